@@ -1,0 +1,48 @@
+#pragma once
+// The trace log, the error log and the user-visible error report. A procedure that traps a
+// failure records it as the pending error, writes one error-log line with its own name and
+// goes on; the interpreter reports through ErrLog to the log list and status panel 2.
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace tw {
+
+class App;
+
+class ErrorLog {
+public:
+    explicit ErrorLog(App& app);
+
+    // The pending error: the most recent trapped failure not yet cleared.
+    void raise(const QString& description);
+    bool hasPending() const { return m_hasPending; }
+    QString pendingDescription() const { return m_pending; }
+    void clearPending();
+
+    void DebugTrace(const QString& text);
+    void WriteErrorLog(const QString& text);
+    void ErrLog();
+    void LogError(const QString& text);
+
+    // Owners of files that stay open between calls (the data and message logs) register how
+    // to close them; ErrLog closes every one, leaving each in its owner's closed state.
+    void addOpenFileCloser(std::function<void()> closer) { m_closers.push_back(std::move(closer)); }
+
+    // Native paths of the two log files.
+    QString traceLogPath() const;
+    QString errorLogPath() const;
+
+private:
+    App& m_app;
+    QString m_pending;
+    bool m_hasPending = false;
+    std::vector<std::function<void()>> m_closers;
+};
+
+// Runs `body`; a std::exception (or any exception) escaping it becomes the pending error and
+// one error-log line with `procName`. Returns false when the body failed.
+bool trapped(App& app, const QString& procName, const std::function<void()>& body);
+
+}  // namespace tw

@@ -1,0 +1,42 @@
+#pragma once
+// Maps the program's Windows-form paths onto this system: the program folder, the edition's
+// documents folder, "\" separators, drive-letter roots, and names that differ only in case.
+
+#include <QString>
+
+namespace tw {
+
+struct PathConfig {
+    QString programDir;    // empty: TRACEWELL_HOME, else the executable's folder
+    QString documentsDir;  // empty: the user's documents folder
+    QString driveRoot;     // empty: the user's home folder (what "c:\" stands for)
+};
+
+class Paths {
+public:
+    explicit Paths(const PathConfig& cfg = {});
+
+    // The program folder with a trailing "/".
+    QString programDir() const { return m_programDir; }
+    // The user's documents folder with a trailing "/" (the shell folder lookup).
+    QString documentsDir() const { return m_documentsDir; }
+    QString driveRoot() const { return m_driveRoot; }
+
+    // Turns a Windows-form path into a path of this system: "\" becomes "/", a drive root such
+    // as "c:\" becomes the drive root folder, runs of separators collapse, and each component
+    // of an existing file or folder is found without regard to case. A relative path stays
+    // relative (resolved against `base` when given).
+    QString toNative(const QString& winPath, const QString& base = {}) const;
+
+    // Case-insensitive lookup of an existing path: returns the path as it exists on disk, or
+    // the input with the existing prefix corrected when the rest does not exist.
+    static QString resolveCase(const QString& nativePath);
+
+    // Joins a folder and a name with exactly one separator between them.
+    static QString join(const QString& dir, const QString& name);
+
+private:
+    QString m_programDir, m_documentsDir, m_driveRoot;
+};
+
+}  // namespace tw

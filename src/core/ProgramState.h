@@ -1,0 +1,70 @@
+#pragma once
+// Program-wide state owned by the application core: the edition and its documents folder, the
+// trace switch, start-up flags, fixed message texts, and the main window's public and run-time
+// members with their start values. State owned by other subsystems lives with them.
+
+#include <QString>
+#include <QVariant>
+
+namespace tw {
+
+class Paths;
+
+struct ProgramState {
+    // Program-wide variables.
+    QString EditionCode = QStringLiteral("MQ");
+    QString DocPath;  // the edition's documents folder, ending in "/" once set
+    bool TraceOn = false;
+    bool StartupFormDone = false;
+    QString ConnectErrorText = QStringLiteral("Port number not available. Please check your setting.");
+    QVariant AspectRatio;  // empty or 0 leaves the proportions free
+    QString ExitErrorText = QStringLiteral("Please disconnect before exiting.");
+
+    // Public members of the main window.
+    QString ErrContext;
+    QString startUpParams;
+    QString StartUpMacT = QStringLiteral("startup.twm");
+    QString StartUpMac;
+    double lenBinary = 1;
+    QString Aunits;
+    QString backImage;
+    bool objLock = true;
+    bool bracecheck = false;
+
+    // Run-time members initialised by the main window's load.
+    bool Saving = false;
+    bool redrawEnabled = true;
+    double redrawMode = 0;
+    bool PlotPageVisible = false;
+    bool textObjChanged = false;
+    bool objPlotRefresh = false;
+    bool objPlotDrawing = false;
+    double printSizePercent = 100;
+    double flushPercent = 25;
+    double shiftPercent = 20;
+    double maxShiftPercent = 50;
+    QString ValueMask = QStringLiteral("0.0");
+    double rightGraphicsGap = 1;
+    double drawFillStyle = 1;
+    double lastClickX = 255;
+    double lastClickY = 255;
+    QString CurrentMacroFile;
+    bool errorReported = false;
+    double PlotPctWidth = 100;
+    double PlotPctHeight = 100;
+    bool playerOpen = false;
+};
+
+// The edition table: documents sub-folder and splash window of each edition code.
+struct EditionInfo {
+    const char* code;
+    const char* docSubFolder;
+    const char* splash;  // empty: no splash window
+};
+const EditionInfo* editionInfo(const QString& code);
+
+// Sets DocPath from the documents folder and the edition's sub-folder and creates the folder
+// (one level; failures are ignored).
+void SetupDocFolder(ProgramState& state, const Paths& paths);
+
+}  // namespace tw

@@ -1,0 +1,107 @@
+#include "core/SettingsStore.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace tw {
+
+SettingsStore::SettingsStore(const QString& folder) : m_folder(folder)
+{
+    if (m_folder.isEmpty())
+        m_folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                   QStringLiteral("/Tracewell");
+    QDir().mkpath(m_folder);
+}
+
+SettingsStore::~SettingsStore() { sync(); }
+
+QSettings& SettingsStore::file(const QString& app) const
+{
+    // The application name is taken as written: the program's title and the program file's
+    // name differ only in case and must stay two stores.
+    for (auto& [name, s] : m_files)
+        if (name == app)
+            return *s;
+    auto s = std::make_unique<QSettings>(m_folder + u'/' + app + QStringLiteral(".ini"),
+                                         QSettings::IniFormat);
+    m_files.emplace_back(app, std::move(s));
+    return *m_files.back().second;
+}
+
+QString SettingsStore::findGroup(QSettings& s, const QString& section) const
+{
+    const QStringList groups = s.childGroups();
+    for (const QString& g : groups)
+        if (g.compare(section, Qt::CaseInsensitive) == 0)
+            return g;
+    return {};
+}
+
+QString SettingsStore::findKey(QSettings& s, const QString& group, const QString& key) const
+{
+    s.beginGroup(group);
+    const QStringList ks = s.childKeys();
+    s.endGroup();
+    for (const QString& k : ks)
+        if (k.compare(key, Qt::CaseInsensitive) == 0)
+            return k;
+    return {};
+}
+
+QString SettingsStore::read(const QString& app, const QString& section, const QString& key,
+                            const QString& def) const
+{
+    QSettings& s = file(app);
+    const QString g = findGroup(s, section);
+    if (g.isEmpty())
+        return def;
+    const QString k = findKey(s, g, key);
+    if (k.isEmpty())
+        return def;
+    const QVariant v = s.value(g + u'/' + k);
+    // An INI value with unquoted commas comes back as a list; the store holds plain text.
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList().join(u',');
+    return v.toString();
+}
+
+bool SettingsStore::contains(const QString& app, const QString& section, const QString& key) const
+{
+    QSettings& s = file(app);
+    const QString g = findGroup(s, section);
+    return !g.isEmpty() && !findKey(s, g, key).isEmpty();
+}
+
+void SettingsStore::write(const QString& app, const QString& section, const QString& key,
+                        const QString& value)
+{
+    QSettings& s = file(app);
+    QString g = findGroup(s, section);
+    if (g.isEmpty())
+        g = section;
+    QString k = findKey(s, g, key);
+    if (k.isEmpty())
+        k = key;
+    s.setValue(g + u'/' + k, value);
+}
+
+QStringList SettingsStore::keys(const QString& app, const QString& section) const
+{
+    QSettings& s = file(app);
+    const QString g = findGroup(s, section);
+    if (g.isEmpty())
+        return {};
+    s.beginGroup(g);
+    QStringList ks = s.childKeys();
+    s.endGroup();
+    return ks;
+}
+
+void SettingsStore::sync()
+{
+    for (auto& [name, s] : m_files)
+        s->sync();
+}
+
+}  // namespace tw

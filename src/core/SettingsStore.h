@@ -1,0 +1,53 @@
+#pragma once
+// The per-user settings store: text values addressed by application name, section and key,
+// with section and key names matched without regard to case. Backed by QSettings (INI files
+// under one folder, one file per application name).
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QSettings;
+
+namespace tw {
+
+class SettingsStore {
+public:
+    // `folder` empty: the user's configuration folder for this program.
+    explicit SettingsStore(const QString& folder = {});
+    ~SettingsStore();
+
+    // The two application names: the program's title (most settings) and the program file's
+    // name without its extension (named configuration sets).
+    static QString titleApp() { return QStringLiteral("Tracewell"); }
+    static QString fileApp() { return QStringLiteral("tracewell"); }
+
+    QString read(const QString& app, const QString& section, const QString& key,
+                 const QString& def = {}) const;
+    bool contains(const QString& app, const QString& section, const QString& key) const;
+    void write(const QString& app, const QString& section, const QString& key, const QString& value);
+    QStringList keys(const QString& app, const QString& section) const;
+    void sync();
+
+    // Shorthands for the program's title.
+    QString get(const QString& section, const QString& key, const QString& def = {}) const
+    {
+        return read(titleApp(), section, key, def);
+    }
+    void set(const QString& section, const QString& key, const QString& value)
+    {
+        write(titleApp(), section, key, value);
+    }
+
+    QString folder() const { return m_folder; }
+
+private:
+    QSettings& file(const QString& app) const;
+    QString findGroup(QSettings& s, const QString& section) const;
+    QString findKey(QSettings& s, const QString& group, const QString& key) const;
+
+    QString m_folder;
+    mutable std::vector<std::pair<QString, std::unique_ptr<QSettings>>> m_files;
+};
+
+}  // namespace tw

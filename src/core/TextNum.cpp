@@ -1,0 +1,740 @@
+#include "core/TextNum.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace tw {
+
+namespace {
+
+bool isBlank(QChar c) { return c == u' '; }
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// Scans a decimal number at s[i..]: sign, digits, point, digits, exponent. Returns the ASCII
+// text of what it read (empty when no digit was found) and advances i past it.
+std::string scanDecimal(QStringView s, qsizetype& i, bool allowSign)
+{
+    std::string out;
+    const qsizetype n = s.size();
+    if (allowSign && i < n && (s[i] == u'+' || s[i] == u'-')) {
+        if (s[i] == u'-')
+            out.push_back('-');
+        ++i;
+    }
+    bool digits = false;
+    while (i < n && isDigit(s[i])) {
+        out.push_back(char(s[i].unicode()));
+        ++i;
+        digits = true;
+    }
+    if (i < n && s[i] == u'.') {
+        qsizetype j = i + 1;
+        std::string frac = ".";
+        while (j < n && isDigit(s[j])) {
+            frac.push_back(char(s[j].unicode()));
+            ++j;
+            digits = true;
+        }
+        out += frac;
+        i = j;
+    }
+    if (!digits)
+        return {};
+    if (i < n && (s[i] == u'e' || s[i] == u'E' || s[i] == u'd' || s[i] == u'D')) {
+        qsizetype j = i + 1;
+        std::string ex = "e";
+        if (j < n && (s[j] == u'+' || s[j] == u'-')) {
+            ex.push_back(char(s[j].unicode()));
+            ++j;
+        }
+        bool expDigits = false;
+        while (j < n && isDigit(s[j])) {
+            ex.push_back(char(s[j].unicode()));
+            ++j;
+            expDigits = true;
+        }
+        if (expDigits) {
+            out += ex;
+            i = j;
+        }
+    }
+    return out;
+}
+
+double parseAscii(const std::string& text)
+{
+    if (text.empty() || text == "-")
+        return 0.0;
+    std::string t = text;
+    if (t[0] == '.' || (t[0] == '-' && t.size() > 1 && t[1] == '.'))
+        t.insert(t[0] == '-' ? 1 : 0, "0");
+    double d = 0.0;
+    auto res = std::from_chars(t.data(), t.data() + t.size(), d);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Overflow of the exponent: the magnitude is beyond a double; underflow gives 0.
+        const auto e = t.find('e');
+        const bool bigExp = e != std::string::npos && t.find('-', e) == std::string::npos;
+        if (bigExp)
+            return t[0] == '-' ? -HUGE_VAL : HUGE_VAL;
+        return 0.0;
+    }
+    return d;
+}
+
+// "&H" hex and "&O" (or plain "&") octal literals, as 16-bit values when they have at most
+// four hex digits (six octal) and as 32-bit values otherwise, as the numeric rules have it.
+std::optional<double> scanRadix(QStringView s, qsizetype& i)
+{
+    const qsizetype n = s.size();
+    if (i >= n || s[i] != u'&')
+        return std::nullopt;
+    qsizetype j = i + 1;
+    int radix = 8;
+    if (j < n && (s[j] == u'h' || s[j] == u'H')) {
+        radix = 16;
+        ++j;
+    } else if (j < n && (s[j] == u'o' || s[j] == u'O')) {
+        ++j;
+    }
+    quint64 value = 0;
+    int count = 0;
+    while (j < n) {
+        const char16_t ch = s[j].unicode();
+        int dv = -1;
+        if (ch >= u'0' && ch <= u'9')
+            dv = ch - u'0';
+        else if (ch >= u'a' && ch <= u'f')
+            dv = ch - u'a' + 10;
+        else if (ch >= u'A' && ch <= u'F')
+            dv = ch - u'A' + 10;
+        if (dv < 0 || dv >= radix)
+            break;
+        value = (value * radix + dv) & 0xFFFFFFFFFFull;
+        ++count;
+        ++j;
+    }
+    if (count == 0)
+        return std::nullopt;
+    i = j;
+    const bool small = radix == 16 ? count <= 4 : value <= 0xFFFF;
+    if (small && value <= 0xFFFF)
+        return double(qint16(quint16(value)));
+    return double(qint32(quint32(value & 0xFFFFFFFFull)));
+}
+
+}  // namespace
+
+double val(QStringView s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && (s[i] == u' ' || s[i] == u'\t' || s[i] == u'\n' || s[i] == u'\r'))
+        ++i;
+    if (i < s.size() && s[i] == u'&') {
+        auto r = scanRadix(s, i);
+        return r ? *r : 0.0;
+    }
+    return parseAscii(scanDecimal(s, i, true));
+}
+
+std::optional<double> toNumber(QStringView s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && isBlank(s[i]))
+        ++i;
+    std::optional<double> result;
+    if (i < s.size() && s[i] == u'&') {
+        result = scanRadix(s, i);
+    } else {
+        const std::string t = scanDecimal(s, i, true);
+        if (!t.empty())
+            result = parseAscii(t);
+    }
+    if (!result)
+        return std::nullopt;
+    while (i < s.size() && isBlank(s[i]))
+        ++i;
+    if (i != s.size())
+        return std::nullopt;
+    return result;
+}
+
+bool isNumeric(QStringView s) { return toNumber(s).has_value(); }
+
+namespace {
+
+// The 15 significant digits of |v| (trailing zeros removed) and its decimal exponent.
+struct Digits {
+    std::string digits;  // at least one digit
+    int exp = 0;         // v = 0.d1d2d3... * 10^(exp+1)
+};
+
+Digits digits15(double v)
+{
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
+    Digits d;
+    const char* e = std::strchr(buf, 'e');
+    d.exp = std::atoi(e + 1);
+    for (const char* p = buf; p < e; ++p)
+        if (*p >= '0' && *p <= '9')
+            d.digits.push_back(*p);
+    while (d.digits.size() > 1 && d.digits.back() == '0')
+        d.digits.pop_back();
+    return d;
+}
+
+}  // namespace
+
+QString numText(double v)
+{
+    if (std::isnan(v))
+        return QStringLiteral("NaN");
+    if (std::isinf(v))
+        return v < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf");
+    if (v == 0.0)
+        return QStringLiteral("0");
+    const Digits d = digits15(v);
+    std::string out;
+    if (v < 0)
+        out.push_back('-');
+    if (d.exp >= 15 || d.exp <= -5) {
+        out.push_back(d.digits[0]);
+        if (d.digits.size() > 1) {
+            out.push_back('.');
+            out.append(d.digits, 1, std::string::npos);
+        }
+        char eb[16];
+        std::snprintf(eb, sizeof eb, "E%c%02d", d.exp < 0 ? '-' : '+', std::abs(d.exp));
+        out += eb;
+    } else if (d.exp >= 0) {
+        std::string intPart = d.digits.substr(0, std::min<size_t>(d.digits.size(), d.exp + 1));
+        while (int(intPart.size()) < d.exp + 1)
+            intPart.push_back('0');
+        out += intPart;
+        if (int(d.digits.size()) > d.exp + 1) {
+            out.push_back('.');
+            out.append(d.digits, d.exp + 1, std::string::npos);
+        }
+    } else {
+        out += "0.";
+        out.append(size_t(-d.exp - 1), '0');
+        out += d.digits;
+    }
+    return QString::fromLatin1(out.c_str());
+}
+
+QString str(double v)
+{
+    QString t = numText(v);
+    if (t.startsWith(QLatin1String("0.")))
+        t.remove(0, 1);
+    else if (t.startsWith(QLatin1String("-0.")))
+        t.remove(1, 1);
+    if (!t.startsWith(u'-'))
+        t.prepend(u' ');
+    return t;
+}
+
+double vbInt(double v) { return std::floor(v); }
+double vbFix(double v) { return std::trunc(v); }
+
+double roundHalfEven(double v)
+{
+    return std::nearbyint(v);  // the default rounding mode rounds halves to even
+}
+
+std::optional<int> cint(double v)
+{
+    const double r = roundHalfEven(v);
+    if (!(r >= -32768.0 && r <= 32767.0))
+        return std::nullopt;
+    return int(r);
+}
+
+std::optional<int> clng(double v)
+{
+    const double r = roundHalfEven(v);
+    if (!(r >= -2147483648.0 && r <= 2147483647.0))
+        return std::nullopt;
+    return int(r);
+}
+
+std::optional<bool> toBool(QStringView s)
+{
+    const QString t = trim(s);
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    if (auto n = toNumber(t))
+        return *n != 0.0;
+    return std::nullopt;
+}
+
+QString boolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+
+bool switchOn(QStringView param)
+{
+    return param.toString().toUpper().contains(QLatin1String("ON")) || val(param) == 1.0;
+}
+
+QString ltrim(QStringView s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && isBlank(s[i]))
+        ++i;
+    return s.mid(i).toString();
+}
+
+QString rtrim(QStringView s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && isBlank(s[n - 1]))
+        --n;
+    return s.left(n).toString();
+}
+
+QString trim(QStringView s)
+{
+    qsizetype i = 0, n = s.size();
+    while (i < n && isBlank(s[i]))
+        ++i;
+    while (n > i && isBlank(s[n - 1]))
+        --n;
+    return s.mid(i, n - i).toString();
+}
+
+int instrCI(QStringView hay, QStringView needle, int start)
+{
+    if (start < 1)
+        start = 1;
+    if (start > hay.size() + 1)
+        return 0;
+    if (needle.isEmpty())
+        return start;
+    const qsizetype p = hay.indexOf(needle, start - 1, Qt::CaseInsensitive);
+    return p < 0 ? 0 : int(p) + 1;
+}
+
+bool containsCI(QStringView hay, QStringView needle)
+{
+    return hay.contains(needle, Qt::CaseInsensitive);
+}
+
+bool equalsCI(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QString mid(const QString& s, int start1, int len)
+{
+    if (start1 < 1)
+        start1 = 1;
+    if (start1 > s.size())
+        return {};
+    return len < 0 ? s.mid(start1 - 1) : s.mid(start1 - 1, len);
+}
+
+QString left(const QString& s, int n) { return n <= 0 ? QString() : s.left(n); }
+QString right(const QString& s, int n) { return n <= 0 ? QString() : s.right(n); }
+
+QString replaced(QString s, QStringView from, QStringView to)
+{
+    if (from.isEmpty())
+        return s;
+    return s.replace(from.toString(), to.toString(), Qt::CaseSensitive);
+}
+
+namespace {
+// Windows-1252 codes 128..159; 0 marks the five codes without a character, which map to the
+// control character of the same number so that every byte survives a round trip.
+constexpr std::array<char16_t, 32> kCp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+}  // namespace
+
+int charCode(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 128 || (u >= 160 && u < 256))
+        return u;
+    for (int i = 0; i < 32; ++i)
+        if (kCp1252High[i] == u)
+            return 128 + i;
+    return '?';
+}
+
+QChar charFromCode(int code)
+{
+    code &= 0xFF;
+    if (code >= 128 && code < 160)
+        return QChar(kCp1252High[code - 128]);
+    return QChar(char16_t(code));
+}
+
+QString fromBytes(const QByteArray& bytes)
+{
+    QString out;
+    out.resize(bytes.size());
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        d[i] = (b >= 128 && b < 160) ? QChar(kCp1252High[b - 128]) : QChar(char16_t(b));
+    }
+    return out;
+}
+
+QByteArray toBytes(QStringView text)
+{
+    QByteArray out;
+    out.resize(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = char(charCode(text[i]));
+    return out;
+}
+
+// ---------------------------------------------------------------- numeric format patterns
+
+namespace {
+
+// Rounds the decimal form of |v| (15 significant digits) to `decimals` places, half away from
+// zero, and returns integer and fraction digit texts.
+void roundDecimal(double v, int decimals, std::string& intDigits, std::string& fracDigits)
+{
+    intDigits = "0";
+    fracDigits.assign(size_t(std::max(decimals, 0)), '0');
+    if (v == 0.0 || !std::isfinite(v))
+        return;
+    const Digits d = digits15(v);
+    // Place the digits on a fixed-point grid: position p of the digit string has weight
+    // 10^(exp - p).
+    std::string all;  // integer digits followed by `decimals` fraction digits
+    const int intLen = d.exp >= 0 ? d.exp + 1 : 0;
+    const int total = intLen + decimals;
+    all.assign(size_t(std::max(total, 0)), '0');
+    int roundDigit = 0;
+    for (size_t p = 0; p < d.digits.size(); ++p) {
+        // digit p has weight 10^(exp-p); the units digit sits at index intLen-1
+        const int pos = intLen - 1 - (d.exp - int(p));
+        if (pos >= 0 && pos < total)
+            all[size_t(pos)] = d.digits[p];
+        else if (pos == total)
+            roundDigit = d.digits[p] - '0';
+    }
+    if (roundDigit >= 5) {
+        int i = total - 1;
+        while (i >= 0) {
+            if (all[size_t(i)] == '9') {
+                all[size_t(i)] = '0';
+                --i;
+            } else {
+                ++all[size_t(i)];
+                break;
+            }
+        }
+        if (i < 0)
+            all.insert(all.begin(), '1');
+    }
+    const int newIntLen = int(all.size()) - decimals;
+    intDigits = newIntLen > 0 ? all.substr(0, size_t(newIntLen)) : std::string("0");
+    intDigits.erase(0, std::min(intDigits.find_first_not_of('0'), intDigits.size() - 1));
+    fracDigits = all.substr(size_t(std::max(newIntLen, 0)));
+}
+
+struct NumSection {
+    QString prefix, suffix;
+    int intZeros = 0, intHashes = 0;
+    int fracZeros = 0, fracHashes = 0;
+    bool hasPoint = false, thousands = false, percent = false;
+    bool exponent = false, expPlus = false;
+    QChar expChar = u'E';
+    int expZeros = 0;
+};
+
+NumSection parseSection(QStringView p)
+{
+    NumSection s;
+    enum { Prefix, Int, Frac, Exp, Suffix } state = Prefix;
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        const QChar c = p[i];
+        QString lit;
+        bool isLit = false;
+        if (c == u'"') {
+            qsizetype j = i + 1;
+            while (j < p.size() && p[j] != u'"')
+                lit += p[j++];
+            i = j;
+            isLit = true;
+        } else if (c == u'\\' && i + 1 < p.size()) {
+            lit = p[++i];
+            isLit = true;
+        } else if ((c == u'E' || c == u'e') && i + 1 < p.size() &&
+                   (p[i + 1] == u'+' || p[i + 1] == u'-') && state != Prefix && state != Suffix) {
+            s.exponent = true;
+            s.expChar = c;
+            s.expPlus = p[i + 1] == u'+';
+            ++i;
+            state = Exp;
+            continue;
+        } else if (c == u'0' || c == u'#') {
+            if (state == Prefix)
+                state = Int;
+            if (state == Int)
+                (c == u'0' ? s.intZeros : s.intHashes)++;
+            else if (state == Frac)
+                (c == u'0' ? s.fracZeros : s.fracHashes)++;
+            else if (state == Exp)
+                s.expZeros++;
+            else
+                s.suffix += c;
+            continue;
+        } else if (c == u'.' && (state == Prefix || state == Int)) {
+            s.hasPoint = true;
+            state = Frac;
+            continue;
+        } else if (c == u',' && state == Int) {
+            s.thousands = true;
+            continue;
+        } else if (c == u'%') {
+            s.percent = true;
+            lit = c;
+            isLit = true;
+        } else {
+            lit = c;
+            isLit = true;
+        }
+        if (isLit) {
+            if (state == Prefix)
+                s.prefix += lit;
+            else {
+                state = Suffix;
+                s.suffix += lit;
+            }
+        }
+    }
+    return s;
+}
+
+QString applySection(double v, const NumSection& s, bool withSign)
+{
+    double x = std::fabs(v);
+    if (s.percent)
+        x *= 100.0;
+    std::string intD, fracD;
+    QString expText;
+    const int decimals = s.fracZeros + s.fracHashes;
+    if (s.exponent) {
+        int e = 0;
+        const int intPlaces = std::max(1, s.intZeros + s.intHashes);
+        if (x != 0.0) {
+            e = int(std::floor(std::log10(x))) - (intPlaces - 1);
+            double m = x / std::pow(10.0, e);
+            roundDecimal(m, decimals, intD, fracD);
+            if (int(intD.size()) > intPlaces) {  // rounding carried into a new digit
+                ++e;
+                m = x / std::pow(10.0, e);
+                roundDecimal(m, decimals, intD, fracD);
+            }
+        } else {
+            roundDecimal(0.0, decimals, intD, fracD);
+        }
+        QString ed = QString::number(std::abs(e));
+        while (ed.size() < s.expZeros)
+            ed.prepend(u'0');
+        expText = QString(s.expChar) + (e < 0 ? QStringLiteral("-") : (s.expPlus ? QStringLiteral("+") : QString())) + ed;
+    } else {
+        roundDecimal(x, decimals, intD, fracD);
+    }
+    // Fraction: required zeros, then optional digits without trailing zeros.
+    std::string frac = fracD;
+    while (int(frac.size()) > s.fracZeros && !frac.empty() && frac.back() == '0')
+        frac.pop_back();
+    // Integer part: no digit for a zero integer unless a "0" placeholder asks for one.
+    std::string ip = intD == "0" ? std::string() : intD;
+    while (int(ip.size()) < s.intZeros)
+        ip.insert(ip.begin(), '0');
+    if (s.thousands && ip.size() > 3) {
+        std::string g;
+        int cnt = 0;
+        for (int i = int(ip.size()) - 1; i >= 0; --i) {
+            g.insert(g.begin(), ip[size_t(i)]);
+            if (++cnt % 3 == 0 && i > 0)
+                g.insert(g.begin(), ',');
+        }
+        ip = g;
+    }
+    QString out = s.prefix + QString::fromLatin1(ip.c_str());
+    if (s.hasPoint)
+        out += u'.' + QString::fromLatin1(frac.c_str());
+    out += expText + s.suffix;
+    bool nonZero = std::any_of(ip.begin(), ip.end(), [](char c) { return c >= '1' && c <= '9'; }) ||
+                   std::any_of(frac.begin(), frac.end(), [](char c) { return c >= '1' && c <= '9'; });
+    if (withSign && v < 0 && nonZero)
+        out.prepend(u'-');
+    return out;
+}
+
+QStringList splitSections(QStringView p)
+{
+    QStringList parts;
+    QString cur;
+    bool inQuote = false;
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        if (p[i] == u'"')
+            inQuote = !inQuote;
+        if (p[i] == u';' && !inQuote) {
+            parts << cur;
+            cur.clear();
+        } else {
+            cur += p[i];
+        }
+    }
+    parts << cur;
+    return parts;
+}
+
+bool isDatePattern(QStringView p)
+{
+    // A pattern made of date/time letters and separators, with no digit placeholder.
+    bool letter = false;
+    for (QChar c : p) {
+        const QChar l = c.toLower();
+        if (l == u'0' || l == u'#')
+            return false;
+        if (l == u'y' || l == u'm' || l == u'd' || l == u'h' || l == u'n' || l == u's')
+            letter = true;
+    }
+    return letter;
+}
+
+}  // namespace
+
+QString format(double v, QStringView pattern)
+{
+    const QString p = pattern.toString();
+    if (p.isEmpty() || p.compare(QLatin1String("General Number"), Qt::CaseInsensitive) == 0)
+        return numText(v);
+    if (p.compare(QLatin1String("Fixed"), Qt::CaseInsensitive) == 0)
+        return format(v, u"0.00");
+    if (p.compare(QLatin1String("Standard"), Qt::CaseInsensitive) == 0)
+        return format(v, u"#,##0.00");
+    if (p.compare(QLatin1String("Percent"), Qt::CaseInsensitive) == 0)
+        return format(v, u"0.00%");
+    if (p.compare(QLatin1String("Scientific"), Qt::CaseInsensitive) == 0)
+        return format(v, u"0.00E+00");
+    if (isDatePattern(p)) {
+        // A number under a date pattern is a day count from 12/30/1899 with the time of day
+        // as its fraction.
+        const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
+        const qint64 ms = qint64(std::llround(v * 86400000.0));
+        return formatDateTime(base.addMSecs(ms), p);
+    }
+    const QStringList parts = splitSections(p);
+    if (parts.size() >= 3 && v == 0.0 && !parts[2].isEmpty())
+        return applySection(0.0, parseSection(parts[2]), false);
+    if (parts.size() >= 2 && v < 0 && !parts[1].isEmpty())
+        return applySection(v, parseSection(parts[1]), false);
+    return applySection(v, parseSection(parts[0]), true);
+}
+
+QString formatText(const QString& s, QStringView pattern)
+{
+    if (auto n = toNumber(s))
+        return format(*n, pattern);
+    return s;
+}
+
+QString formatDateTime(const QDateTime& t, QStringView pattern)
+{
+    static const char* const kMonths[] = {"January", "February", "March",     "April",
+                                          "May",     "June",     "July",      "August",
+                                          "September", "October", "November", "December"};
+    QString out;
+    const QString p = pattern.toString();
+    const qsizetype n = p.size();
+    auto run = [&](qsizetype i, QChar c) {
+        qsizetype j = i;
+        while (j < n && p[j].toLower() == c)
+            ++j;
+        return int(j - i);
+    };
+    bool lastWasHour = false;
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = p[i].toLower();
+        if (c == u'y') {
+            const int k = run(i, u'y');
+            out += k >= 3 ? QString::number(t.date().year())
+                          : QString::number(t.date().year() % 100).rightJustified(2, u'0');
+            i += k;
+            lastWasHour = false;
+        } else if (c == u'd') {
+            const int k = run(i, u'd');
+            out += k >= 2 ? QString::number(t.date().day()).rightJustified(2, u'0')
+                          : QString::number(t.date().day());
+            i += k;
+            lastWasHour = false;
+        } else if (c == u'h') {
+            const int k = run(i, u'h');
+            out += k >= 2 ? QString::number(t.time().hour()).rightJustified(2, u'0')
+                          : QString::number(t.time().hour());
+            i += k;
+            lastWasHour = true;
+        } else if (c == u'n') {
+            const int k = run(i, u'n');
+            out += k >= 2 ? QString::number(t.time().minute()).rightJustified(2, u'0')
+                          : QString::number(t.time().minute());
+            i += k;
+            lastWasHour = false;
+        } else if (c == u's') {
+            const int k = run(i, u's');
+            out += k >= 2 ? QString::number(t.time().second()).rightJustified(2, u'0')
+                          : QString::number(t.time().second());
+            i += k;
+            lastWasHour = false;
+        } else if (c == u'm') {
+            const int k = run(i, u'm');
+            // "m" right after an hour, or right before seconds, means minutes.
+            qsizetype j = i + k;
+            while (j < n && !p[j].isLetter())
+                ++j;
+            const bool beforeSeconds = j < n && p[j].toLower() == u's';
+            if ((lastWasHour || beforeSeconds) && k <= 2) {
+                out += k == 2 ? QString::number(t.time().minute()).rightJustified(2, u'0')
+                              : QString::number(t.time().minute());
+            } else if (k >= 4) {
+                out += QLatin1String(kMonths[t.date().month() - 1]);
+            } else if (k == 3) {
+                out += QLatin1String(kMonths[t.date().month() - 1]).left(3);
+            } else {
+                out += k == 2 ? QString::number(t.date().month()).rightJustified(2, u'0')
+                              : QString::number(t.date().month());
+            }
+            i += k;
+            lastWasHour = false;
+        } else if (p.mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0) {
+            const bool pm = t.time().hour() >= 12;
+            const QString am = p.mid(i, 5);
+            out += pm ? am.mid(3, 2) : am.left(2);
+            i += 5;
+        } else if (p[i] == u'"') {
+            qsizetype j = i + 1;
+            while (j < n && p[j] != u'"')
+                out += p[j++];
+            i = j + 1;
+        } else if (p[i] == u'\\' && i + 1 < n) {
+            out += p[i + 1];
+            i += 2;
+        } else {
+            out += p[i];
+            ++i;
+        }
+    }
+    return out;
+}
+
+QString longTime(const QTime& t) { return t.toString(QStringLiteral("HH:mm:ss")); }
+
+}  // namespace tw

@@ -1,0 +1,85 @@
+#pragma once
+// The text and number rules that the whole program relies on. Every place that turns text into
+// a number, a number into text, compares texts or converts character codes calls these; none
+// re-implements them. Results never depend on the process locale: "." is always the decimal
+// point, so records written to files or sent to the device stay comma-separable.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+namespace tw {
+
+// Numeric value of a text: the leading number after blanks ("&H" hex and "&O" octal too),
+// reading stops at the first character that cannot continue the number; 0 when there is none.
+// Never fails.
+double val(QStringView s);
+
+// Strict conversion: the whole text (blanks around it allowed) must be a number, else nullopt.
+std::optional<double> toNumber(QStringView s);
+bool isNumeric(QStringView s);
+
+// General number-to-text form: at most 15 significant digits, exponent form "1.5E-05" /
+// "1E+15" outside 1E-05 .. 1E+15, no trailing zeros, "-" for negatives, no leading blank.
+QString numText(double v);
+
+// Str form: the general form with a leading blank when not negative and no zero before the
+// point below magnitude 1 (" .5", " 12", "-3.25", "-.5").
+QString str(double v);
+
+// Int (floor), Fix (truncation) and the rounding conversions (halves to even).
+double vbInt(double v);
+double vbFix(double v);
+double roundHalfEven(double v);
+// CInt / CLng: rounding halves to even; nullopt on overflow of the 16-/32-bit range.
+std::optional<int> cint(double v);
+std::optional<int> clng(double v);
+
+// Truth value of a stored text: the words True / False (any case) or a number, non-zero True.
+// nullopt when the text is neither.
+std::optional<bool> toBool(QStringView s);
+// The text form of a truth value as written to the settings store: "True" / "False".
+QString boolText(bool b);
+
+// Switch argument of an instruction: on when the upper-cased text contains "ON" anywhere or
+// its numeric value is exactly 1.
+bool switchOn(QStringView param);
+
+// Blank trimming: only the blank character (code 32), as the program's texts expect.
+QString ltrim(QStringView s);
+QString rtrim(QStringView s);
+QString trim(QStringView s);
+
+// 1-based, case-insensitive search: position of needle in hay from start, 0 when absent.
+int instrCI(QStringView hay, QStringView needle, int start = 1);
+bool containsCI(QStringView hay, QStringView needle);
+bool equalsCI(QStringView a, QStringView b);
+// 1-based substring helpers with the usual forgiving bounds.
+QString mid(const QString& s, int start1, int len = -1);
+QString left(const QString& s, int n);
+QString right(const QString& s, int n);
+// Replaces every occurrence, case-sensitively (the program's Replace default).
+QString replaced(QString s, QStringView from, QStringView to);
+
+// Single-byte character codes (Windows-1252): device bytes and character/code conversions.
+int charCode(QChar c);          // code 0..255 of a character; '?' (63) when it has no code
+QChar charFromCode(int code);   // character of a code 0..255
+QString fromBytes(const QByteArray& bytes);
+QByteArray toBytes(QStringView text);
+
+// Format patterns: numeric masks ("0.000", ".00", "000", "0.#", "#,##0.00", "0.00E+00", "0%",
+// sections separated by ";") and date/time patterns ("mm/dd/yy hh:mm:ss", "hh:mm:ss",
+// "mm-dd", "hh-mm-ss", "yyyy"...). Separators are always "." for decimals and "/" ":" as
+// written, whatever the locale.
+QString format(double v, QStringView pattern);
+QString formatDateTime(const QDateTime& t, QStringView pattern);
+// Format applied to a text as the program does: a numeric text is formatted as a number,
+// any other text is returned as it stands.
+QString formatText(const QString& s, QStringView pattern);
+
+// The time of day in the long-time form used by the logs ("hh:mm:ss", 24 hours).
+QString longTime(const QTime& t);
+
+}  // namespace tw

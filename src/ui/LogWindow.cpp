@@ -1,0 +1,41 @@
+#include "ui/LogWindow.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace tw {
+
+LogWindow::LogWindow(App& app, QWidget* parent) : QWidget(parent, Qt::Window), m_app(app)
+{
+    setObjectName(QStringLiteral("frmLog"));
+    setWindowTitle(QStringLiteral("Log"));
+    auto* lay = new QVBoxLayout(this);
+    lstLog = new QListWidget(this);
+    lstLog->setObjectName(QStringLiteral("lstLog"));
+    ChkControl = new QCheckBox(QStringLiteral("Cntl"), this);
+    ChkControl->setObjectName(QStringLiteral("ChkControl"));
+    lay->addWidget(lstLog);
+    lay->addWidget(ChkControl);
+    resize(420, 300);
+}
+
+void LogWindow::addLog(const QString& text)
+{
+    lstLog->addItem(text);
+    lstLog->scrollToBottom();
+}
+
+int LogWindow::logCount() const { return lstLog->count(); }
+
+QString LogWindow::logEntry(int index) const
+{
+    auto* it = lstLog->item(index);
+    return it ? it->text() : QString();
+}
+
+QString LogWindow::lastLog() const { return logCount() ? logEntry(logCount() - 1) : QString(); }
+
+void LogWindow::clearLog() { lstLog->clear(); }
+
+}  // namespace tw

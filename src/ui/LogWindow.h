@@ -1,0 +1,32 @@
+#pragma once
+// The log window `frmLog`: the log list `lstLog` that reports and logged lines go to, and the
+// "Cntl" check box that logs instruction lines. Loaded hidden at start and kept for the run.
+
+#include <QWidget>
+
+class QListWidget;
+class QCheckBox;
+
+namespace tw {
+
+class App;
+
+class LogWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit LogWindow(App& app, QWidget* parent = nullptr);
+
+    void addLog(const QString& text);
+    int logCount() const;
+    QString logEntry(int index) const;   // 0-based
+    QString lastLog() const;
+    void clearLog();
+
+    QListWidget* lstLog = nullptr;
+    QCheckBox* ChkControl = nullptr;  // "Cntl": instruction lines are logged while checked
+
+private:
+    App& m_app;
+};
+
+}  // namespace tw

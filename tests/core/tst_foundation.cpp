@@ -1,0 +1,197 @@
+#include "TestApp.h"
+#include "core/MainWindow.h"
+#include "core/Palette.h"
+#include "ui/LogWindow.h"
+#include "ui/StatusPanels.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QtTest>
+
+using namespace tw;
+using tw::test::TestApp;
+
+class TstFoundation : public QObject {
+    Q_OBJECT
+private slots:
+    void documentsFolderOfTheEdition()
+    {
+        TestApp t;
+        t->start();
+        QCOMPARE(t->state().EditionCode, QStringLiteral("MQ"));
+        QCOMPARE(t->state().DocPath, t.documentsDir() + QStringLiteral("Meridel/"));
+        QVERIFY(!t->state().DocPath.contains(QLatin1String("//")));
+        QVERIFY(QDir(t->state().DocPath).exists());
+        // A second start with the folder present logs nothing.
+        SetupDocFolder(t->state(), t->paths());
+        QVERIFY(!QFile::exists(t->errors().errorLogPath()));
+    }
+
+    void unknownEditionLeavesDocPathEmpty()
+    {
+        TestApp t;
+        t->state().EditionCode = QStringLiteral("mq");  // exact comparison only
+        SetupDocFolder(t->state(), t->paths());
+        QVERIFY(t->state().DocPath.isEmpty());
+    }
+
+    void paletteIndex()
+    {
+        QCOMPARE(QBColorIndex(0x0000FF).value(), 12);
+        QCOMPARE(QBColorIndex(0).value(), 0);
+        QCOMPARE(QBColorIndex(0xFFFFFF).value(), 15);
+        QVERIFY(!QBColorIndex(0x123456).has_value());
+        for (int i = 0; i < 16; ++i)
+            QCOMPARE(QBColorIndex(qbColor(i)).value(), i);
+    }
+
+    void startValues()
+    {
+        TestApp t;
+        const ProgramState& s = t->state();
+        QCOMPARE(s.ConnectErrorText, QStringLiteral("Port number not available. Please check your setting."));
+        QCOMPARE(s.ExitErrorText, QStringLiteral("Please disconnect before exiting."));
+        QCOMPARE(s.StartUpMacT, QStringLiteral("startup.twm"));
+        QCOMPARE(s.lenBinary, 1.0);
+        QVERIFY(s.objLock);
+        QVERIFY(!s.bracecheck);
+        QVERIFY(!s.TraceOn);
+        QCOMPARE(s.lastClickX, 255.0);
+        QCOMPARE(s.ValueMask, QStringLiteral("0.0"));
+    }
+
+    void settingsIgnoreCase()
+    {
+        TestApp t;
+        SettingsStore& st = t->settings();
+        st.set(QStringLiteral("Settings"), QStringLiteral("RTS_On"), QStringLiteral("1"));
+        QCOMPARE(st.get(QStringLiteral("settings"), QStringLiteral("rts_on")), QStringLiteral("1"));
+        st.set(QStringLiteral("SETTINGS"), QStringLiteral("rts_ON"), QStringLiteral("0"));
+        QCOMPARE(st.keys(SettingsStore::titleApp(), QStringLiteral("Settings")).size(), 1);
+        QCOMPARE(st.get(QStringLiteral("Settings"), QStringLiteral("RTS_On")), QStringLiteral("0"));
+        QCOMPARE(st.get(QStringLiteral("Settings"), QStringLiteral("Missing"), QStringLiteral("dflt")),
+                 QStringLiteral("dflt"));
+        st.set(QStringLiteral("Settings"), QStringLiteral("startupparams"), QStringLiteral("1,2"));
+        QCOMPARE(st.get(QStringLiteral("Settings"), QStringLiteral("StartupParams")), QStringLiteral("1,2"));
+        // The two application names are separate stores.
+        QVERIFY(!st.contains(SettingsStore::fileApp(), QStringLiteral("Settings"), QStringLiteral("RTS_On")));
+        // Values survive a new store over the same folder.
+        st.sync();
+        SettingsStore again(t.settingsDir());
+        QCOMPARE(again.get(QStringLiteral("Settings"), QStringLiteral("startupparams")), QStringLiteral("1,2"));
+    }
+
+    void pathMapping()
+    {
+        TestApp t;
+        t.writeProgramFile(QStringLiteral("Macro/demo.twm"), "x");
+        const Paths& p = t->paths();
+        QCOMPARE(p.toNative(t.programDir() + QStringLiteral("\\MACRO\\DEMO.TWM")),
+                 t.programDir() + QStringLiteral("Macro/demo.twm"));
+        QCOMPARE(p.toNative(QStringLiteral("DEMO.TWM"), t.programDir() + QStringLiteral("Macro")),
+                 t.programDir() + QStringLiteral("Macro/demo.twm"));
+        QCOMPARE(p.toNative(t.programDir() + QStringLiteral("\\macro\\")), t.programDir() + QStringLiteral("Macro/"));
+        QCOMPARE(p.toNative(t.programDir() + QStringLiteral("\\Macro\\")), t.programDir() + QStringLiteral("Macro/"));
+        QCOMPARE(p.toNative(QStringLiteral("c:\\log.txt")), t.driveRoot() + QStringLiteral("log.txt"));
+        QCOMPARE(p.toNative(QStringLiteral("C:\\Data\\new.plt")), t.driveRoot() + QStringLiteral("Data/new.plt"));
+        QCOMPARE(Paths::join(QStringLiteral("/a/"), QStringLiteral("/b")), QStringLiteral("/a/b"));
+    }
+
+    void errorLogLines()
+    {
+        TestApp t;
+        ErrorLog& e = t->errors();
+        e.WriteErrorLog(QStringLiteral("frmmain.DrawData"));
+        e.raise(QStringLiteral("Overflow"));
+        e.WriteErrorLog(QStringLiteral("frmmain.ProcessData"));
+        QVERIFY(!e.hasPending());
+        e.raise(QStringLiteral("Subscript out of range"));
+        e.WriteErrorLog(QStringLiteral("frmmain.ProcessData"));
+        const QList<QByteArray> lines = TestApp::readFile(t.driveRoot() + QStringLiteral("log.txt")).split('\n');
+        QCOMPARE(lines.size(), 4);  // three lines, each ended by CR LF
+        QVERIFY(lines[0].endsWith("  frmmain.DrawData >>> \r"));
+        QVERIFY(lines[1].endsWith("  frmmain.ProcessData >>> Overflow\r"));
+        QVERIFY(lines[2].endsWith("  frmmain.ProcessData >>> Subscript out of range\r"));
+        QCOMPARE(lines[0].size(), qsizetype(8 + 2 + 16 + 5 + 1));
+    }
+
+    void traceLog()
+    {
+        TestApp t;
+        t->start();
+        ErrorLog& e = t->errors();
+        const QString path = t->state().DocPath + QStringLiteral("log.txt");
+        e.raise(QStringLiteral("File not found"));
+        e.DebugTrace(QStringLiteral("** frmMain.Form_Load "));
+        const QByteArray text = TestApp::readFile(path);
+        QVERIFY(text.contains(" **** frmMain.Form_Load \r\nFile not found\r\n"));
+        QVERIFY(e.hasPending());  // the trace keeps the pending error
+    }
+
+    void errLogReports()
+    {
+        TestApp t;
+        int closed = 0;
+        t->errors().addOpenFileCloser([&] { ++closed; });
+        t->clock().setSource([] { return QDateTime(QDate(2026, 1, 2), QTime(9, 5, 3)); });
+        t->state().ErrContext = QStringLiteral("FTP Get failed");
+        t->errors().ErrLog();
+        QCOMPARE(closed, 1);
+        QCOMPARE(t->logWindow().lastLog(), QStringLiteral(">09:05:03 FTP Get failed"));
+        QCOMPARE(t->mainWindow().statusText(), QStringLiteral("09:05:03 FTP Get failed"));
+        QCOMPARE(MainWindow::backColor(t->mainWindow().lblFTPG), ColorRef(0x0000FF));
+        QVERIFY(MainWindow::backColor(t->mainWindow().lblTFPS) != ColorRef(0x0000FF));
+        QVERIFY(MainWindow::backColor(t->mainWindow().lblFTPS2) != ColorRef(0x0000FF));
+        QVERIFY(t->state().ErrContext.isEmpty());
+        QVERIFY(t->state().errorReported);
+
+        // No context: the pending error's description (or nothing) is reported.
+        t->errors().ErrLog();
+        QCOMPARE(t->logWindow().lastLog(), QString());
+        QCOMPARE(t->mainWindow().statusText(), QString());
+        t->errors().raise(QStringLiteral("Overflow"));
+        t->errors().ErrLog();
+        QCOMPARE(t->logWindow().lastLog(), QStringLiteral("Overflow"));
+
+        t->errors().LogError(QStringLiteral("Application not open"));
+        QCOMPARE(t->logWindow().lastLog(), QStringLiteral(">09:05:03 Application not open"));
+    }
+
+    void trappedProcedure()
+    {
+        TestApp t;
+        bool after = false;
+        const bool ok = trapped(t.app(), QStringLiteral("frmmain.form_load"), [] { throw std::runtime_error("Type mismatch"); });
+        after = true;
+        QVERIFY(!ok && after);
+        QVERIFY(TestApp::readFile(t.driveRoot() + QStringLiteral("log.txt")).contains("frmmain.form_load >>> Type mismatch"));
+    }
+
+    void statusReport()
+    {
+        TestApp t;
+        t->clock().setSource([] { return QDateTime(QDate(2026, 1, 2), QTime(14, 0, 1)); });
+        t->mainWindow().statusReport(QStringLiteral("ABCD -- Invalid Command Code"));
+        QCOMPARE(t->logWindow().lastLog(), QStringLiteral("ABCD -- Invalid Command Code"));
+        QCOMPARE(t->mainWindow().statusText(), QStringLiteral("14:00:01:ABCD -- Invalid Command Code"));
+        QCOMPARE(t->mainWindow().status().count(), 9);
+        QCOMPARE(t->mainWindow().status().panel(2), t->mainWindow().status().panel(QStringLiteral("status")));
+    }
+
+    void menuItemsStartDisabled()
+    {
+        TestApp t;
+        QAction* a = t->mainWindow().menuItem(QStringLiteral("mnuConnect"));
+        QVERIFY(!a->isEnabled());
+        QCOMPARE(t->mainWindow().menuItem(QStringLiteral("MNUCONNECT")), a);
+        int fired = 0;
+        connect(a, &QAction::toggled, [&] { ++fired; });
+        t->mainWindow().setChecked(QStringLiteral("mnuConnect"), true);
+        QVERIFY(t->mainWindow().isChecked(QStringLiteral("mnuConnect")));
+        QCOMPARE(fired, 0);  // a check mark set in code runs no handler
+    }
+};
+
+QTEST_MAIN(TstFoundation)
+#include "tst_foundation.moc"

@@ -1,0 +1,247 @@
+#include "core/TextNum.h"
+
+#include <QtTest>
+#include <clocale>
+
+using namespace tw;
+
+class TstTextNum : public QObject {
+    Q_OBJECT
+private slots:
+    void val_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("leading blanks") << " 100" << 100.0;
+        QTest::newRow("trailing word") << "750 abc" << 750.0;
+        QTest::newRow("no number") << "abc" << 0.0;
+        QTest::newRow("empty") << "" << 0.0;
+        QTest::newRow("negative fraction") << "-3.25x" << -3.25;
+        QTest::newRow("point first") << ".5" << 0.5;
+        QTest::newRow("exponent") << "1.5e3,7" << 1500.0;
+        QTest::newRow("bare exponent letter") << "12e" << 12.0;
+        QTest::newRow("hex") << "&HFF" << 255.0;
+        QTest::newRow("hex 16-bit wraps") << "&HFFFF" << -1.0;
+        QTest::newRow("hex 32-bit") << "&H10000" << 65536.0;
+        QTest::newRow("hex all ones 32") << "&HFFFFFFFF" << -1.0;
+        QTest::newRow("octal") << "&O17" << 15.0;
+        QTest::newRow("two points") << "1.2.3" << 1.2;
+        QTest::newRow("separator first") << ",5" << 0.0;
+    }
+    void val()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, expected);
+        QCOMPARE(tw::val(text), expected);
+    }
+
+    void strict_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("plain") << "12" << true << 12.0;
+        QTest::newRow("blanks around") << "  -3.5  " << true << -3.5;
+        QTest::newRow("exponent") << "2E-3" << true << 0.002;
+        QTest::newRow("hex") << "&H10" << true << 16.0;
+        QTest::newRow("trailing text") << "750 abc" << false << 0.0;
+        QTest::newRow("empty") << "" << false << 0.0;
+        QTest::newRow("word") << "maybe" << false << 0.0;
+        QTest::newRow("sign only") << "-" << false << 0.0;
+    }
+    void strict()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(double, expected);
+        const auto r = toNumber(text);
+        QCOMPARE(r.has_value(), ok);
+        QCOMPARE(isNumeric(text), ok);
+        if (ok)
+            QCOMPARE(*r, expected);
+    }
+
+    void numberForms_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("general");
+        QTest::addColumn<QString>("strForm");
+        QTest::newRow("half") << 0.5 << "0.5" << " .5";
+        QTest::newRow("twelve") << 12.0 << "12" << " 12";
+        QTest::newRow("negative") << -3.25 << "-3.25" << "-3.25";
+        QTest::newRow("negative below one") << -0.5 << "-0.5" << "-.5";
+        QTest::newRow("zero") << 0.0 << "0" << " 0";
+        QTest::newRow("sum of tenths") << 0.1 + 0.2 << "0.3" << " .3";
+        QTest::newRow("thousand from logs") << std::exp(3 * std::log(10.0)) << "1000" << " 1000";
+        QTest::newRow("cos 90 rest") << 1.61554457443259e-15 << "1.61554457443259E-15" << " 1.61554457443259E-15";
+        QTest::newRow("small fixed") << 0.0001 << "0.0001" << " .0001";
+        QTest::newRow("small exp") << 0.00001 << "1E-05" << " 1E-05";
+        QTest::newRow("15 digits") << 123456789012345.0 << "123456789012345" << " 123456789012345";
+        QTest::newRow("1e15") << 1e15 << "1E+15" << " 1E+15";
+        QTest::newRow("rounded 15th") << 0.5000000000000009 << "0.500000000000001" << " .500000000000001";
+        QTest::newRow("negative exp") << -2.5e20 << "-2.5E+20" << "-2.5E+20";
+    }
+    void numberForms()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, general);
+        QFETCH(QString, strForm);
+        QCOMPARE(numText(value), general);
+        QCOMPARE(str(value), strForm);
+    }
+
+    void rounding()
+    {
+        QCOMPARE(cint(12.5).value(), 12);
+        QCOMPARE(cint(13.5).value(), 14);
+        QCOMPARE(cint(-2.5).value(), -2);
+        QCOMPARE(cint(2.6).value(), 3);
+        QVERIFY(!cint(40000).has_value());
+        QCOMPARE(clng(40000.5).value(), 40000);
+        QVERIFY(!clng(3e9).has_value());
+        QCOMPARE(vbInt(-2.5), -3.0);
+        QCOMPARE(vbInt(2.9), 2.0);
+        QCOMPARE(vbFix(-2.5), -2.0);
+    }
+
+    void formats_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("0.000") << 4.2 << "0.000" << "4.200";
+        QTest::newRow(".00 below one") << 0.5 << ".00" << ".50";
+        QTest::newRow(".00 above one") << 12.345 << ".00" << "12.35";
+        QTest::newRow(".00 half away") << 0.125 << ".00" << ".13";
+        QTest::newRow("000") << 7.0 << "000" << "007";
+        QTest::newRow("000 rounds") << 7.5 << "000" << "008";
+        QTest::newRow("0.0 negative") << -12.34 << "0.0" << "-12.3";
+        QTest::newRow("0.# whole") << 3.0 << "0.#" << "3.";
+        QTest::newRow("0.# fraction") << 3.25 << "0.#" << "3.3";
+        QTest::newRow("0") << 2.5 << "0" << "3";
+        QTest::newRow("thousands") << 1234567.891 << "#,##0.00" << "1,234,567.89";
+        QTest::newRow("percent") << 0.256 << "0.0%" << "25.6%";
+        QTest::newRow("scientific") << 12345.0 << "0.00E+00" << "1.23E+04";
+        QTest::newRow("scientific small") << 0.00123 << "0.0E+00" << "1.2E-03";
+        QTest::newRow("negative rounds to zero") << -0.001 << "0.00" << "0.00";
+        QTest::newRow("sections") << -5.0 << "0;(0)" << "(5)";
+        QTest::newRow("empty pattern") << 2.5 << "" << "2.5";
+        QTest::newRow("literal suffix") << 5.0 << "0 \"V\"" << "5 V";
+    }
+    void formats()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, pattern);
+        QFETCH(QString, expected);
+        QCOMPARE(format(value, pattern), expected);
+    }
+
+    void formatIgnoresLocale()
+    {
+        const char* old = std::setlocale(LC_ALL, nullptr);
+        const QByteArray keep = old ? QByteArray(old) : QByteArray("C");
+        if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+            std::setlocale(LC_NUMERIC, "C");  // no German locale here: still check the path
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(format(4.2, u"0.000"), QStringLiteral("4.200"));
+        QCOMPARE(numText(0.5), QStringLiteral("0.5"));
+        QCOMPARE(tw::val(u"3.75"), 3.75);
+        QLocale::setDefault(QLocale::c());
+        std::setlocale(LC_ALL, keep.constData());
+    }
+
+    void dateFormats()
+    {
+        const QDateTime t(QDate(2026, 3, 7), QTime(9, 5, 3));
+        QCOMPARE(formatDateTime(t, u"mm/dd/yy hh:mm:ss"), QStringLiteral("03/07/26 09:05:03"));
+        QCOMPARE(formatDateTime(t, u"hh:mm:ss"), QStringLiteral("09:05:03"));
+        QCOMPARE(formatDateTime(t, u"mm-dd"), QStringLiteral("03-07"));
+        QCOMPARE(formatDateTime(t, u"hh-mm-ss"), QStringLiteral("09-05-03"));
+        QCOMPARE(formatDateTime(t, u"MM/DD/YY"), QStringLiteral("03/07/26"));
+        QCOMPARE(formatDateTime(t, u"yyyy"), QStringLiteral("2026"));
+        QCOMPARE(formatDateTime(t, u"hh:mm AM/PM"), QStringLiteral("09:05 AM"));
+    }
+
+    void formatText()
+    {
+        QCOMPARE(tw::formatText(QStringLiteral("12.345"), u"0.0"), QStringLiteral("12.3"));
+        QCOMPARE(tw::formatText(QStringLiteral("abc"), u"0.0"), QStringLiteral("abc"));
+    }
+
+    void truthValues_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("expected");  // -1 not a truth value
+        QTest::newRow("True") << "True" << 1;
+        QTest::newRow("false lower") << "false" << 0;
+        QTest::newRow("number") << "-1" << 1;
+        QTest::newRow("zero") << "0" << 0;
+        QTest::newRow("two") << "2" << 1;
+        QTest::newRow("word") << "maybe" << -1;
+        QTest::newRow("empty") << "" << -1;
+    }
+    void truthValues()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, expected);
+        const auto b = toBool(text);
+        if (expected < 0)
+            QVERIFY(!b.has_value());
+        else
+            QCOMPARE(int(b.value()), expected);
+    }
+
+    void switches_data()
+    {
+        QTest::addColumn<QString>("param");
+        QTest::addColumn<bool>("on");
+        QTest::newRow(" ON") << " ON" << true;
+        QTest::newRow(" on") << " on" << true;
+        QTest::newRow(" 1") << " 1" << true;
+        QTest::newRow("1") << "1" << true;
+        QTest::newRow("NONE") << " NONE" << true;
+        QTest::newRow(" OFF") << " OFF" << false;
+        QTest::newRow(" 0") << " 0" << false;
+        QTest::newRow(" 2") << " 2" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("1.0") << " 1.0" << true;
+    }
+    void switches()
+    {
+        QFETCH(QString, param);
+        QFETCH(bool, on);
+        QCOMPARE(switchOn(param), on);
+    }
+
+    void trimming()
+    {
+        QCOMPARE(trim(u"  a b \t "), QStringLiteral("a b \t"));
+        QCOMPARE(ltrim(u"  x "), QStringLiteral("x "));
+        QCOMPARE(rtrim(u"  x "), QStringLiteral("  x"));
+    }
+
+    void search()
+    {
+        QCOMPARE(instrCI(u"Hello World", u"WORLD"), 7);
+        QCOMPARE(instrCI(u"abcabc", u"b", 3), 5);
+        QCOMPARE(instrCI(u"abc", u"z"), 0);
+        QCOMPARE(mid(QStringLiteral("abcdef"), 2, 3), QStringLiteral("bcd"));
+        QCOMPARE(mid(QStringLiteral("abc"), 9), QString());
+    }
+
+    void codePage()
+    {
+        QCOMPARE(charCode(QChar(u'A')), 65);
+        QCOMPARE(charFromCode(65), QChar(u'A'));
+        QCOMPARE(charFromCode(128), QChar(0x20AC));
+        QCOMPARE(charCode(QChar(0x20AC)), 128);
+        QCOMPARE(charCode(QChar(0x00E9)), 233);
+        QByteArray all;
+        for (int i = 0; i < 256; ++i)
+            all.append(char(i));
+        QCOMPARE(toBytes(fromBytes(all)), all);  // every device byte survives the round trip
+    }
+};
+
+QTEST_MAIN(TstTextNum)
+#include "tst_textnum.moc"

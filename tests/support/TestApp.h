@@ -1,0 +1,40 @@
+#pragma once
+// A whole program instance in temporary folders (program folder, documents folder, drive
+// root, settings), headless. Tests never touch the user's real settings or documents.
+
+#include "core/App.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+namespace tw::test {
+
+class TestApp {
+public:
+    // `prepare` runs after the folders exist and before the App is built (seed settings, files).
+    explicit TestApp(const std::function<void(TestApp&)>& prepare = {});
+    ~TestApp();
+
+    App& app() { return *m_app; }
+    App* operator->() { return m_app.get(); }
+
+    QString root() const { return m_dir.path(); }
+    QString programDir() const { return m_dir.path() + QStringLiteral("/prog/"); }
+    QString documentsDir() const { return m_dir.path() + QStringLiteral("/docs/"); }
+    QString driveRoot() const { return m_dir.path() + QStringLiteral("/home/"); }
+    QString settingsDir() const { return m_dir.path() + QStringLiteral("/settings"); }
+
+    // A settings store over the same folder, for seeding before the App exists.
+    SettingsStore& seedSettings();
+
+    // Writes a file under the program folder (relative path with "/").
+    void writeProgramFile(const QString& rel, const QByteArray& content);
+    static QByteArray readFile(const QString& path);
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<SettingsStore> m_seed;
+    std::unique_ptr<App> m_app;
+};
+
+}  // namespace tw::test
