@@ -7,6 +7,7 @@
 #include "core/Paths.h"
 #include "core/ProgramState.h"
 #include "core/SettingsStore.h"
+#include "link/ReceiveBuffer.h"
 
 #include <QString>
 #include <memory>
@@ -40,6 +41,8 @@ public:
     MainWindow& mainWindow() { return *m_main; }
     LogWindow& logWindow() { return *m_log; }
     const QString& commandLine() const { return m_commandLine; }
+    // The receive buffer `rawdatain` (owned by the device link).
+    ReceiveBuffer& rawdatain() { return m_rawdatain; }
 
 private:
     Paths m_paths;
@@ -48,6 +51,7 @@ private:
     ProgramState m_state;
     ErrorLog m_errors;
     QString m_commandLine;
+    ReceiveBuffer m_rawdatain;
     std::unique_ptr<LogWindow> m_log;
     std::unique_ptr<MainWindow> m_main;
 };
