@@ -10,12 +10,14 @@
 #include "link/ReceiveBuffer.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace tw {
 
 class MainWindow;
 class LogWindow;
+class MacroEngine;
 
 struct AppConfig {
     PathConfig paths;
@@ -43,6 +45,10 @@ public:
     const QString& commandLine() const { return m_commandLine; }
     // The receive buffer `rawdatain` (owned by the device link).
     ReceiveBuffer& rawdatain() { return m_rawdatain; }
+    // The shared field list `ParsedFields` that ParseData fills (owned by the device link).
+    QStringList& parsedFields() { return m_parsedFields; }
+    // The macro engine: macro variables and the "!MATH" evaluator.
+    MacroEngine& macro() { return *m_macro; }
 
 private:
     Paths m_paths;
@@ -52,8 +58,10 @@ private:
     ErrorLog m_errors;
     QString m_commandLine;
     ReceiveBuffer m_rawdatain;
+    QStringList m_parsedFields;
     std::unique_ptr<LogWindow> m_log;
     std::unique_ptr<MainWindow> m_main;
+    std::unique_ptr<MacroEngine> m_macro;
 };
 
 }  // namespace tw

@@ -396,6 +396,186 @@ QByteArray toBytes(QStringView text)
     return out;
 }
 
+int compareCodes(QStringView a, QStringView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const int d = charCode(a[i]) - charCode(b[i]);
+        if (d != 0)
+            return d;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+QString hexText(qint32 v)
+{
+    return QString::number(quint32(v), 16).toUpper();
+}
+
+std::optional<qint32> leadingHex32(QStringView s)
+{
+    quint32 value = 0;
+    int significant = 0;
+    for (QChar c : s) {
+        const char16_t ch = c.unicode();
+        int dv = -1;
+        if (ch >= u'0' && ch <= u'9')
+            dv = ch - u'0';
+        else if (ch >= u'a' && ch <= u'f')
+            dv = ch - u'a' + 10;
+        else if (ch >= u'A' && ch <= u'F')
+            dv = ch - u'A' + 10;
+        if (dv < 0)
+            break;
+        if (significant > 0 || dv != 0)
+            ++significant;
+        if (significant > 8)
+            return std::nullopt;
+        value = value * 16 + quint32(dv);
+    }
+    return qint32(value);
+}
+
+namespace {
+
+// A run of 1 to `maxLen` digits as a number; -1 when the text is not that.
+int digitsValue(QStringView s, int maxLen)
+{
+    if (s.isEmpty() || s.size() > maxLen)
+        return -1;
+    int v = 0;
+    for (QChar c : s) {
+        if (!isDigit(c))
+            return -1;
+        v = v * 10 + (c.unicode() - u'0');
+    }
+    return v;
+}
+
+std::optional<QDate> parseDatePart(QStringView s, int defaultYear)
+{
+    QList<QStringView> parts;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= s.size(); ++i) {
+        if (i == s.size() || s[i] == u'/' || s[i] == u'-') {
+            parts.append(s.mid(start, i - start));
+            start = i + 1;
+        }
+    }
+    int y = defaultYear, m = 0, d = 0;
+    QStringView yearText;
+    if (parts.size() == 3 && parts[0].size() == 4) {
+        yearText = parts[0];
+        m = digitsValue(parts[1], 2);
+        d = digitsValue(parts[2], 2);
+    } else if (parts.size() == 3) {
+        m = digitsValue(parts[0], 2);
+        d = digitsValue(parts[1], 2);
+        yearText = parts[2];
+    } else if (parts.size() == 2) {
+        m = digitsValue(parts[0], 2);
+        d = digitsValue(parts[1], 2);
+    } else {
+        return std::nullopt;
+    }
+    if (!yearText.isNull()) {
+        y = digitsValue(yearText, 4);
+        if (y < 0 || yearText.size() == 3)
+            return std::nullopt;
+        if (yearText.size() <= 2)
+            y += y < 30 ? 2000 : 1900;
+        if (y < 100)
+            return std::nullopt;
+    }
+    const QDate date(y, m, d);
+    if (m < 1 || d < 1 || !date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+// Seconds of the day of a time text, or -1.
+int parseTimePart(QStringView s)
+{
+    int ampm = 0;  // 1 AM, 2 PM
+    QStringView t = s;
+    auto endsWithCI = [&](const char* suffix) {
+        return t.endsWith(QLatin1String(suffix), Qt::CaseInsensitive);
+    };
+    if (endsWithCI("AM") || endsWithCI("PM")) {
+        ampm = endsWithCI("AM") ? 1 : 2;
+        t = t.chopped(2);
+        while (!t.isEmpty() && t.back() == u' ')
+            t.chop(1);
+    }
+    const QList<QStringView> parts = t.split(u':');
+    if (parts.size() < 2 || parts.size() > 3)
+        return -1;
+    const int h = digitsValue(parts[0], 2);
+    const int mi = digitsValue(parts[1], 2);
+    const int se = parts.size() == 3 ? digitsValue(parts[2], 2) : 0;
+    if (h < 0 || mi < 0 || se < 0 || mi > 59 || se > 59)
+        return -1;
+    int hour = h;
+    if (ampm) {
+        if (h < 1 || h > 12)
+            return -1;
+        hour = h % 12 + (ampm == 2 ? 12 : 0);
+    } else if (h > 23) {
+        return -1;
+    }
+    return hour * 3600 + mi * 60 + se;
+}
+
+}  // namespace
+
+QDateTime dateTimeOf(double v)
+{
+    // The whole part counts days from 12/30/1899; the fraction is the time of day whatever
+    // the sign, so -1.25 is 12/29/1899 06:00.
+    const double whole = std::trunc(v);
+    qint64 ms = qint64(std::llround(std::fabs(v - whole) * 86400000.0));
+    qint64 days = qint64(whole);
+    if (ms >= 86400000) {
+        ms -= 86400000;
+        days += v < 0 ? -1 : 1;
+    }
+    // UTC: a day of the calendar has no clock change inside it.
+    return QDateTime(QDate(1899, 12, 30).addDays(days), QTime(0, 0), Qt::UTC).addMSecs(ms);
+}
+
+std::optional<double> dateValue(QStringView s, int defaultYear)
+{
+    const QString t = trim(s);
+    if (t.isEmpty())
+        return std::nullopt;
+    // A date part holds "/" or "-" and comes first; a time part holds ":".
+    QStringView datePart, timePart;
+    const qsizetype blank = t.indexOf(u' ');
+    const QStringView whole(t);
+    const QStringView first = blank < 0 ? whole : whole.left(blank);
+    if (first.contains(u'/') || first.contains(u'-')) {
+        datePart = first;
+        if (blank >= 0)
+            timePart = whole.mid(blank + 1).trimmed();
+    } else {
+        timePart = whole;
+    }
+    double days = 0.0;
+    if (!datePart.isNull()) {
+        const auto date = parseDatePart(datePart, defaultYear);
+        if (!date)
+            return std::nullopt;
+        days = double(QDate(1899, 12, 30).daysTo(*date));
+    }
+    if (!timePart.isEmpty()) {
+        const int secs = parseTimePart(timePart);
+        if (secs < 0)
+            return std::nullopt;
+        days += (days < 0 ? -secs : secs) / 86400.0;
+    }
+    return days;
+}
+
 // ---------------------------------------------------------------- numeric format patterns
 
 namespace {
@@ -626,11 +806,8 @@ QString format(double v, QStringView pattern)
     if (p.compare(QLatin1String("Scientific"), Qt::CaseInsensitive) == 0)
         return format(v, u"0.00E+00");
     if (isDatePattern(p)) {
-        // A number under a date pattern is a day count from 12/30/1899 with the time of day
-        // as its fraction.
-        const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
-        const qint64 ms = qint64(std::llround(v * 86400000.0));
-        return formatDateTime(base.addMSecs(ms), p);
+        // A number under a date pattern is a date value (see dateValue).
+        return formatDateTime(dateTimeOf(v), p);
     }
     const QStringList parts = splitSections(p);
     if (parts.size() >= 3 && v == 0.0 && !parts[2].isEmpty())

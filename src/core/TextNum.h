@@ -69,6 +69,30 @@ QChar charFromCode(int code);   // character of a code 0..255
 QString fromBytes(const QByteArray& bytes);
 QByteArray toBytes(QStringView text);
 
+// Text order by single-byte character code (case-sensitive): negative, 0 or positive.
+int compareCodes(QStringView a, QStringView b);
+
+// Hexadecimal digits of a whole number, upper case, no leading zeros; a negative number gives
+// the eight digits of its 32-bit two's complement ("FF", "FFFFFFFF" for -1).
+QString hexText(qint32 v);
+// The hexadecimal digits at the start of a text read as a signed 32-bit number ("FF" 255,
+// "FFFFFFFF" -1, "1Fz" 31); 0 when the text starts with no hexadecimal digit; nullopt when
+// the digits need more than 32 bits.
+std::optional<qint32> leadingHex32(QStringView s);
+
+// Date value of a date or time text: days since 12/30/1899, the time of day as the fraction
+// (before 12/30/1899 the whole part is negative and the fraction still adds the time of day
+// to it, so 12/29/1899 06:00 is -1.25).
+// Accepted, blanks around allowed: a date "m/d/y", "m/d" (in `defaultYear`) or "yyyy/m/d"
+// ("-" also separates), a time "h:mm" or "h:mm:ss" with an optional AM/PM, or a date, blanks
+// and a time. Two-digit years 00-29 are 2000-2029, 30-99 are 1930-1999. nullopt otherwise.
+std::optional<double> dateValue(QStringView s, int defaultYear);
+// The date and time a date value stands for (the inverse of dateValue).
+QDateTime dateTimeOf(double v);
+// The range of date values: 1/1/100 to 12/31/9999 23:59:59.
+constexpr double kMinDateValue = -657434.0;
+constexpr double kMaxDateValue = 2958465.0 + 86399.0 / 86400.0;
+
 // Format patterns: numeric masks ("0.000", ".00", "000", "0.#", "#,##0.00", "0.00E+00", "0%",
 // sections separated by ";") and date/time patterns ("mm/dd/yy hh:mm:ss", "hh:mm:ss",
 // "mm-dd", "hh-mm-ss", "yyyy"...). Separators are always "." for decimals and "/" ":" as

@@ -229,6 +229,89 @@ private slots:
         QCOMPARE(mid(QStringLiteral("abc"), 9), QString());
     }
 
+    void dateValues_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("time") << "10:30:00" << true << 10.5 / 24;
+        QTest::newRow("time without seconds") << " 6:00 " << true << 0.25;
+        QTest::newRow("pm") << "6:00 PM" << true << 0.75;
+        QTest::newRow("12 am") << "12:00:00AM" << true << 0.0;
+        QTest::newRow("date") << "01/01/2000" << true << 36526.0;
+        QTest::newRow("two-digit year 99") << "12/31/99" << true << 36525.0;
+        QTest::newRow("two-digit year 29") << "1/1/29" << true << 47119.0;
+        QTest::newRow("date and time") << "1/2/2000 18:00:00" << true << 36527.75;
+        QTest::newRow("year first") << "2000-01-01" << true << 36526.0;
+        QTest::newRow("no year") << "3/1" << true << 36586.0;  // default year 2000
+        QTest::newRow("before the base day") << "12/29/1899 06:00" << true << -1.25;
+        QTest::newRow("base day") << "12/30/1899" << true << 0.0;
+        QTest::newRow("bad month") << "13/01/2000" << false << 0.0;
+        QTest::newRow("bad day") << "02/30/2000" << false << 0.0;
+        QTest::newRow("bad minutes") << "10:60" << false << 0.0;
+        QTest::newRow("hour 24") << "24:00" << false << 0.0;
+        QTest::newRow("number") << "5" << false << 0.0;
+        QTest::newRow("word") << "soon" << false << 0.0;
+        QTest::newRow("empty") << "" << false << 0.0;
+        QTest::newRow("trailing word") << "10:00 x" << false << 0.0;
+    }
+    void dateValues()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(double, expected);
+        const auto d = dateValue(text, 2000);
+        QCOMPARE(d.has_value(), ok);
+        if (ok)
+            QCOMPARE(*d, expected);
+    }
+
+    void dateValueForms_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("thirty minutes") << 1.0 / 48 << "mm/dd/yy hh:mm:ss" << "12/30/99 00:30:00";
+        QTest::newRow("time of day") << 0.4375 << "hh:mm:ss" << "10:30:00";
+        QTest::newRow("negative fraction is a time") << -1.0 / 48 << "hh:mm:ss" << "00:30:00";
+        QTest::newRow("before the base day") << -1.25 << "mm/dd/yyyy hh:mm" << "12/29/1899 06:00";
+        QTest::newRow("a hair below midnight") << 36526.0 - 1e-10 << "mm/dd/yy hh:mm:ss" << "01/01/00 00:00:00";
+    }
+    void dateValueForms()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, pattern);
+        QFETCH(QString, expected);
+        QCOMPARE(format(value, pattern), expected);
+    }
+
+    void hexForms()
+    {
+        QCOMPARE(hexText(255), QStringLiteral("FF"));
+        QCOMPARE(hexText(0), QStringLiteral("0"));
+        QCOMPARE(hexText(-1), QStringLiteral("FFFFFFFF"));
+        QCOMPARE(hexText(-2147483647 - 1), QStringLiteral("80000000"));
+        QCOMPARE(leadingHex32(u"FF").value(), 255);
+        QCOMPARE(leadingHex32(u"ffff").value(), 65535);
+        QCOMPARE(leadingHex32(u"FFFFFFFF").value(), -1);
+        QCOMPARE(leadingHex32(u"0000000010").value(), 16);  // leading zeros are not digits that count
+        QCOMPARE(leadingHex32(u"1Fz9").value(), 31);
+        QCOMPARE(leadingHex32(u"xyz").value(), 0);
+        QCOMPARE(leadingHex32(u"").value(), 0);
+        QVERIFY(!leadingHex32(u"100000000").has_value());
+    }
+
+    void codeOrder()
+    {
+        QVERIFY(compareCodes(u"10a", u"9") < 0);
+        QVERIFY(compareCodes(u"B", u"a") < 0);  // upper case before lower case
+        QVERIFY(compareCodes(u"ab", u"a") > 0);
+        QCOMPARE(compareCodes(u"abc", u"abc"), 0);
+        // Code-page order, not Unicode order: the euro sign (128) sorts below e-acute (233).
+        QVERIFY(compareCodes(QString(QChar(0x20AC)), QString(QChar(0x00E9))) < 0);
+        QVERIFY(compareCodes(QString(QChar(0x20AC)), u"z") > 0);
+    }
+
     void codePage()
     {
         QCOMPARE(charCode(QChar(u'A')), 65);

@@ -1,0 +1,281 @@
+#include "macro/MacMath.h"
+
+#include "core/App.h"
+#include "core/ErrorLog.h"
+#include "core/RunError.h"
+#include "core/TextNum.h"
+#include "link/ParseData.h"
+#include "macro/MacroEngine.h"
+#include "macro/MathOps.h"
+#include "ui/LogWindow.h"
+
+#include <QCheckBox>
+
+namespace tw {
+
+namespace {
+
+const QString kCR = QStringLiteral("\r");
+
+// The operand record of one evaluation: A, Op and B as texts, the target as text and number.
+struct MathOperands {
+    QString A;
+    QString Op;
+    std::optional<QString> B;  // kept from step to step until a step writes it
+    QString targetText;
+    double Target = 0;
+};
+
+bool cntlChecked(App& app) { return app.logWindow().ChkControl->isChecked(); }
+
+void traceEntry(App& app, const QString& text)
+{
+    if (app.state().TraceOn)
+        app.errors().DebugTrace(QStringLiteral("** frmMain.macMath   ") + text);
+}
+
+// Position-sensitive cuts that the line format requires: a missing mark is an invalid argument.
+qsizetype requireIndex(qsizetype i)
+{
+    if (i < 0)
+        throw RunError(RunError::InvalidArgument);
+    return i;
+}
+
+// Variable names given by "MVAR" become their "%m" references, unless the text is an "MVAR".
+QString replaceNames(const MacroVars& v, QString step)
+{
+    if (containsCI(step, u"!MVAR"))
+        return step;
+    for (int i = 0; i < v.MacVarCount && i < MacroVars::kNameCount; ++i)
+        step = replaced(step, v.MacVarNames[i], QString(QStringLiteral("%m") + QString::number(i)));
+    return step;
+}
+
+// The trace body: the step text with the variables from `highest` down to 0 written out, cut to
+// begin at its first "=".
+QString traceBody(const MacroVars& v, QString body, int highest)
+{
+    for (int i = highest; i >= 0; --i)
+        body = replaced(body, QString(QStringLiteral("%m") + QString::number(i)), trim(v.MacVars[i]));
+    return body.mid(requireIndex(body.indexOf(u'=')));
+}
+
+int varIndex(double n)
+{
+    const auto r = clng(n);
+    if (!r)
+        throw RunError(RunError::Overflow);
+    if (*r < 0 || *r >= MacroVars::kVarCount)
+        throw RunError(RunError::OutOfRange);
+    return *r;
+}
+
+// An operand written "%m" and an index reads the variable (an operator may come from one too).
+void readVariable(const MacroVars& v, QString& operand)
+{
+    if (operand.startsWith(QLatin1String("%m")))
+        operand = v.MacVars[varIndex(val(QStringView(operand).mid(2)))];
+}
+
+// Splits "target=A,Op,B" (both forms); `cutB` cuts B before a further comma (blank form).
+void splitStep(App& app, const QString& step, MathOperands& m, bool cutB)
+{
+    const qsizetype e = requireIndex(step.indexOf(u'='));
+    m.targetText = trim(step.left(e));
+    const qsizetype c1 = step.indexOf(u',', e + 1);
+    if (c1 >= 0) {
+        const qsizetype c2 = step.indexOf(u',', c1 + 1);
+        m.A = trim(QStringView(step).mid(e + 1, c1 - e - 1));
+        m.Op = trim(c2 >= 0 ? QStringView(step).mid(c1 + 1, c2 - c1 - 1) : QStringView(step).mid(c1 + 1));
+        if (c2 >= 0) {
+            QString b = trim(QStringView(step).mid(c2 + 1));
+            const qsizetype k = b.indexOf(u',');
+            if (cutB && k >= 1)
+                b.truncate(k);
+            m.B = b;
+        }
+    } else {
+        // One value: a value name gives its value, anything else is assigned as written.
+        QString after = step.mid(e + 1);
+        m.A = after;
+        if (trim(after) != QLatin1String("&"))
+            m.A = app.macro().macValues(after);
+        m.Op = QStringLiteral("=");
+    }
+    const MacroVars& v = app.macro().vars();
+    readVariable(v, m.A);
+    readVariable(v, m.Op);
+    if (m.B)
+        readVariable(v, *m.B);
+    m.Target = val(QStringView(m.targetText).mid(2));
+}
+
+// Carries out one operation into the target; reports an operator that matches nothing unless
+// the target is the bracket slot. Returns the outcome for the put-back.
+MathOutcome evaluate(App& app, const MathOperands& m, const QString& step, const QString& midStart,
+                     const QString& midLength)
+{
+    MacroVars& v = app.macro().vars();
+    const int t = varIndex(m.Target);
+    MathArgs args;
+    args.A = m.A;
+    args.B = m.B;
+    args.target = m.Target;
+    args.midStart = midStart;
+    args.midLength = midLength;
+    args.defaultYear = app.clock().date().year();
+    const MathOutcome out = mathOperate(m.Op, args);
+    if (out.matched) {
+        v.MacVars[t] = out.value;
+    } else if (t != 100) {
+        app.state().ErrContext = QStringLiteral("Math instruction invalid--") + step;
+        app.errors().ErrLog();
+    }
+    // Results are stored as text with "." as the decimal point, whatever the locale.
+    v.MacVars[t] = replaced(v.MacVars[t], u",", u".");
+    return out;
+}
+
+}  // namespace
+
+void macMath(App& app, QString text)
+{
+    traceEntry(app, text);
+    if (text.contains(u',')) {
+        macMath_old(app, text);
+        return;
+    }
+    // No normalisation below creates a "!", so a text without one cannot be a "!MATH" line.
+    if (!text.contains(u'!'))
+        return;
+    const QString passed = text;
+
+    // A target written with blanks around its "=" loses them.
+    QString work = text;
+    const qsizetype p = work.indexOf(u'=') + 1;  // 1-based
+    if (p >= 6) {
+        const QString piece = mid(work, 7, int(p) - 5);
+        QString packed = piece;
+        packed.remove(u' ');
+        work = replaced(work, piece, packed);
+    }
+    work = trim(work);
+    work.replace(u' ', u',');
+    work.replace(QStringLiteral("Math,"), QStringLiteral("MATH "), Qt::CaseInsensitive);
+    work.replace(QStringLiteral(",,"), QStringLiteral(","));
+    if (!work.startsWith(QLatin1String("!MATH"), Qt::CaseInsensitive))
+        return;
+
+    ProgramState& st = app.state();
+    MacroVars& v = app.macro().vars();
+    const bool cntl = cntlChecked(app);
+    QString head;
+    if (cntl)
+        head = replaced(passed, u"%M", u"%m");
+    st.ErrContext = QStringLiteral("Math error occured");
+
+    MathOperands m;
+    QString line = work;
+    QString previous;
+    for (;;) {
+        QString step = replaceNames(v, mid(line, 6));
+        QString body;
+        if (cntl)
+            body = traceBody(v, step, 100);
+        step.truncate(requireIndex(step.indexOf(u'\r')));
+        st.ErrContext = QStringLiteral("Math error occured-- !MATH ") + step;
+        ParseData(app, step);
+
+        splitStep(app, step, m, true);
+
+        // The rewrite: the consumed fields become "%mT=%mT", so the next step starts from the
+        // running result. A line that comes out unchanged ends the chain.
+        const QStringList& f = app.parsedFields();
+        const QString T = numText(m.Target);
+        const QString consumed =
+            f[2].isEmpty() ? f[0] + u',' + f[1] : f[0] + u',' + f[1] + u',' + f[2];
+        const QString newLine =
+            QStringLiteral("!MATH ") + trim(replaced(step, consumed, QString(QStringLiteral("%m") + T + QStringLiteral("=%m") + T))) + kCR;
+        if (newLine == previous)
+            return;
+        previous = newLine;
+        line = newLine;
+
+        const MathOutcome out = evaluate(app, m, step, f[2], f[3]);
+        if (out.putBack != PutBack::None && m.B && !m.B->isEmpty())
+            line = applyPutBack(line, out.putBack, *m.B);
+
+        if (cntl) {
+            const int t = varIndex(m.Target);
+            app.logWindow().addLog(head + QStringLiteral("==>") + v.MacVars[t] + u'=' +
+                                   replaced(body, u",", u" "));
+        }
+    }
+}
+
+void macMath_old(App& app, QString text)
+{
+    traceEntry(app, text);
+    const QString t = trim(text);
+    if (!t.startsWith(QLatin1String("!MATH"), Qt::CaseInsensitive))
+        return;
+    ProgramState& st = app.state();
+    MacroVars& v = app.macro().vars();
+    const bool cntl = cntlChecked(app);
+    QString head;
+    if (cntl)
+        head = replaced(text, u"%M", u"%m");
+    st.ErrContext = QStringLiteral("Math error occured");
+
+    QString step = replaceNames(v, mid(t, 6));
+    QString body;
+    if (cntl)
+        body = traceBody(v, step, 99);  // "%m100" is not written out as a whole here
+    step.truncate(requireIndex(step.indexOf(u'\r')));
+    st.ErrContext = QStringLiteral("Math error occured-- !MATH ") + step;
+
+    MathOperands m;
+    splitStep(app, step, m, false);
+
+    QString midStart, midLength;
+    if (isMidOperator(m.Op)) {
+        ParseData(app, m.B.value_or(QString()));
+        midStart = app.parsedFields()[0];
+        midLength = app.parsedFields()[1];
+    }
+    evaluate(app, m, step, midStart, midLength);
+
+    if (cntl)
+        app.logWindow().addLog(head + QStringLiteral("==>") + v.MacVars[varIndex(m.Target)] + u'=' + body);
+}
+
+QString macMathIn(App& app, QString text)
+{
+    if (app.state().TraceOn)
+        app.errors().DebugTrace(QStringLiteral("** frmMain.MacMathIn   ") + text);
+    if (!text.contains(u'['))
+        return text;
+    MacroVars& v = app.macro().vars();
+    // Right to left, so that an inner bracket is replaced before its outer one is reached; the
+    // scan goes on leftward on the text as it now stands.
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        if (i >= text.size() || text[i] != u'[')
+            continue;
+        const qsizetype close = text.indexOf(u']', i);
+        if (close < 0)
+            break;
+        const QString expr = text.mid(i + 1, close - i - 1);
+        const QString whole = u'[' + expr + u']';
+        const bool comparison = expr.contains(QLatin1String("==")) || expr.contains(QLatin1String(">=")) ||
+                                expr.contains(QLatin1String("<="));
+        const bool assignment = expr.contains(u'=') && !comparison;
+        macMath(app, (assignment ? QStringLiteral("!MATH ") : QStringLiteral("!MATH %m100=")) + expr + kCR);
+        if (assignment)
+            v.MacVars[100] = expr.left(expr.indexOf(u'='));
+        text = replaced(text, whole, v.MacVars[100]);
+    }
+    return text;
+}
+
+}  // namespace tw

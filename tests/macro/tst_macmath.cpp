@@ -1,0 +1,341 @@
+#include "TestApp.h"
+#include "core/ErrorLog.h"
+#include "core/MainWindow.h"
+#include "core/RunError.h"
+#include "macro/MacMath.h"
+#include "macro/MacroEngine.h"
+#include "ui/LogWindow.h"
+
+#include <QCheckBox>
+#include <QtTest>
+#include <clocale>
+
+using namespace tw;
+using tw::test::TestApp;
+
+namespace {
+
+constexpr int kOk = -1;
+
+// Presets written "index=value".
+void preset(App& app, const QStringList& vars)
+{
+    for (const QString& p : vars) {
+        const qsizetype eq = p.indexOf(u'=');
+        app.macro().vars().MacVars[p.left(eq).toInt()] = p.mid(eq + 1);
+    }
+}
+
+int reportCount(App& app)
+{
+    int n = 0;
+    for (int i = 0; i < app.logWindow().logCount(); ++i)
+        if (app.logWindow().logEntry(i).startsWith(u'>'))
+            ++n;
+    return n;
+}
+
+// Runs one evaluator call; returns the failure kind or kOk.
+template <class F>
+int runTrapped(F&& f)
+{
+    try {
+        f();
+        return kOk;
+    } catch (const RunError& e) {
+        return int(e.kind());
+    }
+}
+
+void fixClock(App& app)
+{
+    app.clock().setSource([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); });
+}
+
+}  // namespace
+
+class TstMacMath : public QObject {
+    Q_OBJECT
+private slots:
+    // A line as typed (CR appended), the variables before, the variable checked afterwards,
+    // its value, the number of "Math instruction invalid--" reports and the failure.
+    void lines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("reports");
+        QTest::addColumn<int>("failure");
+
+        const QStringList none;
+        const QStringList keep1 = {QStringLiteral("1=keep")};
+        // Blank form
+        QTest::newRow("blanks around =") << "!MATH %m1 = 5" << none << 1 << "5" << 0 << kOk;
+        QTest::newRow("packed") << "!MATH %m1=5" << none << 1 << "5" << 0 << kOk;
+        QTest::newRow("lower-case keyword") << "!math %m1 = 5" << none << 1 << "5" << 0 << kOk;
+        QTest::newRow("leading blanks") << "   !MATH %m1 = 5" << none << 1 << "5" << 0 << kOk;
+        QTest::newRow("no precedence") << "!MATH %m1 = 2 + 3 * 4" << none << 1 << "20" << 0 << kOk;
+        QTest::newRow("increment") << "!MATH %m1 = %m1 + 1" << QStringList{"1=5"} << 1 << "6" << 0 << kOk;
+        QTest::newRow("word") << "!MATH %m1 = hello" << none << 1 << "hello" << 0 << kOk;
+        QTest::newRow("own index") << "!MATH %m5 = &" << none << 5 << "5" << 0 << kOk;
+        QTest::newRow("two blanks are one") << "!MATH %m1 = 2  + 3" << none << 1 << "5" << 0 << kOk;
+        QTest::newRow("three blanks") << "!MATH %m1 = 2   + 3" << keep1 << 1 << "keep" << 2 << kOk;
+        QTest::newRow("three blanks into 100") << "!MATH %m100 = 2   + 3" << QStringList{"100=keep"} << 100
+                                               << "keep" << 0 << kOk;
+        QTest::newRow("blank before CR") << "!MATH %m1 = 5 " << keep1 << 1 << "keep" << 1 << kOk;
+        QTest::newRow("decimal comma made a point") << "!MATH %m1 = %m2" << QStringList{"2=1,5"} << 1 << "1.5"
+                                                    << 0 << kOk;
+        QTest::newRow("operator from a variable") << "!MATH %m1 = 7 %m2 2" << QStringList{"2=mod"} << 1 << "1"
+                                                  << 0 << kOk;
+        QTest::newRow("LEN then +, target 1") << "!MATH %m1 = %m2 LEN + 5" << QStringList{"2=abc"} << 1 << "3"
+                                              << 1 << kOk;
+        QTest::newRow("MID leaves its length field") << "!MATH %m1 = %m2 MID 2 3" << QStringList{"2=abcdef"} << 1
+                                                     << "bcd" << 1 << kOk;
+        QTest::newRow("time sum") << "!MATH %m1 = 10:00:00 + 00:30:00" << none << 1 << "10:30:00" << 0 << kOk;
+        QTest::newRow("comparison") << "!MATH %m1 = 10a > 9" << none << 1 << "0" << 0 << kOk;
+        // Comma form
+        QTest::newRow("comma") << "!MATH %m1=5,+,3" << none << 1 << "8" << 0 << kOk;
+        QTest::newRow("comma with blanks") << "!MATH %m1 = 5 , + , 3" << none << 1 << "8" << 0 << kOk;
+        QTest::newRow("comma one operation") << "!MATH %m1=5,+,3,*,2" << none << 1 << "8" << 0 << kOk;
+        QTest::newRow("comma MID") << "!MATH %m1=%m2,MID,2,3" << QStringList{"2=abcdef"} << 1 << "bcd" << 0 << kOk;
+        QTest::newRow("comma SIN") << "!MATH %m1=%m2,SIN" << QStringList{"2=30"} << 1 << "0.5" << 0 << kOk;
+        QTest::newRow("comma after keyword") << "!MATH,%m1=5,+,3" << none << 0 << "8" << 0 << kOk;
+        QTest::newRow("comma B unset") << "!MATH %m1=5,+" << none << 1 << "5" << 0 << kOk;
+        QTest::newRow("comma mixed with blanks") << "!MATH %m1 = 5, + 3" << keep1 << 1 << "keep" << 1 << kOk;
+        QTest::newRow("comma unknown into 100") << "!MATH %m100=5,FOO,3" << QStringList{"100=keep"} << 100
+                                                << "keep" << 0 << kOk;
+        QTest::newRow("comma MID without B") << "!MATH %m1=abc,MID" << keep1 << 1 << "keep" << 0
+                                             << int(RunError::WrongType);
+        // Lines left alone
+        QTest::newRow("data line") << "1,2,3" << keep1 << 1 << "keep" << 0 << kOk;
+        QTest::newRow("other line") << "TEMP=5" << keep1 << 1 << "keep" << 0 << kOk;
+        QTest::newRow("other instruction") << "!SEND %m1 = 5" << keep1 << 1 << "keep" << 0 << kOk;
+        // Failures
+        QTest::newRow("target out of range") << "!MATH %m101 = 5" << none << 1 << "" << 0
+                                             << int(RunError::OutOfRange);
+        QTest::newRow("operand out of range") << "!MATH %m1 = %m200 + 1" << keep1 << 1 << "keep" << 0
+                                              << int(RunError::OutOfRange);
+        QTest::newRow("no target") << "!MATH 5 + 3" << none << 1 << "" << 0 << int(RunError::InvalidArgument);
+        QTest::newRow("comma no target") << "!MATH 5,+,3" << none << 1 << "" << 0
+                                         << int(RunError::InvalidArgument);
+        QTest::newRow("earlier steps stay") << "!MATH %m1 = 6 + 4 / 0" << none << 1 << "10" << 0
+                                            << int(RunError::DivisionByZero);
+        QTest::newRow("MOD by zero") << "!MATH %m1 = 7 MOD 0" << keep1 << 1 << "keep" << 0
+                                     << int(RunError::DivisionByZero);
+        QTest::newRow("LN 0") << "!MATH %m1 = 0 LN" << keep1 << 1 << "keep" << 0 << int(RunError::InvalidArgument);
+    }
+    void lines()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, before);
+        QFETCH(int, index);
+        QFETCH(QString, expected);
+        QFETCH(int, reports);
+        QFETCH(int, failure);
+        TestApp t;
+        preset(t.app(), before);
+        QCOMPARE(runTrapped([&] { macMath(t.app(), line + u'\r'); }), failure);
+        if (failure == kOk || !expected.isEmpty())
+            QCOMPARE(t->macro().vars().MacVars[index], expected);
+        QCOMPARE(reportCount(t.app()), reports);
+    }
+
+    void namedVariables()
+    {
+        TestApp t;
+        MacroVars& v = t->macro().vars();
+        v.MacVarNames[0] = QStringLiteral("temp");
+        v.MacVarNames[1] = QStringLiteral("rate");
+        v.MacVarCount = 2;
+        v.MacVars[1] = QStringLiteral("3");
+        macMath(t.app(), QStringLiteral("!MATH temp = rate * 2\r"));
+        QCOMPARE(v.MacVars[0], QStringLiteral("6"));
+        macMath(t.app(), QStringLiteral("!MATH temp=temp,+,rate\r"));
+        QCOMPARE(v.MacVars[0], QStringLiteral("9"));
+    }
+
+    void invalidOperatorReport()
+    {
+        TestApp t;
+        fixClock(t.app());
+        t->macro().vars().MacVars[1] = QStringLiteral("keep");
+        macMath(t.app(), QStringLiteral("!MATH %m1 = 5 \r"));
+        QCOMPARE(t->logWindow().lastLog(), QStringLiteral(">14:07:09 Math instruction invalid-- %m1=5,"));
+        QCOMPARE(t->mainWindow().statusText(), QStringLiteral("14:07:09 Math instruction invalid-- %m1=5,"));
+        QVERIFY(t->state().errorReported);
+        QCOMPARE(t->macro().vars().MacVars[1], QStringLiteral("keep"));
+    }
+
+    void errorContexts()
+    {
+        TestApp t;
+        t->state().ErrContext = QStringLiteral("before");
+        macMath(t.app(), QStringLiteral("1,2,3\r"));
+        macMath(t.app(), QStringLiteral("TEMP=5\r"));
+        QCOMPARE(t->state().ErrContext, QStringLiteral("before"));
+
+        // A text without a line end fails before any step.
+        QCOMPARE(runTrapped([&] { macMath(t.app(), QStringLiteral("!MATH %m1 = 5")); }),
+                 int(RunError::InvalidArgument));
+        QCOMPARE(t->state().ErrContext, QStringLiteral("Math error occured"));
+        QVERIFY(t->macro().vars().MacVars[1].isEmpty());
+
+        // A failing step names itself.
+        QCOMPARE(runTrapped([&] { macMath(t.app(), QStringLiteral("!MATH %m1 = 1 / 0\r")); }),
+                 int(RunError::DivisionByZero));
+        QVERIFY(t->state().ErrContext.startsWith(QLatin1String("Math error occured-- !MATH ")));
+        QVERIFY(t->state().ErrContext.endsWith(QLatin1String("%m1=1,/,0")));
+        QCOMPARE(runTrapped([&] { macMath(t.app(), QStringLiteral("!MATH %m1=1,/,0\r")); }),
+                 int(RunError::DivisionByZero));
+        QVERIFY(t->state().ErrContext.endsWith(QLatin1String("%m1=1,/,0")));
+    }
+
+    void localeNeverChangesThePoint()
+    {
+        const QLocale saved;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        const QByteArray cSaved = std::setlocale(LC_NUMERIC, nullptr);
+        std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+        TestApp t;
+        macMath(t.app(), QStringLiteral("!MATH %m1 = 5 / 2\r"));
+        macMath(t.app(), QStringLiteral("!MATH %m2=1,/,8\r"));
+        std::setlocale(LC_NUMERIC, cSaved.constData());
+        QLocale::setDefault(saved);
+        QCOMPARE(t->macro().vars().MacVars[1], QStringLiteral("2.5"));
+        QCOMPARE(t->macro().vars().MacVars[2], QStringLiteral("0.125"));
+    }
+
+    void fieldsOfTheLastStep()
+    {
+        TestApp t;
+        macMath(t.app(), QStringLiteral("!MATH %m1 = 2 + 3\r"));
+        QCOMPARE(t->parsedFields().value(0), QStringLiteral(" %m1=%m1"));
+        QCOMPARE(t->parsedFields().size(), 74);
+    }
+
+    void traceLines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("one step") << "!MATH %m1 = %m1 + 1" << QStringList{"1=5"}
+                                  << QStringList{"!MATH %m1 = %m1 + 1\r==>6==5 + 1\r"};
+        QTest::newRow("chain of three") << "!MATH %m1 = 2 + 3 * 4 - 1" << QStringList{"1=0"}
+                                        << QStringList{"!MATH %m1 = 2 + 3 * 4 - 1\r==>5==2 + 3 * 4 - 1\r",
+                                                       "!MATH %m1 = 2 + 3 * 4 - 1\r==>20==5 * 4 - 1\r",
+                                                       "!MATH %m1 = 2 + 3 * 4 - 1\r==>19==20 - 1\r"};
+        QTest::newRow("head in lower case") << "!MATH %M1 = 2" << QStringList{"1=0"}
+                                            << QStringList{"!MATH %m1 = 2\r==>2==2\r"};
+        QTest::newRow("comma form keeps commas") << "!MATH %m1=%m2,+,3" << QStringList{"1=0", "2=4"}
+                                                 << QStringList{"!MATH %m1=%m2,+,3\r==>7==4,+,3\r"};
+        QTest::newRow("comma form stops at 99") << "!MATH %m1=%m100,+,1" << QStringList{"1=0", "10=X", "100=4"}
+                                                << QStringList{"!MATH %m1=%m100,+,1\r==>5==X0,+,1\r"};
+    }
+    void traceLines()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, expected);
+        TestApp t;
+        preset(t.app(), before);
+        t->logWindow().ChkControl->setChecked(true);
+        macMath(t.app(), line + u'\r');
+        QStringList got;
+        for (int i = 0; i < t->logWindow().logCount(); ++i)
+            got << t->logWindow().logEntry(i);
+        QCOMPARE(got, expected);
+    }
+
+    void noTraceWhileCntlUnchecked()
+    {
+        TestApp t;
+        macMath(t.app(), QStringLiteral("!MATH %m1 = 2 + 3\r"));
+        QCOMPARE(t->logWindow().logCount(), 0);
+    }
+
+    void traceSwitchWritesEntries()
+    {
+        TestApp t;
+        t->start();
+        t->state().TraceOn = true;
+        macMath(t.app(), QStringLiteral("!MATH %m1=1,+,1\r"));
+        macMathIn(t.app(), QStringLiteral("[2 * 3]"));
+        const QByteArray log = TestApp::readFile(t->errors().traceLogPath());
+        QVERIFY(log.contains("** frmMain.macMath   !MATH %m1=1,+,1"));
+        QVERIFY(log.contains("** frmMain.MacMathIn   [2 * 3]"));
+    }
+
+    void brackets_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("slot100");
+        QTest::newRow("expression") << "!SEND [%m1 * 2]" << QStringList{"1=3"} << "!SEND 6" << "6";
+        QTest::newRow("assignment becomes its target")
+            << "!SEND [%m5 = %m1 + 1]" << QStringList{"1=3"} << "!SEND %m5 " << "%m5 ";
+        QTest::newRow("equality") << "[%m1 == 3]" << QStringList{"1=3"} << "1" << "1";
+        QTest::newRow("at least") << "[%m1 >= 4]" << QStringList{"1=3"} << "0" << "0";
+        QTest::newRow("at most") << "[%m1 <= 3]" << QStringList{"1=3"} << "1" << "1";
+        QTest::newRow("right one first") << "[%m100 + 1] [%m1 * 10]" << QStringList{"1=3", "100=0"} << "31 30"
+                                         << "31";
+        QTest::newRow("nested") << "[[%m1 + 1] * 2]" << QStringList{"1=3"} << "8" << "8";
+        QTest::newRow("unclosed last") << "[1 + 1] [" << QStringList{"100=old"} << "[1 + 1] [" << "old";
+        QTest::newRow("no bracket") << "!SEND 5" << QStringList{"100=old"} << "!SEND 5" << "old";
+        QTest::newRow("put-back continues the chain") << "[%m1 LEN + 5]" << QStringList{"1=abc"} << "8" << "8";
+        QTest::newRow("second put-back form") << "[%m1 SIN + 1]" << QStringList{"1=30"} << "1.5" << "1.5";
+        QTest::newRow("INT has no put-back") << "[%m1 INT + 1]" << QStringList{"1=2.5"} << "2" << "2";
+        QTest::newRow("comma form") << "[%m1,+,2]" << QStringList{"1=3"} << "5" << "5";
+        QTest::newRow("unknown operator passes") << "[%m1 FOO 2]" << QStringList{"1=3", "100=old"} << "old"
+                                                 << "old";
+    }
+    void brackets()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, before);
+        QFETCH(QString, expected);
+        QFETCH(QString, slot100);
+        TestApp t;
+        preset(t.app(), before);
+        QCOMPARE(macMathIn(t.app(), text), expected);
+        QCOMPARE(t->macro().vars().MacVars[100], slot100);
+        QCOMPARE(reportCount(t.app()), 0);
+    }
+
+    void sameBracketEvaluatedOnce()
+    {
+        TestApp t;
+        t->macro().vars().MacVars[1] = QStringLiteral("1");
+        QCOMPARE(macMathIn(t.app(), QStringLiteral("[%m1 = %m1 + 1]-[%m1 = %m1 + 1]")),
+                 QStringLiteral("%m1 -%m1 "));
+        QCOMPARE(t->macro().vars().MacVars[1], QStringLiteral("2"));
+    }
+
+    void bracketFailureLeavesToCaller()
+    {
+        TestApp t;
+        QCOMPARE(runTrapped([&] { macMathIn(t.app(), QStringLiteral("[5 * 2] [1 / 0]")); }),
+                 int(RunError::DivisionByZero));
+        QVERIFY(t->state().ErrContext.startsWith(QLatin1String("Math error occured-- !MATH ")));
+    }
+
+    void newplotKeepsSlot100()
+    {
+        TestApp t;
+        MacroVars& v = t->macro().vars();
+        for (int i = 0; i <= 100; ++i)
+            v.MacVars[i] = QStringLiteral("x");
+        v.MacVarCount = 3;
+        v.MacPointer = QStringLiteral("7");
+        t->macro().newplotReset();
+        QVERIFY(v.MacVars[0].isEmpty());
+        QVERIFY(v.MacVars[99].isEmpty());
+        QCOMPARE(v.MacVars[100], QStringLiteral("x"));
+        QCOMPARE(v.MacVarCount, 0);
+        QCOMPARE(v.MacPointer, QStringLiteral("0"));
+    }
+};
+
+QTEST_MAIN(TstMacMath)
+#include "tst_macmath.moc"
