@@ -21,6 +21,7 @@ TestApp::TestApp(const std::function<void(TestApp&)>& prepare)
     cfg.paths.documentsDir = documentsDir();
     cfg.paths.driveRoot = driveRoot();
     cfg.settingsFolder = settingsDir();
+    cfg.splashPauseMs = 0;  // the start-up's splash pause is not waited for in tests
     m_app = std::make_unique<App>(cfg);
 }
 
