@@ -769,28 +769,29 @@ void OptionsDialog::Form_Load()
     // The "Objects" and "Macro" tabs are shown disabled: their widgets keep working for code.
     SSTab1->setTabEnabled(6, false);
     SSTab1->setTabEnabled(4, false);
-    cboBaud->clear();
-    for (const char* b : {"300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "28800", "38400", "56000"})
-        cboBaud->addItem(QLatin1String(b));
+    // A freshly filled list has nothing chosen; the box keeps its text until a position is.
+    auto fill = [](QComboBox* c, const QStringList& items) {
+        const QString text = c->currentText();
+        c->clear();
+        c->addItems(items);
+        c->setCurrentIndex(-1);
+        c->setEditText(text);
+    };
+    fill(cboBaud, {"300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "28800", "38400", "56000"});
     for (int i = 0; i < 16; ++i)
         MainWindow::setBackColor(picColor[size_t(i)], qbColor(i));
-    cboBits->clear();
-    for (const char* b : {"4", "5", "6", "7", "8"})
-        cboBits->addItem(QLatin1String(b));
-    cboParity->clear();
-    for (const char* b : {"N", "E", "O"})
-        cboParity->addItem(QLatin1String(b));
-    cboStopBits->clear();
-    for (const char* b : {"1", "1.5", "2"})
-        cboStopBits->addItem(QLatin1String(b));
-    cboCom->clear();
+    fill(cboBits, {"4", "5", "6", "7", "8"});
+    fill(cboParity, {"N", "E", "O"});
+    fill(cboStopBits, {"1", "1.5", "2"});
+    QStringList ports;
     for (int i = 1; i <= 15; ++i)
-        cboCom->addItem(QString::number(i));
-    for (QComboBox* c : {cboGridWidth, cboAWidth, cboDWidth}) {
-        c->clear();
-        for (int i = 1; i <= 10; ++i)
-            c->addItem(str(i));
-    }
+        ports << QString::number(i);
+    fill(cboCom, ports);
+    QStringList widths;
+    for (int i = 1; i <= 10; ++i)
+        widths << str(i);
+    for (QComboBox* c : {cboGridWidth, cboAWidth, cboDWidth})
+        fill(c, widths);
     cboGridWidth->setCurrentIndex(0);
     cboAWidth->setCurrentIndex(1);
     cboDWidth->setCurrentIndex(1);
