@@ -2,14 +2,21 @@
 
 #include "core/MainWindow.h"
 #include "macro/MacroEngine.h"
+#include "link/OptionsDialog.h"
 #include "ui/LogWindow.h"
+#include "ui/Splash.h"
+
+#include <QCoreApplication>
 
 namespace tw {
 
 App::App(const AppConfig& cfg)
-    : m_paths(cfg.paths), m_settings(cfg.settingsFolder), m_errors(*this), m_commandLine(cfg.commandLine)
+    : m_paths(cfg.paths), m_settings(cfg.settingsFolder), m_errors(*this), m_commandLine(cfg.commandLine),
+      m_splashPauseMs(cfg.splashPauseMs)
 {
     m_log = std::make_unique<LogWindow>(*this);
+    m_splash = std::make_unique<SplashWindows>(*this);
+    m_options = std::make_unique<OptionsDialog>(*this);
     m_main = std::make_unique<MainWindow>(*this);
     m_macro = std::make_unique<MacroEngine>(*this);
 }
@@ -18,8 +25,16 @@ App::~App() = default;
 
 void App::start()
 {
-    SetupDocFolder(m_state, m_paths);
-    m_main->show();
+    m_state.StartupFormDone = false;
+    m_state.TraceOn = false;
+    InitialPlotSettings& plot = m_options->initialPlotSettings();
+    plot.TimeDivisor = 1;
+    plot.XAxisLabel = QStringLiteral("Seconds");
+    m_state.EditionCode = QStringLiteral("MQ");  // this build's edition
+    m_splash->showEditionSplash(m_state.EditionCode);
+    // The options load reads the settings, holds the splash and loads the main window.
+    m_options->Form_Load();
+    QCoreApplication::processEvents();
 }
 
 }  // namespace tw

@@ -18,11 +18,14 @@ namespace tw {
 class MainWindow;
 class LogWindow;
 class MacroEngine;
+class OptionsDialog;
+class SplashWindows;
 
 struct AppConfig {
     PathConfig paths;
     QString settingsFolder;  // empty: the user's configuration folder
     QString commandLine;     // the program's command line as one text
+    int splashPauseMs = 5000;  // how long the options load holds the splash (tests: 0)
 };
 
 class App {
@@ -32,7 +35,9 @@ public:
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
-    // Runs the start-up road after construction (the program's entry calls it).
+    // The program's entry `Main`: runs the start-up road after construction. It shows the
+    // edition's splash and loads the options dialog, whose load loads the main window; the
+    // main window's one-shot Timer5 finishes the road a second later.
     void start();
 
     const Paths& paths() const { return m_paths; }
@@ -42,6 +47,9 @@ public:
     ErrorLog& errors() { return m_errors; }
     MainWindow& mainWindow() { return *m_main; }
     LogWindow& logWindow() { return *m_log; }
+    OptionsDialog& options() { return *m_options; }
+    SplashWindows& splash() { return *m_splash; }
+    int splashPauseMs() const { return m_splashPauseMs; }
     const QString& commandLine() const { return m_commandLine; }
     // The receive buffer `rawdatain` (owned by the device link).
     ReceiveBuffer& rawdatain() { return m_rawdatain; }
@@ -59,7 +67,10 @@ private:
     QString m_commandLine;
     ReceiveBuffer m_rawdatain;
     QStringList m_parsedFields;
+    int m_splashPauseMs = 5000;
     std::unique_ptr<LogWindow> m_log;
+    std::unique_ptr<SplashWindows> m_splash;
+    std::unique_ptr<OptionsDialog> m_options;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<MacroEngine> m_macro;
 };

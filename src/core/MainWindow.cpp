@@ -1,12 +1,30 @@
 #include "core/MainWindow.h"
 
 #include "core/App.h"
+#include "core/TextNum.h"
+#include "link/OptionsDialog.h"
 #include "ui/LogWindow.h"
+#include "ui/MenuTree.h"
+#include "ui/Splash.h"
 #include "ui/StatusPanels.h"
+#include "ui/Toolbar.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
+#include <stdexcept>
 
 namespace tw {
 
@@ -14,6 +32,10 @@ MainWindow::MainWindow(App& app) : m_app(app)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(SettingsStore::titleApp());
+    // The menu tree first, so that every item asked for by name later is the placed one.
+    m_defined = buildMenuTree(*this).defined;
+    tbToolBar = new Toolbar(app, this);
+    addToolBar(tbToolBar);
     sbStatusBar = new StatusPanels(this);
     setStatusBar(sbStatusBar);
     m_plotArea = new QWidget(this);
@@ -29,6 +51,41 @@ MainWindow::MainWindow(App& app) : m_app(app)
     lblTFPS = makeLabel("lblTFPS");
     lblFTPS2 = makeLabel("lblFTPS2");
     lblFTPG = makeLabel("lblFTPG");
+
+    // The status strip; the layout places it.
+    frmT = new QWidget(m_plotArea);
+    frmT->setObjectName(QStringLiteral("frmT"));
+    auto* strip = new QHBoxLayout(frmT);
+    strip->setContentsMargins(0, 0, 0, 0);
+    cboASpans = new QComboBox(frmT);
+    cboASpans->setObjectName(QStringLiteral("cboASpans"));
+    cboASpans->setEditable(true);
+    cboTSpans = new QComboBox(frmT);
+    cboTSpans->setObjectName(QStringLiteral("cboTSpans"));
+    cboTSpans->setEditable(true);
+    txtGetD = new QLineEdit(frmT);
+    txtGetD->setObjectName(QStringLiteral("txtGetD"));
+    txtUserStatus = new QLineEdit(frmT);
+    txtUserStatus->setObjectName(QStringLiteral("txtUserStatus"));
+    for (QWidget* w : {static_cast<QWidget*>(cboASpans), static_cast<QWidget*>(cboTSpans),
+                       static_cast<QWidget*>(txtGetD), static_cast<QWidget*>(txtUserStatus)})
+        strip->addWidget(w);
+    frmT->adjustSize();
+
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName(QStringLiteral("Timer3"));
+    Timer3->setInterval(5);
+    connect(Timer3, &QTimer::timeout, this, &MainWindow::Timer3_Timer);
+    Timer5 = new QTimer(this);
+    Timer5->setObjectName(QStringLiteral("Timer5"));
+    Timer5->setInterval(1000);
+    connect(Timer5, &QTimer::timeout, this, &MainWindow::Timer5_Timer);
+
+    wireCommand(QStringLiteral("mnuShowTool"), [this] { mnuShowTool_Click(); });
+    wireCommand(QStringLiteral("mnuShowMenu"), [this] { mnuShowMenu_Click(); });
+    wireCommand(QStringLiteral("mnuShowStatus"), [this] { mnuShowStatus_Click(); });
+    for (int i = 0; i <= 12; ++i)
+        wireCommand(QStringLiteral("mnuMacButtonRun(%1)").arg(i), [this, i] { mnuMacButtonRun_Click(i); });
     resize(6500 / 15, 6500 / 15);
 }
 
@@ -56,6 +113,24 @@ QAction* MainWindow::menuItem(const QString& name)
     return a;
 }
 
+void MainWindow::registerItem(const QString& name, QAction* action) { m_items.insert(name.toLower(), action); }
+
+QAction* MainWindow::mnuMacButtonRun(int index) { return menuItem(QStringLiteral("mnuMacButtonRun(%1)").arg(index)); }
+
+void MainWindow::wireCommand(const QString& name, std::function<void()> command)
+{
+    QAction* a = menuItem(name);
+    a->setEnabled(true);
+    connect(a, &QAction::triggered, this, [this, a, name, command](bool checked) {
+        if (a->isCheckable()) {
+            // Qt has already flipped the mark; the command decides by the mark it had.
+            const QSignalBlocker block(a);
+            a->setChecked(!checked);
+        }
+        trapped(m_app, QStringLiteral("frmmain.") + name + QStringLiteral("_Click"), command);
+    });
+}
+
 bool MainWindow::isChecked(const QString& name) { return menuItem(name)->isChecked(); }
 
 void MainWindow::setChecked(const QString& name, bool on)
@@ -76,5 +151,367 @@ void MainWindow::setBackColor(QWidget* w, ColorRef colour)
 }
 
 ColorRef MainWindow::backColor(const QWidget* w) { return fromQColor(w->palette().color(QPalette::Window)); }
+
+// --- Start-up -------------------------------------------------------------------------------
+
+void MainWindow::progress(const QString& text) { m_app.splash().progress(text); }
+
+void MainWindow::loadStep(const std::function<void()>& step)
+{
+    trapped(m_app, QStringLiteral("frmmain.form_load"), step);
+}
+
+namespace {
+bool storedBool(App& app, const char* key, const char* def)
+{
+    const auto b = toBool(app.settings().get(QStringLiteral("Settings"), QLatin1String(key), QLatin1String(def)));
+    if (!b)
+        throw std::runtime_error("Type mismatch");
+    return *b;
+}
+}  // namespace
+
+void MainWindow::Form_Load()
+{
+    m_loaded = true;
+    ProgramState& st = m_app.state();
+    OptionsDialog& opt = m_app.options();
+    loadStep([&] { SetupDocFolder(st, m_app.paths()); });
+    progress(QStringLiteral("Start of load"));
+    loadStep([&] {
+        st.PlotPageVisible = false;
+        st.ConnectErrorText = QStringLiteral("Port number not available. Please check your setting.");
+        st.ExitErrorText = QStringLiteral("Please disconnect before exiting.");
+        st.redrawMode = 0;
+        st.redrawEnabled = true;
+        st.lenBinary = 1;
+        st.textObjChanged = false;
+        st.objPlotRefresh = false;
+        st.Saving = false;
+        st.objPlotDrawing = false;
+        st.PlotPctWidth = 100;
+        st.PlotPctHeight = 100;
+        st.objLock = true;
+    });
+    loadStep([&] { sbStatusBar->panel(1)->setFrameStyle(QFrame::NoFrame); });
+    st.StartUpMacT = QStringLiteral("startup.twm");
+    // Each stored value is read on its own: one that cannot be read leaves its item at the
+    // design state and the next one is still read.
+    loadStep([&] { setChecked(QStringLiteral("mnuAutoConnect"), storedBool(m_app, "AutoConnect", "False")); });
+    loadStep([&] { setChecked(QStringLiteral("mnuUseStartup"), storedBool(m_app, "Startup", "True")); });
+    loadStep([&] {
+        st.startUpParams = m_app.settings().get(QStringLiteral("Settings"), QStringLiteral("startupparams"));
+    });
+    loadStep([&] {
+        st.StartUpMacT = m_app.settings().get(QStringLiteral("Settings"), QStringLiteral("startupmac2"),
+                                              QStringLiteral("startup.twm"));
+    });
+    auto startupCaption = [&] {
+        menuItem(QStringLiteral("mnuDefStartupmac"))
+            ->setText(QStringLiteral("Select Start-Up macro (") + st.StartUpMacT + u')');
+    };
+    loadStep(startupCaption);
+    st.printSizePercent = 100;
+    st.flushPercent = 25;
+
+    progress(QStringLiteral("Setting Options"));
+    loadStep([&] {
+        opt.txtSUMacro->setText(st.StartUpMacT);
+        opt.txtSUParams->setText(st.startUpParams);
+        OptionsDialog::setValue(opt.chkUseStartup, isChecked(QStringLiteral("mnuUseStartup")) ? 1 : 0);
+    });
+    st.drawFillStyle = 1;
+    st.lastClickX = 255;
+    st.lastClickY = 255;
+
+    progress(QStringLiteral("Populating"));
+    loadStep([&] {
+        for (const char* s : {"0,5", "0,25", "0,100", "0,250", "0,1000", "0,5000", "-50,50", "-100,100", "-500,500"})
+            cboASpans->addItem(QLatin1String(s));
+        for (const char* s : {"0,1", "0,10", "0,30", "0,60", "0,100", "0,120"})
+            cboTSpans->addItem(QLatin1String(s));
+    });
+    st.playerOpen = false;
+    loadStep([&] {
+        for (int i = 0; i <= 12; ++i)
+            mnuMacButtonRun(i)->setText(opt.cmdMacButton[size_t(i)]->text());
+    });
+
+    progress(QStringLiteral("Setting paths"));
+    loadStep([&] {
+        QString folder = m_app.paths().programDir();
+        folder.chop(1);
+        CommonDialog1.FileName = m_app.paths().toNative(folder + QStringLiteral("\\Data\\Untitled.plt"));
+        CommonDialog2.FileName = m_app.paths().toNative(folder + QStringLiteral("\\Macro\\Untitled.twm"));
+    });
+
+    progress(QStringLiteral("Resetting plot"));
+    loadStep([&] { ResetPlot(); });
+    st.lastClickX = 255;
+    st.lastClickY = 255;
+    st.maxShiftPercent = 50;
+    st.shiftPercent = 20;
+    st.ValueMask = QStringLiteral("0.0");
+    st.rightGraphicsGap = 1;
+
+    progress(QStringLiteral("Sizing Plot"));
+    loadStep([&] { load_Size(); });
+    loadStep([&] { newplot(); });
+    loadStep(startupCaption);
+    Timer3->start();
+
+    progress(QStringLiteral("Getting Settings"));
+    loadStep([&] {
+        // Every start begins without menus and toolbar; "Show Menus", MENU and TBAR and the
+        // Shift + right click bring them back.
+        for (const QString& m : allTopMenus())
+            menuItem(m)->setVisible(false);
+        setChecked(QStringLiteral("mnuShowMenu"), false);
+        syncMenuBar();
+        tbToolBar->hide();
+    });
+    m_app.errors().clearPending();
+    Timer5->setSingleShot(true);
+    Timer5->start();
+}
+
+void MainWindow::Timer5_Timer()
+{
+    progress(QStringLiteral("Loading run macro"));
+    form_run();
+    m_app.splash().unload(QStringLiteral("frmSplash"));
+    Timer5->stop();
+    while (QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
+}
+
+namespace {
+QString bracketsReplaced(QString s)
+{
+    s.replace(u'(', u'*');
+    s.replace(u')', u'%');
+    return s;
+}
+}  // namespace
+
+void MainWindow::form_run()
+{
+    ProgramState& st = m_app.state();
+    ReceiveBuffer& buf = m_app.rawdatain();
+    const QString cmd = m_app.commandLine();
+    const QString proc = QStringLiteral("frmmain.form_run");
+    if (st.TraceOn)
+        m_app.errors().DebugTrace(cmd + QStringLiteral("   ") + cmd);
+    m_queuedMacro.clear();
+    if (!cmd.isEmpty()) {
+        if (st.TraceOn)
+            m_app.errors().DebugTrace(cmd + QStringLiteral("   ") + cmd);
+        trapped(m_app, proc, [&] { QGuiApplication::clipboard()->setText(cmd); });
+        if (containsCI(cmd, u".twm") || containsCI(cmd, u".txt")) {
+            // The program's Macro folder is cut out, in its Windows and its native spelling.
+            QString folder = m_app.paths().programDir();
+            QString name = cmd.toUpper();
+            name.remove(folder.toUpper() + QStringLiteral("MACRO/"));
+            folder.chop(1);
+            name.remove(folder.toUpper() + QStringLiteral("\\MACRO\\"));
+            buf.setText(QStringLiteral("!MACR ") + name + u'\r');
+            m_queuedMacro = bracketsReplaced(name);
+        }
+        buf.setText(bracketsReplaced(buf.text()));
+        if (containsCI(cmd, u".plt")) {
+            CommonDialog1.FileName = cmd;
+            trapped(m_app, proc, [&] { OpenPlot(); });
+            trapped(m_app, proc, [&] { redraw(); });
+        }
+    } else if (isChecked(QStringLiteral("mnuUseStartup"))) {
+        const QString params = st.startUpParams.isEmpty() ? QString() : u',' + st.startUpParams;
+        QString name = st.StartUpMacT.toUpper();
+        if (name.endsWith(QLatin1String(".TWM")))
+            name.chop(4);
+        if (name.endsWith(QLatin1String(".TXT")))
+            name.chop(4);
+        buf.setText(bracketsReplaced(QStringLiteral("!MACR ") + name + params + u'\r'));
+        st.CurrentMacroFile = name;
+        m_queuedMacro = bracketsReplaced(name);
+    }
+    if (isChecked(QStringLiteral("mnuAutoConnect"))) {
+        // The queued line survives whatever the two calls do to the buffer.
+        const QString kept = buf.text();
+        trapped(m_app, proc, [&] { mnuPlotData_Click(); });
+        trapped(m_app, proc, [&] { mnuConnect_Click(); });
+        buf.setText(kept);
+    }
+    // Nobody is left with a splash and nothing else: when no macro will run (none queued, or
+    // its file is not there to open), the window appears now instead of through "SHOW".
+    if (queuedMacroMissing())
+        showFromStartup();
+}
+
+bool MainWindow::queuedMacroMissing() const
+{
+    if (m_queuedMacro.isEmpty())
+        return true;
+    // The file the "MACR" line will open: the name before a routine's dot, ".TWM" or the older
+    // ".TXT", a name without a drive or root taken in the program's Macro folder.
+    QString n = m_queuedMacro;
+    n.remove(QStringLiteral(".TWM"), Qt::CaseInsensitive);
+    n.remove(QStringLiteral(".TXT"), Qt::CaseInsensitive);
+    n = trim(n);
+    const int lastSep = int(qMax(n.lastIndexOf(u'\\'), n.lastIndexOf(u'/')));
+    const int dot = int(n.indexOf(u'.', qMax(0, lastSep)));
+    if (dot >= 0 && n.mid(dot + 1, 1) != QLatin1String("."))
+        n = n.left(dot);
+    if (n.isEmpty())
+        return true;
+    const Paths& paths = m_app.paths();
+    if (!n.contains(u':') && !n.startsWith(u'/'))
+        n = Paths::join(paths.programDir() + QStringLiteral("Macro"), n);
+    for (const char* ext : {".TWM", ".TXT"})
+        if (QFileInfo::exists(paths.toNative(n + QLatin1String(ext))))
+            return false;
+    return true;
+}
+
+void MainWindow::showFromStartup()
+{
+    ProgramState& st = m_app.state();
+    if (st.PlotPageVisible)
+        setPicDataVisible(true);
+    struct EditionForm {
+        const char* code;
+        const char* form;
+    };
+    static constexpr EditionForm kForms[] = {
+        {"VIR", "frmVireHouse"}, {"MQ", "frmMsplash"}, {"BKP", "frmBKPsplash"}, {"R7T", "frmR7T"},
+        {"Sdv", ""},             {"Skyv", ""},         {"ZEPH", "frmZeph"},
+    };
+    for (const EditionForm& f : kForms) {
+        if (st.EditionCode != QLatin1String(f.code))
+            continue;
+        if (QLatin1String(f.code) == QLatin1String("R7T"))
+            while (!st.StartupFormDone)  // the edition form's connect prompt must be answered
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        if (*f.form)
+            m_app.splash().unload(QLatin1String(f.form));
+    }
+    show();
+}
+
+// --- Status panels --------------------------------------------------------------------------
+
+void MainWindow::UpdateMacro()
+{
+    QString s;
+    const std::pair<const char*, const char*> rows[] = {
+        {"S", "mnuUseStartup"}, {"N", "mnuNewPStartup"}, {"D", "mnuUseDefault"}, {"A", "mnuUseA"},
+        {"T", "mnuMacTimed"},   {"R", "mnuMacReset"},    {"C", "mnuMacClick"},   {"P", "mnuUsePlotMax"},
+    };
+    for (const auto& [letter, item] : rows)
+        if (isChecked(QLatin1String(item)))
+            s += QLatin1String(letter);
+    sbStatusBar->setText(QStringLiteral("Macro"), s);
+}
+
+void MainWindow::updatelogging()
+{
+    QString s;
+    const std::pair<const char*, const char*> rows[] = {
+        {"D", "mnuSavDat"},   {"M", "mnuSaveMsgs"},  {"F", "mnuAutoSave"},    {"S", "mnuAutoSnap"},
+        {"P", "mnuAutoPrint"}, {"-T", "mnuAutoTime"}, {"-P", "mnuAutoPoints"},
+    };
+    for (const auto& [letters, item] : rows)
+        if (isChecked(QLatin1String(item)))
+            s += QLatin1String(letters);
+    sbStatusBar->setText(QStringLiteral("logging"), s);
+}
+
+void MainWindow::updateplotbar()
+{
+    QString s = isChecked(QStringLiteral("mnuMaxTimeReset")) ? QStringLiteral("T") : QStringLiteral("P");
+    if (isChecked(QStringLiteral("mnuCircBuffer")))
+        s += QStringLiteral(" F");
+    const QVariant& mode = m_app.state().PlotAreaMode;
+    if (mode.isValid())
+        s += mode.typeId() == QMetaType::QString ? mode.toString() : numText(mode.toDouble());
+    sbStatusBar->setText(QStringLiteral("Plot"), s);
+}
+
+void MainWindow::updateDisplay()
+{
+    QString s;
+    const std::pair<const char*, const char*> rows[] = {
+        {"G", "mnuGrid"}, {"D", "mnuDigital"}, {"A", "mnuAnalog"}, {"R", "mnuDrawing"}, {"S", "mnuValues"},
+    };
+    for (const auto& [letter, item] : rows)
+        if (isChecked(QLatin1String(item)))
+            s += QLatin1String(letter);
+    s += isChecked(QStringLiteral("mnuView0")) ? QStringLiteral(" V0") : QStringLiteral(" V1");
+    s += isChecked(QStringLiteral("mnuDraw0")) ? QStringLiteral(" D0") : QStringLiteral(" D1");
+    sbStatusBar->setText(QStringLiteral("Display"), s);
+}
+
+// --- Commands -------------------------------------------------------------------------------
+
+void MainWindow::layoutStep(const QString& procName) { trapped(m_app, procName, [this] { formResize(); }); }
+
+void MainWindow::syncMenuBar()
+{
+    // A bar without a visible menu takes no room.
+    bool any = false;
+    for (const QString& m : allTopMenus())
+        any = any || menuItem(m)->isVisible();
+    menuBar()->setVisible(any);
+}
+
+void MainWindow::mnuShowTool_Click()
+{
+    const bool shown = !isChecked(QStringLiteral("mnuShowTool"));
+    tbToolBar->setVisible(shown);
+    setChecked(QStringLiteral("mnuShowTool"), shown);
+    layoutStep(QStringLiteral("frmmain.mnuShowTool_click"));
+}
+
+void MainWindow::mnuShowMenu_Click()
+{
+    const bool shown = !isChecked(QStringLiteral("mnuShowMenu"));
+    for (const QString& m : shownTopMenus())  // "&Defined" is not touched
+        menuItem(m)->setVisible(shown);
+    setChecked(QStringLiteral("mnuShowMenu"), shown);
+    syncMenuBar();
+    layoutStep(QStringLiteral("frmmain.mnuShowMenu_click"));
+}
+
+void MainWindow::mnuShowStatus_Click()
+{
+    const bool shown = !isChecked(QStringLiteral("mnuShowStatus"));
+    frmT->setVisible(shown);
+    setChecked(QStringLiteral("mnuShowStatus"), shown);
+    layoutStep(QStringLiteral("frmmain.mnuShowStatus_click"));
+}
+
+void MainWindow::mnuMacButtonRun_Click(int index) { m_app.options().cmdMacButton_Click(index); }
+
+void MainWindow::mouseReleaseEvent(QMouseEvent* e)
+{
+    // Form_MouseUp: right button with Shift alone brings the toolbar and the log window back.
+    if (e->button() == Qt::RightButton && e->modifiers() == Qt::ShiftModifier) {
+        tbToolBar->show();
+        m_app.logWindow().show();
+    }
+    QMainWindow::mouseReleaseEvent(e);
+}
+
+// --- Call points of subsystems built elsewhere ------------------------------------------------
+
+void MainWindow::ResetPlot() {}
+void MainWindow::load_Size() {}
+void MainWindow::newplot() {}
+void MainWindow::OpenPlot() {}
+void MainWindow::redraw() {}
+void MainWindow::mnuPlotData_Click() {}
+void MainWindow::mnuConnect_Click() {}
+void MainWindow::formResize() {}
+void MainWindow::Timer3_Timer() {}
+void MainWindow::setPicDataVisible(bool) {}
 
 }  // namespace tw

@@ -1,5 +1,7 @@
 #include "TestApp.h"
 
+#include "core/MainWindow.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +23,8 @@ TestApp::TestApp(const std::function<void(TestApp&)>& prepare)
     cfg.paths.documentsDir = documentsDir();
     cfg.paths.driveRoot = driveRoot();
     cfg.settingsFolder = settingsDir();
+    cfg.commandLine = commandLine;
+    cfg.splashPauseMs = 0;  // the start-up's splash pause is not waited for in tests
     m_app = std::make_unique<App>(cfg);
 }
 
@@ -31,6 +35,22 @@ SettingsStore& TestApp::seedSettings()
     if (!m_seed)
         m_seed = std::make_unique<SettingsStore>(settingsDir());
     return *m_seed;
+}
+
+void TestApp::startAndTick()
+{
+    m_app->start();
+    m_app->mainWindow().Timer5_Timer();
+}
+
+int TestApp::errorLogLines(const QString& procName) const
+{
+    const QByteArray log = readFile(m_app->errors().errorLogPath());
+    int n = 0;
+    for (const QByteArray& line : log.split('\n'))
+        if (line.contains("  " + procName.toUtf8() + " >>> "))
+            ++n;
+    return n;
 }
 
 void TestApp::writeProgramFile(const QString& rel, const QByteArray& content)

@@ -27,6 +27,16 @@ public:
     // A settings store over the same folder, for seeding before the App exists.
     SettingsStore& seedSettings();
 
+    // The program's command line; set it in `prepare`.
+    QString commandLine;
+
+    // The entry's start-up road up to the end of the deferred start-up tick, without waiting
+    // for the tick's second.
+    void startAndTick();
+
+    // Lines of the error log "c:\log.txt" that name `procName`.
+    int errorLogLines(const QString& procName) const;
+
     // Writes a file under the program folder (relative path with "/").
     void writeProgramFile(const QString& rel, const QByteArray& content);
     static QByteArray readFile(const QString& path);

@@ -1,0 +1,806 @@
+#include "link/OptionsDialog.h"
+
+#include "core/App.h"
+#include "core/Clock.h"
+#include "core/ErrorLog.h"
+#include "core/MainWindow.h"
+#include "core/TextNum.h"
+#include "ui/LogWindow.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QThread>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+namespace tw {
+
+namespace {
+constexpr int kTwipsPerPixel = 15;
+
+template <class W>
+W* named(W* w, const char* name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+QLineEdit* lineEdit(QWidget* parent, const char* name, const QString& text = {})
+{
+    auto* e = named(new QLineEdit(text, parent), name);
+    return e;
+}
+
+QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption, bool tristate = false)
+{
+    auto* c = named(new QCheckBox(caption, parent), name);
+    c->setTristate(tristate);
+    return c;
+}
+
+QPushButton* commandButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = named(new QPushButton(caption, parent), name);
+    b->setEnabled(false);  // enabled when its command is wired
+    return b;
+}
+
+QLabel* swatch(QWidget* parent, const char* name, ColorRef colour)
+{
+    auto* l = named(new QLabel(parent), name);
+    l->setFixedSize(24, 16);
+    l->setFrameStyle(QFrame::Box | QFrame::Plain);
+    MainWindow::setBackColor(l, colour);
+    return l;
+}
+
+// A tab page whose content scrolls when the dialog is smaller than the page.
+QGridLayout* addPage(QTabWidget* tabs, const QString& title)
+{
+    auto* scroll = new QScrollArea(tabs);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget(scroll);
+    auto* grid = new QGridLayout(page);
+    grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    scroll->setWidget(page);
+    tabs->addTab(scroll, title);
+    return grid;
+}
+
+QWidget* pageOf(QGridLayout* grid) { return grid->parentWidget(); }
+
+struct ButtonDefault {
+    const char* caption;
+    const char* code;
+};
+const ButtonDefault kButtonDefaults[13] = {
+    {"New Plot", "!NEWP"},
+    {"Reset Plot", "!RSET"},
+    {"Connect", "!CONN ON"},
+    {"Disconnect", "!CONN OFF"},
+    {"Plot Data On", "!PLOT ON"},
+    {"Plot Data Off", "!PLOT OFF"},
+    {"Run Start-up Macro", "!MACS"},
+    {"Empty", ""},
+    {"Empty", ""},
+    {"Load Control Menu", "!BUTL buttons\\Control.btn"},
+    {"Load Config Menu", "!BUTL buttons\\Config.btn"},
+    {"Load Plot Menu", "!BUTL buttons\\plots.btn"},
+    {"Test Data", nullptr},  // five runs of the random-data wizard
+};
+}  // namespace
+
+void pauseWithoutEvents(const Clock& clock, int ms)
+{
+    if (ms <= 0)
+        return;
+    const QDateTime start = clock.now();
+    while (start.msecsTo(clock.now()) <= ms)
+        QThread::msleep(10);
+}
+
+OptionsDialog::OptionsDialog(App& app, QWidget* parent) : QWidget(parent, Qt::Window), m_app(app)
+{
+    setObjectName(QStringLiteral("frmOptions"));
+    setWindowTitle(QStringLiteral("Configuration"));
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(2, 2, 2, 2);
+    lay->setSizeConstraint(QLayout::SetNoConstraint);  // the stored size holds
+    SSTab1 = named(new QTabWidget(this), "SSTab1");
+    lay->addWidget(SSTab1);
+    buildAxisTab();
+    buildColorsTab();
+    buildFilesTab();
+    buildPortTab();
+    buildMacroTab();
+    buildDataTab();
+    buildObjectsTab();
+    buildButtonsTab();
+    setGeometry(840 / kTwipsPerPixel, 1545 / kTwipsPerPixel, 3795 / kTwipsPerPixel, 5505 / kTwipsPerPixel);
+    connectHandlers();
+}
+
+void OptionsDialog::buildAxisTab()
+{
+    QGridLayout* g = addPage(SSTab1, QStringLiteral("Axis"));
+    QWidget* p = pageOf(g);
+    txtmax = lineEdit(p, "txtmax", QStringLiteral("250"));
+    txtmin = lineEdit(p, "txtmin", QStringLiteral("0"));
+    txtTimeMax = lineEdit(p, "txtTimeMax", QStringLiteral("120"));
+    txtTimeMin = lineEdit(p, "txtTimeMin", QStringLiteral("0"));
+    optSec = named(new QRadioButton(QStringLiteral("Sec"), p), "optSec");
+    optMin = named(new QRadioButton(QStringLiteral("Min"), p), "optMin");
+    optHr = named(new QRadioButton(QStringLiteral("Hrs"), p), "optHr");
+    auto* units = new QButtonGroup(p);
+    units->addButton(optSec);
+    units->addButton(optMin);
+    units->addButton(optHr);
+    txtMult = lineEdit(p, "txtMult", QStringLiteral("1"));
+    txtMult->setToolTip(QStringLiteral("Value which incoming data is multiplied by"));
+    txtTLines = lineEdit(p, "txtTLines", QStringLiteral("10"));
+    txtALines = lineEdit(p, "txtALines", QStringLiteral("10"));
+    txtXlabel = lineEdit(p, "txtXlabel", QStringLiteral("Seconds"));
+    txtYLabel = lineEdit(p, "txtYLabel");
+    chkRealTime = checkBox(p, "chkRealTime", QStringLiteral("Real Time"));
+    chkLogY = checkBox(p, "chkLogY", QStringLiteral("Use Log Axis"));
+    cmdOK = commandButton(p, "cmdOK", QStringLiteral("Set"));
+    int r = 0;
+    auto row = [&](const QString& label, QWidget* w) {
+        g->addWidget(new QLabel(label, p), r, 0);
+        g->addWidget(w, r++, 1, 1, 2);
+    };
+    row(QStringLiteral("Analog Max:"), txtmax);
+    row(QStringLiteral("Analog Min:"), txtmin);
+    row(QStringLiteral("Time Max:"), txtTimeMax);
+    row(QStringLiteral("Time Min:"), txtTimeMin);
+    g->addWidget(optSec, r, 0);
+    g->addWidget(optMin, r, 1);
+    g->addWidget(optHr, r++, 2);
+    row(QStringLiteral("Analog Multiplier:"), txtMult);
+    g->addWidget(new QLabel(QStringLiteral("Grid Lines"), p), r++, 0);
+    row(QStringLiteral("T(X):"), txtTLines);
+    row(QStringLiteral("A(Y):"), txtALines);
+    g->addWidget(new QLabel(QStringLiteral("Axis Labels"), p), r++, 0);
+    row(QStringLiteral("T(X):"), txtXlabel);
+    row(QStringLiteral("A(Y):"), txtYLabel);
+    g->addWidget(chkRealTime, r, 0);
+    g->addWidget(chkLogY, r++, 1, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Data points change will reset plot."), p), r++, 0, 1, 3);
+    g->addWidget(cmdOK, r++, 0);
+}
+
+void OptionsDialog::buildColorsTab()
+{
+    QGridLayout* g = addPage(SSTab1, QStringLiteral("Colors"));
+    QWidget* p = pageOf(g);
+    auto* palette = new QWidget(p);
+    auto* pg = new QGridLayout(palette);
+    pg->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 16; ++i) {
+        picColor[size_t(i)] = swatch(palette, "picColor", 0);
+        picColor[size_t(i)]->setProperty("index", i);
+        picColor[size_t(i)]->setToolTip(QStringLiteral("Drag the color to the selection you wish to change."));
+        pg->addWidget(picColor[size_t(i)], i / 8, i % 8);
+    }
+    int r = 0;
+    g->addWidget(palette, r++, 0, 1, 3);
+    picColorGrid = swatch(p, "picColorGrid", rgbRef(0, 128, 0));
+    picColormGrid = swatch(p, "picColormGrid", rgbRef(0, 255, 0));
+    PicColorAnalog = swatch(p, "PicColorAnalog", rgbRef(0, 0, 0));
+    PicColorDigital = swatch(p, "PicColorDigital", rgbRef(0, 0, 255));
+    PicColorBack = swatch(p, "PicColorBack", rgbRef(255, 255, 255));
+    picColorText = swatch(p, "picColorText", rgbRef(0, 0, 0));
+    cboAWidth = named(new QComboBox(p), "cboAWidth");
+    cboDWidth = named(new QComboBox(p), "cboDWidth");
+    cboGridWidth = named(new QComboBox(p), "cboGridWidth");
+    g->addWidget(new QLabel(QStringLiteral("Width"), p), r++, 2);
+    auto row = [&](const QString& label, QWidget* sw, QWidget* width) {
+        g->addWidget(new QLabel(label, p), r, 0);
+        g->addWidget(sw, r, 1);
+        if (width)
+            g->addWidget(width, r, 2);
+        ++r;
+    };
+    row(QStringLiteral("Major Grid:"), picColorGrid, cboGridWidth);
+    row(QStringLiteral("Minor Grid:"), picColormGrid, nullptr);
+    row(QStringLiteral("Analog:"), PicColorAnalog, cboAWidth);
+    row(QStringLiteral("Digital:"), PicColorDigital, cboDWidth);
+    row(QStringLiteral("Back:"), PicColorBack, nullptr);
+    row(QStringLiteral("Scale:"), picColorText, nullptr);
+    cmdColorSet = commandButton(p, "cmdColorSet", QStringLiteral("Set"));
+    g->addWidget(cmdColorSet, r++, 0);
+}
+
+void OptionsDialog::buildFilesTab()
+{
+    QGridLayout* g = addPage(SSTab1, QStringLiteral("Files"));
+    QWidget* p = pageOf(g);
+    chkForm = checkBox(p, "chkForm", QStringLiteral("Use entire form for snapshots/Print"));
+    chkForm->setToolTip(QStringLiteral("Use entire form for snapshots and printing. Form must be visible on desktop."));
+    txtJPEGQ = lineEdit(p, "txtJPEGQ", QStringLiteral("80"));
+    chkAppendDT = checkBox(p, "chkAppendDT", QStringLiteral("Append Date and Time to file names"));
+    chkAppendDT->setCheckState(Qt::Checked);
+    txtAutoSnap = lineEdit(p, "txtAutoSnap", QStringLiteral("ASave"));
+    txtAuotSaveTitle = lineEdit(p, "txtAuotSaveTitle", QStringLiteral("ASave"));
+    txtMsgFileName = lineEdit(p, "txtMsgFileName", QStringLiteral("SMsg.txt"));
+    txtDatFileName = lineEdit(p, "txtDatFileName", QStringLiteral("SDat.txt"));
+    int r = 0;
+    g->addWidget(chkForm, r++, 0, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("JPEG Qulaitiy: (1-100)"), p), r, 0);
+    g->addWidget(txtJPEGQ, r++, 1);
+    g->addWidget(chkAppendDT, r++, 0, 1, 2);
+    auto row = [&](const QString& label, QWidget* w, const QString& note) {
+        g->addWidget(new QLabel(label, p), r++, 0, 1, 2);
+        g->addWidget(w, r, 0);
+        if (!note.isEmpty())
+            g->addWidget(new QLabel(note, p), r, 1);
+        ++r;
+    };
+    row(QStringLiteral("File name for snapshots plots"), txtAutoSnap, QStringLiteral("_Date_Time.jpg"));
+    row(QStringLiteral("File name for auto save of plots"), txtAuotSaveTitle, QStringLiteral("_Date_Time.plt"));
+    row(QStringLiteral("File name for Message saves"), txtMsgFileName, QString());
+    row(QStringLiteral("File name for data saves"), txtDatFileName, QString());
+    g->addWidget(new QLabel(QStringLiteral("Files are saved to the data directory"), p), r++, 0, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Files are saved to the application directory in Data, or directory "
+                                           "selected under 'Save Plot'"),
+                            p),
+                 r++, 0, 1, 2);
+}
+
+void OptionsDialog::buildPortTab()
+{
+    QGridLayout* g = addPage(SSTab1, QStringLiteral("Port"));
+    QWidget* p = pageOf(g);
+    optSer = named(new QRadioButton(QStringLiteral("Serial"), p), "optSer");
+    optTCP = named(new QRadioButton(QStringLiteral("TCP"), p), "optTCP");
+    auto* kinds = new QButtonGroup(p);
+    kinds->addButton(optSer);
+    kinds->addButton(optTCP);
+    optSer->setChecked(true);
+    chkMicroEcho = checkBox(p, "chkMicroEcho", QStringLiteral("Micro echoes data"));
+    chkMicroEcho->setCheckState(Qt::Checked);
+    int r = 0;
+    g->addWidget(optSer, r, 0);
+    g->addWidget(optTCP, r++, 1);
+    g->addWidget(chkMicroEcho, r++, 0, 1, 2);
+
+    frmSerial = named(new QGroupBox(p), "frmSerial");
+    auto* s = new QGridLayout(frmSerial);
+    auto combo = [this](const char* name) {
+        auto* c = named(new QComboBox(frmSerial), name);
+        c->setEditable(true);  // the box text may be any text
+        return c;
+    };
+    cboCom = combo("cboCom");
+    cboCom->setEditText(QStringLiteral("COM 1"));
+    cboCom->setToolTip(QStringLiteral("Selects the COM port on which the device is connect"));
+    cboBaud = combo("cboBaud");
+    cboBits = combo("cboBits");
+    cboParity = combo("cboParity");
+    cboStopBits = combo("cboStopBits");
+    txtBuffer = lineEdit(frmSerial, "txtBuffer", QStringLiteral("4096"));
+    chkDTR = checkBox(frmSerial, "chkDTR", QStringLiteral("DTR Enabled "));
+    chkRts = checkBox(frmSerial, "chkRts", QStringLiteral("Use RTS/CTS to control flow"), true);
+    chkRTS_ON = checkBox(frmSerial, "chkRTS_ON", QStringLiteral("RTS Always on"), true);
+    cmdDefault = commandButton(frmSerial, "cmdDefault", QStringLiteral("Set as default"));
+    int sr = 0;
+    auto srow = [&](const QString& label, QWidget* w) {
+        s->addWidget(new QLabel(label, frmSerial), sr, 0);
+        s->addWidget(w, sr++, 1);
+    };
+    srow(QStringLiteral("COM Port:"), cboCom);
+    srow(QStringLiteral("Baud:"), cboBaud);
+    srow(QStringLiteral("Bits:"), cboBits);
+    srow(QStringLiteral("Parity:"), cboParity);
+    srow(QStringLiteral("Stop Bits:"), cboStopBits);
+    srow(QStringLiteral("Queue Size:"), txtBuffer);
+    s->addWidget(chkDTR, sr++, 0, 1, 2);
+    s->addWidget(chkRts, sr++, 0, 1, 2);
+    s->addWidget(chkRTS_ON, sr++, 0, 1, 2);
+    s->addWidget(cmdDefault, sr++, 0);
+    g->addWidget(frmSerial, r++, 0, 1, 2);
+
+    frmTCP = named(new QGroupBox(p), "frmTCP");
+    auto* t = new QGridLayout(frmTCP);
+    txtIP = lineEdit(frmTCP, "txtIP");
+    txtPort = lineEdit(frmTCP, "txtPort");
+    txtPassword = lineEdit(frmTCP, "txtPassword");
+    cmdTCPDef = commandButton(frmTCP, "cmdTCPDef", QStringLiteral("Set as default"));
+    lblStatus = named(new QLabel(QStringLiteral("Status"), frmTCP), "lblStatus");
+    lblStatus->setToolTip(QStringLiteral("Displays status messages."));
+    t->addWidget(new QLabel(QStringLiteral("IP:"), frmTCP), 0, 0);
+    t->addWidget(txtIP, 0, 1);
+    t->addWidget(new QLabel(QStringLiteral("Port:"), frmTCP), 1, 0);
+    t->addWidget(txtPort, 1, 1);
+    t->addWidget(new QLabel(QStringLiteral("PSWD:"), frmTCP), 2, 0);
+    t->addWidget(txtPassword, 2, 1);
+    t->addWidget(cmdTCPDef, 3, 0);
+    t->addWidget(lblStatus, 4, 0, 1, 2);
+    frmTCP->hide();
+    g->addWidget(frmTCP, r++, 0, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Changes take effect next Connect."), p), r++, 0, 1, 2);
+}
+
+void OptionsDialog::buildMacroTab()
+{
+    QGridLayout* g = addPage(SSTab1, QStringLiteral("Macro"));
+    QWidget* p = pageOf(g);
+    chkUseStartup = checkBox(p, "chkUseStartup", QStringLiteral("Use Macro on T-Well Load"));
+    chkNewPStartup = checkBox(p, "chkNewPStartup", QStringLiteral("Use Macro on New Plot"));
+    chkUseDefault = checkBox(p, "chkUseDefault", QStringLiteral("Use .default routine for data"));
+    chkMacClick = checkBox(p, "chkMacClick", QStringLiteral("Use .DblClick Routine"));
+    chkPlotMax = checkBox(p, "chkPlotMax", QStringLiteral("Use .PlotMax Routine"));
+    optMacTimer = checkBox(p, "optMacTimer", QStringLiteral("Use .Timer Routine"));
+    txtSUMacro = lineEdit(p, "txtSUMacro");
+    txtSUParams = lineEdit(p, "txtSUParams");
+    txtMacTimerInt = lineEdit(p, "txtMacTimerInt", QStringLiteral("10"));
+    cmdSelSUMacro = commandButton(p, "cmdSelSUMacro", QStringLiteral("..."));
+    cmdNewPlot = commandButton(p, "cmdNewPlot", QStringLiteral("Start New Plot"));
+    cmdEditMac = commandButton(p, "cmdEditMac", QStringLiteral("Edit Macro"));
+    int r = 0;
+    for (QCheckBox* c : {chkUseStartup, chkNewPStartup, chkUseDefault, chkMacClick, chkPlotMax, optMacTimer})
+        g->addWidget(c, r++, 0, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Start-Up Macro:"), p), r, 0);
+    g->addWidget(txtSUMacro, r, 1);
+    g->addWidget(cmdSelSUMacro, r++, 2);
+    g->addWidget(new QLabel(QStringLiteral("Start-Up Parameters:"), p), r, 0);
+    g->addWidget(txtSUParams, r++, 1);
+    g->addWidget(txtMacTimerInt, r, 1);
+    g->addWidget(new QLabel(QStringLiteral("Sec"), p), r++, 2);
+    g->addWidget(cmdNewPlot, r, 0);
+    g->addWidget(cmdEditMac, r++, 1);
+}
+
+void OptionsDialog::buildDataTab()
+{
+    QGridLayout* g = addPage(SSTab1, QStringLiteral("Data"));
+    QWidget* p = pageOf(g);
+    optACSII = named(new QRadioButton(QStringLiteral("Use Default Data (comma separated ASCII)"), p), "optACSII");
+    optBinary = named(new QRadioButton(QStringLiteral("Use Binary Data"), p), "optBinary");
+    optParse = named(new QRadioButton(QStringLiteral("Use Special Parse Delimter"), p), "optParse");
+    auto* formats = new QButtonGroup(p);
+    formats->addButton(optACSII);
+    formats->addButton(optBinary);
+    formats->addButton(optParse);
+    optACSII->setChecked(true);
+    frmBinary = named(new QGroupBox(QStringLiteral("Binary Data"), p), "frmBinary");
+    auto* b = new QGridLayout(frmBinary);
+    chkUseChecksum = checkBox(frmBinary, "chkUseChecksum", QStringLiteral("Use Checksum Byte"));
+    txtBinNum = lineEdit(frmBinary, "txtBinNum", QStringLiteral("1"));
+    b->addWidget(chkUseChecksum, 0, 0, 1, 2);
+    b->addWidget(new QLabel(QStringLiteral("Number of Bytes per data set:"), frmBinary), 1, 0);
+    b->addWidget(txtBinNum, 1, 1);
+    frmBinary->hide();
+    frmParse = named(new QGroupBox(QStringLiteral("Special Delimter"), p), "frmParse");
+    auto* pl = new QGridLayout(frmParse);
+    txtParseChar = lineEdit(frmParse, "txtParseChar", QStringLiteral(","));
+    pl->addWidget(new QLabel(QStringLiteral("Delimiter Character(s):"), frmParse), 0, 0);
+    pl->addWidget(txtParseChar, 0, 1);
+    frmParse->hide();
+    chkFlush = checkBox(p, "chkFlush", QStringLiteral("Flush old Data"));
+    txtMaxDataPoints = lineEdit(p, "txtMaxDataPoints", QStringLiteral("500"));
+    cmdSetData = commandButton(p, "cmdSetData", QStringLiteral("Set for current"));
+    cmdDataSet = commandButton(p, "cmdDataSet", QStringLiteral("Set as Default"));
+    int r = 0;
+    g->addWidget(optACSII, r++, 0, 1, 2);
+    g->addWidget(optBinary, r++, 0, 1, 2);
+    g->addWidget(optParse, r++, 0, 1, 2);
+    g->addWidget(frmBinary, r++, 0, 1, 2);
+    g->addWidget(frmParse, r++, 0, 1, 2);
+    g->addWidget(chkFlush, r++, 0, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Max Data Points:"), p), r, 0);
+    g->addWidget(txtMaxDataPoints, r++, 1);
+    g->addWidget(cmdSetData, r, 0);
+    g->addWidget(cmdDataSet, r++, 1);
+}
+
+void OptionsDialog::buildObjectsTab()
+{
+    QGridLayout* g = addPage(SSTab1, QStringLiteral("Objects"));
+    QWidget* p = pageOf(g);
+    txtParams = lineEdit(p, "txtParams");
+    txtFTPServer = lineEdit(p, "txtFTPServer");
+    txtFTPPort = lineEdit(p, "txtFTPPort", QStringLiteral("21"));
+    txtFTPDir = lineEdit(p, "txtFTPDir");
+    txtFTPProxy = lineEdit(p, "txtFTPProxy");
+    txtFTPUserName = lineEdit(p, "txtFTPUserName");
+    txtFTPPassword = lineEdit(p, "txtFTPPassword");
+    cmdFTPSet = commandButton(p, "cmdFTPSet", QStringLiteral("Set as Default"));
+    int r = 0;
+    g->addWidget(txtParams, r++, 0, 1, 2);
+    auto row = [&](const QString& label, QWidget* w) {
+        g->addWidget(new QLabel(label, p), r, 0);
+        g->addWidget(w, r++, 1);
+    };
+    row(QStringLiteral("Server Name:"), txtFTPServer);
+    row(QStringLiteral("Port:"), txtFTPPort);
+    row(QString(), txtFTPDir);
+    row(QStringLiteral("Proxy Server:"), txtFTPProxy);
+    row(QStringLiteral("User Name (Blank for anonymous)"), txtFTPUserName);
+    row(QStringLiteral("Password: (blank for anonymous)"), txtFTPPassword);
+    g->addWidget(cmdFTPSet, r++, 0);
+}
+
+void OptionsDialog::buildButtonsTab()
+{
+    QGridLayout* g = addPage(SSTab1, QStringLiteral("Buttons"));
+    QWidget* p = pageOf(g);
+    for (int i = 0; i <= 12; ++i) {
+        auto* b = named(new QPushButton(i == 0 ? QStringLiteral("Mac Button") : QStringLiteral("Test 0"), p),
+                        "cmdMacButton");
+        b->setProperty("index", i);
+        connect(b, &QPushButton::clicked, this, [this, i] { cmdMacButton_Click(i); });
+        cmdMacButton[size_t(i)] = b;
+        g->addWidget(b, i / 2, i % 2);
+    }
+    int r = 7;
+    g->addWidget(new QLabel(QStringLiteral("Right-Click to Configure Buttons"), p), r++, 0, 1, 2);
+    cmdStandard = commandButton(p, "cmdStandard", QStringLiteral("Load"));
+    cmdSetButtons = commandButton(p, "cmdSetButtons", QStringLiteral("Save"));
+    cmdDefSet = commandButton(p, "cmdDefSet", QStringLiteral("Set as Default"));
+    cmdDefLoad = commandButton(p, "cmdDefLoad", QStringLiteral("Load Default"));
+    g->addWidget(cmdStandard, r, 0);
+    g->addWidget(cmdSetButtons, r++, 1);
+    g->addWidget(cmdDefSet, r, 0);
+    g->addWidget(cmdDefLoad, r++, 1);
+}
+
+void OptionsDialog::connectHandlers()
+{
+    auto onSelect = [this](QRadioButton* b, void (OptionsDialog::*handler)()) {
+        connect(b, &QRadioButton::toggled, this, [this, handler](bool on) {
+            if (on)
+                (this->*handler)();
+        });
+    };
+    onSelect(optSer, &OptionsDialog::optSer_Click);
+    onSelect(optTCP, &OptionsDialog::optTCP_Click);
+    onSelect(optACSII, &OptionsDialog::optACSII_Click);
+    onSelect(optBinary, &OptionsDialog::optBinary_Click);
+    onSelect(optParse, &OptionsDialog::optParse_Click);
+    onSelect(optSec, &OptionsDialog::optSec_Click);
+    onSelect(optMin, &OptionsDialog::optMin_Click);
+    onSelect(optHr, &OptionsDialog::optHr_Click);
+    connect(chkLogY, &QCheckBox::stateChanged, this, [this] { chkLogY_Click(); });
+    connect(chkFlush, &QCheckBox::stateChanged, this, [this] { chkFlush_Click(); });
+    connect(chkForm, &QCheckBox::stateChanged, this, [this] { chkForm_Click(); });
+    macroBoxChanged(chkUseStartup, "mnuUseStartup");
+    macroBoxChanged(chkNewPStartup, "mnuNewPStartup");
+    macroBoxChanged(chkUseDefault, "mnuUseDefault");
+    macroBoxChanged(chkMacClick, "mnuMacClick");
+    macroBoxChanged(chkPlotMax, "mnuUsePlotMax");
+    macroBoxChanged(optMacTimer, "mnuMacTimed");
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        auto inside = [this](QWidget* w) { return w && (w == SSTab1 || SSTab1->isAncestorOf(w)); };
+        if (inside(old) && !inside(now))
+            SSTab1_LostFocus();
+    });
+}
+
+void OptionsDialog::macroBoxChanged(QCheckBox* box, const char* menuItem)
+{
+    connect(box, &QCheckBox::stateChanged, this, [this, box, menuItem] {
+        MainWindow& main = m_app.mainWindow();
+        main.setChecked(QLatin1String(menuItem), value(box) == 1);
+        main.UpdateMacro();
+    });
+}
+
+// --- Values ---------------------------------------------------------------------------------
+
+int OptionsDialog::value(const QCheckBox* box)
+{
+    switch (box->checkState()) {
+    case Qt::Checked:
+        return 1;
+    case Qt::PartiallyChecked:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+bool OptionsDialog::setValue(QCheckBox* box, int v)
+{
+    if (v < 0 || v > 2 || (v == 2 && !box->isTristate()))
+        return false;
+    box->setCheckState(v == 1 ? Qt::Checked : v == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+    return true;
+}
+
+int OptionsDialog::listIndex(const QComboBox* box) { return box->currentIndex(); }
+
+int OptionsDialog::leftTwips() const { return x() * kTwipsPerPixel; }
+int OptionsDialog::topTwips() const { return y() * kTwipsPerPixel; }
+int OptionsDialog::widthTwips() const { return width() * kTwipsPerPixel; }
+int OptionsDialog::heightTwips() const { return height() * kTwipsPerPixel; }
+
+// --- Handlers -------------------------------------------------------------------------------
+
+void OptionsDialog::optSer_Click()
+{
+    frmSerial->show();
+    frmTCP->hide();
+    MainWindow& main = m_app.mainWindow();
+    if (main.isChecked(QStringLiteral("mnuConnect")))
+        main.mnuConnect_Click();  // closes the link of the other kind
+}
+
+void OptionsDialog::optTCP_Click()
+{
+    frmTCP->show();
+    frmSerial->hide();
+    MainWindow& main = m_app.mainWindow();
+    if (main.isChecked(QStringLiteral("mnuConnect")))
+        main.mnuConnect_Click();
+}
+
+void OptionsDialog::optACSII_Click()
+{
+    frmBinary->hide();
+    frmParse->hide();
+}
+
+void OptionsDialog::optBinary_Click()
+{
+    frmBinary->show();
+    frmParse->hide();
+}
+
+void OptionsDialog::optParse_Click()
+{
+    frmParse->show();
+    frmBinary->hide();
+}
+
+void OptionsDialog::optSec_Click() { txtXlabel->setText(QStringLiteral("Seconds")); }
+void OptionsDialog::optMin_Click() { txtXlabel->setText(QStringLiteral("Minutes")); }
+void OptionsDialog::optHr_Click() { txtXlabel->setText(QStringLiteral("Hours")); }
+
+void OptionsDialog::chkLogY_Click()
+{
+    // The dialog keeps one pair of limits per kind of scale and shows the chosen one.
+    const QString shownMax = txtmax->text();
+    const QString shownMin = txtmin->text();
+    txtmax->setText(keptAxisLimits[0]);
+    txtmin->setText(keptAxisLimits[1]);
+    keptAxisLimits[0] = shownMax;
+    keptAxisLimits[1] = shownMin;
+    const bool logScale = value(chkLogY) == 1;
+    if (txtmin->text().isEmpty())
+        txtmin->setText(logScale ? QStringLiteral(".1") : QStringLiteral("0"));
+    if (txtmax->text().isEmpty())
+        txtmax->setText(logScale ? QStringLiteral("1000") : QStringLiteral("250"));
+}
+
+void OptionsDialog::chkFlush_Click() { m_app.mainWindow().setChecked(QStringLiteral("mnuCircBuffer"), value(chkFlush) != 0); }
+
+void OptionsDialog::chkForm_Click() { m_app.mainWindow().setChecked(QStringLiteral("mnuForm"), value(chkForm) == 1); }
+
+void OptionsDialog::SSTab1_LostFocus() { m_app.state().startUpParams = txtSUParams->text(); }
+
+void OptionsDialog::closeEvent(QCloseEvent* e)
+{
+    // The close box only hides the dialog: its widgets are the settings.
+    e->ignore();
+    hide();
+}
+
+void OptionsDialog::Form_Unload()
+{
+    if (isMinimized())
+        return;
+    SettingsStore& st = m_app.settings();
+    const QString s = QStringLiteral("Settings");
+    st.set(s, QStringLiteral("optionsLeft"), QString::number(leftTwips()));
+    st.set(s, QStringLiteral("optionsTop"), QString::number(topTwips()));
+    st.set(s, QStringLiteral("optionsWidth"), QString::number(widthTwips()));
+    st.set(s, QStringLiteral("optionsHeight"), QString::number(heightTwips()));
+}
+
+// --- Button bar -----------------------------------------------------------------------------
+
+QString OptionsDialog::defaultButtonCaption(int index)
+{
+    return index >= 0 && index <= 12 ? QLatin1String(kButtonDefaults[index].caption) : QString();
+}
+
+QString OptionsDialog::defaultButtonCode(int index)
+{
+    if (index < 0 || index > 12)
+        return {};
+    if (!kButtonDefaults[index].code)
+        return QStringLiteral("!MACR wizards\\randomdata(CR)").repeated(5);
+    return QLatin1String(kButtonDefaults[index].code);
+}
+
+void OptionsDialog::macbuttonload()
+{
+    SettingsStore& st = m_app.settings();
+    const QString section = QStringLiteral("Buttons");
+    for (int i = 0; i <= 12; ++i) {
+        cmdMacButton[size_t(i)]->setText(st.get(section, QStringLiteral("Cap%1").arg(i), defaultButtonCaption(i)));
+        MacButtonCode[size_t(i)] = st.get(section, QStringLiteral("code%1").arg(i), defaultButtonCode(i));
+    }
+}
+
+void OptionsDialog::cmdMacButton_Click(int index)
+{
+    if (index < 0 || index > 12)
+        return;
+    // In front of the buffer: the button's code runs before pending device data.
+    m_app.rawdatain().prepend(MacButtonCode[size_t(index)] + u'\r');
+}
+
+// --- The load -------------------------------------------------------------------------------
+
+void OptionsDialog::loadFailed()
+{
+    // A stored value the load cannot take: the widget keeps its value and the load goes on.
+    m_app.errors().raise(QStringLiteral("Type mismatch"));
+    m_app.errors().WriteErrorLog(QStringLiteral("frmOptions.Form_Load"));
+}
+
+void OptionsDialog::place()
+{
+    SettingsStore& st = m_app.settings();
+    const QString s = QStringLiteral("Settings");
+    auto twips = [&](const char* key, int current, const char* def) {
+        const auto n = toNumber(st.get(s, QLatin1String(key), QLatin1String(def)));
+        if (!n) {
+            loadFailed();
+            return double(current);
+        }
+        return *n;
+    };
+    double left = twips("optionsLeft", leftTwips(), "840");
+    double top = twips("optionsTop", topTwips(), "1545");
+    const double w = twips("optionsWidth", widthTwips(), "3795");
+    const double h = twips("optionsHeight", heightTwips(), "5505");
+    txtParams->setToolTip(QStringLiteral(
+        "Drag and drop an object for optional parameters. ALL data between commas MUST be replaced or removed."));
+    // Keep the dialog reachable on the primary screen; nothing else is corrected.
+    if (QScreen* scr = QGuiApplication::primaryScreen()) {
+        const double screenW = scr->geometry().width() * double(kTwipsPerPixel);
+        const double screenH = scr->geometry().height() * double(kTwipsPerPixel);
+        if (left > screenW - 500)
+            left = screenW - 1000;
+        if (top > screenH - 2000)
+            top = screenH - 2000;
+    }
+    move(qRound(left / kTwipsPerPixel), qRound(top / kTwipsPerPixel));
+    resize(qMax(1, qRound(w / kTwipsPerPixel)), qMax(1, qRound(h / kTwipsPerPixel)));
+}
+
+void OptionsDialog::setPlotSettings()
+{
+    m_plot.AnalogMin = val(txtmin->text());
+    m_plot.AnalogMax = val(txtmax->text());
+    m_plot.TimeMax = val(txtTimeMax->text());
+    m_plot.TimeMin = val(txtTimeMin->text());
+    m_plot.AnalogMultiplier = val(txtMult->text());
+    m_plot.AnalogGridLines = val(txtALines->text());
+    m_plot.TimeGridLines = val(txtTLines->text());
+    m_plot.MaxDataPoints = val(txtMaxDataPoints->text());
+    m_plot.GridColor = MainWindow::backColor(picColorGrid);
+    m_plot.MinorGridColor = MainWindow::backColor(picColormGrid);
+    m_plot.AnalogColor = MainWindow::backColor(PicColorAnalog);
+    m_plot.DigitalColor = MainWindow::backColor(PicColorDigital);
+    m_plot.PlotBackColor = MainWindow::backColor(PicColorBack);
+    m_plot.TextColor = MainWindow::backColor(picColorText);
+    m_plot.AnalogLineWidth = val(cboAWidth->currentText());
+    m_plot.DigitalLineWidth = val(cboDWidth->currentText());
+    m_plot.GridLineWidth = val(cboGridWidth->currentText());
+}
+
+void OptionsDialog::readLinkSettings()
+{
+    SettingsStore& st = m_app.settings();
+    const QString s = QStringLiteral("Settings");
+    auto get = [&](const char* key, const char* def) { return st.get(s, QLatin1String(key), QLatin1String(def)); };
+    auto whole = [&](const char* key, const char* def) -> std::optional<int> {
+        const auto n = toNumber(get(key, def));
+        return n ? cint(*n) : std::nullopt;
+    };
+    auto position = [&](QComboBox* box, const char* key, const char* def) {
+        const auto i = whole(key, def);
+        if (!i || *i < -1 || *i >= box->count()) {
+            loadFailed();
+            return;
+        }
+        box->setCurrentIndex(*i);
+    };
+    auto state = [&](QCheckBox* box, const char* key, const char* def) {
+        const auto i = whole(key, def);
+        if (!i || !setValue(box, *i))
+            loadFailed();
+    };
+    position(cboCom, "Port", "0");
+    position(cboBaud, "Baud", "5");
+    position(cboBits, "Bits", "4");
+    position(cboParity, "Parity", "0");
+    position(cboStopBits, "StopBits", "0");
+    txtBuffer->setText(get("Queue", "3000"));
+    state(chkDTR, "DTR", "0");
+    state(chkRts, "RTS", "0");
+    state(chkRTS_ON, "RTS_on", "0");
+    state(chkMicroEcho, "Echo_On", "1");
+    const QString kind = get("SER_TCP", "SER");
+    txtIP->setText(get("IP", ""));
+    txtPort->setText(get("Portnum", "9001"));
+    txtPassword->setText(get("PSWD", ""));
+    txtMaxDataPoints->setText(get("DPNTS", "500"));
+    m_plot.MaxDataPoints = val(txtMaxDataPoints->text());
+
+    macbuttonload();
+
+    // The link kind; case counts, any other text keeps "Serial".
+    if (kind == QLatin1String("SER"))
+        optSer->setChecked(true);
+    else if (kind == QLatin1String("TCP"))
+        optTCP->setChecked(true);
+
+    txtFTPServer->setText(get("FTPSERVER", ""));
+    txtFTPPort->setText(get("FTPPORT", "21"));
+    txtFTPDir->setText(get("FTPDIR", ""));
+    txtFTPProxy->setText(get("FTPPROXY", ""));
+    txtFTPUserName->setText(get("FTPUSER", ""));
+    txtFTPPassword->setText(get("FTPPASS", ""));
+}
+
+void OptionsDialog::Form_Load()
+{
+    QCoreApplication::processEvents();
+    place();
+    // The "Objects" and "Macro" tabs are shown disabled: their widgets keep working for code.
+    SSTab1->setTabEnabled(6, false);
+    SSTab1->setTabEnabled(4, false);
+    // A freshly filled list has nothing chosen; the box keeps its text until a position is.
+    auto fill = [](QComboBox* c, const QStringList& items) {
+        const QString text = c->currentText();
+        c->clear();
+        c->addItems(items);
+        c->setCurrentIndex(-1);
+        c->setEditText(text);
+    };
+    fill(cboBaud, {"300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "28800", "38400", "56000"});
+    for (int i = 0; i < 16; ++i)
+        MainWindow::setBackColor(picColor[size_t(i)], qbColor(i));
+    fill(cboBits, {"4", "5", "6", "7", "8"});
+    fill(cboParity, {"N", "E", "O"});
+    fill(cboStopBits, {"1", "1.5", "2"});
+    QStringList ports;
+    for (int i = 1; i <= 15; ++i)
+        ports << QString::number(i);
+    fill(cboCom, ports);
+    QStringList widths;
+    for (int i = 1; i <= 10; ++i)
+        widths << str(i);
+    for (QComboBox* c : {cboGridWidth, cboAWidth, cboDWidth})
+        fill(c, widths);
+    cboGridWidth->setCurrentIndex(0);
+    cboAWidth->setCurrentIndex(1);
+    cboDWidth->setCurrentIndex(1);
+    setPlotSettings();
+    readLinkSettings();
+    QCoreApplication::processEvents();
+    // The splash stays on screen meanwhile; no event is handled.
+    pauseWithoutEvents(m_app.clock(), m_app.splashPauseMs());
+    m_app.mainWindow().Form_Load();
+}
+
+}  // namespace tw

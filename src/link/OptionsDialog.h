@@ -1,0 +1,180 @@
+#pragma once
+// The options dialog `frmOptions` ("Configuration"): most settings of the program live as the
+// values of its widgets. It is created at start-up, loaded hidden (its load reads the per-user
+// settings into the widgets, fills the button bar, holds the splash and loads the main window)
+// and stays loaded for the whole run; closing it only hides it. Check boxes, option buttons and
+// lists run their change handlers when code sets them, as a user's change would.
+
+#include "core/Palette.h"
+
+#include <QString>
+#include <QWidget>
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace tw {
+
+class App;
+class Clock;
+
+// The plot's starting values, taken from the dialog's design values and the stored maximum of
+// points by the load, and by the entry (time divisor and axis label).
+struct InitialPlotSettings {
+    double AnalogMin = 0;
+    double AnalogMax = 0;
+    double TimeMax = 0;
+    double TimeMin = 0;
+    double AnalogMultiplier = 0;
+    double AnalogGridLines = 0;
+    double TimeGridLines = 0;
+    double MaxDataPoints = 0;
+    double TimeDivisor = 1;
+    QString XAxisLabel = QStringLiteral("Seconds");
+    ColorRef GridColor = 0;
+    ColorRef MinorGridColor = 0;
+    ColorRef AnalogColor = 0;
+    ColorRef DigitalColor = 0;
+    ColorRef PlotBackColor = 0;
+    ColorRef TextColor = 0;
+    double AnalogLineWidth = 0;
+    double DigitalLineWidth = 0;
+    double GridLineWidth = 0;
+};
+
+// Waits `ms` milliseconds without handling window events; measured on the program's clock by
+// date and time, so that midnight within the wait neither prolongs nor shortens it.
+void pauseWithoutEvents(const Clock& clock, int ms);
+
+class OptionsDialog : public QWidget {
+    Q_OBJECT
+public:
+    explicit OptionsDialog(App& app, QWidget* parent = nullptr);
+
+    // The load (start-up stage 2); its last step loads the main window.
+    void Form_Load();
+    // Saves the dialog's placement unless minimised (run when the program ends).
+    void Form_Unload();
+
+    InitialPlotSettings& initialPlotSettings() { return m_plot; }
+    const InitialPlotSettings& initialPlotSettings() const { return m_plot; }
+
+    // Check box value: 0 clear, 1 ticked, 2 greyed. Setting a new value runs the box's change
+    // handler. A value the box cannot take (2 on a two-state box, anything outside 0..2)
+    // returns false and leaves the box as it is.
+    static int value(const QCheckBox* box);
+    static bool setValue(QCheckBox* box, int value);
+    // List position of a drop-down list, -1 when nothing is chosen.
+    static int listIndex(const QComboBox* box);
+
+    // Placement in twips.
+    int leftTwips() const;
+    int topTwips() const;
+    int widthTwips() const;
+    int heightTwips() const;
+
+    // Button bar.
+    void macbuttonload();
+    void cmdMacButton_Click(int index);
+    static QString defaultButtonCaption(int index);
+    static QString defaultButtonCode(int index);
+
+    // Change handlers.
+    void optSer_Click();
+    void optTCP_Click();
+    void optACSII_Click();
+    void optBinary_Click();
+    void optParse_Click();
+    void optSec_Click();
+    void optMin_Click();
+    void optHr_Click();
+    void chkLogY_Click();
+    void chkFlush_Click();
+    void chkForm_Click();
+    void SSTab1_LostFocus();
+
+    QTabWidget* SSTab1 = nullptr;
+    // Axis
+    QLineEdit *txtmax = nullptr, *txtmin = nullptr, *txtTimeMax = nullptr, *txtTimeMin = nullptr;
+    QRadioButton *optSec = nullptr, *optMin = nullptr, *optHr = nullptr;
+    QLineEdit *txtMult = nullptr, *txtTLines = nullptr, *txtALines = nullptr;
+    QLineEdit *txtXlabel = nullptr, *txtYLabel = nullptr;
+    QCheckBox *chkRealTime = nullptr, *chkLogY = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QString keptAxisLimits[2];  // the other scale's maximum and minimum
+    // Colors
+    std::array<QLabel*, 16> picColor{};
+    QLabel *picColorGrid = nullptr, *picColormGrid = nullptr, *PicColorAnalog = nullptr;
+    QLabel *PicColorDigital = nullptr, *PicColorBack = nullptr, *picColorText = nullptr;
+    QComboBox *cboAWidth = nullptr, *cboDWidth = nullptr, *cboGridWidth = nullptr;
+    QPushButton* cmdColorSet = nullptr;
+    // Files
+    QCheckBox *chkForm = nullptr, *chkAppendDT = nullptr;
+    QLineEdit *txtJPEGQ = nullptr, *txtAutoSnap = nullptr, *txtAuotSaveTitle = nullptr;
+    QLineEdit *txtMsgFileName = nullptr, *txtDatFileName = nullptr;
+    // Port
+    QRadioButton *optSer = nullptr, *optTCP = nullptr;
+    QCheckBox* chkMicroEcho = nullptr;
+    QGroupBox* frmSerial = nullptr;
+    QComboBox *cboCom = nullptr, *cboBaud = nullptr, *cboBits = nullptr, *cboParity = nullptr, *cboStopBits = nullptr;
+    QLineEdit* txtBuffer = nullptr;
+    QCheckBox *chkDTR = nullptr, *chkRts = nullptr, *chkRTS_ON = nullptr;
+    QPushButton* cmdDefault = nullptr;
+    QGroupBox* frmTCP = nullptr;
+    QLineEdit *txtIP = nullptr, *txtPort = nullptr, *txtPassword = nullptr;
+    QPushButton* cmdTCPDef = nullptr;
+    QLabel* lblStatus = nullptr;
+    // Macro (not offered to the user)
+    QCheckBox *chkUseStartup = nullptr, *chkNewPStartup = nullptr, *chkUseDefault = nullptr;
+    QCheckBox *chkMacClick = nullptr, *chkPlotMax = nullptr, *optMacTimer = nullptr;
+    QLineEdit *txtSUMacro = nullptr, *txtSUParams = nullptr, *txtMacTimerInt = nullptr;
+    QPushButton *cmdSelSUMacro = nullptr, *cmdNewPlot = nullptr, *cmdEditMac = nullptr;
+    // Data
+    QRadioButton *optACSII = nullptr, *optBinary = nullptr, *optParse = nullptr;
+    QGroupBox *frmBinary = nullptr, *frmParse = nullptr;
+    QCheckBox* chkUseChecksum = nullptr;
+    QLineEdit *txtBinNum = nullptr, *txtParseChar = nullptr;
+    QCheckBox* chkFlush = nullptr;
+    QLineEdit* txtMaxDataPoints = nullptr;
+    QPushButton *cmdSetData = nullptr, *cmdDataSet = nullptr;
+    // Objects (not offered to the user)
+    QLineEdit* txtParams = nullptr;
+    QLineEdit *txtFTPServer = nullptr, *txtFTPPort = nullptr, *txtFTPDir = nullptr, *txtFTPProxy = nullptr;
+    QLineEdit *txtFTPUserName = nullptr, *txtFTPPassword = nullptr;
+    QPushButton* cmdFTPSet = nullptr;
+    // Buttons
+    std::array<QPushButton*, 13> cmdMacButton{};
+    std::array<QString, 13> MacButtonCode;
+    QPushButton *cmdStandard = nullptr, *cmdSetButtons = nullptr, *cmdDefSet = nullptr, *cmdDefLoad = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void buildAxisTab();
+    void buildColorsTab();
+    void buildFilesTab();
+    void buildPortTab();
+    void buildMacroTab();
+    void buildDataTab();
+    void buildObjectsTab();
+    void buildButtonsTab();
+    void connectHandlers();
+    void macroBoxChanged(QCheckBox* box, const char* menuItem);
+    void place();
+    void readLinkSettings();
+    void setPlotSettings();
+    void loadFailed();
+
+    App& m_app;
+    InitialPlotSettings m_plot;
+};
+
+}  // namespace tw

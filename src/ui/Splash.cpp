@@ -1,0 +1,157 @@
+#include "ui/Splash.h"
+
+#include "core/App.h"
+#include "core/ErrorLog.h"
+#include "core/MainWindow.h"
+#include "core/ProgramState.h"
+#include "core/SettingsStore.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace tw {
+
+namespace {
+QImage drawSplashPicture(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient bg(0, 0, 0, h);
+    bg.setColorAt(0, QColor(16, 32, 64));
+    bg.setColorAt(1, QColor(4, 8, 20));
+    p.fillRect(img.rect(), bg);
+    // A grid and a trace, the program's own subject.
+    p.setPen(QPen(QColor(40, 80, 120), 1));
+    for (int x = 20; x < w; x += 40)
+        p.drawLine(x, 120, x, h - 20);
+    for (int y = 120; y < h - 10; y += 30)
+        p.drawLine(20, y, w - 20, y);
+    QPainterPath trace;
+    for (int x = 20; x <= w - 20; x += 2) {
+        const double t = (x - 20) / double(w - 40);
+        const double y = (h + 100) / 2.0 + std::sin(t * 18.0) * 30.0 * (1.0 - t * 0.6) + std::sin(t * 5.0) * 18.0;
+        if (x == 20)
+            trace.moveTo(x, y);
+        else
+            trace.lineTo(x, y);
+    }
+    p.setPen(QPen(QColor(80, 230, 120), 2.5));
+    p.drawPath(trace);
+    QFont title(QStringLiteral("DejaVu Sans"), 34, QFont::Bold);
+    p.setFont(title);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 24, w, 60), Qt::AlignHCenter | Qt::AlignVCenter, SettingsStore::titleApp());
+    QFont sub(QStringLiteral("DejaVu Sans"), 10);
+    p.setFont(sub);
+    p.setPen(QColor(180, 200, 230));
+    p.drawText(QRect(0, 80, w, 24), Qt::AlignHCenter | Qt::AlignVCenter,
+               QStringLiteral("Real-time data acquisition and plotting"));
+    return img;
+}
+}  // namespace
+
+MSplash::MSplash(QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("frmMsplash"));
+    m_picture = drawSplashPicture(480, 300);
+    setFixedSize(m_picture.size());
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect r = s->availableGeometry();
+        move(r.center() - rect().center());
+    }
+}
+
+const QImage& MSplash::picture() const { return m_picture; }
+
+void MSplash::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.drawImage(0, 0, m_picture);
+}
+
+StatusSplash::StatusSplash(App& app, QWidget* parent) : QWidget(parent, Qt::Window), m_app(app)
+{
+    setObjectName(QStringLiteral("frmSplash"));
+    setWindowTitle(QStringLiteral("About ") + SettingsStore::titleApp());
+    auto* lay = new QVBoxLayout(this);
+    auto make = [this, lay](const char* name, const QString& text) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QLatin1String(name));
+        lay->addWidget(l);
+        return l;
+    };
+    Picture2 = make("Picture2", QString());
+    Label2 = make("Label2", SettingsStore::titleApp());
+    Label1 = make("Label1", QStringLiteral("www.tracewell.example.org"));
+    lblVersion = make("lblVersion", QStringLiteral("Beta Version"));
+    lblStat = make("lblStat", QString());
+    lblVersion->setText(QStringLiteral("Version 3 Release %1.%2d").arg(kVersionMinor).arg(kVersionRevision));
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(3000);
+    connect(Timer1, &QTimer::timeout, this, &StatusSplash::Timer1_Timer);
+    Timer1->start();
+}
+
+void StatusSplash::Timer1_Timer()
+{
+    trapped(m_app, QStringLiteral("frmSplash.TImer1"), [this] {
+        MainWindow& main = m_app.mainWindow();
+        if (!main.isLoaded())
+            main.Form_Load();
+    });
+}
+
+SplashWindows::SplashWindows(App& app) : m_app(app) {}
+
+SplashWindows::~SplashWindows() = default;
+
+bool SplashWindows::showEditionSplash(const QString& editionCode)
+{
+    const EditionInfo* e = editionInfo(editionCode);
+    if (!e || !*e->splash)
+        return true;  // an edition without a start-up window
+    if (QLatin1String(e->splash) != QLatin1String("frmMsplash"))
+        return false;  // that edition's window is not part of this build
+    if (!m_edition)
+        m_edition = std::make_unique<MSplash>();
+    m_edition->show();
+    return true;
+}
+
+QString SplashWindows::editionSplashName() const { return m_edition ? m_edition->objectName() : QString(); }
+
+void SplashWindows::unload(const QString& formName)
+{
+    if (m_edition && m_edition->objectName() == formName)
+        m_edition.reset();
+    else if (m_status && formName == QLatin1String("frmSplash"))
+        m_status.reset();
+}
+
+bool SplashWindows::isLoaded(const QString& formName) const
+{
+    if (formName == QLatin1String("frmSplash"))
+        return bool(m_status);
+    return m_edition && m_edition->objectName() == formName;
+}
+
+StatusSplash& SplashWindows::frmSplash()
+{
+    if (!m_status)
+        m_status = std::make_unique<StatusSplash>(m_app);
+    return *m_status;
+}
+
+void SplashWindows::progress(const QString& text) { frmSplash().lblStat->setText(text); }
+
+}  // namespace tw

@@ -1,0 +1,321 @@
+// The start-up road: entry, options load, main window load, the deferred tick and form_run,
+// and when the main window appears.
+
+#include "TestApp.h"
+#include "core/MainWindow.h"
+#include "interpreter/KeywordTable.h"
+#include "interpreter/instructions/Families.h"
+#include "link/OptionsDialog.h"
+#include "ui/LogWindow.h"
+#include "ui/Splash.h"
+#include "ui/StatusPanels.h"
+#include "ui/Toolbar.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QMenuBar>
+#include <QTimer>
+#include <QtTest>
+
+using namespace tw;
+using tw::test::TestApp;
+
+namespace {
+const QString kSettings = QStringLiteral("Settings");
+
+void runShow(App& app)
+{
+    KeywordTable table;
+    registerWindowInstructions(app, table);
+    const KeywordHandler* h = table.find(QStringLiteral("SHOW"));
+    QVERIFY(h);
+    Instruction ins{QStringLiteral("!SHOW\r"), QStringLiteral("SHOW"), QString()};
+    (*h)(ins);
+    QCOMPARE(ins.after, AfterHandler::Finish);
+}
+}  // namespace
+
+class TstStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void emptyStoreQueuesStartupMacro()
+    {
+        TestApp t;
+        t->start();
+        MainWindow& m = t->mainWindow();
+        // The load ran to its end and waits for its tick.
+        QVERIFY(m.isLoaded());
+        QCOMPARE(t->splash().frmSplash().lblStat->text(), QStringLiteral("Getting Settings"));
+        QVERIFY(!t->splash().frmSplash().isVisible());
+        QVERIFY(m.Timer3->isActive());
+        QCOMPARE(m.Timer3->interval(), 5);
+        QVERIFY(m.Timer5->isActive());
+        QVERIFY(m.Timer5->isSingleShot());
+        QCOMPARE(m.Timer5->interval(), 1000);
+        QVERIFY(t->rawdatain().isEmpty());
+        QVERIFY(!m.isVisible());
+
+        m.Timer5_Timer();
+        QCOMPARE(t->rawdatain().text(), QStringLiteral("!MACR STARTUP\r"));
+        QCOMPARE(t->state().CurrentMacroFile, QStringLiteral("STARTUP"));
+        QVERIFY(!m.isChecked(QStringLiteral("mnuAutoConnect")));
+        QVERIFY(!m.isChecked(QStringLiteral("mnuConnect")));
+        QVERIFY(!m.isChecked(QStringLiteral("mnuPlotData")));
+        QVERIFY(!t->splash().statusLoaded());
+        QVERIFY(!m.Timer5->isActive());
+        QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.form_load")), 0);
+    }
+
+    void loadSetsItsValues()
+    {
+        TestApp t([](TestApp& s) {
+            s.seedSettings().set(kSettings, QStringLiteral("startupmac2"), QStringLiteral("Lab.twm"));
+            s.seedSettings().set(QStringLiteral("Buttons"), QStringLiteral("Cap4"), QStringLiteral("Pump on"));
+        });
+        t->start();
+        MainWindow& m = t->mainWindow();
+        const ProgramState& st = t->state();
+        QCOMPARE(st.DocPath, t.documentsDir() + QStringLiteral("Meridel/"));
+        QCOMPARE(m.menuItem(QStringLiteral("mnuDefStartupmac"))->text(), QStringLiteral("Select Start-Up macro (Lab.twm)"));
+        QCOMPARE(t->options().txtSUMacro->text(), QStringLiteral("Lab.twm"));
+        QCOMPARE(OptionsDialog::value(t->options().chkUseStartup), 1);
+        QCOMPARE(m.CommonDialog1.FileName, t.programDir() + QStringLiteral("Data/Untitled.plt"));
+        QCOMPARE(m.CommonDialog2.FileName, t.programDir() + QStringLiteral("Macro/Untitled.twm"));
+        QStringList a, tm;
+        for (int i = 0; i < m.cboASpans->count(); ++i)
+            a << m.cboASpans->itemText(i);
+        for (int i = 0; i < m.cboTSpans->count(); ++i)
+            tm << m.cboTSpans->itemText(i);
+        QCOMPARE(a, QStringList({"0,5", "0,25", "0,100", "0,250", "0,1000", "0,5000", "-50,50", "-100,100", "-500,500"}));
+        QCOMPARE(tm, QStringList({"0,1", "0,10", "0,30", "0,60", "0,100", "0,120"}));
+        for (int i = 0; i <= 12; ++i)
+            QCOMPARE(m.mnuMacButtonRun(i)->text(), t->options().cmdMacButton[size_t(i)]->text());
+        QCOMPARE(m.mnuMacButtonRun(4)->text(), QStringLiteral("Pump on"));
+        QCOMPARE(st.flushPercent, 25.0);
+        QCOMPARE(st.ValueMask, QStringLiteral("0.0"));
+        QCOMPARE(st.lastClickX, 255.0);
+        QCOMPARE(t->options().initialPlotSettings().XAxisLabel, QStringLiteral("Seconds"));
+        QCOMPARE(t->options().initialPlotSettings().TimeDivisor, 1.0);
+        // The "Macro" panel follows the start-up box.
+        QCOMPARE(m.status().text(QStringLiteral("Macro")), QStringLiteral("S"));
+    }
+
+    void queuedLine_data()
+    {
+        QTest::addColumn<QString>("params");
+        QTest::addColumn<QString>("macro");
+        QTest::addColumn<QString>("startup");
+        QTest::addColumn<QString>("queued");
+        QTest::addColumn<QString>("current");
+        QTest::newRow("parameters") << "1,2" << "" << "" << "!MACR STARTUP,1,2\r" << "STARTUP";
+        QTest::newRow("brackets") << "" << "my(1).twm" << "" << "!MACR MY*1%\r" << "MY(1)";
+        QTest::newRow("mixed-case ending") << "" << "Demo.TwM" << "" << "!MACR DEMO\r" << "DEMO";
+        QTest::newRow("older ending") << "" << "old.Txt" << "" << "!MACR OLD\r" << "OLD";
+        QTest::newRow("brackets in parameters") << "(a),b" << "" << "" << "!MACR STARTUP,*a%,b\r" << "STARTUP";
+        QTest::newRow("switched off") << "1,2" << "" << "False" << "" << "";
+        QTest::newRow("switched off by number") << "" << "" << "0" << "" << "";
+    }
+
+    void queuedLine()
+    {
+        QFETCH(QString, params);
+        QFETCH(QString, macro);
+        QFETCH(QString, startup);
+        QFETCH(QString, queued);
+        QFETCH(QString, current);
+        TestApp t([&](TestApp& s) {
+            SettingsStore& st = s.seedSettings();
+            if (!params.isEmpty())
+                st.set(kSettings, QStringLiteral("startupparams"), params);
+            if (!macro.isEmpty())
+                st.set(kSettings, QStringLiteral("startupmac2"), macro);
+            if (!startup.isEmpty())
+                st.set(kSettings, QStringLiteral("Startup"), startup);
+        });
+        t.startAndTick();
+        QCOMPARE(t->rawdatain().text(), queued);
+        QCOMPARE(t->state().CurrentMacroFile, current);
+    }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QString>("cmd");  // "<prog>" stands for the program folder
+        QTest::addColumn<QString>("queued");
+        QTest::newRow("macro in the Macro folder") << "<prog>Macro/demo.twm" << "!MACR DEMO.TWM\r";
+        QTest::newRow("Macro folder in other case") << "<prog>macro/Demo.TWM" << "!MACR DEMO.TWM\r";
+        QTest::newRow("macro elsewhere") << "/data/run/Other.twm" << "!MACR /DATA/RUN/OTHER.TWM\r";
+        QTest::newRow("older macro with brackets") << "<prog>Macro/a(1).txt" << "!MACR A*1%.TXT\r";
+        QTest::newRow("no known file kind") << "notes.doc" << "";
+        QTest::newRow("plot file") << "<prog>Data/run.plt" << "";
+    }
+
+    void commandLine()
+    {
+        QFETCH(QString, cmd);
+        QFETCH(QString, queued);
+        TestApp t([&](TestApp& s) {
+            s.commandLine = QString(cmd).replace(QStringLiteral("<prog>"), s.programDir());
+            s.seedSettings().set(kSettings, QStringLiteral("startupparams"), QStringLiteral("7"));
+        });
+        t.startAndTick();
+        QCOMPARE(t->rawdatain().text(), queued);
+        QCOMPARE(QGuiApplication::clipboard()->text(), t->commandLine());
+        if (cmd.endsWith(QLatin1String(".plt")))
+            QCOMPARE(t->mainWindow().CommonDialog1.FileName, t->commandLine());
+    }
+
+    void unreadableAutoConnect()
+    {
+        TestApp t([](TestApp& s) {
+            s.seedSettings().set(kSettings, QStringLiteral("AutoConnect"), QStringLiteral("maybe"));
+            s.seedSettings().set(kSettings, QStringLiteral("Startup"), QStringLiteral("-1"));
+        });
+        t.startAndTick();
+        MainWindow& m = t->mainWindow();
+        QVERIFY(!m.isChecked(QStringLiteral("mnuAutoConnect")));
+        QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.form_load")), 1);
+        // The load went on: the next key was read and the start-up macro queued.
+        QVERIFY(m.isChecked(QStringLiteral("mnuUseStartup")));
+        QCOMPARE(t->rawdatain().text(), QStringLiteral("!MACR STARTUP\r"));
+        QVERIFY(!m.tbToolBar->isVisibleTo(&m));
+    }
+
+    void autoConnectKeepsQueuedLine()
+    {
+        TestApp t([](TestApp& s) { s.seedSettings().set(kSettings, QStringLiteral("AutoConnect"), QStringLiteral("True")); });
+        t.startAndTick();
+        QVERIFY(t->mainWindow().isChecked(QStringLiteral("mnuAutoConnect")));
+        QCOMPARE(t->rawdatain().text(), QStringLiteral("!MACR STARTUP\r"));
+    }
+
+    void formRunReplacesPendingText()
+    {
+        TestApp t;
+        t->start();
+        t->rawdatain().setText(QStringLiteral("1,2,3\r"));
+        t->mainWindow().Timer5_Timer();
+        QCOMPARE(t->rawdatain().text(), QStringLiteral("!MACR STARTUP\r"));
+    }
+
+    void menusAndToolbarHiddenAtStart()
+    {
+        TestApp t;
+        t->start();
+        MainWindow& m = t->mainWindow();
+        for (const char* top : {"mnuFile", "mnuMacros", "mnuLogging", "mnuPlot", "mnuAxis", "mnuView", "mnuHelp",
+                                "mnuMacButtons"})
+            QVERIFY2(!m.menuItem(QLatin1String(top))->isVisible(), top);
+        QVERIFY(!m.menuBar()->isVisibleTo(&m));
+        QVERIFY(!m.isChecked(QStringLiteral("mnuShowMenu")));
+        QVERIFY(m.tbToolBar->isHidden());
+        QVERIFY(m.isChecked(QStringLiteral("mnuShowTool")));
+
+        m.menuItem(QStringLiteral("mnuShowMenu"))->trigger();
+        QStringList shown;
+        for (QAction* a : m.menuBar()->actions())
+            if (a->isVisible())
+                shown << a->objectName();
+        QCOMPARE(shown, QStringList({"mnuFile", "mnuMacros", "mnuLogging", "mnuPlot", "mnuAxis", "mnuView", "mnuHelp"}));
+        QVERIFY(m.isChecked(QStringLiteral("mnuShowMenu")));
+        QVERIFY(m.menuBar()->isVisibleTo(&m));
+        m.menuItem(QStringLiteral("mnuShowMenu"))->trigger();
+        QVERIFY(!m.menuItem(QStringLiteral("mnuFile"))->isVisible());
+        QVERIFY(!m.isChecked(QStringLiteral("mnuShowMenu")));
+    }
+
+    void shiftRightClickBringsToolbarAndLog()
+    {
+        TestApp t;
+        t.startAndTick();  // no start-up macro in the test folder: the window is shown
+        MainWindow& m = t->mainWindow();
+        QVERIFY(m.tbToolBar->isHidden());
+        QTest::mouseClick(&m, Qt::RightButton, Qt::NoModifier, QPoint(5, m.height() / 2));
+        QVERIFY(m.tbToolBar->isHidden());
+        QTest::mouseClick(&m, Qt::LeftButton, Qt::ShiftModifier, QPoint(5, m.height() / 2));
+        QVERIFY(m.tbToolBar->isHidden());
+        QTest::mouseClick(&m, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier, QPoint(5, m.height() / 2));
+        QVERIFY(m.tbToolBar->isHidden());
+        QTest::mouseClick(&m, Qt::RightButton, Qt::ShiftModifier, QPoint(5, m.height() / 2));
+        QVERIFY(!m.tbToolBar->isHidden());
+        QVERIFY(t->logWindow().isVisible());
+        QVERIFY(m.isChecked(QStringLiteral("mnuShowTool")));  // the mark is not changed
+    }
+
+    void windowAppears_data()
+    {
+        QTest::addColumn<QString>("file");      // start-up macro file placed in the Macro folder
+        QTest::addColumn<QString>("startup");   // stored "Startup"
+        QTest::addColumn<QString>("cmd");       // command line
+        QTest::addColumn<bool>("shownAtTick");  // shown without SHOW
+        QTest::newRow("macro present") << "startup.twm" << "" << "" << false;
+        QTest::newRow("macro present, other case") << "STARTUP.TWM" << "" << "" << false;
+        QTest::newRow("older macro present") << "Startup.txt" << "" << "" << false;
+        QTest::newRow("macro missing") << "" << "" << "" << true;
+        QTest::newRow("macro switched off") << "startup.twm" << "False" << "" << true;
+        QTest::newRow("command-line macro present") << "demo.twm" << "" << "<prog>Macro/demo.twm" << false;
+        QTest::newRow("command-line macro missing") << "startup.twm" << "" << "<prog>Macro/nothere.twm" << true;
+        QTest::newRow("command-line plot") << "startup.twm" << "" << "<prog>Data/a.plt" << true;
+    }
+
+    void windowAppears()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, startup);
+        QFETCH(QString, cmd);
+        QFETCH(bool, shownAtTick);
+        TestApp t([&](TestApp& s) {
+            if (!file.isEmpty())
+                s.writeProgramFile(QStringLiteral("Macro/") + file, "INIT:\r\n!SHOW\r\nENDMAC\r\n");
+            if (!startup.isEmpty())
+                s.seedSettings().set(kSettings, QStringLiteral("Startup"), startup);
+            s.commandLine = QString(cmd).replace(QStringLiteral("<prog>"), s.programDir());
+        });
+        t->start();
+        QVERIFY(t->splash().isLoaded(QStringLiteral("frmMsplash")));
+        QVERIFY(t->splash().editionSplash()->isVisible());
+        QVERIFY(!t->mainWindow().isVisible());
+        t->mainWindow().Timer5_Timer();
+        QCOMPARE(t->mainWindow().isVisible(), shownAtTick);
+        QCOMPARE(t->splash().isLoaded(QStringLiteral("frmMsplash")), !shownAtTick);
+        if (!shownAtTick) {
+            runShow(t.app());
+            QVERIFY(t->mainWindow().isVisible());
+            QVERIFY(!t->splash().isLoaded(QStringLiteral("frmMsplash")));
+        }
+    }
+
+    void showTwiceIsHarmless()
+    {
+        TestApp t;
+        t->start();
+        runShow(t.app());
+        runShow(t.app());
+        QVERIFY(t->mainWindow().isVisible());
+        QVERIFY(!t->splash().isLoaded(QStringLiteral("frmMsplash")));
+        // The tick after an early SHOW still finishes the road.
+        t->mainWindow().Timer5_Timer();
+        QVERIFY(!t->splash().statusLoaded());
+    }
+
+    void realTickRunsOnce()
+    {
+        TestApp t([](TestApp& s) { s.writeProgramFile(QStringLiteral("Macro/startup.twm"), "INIT:\r\n!SHOW\r\nENDMAC\r\n"); });
+        t->start();
+        QVERIFY(t->splash().statusLoaded());
+        QTRY_VERIFY_WITH_TIMEOUT(!t->splash().statusLoaded(), 4000);
+        QCOMPARE(t->rawdatain().text(), QStringLiteral("!MACR STARTUP\r"));
+        QVERIFY(!t->mainWindow().Timer5->isActive());
+        t->rawdatain().clear();
+        QTest::qWait(1200);
+        QVERIFY(t->rawdatain().isEmpty());  // no second tick
+        QVERIFY(!t->mainWindow().isVisible());
+    }
+};
+
+QTEST_MAIN(TstStartup)
+#include "tst_startup.moc"

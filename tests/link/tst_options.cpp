@@ -1,0 +1,395 @@
+// The options dialog: its widgets and defaults, the load's reading of the per-user settings,
+// the plot's starting values, the button bar and the change handlers.
+
+#include "TestApp.h"
+#include "core/Clock.h"
+#include "core/MainWindow.h"
+#include "core/TextNum.h"
+#include "link/OptionsDialog.h"
+#include "ui/StatusPanels.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace tw;
+using tw::test::TestApp;
+
+namespace {
+const QString kSettings = QStringLiteral("Settings");
+
+}  // namespace
+
+class TstOptions : public QObject {
+    Q_OBJECT
+private slots:
+    void emptyStoreDefaults()
+    {
+        TestApp t;
+        t->start();
+        OptionsDialog& o = t->options();
+        QCOMPARE(o.objectName(), QStringLiteral("frmOptions"));
+        QCOMPARE(o.windowTitle(), QStringLiteral("Configuration"));
+        QVERIFY(!o.isVisible());
+        QCOMPARE(o.leftTwips(), 840);
+        QCOMPARE(o.topTwips(), 1545);
+        QCOMPARE(o.widthTwips(), 3795);
+        QCOMPARE(o.heightTwips(), 5505);
+        QCOMPARE(o.cboCom->currentText(), QStringLiteral("1"));
+        QCOMPARE(o.cboBaud->currentText(), QStringLiteral("9600"));
+        QCOMPARE(o.cboBits->currentText(), QStringLiteral("8"));
+        QCOMPARE(o.cboParity->currentText(), QStringLiteral("N"));
+        QCOMPARE(o.cboStopBits->currentText(), QStringLiteral("1"));
+        QCOMPARE(o.cboCom->count(), 15);
+        QCOMPARE(o.cboBaud->count(), 11);
+        QCOMPARE(o.cboBaud->itemText(10), QStringLiteral("56000"));
+        QCOMPARE(o.cboStopBits->itemText(1), QStringLiteral("1.5"));
+        QCOMPARE(o.txtBuffer->text(), QStringLiteral("3000"));
+        QCOMPARE(OptionsDialog::value(o.chkDTR), 0);
+        QCOMPARE(OptionsDialog::value(o.chkRts), 0);
+        QCOMPARE(OptionsDialog::value(o.chkRTS_ON), 0);
+        QCOMPARE(OptionsDialog::value(o.chkMicroEcho), 1);
+        QVERIFY(o.optSer->isChecked());
+        QVERIFY(!o.frmSerial->isHidden());
+        QVERIFY(o.frmTCP->isHidden());
+        QCOMPARE(o.txtIP->text(), QString());
+        QCOMPARE(o.txtPassword->text(), QString());
+        QCOMPARE(o.txtPort->text(), QStringLiteral("9001"));
+        QCOMPARE(o.txtMaxDataPoints->text(), QStringLiteral("500"));
+        QCOMPARE(o.txtFTPPort->text(), QStringLiteral("21"));
+        QCOMPARE(o.SSTab1->count(), 8);
+        const QStringList tabs{"Axis", "Colors", "Files", "Port", "Macro", "Data", "Objects", "Buttons"};
+        for (int i = 0; i < 8; ++i) {
+            QCOMPARE(o.SSTab1->tabText(i), tabs[i]);
+            QCOMPARE(o.SSTab1->isTabEnabled(i), i != 4 && i != 6);
+        }
+        QVERIFY(o.txtParams->toolTip().startsWith(QLatin1String("Drag and drop an object")));
+        // Design values the later code reads.
+        QCOMPARE(o.txtDatFileName->text(), QStringLiteral("SDat.txt"));
+        QCOMPARE(o.txtMsgFileName->text(), QStringLiteral("SMsg.txt"));
+        QCOMPARE(o.txtJPEGQ->text(), QStringLiteral("80"));
+        QCOMPARE(OptionsDialog::value(o.chkAppendDT), 1);
+        QVERIFY(o.optACSII->isChecked());
+        QVERIFY(o.frmBinary->isHidden() && o.frmParse->isHidden());
+        QVERIFY(!o.optSec->isChecked() && !o.optMin->isChecked() && !o.optHr->isChecked());
+        QCOMPARE(o.txtXlabel->text(), QStringLiteral("Seconds"));
+        // Commands that come with their own work stay disabled.
+        QVERIFY(!o.cmdOK->isEnabled() && !o.cmdColorSet->isEnabled() && !o.cmdDefault->isEnabled());
+    }
+
+    void widthListsAndPalette()
+    {
+        TestApp t;
+        t->start();
+        OptionsDialog& o = t->options();
+        for (QComboBox* c : {o.cboGridWidth, o.cboAWidth, o.cboDWidth}) {
+            QCOMPARE(c->count(), 10);
+            QCOMPARE(c->itemText(0), QStringLiteral(" 1"));
+            QCOMPARE(c->itemText(9), QStringLiteral(" 10"));
+        }
+        QCOMPARE(o.cboGridWidth->currentText(), QStringLiteral(" 1"));
+        QCOMPARE(o.cboAWidth->currentText(), QStringLiteral(" 2"));
+        QCOMPARE(o.cboDWidth->currentText(), QStringLiteral(" 2"));
+        for (int i = 0; i < 16; ++i)
+            QCOMPARE(MainWindow::backColor(o.picColor[size_t(i)]), qbColor(i));
+        // The swatch shows its colour on screen, not only in its palette.
+        const QImage img = o.picColor[12]->grab().toImage();
+        QCOMPARE(fromQColor(img.pixelColor(img.width() / 2, img.height() / 2)), qbColor(12));
+    }
+
+    void initialPlotSettings()
+    {
+        TestApp t;
+        t->start();
+        const InitialPlotSettings& p = t->options().initialPlotSettings();
+        QCOMPARE(p.AnalogMin, 0.0);
+        QCOMPARE(p.AnalogMax, 250.0);
+        QCOMPARE(p.TimeMin, 0.0);
+        QCOMPARE(p.TimeMax, 120.0);
+        QCOMPARE(p.AnalogMultiplier, 1.0);
+        QCOMPARE(p.AnalogGridLines, 10.0);
+        QCOMPARE(p.TimeGridLines, 10.0);
+        QCOMPARE(p.MaxDataPoints, 500.0);
+        QCOMPARE(p.GridColor, rgbRef(0, 128, 0));
+        QCOMPARE(p.MinorGridColor, rgbRef(0, 255, 0));
+        QCOMPARE(p.AnalogColor, rgbRef(0, 0, 0));
+        QCOMPARE(p.DigitalColor, rgbRef(0, 0, 255));
+        QCOMPARE(p.PlotBackColor, rgbRef(255, 255, 255));
+        QCOMPARE(p.TextColor, rgbRef(0, 0, 0));
+        QCOMPARE(p.AnalogLineWidth, 2.0);
+        QCOMPARE(p.DigitalLineWidth, 2.0);
+        QCOMPARE(p.GridLineWidth, 1.0);
+    }
+
+    void storedValues_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("widget");  // object name
+        QTest::addColumn<QString>("shown");   // text, or check value as a number
+        QTest::addColumn<int>("errors");      // error-log lines of the load
+        QTest::newRow("points with a word") << "DPNTS" << "750 x" << "txtMaxDataPoints" << "750 x" << 0;
+        QTest::newRow("RTS_On in another case") << "RTS_On" << "1" << "chkRTS_ON" << "1" << 0;
+        QTest::newRow("RTS greyed") << "rts" << "2" << "chkRts" << "2" << 0;
+        QTest::newRow("DTR greyed refused") << "DTR" << "2" << "chkDTR" << "0" << 1;
+        QTest::newRow("echo off") << "Echo_On" << "0" << "chkMicroEcho" << "0" << 0;
+        QTest::newRow("baud position") << "Baud" << "10" << "cboBaud" << "56000" << 0;
+        QTest::newRow("baud rounded") << "Baud" << "2.6" << "cboBaud" << "2400" << 0;
+        QTest::newRow("baud not a number") << "Baud" << "fast" << "cboBaud" << "" << 1;
+        QTest::newRow("baud beyond the list") << "Baud" << "11" << "cboBaud" << "" << 1;
+        QTest::newRow("port nothing chosen") << "Port" << "-1" << "cboCom" << "" << 0;
+        QTest::newRow("port not a number") << "Port" << "one" << "cboCom" << "COM 1" << 1;
+        QTest::newRow("queue") << "Queue" << "8000" << "txtBuffer" << "8000" << 0;
+        QTest::newRow("address") << "ip" << "127.0.0.1" << "txtIP" << "127.0.0.1" << 0;
+        QTest::newRow("ftp server") << "FTPSERVER" << "ftp.local" << "txtFTPServer" << "ftp.local" << 0;
+    }
+
+    void storedValues()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(QString, widget);
+        QFETCH(QString, shown);
+        QFETCH(int, errors);
+        TestApp t([&](TestApp& s) { s.seedSettings().set(kSettings, key, stored); });
+        t->start();
+        QObject* w = t->options().findChild<QObject*>(widget);
+        QVERIFY(w);
+        if (auto* c = qobject_cast<QCheckBox*>(w))
+            QCOMPARE(QString::number(OptionsDialog::value(c)), shown);
+        else if (auto* b = qobject_cast<QComboBox*>(w))
+            QCOMPARE(b->currentText(), shown);
+        else
+            QCOMPARE(qobject_cast<QLineEdit*>(w)->text(), shown);
+        QCOMPARE(t.errorLogLines(QStringLiteral("frmOptions.Form_Load")), errors);
+        QVERIFY(t->mainWindow().isLoaded());  // the load went on to the main window
+    }
+
+    void storedPointsSetTheMaximum()
+    {
+        TestApp t([](TestApp& s) { s.seedSettings().set(kSettings, QStringLiteral("DPNTS"), QStringLiteral("750 x")); });
+        t->start();
+        QCOMPARE(t->options().initialPlotSettings().MaxDataPoints, 750.0);
+    }
+
+    void linkKind_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("tcp");
+        QTest::newRow("TCP") << "TCP" << true;
+        QTest::newRow("tcp lower case") << "tcp" << false;
+        QTest::newRow("SER") << "SER" << false;
+        QTest::newRow("other") << "USB" << false;
+    }
+
+    void linkKind()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, tcp);
+        TestApp t([&](TestApp& s) { s.seedSettings().set(kSettings, QStringLiteral("SER_TCP"), stored); });
+        t->start();
+        OptionsDialog& o = t->options();
+        QCOMPARE(o.optTCP->isChecked(), tcp);
+        QCOMPARE(o.optSer->isChecked(), !tcp);
+        QCOMPARE(o.frmTCP->isHidden(), !tcp);
+        QCOMPARE(o.frmSerial->isHidden(), tcp);
+    }
+
+    void placementKeptOnScreen()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const int sw = screen.width() * 15, sh = screen.height() * 15;
+        {
+            TestApp t([&](TestApp& s) {
+                s.seedSettings().set(kSettings, QStringLiteral("optionsLeft"), QString::number(sw - 300));
+                s.seedSettings().set(kSettings, QStringLiteral("optionsTop"), QString::number(sh - 1500));
+                s.seedSettings().set(kSettings, QStringLiteral("optionsWidth"), QStringLiteral("6000"));
+            });
+            t->start();
+            QVERIFY(qAbs(t->options().leftTwips() - (sw - 1000)) <= 15);
+            QVERIFY(qAbs(t->options().topTwips() - (sh - 2000)) <= 15);
+            QCOMPARE(t->options().widthTwips(), 6000);
+        }
+        {
+            TestApp t([&](TestApp& s) {
+                s.seedSettings().set(kSettings, QStringLiteral("optionsLeft"), QStringLiteral("-600"));
+                s.seedSettings().set(kSettings, QStringLiteral("optionsTop"), QStringLiteral("x"));
+            });
+            t->start();
+            QCOMPARE(t->options().leftTwips(), -600);
+            QCOMPARE(t->options().topTwips(), 1545);  // kept
+            QCOMPARE(t.errorLogLines(QStringLiteral("frmOptions.Form_Load")), 1);
+        }
+    }
+
+    void unloadSavesPlacement()
+    {
+        TestApp t;
+        t->start();
+        t->options().move(100, 50);
+        t->options().Form_Unload();
+        SettingsStore& st = t->settings();
+        QCOMPARE(st.get(kSettings, QStringLiteral("optionsLeft")), QStringLiteral("1500"));
+        QCOMPARE(st.get(kSettings, QStringLiteral("optionsTop")), QStringLiteral("750"));
+        QCOMPARE(st.get(kSettings, QStringLiteral("optionsWidth")), QStringLiteral("3795"));
+        QCOMPARE(st.get(kSettings, QStringLiteral("optionsHeight")), QStringLiteral("5505"));
+    }
+
+    void closeBoxOnlyHides()
+    {
+        TestApp t;
+        t->start();
+        OptionsDialog& o = t->options();
+        o.show();
+        o.txtIP->setText(QStringLiteral("10.0.0.2"));
+        QVERIFY(!o.close());
+        QVERIFY(!o.isVisible());
+        QCOMPARE(o.txtIP->text(), QStringLiteral("10.0.0.2"));
+    }
+
+    void buttonBarDefaults()
+    {
+        TestApp t;
+        t->start();
+        OptionsDialog& o = t->options();
+        const QStringList caps{"New Plot", "Reset Plot", "Connect", "Disconnect", "Plot Data On", "Plot Data Off",
+                               "Run Start-up Macro", "Empty", "Empty", "Load Control Menu", "Load Config Menu",
+                               "Load Plot Menu", "Test Data"};
+        for (int i = 0; i <= 12; ++i)
+            QCOMPARE(o.cmdMacButton[size_t(i)]->text(), caps[i]);
+        QCOMPARE(o.MacButtonCode[0], QStringLiteral("!NEWP"));
+        QCOMPARE(o.MacButtonCode[7], QString());
+        QCOMPARE(o.MacButtonCode[9], QStringLiteral("!BUTL buttons\\Control.btn"));
+        QCOMPARE(o.MacButtonCode[12].size(), qsizetype(140));
+        QVERIFY(o.MacButtonCode[12].startsWith(QLatin1String("!MACR wizards\\randomdata(CR)!MACR")));
+    }
+
+    void buttonBarFromStore()
+    {
+        TestApp t([](TestApp& s) {
+            s.seedSettings().set(QStringLiteral("Buttons"), QStringLiteral("Cap3"), QStringLiteral("Pump"));
+            s.seedSettings().set(QStringLiteral("Buttons"), QStringLiteral("code3"), QStringLiteral("!A(CR)!B"));
+            s.seedSettings().set(QStringLiteral("Buttons"), QStringLiteral("CODE5"), QString());
+        });
+        t->start();
+        OptionsDialog& o = t->options();
+        QCOMPARE(o.cmdMacButton[3]->text(), QStringLiteral("Pump"));
+        QCOMPARE(o.MacButtonCode[3], QStringLiteral("!A(CR)!B"));
+        QCOMPARE(o.MacButtonCode[5], QString());  // a stored empty code is kept
+        QCOMPARE(t->mainWindow().mnuMacButtonRun(3)->text(), QStringLiteral("Pump"));
+    }
+
+    void runningAButton()
+    {
+        TestApp t;
+        t->start();
+        t->rawdatain().setText(QStringLiteral("1,2\r"));
+        t->options().cmdMacButton[1]->click();
+        QCOMPARE(t->rawdatain().text(), QStringLiteral("!RSET\r1,2\r"));
+        // The "&Defined" item runs the same code.
+        t->mainWindow().mnuMacButtonRun(0)->trigger();
+        QCOMPARE(t->rawdatain().text(), QStringLiteral("!NEWP\r!RSET\r1,2\r"));
+        t->options().cmdMacButton_Click(7);
+        QCOMPARE(t->rawdatain().text(), QStringLiteral("\r!NEWP\r!RSET\r1,2\r"));
+    }
+
+    void formatAndKindHandlers()
+    {
+        TestApp t;
+        t->start();
+        OptionsDialog& o = t->options();
+        o.optBinary->setChecked(true);
+        QVERIFY(!o.frmBinary->isHidden() && o.frmParse->isHidden());
+        o.optParse->setChecked(true);
+        QVERIFY(o.frmBinary->isHidden() && !o.frmParse->isHidden());
+        o.optACSII->setChecked(true);
+        QVERIFY(o.frmBinary->isHidden() && o.frmParse->isHidden());
+        o.optTCP->setChecked(true);
+        QVERIFY(!o.frmTCP->isHidden() && o.frmSerial->isHidden());
+        o.optSer->setChecked(true);
+        QVERIFY(o.frmTCP->isHidden() && !o.frmSerial->isHidden());
+        o.optMin->setChecked(true);
+        QCOMPARE(o.txtXlabel->text(), QStringLiteral("Minutes"));
+        o.optHr->setChecked(true);
+        QCOMPARE(o.txtXlabel->text(), QStringLiteral("Hours"));
+        o.optSec->setChecked(true);
+        QCOMPARE(o.txtXlabel->text(), QStringLiteral("Seconds"));
+    }
+
+    void logAxisKeepsTwoPairs()
+    {
+        TestApp t;
+        t->start();
+        OptionsDialog& o = t->options();
+        o.txtmin->setText(QStringLiteral("5"));
+        o.txtmax->setText(QStringLiteral("75"));
+        OptionsDialog::setValue(o.chkLogY, 1);
+        QCOMPARE(o.txtmin->text(), QStringLiteral(".1"));
+        QCOMPARE(o.txtmax->text(), QStringLiteral("1000"));
+        o.txtmax->setText(QStringLiteral("100"));
+        OptionsDialog::setValue(o.chkLogY, 0);
+        QCOMPARE(o.txtmin->text(), QStringLiteral("5"));
+        QCOMPARE(o.txtmax->text(), QStringLiteral("75"));
+        OptionsDialog::setValue(o.chkLogY, 1);
+        QCOMPARE(o.txtmin->text(), QStringLiteral(".1"));
+        QCOMPARE(o.txtmax->text(), QStringLiteral("100"));
+        // Setting the same value again runs no handler.
+        OptionsDialog::setValue(o.chkLogY, 1);
+        QCOMPARE(o.txtmax->text(), QStringLiteral("100"));
+    }
+
+    void mirroredMenuMarks()
+    {
+        TestApp t;
+        t->start();
+        OptionsDialog& o = t->options();
+        MainWindow& m = t->mainWindow();
+        QCOMPARE(m.status().text(QStringLiteral("Macro")), QStringLiteral("S"));
+        OptionsDialog::setValue(o.chkNewPStartup, 1);
+        QVERIFY(m.isChecked(QStringLiteral("mnuNewPStartup")));
+        QCOMPARE(m.status().text(QStringLiteral("Macro")), QStringLiteral("SN"));
+        OptionsDialog::setValue(o.chkPlotMax, 1);
+        OptionsDialog::setValue(o.optMacTimer, 1);
+        QCOMPARE(m.status().text(QStringLiteral("Macro")), QStringLiteral("SNTP"));
+        OptionsDialog::setValue(o.chkUseStartup, 0);
+        QVERIFY(!m.isChecked(QStringLiteral("mnuUseStartup")));
+        QCOMPARE(m.status().text(QStringLiteral("Macro")), QStringLiteral("NTP"));
+        OptionsDialog::setValue(o.chkFlush, 1);
+        QVERIFY(m.isChecked(QStringLiteral("mnuCircBuffer")));
+        OptionsDialog::setValue(o.chkForm, 1);
+        QVERIFY(m.isChecked(QStringLiteral("mnuForm")));
+        OptionsDialog::setValue(o.chkForm, 0);
+        QVERIFY(!m.isChecked(QStringLiteral("mnuForm")));
+        o.txtSUParams->setText(QStringLiteral("3,4"));
+        o.SSTab1_LostFocus();
+        QCOMPARE(t->state().startUpParams, QStringLiteral("3,4"));
+    }
+
+    void pauseSpansMidnight()
+    {
+        Clock clock;
+        QDateTime now(QDate(2026, 3, 1), QTime(23, 59, 58));
+        const QDateTime begin = now;
+        clock.setSource([&] {
+            now = now.addMSecs(250);
+            return now;
+        });
+        pauseWithoutEvents(clock, 5000);
+        QVERIFY(begin.msecsTo(now) > 5000);
+        QVERIFY(begin.msecsTo(now) <= 5500);
+        QCOMPARE(now.date(), QDate(2026, 3, 2));
+        QCOMPARE(now.time().second(), 3);
+    }
+};
+
+QTEST_MAIN(TstOptions)
+#include "tst_options.moc"
