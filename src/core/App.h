@@ -16,6 +16,12 @@ namespace tw {
 
 class MainWindow;
 class LogWindow;
+class Dialogs;
+class DeviceComm;
+class LinkOptions;
+class FieldSplitter;
+class ReceivePump;
+class Interpreter;
 
 struct AppConfig {
     PathConfig paths;
@@ -43,6 +49,14 @@ public:
     const QString& commandLine() const { return m_commandLine; }
     // The receive buffer `rawdatain` (owned by the device link).
     ReceiveBuffer& rawdatain() { return m_rawdatain; }
+    Dialogs& dialogs() { return *m_dialogs; }
+    // The serial control and the options dialog's link boxes read by the pump and the pass.
+    DeviceComm& deviceComm() { return *m_deviceComm; }
+    LinkOptions& linkOptions() { return *m_linkOptions; }
+    // `ParseData`, `ParseDataC` and the shared `ParsedFields`.
+    FieldSplitter& fields() { return *m_fields; }
+    ReceivePump& pump() { return *m_pump; }
+    Interpreter& interpreter() { return *m_interpreter; }
 
 private:
     Paths m_paths;
@@ -54,6 +68,12 @@ private:
     ReceiveBuffer m_rawdatain;
     std::unique_ptr<LogWindow> m_log;
     std::unique_ptr<MainWindow> m_main;
+    std::unique_ptr<Dialogs> m_dialogs;
+    std::unique_ptr<DeviceComm> m_deviceComm;
+    std::unique_ptr<LinkOptions> m_linkOptions;
+    std::unique_ptr<FieldSplitter> m_fields;
+    std::unique_ptr<Interpreter> m_interpreter;
+    std::unique_ptr<ReceivePump> m_pump;
 };
 
 }  // namespace tw

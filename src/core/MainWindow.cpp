@@ -5,7 +5,9 @@
 #include "ui/StatusPanels.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QSignalBlocker>
 
 namespace tw {
@@ -29,6 +31,21 @@ MainWindow::MainWindow(App& app) : m_app(app)
     lblTFPS = makeLabel("lblTFPS");
     lblFTPS2 = makeLabel("lblFTPS2");
     lblFTPG = makeLabel("lblFTPG");
+    frmT2 = new QWidget(this);
+    frmT2->setObjectName(QStringLiteral("frmT2"));
+    auto* bars = new QHBoxLayout(frmT2);
+    bars->setContentsMargins(0, 0, 0, 0);
+    auto makeBar = [this, bars](const char* name) {
+        auto* b = new QProgressBar(frmT2);
+        b->setObjectName(QLatin1String(name));
+        b->setTextVisible(false);
+        b->setRange(0, 100);
+        b->setValue(0);
+        bars->addWidget(b);
+        return b;
+    };
+    PbarPoints = makeBar("PbarPoints");
+    PbarQue = makeBar("PbarQue");
     resize(6500 / 15, 6500 / 15);
 }
 

@@ -9,6 +9,7 @@
 
 class QAction;
 class QLabel;
+class QProgressBar;
 
 namespace tw {
 
@@ -46,6 +47,10 @@ public:
     QLabel* lblTFPS = nullptr;
     QLabel* lblFTPS2 = nullptr;
     QLabel* lblFTPG = nullptr;
+    // The strip that holds the progress bars of stored points and of the queue.
+    QWidget* frmT2 = nullptr;
+    QProgressBar* PbarPoints = nullptr;
+    QProgressBar* PbarQue = nullptr;
 
 private:
     App& m_app;

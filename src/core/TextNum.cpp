@@ -737,4 +737,100 @@ QString formatDateTime(const QDateTime& t, QStringView pattern)
 
 QString longTime(const QTime& t) { return t.toString(QStringLiteral("HH:mm:ss")); }
 
+namespace {
+const QDate kSerialBase(1899, 12, 30);
+
+// Unsigned decimal field of at most maxDigits digits at i; -1 when none.
+int readField(QStringView s, qsizetype& i, int maxDigits)
+{
+    int v = 0, n = 0;
+    while (i < s.size() && s[i] >= u'0' && s[i] <= u'9' && n < maxDigits) {
+        v = v * 10 + (s[i].unicode() - u'0');
+        ++i;
+        ++n;
+    }
+    return n ? v : -1;
+}
+
+std::optional<int> parseTimeSecs(QStringView s)
+{
+    qsizetype i = 0;
+    const int h = readField(s, i, 2);
+    if (h < 0 || i >= s.size() || s[i] != u':')
+        return std::nullopt;
+    ++i;
+    const int m = readField(s, i, 2);
+    if (m < 0)
+        return std::nullopt;
+    int sec = 0;
+    if (i < s.size() && s[i] == u':') {
+        ++i;
+        sec = readField(s, i, 2);
+        if (sec < 0)
+            return std::nullopt;
+    }
+    if (i != s.size() || h > 23 || m > 59 || sec > 59)
+        return std::nullopt;
+    return h * 3600 + m * 60 + sec;
+}
+
+std::optional<qint64> parseDateDays(QStringView s)
+{
+    qsizetype i = 0;
+    const int mo = readField(s, i, 2);
+    if (mo < 0 || i >= s.size() || s[i] != u'/')
+        return std::nullopt;
+    ++i;
+    const int d = readField(s, i, 2);
+    if (d < 0 || i >= s.size() || s[i] != u'/')
+        return std::nullopt;
+    ++i;
+    const qsizetype y0 = i;
+    int y = readField(s, i, 4);
+    if (y < 0 || i != s.size())
+        return std::nullopt;
+    if (i - y0 <= 2)
+        y += y < 30 ? 2000 : 1900;
+    const QDate date(y, mo, d);
+    if (!date.isValid())
+        return std::nullopt;
+    return kSerialBase.daysTo(date);
+}
+}  // namespace
+
+double dateSerial(const QDateTime& t)
+{
+    return double(kSerialBase.daysTo(t.date())) + t.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+QDateTime serialToDateTime(double serial)
+{
+    double day = std::floor(serial);
+    qint64 ms = qint64(std::llround((serial - day) * 86400000.0));
+    if (ms >= 86400000) {
+        day += 1;
+        ms -= 86400000;
+    }
+    return QDateTime(kSerialBase.addDays(qint64(day)), QTime::fromMSecsSinceStartOfDay(int(ms)));
+}
+
+std::optional<double> dateValue(QStringView s)
+{
+    const QString t = trim(s);
+    const qsizetype blank = t.indexOf(u' ');
+    if (blank < 0) {
+        if (t.contains(u'/')) {
+            const auto days = parseDateDays(t);
+            return days ? std::optional<double>(double(*days)) : std::nullopt;
+        }
+        const auto secs = parseTimeSecs(t);
+        return secs ? std::optional<double>(*secs / 86400.0) : std::nullopt;
+    }
+    const auto days = parseDateDays(QStringView(t).left(blank));
+    const auto secs = parseTimeSecs(trim(QStringView(t).mid(blank)));
+    if (!days || !secs)
+        return std::nullopt;
+    return double(*days) + *secs / 86400.0;
+}
+
 }  // namespace tw

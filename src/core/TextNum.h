@@ -82,4 +82,12 @@ QString formatText(const QString& s, QStringView pattern);
 // The time of day in the long-time form used by the logs ("hh:mm:ss", 24 hours).
 QString longTime(const QTime& t);
 
+// Date-time values as day serials: days since 12/30/1899, the time of day as the fraction.
+double dateSerial(const QDateTime& t);
+QDateTime serialToDateTime(double serial);
+// The date-time value of a text: "m/d/yy" or "m/d/yyyy", a time "h:m" or "h:m:s" (24 hours),
+// or a date, blanks and a time. Two-digit years 0-29 are 2000-2029, 30-99 are 1930-1999. A time
+// alone is a time on 12/30/1899. nullopt when the text is no date or time.
+std::optional<double> dateValue(QStringView s);
+
 }  // namespace tw
