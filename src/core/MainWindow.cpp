@@ -39,6 +39,7 @@ MainWindow::MainWindow(App& app) : m_app(app)
         auto* b = new QProgressBar(frmT2);
         b->setObjectName(QLatin1String(name));
         b->setTextVisible(false);
+        b->setFormat(QString());  // no text: nothing to format on every value change
         b->setRange(0, 100);
         b->setValue(0);
         bars->addWidget(b);

@@ -75,6 +75,7 @@ bool Interpreter::errorPolicy(const QString& description)
     errors.clearPending();
     if (!m_app.mainWindow().isChecked(QStringLiteral("mnuErrorStop")))
         return true;  // resume with the next step
+    flushBars();
     m_app.dialogs().msgBox(QStringLiteral("An error occured.  Please review the logs"));
     setConnectButton(false);
     m_app.deviceComm().setPortOpen(false);
@@ -91,8 +92,22 @@ void Interpreter::pumpEvents()
     // event processing would cost more than the line itself.
     if (m_lastPump.isValid() && m_lastPump.nsecsElapsed() < kPumpIntervalNs)
         return;
+    flushBars();
     QCoreApplication::processEvents();
     m_lastPump.start();
+}
+
+void Interpreter::flushBars()
+{
+    MainWindow& w = m_app.mainWindow();
+    if (m_pointsBarValue >= 0) {
+        w.PbarPoints->setValue(m_pointsBarValue);
+        m_pointsBarValue = -1;
+    }
+    if (m_queBarValue >= 0) {
+        w.PbarQue->setValue(m_queBarValue);
+        m_queBarValue = -1;
+    }
 }
 
 void Interpreter::trimLog()
@@ -105,13 +120,14 @@ void Interpreter::trimLog()
 
 void Interpreter::endPassPumpOn() { m_app.pump().Timer3->start(); }
 
-QString Interpreter::stampText(const QDateTime& now)
+QString Interpreter::stampText(const Clock::Reading& now)
 {
     // The text changes once a second: build it once per second.
-    const qint64 second = now.toSecsSinceEpoch();
+    const qint64 second = now.date.toJulianDay() * 86400 + now.msecs / 1000;
     if (second != m_stampSecond) {
         m_stampSecond = second;
-        m_stampText = formatDateTime(now, u"mm/dd/yyyy") + u' ' + longTime(now.time());
+        const QTime time = QTime::fromMSecsSinceStartOfDay(now.msecs);
+        m_stampText = formatDateTime(QDateTime(now.date, time), u"mm/dd/yyyy") + u' ' + longTime(time);
     }
     return m_stampText;
 }
@@ -127,6 +143,11 @@ void Interpreter::ProcessData()
         return;
     m_app.pump().Timer3->stop();
     const Switches sw = switches();
+    // The progress bars show the values of the last line whenever the pass ends.
+    struct BarsAtEnd {
+        Interpreter* self;
+        ~BarsAtEnd() { self->flushBars(); }
+    } barsAtEnd{this};
 
     for (;;) {
         QString line;
@@ -192,7 +213,16 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw)
         buf.dropFront(1);
         return Next::NextLine;
     }
-    line = p > 0 ? trim(buf.takeFront(p + 1)) : QString();
+    if (p > 0) {
+        // Blanks trimmed at both ends; the line is copied once, the buffer only moves on.
+        QStringView v = buf.view().left(p + 1);
+        while (!v.isEmpty() && v.front() == u' ')
+            v = v.mid(1);
+        while (!v.isEmpty() && v.back() == u' ')
+            v.chop(1);
+        line = v.toString();
+        buf.dropFront(p + 1);
+    }
     if (log.optmicro->isChecked() && !line.isEmpty()) {
         line.remove(kCR);
         line.remove(kLF);
@@ -256,8 +286,8 @@ Interpreter::Next Interpreter::stampAndSplit(QString& line)
 {
     // One reading of the clock serves the whole line, so that the day offset and the time
     // agree when midnight falls between two steps.
-    const QDateTime now = m_app.clock().now();
-    const double clock = now.time().msecsSinceStartOfDay() / 1000.0;
+    const Clock::Reading now = m_app.clock().reading();
+    const double clock = now.msecs / 1000.0;
     if (clock > 43200)
         afternoonSeen = true;
     if (clock < 43200 && afternoonSeen) {
@@ -331,8 +361,10 @@ Interpreter::Next Interpreter::classify(QString& line, const Switches& sw)
     if (line.isEmpty())
         return Next::AfterLine;
     const QChar first = line.at(0);
-    const QString trimmed = ltrim(line);
-    const QChar c = trimmed.isEmpty() ? QChar() : trimmed.at(0);
+    qsizetype firstNonBlank = 0;
+    while (firstNonBlank < line.size() && line.at(firstNonBlank) == u' ')
+        ++firstNonBlank;
+    const QChar c = firstNonBlank < line.size() ? line.at(firstNonBlank) : QChar();
     const bool plotData = sw.plotData->isChecked();
     auto oneOf = [](QChar ch, QStringView set) { return set.contains(ch); };
 
@@ -403,11 +435,12 @@ Interpreter::Next Interpreter::afterLine(const QString& line, const Switches& sw
     MainWindow& w = m_app.mainWindow();
     const double queueSize = m_app.linkOptions().queueSize();
 
-    w.PbarPoints->setValue(int(DatPointer()));
+    m_pointsBarValue = int(DatPointer());
     if (buf.length() > 2 * queueSize && sw.connected->isChecked()) {
         if (sw.connected->isChecked())
             mnuConnect_Click();
         buf.clear();
+        flushBars();
         m_app.dialogs().msgBox(QStringLiteral("The Queue had twice the specified data- Disconnected\r\n"
                                               "Decrease the rate the data is sent"));
         QCoreApplication::processEvents();
@@ -418,9 +451,9 @@ Interpreter::Next Interpreter::afterLine(const QString& line, const Switches& sw
         const int qi = int(std::min<qsizetype>(q, INT_MAX - 100));
         if (w.PbarQue->maximum() < qi)
             w.PbarQue->setMaximum(qi + 100);
-        w.PbarQue->setValue(qi);
+        m_queBarValue = qi;
     } else {
-        w.PbarQue->setValue(w.PbarQue->maximum());
+        m_queBarValue = w.PbarQue->maximum();
     }
     return Next::NextLine;
 }

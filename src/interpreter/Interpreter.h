@@ -8,6 +8,7 @@
 // Passes may nest (an immediate line, or the pump restarted by the watchdog while a pass pumps
 // events): every step reads the buffer afresh and the current line belongs to its own pass.
 
+#include "core/Clock.h"
 #include "interpreter/KeywordTable.h"
 
 #include <QDateTime>
@@ -68,9 +69,12 @@ private:
     bool errorPolicy(const QString& description);
 
     void pumpEvents();
+    // The progress bars take the values of the after-line work when they can be seen: before
+    // events are processed and when the pass ends (a value change costs more than a line).
+    void flushBars();
     void trimLog();
     void endPassPumpOn();
-    QString stampText(const QDateTime& now);
+    QString stampText(const Clock::Reading& now);
 
     // Call points of the subsystems that own the work (see the .cpp).
     void analogLine(QString& line);
@@ -86,6 +90,8 @@ private:
     KeywordTable m_chain;
     QElapsedTimer m_lastPump;
     qint64 m_stampSecond = -1;
+    int m_pointsBarValue = -1;
+    int m_queBarValue = -1;
     QString m_stampText;
 };
 
