@@ -3,10 +3,18 @@
 #include "core/MainWindow.h"
 #include "macro/MacroEngine.h"
 #include "link/OptionsDialog.h"
+#include "interpreter/Interpreter.h"
+#include "link/DeviceComm.h"
+#include "link/FieldSplit.h"
+#include "link/LinkOptions.h"
+#include "link/ReceivePump.h"
+#include "ui/Dialogs.h"
 #include "ui/LogWindow.h"
 #include "ui/Splash.h"
 
 #include <QCoreApplication>
+
+#include <QTimer>
 
 namespace tw {
 
@@ -19,6 +27,12 @@ App::App(const AppConfig& cfg)
     m_options = std::make_unique<OptionsDialog>(*this);
     m_main = std::make_unique<MainWindow>(*this);
     m_macro = std::make_unique<MacroEngine>(*this);
+    m_dialogs = std::make_unique<Dialogs>();
+    m_deviceComm = std::make_unique<DeviceComm>();
+    m_linkOptions = std::make_unique<LinkOptions>(m_options->txtBuffer, m_options->chkDTR);
+    m_fields = std::make_unique<FieldSplitter>();
+    m_interpreter = std::make_unique<Interpreter>(*this);
+    m_pump = std::make_unique<ReceivePump>(*this);
 }
 
 App::~App() = default;

@@ -20,6 +20,12 @@ class LogWindow;
 class MacroEngine;
 class OptionsDialog;
 class SplashWindows;
+class Dialogs;
+class DeviceComm;
+class LinkOptions;
+class FieldSplitter;
+class ReceivePump;
+class Interpreter;
 
 struct AppConfig {
     PathConfig paths;
@@ -53,10 +59,16 @@ public:
     const QString& commandLine() const { return m_commandLine; }
     // The receive buffer `rawdatain` (owned by the device link).
     ReceiveBuffer& rawdatain() { return m_rawdatain; }
-    // The shared field list `ParsedFields` that ParseData fills (owned by the device link).
-    QStringList& parsedFields() { return m_parsedFields; }
     // The macro engine: macro variables and the "!MATH" evaluator.
     MacroEngine& macro() { return *m_macro; }
+    Dialogs& dialogs() { return *m_dialogs; }
+    // The serial control and the options dialog's link boxes read by the pump and the pass.
+    DeviceComm& deviceComm() { return *m_deviceComm; }
+    LinkOptions& linkOptions() { return *m_linkOptions; }
+    // `ParseData`, `ParseDataC` and the shared `ParsedFields`.
+    FieldSplitter& fields() { return *m_fields; }
+    ReceivePump& pump() { return *m_pump; }
+    Interpreter& interpreter() { return *m_interpreter; }
 
 private:
     Paths m_paths;
@@ -66,13 +78,18 @@ private:
     ErrorLog m_errors;
     QString m_commandLine;
     ReceiveBuffer m_rawdatain;
-    QStringList m_parsedFields;
     int m_splashPauseMs = 5000;
     std::unique_ptr<LogWindow> m_log;
     std::unique_ptr<SplashWindows> m_splash;
     std::unique_ptr<OptionsDialog> m_options;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<MacroEngine> m_macro;
+    std::unique_ptr<Dialogs> m_dialogs;
+    std::unique_ptr<DeviceComm> m_deviceComm;
+    std::unique_ptr<LinkOptions> m_linkOptions;
+    std::unique_ptr<FieldSplitter> m_fields;
+    std::unique_ptr<Interpreter> m_interpreter;
+    std::unique_ptr<ReceivePump> m_pump;
 };
 
 }  // namespace tw

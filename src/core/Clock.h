@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <functional>
+#include <limits>
 
 namespace tw {
 
@@ -17,8 +18,34 @@ public:
 
     void setSource(std::function<QDateTime()> source) { m_source = std::move(source); }
 
+    // The local date and the milliseconds since midnight, for callers that read the clock for
+    // every data line: the local offset from UTC is looked up at most once a second (it only
+    // changes on a whole second), as a full local-time reading costs a time-zone lookup.
+    struct Reading {
+        QDate date;
+        int msecs = 0;
+    };
+    Reading reading() const
+    {
+        if (m_source) {
+            const QDateTime t = m_source();
+            return {t.date(), t.time().msecsSinceStartOfDay()};
+        }
+        const qint64 utc = QDateTime::currentMSecsSinceEpoch();
+        const qint64 second = utc >= 0 ? utc / 1000 : (utc - 999) / 1000;
+        if (second != m_offsetSecond) {
+            m_offsetSecond = second;
+            m_offsetMs = qint64(QDateTime::fromMSecsSinceEpoch(second * 1000).offsetFromUtc()) * 1000;
+        }
+        const qint64 local = utc + m_offsetMs;
+        const qint64 day = local >= 0 ? local / 86400000 : (local - 86399999) / 86400000;
+        return {QDate::fromJulianDay(2440588 + day), int(local - day * 86400000)};
+    }
+
 private:
     std::function<QDateTime()> m_source;
+    mutable qint64 m_offsetSecond = std::numeric_limits<qint64>::min();
+    mutable qint64 m_offsetMs = 0;
 };
 
 }  // namespace tw

@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/TextNum.h"
 #include "link/OptionsDialog.h"
+#include "link/ReceivePump.h"
 #include "ui/LogWindow.h"
 #include "ui/MenuTree.h"
 #include "ui/Splash.h"
@@ -22,6 +23,9 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <stdexcept>
@@ -72,10 +76,6 @@ MainWindow::MainWindow(App& app) : m_app(app)
         strip->addWidget(w);
     frmT->adjustSize();
 
-    Timer3 = new QTimer(this);
-    Timer3->setObjectName(QStringLiteral("Timer3"));
-    Timer3->setInterval(5);
-    connect(Timer3, &QTimer::timeout, this, &MainWindow::Timer3_Timer);
     Timer5 = new QTimer(this);
     Timer5->setObjectName(QStringLiteral("Timer5"));
     Timer5->setInterval(1000);
@@ -86,6 +86,22 @@ MainWindow::MainWindow(App& app) : m_app(app)
     wireCommand(QStringLiteral("mnuShowStatus"), [this] { mnuShowStatus_Click(); });
     for (int i = 0; i <= 12; ++i)
         wireCommand(QStringLiteral("mnuMacButtonRun(%1)").arg(i), [this, i] { mnuMacButtonRun_Click(i); });
+    frmT2 = new QWidget(this);
+    frmT2->setObjectName(QStringLiteral("frmT2"));
+    auto* bars = new QHBoxLayout(frmT2);
+    bars->setContentsMargins(0, 0, 0, 0);
+    auto makeBar = [this, bars](const char* name) {
+        auto* b = new QProgressBar(frmT2);
+        b->setObjectName(QLatin1String(name));
+        b->setTextVisible(false);
+        b->setFormat(QString());  // no text: nothing to format on every value change
+        b->setRange(0, 100);
+        b->setValue(0);
+        bars->addWidget(b);
+        return b;
+    };
+    PbarPoints = makeBar("PbarPoints");
+    PbarQue = makeBar("PbarQue");
     resize(6500 / 15, 6500 / 15);
 }
 
@@ -258,7 +274,7 @@ void MainWindow::Form_Load()
     loadStep([&] { load_Size(); });
     loadStep([&] { newplot(); });
     loadStep(startupCaption);
-    Timer3->start();
+    m_app.pump().Timer3->start();
 
     progress(QStringLiteral("Getting Settings"));
     loadStep([&] {
@@ -511,7 +527,6 @@ void MainWindow::redraw() {}
 void MainWindow::mnuPlotData_Click() {}
 void MainWindow::mnuConnect_Click() {}
 void MainWindow::formResize() {}
-void MainWindow::Timer3_Timer() {}
 void MainWindow::setPicDataVisible(bool) {}
 
 }  // namespace tw

@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QTimer;
+class QProgressBar;
 
 namespace tw {
 
@@ -94,7 +95,6 @@ public:
     void mnuPlotData_Click();  // toggle plotting
     void mnuConnect_Click();   // toggle the device link
     void formResize();         // lay the window out
-    void Timer3_Timer();       // the 5 ms receive pump
     void setPicDataVisible(bool on);  // plot page 0
 
     StatusPanels* sbStatusBar = nullptr;
@@ -108,11 +108,15 @@ public:
     QComboBox* cboTSpans = nullptr;
     QLineEdit* txtGetD = nullptr;
     QLineEdit* txtUserStatus = nullptr;
-    QTimer* Timer3 = nullptr;  // 5 ms receive pump, off until the load ends
     QTimer* Timer5 = nullptr;  // 1000 ms one-shot start-up tick
     CommonDialogState CommonDialog1;  // plot files
     CommonDialogState CommonDialog2;  // macro files (the file MacRun loads)
     CommonDialogState CommonDialog4;  // plot save
+
+    // The strip that holds the progress bars of stored points and of the queue.
+    QWidget* frmT2 = nullptr;
+    QProgressBar* PbarPoints = nullptr;
+    QProgressBar* PbarQue = nullptr;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override;  // Form_MouseUp

@@ -30,6 +30,7 @@ struct ProgramState {
     QString backImage;
     bool objLock = true;
     bool bracecheck = false;
+    bool spanSuppress = false;  // the span boxes ignore their clicks while set from code
 
     // Run-time members initialised by the main window's load.
     bool Saving = false;

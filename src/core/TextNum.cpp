@@ -914,4 +914,17 @@ QString formatDateTime(const QDateTime& t, QStringView pattern)
 
 QString longTime(const QTime& t) { return t.toString(QStringLiteral("HH:mm:ss")); }
 
+double dateSerial(const QDateTime& t)
+{
+    return double(QDate(1899, 12, 30).daysTo(t.date())) + t.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+QDateTime serialToDateTime(double serial)
+{
+    const QDateTime u = dateTimeOf(serial);
+    return QDateTime(u.date(), u.time());  // the same calendar fields, as local time
+}
+
+std::optional<double> dateValue(QStringView s) { return dateValue(s, QDate::currentDate().year()); }
+
 }  // namespace tw

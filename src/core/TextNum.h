@@ -106,4 +106,10 @@ QString formatText(const QString& s, QStringView pattern);
 // The time of day in the long-time form used by the logs ("hh:mm:ss", 24 hours).
 QString longTime(const QTime& t);
 
+// Date-time values as day serials: days since 12/30/1899, the time of day as the fraction.
+double dateSerial(const QDateTime& t);
+QDateTime serialToDateTime(double serial);
+// The date value of a text with the current year for a date written without one.
+std::optional<double> dateValue(QStringView s);
+
 }  // namespace tw

@@ -34,6 +34,7 @@ public:
         return it == m_handlers.constEnd() ? nullptr : &it.value();
     }
     bool contains(const QString& keyword) const { return m_handlers.contains(keyword); }
+    QStringList keywords() const { return m_handlers.keys(); }
 
 private:
     QHash<QString, KeywordHandler> m_handlers;

@@ -2,25 +2,58 @@
 // The receive buffer `rawdatain`: one text of CR-terminated lines. Device text is appended at
 // its end; local instruction text is put in front of it; the interpreter takes lines off its
 // front.
+//
+// The text is kept with a read position: taking a line only moves the position, and text put
+// in front goes into the room already consumed when it fits, so a line costs the same whatever
+// the buffer holds. The two rules the interpreter applies to the whole buffer after every line
+// (a "(;)" before a CR becomes "(ER)"; every LF is deleted) remember which stretch of the text
+// already satisfies them and only look at what was added since, with the same result as a
+// whole-buffer pass.
 
 #include <QString>
+#include <QStringView>
 
 namespace tw {
 
 class ReceiveBuffer {
 public:
-    // The pending content.
-    QString text() const { return m_text; }
-    qsizetype length() const { return m_text.size(); }
-    bool isEmpty() const { return m_text.isEmpty(); }
+    // The pending content (a copy).
+    QString text() const { return m_buf.mid(m_pos); }
+    QStringView view() const { return QStringView(m_buf).mid(m_pos); }
+    qsizetype length() const { return m_buf.size() - m_pos; }
+    bool isEmpty() const { return m_buf.size() == m_pos; }
 
-    void setText(const QString& t) { m_text = t; }
-    void clear() { m_text.clear(); }
-    void append(const QString& t) { m_text += t; }   // device text
-    void prepend(const QString& t) { m_text.prepend(t); }  // local instruction text
+    void setText(const QString& t);
+    void clear();
+    void append(const QString& t);   // device text
+    void prepend(const QString& t);  // local instruction text
+
+    // Positions below are 0-based within the pending content.
+    QChar at(qsizetype i) const { return m_buf.at(m_pos + i); }
+    qsizetype indexOf(QChar c, qsizetype from = 0) const;  // -1 when absent
+    qsizetype lastIndexOf(QChar c) const;                  // -1 when absent
+    // True when the content is empty or holds blanks only.
+    bool isBlank() const;
+    // Removes the first n characters and returns them.
+    QString takeFront(qsizetype n);
+    // Removes the first n characters.
+    void dropFront(qsizetype n);
+
+    // Every "(;)" followed by CR becomes "(ER)" (lines ending in "(;)" join the next one).
+    void joinContinuations();
+    // Every LF is deleted.
+    void deleteLineFeeds();
 
 private:
-    QString m_text;
+    void normalize();
+    void shift(qsizetype delta);
+    void compactIfWorthIt();
+
+    QString m_buf;
+    qsizetype m_pos = 0;  // read position in m_buf
+    // Stretches of m_buf (absolute [a, b)) known to hold no "(;)"-CR and no LF respectively.
+    qsizetype m_joinA = 0, m_joinB = 0;
+    qsizetype m_lfA = 0, m_lfB = 0;
 };
 
 }  // namespace tw

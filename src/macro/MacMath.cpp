@@ -4,7 +4,7 @@
 #include "core/ErrorLog.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
-#include "link/ParseData.h"
+#include "link/FieldSplit.h"
 #include "macro/MacroEngine.h"
 #include "macro/MathOps.h"
 #include "ui/LogWindow.h"
@@ -185,13 +185,13 @@ void macMath(App& app, QString text)
             body = traceBody(v, step, 100);
         step.truncate(requireIndex(step.indexOf(u'\r')));
         st.ErrContext = QStringLiteral("Math error occured-- !MATH ") + step;
-        ParseData(app, step);
+        app.fields().ParseData(step);
 
         splitStep(app, step, m, true);
 
         // The rewrite: the consumed fields become "%mT=%mT", so the next step starts from the
         // running result. A line that comes out unchanged ends the chain.
-        const QStringList& f = app.parsedFields();
+        const QStringList& f = app.fields().ParsedFields;
         const QString T = numText(m.Target);
         const QString consumed =
             f[2].isEmpty() ? f[0] + u',' + f[1] : f[0] + u',' + f[1] + u',' + f[2];
@@ -240,9 +240,9 @@ void macMath_old(App& app, QString text)
 
     QString midStart, midLength;
     if (isMidOperator(m.Op)) {
-        ParseData(app, m.B.value_or(QString()));
-        midStart = app.parsedFields()[0];
-        midLength = app.parsedFields()[1];
+        app.fields().ParseData(m.B.value_or(QString()));
+        midStart = app.fields().ParsedFields[0];
+        midLength = app.fields().ParsedFields[1];
     }
     evaluate(app, m, step, midStart, midLength);
 

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace tw {
@@ -15,8 +16,21 @@ LogWindow::LogWindow(App& app, QWidget* parent) : QWidget(parent, Qt::Window), m
     lstLog->setObjectName(QStringLiteral("lstLog"));
     ChkControl = new QCheckBox(QStringLiteral("Cntl"), this);
     ChkControl->setObjectName(QStringLiteral("ChkControl"));
+    chkComments = new QCheckBox(QStringLiteral("Cmnts"), this);
+    chkComments->setObjectName(QStringLiteral("chkComments"));
+    chkRaw = new QCheckBox(QStringLiteral("Raw"), this);
+    chkRaw->setObjectName(QStringLiteral("chkRaw"));
+    optmicro = new QRadioButton(QStringLiteral("Terminal Mode"), this);
+    optmicro->setObjectName(QStringLiteral("optmicro"));
+    optPlot = new QRadioButton(QStringLiteral("Plot Mode"), this);
+    optPlot->setObjectName(QStringLiteral("optPlot"));
+    optPlot->setChecked(true);
     lay->addWidget(lstLog);
     lay->addWidget(ChkControl);
+    lay->addWidget(chkComments);
+    lay->addWidget(chkRaw);
+    lay->addWidget(optmicro);
+    lay->addWidget(optPlot);
     resize(420, 300);
 }
 

@@ -6,6 +6,7 @@
 
 class QListWidget;
 class QCheckBox;
+class QRadioButton;
 
 namespace tw {
 
@@ -24,6 +25,10 @@ public:
 
     QListWidget* lstLog = nullptr;
     QCheckBox* ChkControl = nullptr;  // "Cntl": instruction lines are logged while checked
+    QCheckBox* chkComments = nullptr;  // "Cmnts": comment lines are logged while checked
+    QCheckBox* chkRaw = nullptr;       // "Raw": the whole buffer is logged before every line
+    QRadioButton* optmicro = nullptr;  // "Terminal Mode": lines are logged, not interpreted
+    QRadioButton* optPlot = nullptr;   // "Plot Mode" (selected at start)
 
 private:
     App& m_app;

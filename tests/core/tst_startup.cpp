@@ -2,6 +2,7 @@
 // and when the main window appears.
 
 #include "TestApp.h"
+#include "link/ReceivePump.h"
 #include "core/MainWindow.h"
 #include "interpreter/KeywordTable.h"
 #include "interpreter/instructions/Families.h"
@@ -52,8 +53,8 @@ private slots:
         QVERIFY(m.isLoaded());
         QCOMPARE(t->splash().frmSplash().lblStat->text(), QStringLiteral("Getting Settings"));
         QVERIFY(!t->splash().frmSplash().isVisible());
-        QVERIFY(m.Timer3->isActive());
-        QCOMPARE(m.Timer3->interval(), 5);
+        QVERIFY(t->pump().Timer3->isActive());
+        QCOMPARE(t->pump().Timer3->interval(), 5);
         QVERIFY(m.Timer5->isActive());
         QVERIFY(m.Timer5->isSingleShot());
         QCOMPARE(m.Timer5->interval(), 1000);
@@ -306,6 +307,9 @@ private slots:
     {
         TestApp t([](TestApp& s) { s.writeProgramFile(QStringLiteral("Macro/startup.twm"), "INIT:\r\n!SHOW\r\nENDMAC\r\n"); });
         t->start();
+        // Hold the pump so that the queued line stays in the buffer to be read here.
+        t->pump().Timer3->stop();
+        t->pump().Timer4->stop();
         QVERIFY(t->splash().statusLoaded());
         QTRY_VERIFY_WITH_TIMEOUT(!t->splash().statusLoaded(), 4000);
         QCOMPARE(t->rawdatain().text(), QStringLiteral("!MACR STARTUP\r"));

@@ -8,6 +8,43 @@ using namespace tw;
 class TstTextNum : public QObject {
     Q_OBJECT
 private slots:
+    void dateValue_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");  // "yyyy-MM-dd HH:mm:ss", empty: no date
+        QTest::newRow("two-digit year 2000s") << "03/07/24 10:00:00" << "2024-03-07 10:00:00";
+        QTest::newRow("two-digit year 1900s") << "12/31/99" << "1999-12-31 00:00:00";
+        QTest::newRow("year 29 is 2029") << "1/2/29 1:02" << "2029-01-02 01:02:00";
+        QTest::newRow("four-digit year, blanks") << " 2/29/2024   23:59:59 " << "2024-02-29 23:59:59";
+        QTest::newRow("time alone") << "09:30:00" << "1899-12-30 09:30:00";
+        QTest::newRow("no such day") << "02/30/24" << "";
+        QTest::newRow("hour out of range") << "03/07/24 24:00:00" << "";
+        QTest::newRow("not a date") << "1x/2" << "";
+        QTest::newRow("number") << "0.5" << "";
+    }
+    void dateValue()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        const std::optional<double> v = tw::dateValue(text);
+        if (expected.isEmpty()) {
+            QVERIFY(!v.has_value());
+            return;
+        }
+        QVERIFY(v.has_value());
+        QCOMPARE(tw::serialToDateTime(*v).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), expected);
+    }
+
+    void dateSerials()
+    {
+        const QDateTime t(QDate(2024, 3, 7), QTime(18, 0));
+        QCOMPARE(tw::dateSerial(t), 45358.75);
+        QCOMPARE(tw::serialToDateTime(45358.75), t);
+        QCOMPARE(tw::dateSerial(QDateTime(QDate(1899, 12, 30), QTime(0, 0))), 0.0);
+        // A serial a hair below midnight rounds to the next day, not to 24:00.
+        QCOMPARE(tw::serialToDateTime(45358.9999999999), QDateTime(QDate(2024, 3, 8), QTime(0, 0)));
+    }
+
     void val_data()
     {
         QTest::addColumn<QString>("text");
@@ -260,7 +297,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, ok);
         QFETCH(double, expected);
-        const auto d = dateValue(text, 2000);
+        const auto d = tw::dateValue(text, 2000);
         QCOMPARE(d.has_value(), ok);
         if (ok)
             QCOMPARE(*d, expected);

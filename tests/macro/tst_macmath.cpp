@@ -1,4 +1,5 @@
 #include "TestApp.h"
+#include "link/FieldSplit.h"
 #include "core/ErrorLog.h"
 #include "core/MainWindow.h"
 #include "core/RunError.h"
@@ -210,8 +211,8 @@ private slots:
     {
         TestApp t;
         macMath(t.app(), QStringLiteral("!MATH %m1 = 2 + 3\r"));
-        QCOMPARE(t->parsedFields().value(0), QStringLiteral(" %m1=%m1"));
-        QCOMPARE(t->parsedFields().size(), 74);
+        QCOMPARE(t->fields().ParsedFields.value(0), QStringLiteral(" %m1=%m1"));
+        QCOMPARE(t->fields().ParsedFields.size(), 74);
     }
 
     void traceLines_data()

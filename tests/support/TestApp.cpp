@@ -1,6 +1,9 @@
 #include "TestApp.h"
 
 #include "core/MainWindow.h"
+#include "interpreter/Interpreter.h"
+#include "ui/Dialogs.h"
+#include "ui/LogWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +29,35 @@ TestApp::TestApp(const std::function<void(TestApp&)>& prepare)
     cfg.commandLine = commandLine;
     cfg.splashPauseMs = 0;  // the start-up's splash pause is not waited for in tests
     m_app = std::make_unique<App>(cfg);
+    m_app->dialogs().setRecorder([this](const QString& text, const QString&) { messageBoxes << text; });
+}
+
+void TestApp::queue(const QString& text) { m_app->rawdatain().append(text); }
+
+void TestApp::runPass() { m_app->interpreter().ProcessData(); }
+
+QStringList TestApp::logLines() const
+{
+    QStringList out;
+    LogWindow& log = m_app->logWindow();
+    for (int i = 0; i < log.logCount(); ++i)
+        out << log.logEntry(i);
+    return out;
+}
+
+QString TestApp::status() const { return m_app->mainWindow().statusText(); }
+
+void TestApp::check(const QString& menuItem, bool on) { m_app->mainWindow().setChecked(menuItem, on); }
+
+void TestApp::setClock(const QDateTime& t)
+{
+    m_clock = t;
+    m_app->clock().setSource([this] { return m_clock; });
+}
+
+void TestApp::setClockSeconds(double secondsSinceMidnight)
+{
+    setClock(QDateTime(QDate(2024, 3, 7), QTime::fromMSecsSinceStartOfDay(int(secondsSinceMidnight * 1000.0))));
 }
 
 TestApp::~TestApp() = default;

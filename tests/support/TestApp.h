@@ -4,6 +4,8 @@
 
 #include "core/App.h"
 
+#include <QDateTime>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -41,10 +43,25 @@ public:
     void writeProgramFile(const QString& rel, const QByteArray& content);
     static QByteArray readFile(const QString& path);
 
+    // Message boxes shown so far (text only); no box ever waits in a test.
+    QStringList messageBoxes;
+
+    // Interpreter helpers: device text at the end of the receive buffer, one pass, the log list.
+    void queue(const QString& text);
+    void runPass();
+    QStringList logLines() const;
+    QString status() const;  // status panel 2
+    // Checks a menu item without running its handler.
+    void check(const QString& menuItem, bool on = true);
+    // The clock reads this date-time from now on (the time of day drives line times).
+    void setClock(const QDateTime& t);
+    void setClockSeconds(double secondsSinceMidnight);
+
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<SettingsStore> m_seed;
     std::unique_ptr<App> m_app;
+    QDateTime m_clock;
 };
 
 }  // namespace tw::test

@@ -1,0 +1,490 @@
+#include "interpreter/Interpreter.h"
+
+#include "core/App.h"
+#include "core/MainWindow.h"
+#include "core/TextNum.h"
+#include "interpreter/instructions/Families.h"
+#include "link/DeviceComm.h"
+#include "link/LinkOptions.h"
+#include "link/ReceivePump.h"
+#include "macro/Expansion.h"
+#include "ui/Dialogs.h"
+#include "ui/LogWindow.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTimer>
+#include <climits>
+#include <cmath>
+#include <exception>
+
+namespace tw {
+
+namespace {
+constexpr QChar kCR = u'\r';
+constexpr QChar kLF = u'\n';
+// Window events are processed at most this often while a pass drains the buffer.
+constexpr qint64 kPumpIntervalNs = 2'000'000;
+
+// The first character followed by "1" reads as a number: a digit, a sign or a decimal point.
+bool startsNumber(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.';
+}
+}  // namespace
+
+Interpreter::Interpreter(App& app) : m_app(app)
+{
+    // The families that are built; a keyword whose family is not built yet stays out of the
+    // chain and reports as unknown.
+    registerQueueInstructions(app, m_chain);
+    registerMacroInstructions(app, m_chain);
+    registerWindowInstructions(app, m_chain);
+}
+
+Interpreter::Switches Interpreter::switches()
+{
+    MainWindow& w = m_app.mainWindow();
+    return {w.menuItem(QStringLiteral("mnuErrT")),       w.menuItem(QStringLiteral("mnuErrorStop")),
+            w.menuItem(QStringLiteral("mnuPlotData")),   w.menuItem(QStringLiteral("mnuUseBinary")),
+            w.menuItem(QStringLiteral("mnuConnect")),    w.menuItem(QStringLiteral("mnuSpecialParse"))};
+}
+
+template <class F>
+bool Interpreter::guarded(F&& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const std::exception& e) {
+        return errorPolicy(QString::fromUtf8(e.what()));
+    } catch (...) {
+        return errorPolicy(QStringLiteral("Unknown error"));
+    }
+}
+
+bool Interpreter::errorPolicy(const QString& description)
+{
+    ErrorLog& errors = m_app.errors();
+    errors.raise(description);
+    errors.ErrLog();
+    errors.clearPending();
+    if (!m_app.mainWindow().isChecked(QStringLiteral("mnuErrorStop")))
+        return true;  // resume with the next step
+    flushBars();
+    m_app.dialogs().msgBox(QStringLiteral("An error occured.  Please review the logs"));
+    setConnectButton(false);
+    m_app.deviceComm().setPortOpen(false);
+    m_app.rawdatain().clear();
+    QCoreApplication::processEvents();
+    m_app.pump().Timer3->start();
+    m_app.mainWindow().setStatusText(QString());
+    return false;
+}
+
+void Interpreter::pumpEvents()
+{
+    // Events are processed once per line turn, but no more often than every 2 ms: per-line
+    // event processing would cost more than the line itself.
+    if (m_lastPump.isValid() && m_lastPump.nsecsElapsed() < kPumpIntervalNs)
+        return;
+    flushBars();
+    QCoreApplication::processEvents();
+    m_lastPump.start();
+}
+
+void Interpreter::flushBars()
+{
+    MainWindow& w = m_app.mainWindow();
+    if (m_pointsBarValue >= 0) {
+        w.PbarPoints->setValue(m_pointsBarValue);
+        m_pointsBarValue = -1;
+    }
+    if (m_queBarValue >= 0) {
+        w.PbarQue->setValue(m_queBarValue);
+        m_queBarValue = -1;
+    }
+}
+
+void Interpreter::trimLog()
+{
+    QListWidget* list = m_app.logWindow().lstLog;
+    const int n = list->count();
+    if (n > 1000)
+        list->model()->removeRows(0, n - 1000);
+}
+
+void Interpreter::endPassPumpOn() { m_app.pump().Timer3->start(); }
+
+QString Interpreter::stampText(const Clock::Reading& now)
+{
+    // The text changes once a second: build it once per second.
+    const qint64 second = now.date.toJulianDay() * 86400 + now.msecs / 1000;
+    if (second != m_stampSecond) {
+        m_stampSecond = second;
+        const QTime time = QTime::fromMSecsSinceStartOfDay(now.msecs);
+        m_stampText = formatDateTime(QDateTime(now.date, time), u"mm/dd/yyyy") + u' ' + longTime(time);
+    }
+    return m_stampText;
+}
+
+void Interpreter::ProcessData()
+{
+    ReceiveBuffer& buf = m_app.rawdatain();
+    // Entry.
+    trimLog();
+    m_app.deviceComm().setRThreshold(0);
+    m_app.state().ErrContext.clear();
+    if (buf.isBlank())
+        return;
+    m_app.pump().Timer3->stop();
+    const Switches sw = switches();
+    // The progress bars show the values of the last line whenever the pass ends.
+    struct BarsAtEnd {
+        Interpreter* self;
+        ~BarsAtEnd() { self->flushBars(); }
+    } barsAtEnd{this};
+
+    for (;;) {
+        QString line;
+        Next next = lineTurn(line, sw);
+        if (next == Next::Stopped)
+            return;
+        if (next == Next::EndPass)
+            return;  // the pump stays off until the watchdog finds text waiting
+        if (next == Next::AfterLine) {
+            next = afterLine(line, sw);
+            if (next == Next::Stopped)
+                return;
+        }
+        // Next-line step.
+        const qsizetype p = buf.indexOf(kCR);
+        if (p < 0) {
+            endPassPumpOn();
+            m_app.deviceComm().setRThreshold(1);
+            if (!guarded([&] { CheckMax(lineTime); }))
+                return;
+            return;
+        }
+        if (!guarded([&] { CheckMax(lineTime); }))
+            return;
+        if (buf.length() > p + 1)
+            continue;
+        // The only complete line left ends exactly at the buffer's end: the next pass takes it.
+        endPassPumpOn();
+        return;
+    }
+}
+
+Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw)
+{
+    ReceiveBuffer& buf = m_app.rawdatain();
+    LogWindow& log = m_app.logWindow();
+    const LinkOptions& opts = m_app.linkOptions();
+
+    // Line intake.
+    channelLabel = QStringLiteral("R");
+    buf.joinContinuations();
+    pumpEvents();
+    m_app.state().ErrContext.clear();
+    const double queueSize = opts.queueSize();
+    const bool dtrControl = opts.dtrControl();
+    if (buf.length() > queueSize && dtrControl && !sw.plotData->isChecked()) {
+        buf.clear();
+        return Next::AfterLine;
+    }
+    if (buf.length() > queueSize && dtrControl)
+        m_app.deviceComm().setDTREnable(false);
+    if (log.chkRaw->isChecked())
+        log.addLog(buf.text());
+    const qsizetype p = buf.indexOf(kCR);  // 0-based; -1: none
+    if (p < 0 && buf.length() > 3000) {
+        buf.clear();
+        m_app.mainWindow().statusReport(QStringLiteral("No ASCII 13 found in string"));
+        return Next::AfterLine;
+    }
+    if (buf.length() == 1 && buf.at(0) == kLF)
+        buf.clear();
+    if (p == 0) {
+        buf.dropFront(1);
+        return Next::NextLine;
+    }
+    if (p > 0) {
+        // Blanks trimmed at both ends; the line is copied once, the buffer only moves on.
+        QStringView v = buf.view().left(p + 1);
+        while (!v.isEmpty() && v.front() == u' ')
+            v = v.mid(1);
+        while (!v.isEmpty() && v.back() == u' ')
+            v.chop(1);
+        line = v.toString();
+        buf.dropFront(p + 1);
+    }
+    if (log.optmicro->isChecked() && !line.isEmpty()) {
+        line.remove(kCR);
+        line.remove(kLF);
+        log.addLog(line);
+        return Next::NextLine;
+    }
+    if (line.contains(QLatin1String("o "), Qt::CaseInsensitive)) {
+        line.replace(QLatin1String("!o "), QLatin1String("!POBJ "), Qt::CaseInsensitive);
+        line.replace(QLatin1String("@o "), QLatin1String("@POBJ "), Qt::CaseInsensitive);
+        line.replace(QLatin1String("^o "), QLatin1String("^POBJ "), Qt::CaseInsensitive);
+        line.replace(QLatin1String("~o "), QLatin1String("~POBJ "), Qt::CaseInsensitive);
+    }
+    if (line.isEmpty())
+        return Next::AfterLine;
+    line.remove(kLF);
+    if (line.contains(QLatin1String("|Q|")))
+        return Next::NextLine;
+    if (line.size() < 2)
+        return Next::NextLine;
+
+    // Line checks.
+    const bool braces = m_app.state().bracecheck;
+    if (sw.errT->isChecked() && braces) {
+        const qsizetype n = line.size();
+        if (!line.startsWith(u'{') || n < 2 || line.at(n - 2) != u'}') {
+            log.addLog(QStringLiteral("Bad Data, not bracketed {} : ") + line);
+            m_app.mainWindow().statusReport(QStringLiteral("Bad Data, not braced"), false);
+            return Next::NextLine;
+        }
+        const QStringView inner = QStringView(line).mid(1, n - 3);
+        if (inner.contains(u'{') || inner.contains(u'}')) {
+            log.addLog(QStringLiteral("Bad Data, abnormal {} found : ") + line);
+            m_app.mainWindow().statusReport(QStringLiteral("Bad Data, abnormal brace"), false);
+            return Next::NextLine;
+        }
+    }
+    if (line.size() == 1 && line.at(0) == kCR)
+        return Next::NextLine;
+
+    const Next stamped = stampAndSplit(line);
+    if (stamped != Next::NextLine)
+        return stamped;
+
+    // Character check.
+    if (!sw.useBinary->isChecked() && !braces && sw.errT->isChecked()) {
+        for (QChar c : std::as_const(line)) {
+            const int code = c.unicode() < 128 ? c.unicode() : charCode(c);
+            if (code < 10 || code > 127) {
+                log.addLog(QStringLiteral("Bad Data in : ") + line + QStringLiteral(" Ascii value < 10 or >127"));
+                m_app.mainWindow().statusReport(QStringLiteral("Bad Data"), false);
+                return Next::AfterLine;
+            }
+        }
+    }
+    return classify(line, sw);
+}
+
+// Midnight roll-over, time stamp, expansion and split. Returns NextLine to go on with the line
+// (the caller's checks follow), Stopped when the error policy ended the pass.
+Interpreter::Next Interpreter::stampAndSplit(QString& line)
+{
+    // One reading of the clock serves the whole line, so that the day offset and the time
+    // agree when midnight falls between two steps.
+    const Clock::Reading now = m_app.clock().reading();
+    const double clock = now.msecs / 1000.0;
+    if (clock > 43200)
+        afternoonSeen = true;
+    if (clock < 43200 && afternoonSeen) {
+        dayOffset += 60 * 60 * 24;
+        afternoonSeen = false;
+    }
+    hisdLine = false;
+    auto expand = [&] { return guarded([&] { line = replacedata(m_app, line, 0); }); };
+    auto split = [&] {
+        const qsizetype i = line.indexOf(kCR);
+        if (i >= 0 && i != line.size() - 1) {
+            const QString rest = line.mid(i + 1);
+            m_app.rawdatain().prepend(m_app.state().bracecheck ? u'{' + rest + u'}' : rest);
+            line.truncate(i + 1);
+        }
+    };
+    if (!historyMode) {
+        lineStamp = stampText(now);
+        // Seconds truncated to hundredths; the tiny allowance keeps a reading such as 0.29 s
+        // (not exact in binary) from being cut to 0.28.
+        lineTime = std::floor((clock + dayOffset - plotStartTimer) * 100.0 + 1e-6) / 100.0;
+        if (!expand())
+            return Next::Stopped;
+        split();
+        return Next::NextLine;
+    }
+    if (!expand())
+        return Next::Stopped;
+    split();
+    if (containsCI(line, u"!HISD") && !containsCI(line, u".C=") && !containsCI(line, u".CODE")) {
+        line = line.mid(5);
+        hisdLine = true;
+        const qsizetype comma = line.indexOf(u',');
+        if (comma < 0) {
+            // No time text and no data fields: the line carries nothing to plot.
+            line.clear();
+            return Next::NextLine;
+        }
+        QString t = line.left(comma);
+        const bool ok = guarded([&] {
+            if (isNumeric(t)) {
+                lineStamp = stampText(now);
+                lineTime = lineTime + val(t);
+                return;
+            }
+            if (!t.contains(u'/')) {
+                const QDateTime day = serialToDateTime(plotStartTimer + lineTime / 86400.0);
+                t = formatDateTime(day, u"mm/dd/yy") + u' ' + t;
+            }
+            double fraction = 0;
+            const qsizetype dot = t.indexOf(u'.');
+            if (dot >= 0) {
+                fraction = val(QStringView(t).mid(dot));
+                t.truncate(dot);
+            }
+            const std::optional<double> when = dateValue(t);
+            if (!when)
+                throw std::runtime_error("Type mismatch");
+            lineStamp = stampText(now);
+            lineTime = (*when - plotStartTimer) * 86400.0 + fraction;
+        });
+        if (!ok)
+            return Next::Stopped;
+        line = line.mid(comma + 1);
+    }
+    return Next::NextLine;
+}
+
+Interpreter::Next Interpreter::classify(QString& line, const Switches& sw)
+{
+    if (line.isEmpty())
+        return Next::AfterLine;
+    const QChar first = line.at(0);
+    qsizetype firstNonBlank = 0;
+    while (firstNonBlank < line.size() && line.at(firstNonBlank) == u' ')
+        ++firstNonBlank;
+    const QChar c = firstNonBlank < line.size() ? line.at(firstNonBlank) : QChar();
+    const bool plotData = sw.plotData->isChecked();
+    auto oneOf = [](QChar ch, QStringView set) { return set.contains(ch); };
+
+    if ((startsNumber(c) || sw.specialParse->isChecked()) && plotData && !oneOf(c, u"^%@~!'")) {
+        if (!guarded([&] { analogLine(line); }))
+            return Next::Stopped;
+        return Next::AfterLine;
+    }
+    if (first == u'\'' && m_app.logWindow().chkComments->isChecked()) {
+        m_app.logWindow().addLog(line);
+        return Next::NextLine;
+    }
+    if (first == u'!')
+        return instructionLine(line);
+    if (first == u'%') {
+        if (!guarded([&] { digitalLine(line); }))
+            return Next::Stopped;
+        return Next::AfterLine;
+    }
+    if ((first == u'^' && plotData) || first == u'@' || first == u'~') {
+        if (!guarded([&] { drawingLine(line); }))
+            return Next::Stopped;
+        return Next::AfterLine;
+    }
+    if (!oneOf(first, u"~^@%'") && !startsNumber(first)) {
+        if (!guarded([&] { messageLine(line); }))
+            return Next::Stopped;
+        return Next::AfterLine;
+    }
+    return Next::AfterLine;  // ignored
+}
+
+Interpreter::Next Interpreter::instructionLine(QString& line)
+{
+    Instruction ins;
+    ins.line = line;
+    ins.keyword = line.mid(1, 4).toUpper();
+    ins.param = line.size() > 6 ? line.mid(5, line.size() - 6) : QString();
+
+    if (m_app.logWindow().ChkControl->isChecked() && ins.keyword != QLatin1String("MATH")
+        && ins.keyword != QLatin1String("POBJ"))
+        m_app.logWindow().addLog(line);
+
+    const KeywordHandler* handler = m_chain.find(ins.keyword);
+    if (!handler) {
+        m_app.mainWindow().statusReport(ins.keyword + QStringLiteral(" -- Invalid Command Code"));
+        return Next::AfterLine;
+    }
+    if (!guarded([&] { (*handler)(ins); }))
+        return Next::Stopped;
+    switch (ins.after) {
+    case AfterHandler::Finish:
+        return Next::AfterLine;
+    case AfterHandler::EndPass:
+        return Next::EndPass;
+    case AfterHandler::DrawingRewrite:
+        line = u'^' + line.mid(1);
+        if (!guarded([&] { drawingLine(line); }))
+            return Next::Stopped;
+        return Next::AfterLine;
+    }
+    return Next::AfterLine;
+}
+
+Interpreter::Next Interpreter::afterLine(const QString& line, const Switches& sw)
+{
+    ReceiveBuffer& buf = m_app.rawdatain();
+    MainWindow& w = m_app.mainWindow();
+    const double queueSize = m_app.linkOptions().queueSize();
+
+    m_pointsBarValue = int(DatPointer());
+    if (buf.length() > 2 * queueSize && sw.connected->isChecked()) {
+        if (sw.connected->isChecked())
+            mnuConnect_Click();
+        buf.clear();
+        flushBars();
+        m_app.dialogs().msgBox(QStringLiteral("The Queue had twice the specified data- Disconnected\r\n"
+                                              "Decrease the rate the data is sent"));
+        QCoreApplication::processEvents();
+    }
+    buf.deleteLineFeeds();
+    if (queueSize > buf.length()) {
+        const qsizetype q = std::max<qsizetype>(0, buf.length() - line.size());
+        const int qi = int(std::min<qsizetype>(q, INT_MAX - 100));
+        if (w.PbarQue->maximum() < qi)
+            w.PbarQue->setMaximum(qi + 100);
+        m_queBarValue = qi;
+    } else {
+        m_queBarValue = w.PbarQue->maximum();
+    }
+    return Next::NextLine;
+}
+
+// ---- Call points of the subsystems that own the work ------------------------------------------
+
+// Analog data lines (the data-line class): until it is built, such a line is dropped after
+// the after-line work.
+void Interpreter::analogLine(QString& line) {}
+
+// Digital lines ("%"): dropped after the after-line work until their class is built.
+void Interpreter::digitalLine(QString& line) {}
+
+// Drawing lines ("^", "@", "~", and instructions rewritten into "^" lines): dropped after the
+// after-line work until the drawing frame is built.
+void Interpreter::drawingLine(QString& line) {}
+
+// Message lines: dropped after the after-line work until their class is built.
+void Interpreter::messageLine(QString& line) {}
+
+// The plot's maximum-points rules, after every line that reaches the next-line step.
+void Interpreter::CheckMax(double time) {}
+
+// The number of stored points (the plot's data buffer); none are stored yet.
+double Interpreter::DatPointer() const { return 0; }
+
+// The link's connect toggle: the overflow rule calls it to disconnect.
+void Interpreter::mnuConnect_Click() {}
+
+// The toolbar's "Connect" button state, raised when the error policy closes the port.
+void Interpreter::setConnectButton(bool pressed) {}
+
+}  // namespace tw

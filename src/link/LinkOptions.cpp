@@ -1,0 +1,17 @@
+#include "link/LinkOptions.h"
+
+#include "core/TextNum.h"
+
+
+namespace tw {
+
+LinkOptions::LinkOptions(QLineEdit* buffer, QCheckBox* dtr) : txtBuffer(buffer), chkDTR(dtr)
+{
+    // The number is read on every line: keep it instead of parsing the text each time.
+    m_queueSize = val(txtBuffer->text());
+    connect(txtBuffer, &QLineEdit::textChanged, this, [this](const QString& t) { m_queueSize = val(t); });
+}
+
+bool LinkOptions::dtrControl() const { return chkDTR->isChecked(); }
+
+}  // namespace tw

@@ -1,0 +1,215 @@
+#include "link/ReceiveBuffer.h"
+
+#include <algorithm>
+
+namespace tw {
+
+namespace {
+constexpr QChar kCR = u'\r';
+constexpr QChar kLF = u'\n';
+// Consumed text is dropped from storage once it is this large and over half of the storage,
+// so dropping it costs at most as much as consuming it did.
+constexpr qsizetype kCompactMin = 64 * 1024;
+// Room kept in front after a rebuild, so that the next instructions put in front fit in place.
+constexpr qsizetype kMinHeadroom = 256;
+}  // namespace
+
+void ReceiveBuffer::setText(const QString& t)
+{
+    m_buf = t;
+    m_pos = 0;
+    m_joinA = m_joinB = m_lfA = m_lfB = 0;
+}
+
+void ReceiveBuffer::clear()
+{
+    m_buf.clear();
+    m_pos = 0;
+    m_joinA = m_joinB = m_lfA = m_lfB = 0;
+}
+
+void ReceiveBuffer::append(const QString& t) { m_buf.append(t); }
+
+void ReceiveBuffer::prepend(const QString& t)
+{
+    const qsizetype n = t.size();
+    if (n == 0)
+        return;
+    if (n <= m_pos) {
+        // Fits into the consumed room in front: written in place.
+        QChar* d = m_buf.data();
+        std::copy(t.constBegin(), t.constEnd(), d + (m_pos - n));
+        m_pos -= n;
+        return;
+    }
+    const qsizetype len = length();
+    const qsizetype head = std::max(kMinHeadroom, (len + n) / 4);
+    QString nb;
+    nb.reserve(head + n + len + 16);
+    nb.fill(u' ', head);
+    nb.append(t);
+    nb.append(QStringView(m_buf).mid(m_pos));
+    const qsizetype delta = head + n - m_pos;
+    m_buf = std::move(nb);
+    m_pos = head;
+    shift(delta);
+    normalize();
+}
+
+qsizetype ReceiveBuffer::indexOf(QChar c, qsizetype from) const
+{
+    const qsizetype i = m_buf.indexOf(c, m_pos + from);
+    return i < 0 ? -1 : i - m_pos;
+}
+
+qsizetype ReceiveBuffer::lastIndexOf(QChar c) const
+{
+    if (isEmpty())
+        return -1;
+    const qsizetype i = m_buf.lastIndexOf(c);
+    return i < m_pos ? -1 : i - m_pos;
+}
+
+bool ReceiveBuffer::isBlank() const
+{
+    const QChar* d = m_buf.constData();
+    for (qsizetype i = m_pos, e = m_buf.size(); i < e; ++i)
+        if (d[i] != u' ')
+            return false;
+    return true;
+}
+
+QString ReceiveBuffer::takeFront(qsizetype n)
+{
+    n = std::clamp<qsizetype>(n, 0, length());
+    QString out(m_buf.constData() + m_pos, n);
+    dropFront(n);
+    return out;
+}
+
+void ReceiveBuffer::dropFront(qsizetype n)
+{
+    n = std::clamp<qsizetype>(n, 0, length());
+    m_pos += n;
+    if (m_pos == m_buf.size()) {
+        // Nothing pending: start over, keeping the storage's capacity.
+        m_buf.truncate(0);
+        m_pos = 0;
+        m_joinA = m_joinB = m_lfA = m_lfB = 0;
+        return;
+    }
+    normalize();
+    compactIfWorthIt();
+}
+
+void ReceiveBuffer::normalize()
+{
+    const qsizetype end = m_buf.size();
+    auto fix = [&](qsizetype& a, qsizetype& b) {
+        a = std::clamp(a, m_pos, end);
+        b = std::clamp(b, a, end);
+    };
+    fix(m_joinA, m_joinB);
+    fix(m_lfA, m_lfB);
+}
+
+void ReceiveBuffer::shift(qsizetype delta)
+{
+    m_joinA += delta;
+    m_joinB += delta;
+    m_lfA += delta;
+    m_lfB += delta;
+}
+
+void ReceiveBuffer::compactIfWorthIt()
+{
+    if (m_pos < kCompactMin || m_pos < m_buf.size() / 2)
+        return;
+    const qsizetype keep = kMinHeadroom;
+    const qsizetype cut = m_pos - keep;
+    m_buf.remove(0, cut);
+    m_pos = keep;
+    shift(-cut);
+    normalize();
+}
+
+void ReceiveBuffer::joinContinuations()
+{
+    normalize();
+    const qsizetype end = m_buf.size();
+    // A match starting inside [m_joinA, m_joinB - 3) would lie wholly in the clean stretch, so
+    // only starts before it and from its last three characters on need looking at.
+    auto scan = [&](qsizetype from, qsizetype to) {
+        to = std::min(to, end - 3);
+        qsizetype s = from;
+        while (s < to) {
+            const qsizetype hit = QStringView(m_buf).mid(s, to - s + 3).indexOf(u"(;)\r");
+            if (hit < 0)
+                return;
+            QChar* d = m_buf.data();
+            const qsizetype at = s + hit;
+            d[at + 1] = u'E';
+            d[at + 2] = u'R';
+            d[at + 3] = u')';
+            s = at + 4;
+        }
+    };
+    if (m_joinA >= m_joinB) {
+        scan(m_pos, end);
+    } else {
+        scan(m_pos, m_joinA);
+        scan(std::max(m_joinA, m_joinB - 3), end);
+    }
+    m_joinA = m_pos;
+    m_joinB = end;
+}
+
+void ReceiveBuffer::deleteLineFeeds()
+{
+    normalize();
+    qsizetype a = m_lfA, b = m_lfB;
+    if (a >= b)
+        a = b = m_pos;
+    const QStringView all(m_buf);
+    bool frontCut = false, backCut = false;
+    // Front stretch [m_pos, a): kept characters move right, up against the clean stretch.
+    if (a > m_pos && all.mid(m_pos, a - m_pos).indexOf(kLF) >= 0) {
+        QChar* d = m_buf.data();
+        qsizetype w = a;
+        for (qsizetype i = a - 1; i >= m_pos; --i)
+            if (d[i] != kLF)
+                d[--w] = d[i];
+        m_pos = w;
+        frontCut = true;
+    }
+    // Back stretch [b, end): kept characters move left, up against the clean stretch.
+    const qsizetype end = m_buf.size();
+    if (end > b && QStringView(m_buf).mid(b).indexOf(kLF) >= 0) {
+        QChar* d = m_buf.data();
+        qsizetype w = b;
+        for (qsizetype i = b; i < end; ++i)
+            if (d[i] != kLF)
+                d[w++] = d[i];
+        m_buf.truncate(w);
+        backCut = true;
+    }
+    // Deleting an LF can bring "(;)" and a CR together: the moved stretches are no longer known
+    // to be free of that pair.
+    if (frontCut)
+        m_joinA = std::max(m_joinA, a);
+    if (backCut)
+        m_joinB = std::min(m_joinB, b);
+    if (m_joinB < m_joinA)
+        m_joinB = m_joinA;
+    if (m_pos == m_buf.size()) {
+        m_buf.truncate(0);
+        m_pos = 0;
+        m_joinA = m_joinB = m_lfA = m_lfB = 0;
+        return;
+    }
+    normalize();
+    m_lfA = m_pos;
+    m_lfB = m_buf.size();
+}
+
+}  // namespace tw

@@ -1,0 +1,48 @@
+#include "link/ReceivePump.h"
+
+#include "core/App.h"
+#include "interpreter/Interpreter.h"
+#include "link/DeviceComm.h"
+#include "link/LinkOptions.h"
+
+#include <QTimer>
+
+namespace tw {
+
+ReceivePump::ReceivePump(App& app) : m_app(app)
+{
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName(QStringLiteral("Timer3"));
+    Timer3->setInterval(5);
+    connect(Timer3, &QTimer::timeout, this, &ReceivePump::Timer3_Timer);
+    Timer4 = new QTimer(this);
+    Timer4->setObjectName(QStringLiteral("Timer4"));
+    Timer4->setInterval(1000);
+    connect(Timer4, &QTimer::timeout, this, &ReceivePump::Timer4_Timer);
+    Timer4->start();
+}
+
+void ReceivePump::Timer3_Timer()
+{
+    DeviceComm& comm = m_app.deviceComm();
+    m_app.interpreter().ProcessData();
+    if (comm.Handshaking() == 2 && m_app.rawdatain().isEmpty())
+        comm.setRTSEnable(true);
+    comm.setRThreshold(1);
+    if (m_app.rawdatain().length() < 50 && m_app.linkOptions().dtrControl())
+        comm.setDTREnable(true);
+    // Input that arrived while receive events were held off: run the receive steps directly
+    // (not by re-dispatching the last event code, which after a line error would report the
+    // waiting bytes as a new line error and discard them).
+    if (comm.InBufferCount() > 0)
+        comm.runReceiveSteps();
+}
+
+void ReceivePump::Timer4_Timer()
+{
+    m_app.state().spanSuppress = false;
+    if (!Timer3->isActive() && !m_app.rawdatain().isEmpty())
+        Timer3->start();
+}
+
+}  // namespace tw

@@ -1,0 +1,30 @@
+#pragma once
+// The receive pump `Timer3` (5 ms) and the watchdog `Timer4` (1 s). Each pump tick runs an
+// interpreter pass, re-arms the serial receive events, releases the device's flow control when
+// the buffer has room and reads serial input that arrived while receive events were held off.
+// The watchdog restarts a stopped pump while text waits.
+
+#include <QObject>
+
+class QTimer;
+
+namespace tw {
+
+class App;
+
+class ReceivePump : public QObject {
+    Q_OBJECT
+public:
+    explicit ReceivePump(App& app);
+
+    void Timer3_Timer();
+    void Timer4_Timer();
+
+    QTimer* Timer3 = nullptr;  // 5 ms, disabled at design
+    QTimer* Timer4 = nullptr;  // 1 s, runs from creation
+
+private:
+    App& m_app;
+};
+
+}  // namespace tw

@@ -1,0 +1,30 @@
+#include "link/ReceiveQueue.h"
+
+#include "core/App.h"
+
+namespace tw {
+
+void addRaw(App& app, const QString& rdata)
+{
+    QString t = rdata;
+    if (app.state().bracecheck) {
+        t.remove(u'\r');
+        t.replace(QLatin1String("(ER)"), QLatin1String("\r"));
+        app.rawdatain().prepend(u'{' + t + QLatin1String("}\r"));
+        return;
+    }
+    t.remove(QLatin1String("(ER)"));
+    t += QLatin1String("\r\n");
+    app.rawdatain().prepend(t);
+}
+
+void Queue(App& app, const QString& rdata) { addRaw(app, rdata); }
+
+void QueueFront(App& app, const QString& qstr) { app.rawdatain().prepend(qstr + u'\r'); }
+
+void QueueBack(App& app, const QString& qstr)
+{
+    app.rawdatain().append(QLatin1String("\r\n") + qstr + QLatin1String("\r\n"));
+}
+
+}  // namespace tw

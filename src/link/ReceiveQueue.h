@@ -1,0 +1,21 @@
+#pragma once
+// The writers that put text into the receive buffer `rawdatain`. Text put in front runs before
+// every line that was waiting (device lines included); two texts put in front one after the
+// other run in reverse order; text put in front never touches the incomplete device line at
+// the end. Device text is appended with `rawdatain().append`.
+
+#include <QString>
+
+namespace tw {
+
+class App;
+
+// rdata with every "(ER)" deleted, then CR LF, in front of the buffer. In brace mode:
+// "{" rdata "}" CR in front, with the CRs of rdata deleted and "(ER)" turned into CR.
+void addRaw(App& app, const QString& rdata);
+// The outside callers' entry points.
+void Queue(App& app, const QString& rdata);          // addRaw(rdata)
+void QueueFront(App& app, const QString& qstr);      // qstr CR in front ("(ER)" untouched)
+void QueueBack(App& app, const QString& qstr);       // CR LF qstr CR LF at the end
+
+}  // namespace tw

@@ -1,0 +1,480 @@
+#include "TestApp.h"
+#include "core/MainWindow.h"
+#include "core/TextNum.h"
+#include "interpreter/Interpreter.h"
+#include "link/DeviceComm.h"
+#include "link/LinkOptions.h"
+#include "link/ReceivePump.h"
+#include "link/ReceiveQueue.h"
+#include "ui/LogWindow.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+#include <stdexcept>
+
+using namespace tw;
+using tw::test::TestApp;
+
+namespace {
+// A program instance at 10:00:00 with the error trap on, as at start-up.
+struct Fixture : TestApp {
+    Fixture()
+    {
+        setClockSeconds(36000);
+        check(QStringLiteral("mnuErrT"));
+    }
+    Interpreter& interp() { return app().interpreter(); }
+    ReceiveBuffer& buf() { return app().rawdatain(); }
+    LogWindow& log() { return app().logWindow(); }
+    // Registers a keyword that records its parameter texts.
+    QStringList& record(const QString& kw)
+    {
+        auto& seen = m_seen[kw];
+        interp().keywordChain().add(kw, [&seen](Instruction& i) { seen << i.param; });
+        return seen;
+    }
+    // Runs passes until no complete line is left.
+    void drain()
+    {
+        for (int i = 0; i < 100 && buf().indexOf(u'\r') >= 0; ++i)
+            runPass();
+    }
+    std::map<QString, QStringList> m_seen;
+};
+}  // namespace
+
+class TstInterpreter : public QObject {
+    Q_OBJECT
+private slots:
+    void blankBufferEndsAtEntry_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blanks") << "    ";
+    }
+    void blankBufferEndsAtEntry()
+    {
+        QFETCH(QString, text);
+        Fixture t;
+        t.buf().setText(text);
+        t->deviceComm().setRThreshold(1);
+        t->pump().Timer3->start();
+        t.runPass();
+        QVERIFY(t->pump().Timer3->isActive());
+        QCOMPARE(t->deviceComm().RThreshold(), 0);
+        QCOMPARE(t.buf().text(), text);
+    }
+
+    void partialLineWaits()
+    {
+        Fixture t;
+        t.queue(u"10,2"_qs);
+        t.runPass();
+        QCOMPARE(t.buf().text(), u"10,2"_qs);
+        QVERIFY(t->pump().Timer3->isActive());
+        QCOMPARE(t->deviceComm().RThreshold(), 1);
+        QVERIFY(t.logLines().isEmpty());
+    }
+
+    void noCarriageReturn_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("3000 waits") << 3000 << false;
+        QTest::newRow("3001 dropped") << 3001 << true;
+    }
+    void noCarriageReturn()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, dropped);
+        Fixture t;
+        t.queue(QString(size, u'7'));
+        t.runPass();
+        QCOMPARE(t.buf().isEmpty(), dropped);
+        if (dropped) {
+            QCOMPARE(t.logLines(), QStringList{u"No ASCII 13 found in string"_qs});
+            QCOMPARE(t.status(), u"10:00:00:No ASCII 13 found in string"_qs);
+        } else {
+            QVERIFY(t.logLines().isEmpty());
+        }
+    }
+
+    // Lines as the pass hands them to their class, seen through the terminal mode, which logs
+    // each line without its CR and LF instead of interpreting it.
+    void lineForming_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("continued line") << "A(;)\rB\r" << QStringList{"A(ER)B"};
+        QTest::newRow("only blanks trimmed") << "  ab  \r" << QStringList{"ab  "};
+        QTest::newRow("CR LF lines") << "a1\r\nb2\r\n" << QStringList{"a1", "b2"};
+        QTest::newRow("leading CR dropped") << "\rxy\r" << QStringList{"xy"};
+    }
+    void lineForming()
+    {
+        QFETCH(QString, input);
+        QFETCH(QStringList, lines);
+        Fixture t;
+        t.log().optmicro->setChecked(true);
+        t.queue(input);
+        t.drain();
+        QCOMPARE(t.logLines(), lines);
+    }
+
+    // A device chunk, a button's code put in front, then the rest of the device line.
+    void frontWriteKeepsPartialDeviceLine()
+    {
+        Fixture t;
+        t.log().optmicro->setChecked(true);
+        t.queue(u"10,2"_qs);
+        t.runPass();
+        addRaw(t.app(), u"!RSET"_qs);
+        t.queue(u"0\r"_qs);
+        t.drain();
+        QCOMPARE(t.logLines(), (QStringList{u"!RSET"_qs, u"10,20"_qs}));
+    }
+
+    void shortFormsAndDroppedLines_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QStringList>("log");
+        QTest::newRow("!o short form") << "!o x=1\r" << QStringList{"POBJ -- Invalid Command Code"};
+        QTest::newRow("!O short form") << "!O x=1\r" << QStringList{"POBJ -- Invalid Command Code"};
+        QTest::newRow("echo marker") << "!ZZZZ 1|Q|\r" << QStringList{};
+        QTest::newRow("lone LF CR") << "\n\r" << QStringList{};
+        QTest::newRow("bare mark") << "!\r" << QStringList{"\r -- Invalid Command Code"};
+        QTest::newRow("two-letter keyword") << "!AB\r" << QStringList{"AB\r -- Invalid Command Code"};
+    }
+    void shortFormsAndDroppedLines()
+    {
+        QFETCH(QString, input);
+        QFETCH(QStringList, log);
+        Fixture t;
+        t.queue(input);
+        t.drain();
+        QCOMPARE(t.logLines(), log);
+    }
+
+    void unknownKeyword()
+    {
+        Fixture t;
+        t.log().ChkControl->setChecked(true);
+        t.queue(u"!ABCD 1\r"_qs);
+        t.runPass();
+        QCOMPARE(t.logLines(), (QStringList{u"!ABCD 1\r"_qs, u"ABCD -- Invalid Command Code"_qs}));
+        QCOMPARE(t.status(), u"10:00:00:ABCD -- Invalid Command Code"_qs);
+        // Keywords whose family is not built report honestly.
+        t.log().clearLog();
+        t.queue(u"!amax 100\r"_qs);
+        t.runPass();
+        QCOMPARE(t.logLines().last(), u"AMAX -- Invalid Command Code"_qs);
+    }
+
+    void controlLogging_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("MATH not logged") << "!MATH 1+1\r" << false;
+        QTest::newRow("math lower case not logged") << "!math 1+1\r" << false;
+        QTest::newRow("known keyword logged") << "!QSIZ 5000\r" << true;
+    }
+    void controlLogging()
+    {
+        QFETCH(QString, input);
+        QFETCH(bool, logged);
+        Fixture t;
+        t.log().ChkControl->setChecked(true);
+        t.queue(input);
+        t.runPass();
+        QCOMPARE(t.logLines(), logged ? QStringList{input} : QStringList{});
+    }
+
+    void parameterText_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("param");
+        QTest::newRow("blank separator") << "!amax 100\r" << " 100";
+        QTest::newRow("comma separator") << "!AMAX,100\r" << ",100";
+        QTest::newRow("no arguments") << "!AMAX\r" << "";
+        QTest::newRow("blanks before the CR stay") << "!AMAX 1,2   \r" << " 1,2   ";
+    }
+    void parameterText()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, param);
+        Fixture t;
+        QStringList& seen = t.record(u"AMAX"_qs);
+        t.queue(input);
+        t.runPass();
+        QCOMPARE(seen, QStringList{param});
+    }
+
+    void characterCheck_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("trap");
+        QTest::addColumn<bool>("binary");
+        QTest::addColumn<bool>("bad");
+        const QString tab = u"!ZZZZ 1\t2\r"_qs;
+        const QString high = u"!ZZZZ "_qs + charFromCode(200) + u"\r"_qs;
+        QTest::newRow("tab trapped") << tab << true << false << true;
+        QTest::newRow("code 200 trapped") << high << true << false << true;
+        QTest::newRow("binary data passes") << tab << true << true << false;
+        QTest::newRow("trap off passes") << high << false << false << false;
+        QTest::newRow("code 127 passes") << u"!ZZZZ \x7f\r"_qs << true << false << false;
+    }
+    void characterCheck()
+    {
+        QFETCH(QString, input);
+        QFETCH(bool, trap);
+        QFETCH(bool, binary);
+        QFETCH(bool, bad);
+        Fixture t;
+        t.check(u"mnuErrT"_qs, trap);
+        t.check(u"mnuUseBinary"_qs, binary);
+        t.queue(input);
+        t.runPass();
+        if (bad) {
+            QCOMPARE(t.logLines(), QStringList{u"Bad Data in : "_qs + input + u" Ascii value < 10 or >127"_qs});
+            QCOMPARE(t.status(), u"10:00:00:Bad Data"_qs);
+        } else {
+            QCOMPARE(t.logLines(), QStringList{u"ZZZZ -- Invalid Command Code"_qs});
+        }
+    }
+
+    void commentLines()
+    {
+        Fixture t;
+        t.queue(u"'note\r"_qs);
+        t.runPass();
+        QVERIFY(t.logLines().isEmpty());
+        t.log().chkComments->setChecked(true);
+        t.queue(u"'note\r"_qs);
+        t.runPass();
+        QCOMPARE(t.logLines(), QStringList{u"'note\r"_qs});
+    }
+
+    void rawLogsWholeBuffer()
+    {
+        Fixture t;
+        t.log().chkRaw->setChecked(true);
+        t.queue(u"a1\r\nb2\r"_qs);
+        t.runPass();
+        // One line per pass turn; the second line ends the buffer and waits for the next pass.
+        QCOMPARE(t.logLines().first(), u"a1\r\nb2\r"_qs);
+    }
+
+    void twoLinesSecondWaitsForNextPass()
+    {
+        Fixture t;
+        t.queue(u"!ZZZA\r!ZZZB\r"_qs);
+        t.runPass();
+        QCOMPARE(t.logLines(), QStringList{u"ZZZA -- Invalid Command Code"_qs});
+        QCOMPARE(t.buf().text(), u"!ZZZB\r"_qs);
+        QVERIFY(t->pump().Timer3->isActive());
+        t.runPass();
+        QCOMPARE(t.logLines().size(), 2);
+        QVERIFY(t.buf().isEmpty());
+    }
+
+    void logListTrimmedAtPassStart()
+    {
+        Fixture t;
+        for (int i = 0; i < 1005; ++i)
+            t.log().addLog(QString::number(i));
+        t.queue(u"\r"_qs);
+        t.runPass();
+        QCOMPARE(t.log().logCount(), 1000);
+        QCOMPARE(t.log().logEntry(0), u"5"_qs);
+    }
+
+    void midnightAddsDayOffset()
+    {
+        Fixture t;
+        QList<double> times;
+        t.interp().keywordChain().add(u"TIMX"_qs, [&](Instruction&) { times << t.interp().lineTime; });
+        t.setClockSeconds(86390);
+        t.queue(u"!TIMX\r"_qs);
+        t.runPass();
+        t.setClockSeconds(5);
+        t.queue(u"!TIMX\r"_qs);
+        t.runPass();
+        QCOMPARE(times, (QList<double>{86390, 86405}));
+        QCOMPARE(t.interp().dayOffset, 86400);
+    }
+
+    void lineTimeHundredths_data()
+    {
+        QTest::addColumn<int>("clockMs");
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("exact hundredths") << 290 << 0.0 << 0.29;
+        QTest::newRow("truncated") << 36000999 << 35000.0 << 1000.99;
+        QTest::newRow("since start") << 36000500 << 36000.25 << 0.25;
+    }
+    void lineTimeHundredths()
+    {
+        QFETCH(int, clockMs);
+        QFETCH(double, start);
+        QFETCH(double, expected);
+        Fixture t;
+        t.setClockSeconds(clockMs / 1000.0);
+        t.interp().plotStartTimer = start;
+        t.queue(u"!MATH\r"_qs);
+        t.runPass();
+        QCOMPARE(t.interp().lineTime, expected);
+        QCOMPARE(t.interp().lineStamp, u"03/07/2024 "_qs + longTime(QTime::fromMSecsSinceStartOfDay(clockMs)));
+    }
+
+    void historyLines()
+    {
+        Fixture t;
+        t.interp().historyMode = true;
+        t.interp().lineTime = 10;
+        t.queue(u"!HISD 0.5,1,2\r"_qs);
+        t.runPass();
+        QCOMPARE(t.interp().lineTime, 10.5);
+        QVERIFY(t.interp().hisdLine);
+        // A date and time with hundredths, from the history start.
+        t.interp().plotStartTimer = dateValue(u"03/07/24 09:00:00"_qs).value();
+        t.queue(u"!HISD 03/07/24 10:00:00.25,5\r"_qs);
+        t.runPass();
+        QVERIFY(qAbs(t.interp().lineTime - 3600.25) < 1e-6);
+        // A time alone takes the date of the history time.
+        t.queue(u"!HISD 09:30:00,5\r"_qs);
+        t.runPass();
+        QVERIFY(qAbs(t.interp().lineTime - 1800) < 1e-6);
+        // Other lines keep the time of the line before; a bad time is reported, not fatal.
+        t.queue(u"!MATH\r!HISD 1x/2,3\r!ZZZZ\r"_qs);
+        t.drain();
+        QVERIFY(qAbs(t.interp().lineTime - 1800) < 1e-6);
+        QVERIFY(t.logLines().contains(u"Type mismatch"_qs));
+        QCOMPARE(t.logLines().last(), u"ZZZZ -- Invalid Command Code"_qs);
+    }
+
+    void errorPolicyGoesOn()
+    {
+        Fixture t;
+        t.interp().keywordChain().add(u"FAIL"_qs, [&](Instruction&) {
+            t->state().ErrContext = u"Failing step "_qs;
+            throw std::runtime_error("Overflow");
+        });
+        t.interp().keywordChain().add(u"BARE"_qs, [](Instruction&) { throw std::runtime_error("Overflow"); });
+        t.queue(u"!FAIL\r!BARE\r!ZZZZ\r1\r"_qs);
+        t.drain();
+        QCOMPARE(t.logLines(), (QStringList{u">10:00:00 Failing step "_qs, u"Overflow"_qs,
+                                            u"ZZZZ -- Invalid Command Code"_qs}));
+        QVERIFY(t->state().ErrContext.isEmpty());
+        QVERIFY(t.messageBoxes.isEmpty());
+    }
+
+    void errorPolicyStops()
+    {
+        Fixture t;
+        t.check(u"mnuErrorStop"_qs);
+        t->deviceComm().setPortOpen(true);
+        t.interp().keywordChain().add(u"FAIL"_qs, [](Instruction&) { throw std::runtime_error("Overflow"); });
+        t.queue(u"!FAIL\r!ZZZZ\r1\r"_qs);
+        t.runPass();
+        QCOMPARE(t.messageBoxes, QStringList{u"An error occured.  Please review the logs"_qs});
+        QVERIFY(t.buf().isEmpty());
+        QVERIFY(!t->deviceComm().PortOpen());
+        QVERIFY(t->pump().Timer3->isActive());
+        QCOMPARE(t.status(), QString());
+        QCOMPARE(t.logLines(), QStringList{u"Overflow"_qs});
+    }
+
+    void endPassLeavesPumpOff()
+    {
+        Fixture t;
+        t.interp().keywordChain().add(u"STOP"_qs, [](Instruction& i) { i.after = AfterHandler::EndPass; });
+        t.queue(u"!STOP\r!ZZZZ\r1\r"_qs);
+        t->pump().Timer3->start();
+        t.runPass();
+        QVERIFY(!t->pump().Timer3->isActive());
+        QCOMPARE(t.buf().text(), u"!ZZZZ\r1\r"_qs);
+        QVERIFY(t.logLines().isEmpty());
+        // The watchdog restarts the pump because text waits.
+        t->state().spanSuppress = true;
+        t->pump().Timer4_Timer();
+        QVERIFY(t->pump().Timer3->isActive());
+        QVERIFY(!t->state().spanSuppress);
+    }
+
+    // An immediate line's pass inside a handler eats lines from the same buffer; nothing runs
+    // twice.
+    void nestedPass()
+    {
+        Fixture t;
+        t.interp().keywordChain().add(u"NEST"_qs, [&](Instruction&) { t.runPass(); });
+        t.queue(u"!NEST\r!ZZZA\r!ZZZB\r"_qs);
+        t.drain();
+        QCOMPARE(t.logLines(), (QStringList{u"ZZZA -- Invalid Command Code"_qs, u"ZZZB -- Invalid Command Code"_qs}));
+    }
+
+    void overflowDisconnects()
+    {
+        Fixture t;
+        t->linkOptions().txtBuffer->setText(u"10"_qs);
+        t.check(u"mnuConnect"_qs);
+        t.queue(u"!MATH\r12345678901234567890\r"_qs);
+        t.runPass();
+        QVERIFY(t.buf().isEmpty());
+        QCOMPARE(t.messageBoxes,
+                 QStringList{u"The Queue had twice the specified data- Disconnected\r\nDecrease the rate the data is sent"_qs});
+    }
+
+    void dtrRules()
+    {
+        Fixture t;
+        t->linkOptions().txtBuffer->setText(u"10"_qs);
+        t->linkOptions().chkDTR->setChecked(true);
+        t->deviceComm().setDTREnable(true);
+        // Plotting on: DTR drops, the lines still run.
+        t.check(u"mnuPlotData"_qs);
+        t.queue(u"!ZZZA\r!ZZZB\r!ZZZC\r"_qs);
+        t.runPass();
+        QVERIFY(!t->deviceComm().DTREnable());
+        QCOMPARE(t.logLines().size(), 2);
+        // Plotting off: a buffer over the queue size is emptied without a report.
+        t.check(u"mnuPlotData"_qs, false);
+        t.log().clearLog();
+        t.buf().clear();
+        t.queue(u"!ZZZA\r!ZZZB\r!ZZZC\r"_qs);
+        t.runPass();
+        QVERIFY(t.buf().isEmpty());
+        QVERIFY(t.logLines().isEmpty());
+    }
+
+    void queueBar()
+    {
+        Fixture t;
+        t.queue(u"!MATH\r12345678\r"_qs);
+        t.runPass();
+        // Buffer length after the line less the line's own length.
+        QCOMPARE(t->mainWindow().PbarQue->value(), 3);
+        t->linkOptions().txtBuffer->setText(u"4"_qs);
+        t.queue(u"!MATH\r"_qs);
+        t.buf().prepend(u"!MATH\r"_qs);
+        t.runPass();
+        QCOMPARE(t->mainWindow().PbarQue->value(), t->mainWindow().PbarQue->maximum());
+    }
+
+    void braceMode()
+    {
+        Fixture t;
+        t->state().bracecheck = true;
+        t.queue(u"!ZZZZ\r{!ZZ{Z}\r{!ZZZY}\r"_qs);
+        t.drain();
+        QCOMPARE(t.logLines(), (QStringList{u"Bad Data, not bracketed {} : !ZZZZ\r"_qs,
+                                            u"Bad Data, abnormal {} found : {!ZZ{Z}\r"_qs}));
+        QCOMPARE(t.status(), u"10:00:00:Bad Data, abnormal brace"_qs);
+    }
+};
+
+QTEST_MAIN(TstInterpreter)
+#include "tst_interpreter.moc"

@@ -1,0 +1,146 @@
+#include "TestApp.h"
+#include "core/MainWindow.h"
+#include "interpreter/Interpreter.h"
+#include "interpreter/KeywordIndex.h"
+#include "link/LinkOptions.h"
+
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace tw;
+using tw::test::TestApp;
+
+namespace {
+struct Fixture : TestApp {
+    Fixture()
+    {
+        setClockSeconds(36000);
+        check(QStringLiteral("mnuErrT"));
+    }
+    void drain()
+    {
+        for (int i = 0; i < 100 && app().rawdatain().indexOf(u'\r') >= 0; ++i)
+            runPass();
+    }
+    // Keywords run, in order: unknown keywords report themselves.
+    QStringList ran() const
+    {
+        QStringList out;
+        for (const QString& l : logLines())
+            if (l.endsWith(u" -- Invalid Command Code"_qs))
+                out << l.left(4);
+        return out;
+    }
+};
+}  // namespace
+
+class TstQueueInstructions : public QObject {
+    Q_OBJECT
+private slots:
+    void order_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QStringList>("ran");
+        QTest::newRow("QADD runs before waiting lines") << "!QADD !ZZZA\r!ZZZB\r" << QStringList{"ZZZA", "ZZZB"};
+        QTest::newRow("ADDQ runs after waiting lines") << "!ADDQ !ZZZA\r!ZZZB\r" << QStringList{"ZZZB", "ZZZA"};
+        QTest::newRow("QUEU runs after waiting lines") << "!QUEU !ZZZA\r!ZZZB\r" << QStringList{"ZZZB", "ZZZA"};
+        QTest::newRow("two QADDs") << "!QADD !ZZZA\r!QADD !ZZZB\r!ZZZC\r" << QStringList{"ZZZA", "ZZZB", "ZZZC"};
+        QTest::newRow("lower case keyword") << "!qadd !ZZZA\r!ZZZB\r" << QStringList{"ZZZA", "ZZZB"};
+    }
+    void order()
+    {
+        QFETCH(QString, input);
+        QFETCH(QStringList, ran);
+        Fixture t;
+        t.queue(input);
+        t.drain();
+        QCOMPARE(t.ran(), ran);
+    }
+
+    // The separator stays at the front of the queued line and a single CR ends it.
+    void queuedText()
+    {
+        Fixture t;
+        t.queue(u"!ADDQ !BELL\r"_qs);
+        t.runPass();
+        QCOMPARE(t->rawdatain().text(), u" !BELL\r"_qs);
+        t->rawdatain().clear();
+        t.queue(u"!QADD,x\r"_qs);
+        t.runPass();
+        QCOMPARE(t->rawdatain().text(), u",x\r"_qs);
+    }
+
+    void clrq_data()
+    {
+        QTest::addColumn<QString>("waiting");
+        QTest::addColumn<bool>("binary");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("complete lines and a partial one") << "1,2\r3,4\r5," << false << "\r5,";
+        QTest::newRow("complete lines only") << "1,2\r3,4\r" << false << "\r";
+        QTest::newRow("no CR") << "5," << false << "5,";
+        QTest::newRow("binary input") << "1,2\r5," << true << "";
+    }
+    void clrq()
+    {
+        QFETCH(QString, waiting);
+        QFETCH(bool, binary);
+        QFETCH(QString, left);
+        Fixture t;
+        t.check(u"mnuUseBinary"_qs, binary);
+        t.queue(u"!CLRQ\r"_qs + waiting);
+        // Stop right after CLRQ: the pass would go on with what is left.
+        t->interpreter().keywordChain().add(u"CLRQ"_qs, [&, clrq = *t->interpreter().keywordChain().find(u"CLRQ"_qs)](
+                                                           Instruction& i) {
+            clrq(i);
+            i.after = AfterHandler::EndPass;
+        });
+        t.runPass();
+        QCOMPARE(t->rawdatain().text(), left);
+    }
+
+    void qsiz_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("blanks trimmed") << "!QSIZ   8000 \r" << "8000" << "";
+        QTest::newRow("leading number") << "!QSIZ 5000 chars\r" << "5000 chars" << "";
+        QTest::newRow("not a number refused") << "!QSIZ abc\r" << "4096" << "QSIZ abc -- Invalid Queue Size";
+        QTest::newRow("zero refused") << "!QSIZ 0\r" << "4096" << "QSIZ 0 -- Invalid Queue Size";
+        QTest::newRow("empty refused") << "!QSIZ\r" << "4096" << "QSIZ  -- Invalid Queue Size";
+    }
+    void qsiz()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, size);
+        QFETCH(QString, report);
+        Fixture t;
+        t.queue(input);
+        t.runPass();
+        QCOMPARE(t->linkOptions().txtBuffer->text(), size);
+        QCOMPARE(t.logLines(), report.isEmpty() ? QStringList{} : QStringList{report});
+        if (!report.isEmpty())
+            QCOMPARE(t.status(), u"10:00:00:"_qs + report);
+    }
+
+    void keywordIndex()
+    {
+        const QStringList all = allKeywords();
+        QCOMPARE(all.size(), 196);
+        QCOMPARE(QSet<QString>(all.begin(), all.end()).size(), 196);
+        for (const QString& k : all)
+            QVERIFY2(k.size() == 4 && k == k.toUpper(), qPrintable(k));
+        QCOMPARE(familyOfKeyword(u"QSIZ"_qs), u"Queue"_qs);
+        QCOMPARE(familyOfKeyword(u"MATH"_qs), u"Macro control"_qs);
+        QCOMPARE(familyOfKeyword(u"ABCD"_qs), QString());
+        // Every handler in the chain belongs to a keyword of the index.
+        Fixture t;
+        for (const QString& k : t->interpreter().keywordChain().keywords())
+            QVERIFY2(!familyOfKeyword(k).isEmpty(), qPrintable(k));
+        for (const char* k : {"ADDQ", "QADD", "QUEU", "QSIZ", "CLRQ", "MATH"})
+            QVERIFY(t->interpreter().keywordChain().contains(QLatin1String(k)));
+    }
+};
+
+QTEST_MAIN(TstQueueInstructions)
+#include "tst_queueinstructions.moc"
