@@ -1,6 +1,7 @@
 #include "core/App.h"
 
 #include "core/MainWindow.h"
+#include "plot/Plot.h"
 #include "ui/LogWindow.h"
 
 namespace tw {
@@ -10,6 +11,7 @@ App::App(const AppConfig& cfg)
 {
     m_log = std::make_unique<LogWindow>(*this);
     m_main = std::make_unique<MainWindow>(*this);
+    m_plot = std::make_unique<Plot>(*this);
 }
 
 App::~App() = default;

@@ -16,6 +16,7 @@ namespace tw {
 
 class MainWindow;
 class LogWindow;
+class Plot;
 
 struct AppConfig {
     PathConfig paths;
@@ -43,6 +44,8 @@ public:
     const QString& commandLine() const { return m_commandLine; }
     // The receive buffer `rawdatain` (owned by the device link).
     ReceiveBuffer& rawdatain() { return m_rawdatain; }
+    // The real-time plot: scales, stored points, statistics, plot pages, grid.
+    Plot& plot() { return *m_plot; }
 
 private:
     Paths m_paths;
@@ -54,6 +57,7 @@ private:
     ReceiveBuffer m_rawdatain;
     std::unique_ptr<LogWindow> m_log;
     std::unique_ptr<MainWindow> m_main;
+    std::unique_ptr<Plot> m_plot;
 };
 
 }  // namespace tw
