@@ -425,13 +425,24 @@ void PictureBox::pset(double x, double y, ColorRef c)
 
 // ---------------------------------------------------------------------------------- text
 
+namespace {
+// The lines of a text, split at CR LF, CR or LF.
+QStringList textLines(const QString& text)
+{
+    if (!text.contains(u'\r') && !text.contains(u'\n'))
+        return {text};
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+    return text.split(breaks);
+}
+}  // namespace
+
 double PictureBox::textWidth(const QString& text) const
 {
     syncCanvas();
     const QPaintDevice* dev = m_canvas.isNull() ? &measureDevice() : &m_canvas;
     const QFontMetricsF fm(m_font, const_cast<QPaintDevice*>(dev));
     double widest = 0;
-    for (const QString& part : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))))
+    for (const QString& part : textLines(text))
         widest = std::max(widest, fm.horizontalAdvance(part));
     return widest * scaleWidth() / std::max(width(), 1);
 }
@@ -441,7 +452,7 @@ double PictureBox::textHeight(const QString& text) const
     syncCanvas();
     const QPaintDevice* dev = m_canvas.isNull() ? &measureDevice() : &m_canvas;
     const QFontMetricsF fm(m_font, const_cast<QPaintDevice*>(dev));
-    const qsizetype lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))).size();
+    const qsizetype lines = textLines(text).size();
     return fm.height() * double(std::max<qsizetype>(lines, 1)) * scaleHeight() / std::max(height(), 1);
 }
 
