@@ -9,6 +9,7 @@
 #include "link/LinkOptions.h"
 #include "link/ReceivePump.h"
 #include "ui/Dialogs.h"
+#include "plot/Plot.h"
 #include "ui/LogWindow.h"
 #include "ui/Splash.h"
 
@@ -26,6 +27,7 @@ App::App(const AppConfig& cfg)
     m_splash = std::make_unique<SplashWindows>(*this);
     m_options = std::make_unique<OptionsDialog>(*this);
     m_main = std::make_unique<MainWindow>(*this);
+    m_plot = std::make_unique<Plot>(*this);
     m_macro = std::make_unique<MacroEngine>(*this);
     m_dialogs = std::make_unique<Dialogs>();
     m_deviceComm = std::make_unique<DeviceComm>();

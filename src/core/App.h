@@ -26,6 +26,7 @@ class LinkOptions;
 class FieldSplitter;
 class ReceivePump;
 class Interpreter;
+class Plot;
 
 struct AppConfig {
     PathConfig paths;
@@ -69,6 +70,8 @@ public:
     FieldSplitter& fields() { return *m_fields; }
     ReceivePump& pump() { return *m_pump; }
     Interpreter& interpreter() { return *m_interpreter; }
+    // The real-time plot: scales, stored points, statistics, plot pages, grid.
+    Plot& plot() { return *m_plot; }
 
 private:
     Paths m_paths;
@@ -90,6 +93,7 @@ private:
     std::unique_ptr<FieldSplitter> m_fields;
     std::unique_ptr<Interpreter> m_interpreter;
     std::unique_ptr<ReceivePump> m_pump;
+    std::unique_ptr<Plot> m_plot;
 };
 
 }  // namespace tw

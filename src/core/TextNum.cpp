@@ -167,16 +167,16 @@ bool isNumeric(QStringView s) { return toNumber(s).has_value(); }
 
 namespace {
 
-// The 15 significant digits of |v| (trailing zeros removed) and its decimal exponent.
+// The significant digits of |v| (at most `count`, trailing zeros removed) and its decimal exponent.
 struct Digits {
     std::string digits;  // at least one digit
-    int exp = 0;         // v = 0.d1d2d3... * 10^(exp+1)
+    int exp = 0;         // v = d1.d2d3... * 10^exp
 };
 
-Digits digits15(double v)
+Digits significantDigits(double v, int count)
 {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.*e", count - 1, std::fabs(v));
     Digits d;
     const char* e = std::strchr(buf, 'e');
     d.exp = std::atoi(e + 1);
@@ -190,7 +190,11 @@ Digits digits15(double v)
 
 }  // namespace
 
-QString numText(double v)
+namespace {
+
+// The general form with `count` significant digits; exponent form from 10^expLimit upwards
+// and below 1E-04.
+QString generalText(double v, int count, int expLimit)
 {
     if (std::isnan(v))
         return QStringLiteral("NaN");
@@ -198,11 +202,11 @@ QString numText(double v)
         return v < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf");
     if (v == 0.0)
         return QStringLiteral("0");
-    const Digits d = digits15(v);
+    const Digits d = significantDigits(v, count);
     std::string out;
     if (v < 0)
         out.push_back('-');
-    if (d.exp >= 15 || d.exp <= -5) {
+    if (d.exp >= expLimit || d.exp <= -5) {
         out.push_back(d.digits[0]);
         if (d.digits.size() > 1) {
             out.push_back('.');
@@ -226,6 +230,18 @@ QString numText(double v)
         out += d.digits;
     }
     return QString::fromLatin1(out.c_str());
+}
+
+}  // namespace
+
+QString numText(double v) { return generalText(v, 15, 15); }
+
+QString numTextSingle(double v)
+{
+    const float f = float(v);
+    if (std::isinf(f) && !std::isinf(v))
+        return generalText(v, 7, 7);  // beyond single range: the digits of the value itself
+    return generalText(double(f), 7, 7);
 }
 
 QString str(double v)
@@ -588,7 +604,7 @@ void roundDecimal(double v, int decimals, std::string& intDigits, std::string& f
     fracDigits.assign(size_t(std::max(decimals, 0)), '0');
     if (v == 0.0 || !std::isfinite(v))
         return;
-    const Digits d = digits15(v);
+    const Digits d = significantDigits(v, 15);
     // Place the digits on a fixed-point grid: position p of the digit string has weight
     // 10^(exp - p).
     std::string all;  // integer digits followed by `decimals` fraction digits

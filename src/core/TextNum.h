@@ -25,6 +25,10 @@ bool isNumeric(QStringView s);
 // "1E+15" outside 1E-05 .. 1E+15, no trailing zeros, "-" for negatives, no leading blank.
 QString numText(double v);
 
+// Text of a number held in single precision: the value rounded to single precision, at most 7
+// significant digits, exponent form "1.234568E+07" / "1E-05" outside 1E-05 .. 1E+07.
+QString numTextSingle(double v);
+
 // Str form: the general form with a leading blank when not negative and no zero before the
 // point below magnitude 1 (" .5", " 12", "-3.25", "-.5").
 QString str(double v);

@@ -127,6 +127,29 @@ private slots:
         QCOMPARE(str(value), strForm);
     }
 
+    void singleForms_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("tenth") << 0.1 << "0.1";
+        QTest::newRow("ten from tenths") << 100 * 0.1 << "10";
+        QTest::newRow("decade") << 1000.0 << "1000";
+        QTest::newRow("seven digits") << 1234567.0 << "1234567";
+        QTest::newRow("rounded to seven") << 1.23456789 << "1.234568";
+        QTest::newRow("1e7") << 1e7 << "1E+07";
+        QTest::newRow("1e5") << 100000.0 << "100000";
+        QTest::newRow("ten thousandth") << 0.0001 << "0.0001";
+        QTest::newRow("millionth") << 0.000001 << "1E-06";
+        QTest::newRow("negative") << -2.5 << "-2.5";
+        QTest::newRow("zero") << 0.0 << "0";
+    }
+    void singleForms()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(numTextSingle(value), text);
+    }
+
     void rounding()
     {
         QCOMPARE(cint(12.5).value(), 12);

@@ -1,0 +1,514 @@
+#include "plot/PictureBox.h"
+
+#include <QFontMetricsF>
+#include <QPaintEvent>
+#include <QRegularExpression>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
+namespace tw {
+
+namespace {
+
+constexpr int kDotsPerMeter = 3780;  // 96 dots per inch: 1 point = 4/3 pixel
+
+// Composition of a draw mode; nullopt-like -1 for the modes that are not raster operations.
+QPainter::CompositionMode compositionOf(int mode)
+{
+    switch (mode) {
+    case PictureBox::NotMergePen: return QPainter::RasterOp_NotSourceAndNotDestination;
+    case PictureBox::MaskNotPen: return QPainter::RasterOp_NotSourceAndDestination;
+    case PictureBox::NotCopyPen: return QPainter::RasterOp_NotSource;
+    case PictureBox::MaskPenNot: return QPainter::RasterOp_SourceAndNotDestination;
+    case PictureBox::Invert: return QPainter::RasterOp_NotDestination;
+    case PictureBox::XorPen: return QPainter::RasterOp_SourceXorDestination;
+    case PictureBox::NotMaskPen: return QPainter::RasterOp_NotSourceOrNotDestination;
+    case PictureBox::MaskPen: return QPainter::RasterOp_SourceAndDestination;
+    case PictureBox::NotXorPen: return QPainter::RasterOp_NotSourceXorDestination;
+    case PictureBox::MergeNotPen: return QPainter::RasterOp_NotSourceOrDestination;
+    case PictureBox::MergePenNot: return QPainter::RasterOp_SourceOrNotDestination;
+    case PictureBox::MergePen: return QPainter::RasterOp_SourceOrDestination;
+    default: return QPainter::CompositionMode_SourceOver;  // copy pen, and black/white below
+    }
+}
+
+QImage makeCanvas(const QSize& size, ColorRef back)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.setDotsPerMeterX(kDotsPerMeter);
+    img.setDotsPerMeterY(kDotsPerMeter);
+    img.fill(toQColor(back));
+    return img;
+}
+
+// A 96-dpi device for text measures while the canvas has no size yet.
+const QImage& measureDevice()
+{
+    static const QImage img = makeCanvas(QSize(1, 1), 0xFFFFFF);
+    return img;
+}
+
+}  // namespace
+
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_font = QFont(QStringLiteral("arial"));
+    m_font.setPointSizeF(8);
+}
+
+PictureBox::~PictureBox() { flush(); }
+
+// ---------------------------------------------------------------------------------- scale
+
+double PictureBox::scaleWidth() const { return m_userScale ? m_scaleWidth : double(std::max(width(), 1)); }
+double PictureBox::scaleHeight() const { return m_userScale ? m_scaleHeight : double(std::max(height(), 1)); }
+
+void PictureBox::setScale(double left, double top, double w, double h)
+{
+    if (w == 0 || h == 0 || !std::isfinite(w) || !std::isfinite(h) || !std::isfinite(left) || !std::isfinite(top))
+        throw std::invalid_argument("Invalid property value");
+    m_scaleLeft = left;
+    m_scaleTop = top;
+    m_scaleWidth = w;
+    m_scaleHeight = h;
+    m_userScale = true;
+}
+
+void PictureBox::setScaleLeft(double v) { setScale(v, m_scaleTop, scaleWidth(), scaleHeight()); }
+void PictureBox::setScaleTop(double v) { setScale(m_scaleLeft, v, scaleWidth(), scaleHeight()); }
+void PictureBox::setScaleWidth(double v) { setScale(m_scaleLeft, m_scaleTop, v, scaleHeight()); }
+void PictureBox::setScaleHeight(double v) { setScale(m_scaleLeft, m_scaleTop, scaleWidth(), v); }
+
+double PictureBox::toPixelX(double x) const { return (x - m_scaleLeft) * width() / scaleWidth(); }
+double PictureBox::toPixelY(double y) const { return (y - m_scaleTop) * height() / scaleHeight(); }
+double PictureBox::fromPixelX(double px) const { return m_scaleLeft + px * scaleWidth() / std::max(width(), 1); }
+double PictureBox::fromPixelY(double py) const { return m_scaleTop + py * scaleHeight() / std::max(height(), 1); }
+
+QPoint PictureBox::device(double x, double y) const
+{
+    const double px = toPixelX(x);
+    const double py = toPixelY(y);
+    // Far-off coordinates are pinned so that integer conversion cannot overflow; such points
+    // lie outside the canvas either way.
+    auto pin = [](double v) { return int(std::lround(std::clamp(v, -1.0e8, 1.0e8))); };
+    return QPoint(pin(px), pin(py));
+}
+
+// ---------------------------------------------------------------------------------- state
+
+void PictureBox::setFillStyle(int style)
+{
+    if (style < Solid || style > DiagonalCross)
+        throw std::invalid_argument("Invalid property value");
+    m_fillStyle = style;
+}
+
+void PictureBox::setDrawWidth(int w)
+{
+    if (w < 1 || w > 32767)
+        throw std::invalid_argument("Invalid property value");
+    m_drawWidth = w;
+}
+
+void PictureBox::setDrawMode(int mode)
+{
+    if (mode < Blackness || mode > Whiteness)
+        throw std::invalid_argument("Invalid property value");
+    m_drawMode = mode;
+}
+
+void PictureBox::setFontName(const QString& name) { m_font.setFamily(name); }
+
+void PictureBox::setFontSize(double points)
+{
+    if (!(points > 0) || points > 2160)
+        throw std::invalid_argument("Invalid property value");
+    m_font.setPointSizeF(points);
+}
+
+void PictureBox::setBackColor(ColorRef c)
+{
+    m_backColor = c & 0xFFFFFF;
+    repaintBackground();
+}
+
+// ---------------------------------------------------------------------------------- canvas
+
+void PictureBox::syncCanvas() const
+{
+    const QSize want(std::max(width(), 0), std::max(height(), 0));
+    if (m_canvas.size() == want)
+        return;
+    flush();
+    // A resized canvas keeps what was drawn at the top left; new parts show the background.
+    QImage next = makeCanvas(want, m_backColor);
+    if (!m_canvas.isNull() && !want.isEmpty()) {
+        QPainter p(&next);
+        p.drawImage(0, 0, m_canvas);
+    }
+    m_canvas = next;
+}
+
+QPainter& PictureBox::painter()
+{
+    syncCanvas();
+    if (!m_painter.isActive() && !m_canvas.isNull()) {
+        m_painter.begin(&m_canvas);
+        m_painter.setRenderHint(QPainter::Antialiasing, false);
+        m_painter.setRenderHint(QPainter::TextAntialiasing, true);
+    }
+    return m_painter;
+}
+
+void PictureBox::flush() const
+{
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+void PictureBox::repaintBackground()
+{
+    syncCanvas();
+    if (m_canvas.isNull())
+        return;
+    QPainter& p = painter();
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(m_canvas.rect(), toQColor(m_backColor));
+    if (!m_picture.isNull()) {
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.drawImage(0, 0, m_picture);
+    }
+    markDirty(m_canvas.rect());
+}
+
+void PictureBox::cls()
+{
+    repaintBackground();
+    m_currentX = 0;
+    m_currentY = 0;
+}
+
+void PictureBox::setPicture(const QImage& picture)
+{
+    m_picture = picture.isNull() ? QImage() : picture.convertToFormat(QImage::Format_RGB32);
+    repaintBackground();
+}
+
+QImage PictureBox::image() const
+{
+    syncCanvas();
+    flush();
+    return m_canvas;
+}
+
+qint64 PictureBox::pixel(int px, int py) const
+{
+    syncCanvas();
+    if (px < 0 || py < 0 || px >= m_canvas.width() || py >= m_canvas.height())
+        return -1;
+    return qint64(fromQColor(QColor(m_canvas.pixel(px, py))));
+}
+
+qint64 PictureBox::point(double x, double y) const
+{
+    const QPoint d = device(x, y);
+    return pixel(d.x(), d.y());
+}
+
+void PictureBox::markDirty(const QRectF& r)
+{
+    const QRect whole = r.toAlignedRect().adjusted(-1, -1, 1, 1) & rect();
+    if (whole.isEmpty())
+        return;
+    // One growing rectangle per paint: Qt coalesces the requests into one repaint.
+    m_dirty |= whole;
+    update(m_dirty);
+}
+
+void PictureBox::paintEvent(QPaintEvent* e)
+{
+    syncCanvas();
+    QPainter p(this);
+    const QRect r = e->rect();
+    p.drawImage(r.topLeft(), m_canvas, r);
+    m_dirty = QRect();
+}
+
+// ---------------------------------------------------------------------------------- drawing
+
+void PictureBox::applyPen(QPainter& p, ColorRef c) const
+{
+    QColor colour = toQColor(c);
+    if (m_drawMode == Blackness)
+        colour = Qt::black;
+    else if (m_drawMode == Whiteness)
+        colour = Qt::white;
+    QPen pen(colour);
+    pen.setWidth(m_drawWidth);
+    if (m_drawWidth > 1) {
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+    } else {
+        pen.setCosmetic(true);
+        pen.setCapStyle(Qt::SquareCap);
+    }
+    p.setPen(pen);
+}
+
+QBrush PictureBox::fillBrush() const
+{
+    static constexpr Qt::BrushStyle kStyles[] = {Qt::SolidPattern,   Qt::NoBrush,      Qt::HorPattern,
+                                                 Qt::VerPattern,     Qt::BDiagPattern, Qt::FDiagPattern,
+                                                 Qt::CrossPattern,   Qt::DiagCrossPattern};
+    QColor colour = toQColor(m_fillColor);
+    if (m_drawMode == Blackness)
+        colour = Qt::black;
+    else if (m_drawMode == Whiteness)
+        colour = Qt::white;
+    return QBrush(colour, kStyles[m_fillStyle]);
+}
+
+// Prepares the painter for a graphics primitive; false when nothing is to be drawn.
+bool PictureBox::beginShape(QPainter& p, ColorRef c)
+{
+    if (!p.isActive() || m_drawMode == Nop)
+        return false;
+    p.setCompositionMode(compositionOf(m_drawMode));
+    applyPen(p, c);
+    p.setBrush(Qt::NoBrush);
+    return true;
+}
+
+void PictureBox::line(double x1, double y1, double x2, double y2, ColorRef c)
+{
+    m_currentX = x2;
+    m_currentY = y2;
+    QPainter& p = painter();
+    if (!beginShape(p, c))
+        return;
+    const QPoint a = device(x1, y1);
+    const QPoint b = device(x2, y2);
+    p.drawLine(a, b);
+    markDirty(QRectF(a, b).normalized().adjusted(-m_drawWidth, -m_drawWidth, m_drawWidth, m_drawWidth));
+}
+
+void PictureBox::lineTo(double x2, double y2, ColorRef c) { line(m_currentX, m_currentY, x2, y2, c); }
+
+void PictureBox::box(double x1, double y1, double x2, double y2, ColorRef c)
+{
+    m_currentX = x2;
+    m_currentY = y2;
+    QPainter& p = painter();
+    if (!beginShape(p, c))
+        return;
+    const QRect r = QRect(device(x1, y1), device(x2, y2)).normalized();
+    if (m_fillStyle != Transparent) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(fillBrush());
+        p.drawRect(r);
+        applyPen(p, c);
+        p.setBrush(Qt::NoBrush);
+    }
+    // A one-pixel outline of QRect(l, t, w, h) covers l..l+w: shrink by one to end on the corner.
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    markDirty(QRectF(r).adjusted(-m_drawWidth, -m_drawWidth, m_drawWidth, m_drawWidth));
+}
+
+void PictureBox::filledBox(double x1, double y1, double x2, double y2, ColorRef c)
+{
+    m_currentX = x2;
+    m_currentY = y2;
+    QPainter& p = painter();
+    if (!beginShape(p, c))
+        return;
+    const QRect r = QRect(device(x1, y1), device(x2, y2)).normalized();
+    QColor colour = p.pen().color();
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawRect(r);
+    markDirty(QRectF(r).adjusted(-1, -1, 2, 2));
+}
+
+namespace {
+struct Radii {
+    double rx, ry;
+};
+Radii radiiOf(double rPixels, double aspect)
+{
+    const double a = std::fabs(aspect);
+    if (a < 1)
+        return {rPixels, rPixels * a};
+    return {a == 0 ? rPixels : rPixels / a, rPixels};
+}
+}  // namespace
+
+void PictureBox::circle(double x, double y, double r, ColorRef c, double aspect)
+{
+    m_currentX = x;
+    m_currentY = y;
+    QPainter& p = painter();
+    if (!beginShape(p, c))
+        return;
+    const double rPixels = std::fabs(r * width() / scaleWidth());
+    const Radii rr = radiiOf(rPixels, aspect);
+    if (!(rr.rx > 0) && !(rr.ry > 0))
+        return;
+    const QPointF centre(toPixelX(x), toPixelY(y));
+    const QRectF bounds(centre.x() - rr.rx, centre.y() - rr.ry, 2 * rr.rx, 2 * rr.ry);
+    if (!bounds.intersects(QRectF(rect()).adjusted(-m_drawWidth, -m_drawWidth, m_drawWidth, m_drawWidth)))
+        return;
+    p.setBrush(m_fillStyle == Transparent ? QBrush(Qt::NoBrush) : fillBrush());
+    p.drawEllipse(bounds);
+    markDirty(bounds.adjusted(-m_drawWidth, -m_drawWidth, m_drawWidth, m_drawWidth));
+}
+
+void PictureBox::circle(double x, double y, double r, ColorRef c, double start, double end, double aspect)
+{
+    m_currentX = x;
+    m_currentY = y;
+    QPainter& p = painter();
+    if (!beginShape(p, c))
+        return;
+    const double rPixels = std::fabs(r * width() / scaleWidth());
+    const Radii rr = radiiOf(rPixels, aspect);
+    if (!(rr.rx > 0) && !(rr.ry > 0))
+        return;
+    const QPointF centre(toPixelX(x), toPixelY(y));
+    const QRectF bounds(centre.x() - rr.rx, centre.y() - rr.ry, 2 * rr.rx, 2 * rr.ry);
+    const bool edgeStart = start < 0;
+    const bool edgeEnd = end < 0;
+    const double s = std::fabs(start);
+    const double e = std::fabs(end);
+    double span = e - s;
+    if (span <= 0)
+        span += 2 * std::numbers::pi;  // angles run counter-clockwise from start to end
+    const int s16 = int(std::lround(s * 180 / std::numbers::pi * 16));
+    const int span16 = int(std::lround(span * 180 / std::numbers::pi * 16));
+    if (edgeStart && edgeEnd) {
+        p.setBrush(m_fillStyle == Transparent ? QBrush(Qt::NoBrush) : fillBrush());
+        p.drawPie(bounds, s16, span16);
+    } else {
+        p.drawArc(bounds, s16, span16);
+        auto edge = [&](double a) {
+            const QPointF rim(centre.x() + rr.rx * std::cos(a), centre.y() - rr.ry * std::sin(a));
+            p.drawLine(centre, rim);
+        };
+        if (edgeStart)
+            edge(s);
+        if (edgeEnd)
+            edge(e);
+    }
+    markDirty(bounds.adjusted(-m_drawWidth, -m_drawWidth, m_drawWidth, m_drawWidth));
+}
+
+void PictureBox::pset(double x, double y, ColorRef c)
+{
+    m_currentX = x;
+    m_currentY = y;
+    QPainter& p = painter();
+    if (!beginShape(p, c))
+        return;
+    const QPoint d = device(x, y);
+    if (m_drawWidth <= 1) {
+        p.drawPoint(d);
+    } else {
+        const QColor colour = p.pen().color();
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        const double half = m_drawWidth / 2.0;
+        p.drawEllipse(QRectF(d.x() - half + 0.5, d.y() - half + 0.5, m_drawWidth, m_drawWidth));
+    }
+    markDirty(QRectF(d, d).adjusted(-m_drawWidth, -m_drawWidth, m_drawWidth, m_drawWidth));
+}
+
+// ---------------------------------------------------------------------------------- text
+
+namespace {
+// The lines of a text, split at CR LF, CR or LF.
+QStringList textLines(const QString& text)
+{
+    if (!text.contains(u'\r') && !text.contains(u'\n'))
+        return {text};
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+    return text.split(breaks);
+}
+}  // namespace
+
+double PictureBox::textWidth(const QString& text) const
+{
+    syncCanvas();
+    const QPaintDevice* dev = m_canvas.isNull() ? &measureDevice() : &m_canvas;
+    const QFontMetricsF fm(m_font, const_cast<QPaintDevice*>(dev));
+    double widest = 0;
+    for (const QString& part : textLines(text))
+        widest = std::max(widest, fm.horizontalAdvance(part));
+    return widest * scaleWidth() / std::max(width(), 1);
+}
+
+double PictureBox::textHeight(const QString& text) const
+{
+    syncCanvas();
+    const QPaintDevice* dev = m_canvas.isNull() ? &measureDevice() : &m_canvas;
+    const QFontMetricsF fm(m_font, const_cast<QPaintDevice*>(dev));
+    const qsizetype lines = textLines(text).size();
+    return fm.height() * double(std::max<qsizetype>(lines, 1)) * scaleHeight() / std::max(height(), 1);
+}
+
+void PictureBox::print(const QString& text, bool newLine)
+{
+    QPainter& p = painter();
+    if (p.isActive() && !text.isEmpty()) {
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setFont(m_font);
+        p.setPen(toQColor(m_foreColor));
+        const QFontMetricsF fm(m_font, &m_canvas);
+        const QPointF topLeft(toPixelX(m_currentX), toPixelY(m_currentY));
+        p.drawText(QPointF(topLeft.x(), topLeft.y() + fm.ascent()), text);
+        markDirty(QRectF(topLeft, QSizeF(fm.horizontalAdvance(text), fm.height())).adjusted(-2, -2, 2, 2));
+    }
+    if (newLine) {
+        m_currentY += textHeight(QString());
+        m_currentX = m_scaleLeft;
+    } else {
+        m_currentX += textWidth(text);
+    }
+}
+
+// ---------------------------------------------------------------------------------- pictures
+
+void PictureBox::paintPicture(const QImage& picture, double x, double y, double w, double h, quint32 rop)
+{
+    if (picture.isNull())
+        throw std::invalid_argument("Invalid picture");
+    QPainter::CompositionMode mode;
+    switch (rop) {
+    case SrcCopy: mode = QPainter::CompositionMode_SourceOver; break;
+    case SrcPaint: mode = QPainter::RasterOp_SourceOrDestination; break;
+    case SrcAnd: mode = QPainter::RasterOp_SourceAndDestination; break;
+    case SrcInvert: mode = QPainter::RasterOp_SourceXorDestination; break;
+    default: throw std::invalid_argument("Invalid procedure call or argument");
+    }
+    if (w == 0 || h == 0)
+        return;
+    QPainter& p = painter();
+    if (!p.isActive())
+        return;
+    const double px1 = toPixelX(x), px2 = toPixelX(x + w);
+    const double py1 = toPixelY(y), py2 = toPixelY(y + h);
+    const QRectF target = QRectF(QPointF(px1, py1), QPointF(px2, py2)).normalized();
+    if (target.isEmpty() || !target.intersects(QRectF(rect())))
+        return;
+    QImage src = picture.convertToFormat(QImage::Format_RGB32);
+    if ((px2 < px1) || (py2 < py1))
+        src = src.mirrored(px2 < px1, py2 < py1);
+    p.setCompositionMode(mode);
+    // Smooth stretching blends pixels, which only a plain copy may do.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, rop == SrcCopy);
+    p.drawImage(target, src);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    markDirty(target);
+}
+
+}  // namespace tw

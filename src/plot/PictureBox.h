@@ -1,0 +1,168 @@
+#pragma once
+// A picture area: a widget that holds a persistent canvas and the drawing state of its owner.
+// Every drawing call paints on the canvas (through one long-lived painter per canvas) and asks
+// for one coalesced repaint; paintEvent only copies the canvas to the screen. Snapshots,
+// printing, copies and tests all read the same canvas.
+//
+// Positions and sizes are in the user scale (scaleLeft/Top/Width/Height); pen widths are in
+// pixels; colours are ColorRef values (red in the low byte). A property value the surface
+// cannot take (a fill style outside 0..7, a draw mode outside 1..16, a draw width below 1, a
+// font size outside 0..2160, painting an empty picture) throws std::invalid_argument, which the
+// calling procedure traps as its own failure.
+
+#include "core/Palette.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+namespace tw {
+
+class PictureBox : public QWidget {
+    Q_OBJECT
+public:
+    // Raster operations of paintPicture (the standard ternary codes).
+    static constexpr quint32 SrcCopy = 0x00CC0020;
+    static constexpr quint32 SrcPaint = 0x00EE0086;   // OR
+    static constexpr quint32 SrcAnd = 0x008800C6;     // AND
+    static constexpr quint32 SrcInvert = 0x00660046;  // XOR
+
+    // Draw modes: the 16 line raster operations.
+    enum DrawModes {
+        Blackness = 1, NotMergePen, MaskNotPen, NotCopyPen, MaskPenNot, Invert, XorPen, NotMaskPen,
+        MaskPen, NotXorPen, Nop, MergeNotPen, CopyPen, MergePenNot, MergePen, Whiteness
+    };
+    // Fill styles: 0 solid, 1 transparent, 2..7 hatch patterns.
+    enum FillStyles {
+        Solid = 0, Transparent, HorizontalLine, VerticalLine, UpwardDiagonal, DownwardDiagonal, Cross,
+        DiagonalCross
+    };
+
+    explicit PictureBox(QWidget* parent = nullptr);
+    ~PictureBox() override;
+
+    // --- User scale. Until a scale is set the units are pixels and follow the widget's size.
+    double scaleLeft() const { return m_scaleLeft; }
+    double scaleTop() const { return m_scaleTop; }
+    double scaleWidth() const;
+    double scaleHeight() const;
+    void setScaleLeft(double v);
+    void setScaleTop(double v);
+    void setScaleWidth(double v);   // 0 is refused
+    void setScaleHeight(double v);  // 0 is refused
+    void setScale(double left, double top, double width, double height);
+    // Device pixel position of a user coordinate and back.
+    double toPixelX(double x) const;
+    double toPixelY(double y) const;
+    double fromPixelX(double px) const;
+    double fromPixelY(double py) const;
+    // The widget's size in twips (15 per pixel), the unit the font rules of the pages use.
+    double widthTwips() const { return width() * 15.0; }
+    double heightTwips() const { return height() * 15.0; }
+
+    // --- Drawing state.
+    ColorRef backColor() const { return m_backColor; }
+    // Setting the background colour erases everything drawn (the background picture stays).
+    void setBackColor(ColorRef c);
+    ColorRef foreColor() const { return m_foreColor; }
+    void setForeColor(ColorRef c) { m_foreColor = c & 0xFFFFFF; }
+    ColorRef fillColor() const { return m_fillColor; }
+    void setFillColor(ColorRef c) { m_fillColor = c & 0xFFFFFF; }
+    int fillStyle() const { return m_fillStyle; }
+    void setFillStyle(int style);
+    int drawWidth() const { return m_drawWidth; }
+    void setDrawWidth(int w);
+    int drawMode() const { return m_drawMode; }
+    void setDrawMode(int mode);
+    QString fontName() const { return m_font.family(); }
+    void setFontName(const QString& name);
+    double fontSize() const { return m_font.pointSizeF(); }
+    void setFontSize(double points);
+    bool fontBold() const { return m_font.bold(); }
+    void setFontBold(bool on) { m_font.setBold(on); }
+    bool fontItalic() const { return m_font.italic(); }
+    void setFontItalic(bool on) { m_font.setItalic(on); }
+    const QFont& drawFont() const { return m_font; }
+    double currentX() const { return m_currentX; }
+    double currentY() const { return m_currentY; }
+    void setCurrentX(double x) { m_currentX = x; }
+    void setCurrentY(double y) { m_currentY = y; }
+
+    // --- Primitives. Each leaves the current point where the program's picture areas leave it.
+    // Straight line in colour c with the draw width and draw mode; current point := (x2, y2).
+    void line(double x1, double y1, double x2, double y2, ColorRef c);
+    // Line from the current point.
+    void lineTo(double x2, double y2, ColorRef c);
+    // Outline box in colour c, its inside painted by the fill style in the fill colour.
+    void box(double x1, double y1, double x2, double y2, ColorRef c);
+    // Box filled wholly with colour c.
+    void filledBox(double x1, double y1, double x2, double y2, ColorRef c);
+    // Circle or ellipse: r in horizontal units; aspect = vertical / horizontal radius (below 1 the
+    // radius is the horizontal one, from 1 up the vertical one). Inside by the fill style.
+    void circle(double x, double y, double r, ColorRef c, double aspect = 1.0);
+    // Part of a circle from `start` to `end` (radians, counter-clockwise from 3 o'clock). A
+    // negative angle stands for its absolute value and adds a straight edge from the centre;
+    // with both negative the closed wedge is filled by the fill style.
+    void circle(double x, double y, double r, ColorRef c, double start, double end, double aspect);
+    // One point: a pixel, or a dot of the draw width's diameter.
+    void pset(double x, double y, ColorRef c);
+    // Text at the current point in the fore colour and the surface's font; then the current
+    // point moves to the start of the next line (newLine) or to the end of the text.
+    void print(const QString& text, bool newLine = true);
+    double textWidth(const QString& text) const;
+    double textHeight(const QString& text = QString()) const;
+    // The whole picture stretched into the box (x, y, w, h); a negative w or h paints it
+    // mirrored into x+w..x or y+h..y; a zero w or h paints nothing.
+    void paintPicture(const QImage& picture, double x, double y, double w, double h, quint32 rop = SrcCopy);
+    // Clears the canvas to the background colour and picture; current point := (0, 0).
+    void cls();
+    // Colour of the canvas at a user coordinate, -1 outside the canvas.
+    qint64 point(double x, double y) const;
+
+    // --- Persistent image and background picture.
+    // A copy of the canvas (what has been drawn); shares data until the next drawing call.
+    QImage image() const;
+    const QImage& picture() const { return m_picture; }
+    // Sets the background picture, painted at the top left under everything drawn later and
+    // kept through clears; the canvas starts again from background colour and picture.
+    void setPicture(const QImage& picture);
+    // Pixel of the canvas in device coordinates (tests, snapshots); -1 outside.
+    qint64 pixel(int px, int py) const;
+    // Ends the open painter so that the canvas can be handed on.
+    void flush() const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QPainter& painter();
+    void syncCanvas() const;
+    void repaintBackground();
+    void applyPen(QPainter& p, ColorRef c) const;
+    QBrush fillBrush() const;
+    bool beginShape(QPainter& p, ColorRef c);
+    void markDirty(const QRectF& r);
+    QPoint device(double x, double y) const;
+
+    mutable QImage m_canvas;
+    mutable QPainter m_painter;
+    QImage m_picture;
+    QRect m_dirty;
+    bool m_userScale = false;
+    double m_scaleLeft = 0;
+    double m_scaleTop = 0;
+    double m_scaleWidth = 1;
+    double m_scaleHeight = 1;
+    ColorRef m_backColor = 0xFFFFFF;
+    ColorRef m_foreColor = 0x000000;
+    ColorRef m_fillColor = 0x000000;
+    int m_fillStyle = Transparent;
+    int m_drawWidth = 1;
+    int m_drawMode = CopyPen;
+    QFont m_font;
+    double m_currentX = 0;
+    double m_currentY = 0;
+};
+
+}  // namespace tw

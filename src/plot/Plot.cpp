@@ -1,0 +1,94 @@
+#include "plot/Plot.h"
+
+#include "core/App.h"
+#include "core/MainWindow.h"
+#include "core/TextNum.h"
+
+#include <cmath>
+
+namespace tw {
+
+Plot::Plot(App& app) : m_app(app)
+{
+    QWidget* area = app.mainWindow().plotArea();
+    PicData = new PictureBox(area);
+    PicData->setObjectName(QStringLiteral("PicData"));
+    PicData2 = new PictureBox(area);
+    PicData2->setObjectName(QStringLiteral("PicData2"));
+    // Both pages share one placement; the main window's layout sizes them.
+    for (PictureBox* page : {PicData, PicData2})
+        if (!area->rect().isEmpty())
+            page->setGeometry(area->rect());
+    PicData2->hide();
+    drawSurface = PicData;
+    otherPage = PicData2;
+    for (int i = 0; i <= 9; ++i)
+        ChannelVisible[size_t(i)] = true;
+    data.reset(axis.MaxDataPoints);
+}
+
+Plot::~Plot() = default;
+
+// ------------------------------------------------------------------------- logarithmic scale
+
+bool Plot::isLogY() const { return m_app.mainWindow().isChecked(QStringLiteral("mnuLogY")); }
+
+double Plot::Log10Floor(double& v)
+{
+    if (v <= 0)
+        v = 1E-06;
+    // ln(v) / ln(10) exactly: the grid's loop bounds depend on this value (1000 gives
+    // 2.9999999999999996), which a library log10 would round differently.
+    return std::log(v) / std::log(10.0);
+}
+
+double Plot::LogC(double& NumIn)
+{
+    if (!isLogY())
+        return NumIn;
+    if (NumIn <= 0)
+        NumIn = scale.AnalogMin;
+    return Log10Floor(NumIn);
+}
+
+void Plot::setLogY()
+{
+    const bool logNow = isLogY();
+    if (logNow == m_appliedLogState)
+        return;
+    // The limits of the scale being left are kept; those last used on the other come back.
+    const std::optional<double> min = m_savedAnalogMin;
+    const std::optional<double> max = m_savedAnalogMax;
+    m_savedAnalogMin = scale.AnalogMin;
+    m_savedAnalogMax = scale.AnalogMax;
+    if (logNow) {
+        scale.AnalogMin = min.value_or(0.1);
+        scale.AnalogMax = max.value_or(1000);
+        if (hooks.setLogCheck)
+            hooks.setLogCheck(true);
+    } else {
+        scale.AnalogMin = min.value_or(0);
+        scale.AnalogMax = max.value_or(250);
+        if (hooks.setLogCheck)
+            hooks.setLogCheck(false);
+        // The grid drawing overwrote the analog line count on the logarithmic scale.
+        if (hooks.analogLinesText)
+            axis.AnalogGridLines = val(hooks.analogLinesText());
+    }
+    if (hooks.showAnalogLimits)
+        hooks.showAnalogLimits(numText(scale.AnalogMin), numText(scale.AnalogMax));
+    m_appliedLogState = logNow;
+}
+
+void Plot::mnuLogY_Click()
+{
+    trapped(m_app, QStringLiteral("frmmain.mnuLogY_Click"), [this] {
+        const QString item = QStringLiteral("mnuLogY");
+        m_app.mainWindow().setChecked(item, !m_app.mainWindow().isChecked(item));
+        setLogY();
+        if (hooks.redraw)
+            hooks.redraw();
+    });
+}
+
+}  // namespace tw

@@ -1,0 +1,105 @@
+#pragma once
+// The real-time plot: owns the plot state (scales, axis settings, colours, stored points,
+// channel statistics, channel visibility, time base), the two plot pages and the drawing
+// surface, the logarithmic scale switch and the grid drawing.
+
+#include "plot/PictureBox.h"
+#include "plot/PlotState.h"
+
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace tw {
+
+class App;
+
+// Call points into parts of the program that own what the grid and the scale switch reach.
+// An unset hook does nothing (and a reader returns nothing) until its owner sets it.
+struct PlotHooks {
+    // Drawing: the background image `DrawBIMG`, painted on drawSurface with the scale just set.
+    std::function<void()> DrawBIMG;
+    // Drawing: the persistent drawing list, entries 0 to DrawListCount - 1.
+    std::function<QStringList()> drawList;
+    // Drawing: `DrawData`(prefix, line, point index, flag); returns the normalised text.
+    std::function<QString(const QString& prefix, const QString& line, int index, int flag)> DrawData;
+    // Objects: the pictures of the object plots (elements 1 upwards of their control array).
+    std::function<std::vector<PictureBox*>()> objectPlotPictures;
+    // Objects: clears the object area `PicBack`.
+    std::function<void()> clearObjectArea;
+    // Options dialog: the boxes `txtmin` and `txtmax` show these texts.
+    std::function<void(const QString& minText, const QString& maxText)> showAnalogLimits;
+    // Options dialog: `chkLogY` := 1 / 0 (runs the box's change handler).
+    std::function<void(bool on)> setLogCheck;
+    // Options dialog: the text of `txtALines`.
+    std::function<QString()> analogLinesText;
+    // Redraw of the plot.
+    std::function<void()> redraw;
+};
+
+class Plot {
+public:
+    explicit Plot(App& app);
+    ~Plot();
+    Plot(const Plot&) = delete;
+    Plot& operator=(const Plot&) = delete;
+
+    // --- State (fields, read and written directly).
+    PlotScale scale;
+    AxisSettings axis;
+    PlotColors colors;
+    PlotDataBuffer data;
+    ChannelStats stats;
+    std::array<bool, 11> ChannelVisible{};  // 0..10; the load sets 0 to 9
+    TimeBase time;
+    int PlotAreaMode = 0;                   // 0 "0-100 Graduated Area", 1 "0-255 Full Area"
+    bool topGap = false;                    // "Top Graphics Gap" (right gap: ProgramState::rightGraphicsGap)
+    bool objGridMode = false;               // while the grid of an object plot is drawn
+    bool backgroundDrawing = false;         // while drawing goes to the object area
+
+    // Pages: page 0 and page 1 (hidden at start), and the two references by role.
+    PictureBox* PicData = nullptr;
+    PictureBox* PicData2 = nullptr;
+    PictureBox* drawSurface = nullptr;
+    PictureBox* otherPage = nullptr;
+
+    PlotHooks hooks;
+
+    // --- Logarithmic Y scale.
+    bool isLogY() const;
+    // The transform applied to every y value drawn or read back: the value itself on a linear
+    // scale; on a logarithmic one its base-10 logarithm, a value at or below 0 replaced by
+    // AnalogMin (by 1E-06 when that is not positive), the replacement written back.
+    double LogC(double& NumIn);
+    double LogC(double&& NumIn) { return LogC(NumIn); }
+    // ln(v) / ln(10); v at or below 0 becomes 1E-06 first (written back).
+    static double Log10Floor(double& v);
+    // Keeps one pair of analog limits per kind of scale and swaps them when the kind changes.
+    void setLogY();
+    // "Logarithmic Y Scale": inverts the check, setLogY, redraw.
+    void mnuLogY_Click();
+
+    // --- Grid and scale labels on drawSurface (the flag is not used).
+    void Grid(bool flag = false);
+    // Label of a decade of the logarithmic scale: the value in single precision, or "1e" and
+    // the exponent outside 0.0001 to 10000 ("1e5", "1e-6").
+    static QString decadeLabel(double v);
+    // Time label x / TimeDivisor as "0.00" (a divisor of 0 fails).
+    static QString timeLabel(double x, double timeDivisor);
+    // Real-time label of x seconds after start: clock time "hh:mm:ss" with the hundredths of x,
+    // and the date "mm/dd/yy".
+    static std::pair<QString, QString> realTimeLabel(const QDateTime& start, double x);
+
+private:
+    void applyLabelFont(double divisor, bool objectShrink);
+
+    App& m_app;
+    bool m_appliedLogState = false;
+    std::optional<double> m_savedAnalogMin;
+    std::optional<double> m_savedAnalogMax;
+};
+
+}  // namespace tw

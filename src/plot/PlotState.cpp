@@ -1,0 +1,68 @@
+#include "plot/PlotState.h"
+
+#include "core/TextNum.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tw {
+
+ColorRef minorGridColorOf(ColorRef grid)
+{
+    auto lift = [](ColorRef byte) { return std::min<ColorRef>(byte + 128, 255); };
+    return lift(grid & 0xFF) | (lift((grid >> 8) & 0xFF) << 8) | (lift((grid >> 16) & 0xFF) << 16);
+}
+
+void PlotDataBuffer::reset(double maxDataPoints)
+{
+    double whole = std::isfinite(maxDataPoints) ? roundHalfEven(maxDataPoints) : 0;
+    // A negative size cannot be dimensioned; keep a usable buffer of one entry rather than none.
+    if (whole < 0)
+        whole = 0;
+    // The arrays are indexed by a 32-bit number.
+    const size_t n = size_t(std::min(whole, 2147483646.0)) + 1;
+    // Built aside and swapped in, so that a size the memory cannot hold fails as a whole and
+    // leaves the parallel arrays as they were, never of different lengths.
+    std::vector<QString> flag(n), stamp(n), text(n);
+    std::vector<double> time(n, 0.0);
+    std::vector<int> tag(n, 0);
+    ptFlag.swap(flag);
+    ptStamp.swap(stamp);
+    ptTime.swap(time);
+    ptText.swap(text);
+    ptTag.swap(tag);
+    DatPointer = 0;
+    ptTime[0] = kNoChannel;
+    ptTag[0] = kNoChannel;
+}
+
+void ChannelStats::clear(int first, int last, bool averageZero)
+{
+    first = std::max(first, 0);
+    last = std::min(last, kChannels - 1);
+    const QString none = QStringLiteral("?");
+    for (int i = first; i <= last; ++i) {
+        const size_t k = size_t(i);
+        ChanValue[k].reset();
+        ChanMin[k].reset();
+        ChanMax[k].reset();
+        ChanTimeMin[k] = none;
+        ChanTimeMax[k] = none;
+        ChanAve[k] = averageZero ? std::optional<double>(0.0) : std::nullopt;
+        ChanCount[k] = 0;
+        ChanAccum[k] = 0;
+    }
+}
+
+double TimeBase::elapsedAt(double clockSeconds)
+{
+    if (clockSeconds > 43200) {
+        pastNoon = true;
+    } else if (clockSeconds < 43200 && pastNoon) {
+        dayOffset += 86400;
+        pastNoon = false;
+    }
+    return vbInt((clockSeconds + dayOffset - double(startTimer)) * 100) / 100;
+}
+
+}  // namespace tw

@@ -1,0 +1,111 @@
+#pragma once
+// The shared state of the real-time plot: scales, axis settings, colours and widths, the
+// stored points, the per-channel statistics and the time base. Plain records: every part of the
+// program reads and writes the fields directly (one thread, no locking). The start values are
+// those the defaults restore; the options dialog's load and apply overwrite them.
+
+#include "core/Palette.h"
+
+#include <QDateTime>
+#include <QString>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace tw {
+
+// The analog and time limits. x is elapsed plot time in seconds; the vertical scale runs
+// downward, so a value v is drawn at AnalogMax + AnalogMin - v.
+struct PlotScale {
+    double AnalogMax = 250;
+    double AnalogMin = 0;
+    double TimeMin = 0;
+    double TimeMax = 120;
+};
+
+struct AxisSettings {
+    double MaxDataPoints = 500;   // highest index of the stored points; also the maximum-points threshold
+    double AnalogMultiplier = 1;  // applied to received analog values before plotting and storing
+    double TimeDivisor = 1;       // seconds per time-axis unit: 1, 60 or 3600
+    QString XAxisLabel = QStringLiteral("Seconds");
+    double AnalogGridLines = 10;  // overwritten by the grid drawing on a logarithmic scale
+    double TimeGridLines = 10;
+};
+
+// Each of red, green and blue plus 128, capped at 255.
+ColorRef minorGridColorOf(ColorRef grid);
+
+struct PlotColors {
+    ColorRef GridColor = qbColor(2);
+    ColorRef MinorGridColor = minorGridColorOf(qbColor(2));  // follows GridColor at every grid drawing
+    ColorRef PlotBackColor = qbColor(15);
+    ColorRef AnalogColor = qbColor(0);
+    ColorRef DigitalColor = qbColor(9);
+    ColorRef TextColor = qbColor(0);
+    double AnalogLineWidth = 2;  // pen widths in pixels, 1 to 10
+    double DigitalLineWidth = 2;
+    double GridLineWidth = 1;
+};
+
+// The stored points: parallel arrays indexed 0 to the highest index.
+class PlotDataBuffer {
+public:
+    static constexpr int kNoChannel = 10;
+
+    std::vector<QString> ptFlag;   // kind label, at most 3 characters ("A" & channel for analog values)
+    std::vector<QString> ptStamp;  // date-and-time text of the point
+    std::vector<double> ptTime;    // elapsed plot time, seconds
+    std::vector<QString> ptText;   // the received number, "%" bits, or a "^" drawing line
+    std::vector<int> ptTag;        // channel 0 to 9; 10 none
+    int DatPointer = 0;            // number of stored points and index of the next one
+
+    PlotDataBuffer() { reset(0); }
+
+    // Re-dimensions the arrays to 0..maxDataPoints (taken as a whole number; a value below 0 or
+    // not finite gives one entry), clears every entry and marks entry 0 as none: DatPointer 0,
+    // ptFlag(0) and ptText(0) empty, ptTime(0) and ptTag(0) 10.
+    void reset(double maxDataPoints);
+
+    int highestIndex() const { return int(ptText.size()) - 1; }
+    bool holds(int index) const { return index >= 0 && index <= highestIndex(); }
+    // The flag is a fixed 3-character field: longer labels are cut.
+    void setFlag(int index, const QString& flag) { ptFlag.at(size_t(index)) = flag.left(3); }
+};
+
+// Per-channel statistics, channels 0 to 99. An empty optional or a "?" text means no value yet:
+// the next value of the channel becomes its minimum and maximum.
+struct ChannelStats {
+    static constexpr int kChannels = 100;
+
+    std::array<std::optional<double>, kChannels> ChanValue;
+    std::array<std::optional<double>, kChannels> ChanMin;
+    std::array<std::optional<double>, kChannels> ChanMax;
+    std::array<QString, kChannels> ChanTimeMin;
+    std::array<QString, kChannels> ChanTimeMax;
+    std::array<std::optional<double>, kChannels> ChanAve;
+    std::array<double, kChannels> ChanCount{};
+    std::array<double, kChannels> ChanAccum{};
+
+    ChannelStats() { clear(0, kChannels - 1); }
+
+    // Clears channels first..last (clamped to 0..99): value, minimum, maximum, their times and
+    // the average to "?", count and sum to 0; with averageZero (the defaults) the average to 0.
+    void clear(int first, int last, bool averageZero = false);
+};
+
+// The time base of the plot.
+struct TimeBase {
+    float startTimer = 0;        // clock reading (seconds since midnight) at the reset
+    qint32 dayOffset = 0;        // seconds added for each midnight passed since the start
+    bool pastNoon = false;       // a reading after noon was seen
+    double lineTime = 0;         // elapsed plot time of the line being processed
+    QDateTime plotStartStamp;    // plot start; invalid = empty
+    QDateTime realTimeBase;      // date and time of the reset; invalid = empty
+    bool historyMode = false;    // after "!HISS" until the defaults: the reset keeps the time base
+
+    // Elapsed plot time of a clock reading, Int((clock + dayOffset - startTimer) * 100) / 100,
+    // keeping dayOffset: a reading after noon sets pastNoon, a later one before noon adds a day.
+    double elapsedAt(double clockSeconds);
+};
+
+}  // namespace tw

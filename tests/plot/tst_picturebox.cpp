@@ -1,0 +1,350 @@
+#include "plot/PictureBox.h"
+
+#include <QtTest>
+#include <cmath>
+#include <numbers>
+
+using namespace tw;
+
+namespace {
+
+// Counts how often the screen copy of the canvas runs.
+class CountingBox : public PictureBox {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        ++paints;
+        PictureBox::paintEvent(e);
+    }
+};
+
+// Every pixel of the canvas in a rectangle (device units) has colour c.
+bool allPixels(const PictureBox& b, const QRect& r, ColorRef c)
+{
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (b.pixel(x, y) != qint64(c))
+                return false;
+    return true;
+}
+
+int countPixels(const PictureBox& b, const QRect& r, ColorRef c)
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += b.pixel(x, y) == qint64(c);
+    return n;
+}
+
+}  // namespace
+
+class TstPictureBox : public QObject {
+    Q_OBJECT
+private slots:
+    void userScaleMapsToPixels()
+    {
+        PictureBox b;
+        b.resize(200, 200);
+        b.setScale(-12, -100.0 / 3, 140, 950.0 / 3);
+        QVERIFY(std::fabs(b.toPixelY(0) - 21.05) < 0.01);  // the top of a 0..250 plot area
+        QVERIFY(std::fabs(b.toPixelY(250) - 178.95) < 0.01);
+        QCOMPARE(b.toPixelX(-12), 0.0);
+        QVERIFY(std::fabs(b.fromPixelX(b.toPixelX(37.5)) - 37.5) < 1e-9);
+        // A flipped scale runs the other way.
+        b.setScale(0, 10, 10, -10);
+        QCOMPARE(b.toPixelY(10), 0.0);
+        QCOMPARE(b.toPixelY(0), 200.0);
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, b.setScaleWidth(0));
+    }
+
+    void drawModes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("expected");  // from background 0x336699 and pen 0x0F0F0F
+        const int bg = 0x336699, pen = 0x0F0F0F;
+        QTest::newRow("blackness") << 1 << 0x000000;
+        QTest::newRow("not merge pen") << 2 << (~(pen | bg) & 0xFFFFFF);
+        QTest::newRow("mask not pen") << 3 << (~pen & bg & 0xFFFFFF);
+        QTest::newRow("not copy pen") << 4 << (~pen & 0xFFFFFF);
+        QTest::newRow("mask pen not") << 5 << (pen & ~bg & 0xFFFFFF);
+        QTest::newRow("invert") << 6 << (~bg & 0xFFFFFF);
+        QTest::newRow("xor pen") << 7 << (pen ^ bg);
+        QTest::newRow("not mask pen") << 8 << (~(pen & bg) & 0xFFFFFF);
+        QTest::newRow("mask pen") << 9 << (pen & bg);
+        QTest::newRow("not xor pen") << 10 << (~(pen ^ bg) & 0xFFFFFF);
+        QTest::newRow("nop") << 11 << bg;
+        QTest::newRow("merge not pen") << 12 << ((~pen | bg) & 0xFFFFFF);
+        QTest::newRow("copy pen") << 13 << pen;
+        QTest::newRow("merge pen not") << 14 << ((pen | ~bg) & 0xFFFFFF);
+        QTest::newRow("merge pen") << 15 << (pen | bg);
+        QTest::newRow("whiteness") << 16 << 0xFFFFFF;
+    }
+    void drawModes()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, expected);
+        PictureBox b;
+        b.resize(20, 20);
+        b.setBackColor(0x336699);
+        b.setDrawMode(mode);
+        b.line(2, 10, 17, 10, 0x0F0F0F);
+        QCOMPARE(b.pixel(8, 10), qint64(expected));
+        QCOMPARE(b.pixel(8, 11), qint64(0x336699));
+        // Filled shapes follow the same operation.
+        b.setFillStyle(0);
+        b.setFillColor(0x0F0F0F);
+        b.box(4, 13, 15, 18, 0x0F0F0F);
+        QCOMPARE(b.pixel(9, 15), qint64(expected));
+        b.pset(1, 1, 0x0F0F0F);
+        QCOMPARE(b.pixel(1, 1), qint64(expected));
+    }
+
+    void xorTwiceRestoresTheCanvas_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("width");
+        QTest::newRow("xor, width 1") << 7 << 1;
+        QTest::newRow("xor, width 4") << 7 << 4;
+        QTest::newRow("invert, width 2") << 6 << 2;
+        QTest::newRow("not xor, width 1") << 10 << 1;
+    }
+    void xorTwiceRestoresTheCanvas()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, width);
+        PictureBox b;
+        b.resize(120, 80);
+        b.setScale(0, 100, 100, -100);
+        b.setBackColor(0xFFFFFF);
+        // Some content under the line, so that restoring is more than clearing.
+        b.setDrawWidth(3);
+        for (int x = 0; x <= 100; x += 10)
+            b.line(x, 0, x, 100, qbColor(2));
+        b.setFillStyle(0);
+        b.setFillColor(0x00C0FF);
+        b.circle(50, 50, 20, 0x800000);
+        const QImage before = b.image();
+
+        b.setDrawMode(mode);
+        b.setDrawWidth(width);
+        b.line(5, 7, 93, 88, 0x4080FF);
+        QVERIFY(b.image() != before);
+        b.line(5, 7, 93, 88, 0x4080FF);
+        QCOMPARE(b.image(), before);
+    }
+
+    void boxesAndFillStyles()
+    {
+        PictureBox b;
+        b.resize(40, 40);
+        b.setBackColor(0xFFFFFF);
+        b.box(5, 5, 20, 20, 0x0000FF);
+        QCOMPARE(b.pixel(5, 5), qint64(0x0000FF));    // both corners are part of the outline
+        QCOMPARE(b.pixel(20, 20), qint64(0x0000FF));
+        QCOMPARE(b.pixel(21, 20), qint64(0xFFFFFF));
+        QCOMPARE(b.pixel(12, 12), qint64(0xFFFFFF));  // transparent inside by default
+        QCOMPARE(b.currentX(), 20.0);
+
+        b.setFillStyle(0);
+        b.setFillColor(0x00FF00);
+        b.box(5, 25, 20, 38, 0x0000FF);
+        QCOMPARE(b.pixel(12, 30), qint64(0x00FF00));
+        QCOMPARE(b.pixel(5, 30), qint64(0x0000FF));
+
+        b.filledBox(25, 5, 35, 15, 0xFF0000);  // whole box in the line colour, fill style aside
+        QVERIFY(allPixels(b, QRect(25, 5, 11, 11), 0xFF0000));
+        QCOMPARE(b.pixel(36, 10), qint64(0xFFFFFF));
+
+        // A hatch paints some of the inside and leaves the rest.
+        b.cls();
+        b.setFillStyle(6);
+        b.box(2, 2, 37, 37, 0x000000);
+        const int hatched = countPixels(b, QRect(4, 4, 32, 32), 0x00FF00);
+        QVERIFY(hatched > 20);
+        QVERIFY(hatched < 32 * 32 / 2);
+    }
+
+    void circlesPiesAndArcs()
+    {
+        PictureBox b;
+        b.resize(100, 100);
+        b.setScale(0, 100, 100, -100);  // y upwards
+        b.setBackColor(0xFFFFFF);
+        b.circle(50, 50, 20, 0xFF0000);
+        QCOMPARE(b.pixel(70, 50), qint64(0xFF0000));
+        QCOMPARE(b.pixel(50, 30), qint64(0xFF0000));
+        QCOMPARE(b.pixel(50, 50), qint64(0xFFFFFF));
+
+        b.cls();
+        b.setFillStyle(0);
+        b.setFillColor(0x00FF00);
+        b.circle(50, 50, 20, 0xFF0000, 0.5);  // aspect below 1: flat ellipse
+        QCOMPARE(b.pixel(50, 50), qint64(0x00FF00));
+        QCOMPARE(b.pixel(50, 38), qint64(0xFFFFFF));
+        QCOMPARE(b.pixel(65, 50), qint64(0x00FF00));
+
+        // A closed wedge from 0 to 90 degrees: the upper right quarter.
+        b.cls();
+        b.circle(50, 50, 30, 0x000000, -0.01, -std::numbers::pi / 2, 1.0);
+        QCOMPARE(b.pixel(60, 40), qint64(0x00FF00));
+        QCOMPARE(b.pixel(40, 60), qint64(0xFFFFFF));
+        QCOMPARE(b.pixel(40, 40), qint64(0xFFFFFF));
+
+        // An arc is the curve alone, never filled.
+        b.cls();
+        b.circle(50, 50, 30, 0x000000, 0.01, std::numbers::pi / 2, 1.0);
+        QCOMPARE(b.pixel(60, 40), qint64(0xFFFFFF));
+        QCOMPARE(b.pixel(50, 20), qint64(0x000000));
+        QCOMPARE(b.pixel(20, 50), qint64(0xFFFFFF));
+    }
+
+    void pointsAndPixelReads()
+    {
+        PictureBox b;
+        b.resize(30, 30);
+        b.setBackColor(0x000000);
+        b.pset(3, 3, 0x123456);
+        QCOMPARE(b.point(3, 3), qint64(0x123456));
+        QCOMPARE(b.point(4, 3), qint64(0));
+        b.setDrawWidth(5);
+        b.pset(15, 15, 0xFFFFFF);
+        QCOMPARE(b.pixel(15, 15), qint64(0xFFFFFF));
+        QCOMPARE(b.pixel(17, 15), qint64(0xFFFFFF));
+        QCOMPARE(b.pixel(15, 19), qint64(0));
+        QCOMPARE(b.point(-1, 5), qint64(-1));
+        QCOMPARE(b.point(30, 5), qint64(-1));
+    }
+
+    void printMovesTheCurrentPoint()
+    {
+        PictureBox b;
+        b.resize(200, 100);
+        b.setScale(-10, 0, 200, 100);
+        b.setBackColor(0xFFFFFF);
+        b.setFontName(QStringLiteral("arial"));
+        b.setFontBold(true);
+        b.setFontSize(12);
+        b.setForeColor(0x0000FF);
+        const double h = b.textHeight(QStringLiteral("Hg"));
+        QVERIFY(h > 10 && h < 30);
+        QVERIFY(b.textWidth(QStringLiteral("MMMM")) > b.textWidth(QStringLiteral("M")) * 3);
+        QCOMPARE(b.textHeight(QStringLiteral("a\rb")), 2 * h);
+        b.setCurrentX(20);
+        b.setCurrentY(30);
+        b.print(QStringLiteral("HELLO"));
+        QCOMPARE(b.currentY(), 30 + h);
+        QCOMPARE(b.currentX(), -10.0);  // the left edge of the scale
+        // The text lies right of and below the print position.
+        QVERIFY(countPixels(b, QRect(30, 30, 80, int(h)), 0x0000FF) > 20);
+        QCOMPARE(countPixels(b, QRect(0, 0, 200, 29), 0x0000FF), 0);
+        QCOMPARE(countPixels(b, QRect(0, 0, 29, 100), 0x0000FF), 0);
+        b.print(QStringLiteral("AB"), false);
+        QCOMPARE(b.currentX(), -10 + b.textWidth(QStringLiteral("AB")));
+    }
+
+    void picturesStretchMirrorAndCombine()
+    {
+        QImage pic(2, 1, QImage::Format_RGB32);
+        pic.setPixel(0, 0, qRgb(255, 0, 0));  // red left
+        pic.setPixel(1, 0, qRgb(0, 0, 255));  // blue right
+        PictureBox b;
+        b.resize(40, 20);
+        b.setBackColor(0x00FF00);  // green
+        b.paintPicture(pic, 0, 0, 20, 10);
+        QCOMPARE(b.pixel(2, 5), qint64(0x0000FF));
+        QCOMPARE(b.pixel(17, 5), qint64(0xFF0000));
+        QCOMPARE(b.pixel(25, 5), qint64(0x00FF00));
+        // Negative width: mirrored into x+w..x.
+        b.paintPicture(pic, 40, 10, -20, 10);
+        QCOMPARE(b.pixel(22, 15), qint64(0xFF0000));
+        QCOMPARE(b.pixel(37, 15), qint64(0x0000FF));
+        // OR with the surface: red | green.
+        b.cls();
+        b.paintPicture(pic, 0, 0, 20, 10, PictureBox::SrcPaint);
+        QCOMPARE(b.pixel(2, 5), qint64(0x00FFFF));
+        b.paintPicture(pic, 0, 0, 20, 10, PictureBox::SrcAnd);
+        QCOMPARE(b.pixel(2, 5), qint64(0x0000FF));
+        // Nothing for a zero size; an empty picture or an unknown operation fails.
+        const QImage before = b.image();
+        b.paintPicture(pic, 0, 0, 0, 10);
+        QCOMPARE(b.image(), before);
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, b.paintPicture(QImage(), 0, 0, 5, 5));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, b.paintPicture(pic, 0, 0, 5, 5, 0x123));
+    }
+
+    void clearingAndBackgroundPicture()
+    {
+        PictureBox b;
+        b.resize(20, 20);
+        b.setBackColor(0xFFFFFF);
+        b.line(0, 0, 19, 19, 0);
+        b.setCurrentX(5);
+        b.setBackColor(0x00FFFF);  // erases the drawing
+        QVERIFY(allPixels(b, QRect(0, 0, 20, 20), 0x00FFFF));
+
+        QImage pic(4, 4, QImage::Format_RGB32);
+        pic.fill(qRgb(0, 0, 255));
+        b.setPicture(pic);
+        b.line(0, 10, 19, 10, 0);
+        b.cls();
+        QVERIFY(allPixels(b, QRect(0, 0, 4, 4), 0xFF0000));  // the picture survives a clear
+        QCOMPARE(b.pixel(10, 10), qint64(0x00FFFF));
+        QCOMPARE(b.currentX(), 0.0);
+        b.setPicture(QImage());
+        QCOMPARE(b.pixel(1, 1), qint64(0x00FFFF));
+    }
+
+    void invalidPropertiesFail()
+    {
+        PictureBox b;
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, b.setFillStyle(8));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, b.setFillStyle(-1));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, b.setDrawMode(0));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, b.setDrawMode(17));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, b.setDrawWidth(0));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, b.setFontSize(0));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, b.setFontSize(5000));
+        QCOMPARE(b.fillStyle(), 1);
+        QCOMPARE(b.drawMode(), 13);
+        QCOMPARE(b.drawWidth(), 1);
+    }
+
+    void resizeKeepsTheDrawing()
+    {
+        PictureBox b;
+        b.resize(20, 20);
+        b.setBackColor(0xFFFFFF);
+        b.filledBox(2, 2, 5, 5, 0xFF);
+        b.resize(40, 30);
+        QCOMPARE(b.image().size(), QSize(40, 30));
+        QCOMPARE(b.pixel(3, 3), qint64(0xFF));
+        QCOMPARE(b.pixel(35, 25), qint64(0xFFFFFF));
+    }
+
+    void repaintsAreCoalesced()
+    {
+        CountingBox b;
+        b.resize(300, 200);
+        b.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        QCoreApplication::processEvents();
+        b.paints = 0;
+        for (int i = 0; i < 2000; ++i)
+            b.line(i % 300, 0, (i * 7) % 300, 199, ColorRef(i * 2654435761u));
+        QCOMPARE(b.paints, 0);  // no primitive repaints the screen itself
+        QTRY_VERIFY(b.paints >= 1);
+        QCoreApplication::processEvents();
+        QVERIFY(b.paints <= 2);
+        // The screen copy is the canvas.
+        QImage shown(b.size(), QImage::Format_RGB32);
+        b.render(&shown);
+        QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), b.image());
+    }
+};
+
+QTEST_MAIN(TstPictureBox)
+#include "tst_picturebox.moc"
