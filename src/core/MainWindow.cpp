@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/TextNum.h"
+#include "interpreter/Interpreter.h"
 #include "link/OptionsDialog.h"
 #include "link/ReceivePump.h"
 #include "ui/LogWindow.h"
@@ -366,6 +367,9 @@ void MainWindow::form_run()
 bool MainWindow::queuedMacroMissing() const
 {
     if (m_queuedMacro.isEmpty())
+        return true;
+    // Without a macro runner the queued line can never open its file.
+    if (!m_app.interpreter().keywordChain().contains(QStringLiteral("MACR")))
         return true;
     // The file the "MACR" line will open: the name before a routine's dot, ".TWM" or the older
     // ".TXT", a name without a drive or root taken in the program's Macro folder.

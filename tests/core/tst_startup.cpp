@@ -2,6 +2,7 @@
 // and when the main window appears.
 
 #include "TestApp.h"
+#include "interpreter/Interpreter.h"
 #include "link/ReceivePump.h"
 #include "core/MainWindow.h"
 #include "interpreter/KeywordTable.h"
@@ -263,6 +264,20 @@ private slots:
         QTest::newRow("command-line plot") << "startup.twm" << "" << "<prog>Data/a.plt" << true;
     }
 
+    // A "MACR" handler that records nothing: the start-up road only asks whether one exists.
+    static void standInMacroRunner(TestApp& t)
+    {
+        t->interpreter().keywordChain().add(QStringLiteral("MACR"), [](Instruction&) {});
+    }
+
+    void macroLineWithoutRunnerShowsTheWindow()
+    {
+        TestApp t([](TestApp& s) { s.writeProgramFile(QStringLiteral("Macro/startup.twm"), "INIT:\r\n!SHOW\r\nENDMAC\r\n"); });
+        t->start();
+        t->mainWindow().Timer5_Timer();
+        QVERIFY(t->mainWindow().isVisible());
+    }
+
     void windowAppears()
     {
         QFETCH(QString, file);
@@ -276,6 +291,7 @@ private slots:
                 s.seedSettings().set(kSettings, QStringLiteral("Startup"), startup);
             s.commandLine = QString(cmd).replace(QStringLiteral("<prog>"), s.programDir());
         });
+        standInMacroRunner(t);
         t->start();
         QVERIFY(t->splash().isLoaded(QStringLiteral("frmMsplash")));
         QVERIFY(t->splash().editionSplash()->isVisible());
@@ -306,6 +322,7 @@ private slots:
     void realTickRunsOnce()
     {
         TestApp t([](TestApp& s) { s.writeProgramFile(QStringLiteral("Macro/startup.twm"), "INIT:\r\n!SHOW\r\nENDMAC\r\n"); });
+        standInMacroRunner(t);
         t->start();
         // Hold the pump so that the queued line stays in the buffer to be read here.
         t->pump().Timer3->stop();
