@@ -10,6 +10,7 @@
 #include "link/ReceivePump.h"
 #include "ui/Dialogs.h"
 #include "plot/Plot.h"
+#include "drawing/Drawing.h"
 #include "ui/LogWindow.h"
 #include "ui/Splash.h"
 
@@ -28,6 +29,7 @@ App::App(const AppConfig& cfg)
     m_options = std::make_unique<OptionsDialog>(*this);
     m_main = std::make_unique<MainWindow>(*this);
     m_plot = std::make_unique<Plot>(*this);
+    m_drawing = std::make_unique<Drawing>(*this);
     m_macro = std::make_unique<MacroEngine>(*this);
     m_dialogs = std::make_unique<Dialogs>();
     m_deviceComm = std::make_unique<DeviceComm>();

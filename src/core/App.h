@@ -27,6 +27,7 @@ class FieldSplitter;
 class ReceivePump;
 class Interpreter;
 class Plot;
+class Drawing;
 
 struct AppConfig {
     PathConfig paths;
@@ -72,6 +73,8 @@ public:
     Interpreter& interpreter() { return *m_interpreter; }
     // The real-time plot: scales, stored points, statistics, plot pages, grid.
     Plot& plot() { return *m_plot; }
+    // The drawing instructions: DrawData, coordinate notations, drawing window, drawing list.
+    Drawing& drawing() { return *m_drawing; }
 
 private:
     Paths m_paths;
@@ -94,6 +97,7 @@ private:
     std::unique_ptr<Interpreter> m_interpreter;
     std::unique_ptr<ReceivePump> m_pump;
     std::unique_ptr<Plot> m_plot;
+    std::unique_ptr<Drawing> m_drawing;
 };
 
 }  // namespace tw

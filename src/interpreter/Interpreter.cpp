@@ -3,11 +3,13 @@
 #include "core/App.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
+#include "drawing/Drawing.h"
 #include "interpreter/instructions/Families.h"
 #include "link/DeviceComm.h"
 #include "link/LinkOptions.h"
 #include "link/ReceivePump.h"
 #include "macro/Expansion.h"
+#include "plot/Plot.h"
 #include "ui/Dialogs.h"
 #include "ui/LogWindow.h"
 
@@ -45,6 +47,7 @@ Interpreter::Interpreter(App& app) : m_app(app)
     registerQueueInstructions(app, m_chain);
     registerMacroInstructions(app, m_chain);
     registerWindowInstructions(app, m_chain);
+    registerDrawingInstructions(app, m_chain);
 }
 
 Interpreter::Switches Interpreter::switches()
@@ -468,9 +471,54 @@ void Interpreter::analogLine(QString& line) {}
 // Digital lines ("%"): dropped after the after-line work until their class is built.
 void Interpreter::digitalLine(QString& line) {}
 
-// Drawing lines ("^", "@", "~", and instructions rewritten into "^" lines): dropped after the
-// after-line work until the drawing frame is built.
-void Interpreter::drawingLine(QString& line) {}
+// Drawing lines: "^" lines (also "!" drawing instructions rewritten into them) are drawn and
+// stored with the plot data, only while plotting; "@" lines are drawn and kept in the drawing
+// list; "~" lines are drawn only.
+void Interpreter::drawingLine(QString& line)
+{
+    if (line.isEmpty())
+        return;
+    Drawing& drawing = m_app.drawing();
+    LogWindow& log = m_app.logWindow();
+    const QChar first = line.at(0);
+    if (first == u'^') {
+        if (!m_app.mainWindow().isChecked(QStringLiteral("mnuPlotData")))
+            return;  // no trace at all: not drawn, stored nor logged
+        Plot& plot = m_app.plot();
+        PlotDataBuffer& data = plot.data;
+        data.setFlag(data.DatPointer, channelLabel);
+        const QString result = drawing.DrawData(QStringLiteral("^"), line, data.DatPointer, 0);
+        // The pointer is read again: the drawing may have acted on the stored points.
+        const size_t at = size_t(data.DatPointer);
+        data.ptText.at(at) = result + u' ';
+        data.ptTime.at(at) = lineTime;
+        const QString upper = line.toUpper();
+        if (upper.contains(QLatin1String("ACHN"))) {
+            const double channel = upper.contains(QLatin1String("POBJ"))
+                                       ? val(QStringView(line).mid(upper.indexOf(QLatin1String("ACHN")) + 5))
+                                       : val(QStringView(line).mid(5));
+            data.setFlag(int(at), u'A' + numText(channel));
+        }
+        data.ptStamp.at(at) = lineStamp + format(lineTime - vbInt(lineTime), u".00");
+        if (log.chkDraw->isChecked())
+            log.addLog(line);
+        if (data.DatPointer < plot.axis.MaxDataPoints)
+            ++data.DatPointer;
+        return;
+    }
+    if (first == u'@') {
+        const QString result = drawing.DrawData(QStringLiteral("@"), line, m_app.plot().data.DatPointer, 0);
+        drawing.list.store(result);
+        if (log.chkDraw->isChecked())
+            log.addLog(line);
+        return;
+    }
+    if (first == u'~') {
+        drawing.DrawData(QStringLiteral("~"), line, m_app.plot().data.DatPointer, 0);
+        if (log.chkDraw->isChecked())
+            log.addLog(line);
+    }
+}
 
 // Message lines: dropped after the after-line work until their class is built.
 void Interpreter::messageLine(QString& line) {}
@@ -478,8 +526,8 @@ void Interpreter::messageLine(QString& line) {}
 // The plot's maximum-points rules, after every line that reaches the next-line step.
 void Interpreter::CheckMax(double time) {}
 
-// The number of stored points (the plot's data buffer); none are stored yet.
-double Interpreter::DatPointer() const { return 0; }
+// The number of stored points (the plot's data buffer).
+double Interpreter::DatPointer() const { return m_app.plot().data.DatPointer; }
 
 // The link's connect toggle: the overflow rule calls it to disconnect.
 void Interpreter::mnuConnect_Click() {}

@@ -20,6 +20,8 @@ LogWindow::LogWindow(App& app, QWidget* parent) : QWidget(parent, Qt::Window), m
     chkComments->setObjectName(QStringLiteral("chkComments"));
     chkRaw = new QCheckBox(QStringLiteral("Raw"), this);
     chkRaw->setObjectName(QStringLiteral("chkRaw"));
+    chkDraw = new QCheckBox(QStringLiteral("Draw"), this);
+    chkDraw->setObjectName(QStringLiteral("chkDraw"));
     optmicro = new QRadioButton(QStringLiteral("Terminal Mode"), this);
     optmicro->setObjectName(QStringLiteral("optmicro"));
     optPlot = new QRadioButton(QStringLiteral("Plot Mode"), this);
@@ -29,6 +31,7 @@ LogWindow::LogWindow(App& app, QWidget* parent) : QWidget(parent, Qt::Window), m
     lay->addWidget(ChkControl);
     lay->addWidget(chkComments);
     lay->addWidget(chkRaw);
+    lay->addWidget(chkDraw);
     lay->addWidget(optmicro);
     lay->addWidget(optPlot);
     resize(420, 300);

@@ -27,6 +27,7 @@ public:
     QCheckBox* ChkControl = nullptr;  // "Cntl": instruction lines are logged while checked
     QCheckBox* chkComments = nullptr;  // "Cmnts": comment lines are logged while checked
     QCheckBox* chkRaw = nullptr;       // "Raw": the whole buffer is logged before every line
+    QCheckBox* chkDraw = nullptr;      // "Draw": drawing lines are logged while checked
     QRadioButton* optmicro = nullptr;  // "Terminal Mode": lines are logged, not interpreted
     QRadioButton* optPlot = nullptr;   // "Plot Mode" (selected at start)
 

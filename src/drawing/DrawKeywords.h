@@ -1,0 +1,12 @@
+#pragma once
+// Registration of the drawing keyword families: each family file adds the handlers of its
+// keywords to the frame of `DrawData`. The frame's constructor calls the ones that are built.
+
+namespace tw {
+
+class Drawing;
+
+void registerListKeywords(Drawing& d);    // CLRC
+void registerWindowKeywords(Drawing& d);  // SETX SETY ENDX ENDY COOR
+
+}  // namespace tw

@@ -1,0 +1,118 @@
+// The frame of `DrawData`: cuts a drawing line into prefix, keyword and argument text,
+// prepares the drawing surface, runs the keyword's handler and builds the normalised text that
+// callers store so that the same drawing can be made again.
+
+#include "drawing/Drawing.h"
+
+#include "core/App.h"
+#include "core/MainWindow.h"
+#include "drawing/DrawKeywords.h"
+#include "plot/Plot.h"
+
+#include <exception>
+#include <stdexcept>
+
+namespace tw {
+
+namespace {
+
+// Every drawing keyword with the way its normalised text keeps the arguments. "PMOD",
+// "CMMR", "CPY0" and "CPY1" keep theirs: a stored line must replay the same mode, switch or
+// target, not a default.
+const QHash<QString, Drawing::Kept>& keptTable()
+{
+    using K = Drawing::Kept;
+    static const QHash<QString, K> table = [] {
+        QHash<QString, K> t;
+        for (const char* k : {"FGRD", "CLMM", "BELL", "CLRC", "DPG0", "DPG1", "VPG0", "VPG1", "CPYP", "CPG1", "CPG0"})
+            t.insert(QLatin1String(k), K::None);
+        for (const char* k : {"FONT", "BIMG", "PWAV", "IWAV", "SPAN", "AMAX", "AMIN", "PMOD", "TMAX", "AMUL",
+                              "SQRD", "RGAP", "CMMR", "USRS", "STAT", "SHFT", "XLBL", "TDIV", "YLBL", "TITL",
+                              "DISP", "COLR", "GRID", "DWTH", "AWTH", "CPY0", "CPY1", "PAUS", "DMOD", "DSTL"})
+            t.insert(QLatin1String(k), K::Args);
+        for (const char* k : {"MACR", "ACHN", "SETX", "POBJ", "SETY", "ENDX", "ENDY", "COOR", "FREC", "RECT",
+                              "LINE", "CIRC", "FCIR", "FPIE", "DPIE", "DARC", "DPNT", "IMGP", "OBJP", "IMGO",
+                              "IMGA", "TEXT"})
+            t.insert(QLatin1String(k), K::Handler);
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+Drawing::Drawing(App& app) : m_app(app), m_plot(app.plot())
+{
+    registerListKeywords(*this);
+    registerWindowKeywords(*this);
+
+    // Every grid drawing replays the drawing list through the frame.
+    m_plot.hooks.drawList = [this] { return list.replayed(); };
+    m_plot.hooks.DrawData = [this](const QString& prefix, const QString& line, int index, int flag) {
+        return DrawData(prefix, line, index, flag);
+    };
+    app.mainWindow().wireCommand(QStringLiteral("mnuClrDraw"), [this] { mnuClrDraw_Click(); });
+}
+
+bool Drawing::isDrawingKeyword(const QString& keyword) { return keptTable().contains(keyword); }
+
+Drawing::Kept Drawing::keptOf(const QString& keyword) { return keptTable().value(keyword, Kept::Args); }
+
+void Drawing::addKeyword(const QString& keyword, DrawHandler handler)
+{
+    Q_ASSERT_X(isDrawingKeyword(keyword), "Drawing::addKeyword", "not a drawing keyword");
+    m_handlers.insert(keyword, std::move(handler));
+}
+
+QString Drawing::DrawData(const QString& prefix, const QString& line, int index, int /*flag*/)
+{
+    if (drawLineWidth == 0)
+        drawLineWidth = 2;
+    ProgramState& st = m_app.state();
+    try {
+        PictureBox* surface = m_plot.drawSurface;
+        surface->setDrawWidth(drawLineWidth);
+        if (line.size() < 4)
+            return {};
+        const double w = surface->width();
+        const double h = surface->height();
+        if (w == 0 || h == 0)
+            throw std::domain_error("Division by zero");
+        circleAspect = 1 / ((w / h) / 1.6);
+
+        DrawCall call;
+        call.prefix = prefix;
+        call.line = line;
+        call.index = index;
+        call.keyword = line.mid(1, 4).toUpper();
+        call.args = line.size() > 6 ? line.mid(6, line.size() - 7) : QString();
+        call.keywordOut = call.keyword;
+
+        const auto it = m_handlers.constFind(call.keyword);
+        if (it == m_handlers.constEnd()) {
+            m_app.mainWindow().statusReport(call.keyword + QStringLiteral(" -- Invalid Drawing Code"));
+            return {};
+        }
+        // A copy: a handler may reach the frame again (an object's drawing text).
+        const DrawHandler handler = it.value();
+        handler(call);
+        if (call.stopped)
+            return {};
+        st.ErrContext.clear();
+        switch (keptOf(call.keyword)) {
+        case Kept::None:
+            return prefix + call.keyword;
+        case Kept::Args:
+            return prefix + call.keyword + u' ' + call.args;
+        case Kept::Handler:
+            return prefix + call.keywordOut + u' ' + call.kept;
+        }
+        return {};
+    } catch (...) {
+        // The handler's error text (or whatever the context held) is the report; it stays set.
+        m_app.mainWindow().statusReport(st.ErrContext);
+        return {};
+    }
+}
+
+}  // namespace tw

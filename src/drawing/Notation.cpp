@@ -1,0 +1,269 @@
+// The coordinate notations of drawing lines: plot units, area units ("a"), area units from the
+// drawing window's start ("f"), percent of the drawing window ("p"), digital lines ("Dn"),
+// time marks ("Tn" store, "Ln" read) and clock times. The conversions read the plot state at
+// every call; nothing is cached, so a stored token follows later changes of the scales.
+
+#include "core/App.h"
+#include "core/MainWindow.h"
+#include "core/TextNum.h"
+#include "drawing/Drawing.h"
+#include "interpreter/Interpreter.h"
+#include "plot/Plot.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace tw {
+
+namespace {
+
+// A window corner given in "f" or "p" notation refers to the window itself; such a loop ends
+// as a run-time failure of the calling instruction instead of exhausting the stack.
+constexpr int kMaxConvertDepth = 32;
+
+struct DepthGuard {
+    int& depth;
+    explicit DepthGuard(int& d) : depth(d)
+    {
+        if (++depth > kMaxConvertDepth) {
+            --depth;
+            throw std::runtime_error("Out of stack space");
+        }
+    }
+    ~DepthGuard() { --depth; }
+};
+
+QChar firstNonBlank(const QString& s)
+{
+    for (QChar c : s)
+        if (c != u' ')
+            return c;
+    return {};
+}
+
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// Milliseconds of a date-time counted by its calendar fields from 12/30/1899, so that two
+// date-times differ by whole milliseconds without the rounding of day fractions.
+qint64 calendarMs(const QDateTime& t)
+{
+    static const QDate day0(1899, 12, 30);
+    if (!t.isValid())
+        return 0;  // an empty date stands for day 0
+    return day0.daysTo(t.date()) * 86400000LL + t.time().msecsSinceStartOfDay();
+}
+
+}  // namespace
+
+// The time state of the line being processed: the interpreter keeps the line time and the
+// clock base, the plot keeps the date-time of its start.
+struct Drawing::TimeState {
+    double lineTime;
+    bool lineHasOwnTime;
+    double startTimer;  // clock seconds at the start; in history mode the history start (date value)
+    double dayOffset;
+    bool historyMode;
+    QDateTime realTimeBase;
+};
+
+Drawing::TimeState Drawing::timeState() const
+{
+    const Interpreter& in = m_app.interpreter();
+    return {in.lineTime, in.hisdLine, in.plotStartTimer, double(in.dayOffset), in.historyMode,
+            m_plot.time.realTimeBase};
+}
+
+double Drawing::elapsedNow() const
+{
+    const TimeState ts = timeState();
+    if (ts.lineHasOwnTime)
+        return ts.lineTime;
+    // Hundredths, truncated as the line time is (the small allowance keeps 0.29 from 0.28).
+    return std::floor((m_app.clock().timer() + ts.dayOffset - ts.startTimer) * 100.0 + 1e-6) / 100.0;
+}
+
+QString Drawing::TConvert(const QString& token)
+{
+    QString work = token.toUpper();
+    work.remove(u',');
+    const bool clock = work.contains(u':');
+    if (!clock) {
+        work.remove(u' ');
+        if (work.size() != 2 || !isDigit(work.at(1)))
+            return token;
+    }
+    const QChar first = work.isEmpty() ? QChar() : work.at(0);
+    if (first == u'T' || first == u'L') {
+        const int n = int(val(QStringView(work).mid(1, 1)));
+        if (first == u'T') {
+            const double v = timeState().lineTime;
+            TimeMarks[size_t(n)] = v;
+            return str(v) + u',';
+        }
+        const double mark = TimeMarks[size_t(n)];
+        return str(mark != 0 ? mark : elapsedNow()) + u',';
+    }
+    if (work.size() > 3 && clock) {
+        const TimeState ts = timeState();
+        if (!work.contains(u'/')) {
+            // A time of day refers to the date of the current line's plot instant.
+            const double base = ts.historyMode ? ts.startTimer : dateSerial(ts.realTimeBase.isValid()
+                                                                                 ? ts.realTimeBase
+                                                                                 : QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+            const QDateTime day = serialToDateTime(ts.lineTime / 86400.0 + base);
+            work = formatDateTime(day, u"mm/dd/yy") + u' ' + work;
+        }
+        const std::optional<double> when = dateValue(work);
+        if (!when)
+            throw std::runtime_error("Type mismatch");
+        const qint64 ms = calendarMs(dateTimeOf(*when)) - calendarMs(ts.realTimeBase);
+        return numText(double(ms) / 1000.0) + u',';
+    }
+    return token;
+}
+
+bool Drawing::modeZero() const { return m_plot.PlotAreaMode == 0; }
+
+double Drawing::areaX(double n)
+{
+    const PlotScale& sc = m_plot.scale;
+    if (modeZero())
+        return sc.TimeMin + n * (sc.TimeMax - sc.TimeMin) / 100;
+    const PictureBox* page0 = m_plot.PicData;
+    return page0->scaleLeft() + n * page0->scaleWidth() / 255;
+}
+
+double Drawing::cornerX(const DrawValue& v) { return AconvertX(v.token()); }
+double Drawing::cornerY(const DrawValue& v) { return AconvertY(v.token()); }
+
+double Drawing::AconvertX(const QString& token)
+{
+    const DepthGuard guard(m_convertDepth);
+    const QChar c = firstNonBlank(token);
+    if (!isDigit(c) && c != u'-')
+        return val(token);
+    const QString t = token.toUpper();
+    const double n = val(t);
+    if (t.contains(u'A'))
+        return areaX(n);
+    if (t.contains(u'F'))
+        return cornerX(window.SETX) + (areaX(n) - areaX(0));
+    if (t.contains(u'P')) {
+        const double setx = cornerX(window.SETX);
+        return setx + std::fabs(cornerX(window.ENDX) - setx) * n / 100;
+    }
+    return n;
+}
+
+double Drawing::areaY(double n)
+{
+    Plot& p = m_plot;
+    const double m = p.axis.AnalogMultiplier;
+    if (modeZero()) {
+        const double lmax = p.LogC(p.scale.AnalogMax);
+        const double lmin = p.LogC(p.scale.AnalogMin);
+        const double v = lmin + n * (lmax - lmin) / 100;
+        return p.isLogY() ? v : v / m;
+    }
+    if (m_app.mainWindow().isChecked(QStringLiteral("mnuTGAP")))
+        n += 70;
+    const PictureBox* page0 = p.PicData;
+    return page0->scaleTop() + page0->scaleHeight() * n / 255 / m;
+}
+
+double Drawing::AconvertY(const QString& token)
+{
+    const DepthGuard guard(m_convertDepth);
+    const QChar c = firstNonBlank(token);
+    if (!isDigit(c) && c != u'-' && c != u'D')
+        return val(token);
+    Plot& p = m_plot;
+    const QString t = token.toUpper();
+    // A zero multiplier would divide by zero: it becomes a tiny one, for good.
+    if (p.axis.AnalogMultiplier == 0)
+        p.axis.AnalogMultiplier = 0.0001;
+    const double m = p.axis.AnalogMultiplier;
+    const double n = val(t);
+    if (t.contains(u'A'))
+        return areaY(n);
+    if (t.startsWith(u'D')) {
+        const double d = val(QStringView(t).mid(1, 1));
+        const double lines = p.isLogY() ? 16 : p.axis.AnalogGridLines;
+        if (lines == 0)
+            throw std::domain_error("Division by zero");
+        const double lmax = p.LogC(p.scale.AnalogMax);
+        const double lmin = p.LogC(p.scale.AnalogMin);
+        return (lmax - (d + 0.3) * (lmax - lmin) / lines) / m;
+    }
+    if (t.contains(u'F'))
+        return cornerY(window.SETY) + (areaY(n) - areaY(0));
+    if (t.contains(u'P')) {
+        if (modeZero()) {
+            // The corners are taken as if the multiplier were 1; it is restored afterwards.
+            struct Restore {
+                double& target;
+                double kept;
+                ~Restore() { target = kept; }
+            } restore{p.axis.AnalogMultiplier, m};
+            p.axis.AnalogMultiplier = 1;
+            const double sety = cornerY(window.SETY);
+            const double endy = cornerY(window.ENDY);
+            return (sety + std::fabs(sety - endy) * n / 100) / m;
+        }
+        const double sety = cornerY(window.SETY);
+        return sety + std::fabs(cornerY(window.ENDY) - sety) * n / 100;
+    }
+    return modeZero() ? p.LogC(n / m) : p.LogC(double(n));
+}
+
+double Drawing::AconvertR(const QString& token)
+{
+    const DepthGuard guard(m_convertDepth);
+    const QString t = token.toUpper();
+    const double n = val(t);
+    if (t.contains(u'A')) {
+        if (modeZero())
+            return n * (m_plot.scale.TimeMax - m_plot.scale.TimeMin) / 100;
+        return n * m_plot.PicData->scaleWidth() / 255;
+    }
+    if (t.contains(u'P'))
+        return std::fabs(cornerX(window.SETX) - cornerX(window.ENDX)) * n / 100;
+    return n;
+}
+
+QString Drawing::fieldLoop(QString& args, std::initializer_list<Pos> positions)
+{
+    QString out;
+    size_t i = 0;
+    for (const Pos pos : positions) {
+        ++i;
+        const qsizetype comma = args.indexOf(u',');
+        const QString token = comma < 0 ? QString() : args.left(comma + 1);
+        args.remove(0, token.size());
+        if (token == QLatin1String(",")) {
+            out += u',';
+            continue;
+        }
+        const QString t = TConvert(token);
+        out += t;
+        if (i >= drawArgValues.size())
+            continue;
+        switch (pos) {
+        case Pos::X:
+            drawArgValues[i] = AconvertX(t);
+            break;
+        case Pos::Y:
+            drawArgValues[i] = AconvertY(t);
+            break;
+        case Pos::R:
+            drawArgValues[i] = AconvertR(t);
+            break;
+        case Pos::Plain:
+            drawArgValues[i] = val(t);
+            break;
+        }
+    }
+    return out;
+}
+
+}  // namespace tw

@@ -1,0 +1,70 @@
+// Drawing instructions of the "!" language: the shape keywords that continue as "^" drawing
+// lines (the drawing rewrite), "POBJ" (a drawing on an object continues the same way, any other
+// object instruction goes to the object interpreter), and the keywords that manage the
+// drawing list ("CLRC", "DELL") and keep the background-image instruction ("BIMG").
+
+#include "core/App.h"
+#include "core/MainWindow.h"
+#include "core/TextNum.h"
+#include "drawing/Drawing.h"
+#include "interpreter/Interpreter.h"
+#include "interpreter/KeywordTable.h"
+#include "interpreter/instructions/Families.h"
+
+namespace tw {
+
+void registerDrawingInstructions(App& app, KeywordTable& table)
+{
+    Drawing& drawing = app.drawing();
+
+    // The line continues as a "^" line whose point carries the label.
+    auto rewrite = [&app](const QString& label) {
+        return [&app, label](Instruction& ins) {
+            app.interpreter().channelLabel = label;
+            ins.after = AfterHandler::DrawingRewrite;
+        };
+    };
+    // Only keywords that the drawing frame can carry out join the chain; the others report as
+    // invalid command codes until their drawing keyword exists.
+    for (const char* k : {"IMGO", "IMGP", "IMGA", "RECT", "FREC", "DMOD", "DWTH", "AWTH", "ACHN", "FCIR", "CIRC",
+                          "TEXT", "DARC", "DPIE", "FPIE", "DPNT"}) {
+        const QString keyword = QLatin1String(k);
+        if (drawing.hasKeyword(keyword))
+            table.add(keyword, rewrite(QStringLiteral("A")));
+    }
+    if (drawing.hasKeyword(QStringLiteral("LINE")))
+        table.add(QStringLiteral("LINE"), rewrite(QStringLiteral("AL")));
+
+    // A drawing on an object (".DRAW" without code) is stored with the plot data like any
+    // drawing line; everything else is an object instruction.
+    table.add(QStringLiteral("POBJ"), [&app, rewrite](Instruction& ins) {
+        const QString& l = ins.line;
+        if (containsCI(l, u".DRAW") && !containsCI(l, u".C=") && !containsCI(l, u".Code=")) {
+            rewrite(QStringLiteral("AL"))(ins);
+            return;
+        }
+        Drawing& d = app.drawing();
+        if (!d.hooks.PlotObj) {
+            // No object interpreter yet: the instruction cannot be carried out.
+            app.mainWindow().statusReport(ins.keyword + QStringLiteral(" -- Invalid Command Code"));
+            return;
+        }
+        d.hooks.PlotObj(ins.param, QStringLiteral("!"));
+    });
+
+    // The list emptied and the plot redrawn without its "@" drawings.
+    table.add(QStringLiteral("CLRC"), [&app](Instruction&) {
+        app.drawing().list.clear();
+        app.mainWindow().redraw();
+    });
+
+    // One entry fewer replayed; the entry stays until the next "@" line overwrites it.
+    table.add(QStringLiteral("DELL"), [&app](Instruction&) { app.drawing().list.DELL(); });
+
+    // The parameter text (separator included) is kept; the next redraw draws the image. It joins
+    // the chain with the background image, which draws what it keeps.
+    if (drawing.hasKeyword(QStringLiteral("BIMG")))
+        table.add(QStringLiteral("BIMG"), [&app](Instruction& ins) { app.drawing().bimgText = ins.param; });
+}
+
+}  // namespace tw
