@@ -93,9 +93,9 @@ QString Drawing::DrawData(const QString& prefix, const QString& line, int index,
             m_app.mainWindow().statusReport(call.keyword + QStringLiteral(" -- Invalid Drawing Code"));
             return {};
         }
-        // A copy: a handler may reach the frame again (an object's drawing text).
-        const DrawHandler handler = it.value();
-        handler(call);
+        // A handler may reach the frame again (an object's drawing text); the table itself
+        // does not change while drawing lines run.
+        it.value()(call);
         if (call.stopped)
             return {};
         st.ErrContext.clear();
