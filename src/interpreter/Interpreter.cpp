@@ -24,6 +24,7 @@
 #include <climits>
 #include <cmath>
 #include <exception>
+#include <stdexcept>
 
 namespace tw {
 
@@ -486,10 +487,15 @@ void Interpreter::drawingLine(QString& line)
             return;  // no trace at all: not drawn, stored nor logged
         Plot& plot = m_app.plot();
         PlotDataBuffer& data = plot.data;
-        data.setFlag(data.DatPointer, channelLabel);
+        auto pointer = [&data] {
+            if (!data.holds(data.DatPointer))
+                throw std::out_of_range("Subscript out of range");
+            return data.DatPointer;
+        };
+        data.setFlag(pointer(), channelLabel);
         const QString result = drawing.DrawData(QStringLiteral("^"), line, data.DatPointer, 0);
         // The pointer is read again: the drawing may have acted on the stored points.
-        const size_t at = size_t(data.DatPointer);
+        const size_t at = size_t(pointer());
         data.ptText.at(at) = result + u' ';
         data.ptTime.at(at) = lineTime;
         const QString upper = line.toUpper();

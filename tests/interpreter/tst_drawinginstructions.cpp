@@ -134,6 +134,19 @@ private slots:
         QCOMPARE(t.data().ptText.at(2), u"^SETX 4 "_qs);
     }
 
+    // A maximum raised without a new buffer leaves the pointer past the stored points: the line
+    // fails with a report and the next line still runs.
+    void pointerPastTheBufferIsReported()
+    {
+        Fixture t;
+        t.data().reset(1);
+        t.data().DatPointer = 2;
+        t.queue(u"^SETX 1\r@SETY 2\r"_qs);
+        t.drain();
+        QCOMPARE(t.logLines(), QStringList{u"Subscript out of range"_qs});
+        QCOMPARE(t.d().window.SETY.token(), u"2"_qs);
+    }
+
     void rewrite_data()
     {
         QTest::addColumn<QString>("line");
