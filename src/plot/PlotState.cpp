@@ -54,15 +54,4 @@ void ChannelStats::clear(int first, int last, bool averageZero)
     }
 }
 
-double TimeBase::elapsedAt(double clockSeconds)
-{
-    if (clockSeconds > 43200) {
-        pastNoon = true;
-    } else if (clockSeconds < 43200 && pastNoon) {
-        dayOffset += 86400;
-        pastNoon = false;
-    }
-    return vbInt((clockSeconds + dayOffset - double(startTimer)) * 100) / 100;
-}
-
 }  // namespace tw

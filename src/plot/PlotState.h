@@ -93,19 +93,12 @@ struct ChannelStats {
     void clear(int first, int last, bool averageZero = false);
 };
 
-// The time base of the plot.
+// The plot's dates: when it started and the date and time real-time labels count from. The
+// clock side of the time base (start reading, day offset, line time, history mode) belongs to
+// the interpreter, which stamps every line.
 struct TimeBase {
-    float startTimer = 0;        // clock reading (seconds since midnight) at the reset
-    qint32 dayOffset = 0;        // seconds added for each midnight passed since the start
-    bool pastNoon = false;       // a reading after noon was seen
-    double lineTime = 0;         // elapsed plot time of the line being processed
     QDateTime plotStartStamp;    // plot start; invalid = empty
     QDateTime realTimeBase;      // date and time of the reset; invalid = empty
-    bool historyMode = false;    // after "!HISS" until the defaults: the reset keeps the time base
-
-    // Elapsed plot time of a clock reading, Int((clock + dayOffset - startTimer) * 100) / 100,
-    // keeping dayOffset: a reading after noon sets pastNoon, a later one before noon adds a day.
-    double elapsedAt(double clockSeconds);
 };
 
 }  // namespace tw

@@ -46,7 +46,6 @@ private slots:
         QCOMPARE(p.PicData->parentWidget(), t->mainWindow().plotArea());
         QVERIFY(p.PicData2->isHidden());
         QVERIFY(!p.time.plotStartStamp.isValid());
-        QVERIFY(!p.time.historyMode);
     }
 
     void minorGridColour_data()
@@ -152,34 +151,6 @@ private slots:
         QCOMPARE(s.ChanAccum[11], 0.0);
         s.clear(-5, 500);  // out-of-range bounds are clamped, not fatal
         QVERIFY(!s.ChanAve[99].has_value());
-    }
-
-    void timeBase_data()
-    {
-        QTest::addColumn<QList<double>>("readings");
-        QTest::addColumn<QList<double>>("elapsed");
-        QTest::addColumn<int>("dayOffset");
-        // Start at 23:59:50.
-        QTest::newRow("passing midnight once") << QList<double>{86390, 86399.5, 5, 10, 40000}
-                                                 << QList<double>{0, 9.5, 15, 20, 40010} << 86400;
-        QTest::newRow("passing midnight twice") << QList<double>{86390, 5, 50000, 60}
-                                                  << QList<double>{0, 15, 50010, 86470} << 172800;
-        QTest::newRow("noon exactly neither sets nor uses pastNoon")
-            << QList<double>{43200, 43000, 43200} << QList<double>{-43190, -43390, -43190} << 0;
-        QTest::newRow("before noon, then after") << QList<double>{100, 43300, 100}
-                                                   << QList<double>{-86290, -43090, 110} << 86400;
-        QTest::newRow("hundredths cut down") << QList<double>{86390.126} << QList<double>{0.12} << 0;
-    }
-    void timeBase()
-    {
-        QFETCH(QList<double>, readings);
-        QFETCH(QList<double>, elapsed);
-        QFETCH(int, dayOffset);
-        TimeBase tb;
-        tb.startTimer = 86390;
-        for (qsizetype i = 0; i < readings.size(); ++i)
-            QCOMPARE(tb.elapsedAt(readings[i]), elapsed[i]);
-        QCOMPARE(tb.dayOffset, dayOffset);
     }
 };
 
