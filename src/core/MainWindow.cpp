@@ -4,6 +4,7 @@
 #include "core/TextNum.h"
 #include "interpreter/Interpreter.h"
 #include "link/OptionsDialog.h"
+#include "plot/Plot.h"
 #include "link/ReceivePump.h"
 #include "ui/LogWindow.h"
 #include "ui/MenuTree.h"
@@ -450,7 +451,7 @@ void MainWindow::updateplotbar()
     QString s = isChecked(QStringLiteral("mnuMaxTimeReset")) ? QStringLiteral("T") : QStringLiteral("P");
     if (isChecked(QStringLiteral("mnuCircBuffer")))
         s += QStringLiteral(" F");
-    const QVariant& mode = m_app.state().PlotAreaMode;
+    const QVariant& mode = m_app.plot().PlotAreaMode;
     if (mode.isValid())
         s += mode.typeId() == QMetaType::QString ? mode.toString() : numText(mode.toDouble());
     sbStatusBar->setText(QStringLiteral("Plot"), s);

@@ -54,9 +54,6 @@ struct ProgramState {
     double PlotPctWidth = 100;
     double PlotPctHeight = 100;
     bool playerOpen = false;
-    // What the area unit of drawing coordinates means (0: 0-100 graduated, 1: 0-255 full);
-    // empty until first set. Shown by the status panel "Plot".
-    QVariant PlotAreaMode;
 };
 
 // The edition table: documents sub-folder and splash window of each edition code.

@@ -122,7 +122,7 @@ QString Drawing::TConvert(const QString& token)
     return token;
 }
 
-bool Drawing::modeZero() const { return m_plot.PlotAreaMode == 0; }
+bool Drawing::modeZero() const { return m_plot.PlotAreaMode.toDouble() == 0; }  // empty counts as 0
 
 double Drawing::areaX(double n)
 {

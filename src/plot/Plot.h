@@ -1,4 +1,5 @@
 #pragma once
+#include <QVariant>
 // The real-time plot: owns the plot state (scales, axis settings, colours, stored points,
 // channel statistics, channel visibility, time base), the two plot pages and the drawing
 // surface, the logarithmic scale switch and the grid drawing.
@@ -55,7 +56,7 @@ public:
     ChannelStats stats;
     std::array<bool, 11> ChannelVisible{};  // 0..10; the load sets 0 to 9
     TimeBase time;
-    int PlotAreaMode = 0;                   // 0 "0-100 Graduated Area", 1 "0-255 Full Area"
+    QVariant PlotAreaMode;                  // empty until set; 0 "0-100 Graduated Area", 1 "0-255 Full Area"
     bool topGap = false;                    // "Top Graphics Gap" (right gap: ProgramState::rightGraphicsGap)
     bool objGridMode = false;               // while the grid of an object plot is drawn
     bool backgroundDrawing = false;         // while drawing goes to the object area

@@ -1,6 +1,7 @@
 // The main window's shell: menu tree, status-panel procedures, toolbar and splash windows.
 
 #include "TestApp.h"
+#include "plot/Plot.h"
 #include "core/MainWindow.h"
 #include "ui/MenuTree.h"
 #include "ui/Splash.h"
@@ -208,7 +209,7 @@ private slots:
         m.setChecked(QStringLiteral("mnuMaxTimeReset"), byTime);
         m.setChecked(QStringLiteral("mnuResetPntsMax"), !byTime);
         m.setChecked(QStringLiteral("mnuCircBuffer"), flush);
-        t->state().PlotAreaMode = mode;
+        t->plot().PlotAreaMode = mode;
         m.updateplotbar();
         QCOMPARE(m.status().text(QStringLiteral("Plot")), panel);
     }
