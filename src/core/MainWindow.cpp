@@ -524,11 +524,11 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* e)
 
 // --- Call points of subsystems built elsewhere ------------------------------------------------
 
-void MainWindow::ResetPlot() {}
+void MainWindow::ResetPlot() { m_app.plot().ResetPlot(); }
 void MainWindow::load_Size() {}
 void MainWindow::newplot() {}
 void MainWindow::OpenPlot() {}
-void MainWindow::redraw() {}
+void MainWindow::redraw() { m_app.plot().redraw(); }
 void MainWindow::mnuPlotData_Click() {}
 void MainWindow::mnuConnect_Click() {}
 void MainWindow::formResize() {}

@@ -529,8 +529,9 @@ void Interpreter::drawingLine(QString& line)
 // Message lines: dropped after the after-line work until their class is built.
 void Interpreter::messageLine(QString& line) {}
 
-// The plot's maximum-points rules, after every line that reaches the next-line step.
-void Interpreter::CheckMax(double time) {}
+// The plot's maximum rules, after every line that reaches the next-line step; a reset at the
+// maximum sets the line's time to 0.
+void Interpreter::CheckMax(double& time) { m_app.plot().CheckMax(time); }
 
 // The number of stored points (the plot's data buffer).
 double Interpreter::DatPointer() const { return m_app.plot().data.DatPointer; }

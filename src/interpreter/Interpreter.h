@@ -30,8 +30,12 @@ public:
 
     KeywordTable& keywordChain() { return m_chain; }
 
-    // Resets the day offset (the plot reset does this).
-    void resetDayOffset() { dayOffset = 0; }
+    // Resets the day offset and the noon flag (the plot reset does this).
+    void resetDayOffset()
+    {
+        dayOffset = 0;
+        afternoonSeen = false;
+    }
 
     // State the pass keeps for the main window.
     double lineTime = 0;          // elapsed plot time of the current line, seconds, two decimals
@@ -81,7 +85,7 @@ private:
     void digitalLine(QString& line);
     void drawingLine(QString& line);
     void messageLine(QString& line);
-    void CheckMax(double time);
+    void CheckMax(double& time);
     double DatPointer() const;
     void mnuConnect_Click();
     void setConnectButton(bool pressed);

@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
+#include "plot/Redraw.h"
 
 #include <cmath>
 
@@ -25,9 +26,13 @@ Plot::Plot(App& app) : m_app(app)
     for (int i = 0; i <= 9; ++i)
         ChannelVisible[size_t(i)] = true;
     data.reset(axis.MaxDataPoints);
+    m_redraw = std::make_unique<Redraw>(app, *this);
+    hooks.redraw = [this] { redraw(); };
 }
 
 Plot::~Plot() = default;
+
+void Plot::redraw() { m_redraw->run(); }
 
 // ------------------------------------------------------------------------- logarithmic scale
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -39,7 +40,24 @@ struct PlotHooks {
     std::function<QString()> analogLinesText;
     // Redraw of the plot.
     std::function<void()> redraw;
+    // Objects: the grids of the object plots `objGrid` (every one of them while
+    // Plot::forceObjGrids is set, else those whose refresh setting is on).
+    std::function<void()> objGrid;
+    // Objects: the code of the special object oReset, "(ER)" between its lines; empty: none.
+    std::function<QString()> oResetCode;
+    // Values window: the value of its box "Clear min/max on reset" (`chkRstMMClear`), and its
+    // "Clear Min/Max/Ave" (`cmdClearMM_Click`), which ends with CMM.
+    std::function<bool()> clearMinMaxOnReset;
+    std::function<void()> cmdClearMM_Click;
+    // Files: the automatic actions at the maximum. `snapshot`(name) saves a picture of the plot
+    // page; `SavePlot` writes the plot file named in the main window's CommonDialog1;
+    // `mnuFilePrint_Click` prints the plot page.
+    std::function<void(const QString& snapname)> snapshot;
+    std::function<void()> SavePlot;
+    std::function<void()> mnuFilePrint_Click;
 };
+
+class Redraw;
 
 class Plot {
 public:
@@ -60,6 +78,15 @@ public:
     bool topGap = false;                    // "Top Graphics Gap" (right gap: ProgramState::rightGraphicsGap)
     bool objGridMode = false;               // while the grid of an object plot is drawn
     bool backgroundDrawing = false;         // while drawing goes to the object area
+    bool timeOffsetSet = false;             // the time axis starts where the user set it (not 0)
+    bool forceObjGrids = false;             // objGrid redraws every object plot (the reset)
+
+    // Redraw and its hand-over to the live analog path: the last analog point of a replay, in
+    // surface coordinates, which the live trace takes as its previous point once no redraw runs.
+    int redrawDepth = 0;
+    bool handoverPending = false;
+    double handoverX = 0;
+    double handoverY = 0;
 
     // Pages: page 0 and page 1 (hidden at start), and the two references by role.
     PictureBox* PicData = nullptr;
@@ -94,10 +121,32 @@ public:
     // and the date "mm/dd/yy".
     static std::pair<QString, QString> realTimeLabel(const QDateTime& start, double x);
 
+    // --- New plot, redraw and the maximum.
+    // Starts a new plot: empty store sized by MaxDataPoints, new time base, time axis from 0,
+    // grid, status panels, the user's reset code and ".RESET" routine queued. Does nothing while
+    // redraws are disabled (a plot file is being read). Has no guard of its own: a failing step
+    // ends it and goes to the caller's error handling.
+    void ResetPlot();
+    // Clears the statistics of channels 0 to 10.
+    void CMM();
+    // The rules at the maximum of points or time, after every line; t is the line's time and
+    // becomes 0 when the plot is reset. No guard of its own (the caller's handles failures).
+    void CheckMax(double& t);
+    // Clears the drawing surface, draws the grid and replays the stored points of the visible
+    // time window, as the refresh mode says. In modes 2 and 3 the replay gives the interpreter
+    // 0.2 s after every eleventh visible point and goes on from a timer, so it may still be
+    // running when this returns.
+    void redraw();
+    Redraw& redrawer() { return *m_redraw; }
+
 private:
     void applyLabelFont(double divisor, bool objectShrink);
 
     App& m_app;
+    std::unique_ptr<Redraw> m_redraw;
+    // The automatic snapshot, save and print run once per crossing of the maximum: set when
+    // they ran, cleared when the condition no longer holds.
+    bool m_maxActionsDone = false;
     bool m_appliedLogState = false;
     std::optional<double> m_savedAnalogMin;
     std::optional<double> m_savedAnalogMax;

@@ -5,6 +5,7 @@
 #include "interpreter/instructions/Families.h"
 #include "plot/Plot.h"
 #include "ui/LogWindow.h"
+#include "ui/Toolbar.h"
 
 #include <QCheckBox>
 #include <QtTest>
@@ -125,6 +126,8 @@ private slots:
     void lastPointIsOverwrittenAtTheMaximum()
     {
         Fixture t;
+        // "Shift Left at Max" while not connected: nothing frees the full buffer.
+        t->mainWindow().tbToolBar->setValue(u"Shift"_qs, 1);
         t->plot().axis.MaxDataPoints = 2;
         t.data().reset(2);
         t.queue(u"^SETX 1\r^SETX 2\r^SETX 3\r^SETX 4\r"_qs);

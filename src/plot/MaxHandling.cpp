@@ -1,0 +1,134 @@
+// What happens when the plot is full (`CheckMax`): the automatic snapshot, save and print,
+// then stop, shift, flush and reset, each by its own options and in this order.
+
+#include "core/App.h"
+#include "core/MainWindow.h"
+#include "core/TextNum.h"
+#include "interpreter/Interpreter.h"
+#include "link/OptionsDialog.h"
+#include "plot/Plot.h"
+#include "ui/Toolbar.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <algorithm>
+#include <cmath>
+
+namespace tw {
+
+namespace {
+
+// The file name of the automatic save: a title without ":" lies in the program's data folder;
+// with "Append Date and Time to file names" the date and time of now follow the title.
+QString autoSaveName(App& app, const QString& title, bool appendDateTime, const QDateTime& now)
+{
+    QString name = title;
+    if (!title.contains(u':')) {
+        QString folder = app.paths().programDir();
+        folder.chop(1);
+        name = folder + QStringLiteral("\\data\\") + title;
+    }
+    if (appendDateTime)
+        name += formatDateTime(now, u"mm-dd") + QStringLiteral("_at_") + formatDateTime(now, u"hh-mm-ss");
+    return app.paths().toNative(name + QStringLiteral(".plt"));
+}
+
+}  // namespace
+
+void Plot::CheckMax(double& t)
+{
+    MainWindow& mw = m_app.mainWindow();
+    Toolbar& bar = *mw.tbToolBar;
+    auto checked = [&mw](const char* item) { return mw.isChecked(QLatin1String(item)); };
+    auto full = [this] { return data.DatPointer >= axis.MaxDataPoints; };
+    auto late = [this, &t] { return t >= scale.TimeMax; };
+
+    if (!checked("mnuPlotData"))
+        return;
+
+    // 1. The automatic actions, once per crossing of the maximum: a full store that is never
+    // freed (shifting, or a time-only maximum) would otherwise repeat them for every line.
+    const bool atMax = (checked("mnuAutoTime") && late())
+                       || ((!checked("mnuCircBuffer") || checked("mnuAutoPoints")) && full());
+    if (!atMax) {
+        m_maxActionsDone = false;
+    } else if (!m_maxActionsDone) {
+        m_maxActionsDone = true;
+        OptionsDialog& opt = m_app.options();
+        if (checked("mnuAutoSnap") && hooks.snapshot) {
+            hooks.snapshot(opt.txtAutoSnap->text());
+            QCoreApplication::processEvents();
+        }
+        if (checked("mnuAutoSave")) {
+            mw.CommonDialog1.FileName = autoSaveName(m_app, opt.txtAuotSaveTitle->text(),
+                                                     opt.chkAppendDT->isChecked(), m_app.clock().now());
+            if (hooks.SavePlot)
+                hooks.SavePlot();
+        }
+        if (checked("mnuAutoPrint") && hooks.mnuFilePrint_Click) {
+            hooks.mnuFilePrint_Click();
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // 2. Stop.
+    if ((!checked("mnuCircBuffer") && full()) || (checked("mnuMaxTimeReset") && late())) {
+        if (bar.value(QStringLiteral("Stop")) == 1) {
+            bar.setValue(QStringLiteral("Plot"), 0);
+            mw.setChecked(QStringLiteral("mnuPlotData"), false);
+        }
+    }
+
+    // 3. Shift: the newest point lands maxShiftPercent from the right end.
+    if (t > scale.TimeMax && checked("mnuPlotData") && checked("mnuConnect")
+        && bar.value(QStringLiteral("Shift")) == 1) {
+        const double span = scale.TimeMax - scale.TimeMin;
+        scale.TimeMin = t - span * (100 - m_app.state().maxShiftPercent) / 100;
+        if (span > 10)
+            scale.TimeMin = vbInt(scale.TimeMin);
+        scale.TimeMax = scale.TimeMin + span;
+        redraw();
+    }
+
+    // 4. Flush: the oldest points are dropped, the rest move down. The share is held to 1 to
+    // 100 %: 0 would leave the pointer past the last entry, above 100 would move entries from
+    // beyond it. The setting itself stays as it was set.
+    if (checked("mnuCircBuffer") && full() && checked("mnuPlotData")) {
+        const double p = std::clamp(m_app.state().flushPercent, 1.0, 100.0);
+        const int n = data.DatPointer;
+        const int last = data.highestIndex();
+        const int keep = std::max(0, int(vbInt(n * (1 - p / 100))));
+        const int offset = int(vbInt(p / 100 * n));
+        for (int k = 0; k <= keep && k + offset <= last; ++k) {
+            const size_t to = size_t(k), from = size_t(k + offset);
+            data.ptFlag[to] = data.ptFlag[from];
+            data.ptTime[to] = data.ptTime[from];
+            data.ptText[to] = data.ptText[from];
+            data.ptTag[to] = data.ptTag[from];
+            data.ptStamp[to] = data.ptStamp[from];
+        }
+        data.DatPointer = std::min(keep + 1, last);
+        for (int k = keep + 1; k <= last; ++k) {
+            const size_t at = size_t(k);
+            data.ptFlag[at].clear();
+            data.ptTime[at] = 0;
+            data.ptText[at].clear();
+            data.ptStamp[at].clear();
+            data.ptTag[at] = PlotDataBuffer::kNoChannel;
+        }
+    }
+
+    // 5. Reset.
+    if (bar.value(QStringLiteral("Shift")) != 1 && !checked("mnuResetStop")
+        && ((checked("mnuMaxTimeReset") && late()) || full())) {
+        Interpreter& in = m_app.interpreter();
+        const QDateTime now = m_app.clock().now();
+        in.plotStartTimer = now.time().msecsSinceStartOfDay() / 1000.0;
+        in.lineStamp = formatDateTime(now, u"mm/dd/yyyy") + u' ' + longTime(now.time());
+        t = 0;
+        ResetPlot();
+    }
+}
+
+}  // namespace tw

@@ -1,0 +1,322 @@
+#include "plot/Redraw.h"
+
+#include "core/App.h"
+#include "core/ErrorLog.h"
+#include "core/MainWindow.h"
+#include "core/TextNum.h"
+#include "interpreter/Interpreter.h"
+#include "link/OptionsDialog.h"
+#include "plot/Plot.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace tw {
+
+namespace {
+
+// The plain base-10 logarithm, which fails for a value that has none.
+double plainLog10(double v)
+{
+    if (!(v > 0))
+        throw std::domain_error("Invalid procedure call or argument");
+    return std::log10(v);
+}
+
+int penWidth(double w)
+{
+    const std::optional<int> whole = cint(w);
+    if (!whole)
+        throw std::overflow_error("Overflow");
+    return *whole;
+}
+
+// Level of one digital line: the digit's value, 1 when above 1 (a missing digit reads 0).
+double digitalLevel(const QString& bits, int j)
+{
+    const double v = val(mid(bits, j, 1));
+    return v > 1 ? 1 : v;
+}
+
+}  // namespace
+
+Redraw::Redraw(App& app, Plot& plot) : m_app(app), m_plot(plot)
+{
+    m_wait = new QTimer(this);
+    m_wait->setSingleShot(true);
+    connect(m_wait, &QTimer::timeout, this, &Redraw::interleaveTick);
+}
+
+Redraw::~Redraw() = default;
+
+bool Redraw::waiting() const { return m_wait->isActive(); }
+
+void Redraw::step(const std::function<void()>& body) { trapped(m_app, QStringLiteral("frmmain.Redraw"), body); }
+
+QString& Redraw::prevDigitalBits() { return m_prevDigitalBits; }
+
+double Redraw::mode() const { return m_app.state().redrawMode; }
+
+void Redraw::run()
+{
+    ProgramState& st = m_app.state();
+    if (!st.redrawEnabled)
+        return;
+    MainWindow& mw = m_app.mainWindow();
+    step([&] { mw.statusReport(QStringLiteral("Refreshing"), false); });
+    // A redraw asked for while one runs is dropped; the running one clears the panel.
+    if (m_plot.redrawDepth >= 1)
+        return;
+    ++m_plot.redrawDepth;
+    m_pass = Pass{};
+
+    step([&] {
+        OptionsDialog& opt = m_app.options();
+        QPalette p = mw.txtUserStatus->palette();
+        p.setColor(QPalette::Base, toQColor(MainWindow::backColor(opt.PicColorBack)));
+        p.setColor(QPalette::Text, toQColor(MainWindow::backColor(opt.picColorText)));
+        mw.txtUserStatus->setPalette(p);
+    });
+    const double startMode = mode();
+    if (startMode == 0) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        m_pass.hourglass = true;
+    }
+    m_plot.handoverPending = true;
+
+    if (!(startMode == 3 && replayPaused)) {
+        step([&] { m_plot.drawSurface->cls(); });
+        step([&] { m_plot.Grid(false); });
+        step([&] {
+            if (m_plot.hooks.objGrid)
+                m_plot.hooks.objGrid();
+        });
+    }
+
+    int start = 0;
+    if (startMode == 1)
+        replayResume = 0;
+    if (startMode == 2 || startMode == 3)
+        start = replayResume;
+    const PlotDataBuffer& data = m_plot.data;
+    m_pass.end = data.DatPointer - 1;
+    step([&] {
+        if (!data.ptText.at(size_t(data.DatPointer)).isEmpty())
+            m_pass.end = data.DatPointer;
+    });
+    step([&] { m_plot.drawSurface->setDrawWidth(penWidth(m_plot.colors.AnalogLineWidth)); });
+    if (startMode == 1) {
+        finish(false);
+        return;
+    }
+    m_pass.next = start;
+    replay();
+}
+
+void Redraw::replay()
+{
+    const PlotDataBuffer& data = m_plot.data;
+    while (m_pass.next <= m_pass.end) {
+        const int i = m_pass.next;
+        QString txt;
+        double x = 0;
+        bool known = true;
+        step([&] {
+            txt = data.ptText.at(size_t(i));
+            x = data.ptTime.at(size_t(i));
+        });
+        known = data.holds(i);
+        if (known) {
+            if (isNumeric(txt))
+                analogPoint(i, txt);
+            else if (txt.startsWith(u'%'))
+                digitalPoint(i, txt);
+            else
+                drawingPoint(i, txt);
+        }
+        // Interleave: the pass stops here and a timer gives the interpreter its time.
+        const PlotScale& sc = m_plot.scale;
+        const double m = mode();
+        if (known && sc.TimeMin < x && x < sc.TimeMax && (m == 2 || m == 3) && i % 11 == 0) {
+            m_pass.waitIndex = i;
+            m_pass.waitStart = m_app.clock().timer();
+            m_wait->start(0);
+            return;
+        }
+        if (!afterPoint(i)) {
+            finish(false);
+            return;
+        }
+        ++m_pass.next;
+    }
+    finish(true);
+}
+
+void Redraw::interleaveTick()
+{
+    m_app.interpreter().ProcessData();
+    double elapsed = m_app.clock().timer() - m_pass.waitStart;
+    if (elapsed < 0)
+        elapsed += 86400;  // the wait spans midnight
+    if (mode() != 4 && elapsed < kInterleaveSeconds) {
+        m_wait->start(kInterleaveTickMs);
+        return;
+    }
+    const int i = m_pass.waitIndex;
+    if (!afterPoint(i)) {
+        finish(false);
+        return;
+    }
+    m_pass.next = i + 1;
+    replay();
+}
+
+bool Redraw::afterPoint(int i)
+{
+    replayResume = i;
+    if (mode() == 4) {
+        replayPaused = true;
+        return false;
+    }
+    return true;
+}
+
+void Redraw::analogPoint(int i, const QString& txt)
+{
+    Plot& p = m_plot;
+    const PlotScale& sc = p.scale;
+    PictureBox* s = p.drawSurface;
+    const bool logY = p.isLogY();
+    double y = 0;
+    double x = 0;
+    double Y = 0;
+    step([&] {
+        y = toNumber(txt).value_or(val(txt));
+        x = p.data.ptTime.at(size_t(i));
+    });
+    step([&] { Y = (sc.AnalogMax + sc.AnalogMin) - y; });
+    if (logY)
+        step([&] { Y = plainLog10(sc.AnalogMin) + plainLog10(sc.AnalogMax) - p.LogC(y); });
+    if (!m_pass.firstAnalogSeen) {
+        m_pass.firstAnalogSeen = true;
+        replayPrevX = x;
+        replayPrevY = Y;
+    }
+    // The segment is drawn only for a channel that is shown; a tag outside 0 to 9 (possible in
+    // points read from files) has no channel to show.
+    auto draw = [&] {
+        if (!m_app.mainWindow().isChecked(QStringLiteral("mnuAnalog")))
+            return;
+        step([&] { s->setDrawWidth(penWidth(p.colors.AnalogLineWidth)); });
+        step([&] {
+            const int tag = p.data.ptTag.at(size_t(i));
+            if (tag >= 0 && tag < 10 && p.ChannelVisible.at(size_t(tag)))
+                s->line(replayPrevX, replayPrevY, x, Y, p.colors.AnalogColor);
+        });
+    };
+    if (logY) {
+        if (sc.TimeMin < x && x <= sc.TimeMax) {
+            step([&] {
+                const double lo = p.LogC(double(sc.AnalogMin));
+                const double hi = p.LogC(double(sc.AnalogMax));
+                Y = std::clamp(Y, std::min(lo, hi), std::max(lo, hi));
+            });
+            step([&] {
+                const double lo = plainLog10(sc.AnalogMin);
+                const double hi = plainLog10(sc.AnalogMax);
+                replayPrevY = std::clamp(replayPrevY, std::min(lo, hi), std::max(lo, hi));
+            });
+            draw();
+        }
+    } else if (sc.TimeMin < x && x < sc.TimeMax) {
+        if (replayPrevX < sc.TimeMin)
+            replayPrevX = sc.TimeMin;
+        const double lo = std::min(sc.AnalogMin, sc.AnalogMax);
+        const double hi = std::max(sc.AnalogMin, sc.AnalogMax);
+        Y = std::clamp(Y, lo, hi);
+        replayPrevY = std::clamp(replayPrevY, lo, hi);
+        draw();
+    }
+    replayPrevX = x;
+    replayPrevY = Y;
+}
+
+void Redraw::digitalPoint(int i, const QString& txt)
+{
+    Plot& p = m_plot;
+    const PlotScale& sc = p.scale;
+    PictureBox* s = p.drawSurface;
+    const QString bits = txt.mid(1);
+    double x = 0;
+    step([&] { x = p.data.ptTime.at(size_t(i)); });
+    step([&] { s->setDrawWidth(penWidth(p.colors.DigitalLineWidth)); });
+    QString& prevBits = prevDigitalBits();
+    if (m_app.mainWindow().isChecked(QStringLiteral("mnuDigital")) && sc.TimeMin < x && x < sc.TimeMax) {
+        const bool square = m_app.mainWindow().isChecked(QStringLiteral("mnuSquareDig"));
+        for (int j = 1; j <= bits.size(); ++j) {
+            step([&] {
+                const double cur = digitalLevel(bits, j);
+                const double prev = prevBits.isEmpty() ? cur : digitalLevel(prevBits, j);
+                const double lines = p.isLogY() ? 16 : p.axis.AnalogGridLines;
+                if (lines == 0)
+                    throw std::domain_error("Division by zero");
+                const double bottom = p.LogC(double(sc.AnalogMin));
+                const double range = p.LogC(double(sc.AnalogMax)) - bottom;
+                const double yCur = bottom + (j - cur / 2) * range / lines;
+                const double yPrev = bottom + (j - prev / 2) * range / lines;
+                if (!m_pass.prevDigitalTime)
+                    m_pass.prevDigitalTime = x;
+                if (*m_pass.prevDigitalTime < sc.TimeMin)
+                    m_pass.prevDigitalTime = sc.TimeMin;
+                const double t0 = *m_pass.prevDigitalTime;
+                if (square) {
+                    s->line(t0, yPrev, x, yPrev, p.colors.DigitalColor);
+                    s->line(x, yPrev, x, yCur, p.colors.DigitalColor);
+                } else {
+                    s->line(t0, yPrev, x, yCur, p.colors.DigitalColor);
+                }
+            });
+        }
+    }
+    prevBits = bits;
+    m_pass.prevDigitalTime = x;
+}
+
+void Redraw::drawingPoint(int i, const QString& txt)
+{
+    Plot& p = m_plot;
+    const PlotScale& sc = p.scale;
+    const double x = p.data.ptTime.at(size_t(i));
+    if (!(sc.TimeMin < x && x < sc.TimeMax) || !txt.startsWith(u'^') || !p.hooks.DrawData)
+        return;
+    // The line replays as the point it was stored as.
+    const int kept = p.data.DatPointer;
+    p.data.DatPointer = i;
+    step([&] { p.hooks.DrawData(QStringLiteral("^"), txt, i, 0); });
+    p.data.DatPointer = kept;
+}
+
+void Redraw::finish(bool complete)
+{
+    if (complete) {
+        replayResume = 0;
+        replayPaused = false;
+        if (mode() == 3)
+            step([&] { m_app.rawdatain().append(QStringLiteral("\r!REFR\r")); });
+    }
+    step([&] { m_app.mainWindow().setStatusText(QString()); });
+    m_plot.handoverPending = true;
+    m_plot.handoverX = replayPrevX;
+    m_plot.handoverY = replayPrevY;
+    if (m_pass.hourglass)
+        QGuiApplication::restoreOverrideCursor();
+    m_pass.hourglass = false;
+    --m_plot.redrawDepth;
+}
+
+}  // namespace tw

@@ -1,0 +1,82 @@
+#pragma once
+// The redraw of the plot: clears the drawing surface, draws the grid (with the drawing list)
+// and the object-plot grids, then replays the stored points of the visible time window:
+// analog values as segments, digital bit patterns as traces, "^" drawing lines through
+// DrawData. The refresh mode decides whether the replay runs in one piece (0), not at all (1),
+// interleaved with the interpreter (2), interleaved and repeated (3), or paused after its
+// first point (4).
+//
+// In modes 2 and 3 the replay gives the interpreter 0.2 s after every eleventh visible point.
+// It does so from a timer, not in a waiting loop: the pass stops at that point, the event loop
+// runs, a timer calls the interpreter until the 0.2 s are over (or mode 4 ends the wait), and
+// the pass goes on where it stopped. The pass counts as running the whole time (redrawDepth),
+// so a redraw asked for meanwhile is dropped and the live trace waits for the hand-over.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QTimer;
+
+namespace tw {
+
+class App;
+class Plot;
+
+class Redraw : public QObject {
+    Q_OBJECT
+public:
+    Redraw(App& app, Plot& plot);
+    ~Redraw() override;
+
+    // `redraw`.
+    void run();
+
+    // A pass stopped at an interleave point, waiting for its timer.
+    bool waiting() const;
+
+    // Replay state kept from one call to the next.
+    int replayResume = 0;       // index a resumed replay starts at; 0 when none is pending
+    bool replayPaused = false;  // a replay stopped in mode 4
+    double replayPrevX = 0;     // the previous analog point of the replay, surface coordinates
+    double replayPrevY = 0;
+
+    // Interleave: how long the interpreter gets, and how often it is called meanwhile.
+    static constexpr double kInterleaveSeconds = 0.2;
+    static constexpr int kInterleaveTickMs = 5;
+
+private:
+    struct Pass {
+        int next = 0;  // index of the point to replay next
+        int end = -1;  // last index of the pass (fixed when the pass starts)
+        bool firstAnalogSeen = false;
+        std::optional<double> prevDigitalTime;
+        bool hourglass = false;
+        double waitStart = 0;  // clock reading when the interleave wait began
+        int waitIndex = 0;     // the point the wait follows
+    };
+
+    void step(const std::function<void()>& body);
+    double mode() const;
+    // Replays from m_pass.next until the end, an interleave point or a pause.
+    void replay();
+    void analogPoint(int i, const QString& txt);
+    void digitalPoint(int i, const QString& txt);
+    void drawingPoint(int i, const QString& txt);
+    // Step after each point: records the index; false when mode 4 pauses the pass.
+    bool afterPoint(int i);
+    void interleaveTick();
+    // The end of a pass; complete: every point of the bounds was replayed.
+    void finish(bool complete);
+    // The last digital bit pattern drawn, shared with the live digital path.
+    QString& prevDigitalBits();
+
+    App& m_app;
+    Plot& m_plot;
+    Pass m_pass;
+    QTimer* m_wait = nullptr;
+    QString m_prevDigitalBits;
+};
+
+}  // namespace tw

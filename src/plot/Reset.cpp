@@ -1,0 +1,105 @@
+// A new plot (`ResetPlot`) and the clearing of the first eleven channels' statistics (`CMM`).
+
+#include "core/App.h"
+#include "core/MainWindow.h"
+#include "core/TextNum.h"
+#include "drawing/Drawing.h"
+#include "interpreter/Interpreter.h"
+#include "link/LinkOptions.h"
+#include "link/ReceiveQueue.h"
+#include "plot/Plot.h"
+#include "ui/StatusPanels.h"
+
+#include <QProgressBar>
+#include <algorithm>
+#include <climits>
+
+namespace tw {
+
+namespace {
+// A progress-bar maximum from a number: whole, within the bar's integer range.
+int barMaximum(double v)
+{
+    if (!(v > 0))
+        return 0;
+    return int(std::min(roundHalfEven(v), double(INT_MAX)));
+}
+}  // namespace
+
+void Plot::ResetPlot()
+{
+    ProgramState& st = m_app.state();
+    if (!st.redrawEnabled)
+        return;
+    MainWindow& mw = m_app.mainWindow();
+    Interpreter& in = m_app.interpreter();
+    Drawing& drawing = m_app.drawing();
+
+    // The store: re-dimensioned and emptied; entry 0 marked as none.
+    data.reset(axis.MaxDataPoints);
+
+    mw.PbarPoints->setMaximum(barMaximum(axis.MaxDataPoints + 5));
+    mw.PbarQue->setMaximum(barMaximum(m_app.linkOptions().queueSize()));
+
+    drawing.drawLineWidth = 2;
+    for (double& mark : drawing.TimeMarks)
+        mark = 0;
+
+    if (hooks.clearMinMaxOnReset && hooks.clearMinMaxOnReset()) {
+        if (hooks.cmdClearMM_Click)
+            hooks.cmdClearMM_Click();
+        stats.clear(0, ChannelStats::kChannels - 1);
+    }
+
+    drawSurface->cls();
+
+    // The time base. A history start keeps the one it was given.
+    const QDateTime now = m_app.clock().now();
+    const double clock = now.time().msecsSinceStartOfDay() / 1000.0;
+    if (!in.historyMode) {
+        in.plotStartTimer = double(float(clock));  // kept in single precision
+        time.plotStartStamp = now;
+        time.realTimeBase = now;
+    }
+    mw.status().setText(3, formatDateTime(now, u"hh:mm:ss"));
+    mw.PbarPoints->setValue(0);
+
+    // The time axis keeps its width and starts at 0, unless its start was set on purpose.
+    if (!timeOffsetSet) {
+        const double span = scale.TimeMax - scale.TimeMin;
+        scale.TimeMin = 0;
+        scale.TimeMax = span;
+    }
+
+    // The day offset and the noon flag start afresh. A flag left from the old plot would add a
+    // day to the first line after a reset made after midnight; the reset's own clock reading
+    // counts as a reading, so that a reset made in the evening still sees the next midnight.
+    in.resetDayOffset();
+    if (!in.historyMode && clock > 43200)
+        in.afternoonSeen = true;
+
+    Grid(false);
+    forceObjGrids = true;
+    if (hooks.objGrid)
+        hooks.objGrid();
+    backgroundDrawing = false;
+    forceObjGrids = false;
+
+    mw.updateplotbar();
+    mw.updatelogging();
+    mw.updateDisplay();
+    mw.setChecked(QStringLiteral("mnuRGAP"), st.rightGraphicsGap > 1);
+    mw.setStatusText(QString());
+
+    // Put in front of the waiting lines, the later first: the reset code runs, then the
+    // ".RESET" routine, then whatever was waiting.
+    if (mw.isChecked(QStringLiteral("mnuMacReset")))
+        addRaw(m_app, QStringLiteral("!MACR .RESET"));
+    const QString code = hooks.oResetCode ? hooks.oResetCode() : QString();
+    if (!code.isEmpty())
+        addRaw(m_app, replaced(code, u"(ER)", u"\r"));
+}
+
+void Plot::CMM() { stats.clear(0, 10); }
+
+}  // namespace tw
