@@ -27,12 +27,15 @@ class FieldSplitter;
 class ReceivePump;
 class Interpreter;
 class Plot;
+class Link;
+class SecretStore;
 
 struct AppConfig {
     PathConfig paths;
     QString settingsFolder;  // empty: the user's configuration folder
     QString commandLine;     // the program's command line as one text
     int splashPauseMs = 5000;  // how long the options load holds the splash (tests: 0)
+    std::shared_ptr<SecretStore> secrets;  // empty: the system's secret store
 };
 
 class App {
@@ -72,6 +75,9 @@ public:
     Interpreter& interpreter() { return *m_interpreter; }
     // The real-time plot: scales, stored points, statistics, plot pages, grid.
     Plot& plot() { return *m_plot; }
+    // The device link: connect toggle, serial and TCP links, binary records, sending, lamps.
+    Link& link() { return *m_link; }
+    SecretStore& secrets() { return *m_secrets; }
 
 private:
     Paths m_paths;
@@ -94,6 +100,8 @@ private:
     std::unique_ptr<Interpreter> m_interpreter;
     std::unique_ptr<ReceivePump> m_pump;
     std::unique_ptr<Plot> m_plot;
+    std::shared_ptr<SecretStore> m_secrets;
+    std::unique_ptr<Link> m_link;
 };
 
 }  // namespace tw
