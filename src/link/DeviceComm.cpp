@@ -208,6 +208,7 @@ void DeviceComm::setOutput(const QByteArray& bytes)
     if (!m_open || !m_port)
         throw CommError(CommError::PortNotOpen, "Operation valid only when the port is open");
     m_port->write(bytes);
+    m_port->flush();  // to the system's buffer now, as the control's output does
 }
 
 void DeviceComm::received(const QByteArray& bytes)
