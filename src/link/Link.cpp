@@ -17,6 +17,7 @@
 #include "ui/Toolbar.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTimer>
@@ -43,11 +44,17 @@ Link::Link(App& app, SecretStore& secrets)
       m_passwords(std::make_unique<LinkPasswords>(app, secrets))
 {
     MainWindow& w = app.mainWindow();
-    lblconnected = lamp(w.sbStatusBar, "lblconnected", "C", Red);
-    lblRX = lamp(w.sbStatusBar, "lblRX", "R", Green);
-    lblTX = lamp(w.sbStatusBar, "lblTX", "T", Green);
+    // The lamps sit in the status bar's first panel, which holds no text of its own.
+    QLabel* home = w.sbStatusBar->panel(1);
+    auto* row = new QHBoxLayout(home);
+    row->setContentsMargins(2, 1, 2, 1);
+    row->setSpacing(2);
+    lblconnected = lamp(home, "lblconnected", "C", Red);
+    lblRX = lamp(home, "lblRX", "R", Green);
+    lblTX = lamp(home, "lblTX", "T", Green);
     for (QLabel* l : {lblconnected, lblRX, lblTX})
-        w.sbStatusBar->addPermanentWidget(l);
+        row->addWidget(l);
+    row->addStretch(1);
 
     auto lampTimer = [&](const char* name, void (Link::*tick)()) {
         auto* t = new QTimer(&app.options());
