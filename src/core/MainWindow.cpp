@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/TextNum.h"
 #include "interpreter/Interpreter.h"
+#include "link/Link.h"
 #include "link/OptionsDialog.h"
 #include "plot/Plot.h"
 #include "link/ReceivePump.h"
@@ -530,7 +531,7 @@ void MainWindow::newplot() {}
 void MainWindow::OpenPlot() {}
 void MainWindow::redraw() {}
 void MainWindow::mnuPlotData_Click() {}
-void MainWindow::mnuConnect_Click() {}
+void MainWindow::mnuConnect_Click() { m_app.link().mnuConnect_Click(); }
 void MainWindow::formResize() {}
 void MainWindow::setPicDataVisible(bool) {}
 

@@ -5,6 +5,8 @@
 #include "core/ErrorLog.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
+#include "link/Link.h"
+#include "link/LinkPasswords.h"
 #include "ui/LogWindow.h"
 
 #include <QApplication>
@@ -319,6 +321,7 @@ void OptionsDialog::buildPortTab()
     txtIP = lineEdit(frmTCP, "txtIP");
     txtPort = lineEdit(frmTCP, "txtPort");
     txtPassword = lineEdit(frmTCP, "txtPassword");
+    txtPassword->setEchoMode(QLineEdit::Password);
     cmdTCPDef = commandButton(frmTCP, "cmdTCPDef", QStringLiteral("Set as default"));
     lblStatus = named(new QLabel(QStringLiteral("Status"), frmTCP), "lblStatus");
     lblStatus->setToolTip(QStringLiteral("Displays status messages."));
@@ -419,6 +422,7 @@ void OptionsDialog::buildObjectsTab()
     txtFTPProxy = lineEdit(p, "txtFTPProxy");
     txtFTPUserName = lineEdit(p, "txtFTPUserName");
     txtFTPPassword = lineEdit(p, "txtFTPPassword");
+    txtFTPPassword->setEchoMode(QLineEdit::Password);
     cmdFTPSet = commandButton(p, "cmdFTPSet", QStringLiteral("Set as Default"));
     int r = 0;
     g->addWidget(txtParams, r++, 0, 1, 2);
@@ -742,7 +746,10 @@ void OptionsDialog::readLinkSettings()
     const QString kind = get("SER_TCP", "SER");
     txtIP->setText(get("IP", ""));
     txtPort->setText(get("Portnum", "9001"));
-    txtPassword->setText(get("PSWD", ""));
+    // Passwords come from the secret store, never from the settings file.
+    LinkPasswords& passwords = m_app.link().passwords();
+    passwords.load();
+    txtPassword->setText(passwords.tcpPassword());
     txtMaxDataPoints->setText(get("DPNTS", "500"));
     m_plot.MaxDataPoints = val(txtMaxDataPoints->text());
 
@@ -759,7 +766,7 @@ void OptionsDialog::readLinkSettings()
     txtFTPDir->setText(get("FTPDIR", ""));
     txtFTPProxy->setText(get("FTPPROXY", ""));
     txtFTPUserName->setText(get("FTPUSER", ""));
-    txtFTPPassword->setText(get("FTPPASS", ""));
+    txtFTPPassword->setText(passwords.ftpPassword());
 }
 
 void OptionsDialog::Form_Load()

@@ -13,11 +13,21 @@ public:
 
     // Shows text with an OK button; title empty: the program's title.
     void msgBox(const QString& text, const QString& title = {});
+    // The same with the critical icon.
+    void msgBoxCritical(const QString& text, const QString& title = {});
 
     void setRecorder(Recorder r) { m_recorder = std::move(r); }
 
+    // An input box: the typed answer, empty on Cancel. Tests install an answerer.
+    using Answerer = std::function<QString(const QString& prompt, const QString& defaultAnswer)>;
+    QString inputBox(const QString& prompt, const QString& defaultAnswer = {}, const QString& title = {});
+    void setAnswerer(Answerer a) { m_answerer = std::move(a); }
+
 private:
+    void show(int icon, const QString& text, const QString& title);
+
     Recorder m_recorder;
+    Answerer m_answerer;
 };
 
 }  // namespace tw
