@@ -10,9 +10,10 @@ namespace tw {
 class Dialogs {
 public:
     using Recorder = std::function<void(const QString& text, const QString& title)>;
+    enum class Icon { None, Information };
 
     // Shows text with an OK button; title empty: the program's title.
-    void msgBox(const QString& text, const QString& title = {});
+    void msgBox(const QString& text, const QString& title = {}, Icon icon = Icon::None);
 
     void setRecorder(Recorder r) { m_recorder = std::move(r); }
 
