@@ -30,6 +30,9 @@ void MainWindow::buildLayoutWidgets()
     picPic = picture("picPic", false);
     picAsp = picture("picAsp", false);
     PicImage = picture("PicImage", false);
+    // The window may be as narrow as the layout's minimum (5000 twips): the status panels are
+    // clipped then instead of holding the window wide.
+    sbStatusBar->setMinimumWidth(1);
     // The progress strip lies over the status bar's first panel.
     frmT2->resize(sbStatusBar->panel(1)->minimumWidth(), sbStatusBar->sizeHint().height());
     frmT2->raise();

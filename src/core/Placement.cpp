@@ -14,6 +14,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QThread>
 #include <QTimer>
 #include <stdexcept>
 
@@ -130,8 +131,10 @@ void MainWindow::Form_Unload()
     });
     QCoreApplication::processEvents();
     step([&] { m_app.settings().sync(); });
-    // The end: every other window goes with the program, without its own unload.
-    QCoreApplication::exit(0);
+    // The end: every other window goes with the program, without its own unload. Before the
+    // program's event loop runs there is no loop to end.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 }  // namespace tw
