@@ -237,6 +237,7 @@ private slots:
         t.startAndTick();  // no start-up macro in the test folder: the window is shown
         MainWindow& m = t->mainWindow();
         QVERIFY(m.tbToolBar->isHidden());
+        m.formResize();  // as the first tick after the window appeared
         // The window's own surface: the band above the plot page (the pages and the object area
         // take their clicks themselves).
         const QPoint bare = m.plotArea()->mapTo(&m, QPoint(m.plotArea()->width() / 2, 5));
