@@ -11,6 +11,8 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QLayout>
+#include <QProgressBar>
 #include <QResizeEvent>
 #include <QTimer>
 #include <stdexcept>
@@ -35,6 +37,8 @@ void MainWindow::buildLayoutWidgets()
     sbStatusBar->setMinimumWidth(1);
     // The progress strip lies over the status bar's first panel.
     frmT2->resize(sbStatusBar->panel(1)->minimumWidth(), sbStatusBar->sizeHint().height());
+    PbarPoints->setMinimumWidth(1);
+    PbarQue->setMinimumWidth(1);
     frmT2->raise();
 
     tmrResize = new QTimer(this);
@@ -78,6 +82,8 @@ double numericValue(const QVariant& v)
 
 void MainWindow::Form_Resize()
 {
+    if (!tmrResize)
+        return;  // still being built
     tmrResize->stop();
     const double ratio = numericValue(m_app.state().AspectRatio);
     if (ratio != 0) {
@@ -143,7 +149,14 @@ void MainWindow::formResize()
     step(sizing, [&] { sameBox(plot.otherPage, plot.drawSurface); });
     step(sizing, [&] { sameBox(PicBack, plot.drawSurface); });
     step(sizing, [&] { sameBox(PicImage, plot.drawSurface); });
-    step(sizing, [&] { frmT2->move(frmT2->x(), sbStatusBar->y()); });
+    step(sizing, [&] {
+        // The bars are placed by the window's own layout, which a hidden window has not run yet.
+        if (QLayout* bars = layout())
+            bars->activate();
+        frmT2->move(frmT2->x(), sbStatusBar->y());
+        // Over the first panel, which is left empty for it, however wide the bar lets it be.
+        frmT2->resize(sbStatusBar->panel(1)->width(), frmT2->height());
+    });
     step(sizing, [&] { sbStatusBar->panel(2)->setFrameStyle(QFrame::NoFrame); });
     m_layoutHeight = heightTwips();
     m_layoutWidth = widthTwips();
