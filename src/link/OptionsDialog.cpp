@@ -134,6 +134,7 @@ OptionsDialog::OptionsDialog(App& app, QWidget* parent) : QWidget(parent, Qt::Wi
     buildButtonsTab();
     setGeometry(840 / kTwipsPerPixel, 1545 / kTwipsPerPixel, 3795 / kTwipsPerPixel, 5505 / kTwipsPerPixel);
     connectHandlers();
+    wireApplyButtons();
 }
 
 void OptionsDialog::buildAxisTab()
@@ -807,6 +808,7 @@ void OptionsDialog::Form_Load()
     QCoreApplication::processEvents();
     // The splash stays on screen meanwhile; no event is handled.
     pauseWithoutEvents(m_app.clock(), m_app.splashPauseMs());
+    applyInitialPlotSettings();
     m_app.mainWindow().Form_Load();
 }
 

@@ -65,6 +65,13 @@ public:
 
     InitialPlotSettings& initialPlotSettings() { return m_plot; }
     const InitialPlotSettings& initialPlotSettings() const { return m_plot; }
+    // The plot's scales, axis settings and colours take the start-up values.
+    void applyInitialPlotSettings();
+
+    // The apply operations of the "Data", "Axis" and "Colors" tabs.
+    void cmdSetData_Click();
+    void OK_Click();
+    void cmdColorSet_Click();
 
     // Check box value: 0 clear, 1 ticked, 2 greyed. Setting a new value runs the box's change
     // handler. A value the box cannot take (2 on a two-state box, anything outside 0..2)
@@ -167,6 +174,7 @@ private:
     void buildObjectsTab();
     void buildButtonsTab();
     void connectHandlers();
+    void wireApplyButtons();
     void macroBoxChanged(QCheckBox* box, const char* menuItem);
     void place();
     void readLinkSettings();

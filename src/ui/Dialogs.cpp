@@ -8,18 +8,17 @@
 
 namespace tw {
 
-void Dialogs::msgBox(const QString& text, const QString& title) { show(QMessageBox::NoIcon, text, title); }
-
-void Dialogs::msgBoxCritical(const QString& text, const QString& title) { show(QMessageBox::Critical, text, title); }
-
-void Dialogs::show(int icon, const QString& text, const QString& title)
+void Dialogs::msgBox(const QString& text, const QString& title, Icon icon)
 {
     const QString t = title.isEmpty() ? SettingsStore::titleApp() : title;
     if (m_recorder) {
         m_recorder(text, t);
         return;
     }
-    QMessageBox box(QMessageBox::Icon(icon), t, text, QMessageBox::Ok);
+    const QMessageBox::Icon qicon = icon == Icon::Information ? QMessageBox::Information
+                                    : icon == Icon::Critical  ? QMessageBox::Critical
+                                                              : QMessageBox::NoIcon;
+    QMessageBox box(qicon, t, text, QMessageBox::Ok);
     box.exec();
 }
 

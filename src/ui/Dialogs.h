@@ -10,11 +10,12 @@ namespace tw {
 class Dialogs {
 public:
     using Recorder = std::function<void(const QString& text, const QString& title)>;
+    enum class Icon { None, Information, Critical };
 
     // Shows text with an OK button; title empty: the program's title.
-    void msgBox(const QString& text, const QString& title = {});
+    void msgBox(const QString& text, const QString& title = {}, Icon icon = Icon::None);
     // The same with the critical icon.
-    void msgBoxCritical(const QString& text, const QString& title = {});
+    void msgBoxCritical(const QString& text, const QString& title = {}) { msgBox(text, title, Icon::Critical); }
 
     void setRecorder(Recorder r) { m_recorder = std::move(r); }
 
@@ -24,7 +25,6 @@ public:
     void setAnswerer(Answerer a) { m_answerer = std::move(a); }
 
 private:
-    void show(int icon, const QString& text, const QString& title);
 
     Recorder m_recorder;
     Answerer m_answerer;

@@ -54,7 +54,9 @@ private slots:
         QCOMPARE(o.cboBaud->itemText(10), QStringLiteral("56000"));
         QCOMPARE(o.cboStopBits->itemText(1), QStringLiteral("1.5"));
         QCOMPARE(o.txtBuffer->text(), QStringLiteral("3000"));
-        QCOMPARE(OptionsDialog::value(o.chkDTR), 0);
+        // The load leaves DTR off without a stored value; the defaults' restore at the end of the
+        // main window's load then ticks it (its own default is 1).
+        QCOMPARE(OptionsDialog::value(o.chkDTR), 1);
         QCOMPARE(OptionsDialog::value(o.chkRts), 0);
         QCOMPARE(OptionsDialog::value(o.chkRTS_ON), 0);
         QCOMPARE(OptionsDialog::value(o.chkMicroEcho), 1);
@@ -80,10 +82,13 @@ private slots:
         QCOMPARE(OptionsDialog::value(o.chkAppendDT), 1);
         QVERIFY(o.optACSII->isChecked());
         QVERIFY(o.frmBinary->isHidden() && o.frmParse->isHidden());
-        QVERIFY(!o.optSec->isChecked() && !o.optMin->isChecked() && !o.optHr->isChecked());
+        // The restore of the defaults chooses seconds.
+        QVERIFY(o.optSec->isChecked() && !o.optMin->isChecked() && !o.optHr->isChecked());
         QCOMPARE(o.txtXlabel->text(), QStringLiteral("Seconds"));
-        // Commands that come with their own work stay disabled.
-        QVERIFY(!o.cmdOK->isEnabled() && !o.cmdColorSet->isEnabled() && !o.cmdDefault->isEnabled());
+        // The apply buttons of the Data, Axis and Colors tabs work; the others come with their
+        // own work and stay disabled.
+        QVERIFY(o.cmdOK->isEnabled() && o.cmdColorSet->isEnabled() && o.cmdSetData->isEnabled());
+        QVERIFY(!o.cmdDefault->isEnabled());
     }
 
     void widthListsAndPalette()
@@ -363,6 +368,9 @@ private slots:
         OptionsDialog::setValue(o.chkUseStartup, 0);
         QVERIFY(!m.isChecked(QStringLiteral("mnuUseStartup")));
         QCOMPARE(m.status().text(QStringLiteral("Macro")), QStringLiteral("NTP"));
+        // The restore ticked the box from its stored default and then unticked the menu.
+        QVERIFY(!m.isChecked(QStringLiteral("mnuCircBuffer")));
+        OptionsDialog::setValue(o.chkFlush, 0);
         OptionsDialog::setValue(o.chkFlush, 1);
         QVERIFY(m.isChecked(QStringLiteral("mnuCircBuffer")));
         OptionsDialog::setValue(o.chkForm, 1);
