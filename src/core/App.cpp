@@ -50,9 +50,8 @@ void App::start()
 {
     m_state.StartupFormDone = false;
     m_state.TraceOn = false;
-    InitialPlotSettings& plot = m_options->initialPlotSettings();
-    plot.TimeDivisor = 1;
-    plot.XAxisLabel = QStringLiteral("Seconds");
+    m_plot->axis.TimeDivisor = 1;
+    m_plot->axis.XAxisLabel = QStringLiteral("Seconds");
     m_state.EditionCode = QStringLiteral("MQ");  // this build's edition
     m_splash->showEditionSplash(m_state.EditionCode);
     // The options load reads the settings, holds the splash and loads the main window.

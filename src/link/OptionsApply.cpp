@@ -20,31 +20,6 @@
 
 namespace tw {
 
-void OptionsDialog::applyInitialPlotSettings()
-{
-    Plot& plot = m_app.plot();
-    const InitialPlotSettings& p = m_plot;
-    plot.scale.AnalogMin = p.AnalogMin;
-    plot.scale.AnalogMax = p.AnalogMax;
-    plot.scale.TimeMin = p.TimeMin;
-    plot.scale.TimeMax = p.TimeMax;
-    plot.axis.AnalogMultiplier = p.AnalogMultiplier;
-    plot.axis.AnalogGridLines = p.AnalogGridLines;
-    plot.axis.TimeGridLines = p.TimeGridLines;
-    plot.axis.MaxDataPoints = p.MaxDataPoints;
-    plot.axis.TimeDivisor = p.TimeDivisor;
-    plot.axis.XAxisLabel = p.XAxisLabel;
-    plot.colors.GridColor = p.GridColor;
-    plot.colors.MinorGridColor = p.MinorGridColor;
-    plot.colors.AnalogColor = p.AnalogColor;
-    plot.colors.DigitalColor = p.DigitalColor;
-    plot.colors.PlotBackColor = p.PlotBackColor;
-    plot.colors.TextColor = p.TextColor;
-    plot.colors.AnalogLineWidth = p.AnalogLineWidth;
-    plot.colors.DigitalLineWidth = p.DigitalLineWidth;
-    plot.colors.GridLineWidth = p.GridLineWidth;
-}
-
 void OptionsDialog::wireApplyButtons()
 {
     auto wire = [this](QPushButton* b, const char* proc, void (OptionsDialog::*apply)()) {

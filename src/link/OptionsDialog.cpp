@@ -1,5 +1,7 @@
 #include "link/OptionsDialog.h"
 
+#include "plot/Plot.h"
+
 #include "core/App.h"
 #include "core/Clock.h"
 #include "core/ErrorLog.h"
@@ -693,23 +695,23 @@ void OptionsDialog::place()
 
 void OptionsDialog::setPlotSettings()
 {
-    m_plot.AnalogMin = val(txtmin->text());
-    m_plot.AnalogMax = val(txtmax->text());
-    m_plot.TimeMax = val(txtTimeMax->text());
-    m_plot.TimeMin = val(txtTimeMin->text());
-    m_plot.AnalogMultiplier = val(txtMult->text());
-    m_plot.AnalogGridLines = val(txtALines->text());
-    m_plot.TimeGridLines = val(txtTLines->text());
-    m_plot.MaxDataPoints = val(txtMaxDataPoints->text());
-    m_plot.GridColor = MainWindow::backColor(picColorGrid);
-    m_plot.MinorGridColor = MainWindow::backColor(picColormGrid);
-    m_plot.AnalogColor = MainWindow::backColor(PicColorAnalog);
-    m_plot.DigitalColor = MainWindow::backColor(PicColorDigital);
-    m_plot.PlotBackColor = MainWindow::backColor(PicColorBack);
-    m_plot.TextColor = MainWindow::backColor(picColorText);
-    m_plot.AnalogLineWidth = val(cboAWidth->currentText());
-    m_plot.DigitalLineWidth = val(cboDWidth->currentText());
-    m_plot.GridLineWidth = val(cboGridWidth->currentText());
+    m_app.plot().scale.AnalogMin = val(txtmin->text());
+    m_app.plot().scale.AnalogMax = val(txtmax->text());
+    m_app.plot().scale.TimeMax = val(txtTimeMax->text());
+    m_app.plot().scale.TimeMin = val(txtTimeMin->text());
+    m_app.plot().axis.AnalogMultiplier = val(txtMult->text());
+    m_app.plot().axis.AnalogGridLines = val(txtALines->text());
+    m_app.plot().axis.TimeGridLines = val(txtTLines->text());
+    m_app.plot().axis.MaxDataPoints = val(txtMaxDataPoints->text());
+    m_app.plot().colors.GridColor = MainWindow::backColor(picColorGrid);
+    m_app.plot().colors.MinorGridColor = MainWindow::backColor(picColormGrid);
+    m_app.plot().colors.AnalogColor = MainWindow::backColor(PicColorAnalog);
+    m_app.plot().colors.DigitalColor = MainWindow::backColor(PicColorDigital);
+    m_app.plot().colors.PlotBackColor = MainWindow::backColor(PicColorBack);
+    m_app.plot().colors.TextColor = MainWindow::backColor(picColorText);
+    m_app.plot().colors.AnalogLineWidth = val(cboAWidth->currentText());
+    m_app.plot().colors.DigitalLineWidth = val(cboDWidth->currentText());
+    m_app.plot().colors.GridLineWidth = val(cboGridWidth->currentText());
 }
 
 void OptionsDialog::readLinkSettings()
@@ -752,7 +754,7 @@ void OptionsDialog::readLinkSettings()
     passwords.load();
     txtPassword->setText(passwords.tcpPassword());
     txtMaxDataPoints->setText(get("DPNTS", "500"));
-    m_plot.MaxDataPoints = val(txtMaxDataPoints->text());
+    m_app.plot().axis.MaxDataPoints = val(txtMaxDataPoints->text());
 
     macbuttonload();
 
@@ -808,7 +810,6 @@ void OptionsDialog::Form_Load()
     QCoreApplication::processEvents();
     // The splash stays on screen meanwhile; no event is handled.
     pauseWithoutEvents(m_app.clock(), m_app.splashPauseMs());
-    applyInitialPlotSettings();
     m_app.mainWindow().Form_Load();
 }
 

@@ -102,8 +102,8 @@ private slots:
         QCOMPARE(st.flushPercent, 25.0);
         QCOMPARE(st.ValueMask, QStringLiteral("0.0"));
         QCOMPARE(st.lastClickX, 255.0);
-        QCOMPARE(t->options().initialPlotSettings().XAxisLabel, QStringLiteral("Seconds"));
-        QCOMPARE(t->options().initialPlotSettings().TimeDivisor, 1.0);
+        QCOMPARE(t->plot().axis.XAxisLabel, QStringLiteral("Seconds"));
+        QCOMPARE(t->plot().axis.TimeDivisor, 1.0);
         // The "Macro" panel follows the start-up box.
         QCOMPARE(m.status().text(QStringLiteral("Macro")), QStringLiteral("S"));
     }

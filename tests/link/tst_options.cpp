@@ -2,6 +2,7 @@
 // the plot's starting values, the button bar and the change handlers.
 
 #include "TestApp.h"
+#include "plot/Plot.h"
 #include "core/Clock.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
@@ -115,24 +116,24 @@ private slots:
     {
         TestApp t;
         t->start();
-        const InitialPlotSettings& p = t->options().initialPlotSettings();
-        QCOMPARE(p.AnalogMin, 0.0);
-        QCOMPARE(p.AnalogMax, 250.0);
-        QCOMPARE(p.TimeMin, 0.0);
-        QCOMPARE(p.TimeMax, 120.0);
-        QCOMPARE(p.AnalogMultiplier, 1.0);
-        QCOMPARE(p.AnalogGridLines, 10.0);
-        QCOMPARE(p.TimeGridLines, 10.0);
-        QCOMPARE(p.MaxDataPoints, 500.0);
-        QCOMPARE(p.GridColor, rgbRef(0, 128, 0));
-        QCOMPARE(p.MinorGridColor, rgbRef(0, 255, 0));
-        QCOMPARE(p.AnalogColor, rgbRef(0, 0, 0));
-        QCOMPARE(p.DigitalColor, rgbRef(0, 0, 255));
-        QCOMPARE(p.PlotBackColor, rgbRef(255, 255, 255));
-        QCOMPARE(p.TextColor, rgbRef(0, 0, 0));
-        QCOMPARE(p.AnalogLineWidth, 2.0);
-        QCOMPARE(p.DigitalLineWidth, 2.0);
-        QCOMPARE(p.GridLineWidth, 1.0);
+        const Plot& pl = t->plot();
+        QCOMPARE(pl.scale.AnalogMin, 0.0);
+        QCOMPARE(pl.scale.AnalogMax, 250.0);
+        QCOMPARE(pl.scale.TimeMin, 0.0);
+        QCOMPARE(pl.scale.TimeMax, 120.0);
+        QCOMPARE(pl.axis.AnalogMultiplier, 1.0);
+        QCOMPARE(pl.axis.AnalogGridLines, 10.0);
+        QCOMPARE(pl.axis.TimeGridLines, 10.0);
+        QCOMPARE(pl.axis.MaxDataPoints, 500.0);
+        QCOMPARE(pl.colors.GridColor, rgbRef(0, 128, 0));
+        QCOMPARE(pl.colors.MinorGridColor, rgbRef(0, 255, 0));
+        QCOMPARE(pl.colors.AnalogColor, rgbRef(0, 0, 0));
+        QCOMPARE(pl.colors.DigitalColor, rgbRef(0, 0, 255));
+        QCOMPARE(pl.colors.PlotBackColor, rgbRef(255, 255, 255));
+        QCOMPARE(pl.colors.TextColor, rgbRef(0, 0, 0));
+        QCOMPARE(pl.colors.AnalogLineWidth, 2.0);
+        QCOMPARE(pl.colors.DigitalLineWidth, 2.0);
+        QCOMPARE(pl.colors.GridLineWidth, 1.0);
     }
 
     void storedValues_data()
@@ -183,7 +184,7 @@ private slots:
     {
         TestApp t([](TestApp& s) { s.seedSettings().set(kSettings, QStringLiteral("DPNTS"), QStringLiteral("750 x")); });
         t->start();
-        QCOMPARE(t->options().initialPlotSettings().MaxDataPoints, 750.0);
+        QCOMPARE(t->plot().axis.MaxDataPoints, 750.0);
     }
 
     void linkKind_data()
