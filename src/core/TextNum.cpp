@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace tw {
@@ -175,6 +176,30 @@ struct Digits {
 
 Digits significantDigits(double v, int count)
 {
+    // Fast path: the shortest text that reads back as the same double. When it has no more
+    // than `count` (at most 15) digits it is also the value rounded to `count` digits: a normal
+    // double lies within half a unit in its last place of that text, much less than half a
+    // step of a 15-digit grid. Subnormals carry fewer bits and take the general path.
+    const double a = std::fabs(v);
+    if (count <= 15 && std::isfinite(a) && (a == 0.0 || a >= std::numeric_limits<double>::min())) {
+        char sb[40];
+        const auto r = std::to_chars(sb, sb + sizeof sb, a, std::chars_format::scientific);
+        if (r.ec == std::errc()) {
+            const char* e = std::find(static_cast<const char*>(sb), static_cast<const char*>(r.ptr), 'e');
+            Digits d;
+            for (const char* p = sb; p < e; ++p)
+                if (*p >= '0' && *p <= '9')
+                    d.digits.push_back(*p);
+            if (e != r.ptr && !d.digits.empty() && int(d.digits.size()) <= count) {
+                int exp = 0;
+                std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), r.ptr, exp);
+                d.exp = exp;
+                while (d.digits.size() > 1 && d.digits.back() == '0')
+                    d.digits.pop_back();
+                return d;
+            }
+        }
+    }
     char buf[48];
     std::snprintf(buf, sizeof buf, "%.*e", count - 1, std::fabs(v));
     Digits d;
