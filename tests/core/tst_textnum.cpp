@@ -117,6 +117,13 @@ private slots:
         QTest::newRow("1e15") << 1e15 << "1E+15" << " 1E+15";
         QTest::newRow("rounded 15th") << 0.5000000000000009 << "0.500000000000001" << " .500000000000001";
         QTest::newRow("negative exp") << -2.5e20 << "-2.5E+20" << "-2.5E+20";
+        // Values whose shortest exact text has more than 15 digits are rounded to 15.
+        QTest::newRow("a third") << 1.0 / 3 << "0.333333333333333" << " .333333333333333";
+        QTest::newRow("two thirds") << 2.0 / 3 << "0.666666666666667" << " .666666666666667";
+        QTest::newRow("17 digits below eight tenths") << 0.1 + 0.7 << "0.8" << " .8";
+        QTest::newRow("smallest normal") << 2.2250738585072014e-308 << "2.2250738585072E-308" << " 2.2250738585072E-308";
+        QTest::newRow("subnormal") << 5e-324 << "4.94065645841247E-324" << " 4.94065645841247E-324";
+        QTest::newRow("largest") << 1.7976931348623157e308 << "1.79769313486232E+308" << " 1.79769313486232E+308";
     }
     void numberForms()
     {
