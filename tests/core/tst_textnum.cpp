@@ -1,6 +1,8 @@
 #include "core/TextNum.h"
 
 #include <QtTest>
+#include <cstdlib>
+#include <cstring>
 #include <clocale>
 
 using namespace tw;
@@ -64,12 +66,32 @@ private slots:
         QTest::newRow("octal") << "&O17" << 15.0;
         QTest::newRow("two points") << "1.2.3" << 1.2;
         QTest::newRow("separator first") << ",5" << 0.0;
+        QTest::newRow("long hex") << "&HFFFF&" << 65535.0;
+        QTest::newRow("long hex, 32 bits") << "&HFFFFFFFF&" << -1.0;
+        QTest::newRow("long octal") << "&O177777&" << 65535.0;
+        QTest::newRow("point last") << "12.,3" << 12.0;
+        QTest::newRow("signed point first") << "+.5" << 0.5;
+        QTest::newRow("sixteen digits") << "1234567890123456" << 1234567890123456.0;
     }
     void val()
     {
         QFETCH(QString, text);
         QFETCH(double, expected);
         QCOMPARE(tw::val(text), expected);
+    }
+
+    // Every decimal reads as the nearest double, bit for bit, however many digits it has.
+    void decimalsReadExactly()
+    {
+        for (const char* t : {"0.1", "0.3", "12.5", "-3.25", "99999.99999", "0.000000000000001", "123456789012345",
+                              "1234567890.12345", "9007199254740993", "0.1234567890123456789", "-0", "250.7",
+                              "3.14159265358979", "1e-7", "7.0e22", "4.35"}) {
+            const double expected = std::strtod(t, nullptr);
+            const double got = tw::val(QString::fromLatin1(t));
+            QVERIFY2(std::memcmp(&got, &expected, sizeof got) == 0, t);
+            const std::optional<double> strict = tw::toNumber(QString::fromLatin1(t));
+            QVERIFY2(strict && std::memcmp(&*strict, &expected, sizeof expected) == 0, t);
+        }
     }
 
     void strict_data()

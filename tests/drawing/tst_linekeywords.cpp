@@ -161,6 +161,7 @@ private slots:
             << "@LINE 0a,0a,100a,100a,FF0000\r" << "@LINE 0a,0a,100a,100a,FF0000" << qint64(0xFF0000);
         QTest::newRow("empty colour is palette 0") << "~LINE 1,2,3,4,\r" << "~LINE 1,2,3,4,0" << qint64(qbColor(0));
         QTest::newRow("palette number") << "~line 1,2,3,4,12\r" << "~LINE 1,2,3,4,12" << qint64(qbColor(12));
+        QTest::newRow("four hexadecimal digits") << "~LINE 1,2,3,4,FFFF\r" << "~LINE 1,2,3,4,FFFF" << qint64(0x00FFFF);
     }
     void lineColours()
     {
