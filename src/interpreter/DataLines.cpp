@@ -74,7 +74,6 @@ const Interpreter::DataSwitches& Interpreter::dataSwitches()
         s.useA = w.menuItem(QStringLiteral("mnuUseA"));
         s.useDefault = w.menuItem(QStringLiteral("mnuUseDefault"));
         s.specialParse = w.menuItem(QStringLiteral("mnuSpecialParse"));
-        s.realTime = w.menuItem(QStringLiteral("mnuRealTime"));
         m_dataSwitchesFound = true;
     }
     return m_dataSwitches;
@@ -266,9 +265,9 @@ void Interpreter::analogLine(QString& line)
                     return;  // "Plot" is up: no point, no further fields, no arrival code
                 storeAnalogPoint(numText(product), 0);
             } else if (i <= 8) {
-                // The channel line as the drawing keyword takes it, built in place.
-                QString& t = m_achnLine;
-                t.clear();
+                // The channel line as the drawing keyword takes it.
+                QString t;
+                t.reserve(field.size() + 11);
                 t += QLatin1String("^ACHN ");
                 t += QChar(u'0' + i);
                 t += u',';

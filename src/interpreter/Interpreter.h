@@ -127,8 +127,7 @@ private:
         QAction* savDat = nullptr;      // "Save Data to File"
         QAction* useA = nullptr;        // "Use analog data for macro only"
         QAction* useDefault = nullptr;  // "Use '.Default' macro routine"
-        QAction* specialParse = nullptr;
-        QAction* realTime = nullptr;
+        QAction* specialParse = nullptr;  // "Use Special Parse Delimiter"
     };
     const DataSwitches& dataSwitches();
     bool channel0Plot(QStringView field, double& v);
@@ -145,7 +144,6 @@ private:
     QString m_analogStamp;          // stamp of analog points, built once per second
     QString m_analogStampBase;      // the line stamp it was built from
     double m_analogStampStart = -1; // and the plot start reading
-    QString m_achnLine;             // the channel line, built in place for every field
     QElapsedTimer m_lastPump;
     qint64 m_stampSecond = -1;
     int m_pointsBarValue = -1;
