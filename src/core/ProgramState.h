@@ -34,6 +34,7 @@ struct ProgramState {
     bool objLock = true;
     bool bracecheck = false;
     bool spanSuppress = false;  // the span boxes ignore their clicks while set from code
+    QString ParseChar = QStringLiteral(",");  // delimiter of analog lines under special parsing
 
     // Run-time members initialised by the main window's load.
     bool Saving = false;

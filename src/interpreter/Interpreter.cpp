@@ -468,12 +468,7 @@ Interpreter::Next Interpreter::afterLine(const QString& line, const Switches& sw
 
 // ---- Call points of the subsystems that own the work ------------------------------------------
 
-// Analog data lines (the data-line class): until it is built, such a line is dropped after
-// the after-line work.
-void Interpreter::analogLine(QString& line) {}
-
-// Digital lines ("%"): dropped after the after-line work until their class is built.
-void Interpreter::digitalLine(QString& line) {}
+// Analog data lines and digital lines: see DataLines.cpp.
 
 // Drawing lines: "^" lines (also "!" drawing instructions rewritten into them) are drawn and
 // stored with the plot data, only while plotting; "@" lines are drawn and kept in the drawing

@@ -4,6 +4,8 @@
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 
+#include <QAction>
+
 #include <cmath>
 
 namespace tw {
@@ -31,7 +33,13 @@ Plot::~Plot() = default;
 
 // ------------------------------------------------------------------------- logarithmic scale
 
-bool Plot::isLogY() const { return m_app.mainWindow().isChecked(QStringLiteral("mnuLogY")); }
+bool Plot::isLogY() const
+{
+    // Read for every value drawn: the menu item is looked up once.
+    if (!m_logYItem)
+        m_logYItem = m_app.mainWindow().menuItem(QStringLiteral("mnuLogY"));
+    return m_logYItem->isChecked();
+}
 
 double Plot::Log10Floor(double& v)
 {

@@ -4,6 +4,7 @@
 // channel statistics, channel visibility, time base), the two plot pages and the drawing
 // surface, the logarithmic scale switch and the grid drawing.
 
+#include "plot/LiveTrace.h"
 #include "plot/PictureBox.h"
 #include "plot/PlotState.h"
 
@@ -13,6 +14,8 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+class QAction;
 
 namespace tw {
 
@@ -56,6 +59,7 @@ public:
     ChannelStats stats;
     std::array<bool, 11> ChannelVisible{};  // 0..10; the load sets 0 to 9
     TimeBase time;
+    LiveTrace live;                         // where the live traces end; hand-over from a redraw
     QVariant PlotAreaMode;                  // empty until set; 0 "0-100 Graduated Area", 1 "0-255 Full Area"
     bool topGap = false;                    // "Top Graphics Gap" (right gap: ProgramState::rightGraphicsGap)
     bool objGridMode = false;               // while the grid of an object plot is drawn
@@ -98,6 +102,7 @@ private:
     void applyLabelFont(double divisor, bool objectShrink);
 
     App& m_app;
+    mutable QAction* m_logYItem = nullptr;  // "Logarithmic Y Scale"
     bool m_appliedLogState = false;
     std::optional<double> m_savedAnalogMin;
     std::optional<double> m_savedAnalogMax;
