@@ -20,7 +20,7 @@ struct ProgramState {
     QVariant AspectRatio;  // empty or 0 leaves the proportions free
     QString ExitErrorText = QStringLiteral("Please disconnect before exiting.");
     // The delimiter of special parsing ("Use Special Parse Delimiter").
-    QString ParseChar = QStringLiteral(",");
+    QString ParseChar = QStringLiteral(",");  // delimiter of analog lines under special parsing
 
     // Public members of the main window.
     QString ErrContext;
@@ -34,7 +34,6 @@ struct ProgramState {
     bool objLock = true;
     bool bracecheck = false;
     bool spanSuppress = false;  // the span boxes ignore their clicks while set from code
-    QString ParseChar = QStringLiteral(",");  // delimiter of analog lines under special parsing
 
     // Run-time members initialised by the main window's load.
     bool Saving = false;
