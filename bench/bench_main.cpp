@@ -4,7 +4,9 @@
 #include "core/MainWindow.h"
 #include "interpreter/Interpreter.h"
 #include "link/LinkOptions.h"
+#include "plot/Plot.h"
 #include "ui/Dialogs.h"
+#include "ui/Toolbar.h"
 
 #include <QApplication>
 #include <QDir>
@@ -84,14 +86,118 @@ void benchBacklog(const char* name, qsizetype bytes, qint64 budgetMs)
     report(name, double(lines) / (clock.nsecsElapsed() / 1e9), "lines/s");
 }
 
+// Analog data lines of `channels` fields, CR LF, as a device sends them.
+QString dataLines(int channels, qsizetype bytes, qsizetype& lines)
+{
+    QString out;
+    out.reserve(bytes + 256);
+    lines = 0;
+    while (out.size() < bytes) {
+        for (int c = 0; c < channels; ++c) {
+            if (c)
+                out += u',';
+            out += QString::number(double((lines * 7 + c * 31) % 2500) / 10.0);
+        }
+        out += QLatin1String("\r\n");
+        ++lines;
+    }
+    return out;
+}
+
+// A program instance plotting live on a real canvas: the "Plot" button pressed, the plot
+// started now (so that line times fall inside the time axis), the grid drawn on page 0.
+struct PlottingApp : BenchApp {
+    explicit PlottingApp(double maxPoints)
+    {
+        tw::Plot& p = app->plot();
+        app->mainWindow().tbToolBar->setValue(QStringLiteral("Plot"), 1);
+        p.PicData->resize(800, 500);
+        p.axis.MaxDataPoints = maxPoints;
+        p.data.reset(maxPoints);
+        p.scale.TimeMin = 0;
+        p.scale.TimeMax = 3600;
+        app->interpreter().plotStartTimer = app->clock().timer();
+        p.Grid();
+    }
+};
+
+// Lines through the receive buffer and the whole pass (plotting, storing, statistics), refilled
+// until the budget is spent. Prints lines per second and nanoseconds per line; with `full`, also
+// the cost per line once the stored points have reached their maximum.
+void benchData(const char* name, int channels, qint64 budgetMs, bool full)
+{
+    const double maxPoints = 400000;
+    PlottingApp b(maxPoints);
+    qsizetype perFill = 0;
+    const QString text = dataLines(channels, 256 * 1024, perFill);
+    auto run = [&](qint64 ms, auto&& more) {
+        qint64 lines = 0;
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            b.app->rawdatain().setText(text);
+            drain(*b.app);
+            lines += perFill;
+        } while (clock.elapsed() < ms || more());
+        return std::pair<qint64, double>(lines, clock.nsecsElapsed() / 1e9);
+    };
+    const auto [lines, secs] = run(budgetMs, [] { return false; });
+    const QByteArray perS = QByteArray(name);
+    report(perS.constData(), double(lines) / secs, "lines/s");
+    const QByteArray nsName = QByteArray(name).replace("lines_per_s", "ns_per_line");
+    report(nsName.constData(), secs * 1e9 / double(lines), "ns");
+    if (!full)
+        return;
+    tw::PlotDataBuffer& data = b.app->plot().data;
+    run(0, [&] { return data.DatPointer < maxPoints; });
+    const auto [fullLines, fullSecs] = run(budgetMs / 2, [] { return false; });
+    const QByteArray fullName = nsName + "_points_at_max";
+    report(fullName.constData(), fullSecs * 1e9 / double(fullLines), "ns");
+}
+
+// The same bytes through a bare loop: split at CR, split at commas, convert to numbers.
+void benchBareParse(const char* name, int channels, qint64 budgetMs)
+{
+    qsizetype perFill = 0;
+    const QString text = dataLines(channels, 256 * 1024, perFill);
+    qint64 lines = 0;
+    volatile double sink = 0;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        for (QStringView rest(text); !rest.isEmpty();) {
+            const qsizetype cr = rest.indexOf(u'\r');
+            const QStringView line = cr < 0 ? rest : rest.left(cr);
+            rest = cr < 0 ? QStringView() : rest.mid(cr + 1);
+            double sum = 0;
+            for (QStringView field : line.trimmed().split(u','))
+                sum += field.toDouble();
+            sink = sink + sum;
+        }
+        lines += perFill;
+    } while (clock.elapsed() < budgetMs);
+    report(name, double(lines) / (clock.nsecsElapsed() / 1e9), "lines/s");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    benchBacklog("pass_lines_per_s_backlog_10KB", 10 * 1024, 1000);
-    benchBacklog("pass_lines_per_s_backlog_10MB", 10 * 1024 * 1024, 1000);
+    // An optional argument runs only the benchmarks whose name starts with it.
+    const QByteArray only = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    auto wanted = [&only](const char* name) { return QByteArray(name).startsWith(only); };
+    if (wanted("pass_lines_per_s_backlog_10KB"))
+        benchBacklog("pass_lines_per_s_backlog_10KB", 10 * 1024, 1000);
+    if (wanted("pass_lines_per_s_backlog_10MB"))
+        benchBacklog("pass_lines_per_s_backlog_10MB", 10 * 1024 * 1024, 1000);
+    if (wanted("data_lines_per_s_3ch"))
+        benchData("data_lines_per_s_3ch", 3, 1000, true);
+    if (wanted("data_lines_per_s_9ch"))
+        benchData("data_lines_per_s_9ch", 9, 1000, false);
+    if (wanted("bare_parse_lines_per_s_3ch"))
+        benchBareParse("bare_parse_lines_per_s_3ch", 3, 500);
     std::fflush(stdout);
     return 0;
 }

@@ -6,6 +6,8 @@
 #include "interpreter/Interpreter.h"
 #include "link/DeviceComm.h"
 #include "link/FieldSplit.h"
+#include "link/Link.h"
+#include "platform/SecretStore.h"
 #include "link/LinkOptions.h"
 #include "link/ReceivePump.h"
 #include "ui/Dialogs.h"
@@ -22,7 +24,7 @@ namespace tw {
 
 App::App(const AppConfig& cfg)
     : m_paths(cfg.paths), m_settings(cfg.settingsFolder), m_errors(*this), m_commandLine(cfg.commandLine),
-      m_splashPauseMs(cfg.splashPauseMs)
+      m_splashPauseMs(cfg.splashPauseMs), m_secrets(cfg.secrets)
 {
     m_log = std::make_unique<LogWindow>(*this);
     m_splash = std::make_unique<SplashWindows>(*this);
@@ -37,6 +39,9 @@ App::App(const AppConfig& cfg)
     m_fields = std::make_unique<FieldSplitter>();
     m_interpreter = std::make_unique<Interpreter>(*this);
     m_pump = std::make_unique<ReceivePump>(*this);
+    if (!m_secrets)
+        m_secrets = std::make_shared<KeychainSecretStore>();
+    m_link = std::make_unique<Link>(*this, *m_secrets);
 }
 
 App::~App() = default;
@@ -45,9 +50,8 @@ void App::start()
 {
     m_state.StartupFormDone = false;
     m_state.TraceOn = false;
-    InitialPlotSettings& plot = m_options->initialPlotSettings();
-    plot.TimeDivisor = 1;
-    plot.XAxisLabel = QStringLiteral("Seconds");
+    m_plot->axis.TimeDivisor = 1;
+    m_plot->axis.XAxisLabel = QStringLiteral("Seconds");
     m_state.EditionCode = QStringLiteral("MQ");  // this build's edition
     m_splash->showEditionSplash(m_state.EditionCode);
     // The options load reads the settings, holds the splash and loads the main window.

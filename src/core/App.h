@@ -28,12 +28,15 @@ class ReceivePump;
 class Interpreter;
 class Plot;
 class Drawing;
+class Link;
+class SecretStore;
 
 struct AppConfig {
     PathConfig paths;
     QString settingsFolder;  // empty: the user's configuration folder
     QString commandLine;     // the program's command line as one text
     int splashPauseMs = 5000;  // how long the options load holds the splash (tests: 0)
+    std::shared_ptr<SecretStore> secrets;  // empty: the system's secret store
 };
 
 class App {
@@ -75,6 +78,9 @@ public:
     Plot& plot() { return *m_plot; }
     // The drawing instructions: DrawData, coordinate notations, drawing window, drawing list.
     Drawing& drawing() { return *m_drawing; }
+    // The device link: connect toggle, serial and TCP links, binary records, sending, lamps.
+    Link& link() { return *m_link; }
+    SecretStore& secrets() { return *m_secrets; }
 
 private:
     Paths m_paths;
@@ -98,6 +104,8 @@ private:
     std::unique_ptr<ReceivePump> m_pump;
     std::unique_ptr<Plot> m_plot;
     std::unique_ptr<Drawing> m_drawing;
+    std::shared_ptr<SecretStore> m_secrets;
+    std::unique_ptr<Link> m_link;
 };
 
 }  // namespace tw

@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/TextNum.h"
 #include "interpreter/Interpreter.h"
+#include "link/Link.h"
 #include "link/OptionsDialog.h"
 #include "plot/Plot.h"
 #include "link/ReceivePump.h"
@@ -104,6 +105,7 @@ MainWindow::MainWindow(App& app) : m_app(app)
     };
     PbarPoints = makeBar("PbarPoints");
     PbarQue = makeBar("PbarQue");
+    buildLayoutWidgets();
     resize(6500 / 15, 6500 / 15);
 }
 
@@ -514,24 +516,39 @@ void MainWindow::mnuMacButtonRun_Click(int index) { m_app.options().cmdMacButton
 
 void MainWindow::mouseReleaseEvent(QMouseEvent* e)
 {
-    // Form_MouseUp: right button with Shift alone brings the toolbar and the log window back.
-    if (e->button() == Qt::RightButton && e->modifiers() == Qt::ShiftModifier) {
+    // Only a release on the window's own surface is the window's: not one that a child widget
+    // passed on.
+    QWidget* under = childAt(e->position().toPoint());
+    if (!under || under == m_plotArea) {
+        const int button = e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2
+                         : e->button() == Qt::MiddleButton ? 4 : 0;
+        int shift = 0;
+        if (e->modifiers() & Qt::ShiftModifier)
+            shift |= 1;
+        if (e->modifiers() & Qt::ControlModifier)
+            shift |= 2;
+        if (e->modifiers() & Qt::AltModifier)
+            shift |= 4;
+        Form_MouseUp(button, shift);
+    }
+    QMainWindow::mouseReleaseEvent(e);
+}
+
+void MainWindow::Form_MouseUp(int button, int shift)
+{
+    if (button == 2 && shift == 1) {
         tbToolBar->show();
         m_app.logWindow().show();
     }
-    QMainWindow::mouseReleaseEvent(e);
 }
 
 // --- Call points of subsystems built elsewhere ------------------------------------------------
 
 void MainWindow::ResetPlot() { m_app.plot().ResetPlot(); }
-void MainWindow::load_Size() {}
-void MainWindow::newplot() {}
 void MainWindow::OpenPlot() {}
 void MainWindow::redraw() { m_app.plot().redraw(); }
 void MainWindow::mnuPlotData_Click() {}
-void MainWindow::mnuConnect_Click() {}
-void MainWindow::formResize() {}
+void MainWindow::mnuConnect_Click() { m_app.link().mnuConnect_Click(); }
 void MainWindow::setPicDataVisible(bool) {}
 
 }  // namespace tw

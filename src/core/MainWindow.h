@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QMainWindow>
 #include <functional>
+#include <optional>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -21,8 +23,51 @@ class QProgressBar;
 namespace tw {
 
 class App;
+class PictureBox;
 class StatusPanels;
 class Toolbar;
+
+// One plot object as the layout sees it: its widget, name, base font size, kind and geometry in
+// percent of the object area (top counted from the top).
+struct LayoutObject {
+    QWidget* control = nullptr;
+    QString name;
+    double fontSize = 0;
+    double topPct = 0;
+    double leftPct = 0;
+    double heightPct = 0;
+    double widthPct = 0;
+    QString kind;
+};
+
+// Call points of the main window's layout, defaults and shutdown into parts of the program that
+// own what they reach. An unset hook does nothing (a reader returns nothing) until its owner
+// sets it.
+struct ShellHooks {
+    // Objects: records 1 to ObjCount of the object table, for the layout.
+    std::function<std::vector<LayoutObject>()> objects;
+    // Objects: redraws meter / gauge record `index` (1-based), as `Meter_Update` / `gauge_Update`.
+    std::function<void(int index)> Meter_Update;
+    std::function<void(int index)> gauge_Update;
+    // Objects: the unload's removal of every object widget (add-in controls by name).
+    std::function<void()> unloadObjects;
+    // Data lines: `digitalBits` := empty text.
+    std::function<void()> clearDigitalBits;
+    // Scale operations: `fixedTimeMin` := False.
+    std::function<void()> clearFixedTimeMin;
+    // Macro runner: `MacroCallText` := empty text; the macro timer `tmrMac` stopped.
+    std::function<void()> clearMacroCall;
+    std::function<void()> stopMacroTimer;
+    // Values window: "Clear Min/Max/Ave" (`cmdClearMM_Click`); the user fields' labels "Data" &
+    // index, their boxes "0" and `UserFields` 0.
+    std::function<void()> cmdClearMM_Click;
+    std::function<void()> resetUserFields;
+    // Logs: `CloseDatFile`.
+    std::function<void()> CloseDatFile;
+    // The unload of an auxiliary window by its name ("frmValues", "frmMsgs", "frmGetVal",
+    // "frmDeviceMsg", "frmObjSet", "frmMacro"): runs its own unload handlers.
+    QHash<QString, std::function<void()>> unloadForm;
+};
 
 // The file name a common dialog keeps between uses.
 struct CommonDialogState {
@@ -86,10 +131,33 @@ public:
     void mnuShowStatus_Click();
     void mnuMacButtonRun_Click(int index);
 
+    // --- Layout -----------------------------------------------------------------------------
+    // The resize event: keeps the aspect ratio and arms the debounce timer.
+    void Form_Resize();
+    // The debounce tick: lays out once the size differs from the last layout's.
+    void tmrResize_Timer();
+    // The window's outer size in twips (the size the window system gives the window itself).
+    double widthTwips() const;
+    double heightTwips() const;
+
+    // --- Placement and shutdown -----------------------------------------------------------
+    void load_Size();          // window placement from the per-user settings
+    // Right button with Shift alone: toolbar and log window back.
+    void Form_MouseUp(int button, int shift);
+    // Close request; sets cancel to refuse.
+    void Form_QueryUnload(bool& cancel);
+    // The unload: objects, port, pump, port choice, windows, placement, end of the program.
+    void Form_Unload();
+
+    // --- Defaults ---------------------------------------------------------------------------
+    void newplot();            // restore every default
+    void mnuAutoPoints_Click();
+    void mnuResetPntsMax_Click();
+
+    ShellHooks hooks;
+
     // --- Call points of other subsystems (they do nothing until their owners fill them) ----
     void ResetPlot();          // plot reset
-    void load_Size();          // window placement from the per-user settings
-    void newplot();            // restore every default
     void OpenPlot();           // read the plot file named in CommonDialog1
     void redraw();             // replay the stored points
     void mnuPlotData_Click();  // toggle plotting
@@ -118,8 +186,20 @@ public:
     QProgressBar* PbarPoints = nullptr;
     QProgressBar* PbarQue = nullptr;
 
+    // The object area (container of the plot-object widgets, scale 100 by 100), the picture
+    // painted into it, the box that keeps page 0's unscaled geometry, and the player's image
+    // area. The layout places them.
+    PictureBox* PicBack = nullptr;
+    PictureBox* picPic = nullptr;
+    PictureBox* picAsp = nullptr;
+    PictureBox* PicImage = nullptr;
+    QTimer* tmrResize = nullptr;
+
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override;  // Form_MouseUp
+    void resizeEvent(QResizeEvent* e) override;       // Form_Resize
+    void changeEvent(QEvent* e) override;             // Form_Resize on a state change
+    void closeEvent(QCloseEvent* e) override;         // Form_QueryUnload, Form_Unload
 
 private:
     void progress(const QString& text);
@@ -127,6 +207,7 @@ private:
     void loadStep(const std::function<void()>& step);
     void layoutStep(const QString& procName);
     void syncMenuBar();
+    void buildLayoutWidgets();
 
     App& m_app;
     QWidget* m_plotArea = nullptr;
@@ -134,6 +215,9 @@ private:
     QHash<QString, QAction*> m_items;  // keyed by the lower-cased name
     bool m_loaded = false;
     QString m_queuedMacro;  // the macro file name form_run queued, empty when none
+    // The outer height and width (twips) recorded by the last layout; empty before the first.
+    std::optional<double> m_layoutHeight;
+    std::optional<double> m_layoutWidth;
 };
 
 }  // namespace tw

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace tw {
@@ -66,6 +67,50 @@ std::string scanDecimal(QStringView s, qsizetype& i, bool allowSign)
     return out;
 }
 
+// The common case of a decimal reading, done without building its text: a sign, at most 15
+// digits with an optional point, no exponent. The digits as a whole number are exact in a
+// double, and one division by an exact power of ten rounds correctly, so the result is the
+// one the general reading gives. nullopt (i unchanged) for anything else.
+std::optional<double> plainDecimal(QStringView s, qsizetype& i)
+{
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const qsizetype n = s.size();
+    qsizetype j = i;
+    bool negative = false;
+    if (j < n && (s[j] == u'+' || s[j] == u'-')) {
+        negative = s[j] == u'-';
+        ++j;
+    }
+    quint64 m = 0;
+    int digits = 0;
+    int frac = 0;
+    bool point = false;
+    for (; j < n; ++j) {
+        const QChar c = s[j];
+        if (isDigit(c)) {
+            if (++digits > 15)
+                return std::nullopt;
+            m = m * 10 + quint64(c.unicode() - u'0');
+            if (point)
+                ++frac;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (j < n && (s[j] == u'e' || s[j] == u'E' || s[j] == u'd' || s[j] == u'D'))
+        return std::nullopt;  // perhaps an exponent
+    double v = double(m) / kPow10[frac];
+    if (negative)
+        v = -v;
+    i = j;
+    return v;
+}
+
 double parseAscii(const std::string& text)
 {
     if (text.empty() || text == "-")
@@ -87,7 +132,8 @@ double parseAscii(const std::string& text)
 }
 
 // "&H" hex and "&O" (or plain "&") octal literals, as 16-bit values when they have at most
-// four hex digits (six octal) and as 32-bit values otherwise, as the numeric rules have it.
+// four hex digits (six octal) and as 32-bit values otherwise or with the suffix "&", as the
+// numeric rules have it.
 std::optional<double> scanRadix(QStringView s, qsizetype& i)
 {
     const qsizetype n = s.size();
@@ -120,8 +166,12 @@ std::optional<double> scanRadix(QStringView s, qsizetype& i)
     }
     if (count == 0)
         return std::nullopt;
+    // A trailing "&" (the long-type suffix) keeps a short literal 32-bit: "&HFFFF&" is 65535.
+    const bool longSuffix = j < n && s[j] == u'&';
+    if (longSuffix)
+        ++j;
     i = j;
-    const bool small = radix == 16 ? count <= 4 : value <= 0xFFFF;
+    const bool small = !longSuffix && (radix == 16 ? count <= 4 : value <= 0xFFFF);
     if (small && value <= 0xFFFF)
         return double(qint16(quint16(value)));
     return double(qint32(quint32(value & 0xFFFFFFFFull)));
@@ -138,6 +188,8 @@ double val(QStringView s)
         auto r = scanRadix(s, i);
         return r ? *r : 0.0;
     }
+    if (const std::optional<double> plain = plainDecimal(s, i))
+        return *plain;
     return parseAscii(scanDecimal(s, i, true));
 }
 
@@ -149,6 +201,8 @@ std::optional<double> toNumber(QStringView s)
     std::optional<double> result;
     if (i < s.size() && s[i] == u'&') {
         result = scanRadix(s, i);
+    } else if (const std::optional<double> plain = plainDecimal(s, i)) {
+        result = plain;
     } else {
         const std::string t = scanDecimal(s, i, true);
         if (!t.empty())
@@ -175,6 +229,30 @@ struct Digits {
 
 Digits significantDigits(double v, int count)
 {
+    // Fast path: the shortest text that reads back as the same double. When it has no more
+    // than `count` (at most 15) digits it is also the value rounded to `count` digits: a normal
+    // double lies within half a unit in its last place of that text, much less than half a
+    // step of a 15-digit grid. Subnormals carry fewer bits and take the general path.
+    const double a = std::fabs(v);
+    if (count <= 15 && std::isfinite(a) && (a == 0.0 || a >= std::numeric_limits<double>::min())) {
+        char sb[40];
+        const auto r = std::to_chars(sb, sb + sizeof sb, a, std::chars_format::scientific);
+        if (r.ec == std::errc()) {
+            const char* e = std::find(static_cast<const char*>(sb), static_cast<const char*>(r.ptr), 'e');
+            Digits d;
+            for (const char* p = sb; p < e; ++p)
+                if (*p >= '0' && *p <= '9')
+                    d.digits.push_back(*p);
+            if (e != r.ptr && !d.digits.empty() && int(d.digits.size()) <= count) {
+                int exp = 0;
+                std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), r.ptr, exp);
+                d.exp = exp;
+                while (d.digits.size() > 1 && d.digits.back() == '0')
+                    d.digits.pop_back();
+                return d;
+            }
+        }
+    }
     char buf[48];
     std::snprintf(buf, sizeof buf, "%.*e", count - 1, std::fabs(v));
     Digits d;

@@ -8,5 +8,6 @@ class Drawing;
 
 void registerListKeywords(Drawing& d);    // CLRC
 void registerWindowKeywords(Drawing& d);  // SETX SETY ENDX ENDY COOR
+void registerLineKeywords(Drawing& d);    // ACHN LINE
 
 }  // namespace tw

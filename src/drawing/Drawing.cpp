@@ -45,6 +45,7 @@ Drawing::Drawing(App& app) : m_app(app), m_plot(app.plot())
 {
     registerListKeywords(*this);
     registerWindowKeywords(*this);
+    registerLineKeywords(*this);
 
     // Every grid drawing replays the drawing list through the frame.
     m_plot.hooks.drawList = [this] { return list.replayed(); };

@@ -92,6 +92,9 @@ public:
     // drawArgValues 1..k and returns the normalised field text; `args` keeps the tail.
     enum class Pos { X, Y, R, Plain };
     QString fieldLoop(QString& args, std::initializer_list<Pos> positions);
+    // One position of the field loop: `token` is the field with its comma (or empty when none
+    // was left); appends its normalised text to `out` and sets drawArgValues(i).
+    void fieldStep(QString& out, size_t i, const QString& token, Pos pos);
 
     // --- The drawing list and the drawing window.
     // "Clear Constant Drawings": the list emptied, then a redraw.
@@ -122,11 +125,15 @@ private:
     double cornerX(const DrawValue& v);
     double cornerY(const DrawValue& v);
     bool modeZero() const;
+    // The Str form of a time mark value and its ",".
+    QString markText(double v);
 
     App& m_app;
     Plot& m_plot;
     QHash<QString, DrawHandler> m_handlers;
     int m_convertDepth = 0;
+    double m_markTextValue = 0;
+    QString m_markText;
 };
 
 }  // namespace tw

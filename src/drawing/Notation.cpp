@@ -84,6 +84,24 @@ double Drawing::elapsedNow() const
 
 QString Drawing::TConvert(const QString& token)
 {
+    // Most tokens are plain coordinates: recognise them without building the work copy (the
+    // checks below would hand them back unchanged).
+    bool colon = false;
+    int kept = 0;
+    QChar second;
+    for (QChar c : token) {
+        if (c == u':') {
+            colon = true;
+            break;
+        }
+        if (c != u',' && c != u' ') {
+            if (++kept == 2)
+                second = c;
+        }
+    }
+    if (!colon && (kept != 2 || !isDigit(second)))
+        return token;
+
     QString work = token.toUpper();
     work.remove(u',');
     const bool clock = work.contains(u':');
@@ -98,10 +116,10 @@ QString Drawing::TConvert(const QString& token)
         if (first == u'T') {
             const double v = timeState().lineTime;
             TimeMarks[size_t(n)] = v;
-            return str(v) + u',';
+            return markText(v);
         }
         const double mark = TimeMarks[size_t(n)];
-        return str(mark != 0 ? mark : elapsedNow()) + u',';
+        return markText(mark != 0 ? mark : elapsedNow());
     }
     if (work.size() > 3 && clock) {
         const TimeState ts = timeState();
@@ -120,6 +138,17 @@ QString Drawing::TConvert(const QString& token)
         return numText(double(ms) / 1000.0) + u',';
     }
     return token;
+}
+
+QString Drawing::markText(double v)
+{
+    // Channel traces read and write a mark for every value, mostly with the same line time:
+    // the text of the last value is kept.
+    if (!(v == m_markTextValue && !m_markText.isEmpty())) {
+        m_markTextValue = v;
+        m_markText = str(v) + u',';
+    }
+    return m_markText;
 }
 
 bool Drawing::modeZero() const { return m_plot.PlotAreaMode.toDouble() == 0; }  // empty counts as 0
@@ -231,6 +260,32 @@ double Drawing::AconvertR(const QString& token)
     return n;
 }
 
+void Drawing::fieldStep(QString& out, size_t i, const QString& token, Pos pos)
+{
+    if (token == QLatin1String(",")) {
+        out += u',';
+        return;
+    }
+    const QString t = TConvert(token);
+    out += t;
+    if (i >= drawArgValues.size())
+        return;
+    switch (pos) {
+    case Pos::X:
+        drawArgValues[i] = AconvertX(t);
+        break;
+    case Pos::Y:
+        drawArgValues[i] = AconvertY(t);
+        break;
+    case Pos::R:
+        drawArgValues[i] = AconvertR(t);
+        break;
+    case Pos::Plain:
+        drawArgValues[i] = val(t);
+        break;
+    }
+}
+
 QString Drawing::fieldLoop(QString& args, std::initializer_list<Pos> positions)
 {
     QString out;
@@ -240,28 +295,7 @@ QString Drawing::fieldLoop(QString& args, std::initializer_list<Pos> positions)
         const qsizetype comma = args.indexOf(u',');
         const QString token = comma < 0 ? QString() : args.left(comma + 1);
         args.remove(0, token.size());
-        if (token == QLatin1String(",")) {
-            out += u',';
-            continue;
-        }
-        const QString t = TConvert(token);
-        out += t;
-        if (i >= drawArgValues.size())
-            continue;
-        switch (pos) {
-        case Pos::X:
-            drawArgValues[i] = AconvertX(t);
-            break;
-        case Pos::Y:
-            drawArgValues[i] = AconvertY(t);
-            break;
-        case Pos::R:
-            drawArgValues[i] = AconvertR(t);
-            break;
-        case Pos::Plain:
-            drawArgValues[i] = val(t);
-            break;
-        }
+        fieldStep(out, i, token, pos);
     }
     return out;
 }

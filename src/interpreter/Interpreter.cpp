@@ -6,12 +6,15 @@
 #include "drawing/Drawing.h"
 #include "interpreter/instructions/Families.h"
 #include "link/DeviceComm.h"
+#include "link/Link.h"
 #include "link/LinkOptions.h"
+#include "link/LinkPasswords.h"
 #include "link/ReceivePump.h"
 #include "macro/Expansion.h"
 #include "plot/Plot.h"
 #include "ui/Dialogs.h"
 #include "ui/LogWindow.h"
+#include "ui/Toolbar.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -205,7 +208,7 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw)
     if (buf.length() > queueSize && dtrControl)
         m_app.deviceComm().setDTREnable(false);
     if (log.chkRaw->isChecked())
-        log.addLog(buf.text());
+        log.addLog(maskSecrets(buf.text()));  // passwords never reach the log
     const qsizetype p = buf.indexOf(kCR);  // 0-based; -1: none
     if (p < 0 && buf.length() > 3000) {
         buf.clear();
@@ -411,7 +414,7 @@ Interpreter::Next Interpreter::instructionLine(QString& line)
 
     if (m_app.logWindow().ChkControl->isChecked() && ins.keyword != QLatin1String("MATH")
         && ins.keyword != QLatin1String("POBJ"))
-        m_app.logWindow().addLog(line);
+        m_app.logWindow().addLog(maskSecrets(line));
 
     const KeywordHandler* handler = m_chain.find(ins.keyword);
     if (!handler) {
@@ -465,12 +468,7 @@ Interpreter::Next Interpreter::afterLine(const QString& line, const Switches& sw
 
 // ---- Call points of the subsystems that own the work ------------------------------------------
 
-// Analog data lines (the data-line class): until it is built, such a line is dropped after
-// the after-line work.
-void Interpreter::analogLine(QString& line) {}
-
-// Digital lines ("%"): dropped after the after-line work until their class is built.
-void Interpreter::digitalLine(QString& line) {}
+// Analog data lines and digital lines: see DataLines.cpp.
 
 // Drawing lines: "^" lines (also "!" drawing instructions rewritten into them) are drawn and
 // stored with the plot data, only while plotting; "@" lines are drawn and kept in the drawing
@@ -537,9 +535,12 @@ void Interpreter::CheckMax(double& time) { m_app.plot().CheckMax(time); }
 double Interpreter::DatPointer() const { return m_app.plot().data.DatPointer; }
 
 // The link's connect toggle: the overflow rule calls it to disconnect.
-void Interpreter::mnuConnect_Click() {}
+void Interpreter::mnuConnect_Click() { m_app.link().mnuConnect_Click(); }
 
 // The toolbar's "Connect" button state, raised when the error policy closes the port.
-void Interpreter::setConnectButton(bool pressed) {}
+void Interpreter::setConnectButton(bool pressed)
+{
+    m_app.mainWindow().tbToolBar->setValue(QStringLiteral("Connect"), pressed ? 1 : 0);
+}
 
 }  // namespace tw

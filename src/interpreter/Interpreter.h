@@ -14,12 +14,32 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 class QAction;
 
 namespace tw {
 
 class App;
+
+// Call points of the data lines into subsystems that own the work. An unset hook does nothing.
+struct DataLineHooks {
+    // Data log: writes one record (without its line end) to the data log, opening the log
+    // first when it is not open ("Save Data to File").
+    std::function<void(const QString& record)> writeDataRecord;
+    // Objects: queues the analog-arrival code `oAnalogCode` and the code of every object whose
+    // name holds "DA_" (through addRaw), for each analog data line.
+    std::function<void()> analogArrival;
+    // Objects: queues the code of every object whose name holds "DB_", for each digital line.
+    std::function<void()> digitalArrival;
+    // Macro engine: runs the DEFAULT routine: `MacroCallText` := callText, then `MacRun(0)` on
+    // the file named in CommonDialog2 (set with CurrentMacroFile before the call).
+    std::function<void(const QString& callText)> runDefaultRoutine;
+    // Values window: the channel-0 value v of a plotted data line (its boxes and extremes);
+    // the running sum and count are in Plot::live.
+    std::function<void(double v)> showAnalogValue;
+};
 
 class Interpreter {
 public:
@@ -46,6 +66,17 @@ public:
     bool historyMode = false;     // lines take their time from "!HISD" lines
     bool hisdLine = false;        // the current line came from a "!HISD" line
     QString channelLabel = QStringLiteral("R");  // label kept with points stored for the line
+    QString lastMessage;          // the latest message (also an analog line under special parsing)
+    QStringList SplitFields;      // fields read by the macro value "PARSE"
+
+    DataLineHooks dataHooks;
+
+    // The plot's maximum-points rules, with the line time (after every line, and for every
+    // channel value the channel keyword draws); a reset at the maximum sets the time to 0.
+    void CheckMax(double& time);
+    // Time text of a new channel minimum or maximum: the date and time of the clock, or in
+    // history mode the date-time of the line with its hundredths.
+    QString chanTimeText();
 
 private:
     enum class Next { AfterLine, NextLine, EndPass, Stopped };
@@ -85,13 +116,38 @@ private:
     void digitalLine(QString& line);
     void drawingLine(QString& line);
     void messageLine(QString& line);
-    void CheckMax(double& time);
     double DatPointer() const;
     void mnuConnect_Click();
     void setConnectButton(bool pressed);
 
+    // Analog and digital data lines.
+    // The menu items and toolbar buttons the data lines read, found once.
+    struct DataSwitches {
+        QAction* plotButton = nullptr;  // toolbar "Plot"
+        QAction* timeStamp = nullptr;   // toolbar "TimeStamp"
+        QAction* analog = nullptr;      // "Display Analog"
+        QAction* digital = nullptr;     // "Display Digital"
+        QAction* squareDig = nullptr;   // "Square digital lines"
+        QAction* savDat = nullptr;      // "Save Data to File"
+        QAction* useA = nullptr;        // "Use analog data for macro only"
+        QAction* useDefault = nullptr;  // "Use '.Default' macro routine"
+        QAction* specialParse = nullptr;  // "Use Special Parse Delimiter"
+    };
+    const DataSwitches& dataSwitches();
+    bool channel0Plot(QStringView field, double& v);
+    void storeAnalogPoint(const QString& text, int channel);
+    const QString& analogStamp();
+    QString dataLogRecord(const QString& fields);
+    void macroOnlyRoad(const QString& line);
+    void defaultRoutine(const QString& line);
+
     App& m_app;
     KeywordTable m_chain;
+    DataSwitches m_dataSwitches;
+    bool m_dataSwitchesFound = false;
+    QString m_analogStamp;          // stamp of analog points, built once per second
+    QString m_analogStampBase;      // the line stamp it was built from
+    double m_analogStampStart = -1; // and the plot start reading
     QElapsedTimer m_lastPump;
     qint64 m_stampSecond = -1;
     int m_pointsBarValue = -1;

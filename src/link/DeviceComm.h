@@ -1,55 +1,113 @@
 #pragma once
-// The serial-port control `DeviceComm` as the receive pump and the interpreter use it: receive
-// threshold, bytes waiting, input, RTS/DTR lines, handshaking, port open, input mode and null
-// discarding. The serial link puts the real port behind these properties; until then the port
-// is never open and no byte ever waits.
+// The serial-port control `DeviceComm`: the properties that the connect toggle, the receive
+// pump, the interpreter and the send path set and read (port number or device path, settings
+// text, port open, RTS/DTR lines, handshaking, receive threshold, input, output, input mode,
+// null discarding) and one event `OnComm` with its `CommEvent` code. A real serial port
+// (QSerialPort) stands behind it while the port is open.
+//
+// Port numbers: the n-th port (1-based) of this system's serial ports sorted by name; a device
+// path set in place of a number (a USB adapter, a pseudo-terminal) is opened as it stands.
 
 #include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
 #include <functional>
+#include <stdexcept>
+
+class QSerialPort;
 
 namespace tw {
 
-class DeviceComm {
+// A failure of the serial control, with the control's error number.
+class CommError : public std::runtime_error {
 public:
+    CommError(int number, const char* what) : std::runtime_error(what), m_number(number) {}
+    int number() const { return m_number; }
+
+    static constexpr int InvalidPortNumber = 8002;  // no port of that number
+    static constexpr int PortAlreadyOpen = 8005;
+    static constexpr int PortNotOpen = 8018;
+    static constexpr int OpenFailed = 8012;        // the device exists but cannot be opened
+    static constexpr int InvalidValue = 380;        // settings text the port cannot take
+
+private:
+    int m_number;
+};
+
+class DeviceComm : public QObject {
+    Q_OBJECT
+public:
+    // Event codes of `CommEvent`.
+    enum : int { comEvReceive = 2, comEventFrame = 1004, comEventOverrun = 1006, comEventRxParity = 1009 };
+
+    DeviceComm();
+    ~DeviceComm() override;
+
+    // The system's serial ports in the order port numbers count them (device paths).
+    static QStringList systemPorts();
+
+    // CommPort: the port number; setting it clears a device path set before. Changing the port
+    // of an open port fails (8005).
+    int CommPort() const { return m_commPort; }
+    void setCommPort(int n);
+    // A device path in place of the port number.
+    QString portPath() const { return m_portPath; }
+    void setPortPath(const QString& path);
+    // The device the port number or path names; empty when the number names no port.
+    QString portLocation() const;
+
+    // Settings: baud, parity, data bits, stop bits joined by commas ("9600,N,8,1"). Checked
+    // when the port opens.
+    QString Settings() const { return m_settings; }
+    void setSettings(const QString& s) { m_settings = s; }
+
+    // PortOpen: opening fails with a CommError (no such port, already open, cannot be opened,
+    // settings the port cannot take); closing never fails.
+    bool PortOpen() const { return m_open; }
+    void setPortOpen(bool open);
+
     // RThreshold: 0 = no receive events, 1 = an event for every received character.
     int RThreshold() const { return m_rThreshold; }
-    void setRThreshold(int n) { m_rThreshold = n; }
+    void setRThreshold(int n);
 
     // InBufferCount: bytes waiting in the port's input buffer.
     qsizetype InBufferCount() const { return m_input.size(); }
-    // Input: all waiting input; reading it empties the port's input buffer.
-    QByteArray Input()
-    {
-        QByteArray out;
-        out.swap(m_input);
-        return out;
-    }
+    // Input: all waiting input; reading it empties the input buffer. With NullDiscard on, zero
+    // bytes never reach it.
+    QByteArray Input();
+    // Output: bytes sent to the device; fails (8018) when the port is not open.
+    void setOutput(const QByteArray& bytes);
 
+    // The lines are set on the port when it is open; a port that has no such line (a
+    // pseudo-terminal) keeps the property without it.
     bool RTSEnable() const { return m_rts; }
-    void setRTSEnable(bool on) { m_rts = on; }
+    void setRTSEnable(bool on);
     bool DTREnable() const { return m_dtr; }
-    void setDTREnable(bool on) { m_dtr = on; }
+    void setDTREnable(bool on);
     // Handshaking: 0 none, 2 RTS/CTS.
     int Handshaking() const { return m_handshaking; }
-    void setHandshaking(int h) { m_handshaking = h; }
-    bool PortOpen() const { return m_open; }
-    void setPortOpen(bool open)
-    {
-        m_open = open;
-        if (!open)
-            m_input.clear();
-    }
+    void setHandshaking(int h);
     // InputMode: 0 text, 1 binary.
     int InputMode() const { return m_inputMode; }
     void setInputMode(int m) { m_inputMode = m; }
     bool NullDiscard() const { return m_nullDiscard; }
     void setNullDiscard(bool on) { m_nullDiscard = on; }
 
-    // Bytes that reached the port (the serial link's port hands them over here).
-    void received(const QByteArray& bytes) { m_input.append(bytes); }
+    // CommEvent: the code of the most recent event or error.
+    int CommEvent() const { return m_commEvent; }
 
-    // The receive steps of the serial receive handler (`DeviceComm_OnComm` for a receive
-    // event). The serial link installs them; the pump runs them when bytes wait.
+    // The control's event; the serial link installs `DeviceComm_OnComm` here.
+    void setOnComm(std::function<void()> handler) { m_onComm = std::move(handler); }
+
+    // Bytes that reached the port (the real port hands them over here; tests inject them).
+    void received(const QByteArray& bytes);
+    // Raises the event `code` as the port would (line errors, which the system's serial ports
+    // do not report to programs; tests use it for the other codes too).
+    void raiseEvent(int code);
+
+    // The receive steps of the serial receive handler, which the pump runs when bytes wait
+    // while receive events were held off.
     void setReceiveSteps(std::function<void()> steps) { m_receiveSteps = std::move(steps); }
     void runReceiveSteps()
     {
@@ -58,11 +116,21 @@ public:
     }
 
 private:
+    void openPort();
+    void portReadable();
+    void applyLines();
+
+    QSerialPort* m_port = nullptr;
     QByteArray m_input;
+    QString m_settings = QStringLiteral("9600,N,8,1");
+    QString m_portPath;
+    std::function<void()> m_onComm;
     std::function<void()> m_receiveSteps;
+    int m_commPort = 1;
     int m_rThreshold = 0;
     int m_handshaking = 0;
     int m_inputMode = 0;
+    int m_commEvent = 0;
     bool m_rts = false;
     bool m_dtr = false;
     bool m_open = false;

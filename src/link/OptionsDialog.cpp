@@ -1,10 +1,14 @@
 #include "link/OptionsDialog.h"
 
+#include "plot/Plot.h"
+
 #include "core/App.h"
 #include "core/Clock.h"
 #include "core/ErrorLog.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
+#include "link/Link.h"
+#include "link/LinkPasswords.h"
 #include "ui/LogWindow.h"
 
 #include <QApplication>
@@ -132,6 +136,7 @@ OptionsDialog::OptionsDialog(App& app, QWidget* parent) : QWidget(parent, Qt::Wi
     buildButtonsTab();
     setGeometry(840 / kTwipsPerPixel, 1545 / kTwipsPerPixel, 3795 / kTwipsPerPixel, 5505 / kTwipsPerPixel);
     connectHandlers();
+    wireApplyButtons();
 }
 
 void OptionsDialog::buildAxisTab()
@@ -319,6 +324,7 @@ void OptionsDialog::buildPortTab()
     txtIP = lineEdit(frmTCP, "txtIP");
     txtPort = lineEdit(frmTCP, "txtPort");
     txtPassword = lineEdit(frmTCP, "txtPassword");
+    txtPassword->setEchoMode(QLineEdit::Password);
     cmdTCPDef = commandButton(frmTCP, "cmdTCPDef", QStringLiteral("Set as default"));
     lblStatus = named(new QLabel(QStringLiteral("Status"), frmTCP), "lblStatus");
     lblStatus->setToolTip(QStringLiteral("Displays status messages."));
@@ -419,6 +425,7 @@ void OptionsDialog::buildObjectsTab()
     txtFTPProxy = lineEdit(p, "txtFTPProxy");
     txtFTPUserName = lineEdit(p, "txtFTPUserName");
     txtFTPPassword = lineEdit(p, "txtFTPPassword");
+    txtFTPPassword->setEchoMode(QLineEdit::Password);
     cmdFTPSet = commandButton(p, "cmdFTPSet", QStringLiteral("Set as Default"));
     int r = 0;
     g->addWidget(txtParams, r++, 0, 1, 2);
@@ -688,23 +695,23 @@ void OptionsDialog::place()
 
 void OptionsDialog::setPlotSettings()
 {
-    m_plot.AnalogMin = val(txtmin->text());
-    m_plot.AnalogMax = val(txtmax->text());
-    m_plot.TimeMax = val(txtTimeMax->text());
-    m_plot.TimeMin = val(txtTimeMin->text());
-    m_plot.AnalogMultiplier = val(txtMult->text());
-    m_plot.AnalogGridLines = val(txtALines->text());
-    m_plot.TimeGridLines = val(txtTLines->text());
-    m_plot.MaxDataPoints = val(txtMaxDataPoints->text());
-    m_plot.GridColor = MainWindow::backColor(picColorGrid);
-    m_plot.MinorGridColor = MainWindow::backColor(picColormGrid);
-    m_plot.AnalogColor = MainWindow::backColor(PicColorAnalog);
-    m_plot.DigitalColor = MainWindow::backColor(PicColorDigital);
-    m_plot.PlotBackColor = MainWindow::backColor(PicColorBack);
-    m_plot.TextColor = MainWindow::backColor(picColorText);
-    m_plot.AnalogLineWidth = val(cboAWidth->currentText());
-    m_plot.DigitalLineWidth = val(cboDWidth->currentText());
-    m_plot.GridLineWidth = val(cboGridWidth->currentText());
+    m_app.plot().scale.AnalogMin = val(txtmin->text());
+    m_app.plot().scale.AnalogMax = val(txtmax->text());
+    m_app.plot().scale.TimeMax = val(txtTimeMax->text());
+    m_app.plot().scale.TimeMin = val(txtTimeMin->text());
+    m_app.plot().axis.AnalogMultiplier = val(txtMult->text());
+    m_app.plot().axis.AnalogGridLines = val(txtALines->text());
+    m_app.plot().axis.TimeGridLines = val(txtTLines->text());
+    m_app.plot().axis.MaxDataPoints = val(txtMaxDataPoints->text());
+    m_app.plot().colors.GridColor = MainWindow::backColor(picColorGrid);
+    m_app.plot().colors.MinorGridColor = MainWindow::backColor(picColormGrid);
+    m_app.plot().colors.AnalogColor = MainWindow::backColor(PicColorAnalog);
+    m_app.plot().colors.DigitalColor = MainWindow::backColor(PicColorDigital);
+    m_app.plot().colors.PlotBackColor = MainWindow::backColor(PicColorBack);
+    m_app.plot().colors.TextColor = MainWindow::backColor(picColorText);
+    m_app.plot().colors.AnalogLineWidth = val(cboAWidth->currentText());
+    m_app.plot().colors.DigitalLineWidth = val(cboDWidth->currentText());
+    m_app.plot().colors.GridLineWidth = val(cboGridWidth->currentText());
 }
 
 void OptionsDialog::readLinkSettings()
@@ -742,9 +749,12 @@ void OptionsDialog::readLinkSettings()
     const QString kind = get("SER_TCP", "SER");
     txtIP->setText(get("IP", ""));
     txtPort->setText(get("Portnum", "9001"));
-    txtPassword->setText(get("PSWD", ""));
+    // Passwords come from the secret store, never from the settings file.
+    LinkPasswords& passwords = m_app.link().passwords();
+    passwords.load();
+    txtPassword->setText(passwords.tcpPassword());
     txtMaxDataPoints->setText(get("DPNTS", "500"));
-    m_plot.MaxDataPoints = val(txtMaxDataPoints->text());
+    m_app.plot().axis.MaxDataPoints = val(txtMaxDataPoints->text());
 
     macbuttonload();
 
@@ -759,7 +769,7 @@ void OptionsDialog::readLinkSettings()
     txtFTPDir->setText(get("FTPDIR", ""));
     txtFTPProxy->setText(get("FTPPROXY", ""));
     txtFTPUserName->setText(get("FTPUSER", ""));
-    txtFTPPassword->setText(get("FTPPASS", ""));
+    txtFTPPassword->setText(passwords.ftpPassword());
 }
 
 void OptionsDialog::Form_Load()

@@ -25,30 +25,6 @@ namespace tw {
 class App;
 class Clock;
 
-// The plot's starting values, taken from the dialog's design values and the stored maximum of
-// points by the load, and by the entry (time divisor and axis label).
-struct InitialPlotSettings {
-    double AnalogMin = 0;
-    double AnalogMax = 0;
-    double TimeMax = 0;
-    double TimeMin = 0;
-    double AnalogMultiplier = 0;
-    double AnalogGridLines = 0;
-    double TimeGridLines = 0;
-    double MaxDataPoints = 0;
-    double TimeDivisor = 1;
-    QString XAxisLabel = QStringLiteral("Seconds");
-    ColorRef GridColor = 0;
-    ColorRef MinorGridColor = 0;
-    ColorRef AnalogColor = 0;
-    ColorRef DigitalColor = 0;
-    ColorRef PlotBackColor = 0;
-    ColorRef TextColor = 0;
-    double AnalogLineWidth = 0;
-    double DigitalLineWidth = 0;
-    double GridLineWidth = 0;
-};
-
 // Waits `ms` milliseconds without handling window events; measured on the program's clock by
 // date and time, so that midnight within the wait neither prolongs nor shortens it.
 void pauseWithoutEvents(const Clock& clock, int ms);
@@ -63,8 +39,12 @@ public:
     // Saves the dialog's placement unless minimised (run when the program ends).
     void Form_Unload();
 
-    InitialPlotSettings& initialPlotSettings() { return m_plot; }
-    const InitialPlotSettings& initialPlotSettings() const { return m_plot; }
+    // The plot's scales, axis settings and colours take the start-up values.
+
+    // The apply operations of the "Data", "Axis" and "Colors" tabs.
+    void cmdSetData_Click();
+    void OK_Click();
+    void cmdColorSet_Click();
 
     // Check box value: 0 clear, 1 ticked, 2 greyed. Setting a new value runs the box's change
     // handler. A value the box cannot take (2 on a two-state box, anything outside 0..2)
@@ -167,6 +147,7 @@ private:
     void buildObjectsTab();
     void buildButtonsTab();
     void connectHandlers();
+    void wireApplyButtons();
     void macroBoxChanged(QCheckBox* box, const char* menuItem);
     void place();
     void readLinkSettings();
@@ -174,7 +155,6 @@ private:
     void loadFailed();
 
     App& m_app;
-    InitialPlotSettings m_plot;
 };
 
 }  // namespace tw

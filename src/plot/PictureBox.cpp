@@ -248,7 +248,11 @@ void PictureBox::applyPen(QPainter& p, ColorRef c) const
     QPen pen(colour);
     pen.setWidth(m_drawWidth);
     if (m_drawWidth > 1) {
-        pen.setCapStyle(Qt::RoundCap);
+        // A 2-pixel pen's round end covers the square end's 2x2 block but for a corner pixel
+        // on some slopes; the square end takes the raster engine's direct line path, while a
+        // round one is stroked through curves at about three times the cost. Traces are drawn
+        // with 2-pixel pens, one segment per value, so the width-2 pen ends square.
+        pen.setCapStyle(m_drawWidth == 2 ? Qt::SquareCap : Qt::RoundCap);
         pen.setJoinStyle(Qt::RoundJoin);
     } else {
         pen.setCosmetic(true);

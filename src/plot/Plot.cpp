@@ -5,6 +5,8 @@
 #include "core/TextNum.h"
 #include "plot/Redraw.h"
 
+#include <QAction>
+
 #include <cmath>
 
 namespace tw {
@@ -36,7 +38,13 @@ void Plot::redraw() { m_redraw->run(); }
 
 // ------------------------------------------------------------------------- logarithmic scale
 
-bool Plot::isLogY() const { return m_app.mainWindow().isChecked(QStringLiteral("mnuLogY")); }
+bool Plot::isLogY() const
+{
+    // Read for every value drawn: the menu item is looked up once.
+    if (!m_logYItem)
+        m_logYItem = m_app.mainWindow().menuItem(QStringLiteral("mnuLogY"));
+    return m_logYItem->isChecked();
+}
 
 double Plot::Log10Floor(double& v)
 {

@@ -4,6 +4,7 @@
 // channel statistics, channel visibility, time base), the two plot pages and the drawing
 // surface, the logarithmic scale switch and the grid drawing.
 
+#include "plot/LiveTrace.h"
 #include "plot/PictureBox.h"
 #include "plot/PlotState.h"
 
@@ -14,6 +15,8 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+class QAction;
 
 namespace tw {
 
@@ -74,19 +77,13 @@ public:
     ChannelStats stats;
     std::array<bool, 11> ChannelVisible{};  // 0..10; the load sets 0 to 9
     TimeBase time;
+    LiveTrace live;                         // where the live traces end; hand-over from a redraw
     QVariant PlotAreaMode;                  // empty until set; 0 "0-100 Graduated Area", 1 "0-255 Full Area"
     bool topGap = false;                    // "Top Graphics Gap" (right gap: ProgramState::rightGraphicsGap)
     bool objGridMode = false;               // while the grid of an object plot is drawn
     bool backgroundDrawing = false;         // while drawing goes to the object area
     bool timeOffsetSet = false;             // the time axis starts where the user set it (not 0)
     bool forceObjGrids = false;             // objGrid redraws every object plot (the reset)
-
-    // Redraw and its hand-over to the live analog path: the last analog point of a replay, in
-    // surface coordinates, which the live trace takes as its previous point once no redraw runs.
-    int redrawDepth = 0;
-    bool handoverPending = false;
-    double handoverX = 0;
-    double handoverY = 0;
 
     // Pages: page 0 and page 1 (hidden at start), and the two references by role.
     PictureBox* PicData = nullptr;
@@ -147,6 +144,7 @@ private:
     // The automatic snapshot, save and print run once per crossing of the maximum: set when
     // they ran, cleared when the condition no longer holds.
     bool m_maxActionsDone = false;
+    mutable QAction* m_logYItem = nullptr;  // "Logarithmic Y Scale"
     bool m_appliedLogState = false;
     std::optional<double> m_savedAnalogMin;
     std::optional<double> m_savedAnalogMax;

@@ -44,6 +44,7 @@ void ChannelStats::clear(int first, int last, bool averageZero)
     for (int i = first; i <= last; ++i) {
         const size_t k = size_t(i);
         ChanValue[k].reset();
+        ChanValueText[k].clear();
         ChanMin[k].reset();
         ChanMax[k].reset();
         ChanTimeMin[k] = none;

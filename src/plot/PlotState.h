@@ -85,6 +85,9 @@ struct ChannelStats {
     std::array<std::optional<double>, kChannels> ChanAve;
     std::array<double, kChannels> ChanCount{};
     std::array<double, kChannels> ChanAccum{};
+    // The last value as text where it was kept as received (the macro-only road of data lines);
+    // empty when the last value is the number in ChanValue.
+    std::array<QString, kChannels> ChanValueText;
 
     ChannelStats() { clear(0, kChannels - 1); }
 

@@ -58,8 +58,6 @@ bool Redraw::waiting() const { return m_wait->isActive(); }
 
 void Redraw::step(const std::function<void()>& body) { trapped(m_app, QStringLiteral("frmmain.Redraw"), body); }
 
-QString& Redraw::prevDigitalBits() { return m_prevDigitalBits; }
-
 double Redraw::mode() const { return m_app.state().redrawMode; }
 
 void Redraw::run()
@@ -70,9 +68,9 @@ void Redraw::run()
     MainWindow& mw = m_app.mainWindow();
     step([&] { mw.statusReport(QStringLiteral("Refreshing"), false); });
     // A redraw asked for while one runs is dropped; the running one clears the panel.
-    if (m_plot.redrawDepth >= 1)
+    if (m_plot.live.redrawDepth >= 1)
         return;
-    ++m_plot.redrawDepth;
+    ++m_plot.live.redrawDepth;
     m_pass = Pass{};
 
     step([&] {
@@ -87,7 +85,7 @@ void Redraw::run()
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         m_pass.hourglass = true;
     }
-    m_plot.handoverPending = true;
+    m_plot.live.handoverPending = true;
 
     if (!(startMode == 3 && replayPaused)) {
         step([&] { m_plot.drawSurface->cls(); });
@@ -255,7 +253,7 @@ void Redraw::digitalPoint(int i, const QString& txt)
     double x = 0;
     step([&] { x = p.data.ptTime.at(size_t(i)); });
     step([&] { s->setDrawWidth(penWidth(p.colors.DigitalLineWidth)); });
-    QString& prevBits = prevDigitalBits();
+    QString& prevBits = p.live.PrevDigitalBits;
     if (m_app.mainWindow().isChecked(QStringLiteral("mnuDigital")) && sc.TimeMin < x && x < sc.TimeMax) {
         const bool square = m_app.mainWindow().isChecked(QStringLiteral("mnuSquareDig"));
         for (int j = 1; j <= bits.size(); ++j) {
@@ -310,13 +308,13 @@ void Redraw::finish(bool complete)
             step([&] { m_app.rawdatain().append(QStringLiteral("\r!REFR\r")); });
     }
     step([&] { m_app.mainWindow().setStatusText(QString()); });
-    m_plot.handoverPending = true;
-    m_plot.handoverX = replayPrevX;
-    m_plot.handoverY = replayPrevY;
+    m_plot.live.handoverPending = true;
+    m_plot.live.handoverX = replayPrevX;
+    m_plot.live.handoverY = replayPrevY;
     if (m_pass.hourglass)
         QGuiApplication::restoreOverrideCursor();
     m_pass.hourglass = false;
-    --m_plot.redrawDepth;
+    --m_plot.live.redrawDepth;
 }
 
 }  // namespace tw

@@ -69,14 +69,11 @@ private:
     void interleaveTick();
     // The end of a pass; complete: every point of the bounds was replayed.
     void finish(bool complete);
-    // The last digital bit pattern drawn, shared with the live digital path.
-    QString& prevDigitalBits();
 
     App& m_app;
     Plot& m_plot;
     Pass m_pass;
     QTimer* m_wait = nullptr;
-    QString m_prevDigitalBits;
 };
 
 }  // namespace tw

@@ -37,6 +37,9 @@ void Plot::ResetPlot()
 
     // The store: re-dimensioned and emptied; entry 0 marked as none.
     data.reset(axis.MaxDataPoints);
+    // Every live trace starts afresh at its next point: no previous digital pattern or channel
+    // value, no observed extremes, values-window sums 0, last digital value 0.
+    live.startNewPlot();
 
     mw.PbarPoints->setMaximum(barMaximum(axis.MaxDataPoints + 5));
     mw.PbarQue->setMaximum(barMaximum(m_app.linkOptions().queueSize()));

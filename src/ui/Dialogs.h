@@ -10,14 +10,24 @@ namespace tw {
 class Dialogs {
 public:
     using Recorder = std::function<void(const QString& text, const QString& title)>;
+    enum class Icon { None, Information, Critical };
 
     // Shows text with an OK button; title empty: the program's title.
-    void msgBox(const QString& text, const QString& title = {});
+    void msgBox(const QString& text, const QString& title = {}, Icon icon = Icon::None);
+    // The same with the critical icon.
+    void msgBoxCritical(const QString& text, const QString& title = {}) { msgBox(text, title, Icon::Critical); }
 
     void setRecorder(Recorder r) { m_recorder = std::move(r); }
 
+    // An input box: the typed answer, empty on Cancel. Tests install an answerer.
+    using Answerer = std::function<QString(const QString& prompt, const QString& defaultAnswer)>;
+    QString inputBox(const QString& prompt, const QString& defaultAnswer = {}, const QString& title = {});
+    void setAnswerer(Answerer a) { m_answerer = std::move(a); }
+
 private:
+
     Recorder m_recorder;
+    Answerer m_answerer;
 };
 
 }  // namespace tw

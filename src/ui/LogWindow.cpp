@@ -22,6 +22,10 @@ LogWindow::LogWindow(App& app, QWidget* parent) : QWidget(parent, Qt::Window), m
     chkRaw->setObjectName(QStringLiteral("chkRaw"));
     chkDraw = new QCheckBox(QStringLiteral("Draw"), this);
     chkDraw->setObjectName(QStringLiteral("chkDraw"));
+    chkAnalog = new QCheckBox(QStringLiteral("Anlg"), this);
+    chkAnalog->setObjectName(QStringLiteral("chkAnalog"));
+    chkDigital = new QCheckBox(QStringLiteral("Dig"), this);
+    chkDigital->setObjectName(QStringLiteral("chkDigital"));
     optmicro = new QRadioButton(QStringLiteral("Terminal Mode"), this);
     optmicro->setObjectName(QStringLiteral("optmicro"));
     optPlot = new QRadioButton(QStringLiteral("Plot Mode"), this);
@@ -32,6 +36,8 @@ LogWindow::LogWindow(App& app, QWidget* parent) : QWidget(parent, Qt::Window), m
     lay->addWidget(chkComments);
     lay->addWidget(chkRaw);
     lay->addWidget(chkDraw);
+    lay->addWidget(chkAnalog);
+    lay->addWidget(chkDigital);
     lay->addWidget(optmicro);
     lay->addWidget(optPlot);
     resize(420, 300);

@@ -28,6 +28,8 @@ public:
     QCheckBox* chkComments = nullptr;  // "Cmnts": comment lines are logged while checked
     QCheckBox* chkRaw = nullptr;       // "Raw": the whole buffer is logged before every line
     QCheckBox* chkDraw = nullptr;      // "Draw": drawing lines are logged while checked
+    QCheckBox* chkAnalog = nullptr;    // "Anlg": analog data lines are logged while checked
+    QCheckBox* chkDigital = nullptr;   // "Dig": digital lines are logged while checked
     QRadioButton* optmicro = nullptr;  // "Terminal Mode": lines are logged, not interpreted
     QRadioButton* optPlot = nullptr;   // "Plot Mode" (selected at start)
 

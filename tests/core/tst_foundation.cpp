@@ -182,13 +182,13 @@ private slots:
     void menuItemsStartDisabled()
     {
         TestApp t;
-        QAction* a = t->mainWindow().menuItem(QStringLiteral("mnuConnect"));
+        QAction* a = t->mainWindow().menuItem(QStringLiteral("mnuAutoConnect"));
         QVERIFY(!a->isEnabled());
-        QCOMPARE(t->mainWindow().menuItem(QStringLiteral("MNUCONNECT")), a);
+        QCOMPARE(t->mainWindow().menuItem(QStringLiteral("MNUAUTOCONNECT")), a);
         int fired = 0;
         connect(a, &QAction::toggled, [&] { ++fired; });
-        t->mainWindow().setChecked(QStringLiteral("mnuConnect"), true);
-        QVERIFY(t->mainWindow().isChecked(QStringLiteral("mnuConnect")));
+        t->mainWindow().setChecked(QStringLiteral("mnuAutoConnect"), true);
+        QVERIFY(t->mainWindow().isChecked(QStringLiteral("mnuAutoConnect")));
         QCOMPARE(fired, 0);  // a check mark set in code runs no handler
     }
 };

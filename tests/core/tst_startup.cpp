@@ -5,6 +5,7 @@
 #include "interpreter/Interpreter.h"
 #include "link/ReceivePump.h"
 #include "core/MainWindow.h"
+#include "plot/Plot.h"
 #include "interpreter/KeywordTable.h"
 #include "interpreter/instructions/Families.h"
 #include "link/OptionsDialog.h"
@@ -101,8 +102,8 @@ private slots:
         QCOMPARE(st.flushPercent, 25.0);
         QCOMPARE(st.ValueMask, QStringLiteral("0.0"));
         QCOMPARE(st.lastClickX, 255.0);
-        QCOMPARE(t->options().initialPlotSettings().XAxisLabel, QStringLiteral("Seconds"));
-        QCOMPARE(t->options().initialPlotSettings().TimeDivisor, 1.0);
+        QCOMPARE(t->plot().axis.XAxisLabel, QStringLiteral("Seconds"));
+        QCOMPARE(t->plot().axis.TimeDivisor, 1.0);
         // The "Macro" panel follows the start-up box.
         QCOMPARE(m.status().text(QStringLiteral("Macro")), QStringLiteral("S"));
     }
@@ -236,16 +237,29 @@ private slots:
         t.startAndTick();  // no start-up macro in the test folder: the window is shown
         MainWindow& m = t->mainWindow();
         QVERIFY(m.tbToolBar->isHidden());
-        QTest::mouseClick(&m, Qt::RightButton, Qt::NoModifier, QPoint(5, m.height() / 2));
+        m.formResize();  // as the first tick after the window appeared
+        // The window's own surface: the band above the plot page (the pages and the object area
+        // take their clicks themselves).
+        const QPoint bare = m.plotArea()->mapTo(&m, QPoint(m.plotArea()->width() / 2, 5));
+        QCOMPARE(m.childAt(bare), m.plotArea());
+        QTest::mouseClick(&m, Qt::RightButton, Qt::NoModifier, bare);
         QVERIFY(m.tbToolBar->isHidden());
-        QTest::mouseClick(&m, Qt::LeftButton, Qt::ShiftModifier, QPoint(5, m.height() / 2));
+        QTest::mouseClick(&m, Qt::LeftButton, Qt::ShiftModifier, bare);
         QVERIFY(m.tbToolBar->isHidden());
-        QTest::mouseClick(&m, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier, QPoint(5, m.height() / 2));
+        QTest::mouseClick(&m, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier, bare);
         QVERIFY(m.tbToolBar->isHidden());
-        QTest::mouseClick(&m, Qt::RightButton, Qt::ShiftModifier, QPoint(5, m.height() / 2));
+        QTest::mouseClick(&m, Qt::RightButton, Qt::ShiftModifier, bare);
         QVERIFY(!m.tbToolBar->isHidden());
         QVERIFY(t->logWindow().isVisible());
         QVERIFY(m.isChecked(QStringLiteral("mnuShowTool")));  // the mark is not changed
+        // A release on the plot page is the page's, not the window's.
+        m.tbToolBar->hide();
+        t->logWindow().hide();
+        PictureBox* page = t->plot().PicData;
+        const QPoint onPage = page->mapTo(&m, QPoint(page->width() / 2, page->height() / 2));
+        QCOMPARE(m.childAt(onPage), page);
+        QTest::mouseClick(&m, Qt::RightButton, Qt::ShiftModifier, onPage);
+        QVERIFY(m.tbToolBar->isHidden());
     }
 
     void windowAppears_data()

@@ -1,6 +1,8 @@
 #include "core/TextNum.h"
 
 #include <QtTest>
+#include <cstdlib>
+#include <cstring>
 #include <clocale>
 
 using namespace tw;
@@ -64,12 +66,32 @@ private slots:
         QTest::newRow("octal") << "&O17" << 15.0;
         QTest::newRow("two points") << "1.2.3" << 1.2;
         QTest::newRow("separator first") << ",5" << 0.0;
+        QTest::newRow("long hex") << "&HFFFF&" << 65535.0;
+        QTest::newRow("long hex, 32 bits") << "&HFFFFFFFF&" << -1.0;
+        QTest::newRow("long octal") << "&O177777&" << 65535.0;
+        QTest::newRow("point last") << "12.,3" << 12.0;
+        QTest::newRow("signed point first") << "+.5" << 0.5;
+        QTest::newRow("sixteen digits") << "1234567890123456" << 1234567890123456.0;
     }
     void val()
     {
         QFETCH(QString, text);
         QFETCH(double, expected);
         QCOMPARE(tw::val(text), expected);
+    }
+
+    // Every decimal reads as the nearest double, bit for bit, however many digits it has.
+    void decimalsReadExactly()
+    {
+        for (const char* t : {"0.1", "0.3", "12.5", "-3.25", "99999.99999", "0.000000000000001", "123456789012345",
+                              "1234567890.12345", "9007199254740993", "0.1234567890123456789", "-0", "250.7",
+                              "3.14159265358979", "1e-7", "7.0e22", "4.35"}) {
+            const double expected = std::strtod(t, nullptr);
+            const double got = tw::val(QString::fromLatin1(t));
+            QVERIFY2(std::memcmp(&got, &expected, sizeof got) == 0, t);
+            const std::optional<double> strict = tw::toNumber(QString::fromLatin1(t));
+            QVERIFY2(strict && std::memcmp(&*strict, &expected, sizeof expected) == 0, t);
+        }
     }
 
     void strict_data()
@@ -117,6 +139,13 @@ private slots:
         QTest::newRow("1e15") << 1e15 << "1E+15" << " 1E+15";
         QTest::newRow("rounded 15th") << 0.5000000000000009 << "0.500000000000001" << " .500000000000001";
         QTest::newRow("negative exp") << -2.5e20 << "-2.5E+20" << "-2.5E+20";
+        // Values whose shortest exact text has more than 15 digits are rounded to 15.
+        QTest::newRow("a third") << 1.0 / 3 << "0.333333333333333" << " .333333333333333";
+        QTest::newRow("two thirds") << 2.0 / 3 << "0.666666666666667" << " .666666666666667";
+        QTest::newRow("17 digits below eight tenths") << 0.1 + 0.7 << "0.8" << " .8";
+        QTest::newRow("smallest normal") << 2.2250738585072014e-308 << "2.2250738585072E-308" << " 2.2250738585072E-308";
+        QTest::newRow("subnormal") << 5e-324 << "4.94065645841247E-324" << " 4.94065645841247E-324";
+        QTest::newRow("largest") << 1.7976931348623157e308 << "1.79769313486232E+308" << " 1.79769313486232E+308";
     }
     void numberForms()
     {

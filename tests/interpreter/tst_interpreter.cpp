@@ -3,6 +3,7 @@
 #include "core/TextNum.h"
 #include "interpreter/Interpreter.h"
 #include "link/DeviceComm.h"
+#include "PtyPair.h"
 #include "link/LinkOptions.h"
 #include "link/ReceivePump.h"
 #include "link/ReceiveQueue.h"
@@ -376,6 +377,11 @@ private slots:
     {
         Fixture t;
         t.check(u"mnuErrorStop"_qs);
+        // A real port to close: one end of a pseudo-terminal pair.
+        tw::test::PtyPair pty;
+        if (!pty.ok())
+            QSKIP("socat is needed for a pseudo-terminal pair");
+        t->deviceComm().setPortPath(pty.programEnd());
         t->deviceComm().setPortOpen(true);
         t.interp().keywordChain().add(u"FAIL"_qs, [](Instruction&) { throw std::runtime_error("Overflow"); });
         t.queue(u"!FAIL\r!ZZZZ\r1\r"_qs);

@@ -2,6 +2,7 @@
 // the plot's starting values, the button bar and the change handlers.
 
 #include "TestApp.h"
+#include "plot/Plot.h"
 #include "core/Clock.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
@@ -54,7 +55,9 @@ private slots:
         QCOMPARE(o.cboBaud->itemText(10), QStringLiteral("56000"));
         QCOMPARE(o.cboStopBits->itemText(1), QStringLiteral("1.5"));
         QCOMPARE(o.txtBuffer->text(), QStringLiteral("3000"));
-        QCOMPARE(OptionsDialog::value(o.chkDTR), 0);
+        // The load leaves DTR off without a stored value; the defaults' restore at the end of the
+        // main window's load then ticks it (its own default is 1).
+        QCOMPARE(OptionsDialog::value(o.chkDTR), 1);
         QCOMPARE(OptionsDialog::value(o.chkRts), 0);
         QCOMPARE(OptionsDialog::value(o.chkRTS_ON), 0);
         QCOMPARE(OptionsDialog::value(o.chkMicroEcho), 1);
@@ -80,10 +83,13 @@ private slots:
         QCOMPARE(OptionsDialog::value(o.chkAppendDT), 1);
         QVERIFY(o.optACSII->isChecked());
         QVERIFY(o.frmBinary->isHidden() && o.frmParse->isHidden());
-        QVERIFY(!o.optSec->isChecked() && !o.optMin->isChecked() && !o.optHr->isChecked());
+        // The restore of the defaults chooses seconds.
+        QVERIFY(o.optSec->isChecked() && !o.optMin->isChecked() && !o.optHr->isChecked());
         QCOMPARE(o.txtXlabel->text(), QStringLiteral("Seconds"));
-        // Commands that come with their own work stay disabled.
-        QVERIFY(!o.cmdOK->isEnabled() && !o.cmdColorSet->isEnabled() && !o.cmdDefault->isEnabled());
+        // The apply buttons of the Data, Axis and Colors tabs work; the others come with their
+        // own work and stay disabled.
+        QVERIFY(o.cmdOK->isEnabled() && o.cmdColorSet->isEnabled() && o.cmdSetData->isEnabled());
+        QVERIFY(!o.cmdDefault->isEnabled());
     }
 
     void widthListsAndPalette()
@@ -110,24 +116,26 @@ private slots:
     {
         TestApp t;
         t->start();
-        const InitialPlotSettings& p = t->options().initialPlotSettings();
-        QCOMPARE(p.AnalogMin, 0.0);
-        QCOMPARE(p.AnalogMax, 250.0);
-        QCOMPARE(p.TimeMin, 0.0);
-        QCOMPARE(p.TimeMax, 120.0);
-        QCOMPARE(p.AnalogMultiplier, 1.0);
-        QCOMPARE(p.AnalogGridLines, 10.0);
-        QCOMPARE(p.TimeGridLines, 10.0);
-        QCOMPARE(p.MaxDataPoints, 500.0);
-        QCOMPARE(p.GridColor, rgbRef(0, 128, 0));
-        QCOMPARE(p.MinorGridColor, rgbRef(0, 255, 0));
-        QCOMPARE(p.AnalogColor, rgbRef(0, 0, 0));
-        QCOMPARE(p.DigitalColor, rgbRef(0, 0, 255));
-        QCOMPARE(p.PlotBackColor, rgbRef(255, 255, 255));
-        QCOMPARE(p.TextColor, rgbRef(0, 0, 0));
-        QCOMPARE(p.AnalogLineWidth, 2.0);
-        QCOMPARE(p.DigitalLineWidth, 2.0);
-        QCOMPARE(p.GridLineWidth, 1.0);
+        const Plot& pl = t->plot();
+        QCOMPARE(pl.scale.AnalogMin, 0.0);
+        QCOMPARE(pl.scale.AnalogMax, 250.0);
+        QCOMPARE(pl.scale.TimeMin, 0.0);
+        QCOMPARE(pl.scale.TimeMax, 120.0);
+        QCOMPARE(pl.axis.AnalogMultiplier, 1.0);
+        QCOMPARE(pl.axis.AnalogGridLines, 10.0);
+        QCOMPARE(pl.axis.TimeGridLines, 10.0);
+        QCOMPARE(pl.axis.MaxDataPoints, 500.0);
+        QCOMPARE(pl.colors.GridColor, rgbRef(0, 128, 0));
+        // The design value (0, 255, 0) is copied, then the load's reset draws the grid, which
+        // derives the minor colour from the grid colour.
+        QCOMPARE(pl.colors.MinorGridColor, rgbRef(128, 255, 128));
+        QCOMPARE(pl.colors.AnalogColor, rgbRef(0, 0, 0));
+        QCOMPARE(pl.colors.DigitalColor, rgbRef(0, 0, 255));
+        QCOMPARE(pl.colors.PlotBackColor, rgbRef(255, 255, 255));
+        QCOMPARE(pl.colors.TextColor, rgbRef(0, 0, 0));
+        QCOMPARE(pl.colors.AnalogLineWidth, 2.0);
+        QCOMPARE(pl.colors.DigitalLineWidth, 2.0);
+        QCOMPARE(pl.colors.GridLineWidth, 1.0);
     }
 
     void storedValues_data()
@@ -178,7 +186,7 @@ private slots:
     {
         TestApp t([](TestApp& s) { s.seedSettings().set(kSettings, QStringLiteral("DPNTS"), QStringLiteral("750 x")); });
         t->start();
-        QCOMPARE(t->options().initialPlotSettings().MaxDataPoints, 750.0);
+        QCOMPARE(t->plot().axis.MaxDataPoints, 750.0);
     }
 
     void linkKind_data()
@@ -363,6 +371,9 @@ private slots:
         OptionsDialog::setValue(o.chkUseStartup, 0);
         QVERIFY(!m.isChecked(QStringLiteral("mnuUseStartup")));
         QCOMPARE(m.status().text(QStringLiteral("Macro")), QStringLiteral("NTP"));
+        // The restore ticked the box from its stored default and then unticked the menu.
+        QVERIFY(!m.isChecked(QStringLiteral("mnuCircBuffer")));
+        OptionsDialog::setValue(o.chkFlush, 0);
         OptionsDialog::setValue(o.chkFlush, 1);
         QVERIFY(m.isChecked(QStringLiteral("mnuCircBuffer")));
         OptionsDialog::setValue(o.chkForm, 1);

@@ -75,7 +75,7 @@ private slots:
         QCOMPARE(t.atValue(30, 150), qint64(0));  // the middle of the segment
         QCOMPARE(t.atValue(10, 100), qint64(0));
         QCOMPARE(t.atValue(30, 110), qint64(t.plot().colors.PlotBackColor));
-        QCOMPARE(t.plot().redrawDepth, 0);
+        QCOMPARE(t.plot().live.redrawDepth, 0);
         QCOMPARE(t.status(), QString());
         QVERIFY(!QGuiApplication::overrideCursor());
     }
@@ -265,7 +265,7 @@ private slots:
         p.redrawer().replayPrevX = 7;
         p.redraw();
         QCOMPARE(p.redrawer().replayPrevX, 7.0);
-        QVERIFY(p.handoverPending);
+        QVERIFY(p.live.handoverPending);
     }
 
     // While redraws are disabled (a plot file is being read) nothing changes, not even the
@@ -281,11 +281,11 @@ private slots:
         t->mainWindow().setStatusText(u"before"_qs);
         t->state().redrawEnabled = false;
         const QImage before = p.PicData->image();
-        p.handoverPending = false;
+        p.live.handoverPending = false;
         p.redraw();
         QCOMPARE(p.PicData->image(), before);
         QCOMPARE(t.status(), u"before"_qs);
-        QVERIFY(!p.handoverPending);
+        QVERIFY(!p.live.handoverPending);
     }
 
     // A redraw asked for during a redraw returns at once; the running one finishes alone.
@@ -308,7 +308,7 @@ private slots:
         QCOMPARE(calls, 1);
         QCOMPARE(statusInside, u"10:00:00:Refreshing"_qs);
         QCOMPARE(t.status(), QString());
-        QCOMPARE(p.redrawDepth, 0);
+        QCOMPARE(p.live.redrawDepth, 0);
         QCOMPARE(t.atValue(35, 100), qint64(0));
     }
 
@@ -332,11 +332,11 @@ private slots:
         t.store(20, u"110"_qs);
         t.store(40, u"60"_qs);
         t.store(45, u"%1"_qs);
-        p.handoverPending = false;
+        p.live.handoverPending = false;
         p.redraw();
-        QVERIFY(p.handoverPending);
-        QCOMPARE(p.handoverX, 40.0);
-        QCOMPARE(p.handoverY, 190.0);  // surface coordinates: 250 + 0 - 60
+        QVERIFY(p.live.handoverPending);
+        QCOMPARE(p.live.handoverX, 40.0);
+        QCOMPARE(p.live.handoverY, 190.0);  // surface coordinates: 250 + 0 - 60
     }
 
     // Mode 1: clear and grid, no point.
@@ -366,7 +366,7 @@ private slots:
         t.store(40, u"110"_qs);
         p.redraw();
         QVERIFY(t.errorLogLines(u"frmmain.Redraw"_qs) > 0);
-        QCOMPARE(p.redrawDepth, 0);
+        QCOMPARE(p.live.redrawDepth, 0);
         QCOMPARE(t.status(), QString());
     }
 
@@ -383,14 +383,14 @@ private slots:
         p.redraw();
         // Stopped after point 0: nothing of the later points yet.
         QVERIFY(p.redrawer().waiting());
-        QCOMPARE(p.redrawDepth, 1);
+        QCOMPARE(p.live.redrawDepth, 1);
         QVERIFY(t.atValue(1 + 5 * 4 + 2, 106) != 0);
         Fixture::pump();
         QVERIFY(t->rawdatain().isBlank());  // the interpreter ran
         QVERIFY(p.redrawer().waiting());    // the clock has not moved on
         // A redraw asked for meanwhile is dropped.
         p.redraw();
-        QCOMPARE(p.redrawDepth, 1);
+        QCOMPARE(p.live.redrawDepth, 1);
         QCOMPARE(t.status(), u"10:00:00:Refreshing"_qs);
         t.advanceClock(0.25);
         Fixture::pump();
@@ -404,7 +404,7 @@ private slots:
         t.advanceClock(0.25);
         Fixture::pump();
         QVERIFY(!p.redrawer().waiting());
-        QCOMPARE(p.redrawDepth, 0);
+        QCOMPARE(p.live.redrawDepth, 0);
         QCOMPARE(p.redrawer().replayResume, 0);
         QCOMPARE(t.status(), QString());
         QCOMPARE(t.atValue(1 + 23 * 4 + 2, 123.5), qint64(0));
@@ -423,7 +423,7 @@ private slots:
         QVERIFY(p.redrawer().waiting());
         t.advanceClock(0.3);
         Fixture::pump();
-        QCOMPARE(p.redrawDepth, 0);
+        QCOMPARE(p.live.redrawDepth, 0);
         QCOMPARE(t->rawdatain().text(), u"\r!REFR\r"_qs);
         QCOMPARE(t.atValue(30, 110), qint64(0));
     }
@@ -444,7 +444,7 @@ private slots:
         t->state().redrawMode = 4;
         Fixture::pump();
         QVERIFY(!p.redrawer().waiting());
-        QCOMPARE(p.redrawDepth, 0);
+        QCOMPARE(p.live.redrawDepth, 0);
         QCOMPARE(p.redrawer().replayResume, 11);
         QVERIFY(p.redrawer().replayPaused);
         QVERIFY(t.atValue(1 + 15 * 4 + 2, 110) != 0);
@@ -457,7 +457,7 @@ private slots:
         Fixture::pump();
         t.advanceClock(0.25);
         Fixture::pump();
-        QCOMPARE(p.redrawDepth, 0);
+        QCOMPARE(p.live.redrawDepth, 0);
         QVERIFY(!p.redrawer().replayPaused);
         QCOMPARE(t.atValue(1 + 15 * 4 + 2, 110), qint64(0));
         QCOMPARE(t.at(30, 100), qint64(kRed));
@@ -476,7 +476,7 @@ private slots:
         QVERIFY(t.atValue(30, 110) != 0);
         QCOMPARE(p.redrawer().replayResume, 0);
         QVERIFY(p.redrawer().replayPaused);
-        QCOMPARE(p.redrawDepth, 0);
+        QCOMPARE(p.live.redrawDepth, 0);
     }
 };
 

@@ -3,6 +3,7 @@
 // root, settings), headless. Tests never touch the user's real settings or documents.
 
 #include "core/App.h"
+#include "platform/SecretStore.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -28,6 +29,9 @@ public:
 
     // A settings store over the same folder, for seeding before the App exists.
     SettingsStore& seedSettings();
+
+    // The secret store the program uses (in memory); seed it in `prepare`.
+    std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
 
     // The program's command line; set it in `prepare`.
     QString commandLine;

@@ -1,0 +1,239 @@
+// The main window's layout: the resize event with the aspect-ratio rule, the debounce timer,
+// and the layout that places the plot pages, the object area, the player's image area and the
+// strips, and re-places the plot objects from their percentages.
+
+#include "core/App.h"
+#include "core/MainWindow.h"
+#include "core/TextNum.h"
+#include "core/Twips.h"
+#include "plot/Plot.h"
+#include "ui/StatusPanels.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QProgressBar>
+#include <QResizeEvent>
+#include <QTimer>
+#include <stdexcept>
+
+namespace tw {
+
+void MainWindow::buildLayoutWidgets()
+{
+    // Created before the plot pages, so that the pages lie over the object area.
+    auto picture = [this](const char* name, bool shown) {
+        auto* p = new PictureBox(m_plotArea);
+        p->setObjectName(QLatin1String(name));
+        p->setVisible(shown);
+        return p;
+    };
+    PicBack = picture("PicBack", true);
+    picPic = picture("picPic", false);
+    picAsp = picture("picAsp", false);
+    PicImage = picture("PicImage", false);
+    // The window may be as narrow as the layout's minimum (5000 twips): the status panels are
+    // clipped then instead of holding the window wide.
+    sbStatusBar->setMinimumWidth(1);
+    // The progress strip lies over the status bar's first panel.
+    frmT2->resize(sbStatusBar->panel(1)->minimumWidth(), sbStatusBar->sizeHint().height());
+    PbarPoints->setMinimumWidth(1);
+    PbarQue->setMinimumWidth(1);
+    frmT2->raise();
+
+    tmrResize = new QTimer(this);
+    tmrResize->setObjectName(QStringLiteral("tmrResize"));
+    tmrResize->setInterval(250);
+    connect(tmrResize, &QTimer::timeout, this, &MainWindow::tmrResize_Timer);
+    tmrResize->start();
+
+    wireCommand(QStringLiteral("mnuAutoPoints"), [this] { mnuAutoPoints_Click(); });
+    wireCommand(QStringLiteral("mnuResetPntsMax"), [this] { mnuResetPntsMax_Click(); });
+}
+
+// Qt's window size leaves out the window manager's frame; the program's outer size is this
+// size, so that a stored placement comes back exactly.
+double MainWindow::widthTwips() const { return pixelsToTwips(width()); }
+double MainWindow::heightTwips() const { return pixelsToTwips(height()); }
+
+void MainWindow::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    Form_Resize();
+}
+
+void MainWindow::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange)
+        Form_Resize();
+}
+
+namespace {
+double numericValue(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::QString)
+        return val(v.toString());
+    return v.toDouble();
+}
+}  // namespace
+
+void MainWindow::Form_Resize()
+{
+    if (!tmrResize)
+        return;  // still being built
+    tmrResize->stop();
+    const double ratio = numericValue(m_app.state().AspectRatio);
+    if (ratio != 0) {
+        if (isMaximized()) {
+            const double h = heightTwips();
+            setWindowState(windowState() & ~Qt::WindowMaximized);
+            resize(width(), twipsToPixels(h - h * 0.025));
+            move(x(), 0);
+        }
+        if (!isMinimized()) {
+            // A width the window system cannot take leaves the width as it is.
+            const double w = heightTwips() * ratio;
+            if (w > 0 && w / kTwipsPerPixel <= QWIDGETSIZE_MAX)
+                resize(twipsToPixels(w), height());
+        }
+    }
+    tmrResize->setInterval(500);
+    tmrResize->start();
+}
+
+void MainWindow::tmrResize_Timer()
+{
+    if (m_layoutHeight != heightTwips() || m_layoutWidth != widthTwips()) {
+        formResize();
+        tmrResize->stop();
+    }
+}
+
+void MainWindow::formResize()
+{
+    Plot& plot = m_app.plot();
+    const ProgramState& st = m_app.state();
+    const QString sizing = QStringLiteral("frmmain.form_resize");
+    const QString placing = QStringLiteral("frmmain.formresize");
+    auto step = [this](const QString& name, const std::function<void()>& body) { trapped(m_app, name, body); };
+    // Geometry in twips on a widget of the plot area.
+    auto setWidth = [](QWidget* w, double twips) { w->resize(twipsToPixels(twips), w->height()); };
+    auto setHeight = [](QWidget* w, double twips) { w->resize(w->width(), twipsToPixels(twips)); };
+    auto setTop = [](QWidget* w, double twips) { w->move(w->x(), twipsToPixels(twips)); };
+    auto setLeft = [](QWidget* w, double twips) { w->move(twipsToPixels(twips), w->y()); };
+    auto sameBox = [](QWidget* w, const QWidget* like) {
+        w->setGeometry(w->x(), like->y(), like->width(), like->height());
+    };
+
+    step(sizing, [&] { update(); });
+    if (isMinimized())
+        return;
+    step(sizing, [&] { PicBack->hide(); });
+    step(sizing, [&] {
+        if (widthTwips() < 5000)
+            resize(twipsToPixels(5000), height());
+        if (heightTwips() < 2000)
+            resize(width(), twipsToPixels(2000));
+    });
+    step(sizing, [&] {
+        PictureBox* page = plot.drawSurface;
+        setWidth(page, widthTwips() - 175);
+        setHeight(page, heightTwips() - 600);
+        setTop(page, 200);
+        setLeft(page, 50);
+    });
+    step(sizing, [&] { frmT->hide(); });
+    step(sizing, [&] { sameBox(plot.otherPage, plot.drawSurface); });
+    step(sizing, [&] { sameBox(PicBack, plot.drawSurface); });
+    step(sizing, [&] { sameBox(PicImage, plot.drawSurface); });
+    step(sizing, [&] {
+        // The bars are placed by the window's own layout, which a hidden window has not run yet.
+        if (QLayout* bars = layout())
+            bars->activate();
+        frmT2->move(frmT2->x(), sbStatusBar->y());
+        // Over the first panel, which is left empty for it, however wide the bar lets it be.
+        frmT2->resize(sbStatusBar->panel(1)->width(), frmT2->height());
+    });
+    step(sizing, [&] { sbStatusBar->panel(2)->setFrameStyle(QFrame::NoFrame); });
+    m_layoutHeight = heightTwips();
+    m_layoutWidth = widthTwips();
+    step(sizing, [&] { PicBack->setScale(0, 0, 100, 100); });
+    step(sizing, [&] {
+        // An empty picture box has nothing to paint: no failure to report on every layout.
+        if (!picPic->picture().isNull())
+            PicBack->paintPicture(picPic->picture(), 0, 0, 100, 100);
+    });
+    step(sizing, [&] { picAsp->setGeometry(plot.PicData->geometry()); });
+    step(sizing, [&] {
+        PictureBox* page = plot.PicData;
+        setHeight(page, page->heightTwips() * st.PlotPctHeight / 100);
+        setWidth(page, page->widthTwips() * st.PlotPctWidth / 100);
+        setLeft(page, 50);
+    });
+    step(sizing, [&] {
+        plot.PicData2->resize(plot.PicData->size());
+        PicImage->resize(plot.PicData->size());
+    });
+    // The window's own scale origin is always its left edge here: nothing to set.
+
+    std::vector<LayoutObject> objects;
+    if (hooks.objects)
+        step(placing, [&] { objects = hooks.objects(); });
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const LayoutObject& o = objects[i];
+        QWidget* w = o.control;
+        step(placing, [&] {
+            if (!w)
+                throw std::runtime_error("Object variable not set");
+            // The base size holds at a window 800 pixels wide; fonts follow the window's width.
+            const float size = float(widthTwips() / kTwipsPerPixel * o.fontSize / 800);
+            if (!(size > 0))
+                throw std::runtime_error("Invalid property value");
+            QFont f = w->font();
+            f.setPointSizeF(size);
+            w->setFont(f);
+        });
+        // The percentages are positions on the object area's 100-by-100 scale.
+        auto px = [&](double pct, bool across) {
+            return across ? PicBack->toPixelX(pct) : PicBack->toPixelY(pct);
+        };
+        step(placing, [&] {
+            if (!w)
+                throw std::runtime_error("Object variable not set");
+            w->move(int(std::lround(px(o.leftPct, true))), int(std::lround(px(o.topPct, false))));
+        });
+        step(placing, [&] {
+            if (!w)
+                throw std::runtime_error("Object variable not set");
+            w->resize(int(std::lround(px(o.widthPct, true) - px(0, true))),
+                      int(std::lround(px(o.heightPct, false) - px(0, false))));
+        });
+        step(placing, [&] {
+            // Only picture widgets stretch their picture; other kinds have no such setting.
+            auto* image = qobject_cast<QLabel*>(w);
+            if (!image)
+                throw std::runtime_error("Object doesn't support this property or method");
+            image->setScaledContents(!o.name.startsWith(u'$'));
+        });
+        const int index = int(i) + 1;
+        if (o.kind == QLatin1String("POBJ:OMETER") && hooks.Meter_Update)
+            step(placing, [&] { hooks.Meter_Update(index); });
+        else if (o.kind == QLatin1String("POBJ:OGAUGE") && hooks.gauge_Update)
+            step(placing, [&] { hooks.gauge_Update(index); });
+    }
+    step(placing, [&] { PicBack->show(); });
+    step(placing, [&] { redraw(); });
+    step(placing, [&] {
+        if (isChecked(QStringLiteral("mnuView1")))
+            plot.PicData2->show();
+    });
+    step(placing, [&] {
+        setLeft(PicBack, 0);
+        setLeft(plot.PicData, 50);
+    });
+}
+
+}  // namespace tw

@@ -1,0 +1,140 @@
+// The main window outside its load: the stored placement, the close request that is refused
+// while the device link is open, and the unload that closes everything in order and ends the
+// program.
+
+#include "core/App.h"
+#include "core/MainWindow.h"
+#include "core/TextNum.h"
+#include "core/Twips.h"
+#include "link/DeviceComm.h"
+#include "link/OptionsDialog.h"
+#include "link/ReceivePump.h"
+#include "ui/Dialogs.h"
+#include "ui/LogWindow.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+#include <stdexcept>
+
+namespace tw {
+
+namespace {
+const QString kSettings = QStringLiteral("Settings");
+}
+
+void MainWindow::load_Size()
+{
+    // Each value is applied as it is read: one that is not a number ends the placement there.
+    SettingsStore& store = m_app.settings();
+    auto number = [&](const char* key, const char* def) {
+        const auto n = toNumber(store.get(kSettings, QLatin1String(key), QLatin1String(def)));
+        if (!n)
+            throw std::runtime_error("Type mismatch");
+        return double(float(*n));
+    };
+    move(twipsToPixels(number("MainLeft", "1000")), y());
+    move(x(), twipsToPixels(number("MainTop", "1000")));
+    resize(twipsToPixels(number("MainWidth", "6500")), height());
+    resize(width(), twipsToPixels(number("MainHeight", "6500")));
+    const auto state = cint(number("MainState", "2"));
+    if (!state)
+        throw std::runtime_error("Overflow");
+    switch (*state) {
+    case 0:
+        setWindowState(Qt::WindowNoState);
+        break;
+    case 1:
+        setWindowState(Qt::WindowMinimized);
+        break;
+    case 2:
+        setWindowState(Qt::WindowMaximized);
+        break;
+    default:
+        throw std::runtime_error("Invalid property value");
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* e)
+{
+    bool cancel = false;
+    Form_QueryUnload(cancel);
+    if (cancel) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    Form_Unload();
+}
+
+void MainWindow::Form_QueryUnload(bool& cancel)
+{
+    // The data log is closed whether or not the close goes ahead.
+    if (hooks.CloseDatFile)
+        trapped(m_app, QStringLiteral("frmmain.Form_QueryUnload"), hooks.CloseDatFile);
+    if (isChecked(QStringLiteral("mnuConnect"))) {
+        m_app.dialogs().msgBox(m_app.state().ExitErrorText, {}, Dialogs::Icon::Information);
+        cancel = true;
+    }
+}
+
+void MainWindow::Form_Unload()
+{
+    const QString proc = QStringLiteral("frmmain.form_unload");
+    auto step = [&](const std::function<void()>& body) { trapped(m_app, proc, body); };
+    if (hooks.unloadObjects)
+        step(hooks.unloadObjects);
+    step([&] {
+        DeviceComm& port = m_app.deviceComm();
+        if (port.PortOpen())
+            port.setPortOpen(false);
+    });
+    step([&] { m_app.pump().Timer3->stop(); });
+    QCoreApplication::processEvents();
+    step([&] {
+        m_app.settings().set(kSettings, QStringLiteral("Port"),
+                             QString::number(OptionsDialog::listIndex(m_app.options().cboCom)));
+    });
+    auto unload = [&](const char* form) {
+        const auto it = hooks.unloadForm.constFind(QLatin1String(form));
+        if (it != hooks.unloadForm.constEnd() && it.value())
+            step(it.value());
+    };
+    step([&] {
+        m_app.options().Form_Unload();
+        m_app.options().hide();
+    });
+    unload("frmValues");
+    unload("frmMsgs");
+    if (hooks.unloadForm.contains(QStringLiteral("frmLog")))
+        unload("frmLog");
+    else
+        step([&] { m_app.logWindow().hide(); });
+    unload("frmGetVal");
+    unload("frmDeviceMsg");
+    unload("frmObjSet");
+    unload("frmMacro");
+    QCoreApplication::processEvents();
+    step([&] {
+        if (isMinimized())
+            return;
+        SettingsStore& store = m_app.settings();
+        store.set(kSettings, QStringLiteral("MainState"), isMaximized() ? QStringLiteral("2") : QStringLiteral("0"));
+        if (isMaximized())
+            return;
+        // The position of the window's frame and the window's own size, as load_Size restores them.
+        store.set(kSettings, QStringLiteral("MainLeft"), numText(pixelsToTwips(x())));
+        store.set(kSettings, QStringLiteral("MainTop"), numText(pixelsToTwips(y())));
+        store.set(kSettings, QStringLiteral("MainWidth"), numText(widthTwips()));
+        store.set(kSettings, QStringLiteral("MainHeight"), numText(heightTwips()));
+    });
+    QCoreApplication::processEvents();
+    step([&] { m_app.settings().sync(); });
+    // The end: every other window goes with the program, without its own unload. Before the
+    // program's event loop runs there is no loop to end.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
+}
+
+}  // namespace tw

@@ -1,0 +1,238 @@
+// The line keywords: "LINE" draws a straight line between two points in any notation; "ACHN"
+// carries one value of one analog channel: it keeps the channel's statistics, lets the maximum
+// rules act, draws the channel's segment from its previous value and returns its work as a
+// "LINE" text, so that a redraw draws the same segment again through "LINE".
+
+#include "core/App.h"
+#include "core/MainWindow.h"
+#include "core/TextNum.h"
+#include "drawing/DrawKeywords.h"
+#include "drawing/Drawing.h"
+#include "interpreter/Interpreter.h"
+#include "plot/Plot.h"
+
+#include <QAction>
+#include <array>
+#include <climits>
+#include <stdexcept>
+
+namespace tw {
+
+namespace {
+
+using P = Drawing::Pos;
+
+struct LineContext {
+    Drawing& d;
+    QAction* analog;   // "Display Analog"
+    QAction* drawing;  // "Display Drawing"
+};
+
+// The colour of a line from the text after its coordinates: more than 3 characters is a
+// hexadecimal colour (kept as written), anything shorter a palette number (kept as a number,
+// an empty text is 0). The surface's fill colour follows.
+ColorRef applyColour(Drawing& d, const QString& tail, PictureBox* surface)
+{
+    ColorRef colour = 0;
+    if (tail.size() > 3) {
+        d.drawColour = DrawValue::text(tail);
+        colour = ColorRef(qint64(val(QStringLiteral("&H") + tail + u'&')));
+    } else {
+        const double n = val(tail);
+        d.drawColour = n;
+        const double index = roundHalfEven(n);
+        if (!(index >= 0 && index <= 15))
+            throw std::invalid_argument("Invalid procedure call or argument");
+        colour = qbColor(int(index));
+    }
+    surface->setFillColor(colour);
+    return colour;
+}
+
+// A channel number as the point's tag holds it.
+int tagOf(double channel)
+{
+    const double r = roundHalfEven(channel);
+    if (r < double(INT_MIN))
+        return INT_MIN;
+    if (r > double(INT_MAX))
+        return INT_MAX;
+    return int(r);
+}
+
+void ACHN(const LineContext& ctx, DrawCall& c)
+{
+    Drawing& d = ctx.d;
+    App& app = d.app();
+    Plot& p = app.plot();
+    Interpreter& in = app.interpreter();
+    ProgramState& st = app.state();
+    PictureBox* surface = p.drawSurface;
+    surface->setDrawWidth(int(roundHalfEven(p.colors.AnalogLineWidth)));
+    st.ErrContext = QStringLiteral("Error in Channel instruction --") + c.args;
+
+    const double chNumber = val(c.args);
+    p.data.ptTag.at(size_t(c.index)) = tagOf(chNumber);
+
+    // The value between the first and the second comma; without a colour field the
+    // instruction is incomplete.
+    const qsizetype c1 = c.args.indexOf(u',');
+    const qsizetype c2 = c1 < 0 ? -1 : c.args.indexOf(u',', c1 + 1);
+    if (c2 < 0)
+        throw std::invalid_argument("Invalid procedure call or argument");
+    const QString v = c.args.mid(c1 + 1, c2 - c1 - 1);
+    const double ch = roundHalfEven(chNumber);
+    if (!(ch >= 0 && ch < ChannelStats::kChannels))
+        throw std::out_of_range("Subscript out of range");
+    const size_t k = size_t(ch);
+
+    ChannelStats& cs = p.stats;
+    const double value = val(v);
+    cs.ChanValue[k] = value;
+    cs.ChanValueText[k].clear();
+    if (!cs.ChanMin[k] || *cs.ChanMin[k] > value || !cs.ChanMax[k] || *cs.ChanMax[k] < value) {
+        const QString t = in.chanTimeText();
+        if (!cs.ChanMin[k] || *cs.ChanMin[k] > value) {
+            cs.ChanMin[k] = value;
+            cs.ChanTimeMin[k] = t;
+        }
+        if (!cs.ChanMax[k] || *cs.ChanMax[k] < value) {
+            cs.ChanMax[k] = value;
+            cs.ChanTimeMax[k] = t;
+        }
+    }
+    cs.ChanCount[k] += 1;
+    cs.ChanAccum[k] += value;
+    cs.ChanAve[k] = cs.ChanAccum[k] / cs.ChanCount[k];
+
+    // At the maximum the plot may shift, flush, reset or stop before the segment is drawn.
+    in.CheckMax(in.lineTime);
+
+    const QString tail = c.args.mid(c2 + 1);
+    c.keywordOut = QStringLiteral("LINE");
+    if (k > 9)
+        throw std::out_of_range("Subscript out of range");  // statistics only: no trace
+
+    // The segment runs from the channel's previous end (time mark, value) to this value now:
+    // the field loop over "L" & ch & "," & previous value & ",T" & ch & "," & value & "," and
+    // the colour, taken position by position.
+    QString& prev = p.live.prevChannelValue[k];
+    if (prev.isEmpty())
+        prev = v;
+    static const auto marks = [] {
+        std::array<std::array<QString, 10>, 2> m;
+        for (int i = 0; i < 10; ++i) {
+            m[0][size_t(i)] = QStringLiteral("L%1,").arg(i);
+            m[1][size_t(i)] = QStringLiteral("T%1,").arg(i);
+        }
+        return m;
+    }();
+    QString fields;
+    d.fieldStep(fields, 1, marks[0][k], P::X);
+    d.fieldStep(fields, 2, prev + u',', P::Y);
+    d.fieldStep(fields, 3, marks[1][k], P::X);
+    d.fieldStep(fields, 4, v + u',', P::Y);
+    prev = v;
+
+    surface->setFillStyle(int(roundHalfEven(st.drawFillStyle)));
+    const ColorRef colour = applyColour(d, tail, surface);
+
+    const double lmax = p.LogC(p.scale.AnalogMax);
+    const double lmin = p.LogC(p.scale.AnalogMin);
+    const double m = p.axis.AnalogMultiplier;
+    auto flipped = [&](double y) {
+        double r = lmax + lmin - m * y;
+        if (r < lmin)
+            r = lmin;
+        if (r > lmax)
+            r = lmax;
+        return r;
+    };
+    const auto& a = d.drawArgValues;
+    const double x1 = a[1].number();
+    const double x2 = a[3].number();
+    const double y1 = flipped(a[2].number());
+    const double y2 = flipped(a[4].number());
+    if (!(x1 < p.scale.TimeMin || x2 > p.scale.TimeMax) && p.ChannelVisible[k] && ctx.analog->isChecked())
+        surface->line(x1, y1, x2, y2, colour);
+    c.kept = fields + d.drawColour.token();
+}
+
+void LINE(const LineContext& ctx, DrawCall& c)
+{
+    Drawing& d = ctx.d;
+    App& app = d.app();
+    Plot& p = app.plot();
+    ProgramState& st = app.state();
+    PictureBox* surface = p.drawSurface;
+    st.ErrContext = QStringLiteral("Error in Line instruction--") + c.args;
+
+    QString rest = c.args;
+    const QString fields = d.fieldLoop(rest, {P::X, P::Y, P::X, P::Y});
+    const ColorRef colour = applyColour(d, rest, surface);
+    c.kept = fields + d.drawColour.token();
+
+    const QString& f = p.data.ptFlag.at(size_t(c.index));
+    const bool isAL = f.startsWith(QLatin1String("AL"));
+    const bool aFlag = f.startsWith(u'A');
+    const bool notList = c.prefix != QLatin1String("@");
+    const bool aLine = aFlag && notList;
+    const auto& a = d.drawArgValues;
+    const double x1 = a[1].number();
+    const double x2 = a[3].number();
+    const double v1 = a[2].number();
+    const double v2 = a[4].number();
+    const double lmax = p.LogC(p.scale.AnalogMax);
+    const double lmin = p.LogC(p.scale.AnalogMin);
+    const PlotScale& sc = p.scale;
+    if (isAL && ((x1 < sc.TimeMin && x2 < sc.TimeMin) || (x1 > sc.TimeMax && x2 > sc.TimeMax)))
+        return;
+    if (isAL && notList && ((v1 < lmin && v2 < lmin) || (v1 > lmax && v2 > lmax)))
+        return;
+    if (aLine && (x1 < sc.TimeMin || x2 > sc.TimeMax))
+        return;
+
+    surface->setFillStyle(int(roundHalfEven(st.drawFillStyle)));
+    if (!((ctx.drawing->isChecked() && !aFlag) || (ctx.analog->isChecked() && aFlag)))
+        return;
+
+    // A stored channel value ("A" and its channel) is drawn only while its channel is shown.
+    // Other lines carry no channel: their point's tag is whatever the slot held before.
+    const bool channelPoint = f.size() >= 2 && f.at(0) == u'A' && f.at(1).isDigit();
+    if (channelPoint) {
+        const int g = p.data.ptTag.at(size_t(c.index));
+        if (g < 0 || g > 10)
+            throw std::out_of_range("Subscript out of range");
+        if (!(g < 10 && p.ChannelVisible[size_t(g)]))
+            return;
+    }
+
+    const double m = p.axis.AnalogMultiplier;
+    double y1 = lmax + lmin - m * v1;
+    double y2 = lmax + lmin - m * v2;
+    if (aLine) {
+        if (f.size() < 2 || f.at(1) != u'L')
+            surface->setDrawWidth(int(roundHalfEven(p.colors.AnalogLineWidth)));
+        auto limit = [&](double& y) {
+            if (y < lmin)
+                y = lmin;
+            if (y > lmax)
+                y = lmax;
+        };
+        limit(y1);
+        limit(y2);
+    }
+    surface->line(x1, y1, x2, y2, colour);
+}
+
+}  // namespace
+
+void registerLineKeywords(Drawing& d)
+{
+    MainWindow& w = d.app().mainWindow();
+    const LineContext ctx{d, w.menuItem(QStringLiteral("mnuAnalog")), w.menuItem(QStringLiteral("mnuDrawing"))};
+    d.addKeyword(QStringLiteral("ACHN"), [ctx](DrawCall& c) { ACHN(ctx, c); });
+    d.addKeyword(QStringLiteral("LINE"), [ctx](DrawCall& c) { LINE(ctx, c); });
+}
+
+}  // namespace tw

@@ -1,0 +1,90 @@
+#include "link/BinaryRecords.h"
+
+#include "core/App.h"
+#include "core/ErrorLog.h"
+#include "core/MainWindow.h"
+#include "core/TextNum.h"
+#include "link/DeviceComm.h"
+#include "link/OptionsDialog.h"
+#include "ui/Dialogs.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <cmath>
+
+namespace tw {
+
+QString BinaryRecords::frame(const QByteArray& chunk, double dataBytes, bool checksum, const FailureReport& report)
+{
+    const qsizetype n = std::max<qsizetype>(1, qsizetype(std::llround(std::isfinite(dataBytes) ? dataBytes : 1)));
+    const qsizetype r = n + (checksum ? 1 : 0);
+    const QByteArray data = oldData + chunk;
+    qsizetype pos = 0;  // the front of the data not yet framed
+    QString text;
+    while (data.size() - pos >= r) {
+        QString record;
+        int sum = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const int b = static_cast<unsigned char>(data[pos + i]);
+            record += QString::number(b) + u',';
+            sum += b;
+        }
+        sum %= 256;
+        if (checksum) {
+            const int k = static_cast<unsigned char>(data[pos + n]);
+            if (k != sum) {
+                if (report)
+                    report(record, k);
+                ++pos;  // slide one byte and look again
+                continue;
+            }
+        }
+        record.chop(1);
+        text += record + u'\r';
+        pos += r;
+    }
+    oldData = data.mid(pos);
+    return text;
+}
+
+void mnuUseBinary_Click(App& app)
+{
+    MainWindow& w = app.mainWindow();
+    OptionsDialog& opt = app.options();
+    opt.optACSII->setChecked(true);
+    const bool on = !w.isChecked(QStringLiteral("mnuUseBinary"));
+    w.setChecked(QStringLiteral("mnuUseBinary"), on);
+    opt.optBinary->setChecked(on);
+    DeviceComm& comm = app.deviceComm();
+    comm.setNullDiscard(!on);
+    comm.setInputMode(on ? 1 : 0);
+}
+
+void mnuUseChecksum_Click(App& app)
+{
+    MainWindow& w = app.mainWindow();
+    const bool on = !w.isChecked(QStringLiteral("mnuUseChecksum"));
+    w.setChecked(QStringLiteral("mnuUseChecksum"), on);
+    OptionsDialog::setValue(app.options().chkUseChecksum, on ? 1 : 0);
+}
+
+void mnuSetBytes_Click(App& app)
+{
+    trapped(app, QStringLiteral("frmmain.mnuSetBytes_click"), [&] {
+        ProgramState& st = app.state();
+        const QString answer = app.dialogs().inputBox(
+            QStringLiteral("Enter the number of bytes in the data (excluding checksum):"), numText(st.lenBinary));
+        if (answer.isEmpty())
+            return;
+        // Records need a whole number of at least one byte; any other answer changes nothing.
+        const auto n = toNumber(answer);
+        if (!n || *n < 1 || *n != vbInt(*n))
+            return;
+        st.lenBinary = *n;
+        app.mainWindow().menuItem(QStringLiteral("mnuSetBytes"))->setText(QStringLiteral("Number of Bytes (") + answer + u')');
+        app.options().txtBinNum->setText(answer);
+    });
+}
+
+}  // namespace tw

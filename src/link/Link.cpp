@@ -1,0 +1,221 @@
+#include "link/Link.h"
+
+#include "core/App.h"
+#include "core/ErrorLog.h"
+#include "core/MainWindow.h"
+#include "core/TextNum.h"
+#include "link/BinaryRecords.h"
+#include "link/DeviceComm.h"
+#include "link/LinkPasswords.h"
+#include "link/OptionsDialog.h"
+#include "link/ReceivePump.h"
+#include "link/ReceiveQueue.h"
+#include "link/SerialLink.h"
+#include "link/TcpLink.h"
+#include "ui/Dialogs.h"
+#include "ui/StatusPanels.h"
+#include "ui/Toolbar.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTimer>
+#include <stdexcept>
+
+namespace tw {
+
+namespace {
+constexpr QChar kCR = u'\r';
+
+QLabel* lamp(QWidget* parent, const char* name, const char* caption, ColorRef colour)
+{
+    auto* l = new QLabel(QLatin1String(caption), parent);
+    l->setObjectName(QLatin1String(name));
+    l->setAlignment(Qt::AlignCenter);
+    l->setFixedSize(16, 16);
+    MainWindow::setBackColor(l, colour);
+    return l;
+}
+}  // namespace
+
+Link::Link(App& app, SecretStore& secrets)
+    : m_app(app), m_records(std::make_unique<BinaryRecords>()),
+      m_passwords(std::make_unique<LinkPasswords>(app, secrets))
+{
+    MainWindow& w = app.mainWindow();
+    // The lamps sit in the status bar's first panel, which holds no text of its own.
+    QLabel* home = w.sbStatusBar->panel(1);
+    auto* row = new QHBoxLayout(home);
+    row->setContentsMargins(2, 1, 2, 1);
+    row->setSpacing(2);
+    lblconnected = lamp(home, "lblconnected", "C", Red);
+    lblRX = lamp(home, "lblRX", "R", Green);
+    lblTX = lamp(home, "lblTX", "T", Green);
+    for (QLabel* l : {lblconnected, lblRX, lblTX})
+        row->addWidget(l);
+    row->addStretch(1);
+
+    auto lampTimer = [&](const char* name, void (Link::*tick)()) {
+        auto* t = new QTimer(&app.options());
+        t->setObjectName(QLatin1String(name));
+        t->setInterval(200);
+        connect(t, &QTimer::timeout, this, tick);
+        return t;
+    };
+    tmrRX = lampTimer("tmrRX", &Link::tmrRX_Timer);
+    tmrTX = lampTimer("tmrTX", &Link::tmrTX_Timer);
+
+    m_serial = std::make_unique<SerialLink>(app, *this);
+    m_tcp = new TcpLink(app, *this);
+
+    w.wireCommand(QStringLiteral("mnuConnect"), [this] { mnuConnect_Click(); });
+    w.tbToolBar->wire(QStringLiteral("Connect"), [this] { mnuConnect_Click(); });
+    w.wireCommand(QStringLiteral("mnuUseBinary"), [this] { mnuUseBinary_Click(m_app); });
+    w.wireCommand(QStringLiteral("mnuUseChecksum"), [this] { mnuUseChecksum_Click(m_app); });
+    w.wireCommand(QStringLiteral("mnuSetBytes"), [this] { mnuSetBytes_Click(m_app); });
+}
+
+Link::~Link() = default;
+
+bool Link::serialChosen() const { return m_app.options().optSer->isChecked(); }
+
+bool Link::echoMarked() const { return OptionsDialog::value(m_app.options().chkMicroEcho) == 1; }
+
+void Link::setConnectButton(bool pressed) { m_app.mainWindow().tbToolBar->setValue(QStringLiteral("Connect"), pressed ? 1 : 0); }
+
+void Link::mnuConnect_Click()
+{
+    MainWindow& w = m_app.mainWindow();
+    m_app.state().bracecheck = false;
+    m_app.pump().Timer3->start();
+    const bool on = !w.isChecked(QStringLiteral("mnuConnect"));
+    w.setChecked(QStringLiteral("mnuConnect"), on);
+    try {
+        if (serialChosen()) {
+            setConnectedLamp(Yellow);
+            if (on) {
+                m_serial->connectPort();
+                setConnectedLamp(Green);
+                m_app.deviceComm().Input();  // stale input
+                setConnectButton(true);
+            } else {
+                m_serial->disconnectPort();
+                setConnectedLamp(Red);
+                setConnectButton(false);
+            }
+        } else if (on) {
+            m_tcp->TCPConnect();  // may untick "Connected" through its own failure handling
+            if (w.isChecked(QStringLiteral("mnuConnect")))
+                setConnectButton(true);
+        } else {
+            m_tcp->tcpClosed();
+            setConnectButton(false);
+        }
+    } catch (...) {
+        connectFailed(on);
+    }
+}
+
+void Link::connectFailed(bool connecting)
+{
+    MainWindow& w = m_app.mainWindow();
+    auto disconnectedLook = [&] {
+        w.setChecked(QStringLiteral("mnuConnect"), false);
+        setConnectedLamp(Red);
+        setConnectButton(false);
+    };
+    if (m_inFailurePath) {
+        // The toggle run by the failure path failed too (a port that cannot even be closed):
+        // end disconnected instead of running the toggle again and again.
+        disconnectedLook();
+        return;
+    }
+    m_inFailurePath = true;
+    m_app.dialogs().msgBoxCritical(m_app.state().ConnectErrorText);
+    setConnectedLamp(Red);
+    addRaw(m_app, QStringLiteral("\r!O objComm=1\r!O objComm=0\r"));
+    // The toggle again unticks the item and runs the disconnect branch. A failure while
+    // disconnecting has already unticked it: running the toggle would connect instead.
+    if (connecting && w.isChecked(QStringLiteral("mnuConnect")))
+        mnuConnect_Click();
+    else
+        disconnectedLook();
+    m_inFailurePath = false;
+}
+
+// --- Lamps ------------------------------------------------------------------------------------
+
+void Link::setConnectedLamp(ColorRef colour) { MainWindow::setBackColor(lblconnected, colour); }
+
+void Link::flashRX()
+{
+    MainWindow::setBackColor(lblRX, Red);
+    tmrRX->start();
+}
+
+void Link::flashTX()
+{
+    MainWindow::setBackColor(lblTX, Red);
+    tmrTX->start();
+}
+
+void Link::tmrRX_Timer()
+{
+    MainWindow::setBackColor(lblRX, Green);
+    tmrRX->stop();
+}
+
+void Link::tmrTX_Timer()
+{
+    MainWindow::setBackColor(lblTX, Green);
+    tmrTX->stop();
+}
+
+// --- Sending ----------------------------------------------------------------------------------
+
+void Link::sendata(QString& strout)
+{
+    MainWindow& w = m_app.mainWindow();
+    if (!w.isChecked(QStringLiteral("mnuConnect")))
+        return;
+    const bool binary = w.isChecked(QStringLiteral("mnuUseBinary"));
+    if (binary) {
+        if (const auto n = toNumber(strout)) {
+            // The one byte whose value the number gives.
+            const double code = roundHalfEven(*n);
+            if (code < 0 || code > 255)
+                throw std::runtime_error("Invalid procedure call or argument");
+            strout = QString(charFromCode(int(code)));
+        } else {
+            // The decimal code of the first character.
+            if (strout.isEmpty())
+                throw std::runtime_error("Invalid procedure call or argument");
+            strout = QString::number(charCode(strout.at(0)));
+        }
+    }
+    if (echoMarked())
+        strout += QStringLiteral("|Q|");
+    if (serialChosen()) {
+        m_app.deviceComm().setOutput(toBytes(binary ? strout : strout + kCR));
+        flashTX();
+    } else {
+        m_tcp->TCPSend(strout + kCR);
+    }
+}
+
+void Link::sendataR(QString& strout)
+{
+    if (!m_app.mainWindow().isChecked(QStringLiteral("mnuConnect")))
+        return;
+    if (echoMarked())
+        strout += QStringLiteral("|Q|");
+    if (serialChosen()) {
+        m_app.deviceComm().setOutput(toBytes(strout));
+        flashTX();
+    } else {
+        m_tcp->TCPSend(strout);
+    }
+}
+
+}  // namespace tw

@@ -1,0 +1,147 @@
+// The options dialog's apply operations: the "Data" tab onto the main window's data-format
+// items and the serial control, the "Axis" tab onto the scales, and the "Colors" tab onto the
+// plot colours; and the start-up values the plot takes from the dialog.
+
+#include "core/App.h"
+#include "core/ErrorLog.h"
+#include "core/MainWindow.h"
+#include "core/TextNum.h"
+#include "link/DeviceComm.h"
+#include "link/OptionsDialog.h"
+#include "plot/Plot.h"
+#include "ui/LogWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace tw {
+
+void OptionsDialog::wireApplyButtons()
+{
+    auto wire = [this](QPushButton* b, const char* proc, void (OptionsDialog::*apply)()) {
+        b->setEnabled(true);
+        connect(b, &QPushButton::clicked, this,
+                [this, proc, apply] { trapped(m_app, QLatin1String(proc), [&] { (this->*apply)(); }); });
+    };
+    wire(cmdSetData, "frmOptions.cmdSetData_Click", &OptionsDialog::cmdSetData_Click);
+    wire(cmdOK, "frmOptions.OK_Click", &OptionsDialog::OK_Click);
+    wire(cmdColorSet, "frmOptions.cmdColorSet_Click", &OptionsDialog::cmdColorSet_Click);
+}
+
+void OptionsDialog::cmdSetData_Click()
+{
+    // No trap of its own: a failure goes to the caller.
+    MainWindow& main = m_app.mainWindow();
+    const bool binary = optBinary->isChecked();
+    main.setChecked(QStringLiteral("mnuUseBinary"), binary);
+    DeviceComm& port = m_app.deviceComm();
+    port.setNullDiscard(!binary);
+    port.setInputMode(binary ? 1 : 0);
+    main.setChecked(QStringLiteral("mnuUseChecksum"), value(chkUseChecksum) == 1);
+    main.setChecked(QStringLiteral("mnuSpecialParse"), optParse->isChecked());
+    ProgramState& st = m_app.state();
+    st.ParseChar = txtParseChar->text();
+    AxisSettings& axis = m_app.plot().axis;
+    const double points = val(txtMaxDataPoints->text());
+    if (points != axis.MaxDataPoints) {
+        axis.MaxDataPoints = points;
+        main.ResetPlot();
+    }
+    st.lenBinary = val(txtBinNum->text());
+    main.menuItem(QStringLiteral("mnuSetBytes"))->setText(QStringLiteral("Number of Bytes (") + str(st.lenBinary) + u')');
+}
+
+namespace {
+// Selects the entries of a span list one after another until one equals `text`, adds `text`
+// when none does, then shows it; the span clicks are suppressed while the list is searched.
+void showSpan(ProgramState& st, QComboBox* box, const QString& text)
+{
+    st.spanSuppress = true;
+    bool found = false;
+    for (int i = 0; i < box->count() && !found; ++i) {
+        box->setCurrentIndex(i);
+        found = box->itemText(i) == text;
+    }
+    if (!found)
+        box->addItem(text);
+    st.spanSuppress = false;
+    box->setCurrentText(text);
+}
+}  // namespace
+
+void OptionsDialog::OK_Click()
+{
+    MainWindow& main = m_app.mainWindow();
+    Plot& plot = m_app.plot();
+    PlotScale& sc = plot.scale;
+    AxisSettings& axis = plot.axis;
+    ProgramState& st = m_app.state();
+    try {
+        main.setChecked(QStringLiteral("mnuRealTime"), value(chkRealTime) == 1);
+        if (value(chkLogY) == 1) {
+            if (sc.AnalogMin <= 0)
+                sc.AnalogMin = 1;
+            if (sc.AnalogMax <= 0)
+                sc.AnalogMax = 1000;
+            // A limit must be a power of ten on the log scale (a whole number when this apply
+            // switches the scale on, as LogC is then the value itself).
+            auto offDecade = [&](double limit) {
+                const double a = plot.LogC(double(limit));
+                return float(vbInt(a + 0.5)) != float(a);
+            };
+            if (offDecade(sc.AnalogMin))
+                sc.AnalogMin = 1;
+            if (offDecade(sc.AnalogMax))
+                sc.AnalogMax = 1000;
+            txtmax->setText(numText(sc.AnalogMax));
+            txtmin->setText(numText(sc.AnalogMin));
+            main.setChecked(QStringLiteral("mnuLogY"), true);
+        } else {
+            main.setChecked(QStringLiteral("mnuLogY"), false);
+        }
+        sc.AnalogMin = val(txtmin->text());
+        sc.AnalogMax = val(txtmax->text());
+        const std::pair<QRadioButton*, double> units[] = {{optSec, 1}, {optMin, 60}, {optHr, 3600}};
+        for (const auto& [option, seconds] : units)
+            if (option->isChecked()) {
+                sc.TimeMin = val(txtTimeMin->text()) * seconds;
+                sc.TimeMax = val(txtTimeMax->text()) * seconds;
+            }
+        for (const auto& [option, seconds] : units)
+            if (option->isChecked()) {
+                axis.TimeDivisor = seconds;
+                axis.XAxisLabel = txtXlabel->text();
+            }
+        st.Aunits = txtYLabel->text();
+        axis.AnalogMultiplier = val(txtMult->text());
+        axis.AnalogGridLines = val(txtALines->text());
+        axis.TimeGridLines = val(txtTLines->text());
+        showSpan(st, main.cboASpans, txtmin->text() + u',' + txtmax->text());
+        showSpan(st, main.cboTSpans, txtTimeMin->text() + u',' + txtTimeMax->text());
+        main.redraw();
+    } catch (...) {
+        m_app.errors().clearPending();
+        m_app.logWindow().addLog(QStringLiteral("An error occurred setting the scales"));
+    }
+}
+
+void OptionsDialog::cmdColorSet_Click()
+{
+    PlotColors& c = m_app.plot().colors;
+    c.GridColor = MainWindow::backColor(picColorGrid);
+    c.AnalogColor = MainWindow::backColor(PicColorAnalog);
+    c.DigitalColor = MainWindow::backColor(PicColorDigital);
+    c.PlotBackColor = MainWindow::backColor(PicColorBack);
+    c.TextColor = MainWindow::backColor(picColorText);
+    c.MinorGridColor = MainWindow::backColor(picColormGrid);
+    c.AnalogLineWidth = val(cboAWidth->currentText());
+    c.DigitalLineWidth = val(cboDWidth->currentText());
+    c.GridLineWidth = val(cboGridWidth->currentText());
+    m_app.mainWindow().redraw();
+}
+
+}  // namespace tw

@@ -1,0 +1,215 @@
+#include "link/SerialLink.h"
+
+#include "core/App.h"
+#include "core/ErrorLog.h"
+#include "core/MainWindow.h"
+#include "core/TextNum.h"
+#include "link/BinaryRecords.h"
+#include "link/DeviceComm.h"
+#include "link/Link.h"
+#include "link/OptionsDialog.h"
+#include "plot/Plot.h"
+#include "ui/LogWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QRegularExpression>
+
+namespace tw {
+
+SerialLink::SerialLink(App& app, Link& link) : m_app(app), m_link(link)
+{
+    DeviceComm& comm = app.deviceComm();
+    comm.setOnComm([this] { DeviceComm_OnComm(); });
+    comm.setReceiveSteps([this] {
+        trapped(m_app, QStringLiteral("frmmain.DeviceComm_OnComm"), [this] { receiveSteps(); });
+    });
+    app.options().cboCom->installEventFilter(this);
+}
+
+void SerialLink::setPort(DeviceComm& comm, const QString& boxText)
+{
+    const QString t = trim(boxText);
+    if (t.contains(u'/')) {
+        comm.setPortPath(t);
+        return;
+    }
+    QString digits = t;
+    digits.remove(QStringLiteral("COM"), Qt::CaseInsensitive);
+    const auto n = cint(val(digits));
+    comm.setCommPort(n ? *n : 0);
+}
+
+void SerialLink::connectPort()
+{
+    OptionsDialog& opt = m_app.options();
+    DeviceComm& comm = m_app.deviceComm();
+    comm.setSettings(opt.cboBaud->currentText() + u',' + opt.cboParity->currentText() + u','
+                     + opt.cboBits->currentText() + u',' + opt.cboStopBits->currentText());
+    comm.setDTREnable(OptionsDialog::value(opt.chkDTR) == 1);
+    setPort(comm, opt.cboCom->currentText());
+    if (OptionsDialog::value(opt.chkRts) == 1) {
+        comm.setHandshaking(2);
+        comm.setRTSEnable(true);
+    } else {
+        comm.setHandshaking(0);
+        comm.setRTSEnable(false);
+    }
+    if (OptionsDialog::value(opt.chkRTS_ON) == 1)
+        comm.setRTSEnable(true);
+    m_app.rawdatain().clear();
+    comm.setPortOpen(true);
+}
+
+void SerialLink::disconnectPort()
+{
+    DeviceComm& comm = m_app.deviceComm();
+    if (comm.PortOpen()) {
+        comm.setPortOpen(false);
+        comm.setDTREnable(false);
+    }
+}
+
+void SerialLink::DeviceComm_OnComm()
+{
+    const QString proc = QStringLiteral("frmmain.DeviceComm_OnComm");
+    DeviceComm& comm = m_app.deviceComm();
+    const int ev = comm.CommEvent();
+    trapped(m_app, proc, [&] { m_app.plot().time.plotStartStamp = m_app.plot().time.realTimeBase; });
+    switch (ev) {
+    case DeviceComm::comEvReceive:
+        trapped(m_app, proc, [&] { receiveSteps(); });
+        break;
+    case DeviceComm::comEventFrame:
+        lineError(QStringLiteral("Data Framing error"), QStringLiteral("Framing Error, Data Discarded"));
+        break;
+    case DeviceComm::comEventOverrun:
+        lineError(QStringLiteral("Port overrun error"), QStringLiteral("Port Overrun"));
+        break;
+    case DeviceComm::comEventRxParity:
+        lineError(QStringLiteral("Parity Error"), QStringLiteral("Parity Error, Data Discarded"));
+        break;
+    default:
+        break;  // other events and errors need nothing
+    }
+}
+
+void SerialLink::lineError(const QString& logText, const QString& statusText)
+{
+    const QString proc = QStringLiteral("frmmain.DeviceComm_OnComm");
+    trapped(m_app, proc, [&] { m_app.logWindow().addLog(logText); });
+    trapped(m_app, proc, [&] { m_app.deviceComm().Input(); });
+    trapped(m_app, proc, [&] { m_app.mainWindow().statusReport(statusText, false); });
+}
+
+void SerialLink::receiveSteps()
+{
+    DeviceComm& comm = m_app.deviceComm();
+    MainWindow& w = m_app.mainWindow();
+    comm.setRThreshold(0);
+    const QByteArray data = comm.Input();
+    m_link.flashRX();
+    QString text;
+    if (w.isChecked(QStringLiteral("mnuUseBinary"))) {
+        text = m_link.records().frame(
+            data, m_app.state().lenBinary, w.isChecked(QStringLiteral("mnuUseChecksum")),
+            [this](const QString& record, int k) {
+                const QString msg = QStringLiteral(" Checksum error--") + record + QStringLiteral("--") + QString::number(k);
+                m_app.mainWindow().setStatusText(m_app.clock().time().toString(QStringLiteral("HH:mm:ss")) + msg);
+                m_app.logWindow().addLog(msg);
+            });
+        if (text.isEmpty())
+            return;  // no whole record yet: the bytes wait in oldData
+    } else {
+        text = fromBytes(data);
+    }
+    ReceiveBuffer& buf = m_app.rawdatain();
+    buf.append(text);
+    // Hold the device at the end of a line until the pump finds the buffer empty.
+    if (!buf.isEmpty()) {
+        const QChar last = buf.at(buf.length() - 1);
+        if ((last == u'\r' || last == u'\n') && comm.Handshaking() == 2
+            && OptionsDialog::value(m_app.options().chkRTS_ON) != 1)
+            comm.setRTSEnable(false);
+    }
+}
+
+QString SerialLink::GetPortsList()
+{
+    DeviceComm& comm = m_app.deviceComm();
+    // Numbers past the system's ports name no port: only the open-port case needs them tried.
+    const int count = int(DeviceComm::systemPorts().size());
+    QString list;
+    for (int n = 1; n <= 99; ++n) {
+        if (n > count && !comm.PortOpen())
+            continue;
+        bool failed = false;
+        try {
+            comm.setCommPort(n);
+            comm.setPortOpen(true);
+        } catch (...) {
+            failed = true;
+        }
+        if (!failed)
+            list += QString::number(n) + u',';
+        if (comm.PortOpen())
+            comm.setPortOpen(false);
+    }
+    return list;
+}
+
+void SerialLink::cboCom_DropDown()
+{
+    DeviceComm& comm = m_app.deviceComm();
+    QComboBox* box = m_app.options().cboCom;
+    auto step = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (...) {
+        }
+    };
+    step([&] {
+        if (m_app.mainWindow().isChecked(QStringLiteral("mnuConnect")))
+            m_link.mnuConnect_Click();
+    });
+    step([&] { box->clear(); });
+    const int count = int(DeviceComm::systemPorts().size());
+    for (int n = 1; n <= 99; ++n) {
+        if (n > count && !comm.PortOpen())
+            continue;  // names no port (8002)
+        int error = 0;
+        try {
+            comm.setCommPort(n);
+            comm.setPortOpen(true);
+        } catch (const CommError& e) {
+            error = e.number();
+        } catch (...) {
+            error = -1;
+        }
+        // A port that exists but is in use or refused is listed; only unknown numbers are not.
+        if (error != CommError::InvalidPortNumber)
+            step([&] { box->addItem(QString::number(n)); });
+        step([&] {
+            if (comm.PortOpen())
+                comm.setPortOpen(false);
+        });
+        step([&] { box->setCurrentIndex(0); });
+    }
+}
+
+bool SerialLink::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == m_app.options().cboCom) {
+        bool drops = e->type() == QEvent::MouseButtonPress;
+        if (e->type() == QEvent::KeyPress) {
+            const auto* k = static_cast<QKeyEvent*>(e);
+            drops = k->key() == Qt::Key_F4 || (k->key() == Qt::Key_Down && (k->modifiers() & Qt::AltModifier));
+        }
+        if (drops)
+            trapped(m_app, QStringLiteral("frmOptions.cboCom_DropDown"), [this] { cboCom_DropDown(); });
+    }
+    return QObject::eventFilter(watched, e);
+}
+
+}  // namespace tw

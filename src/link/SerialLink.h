@@ -1,0 +1,47 @@
+#pragma once
+// The serial link: opening and closing the port from the options' port settings, the serial
+// control's event `DeviceComm_OnComm` (receive, line errors), and the two port lists.
+
+#include <QObject>
+#include <QString>
+
+namespace tw {
+
+class App;
+class DeviceComm;
+class Link;
+
+class SerialLink : public QObject {
+    Q_OBJECT
+public:
+    SerialLink(App& app, Link& link);
+
+    // The connect steps from the settings text to the opened port (a failure throws).
+    void connectPort();
+    // Closes the port when open and drops DTR.
+    void disconnectPort();
+
+    void DeviceComm_OnComm();
+    // The receive steps of the event (also run by the pump when bytes wait).
+    void receiveSteps();
+
+    // Every port number that opens, each followed by ",".
+    QString GetPortsList();
+    // The options dialog's port box is dropped down: rebuilds its list.
+    void cboCom_DropDown();
+
+    // The port named by the text of the port box: a device path as it stands, otherwise the
+    // number after deleting "COM" in any letter case.
+    static void setPort(DeviceComm& comm, const QString& boxText);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void lineError(const QString& logText, const QString& statusText);
+
+    App& m_app;
+    Link& m_link;
+};
+
+}  // namespace tw

@@ -1,0 +1,188 @@
+#include "link/TcpLink.h"
+
+#include "core/App.h"
+#include "core/ErrorLog.h"
+#include "core/MainWindow.h"
+#include "core/TextNum.h"
+#include "link/BinaryRecords.h"
+#include "link/Link.h"
+#include "link/LinkPasswords.h"
+#include "link/OptionsDialog.h"
+#include "ui/Dialogs.h"
+#include "ui/LogWindow.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace tw {
+
+void waitWhile(const std::function<bool()>& cond, double seconds)
+{
+    QElapsedTimer t;
+    t.start();
+    const qint64 limit = qint64(seconds * 1000.0);
+    while (cond() && t.elapsed() < limit) {
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+TcpLink::TcpLink(App& app, Link& link) : QObject(&app.options()), m_app(app), m_link(link)
+{
+    sckclient = new QTcpSocket(this);
+    sckclient->setObjectName(QStringLiteral("sckclient"));
+    connect(sckclient, &QTcpSocket::readyRead, this, &TcpLink::sckclient_DataArrival);
+    connect(sckclient, &QTcpSocket::errorOccurred, this, &TcpLink::socketError);
+}
+
+int TcpLink::State() const
+{
+    switch (sckclient->state()) {
+    case QAbstractSocket::UnconnectedState:
+        return 0;
+    case QAbstractSocket::HostLookupState:
+    case QAbstractSocket::ConnectingState:
+        return 6;
+    case QAbstractSocket::ConnectedState:
+        return 7;
+    case QAbstractSocket::ClosingState:
+        return 8;
+    default:
+        return 1;
+    }
+}
+
+void TcpLink::Close() { sckclient->abort(); }
+
+void TcpLink::Stat(const QString& strtext) { m_app.options().lblStatus->setText(strtext); }
+
+void TcpLink::SecPause(double secondsToPause)
+{
+    waitWhile([] { return true; }, secondsToPause);
+}
+
+void TcpLink::TCPConnect()
+{
+    Stat(QStringLiteral("Connecting via TCP"));
+    m_link.setConnectedLamp(Link::Yellow);
+    if (State() != 0) {
+        Close();
+        SecPause(0.5);
+    }
+    QString pw = m_app.options().txtPassword->text();
+    if (pw.isEmpty())
+        pw = m_link.passwords().defaultPassword();
+    lastReply.clear();
+    TCPSend(pw);
+    waitWhile([this] { return State() == 7 && lastReply.isEmpty(); }, waitSeconds);
+    if (State() == 7) {
+        Stat(QStringLiteral("Passed... Connected"));
+        m_link.setConnectedLamp(Link::Green);
+    }
+}
+
+void TcpLink::TCPSend(const QString& strSend)
+{
+    QCoreApplication::processEvents();
+    if (State() != 7) {
+        Close();
+        OptionsDialog& opt = m_app.options();
+        const double port = val(opt.txtPort->text());
+        m_connecting = true;
+        if (port >= 0 && port <= 65535)
+            sckclient->connectToHost(trim(opt.txtIP->text()), quint16(port));
+        waitWhile([this] { return State() == 6; }, waitSeconds);
+        m_connecting = false;
+        if (State() != 7) {
+            Close();
+            Stat(QStringLiteral("Err-Closed"));
+            m_app.dialogs().msgBox(QStringLiteral("The TCP Connection failed.\r\n"
+                                                  "The IP/Port setting may be incorrect,\r\n"
+                                                  "or the Gateway may not be listening or is currently busy"));
+            m_link.setConnectedLamp(Link::Red);
+            if (m_app.mainWindow().isChecked(QStringLiteral("mnuConnect")))
+                m_link.mnuConnect_Click();
+            return;
+        }
+    }
+    m_link.flashTX();
+    // An empty text sends nothing (an empty password in particular).
+    if (!strSend.isEmpty())
+        sckclient->write(toBytes(strSend));
+}
+
+void TcpLink::tcpClosed()
+{
+    Stat(QStringLiteral("TCP Connection Closed"));
+    Close();
+    m_link.setConnectedLamp(Link::Red);
+}
+
+void TcpLink::sckclient_DataArrival()
+{
+    if (sckclient->bytesAvailable() == 0)
+        return;
+    const QString proc = QStringLiteral("frmOptions sckClient_DataArrival  ");
+    QString data;
+    trapped(m_app, proc, [&] { m_link.flashRX(); });
+    trapped(m_app, proc, [&] {
+        data = fromBytes(sckclient->readAll());
+        lastReply = data;
+    });
+    trapped(m_app, proc, [&] {
+        QString text = data;
+        if (m_app.mainWindow().isChecked(QStringLiteral("mnuUseBinary"))) {
+            text = m_link.records().frame(toBytes(data), m_app.state().lenBinary, true,
+                                          [this](const QString& record, int) {
+                                              m_app.mainWindow().setStatusText(
+                                                  m_app.clock().time().toString(QStringLiteral("HH:mm:ss"))
+                                                  + QStringLiteral(" Checksum error"));
+                                              m_app.logWindow().addLog(QStringLiteral("Checksum error--") + record);
+                                          });
+            if (text.isEmpty())
+                return;
+        }
+        m_app.rawdatain().append(text);
+    });
+}
+
+void TcpLink::socketError(QAbstractSocket::SocketError error)
+{
+    if (error == QAbstractSocket::RemoteHostClosedError)
+        sckclient_Close();
+    else if (!m_connecting)
+        sckclient_Error();
+}
+
+void TcpLink::sckclient_Close()
+{
+    trapped(m_app, QStringLiteral("frmOptions sckClient_Close"), [&] {
+        Stat(QStringLiteral("TCP Connection Closed"));
+        if (State() != 0)
+            m_app.dialogs().msgBox(QStringLiteral("TCP Connection Closed"));
+        Close();
+        m_link.setConnectedLamp(Link::Red);
+        // A close by the peer ends a link that is in use; it never opens one.
+        if (m_app.mainWindow().isChecked(QStringLiteral("mnuConnect")))
+            m_link.mnuConnect_Click();
+    });
+}
+
+void TcpLink::sckclient_Error()
+{
+    trapped(m_app, QStringLiteral("frmOptions sckClient_Error"), [&] {
+        Close();
+        Stat(QStringLiteral("Error- TCP Closed"));
+        m_link.setConnectedLamp(Link::Red);
+        m_app.dialogs().msgBox(QStringLiteral("The TCP Connection closed on an errror."));
+        m_link.setConnectedLamp(Link::Red);
+    });
+}
+
+}  // namespace tw

@@ -1,0 +1,59 @@
+#pragma once
+// The TCP link: the client socket `sckclient` of the options dialog and its procedures. The
+// connect toggle hands over to `TCPConnect` and `tcpClosed`; the send path sends through
+// `TCPSend`, which connects first when the socket is not connected. Received text goes to the
+// end of the receive buffer like serial text (binary records are framed with their checksum
+// byte, which TCP records always carry).
+
+#include <QAbstractSocket>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QTcpSocket;
+
+namespace tw {
+
+class App;
+class Link;
+
+class TcpLink : public QObject {
+    Q_OBJECT
+public:
+    TcpLink(App& app, Link& link);
+
+    // Socket state as the link reads it: 0 closed, 6 connecting, 7 connected, 8 closing.
+    int State() const;
+
+    void TCPConnect();
+    void TCPSend(const QString& strSend);
+    void tcpClosed();
+    // Waits `secondsToPause` seconds, handling window events meanwhile.
+    static void SecPause(double secondsToPause);
+    // The options dialog's status label.
+    void Stat(const QString& strtext);
+
+    // Socket events.
+    void sckclient_DataArrival();
+    void sckclient_Close();
+    void sckclient_Error();
+
+    QTcpSocket* sckclient = nullptr;
+    QString lastReply;
+
+    // Seconds the connect steps wait for the peer (10); tests shorten it.
+    double waitSeconds = 10;
+
+private:
+    void Close();
+    void socketError(QAbstractSocket::SocketError error);
+
+    App& m_app;
+    Link& m_link;
+    bool m_connecting = false;  // TCPSend is waiting for the connection: it reports a failure itself
+};
+
+// Waits, handling window events, while `cond` holds and less than `seconds` have passed.
+void waitWhile(const std::function<bool()>& cond, double seconds);
+
+}  // namespace tw

@@ -1,0 +1,272 @@
+// Restoring the defaults: what `newplot` puts back, what it reads from the store, the order of
+// its calls into other parts, its per-step traps and the default macro it queues.
+
+#include "TestApp.h"
+#include "drawing/Drawing.h"
+#include "core/MainWindow.h"
+#include "interpreter/Interpreter.h"
+#include "link/DeviceComm.h"
+#include "link/OptionsDialog.h"
+#include "macro/MacroEngine.h"
+#include "plot/Plot.h"
+#include "ui/StatusPanels.h"
+#include "ui/Toolbar.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace tw;
+using tw::test::TestApp;
+
+namespace {
+void seed(TestApp& t, const QHash<QString, QString>& values)
+{
+    for (auto it = values.begin(); it != values.end(); ++it)
+        t.seedSettings().set(QStringLiteral("Settings"), it.key(), it.value());
+}
+}  // namespace
+
+class TstNewplot : public QObject {
+    Q_OBJECT
+private slots:
+    void emptyStoreDefaults()
+    {
+        TestApp t;
+        t->start();
+        t->macro().vars().MacVars[100] = QStringLiteral("kept");
+        t->macro().vars().MacVars[7] = QStringLiteral("x");
+        t->macro().vars().MacVarNames[0] = QStringLiteral("speed");
+        t->macro().vars().MacVarCount = 1;
+        t->state().PlotTitle = QStringLiteral("Run 1");
+        t->plot().stats.ChanValue[50] = 3.0;
+        t->plot().stats.ChanCount[99] = 4;
+        t->interpreter().historyMode = true;
+        t->state().shiftPercent = 5;
+        MainWindow& m = t->mainWindow();
+        OptionsDialog& o = t->options();
+        m.newplot();
+
+        QCOMPARE(OptionsDialog::value(o.chkDTR), 1);
+        QCOMPARE(m.menuItem(QStringLiteral("mnuShiftvar"))->text(), QStringLiteral("Shift plot amount (20%)"));
+        QCOMPARE(m.menuItem(QStringLiteral("mnuShiftAamount"))->text(), QStringLiteral("Shift plot amount (50%)"));
+        QCOMPARE(t->macro().vars().MacVars[100], QStringLiteral("kept"));
+        QCOMPARE(t->macro().vars().MacVars[7], QString());
+        QCOMPARE(t->macro().vars().MacVarCount, 0);
+        QCOMPARE(t->macro().vars().MacVarNames[0], QStringLiteral("speed"));
+        QCOMPARE(t->state().PlotTitle, QString());
+        QCOMPARE(m.windowTitle(), QString());
+        QVERIFY(!t->plot().stats.ChanValue[50].has_value());
+        QCOMPARE(t->plot().stats.ChanCount[99], 0.0);
+        QVERIFY(!t->interpreter().historyMode);
+        QCOMPARE(t->state().shiftPercent, 20.0);
+
+        // The Data tab from the store's defaults, applied.
+        QVERIFY(o.optACSII->isChecked());
+        QCOMPARE(OptionsDialog::value(o.chkUseChecksum), 1);
+        QVERIFY(m.isChecked(QStringLiteral("mnuUseChecksum")));
+        QVERIFY(!m.isChecked(QStringLiteral("mnuUseBinary")));
+        QVERIFY(t->deviceComm().NullDiscard());
+        QCOMPARE(m.menuItem(QStringLiteral("mnuSetBytes"))->text(), QStringLiteral("Number of Bytes ( 1)"));
+        // "Flush old Data" checked from the store, the menu unticked at the end all the same.
+        QCOMPARE(OptionsDialog::value(o.chkFlush), 1);
+        QVERIFY(!m.isChecked(QStringLiteral("mnuCircBuffer")));
+        QCOMPARE(o.cboBaud->currentText(), QStringLiteral("9600"));
+        QCOMPARE(o.txtBuffer->text(), QStringLiteral("3000"));
+        QCOMPARE(o.txtMaxDataPoints->text(), QStringLiteral("500"));
+
+        // Axis and colours applied to the plot.
+        const Plot& p = t->plot();
+        QCOMPARE(p.scale.AnalogMin, 0.0);
+        QCOMPARE(p.scale.AnalogMax, 250.0);
+        QCOMPARE(p.scale.TimeMax, 120.0);
+        QCOMPARE(p.axis.TimeDivisor, 1.0);
+        QCOMPARE(p.axis.XAxisLabel, QStringLiteral("Seconds"));
+        QCOMPARE(p.colors.PlotBackColor, qbColor(15));
+        QCOMPARE(p.colors.GridColor, qbColor(2));
+        // Palette colour 10 is applied, then the reset's grid derives it from the grid colour.
+        QCOMPARE(p.colors.MinorGridColor, minorGridColorOf(qbColor(2)));
+        QCOMPARE(p.colors.DigitalColor, qbColor(9));
+        QCOMPARE(p.colors.AnalogLineWidth, 2.0);
+        QCOMPARE(p.colors.GridLineWidth, 1.0);
+        QCOMPARE(m.cboASpans->currentText(), QStringLiteral("0,250"));
+        QCOMPARE(m.cboTSpans->currentText(), QStringLiteral("0,120"));
+
+        // Menus, toolbar buttons and panels.
+        QCOMPARE(m.tbToolBar->value(QStringLiteral("TimeStamp")), 1);
+        QCOMPARE(m.tbToolBar->value(QStringLiteral("Stop")), 0);
+        QCOMPARE(m.tbToolBar->value(QStringLiteral("Shift")), 0);
+        QCOMPARE(m.status().text(QStringLiteral("logging")), QStringLiteral("-P"));
+        QVERIFY(m.status().text(QStringLiteral("Plot")).startsWith(u'P'));
+        for (const char* on : {"mnuPlayWav", "mnuErrT", "mnuTimeStamp", "mnuResetPntsMax", "mnuSquareDig", "mnuArea1",
+                               "mnuGrid", "mnuView0", "mnuDraw0", "mnuShowTool", "mnuShowMenu", "mnuShowStatus"})
+            QVERIFY2(m.isChecked(QLatin1String(on)), on);
+        for (const char* off : {"mnuForm", "mnuAutoSave", "mnuSavDat", "mnuMaxTimeReset", "mnuView1", "mnuDraw1",
+                                "mnuLogY", "mnuRealTime", "mnuMacTimed", "mnuArea2"})
+            QVERIFY2(!m.isChecked(QLatin1String(off)), off);
+        QVERIFY(!m.tbToolBar->isHidden());
+        QVERIFY(m.menuItem(QStringLiteral("mnuHelp"))->isVisible());
+        QVERIFY(m.frmT->isHidden());  // shown, then hidden by the layout
+        QCOMPARE(t->plot().drawSurface, t->plot().PicData);
+        QVERIFY(t->plot().PicData2->isHidden());
+        QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.newplot")), 0);
+    }
+
+    void storedDataAndPort()
+    {
+        TestApp t([](TestApp& t) {
+            seed(t, {{"ASCII", "False"}, {"BINARY", "True"}, {"CKSUM", "0"}, {"NUMBYTES", "3"}, {"PCHAR", ";"},
+                     {"FLUSH", "0"}, {"Baud", "3"}, {"Bits", "3"}, {"Parity", "1"}, {"StopBits", "2"},
+                     {"Queue", "800"}, {"DTR", "0"}, {"RTS", "1"}, {"DPNTS", "1000"}});
+        });
+        t->start();
+        MainWindow& m = t->mainWindow();
+        OptionsDialog& o = t->options();
+        QVERIFY(o.optBinary->isChecked() && !o.optACSII->isChecked());
+        QVERIFY(!o.frmBinary->isHidden());
+        QVERIFY(m.isChecked(QStringLiteral("mnuUseBinary")));
+        QVERIFY(!m.isChecked(QStringLiteral("mnuUseChecksum")));
+        QVERIFY(!t->deviceComm().NullDiscard());
+        QCOMPARE(t->state().lenBinary, 3.0);
+        QCOMPARE(t->state().ParseChar, QStringLiteral(";"));
+        QCOMPARE(m.menuItem(QStringLiteral("mnuSetBytes"))->text(), QStringLiteral("Number of Bytes ( 3)"));
+        QCOMPARE(o.cboBaud->currentText(), QStringLiteral("2400"));
+        QCOMPARE(o.cboBits->currentText(), QStringLiteral("7"));
+        QCOMPARE(o.cboParity->currentText(), QStringLiteral("E"));
+        QCOMPARE(o.cboStopBits->currentText(), QStringLiteral("2"));
+        QCOMPARE(o.txtBuffer->text(), QStringLiteral("800"));
+        QCOMPARE(OptionsDialog::value(o.chkDTR), 0);
+        QCOMPARE(OptionsDialog::value(o.chkRts), 1);
+        QCOMPARE(o.txtMaxDataPoints->text(), QStringLiteral("1000"));
+        QCOMPARE(t->plot().axis.MaxDataPoints, 1000.0);
+
+        // The maximum is taken from the box before the restore rewrites it.
+        o.txtMaxDataPoints->setText(QStringLiteral("700"));
+        m.newplot();
+        QCOMPARE(t->plot().axis.MaxDataPoints, 700.0);
+        QCOMPARE(o.txtMaxDataPoints->text(), QStringLiteral("1000"));
+    }
+
+    void badStoredValuesAreStepsOfTheirOwn_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("baud word") << "Baud" << "fast";
+        QTest::newRow("baud outside the list") << "Baud" << "40";
+        QTest::newRow("ascii word") << "ASCII" << "maybe";
+        QTest::newRow("checksum greyed") << "CKSUM" << "2";
+        QTest::newRow("dtr overflow") << "DTR" << "70000";
+    }
+    void badStoredValuesAreStepsOfTheirOwn()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        TestApp t([&](TestApp& t) {
+            t.seedSettings().set(QStringLiteral("Settings"), key, value);
+            t.seedSettings().set(QStringLiteral("Settings"), QStringLiteral("Queue"), QStringLiteral("900"));
+        });
+        t->start();
+        QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.newplot")), 1);
+        // The steps after the failed one ran.
+        QCOMPARE(t->options().txtBuffer->text(), QStringLiteral("900"));
+        QCOMPARE(t->mainWindow().menuItem(QStringLiteral("mnuShiftvar"))->text(),
+                 QStringLiteral("Shift plot amount (20%)"));
+        QCOMPARE(t->plot().colors.PlotBackColor, qbColor(15));
+    }
+
+    void callsIntoOtherPartsInOrder()
+    {
+        TestApp t;
+        t->start();
+        MainWindow& m = t->mainWindow();
+        QStringList calls;
+        auto record = [&](const char* name) { return [&calls, name] { calls << QLatin1String(name); }; };
+        ShellHooks& h = m.hooks;
+        h.clearDigitalBits = record("digitalBits");
+        h.clearFixedTimeMin = record("fixedTimeMin");
+        h.clearMacroCall = record("MacroCallText");
+        h.cmdClearMM_Click = record("cmdClearMM_Click");
+        h.CloseDatFile = record("CloseDatFile");
+        h.stopMacroTimer = record("tmrMac");
+        h.resetUserFields = record("UserFields");
+        h.objects = [&] {
+            calls << QStringLiteral("layout");
+            return std::vector<LayoutObject>{};
+        };
+        t->drawing().bimgText = QStringLiteral("!BIMG back.bmp");
+        m.newplot();
+        QCOMPARE(calls, (QStringList{"digitalBits", "fixedTimeMin", "MacroCallText", "cmdClearMM_Click",
+                                     "CloseDatFile", "tmrMac", "UserFields", "layout"}));
+        QVERIFY(t->drawing().bimgText.isEmpty());
+        // A failing call is one step: written once, the restore goes on.
+        h.CloseDatFile = [] { throw std::runtime_error("Bad file name"); };
+        calls.clear();
+        m.newplot();
+        QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.newplot")), 1);
+        QCOMPARE(calls.last(), QStringLiteral("layout"));
+    }
+
+    void defaultMacro_data()
+    {
+        QTest::addColumn<QString>("macro");
+        QTest::addColumn<QString>("params");
+        QTest::addColumn<bool>("braces");
+        QTest::addColumn<QString>("buffer");
+        QTest::newRow("with parameters") << "demo.twm" << "1,2" << false << "!MACR DEMO,1,2\r";
+        QTest::newRow("no parameters") << "Demo.TWM" << "" << false << "!MACR DEMO\r";
+        QTest::newRow("no macro") << "" << "5" << false << "!MACR ,5\r";
+        QTest::newRow("other extension kept") << "demo.txt" << "" << false << "!MACR DEMO.TXT\r";
+        QTest::newRow("brace mode") << "demo.twm" << "" << true << "{!MACR DEMO}\rpending\r";
+    }
+    void defaultMacro()
+    {
+        QFETCH(QString, macro);
+        QFETCH(QString, params);
+        QFETCH(bool, braces);
+        QFETCH(QString, buffer);
+        TestApp t;
+        t->start();
+        t.check(QStringLiteral("mnuNewPStartup"));
+        t->state().StartUpMac = macro;
+        t->state().startUpParams = params;
+        t->state().bracecheck = braces;
+        t->rawdatain().setText(QStringLiteral("pending\r"));
+        t->mainWindow().newplot();
+        QCOMPARE(t->rawdatain().text(), buffer);
+    }
+
+    void withoutTheOptionTheBufferStays()
+    {
+        TestApp t;
+        t->start();
+        t->rawdatain().setText(QStringLiteral("1,2\r"));
+        t->mainWindow().newplot();
+        QCOMPARE(t->rawdatain().text(), QStringLiteral("1,2\r"));
+    }
+
+    void logScaleOnBeforeTheRestore()
+    {
+        TestApp t;
+        t->start();
+        MainWindow& m = t->mainWindow();
+        OptionsDialog& o = t->options();
+        m.setChecked(QStringLiteral("mnuLogY"), true);
+        OptionsDialog::setValue(o.chkLogY, 1);
+        t->plot().scale.AnalogMin = 0.1;
+        t->plot().scale.AnalogMax = 100;
+        m.newplot();
+        // The Axis tab is applied with the log box still on: the limits in force stay.
+        QCOMPARE(t->plot().scale.AnalogMin, 0.1);
+        QCOMPARE(t->plot().scale.AnalogMax, 100.0);
+        QVERIFY(!m.isChecked(QStringLiteral("mnuLogY")));
+        QCOMPARE(OptionsDialog::value(o.chkLogY), 0);
+    }
+};
+
+QTEST_MAIN(TstNewplot)
+#include "tst_newplot.moc"

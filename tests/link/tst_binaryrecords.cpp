@@ -1,0 +1,161 @@
+#include "TestApp.h"
+#include "core/MainWindow.h"
+#include "link/BinaryRecords.h"
+#include "link/DeviceComm.h"
+#include "link/Link.h"
+#include "link/OptionsDialog.h"
+#include "ui/Dialogs.h"
+#include "ui/LogWindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace tw;
+using tw::test::TestApp;
+
+class TstBinaryRecords : public QObject {
+    Q_OBJECT
+private slots:
+    void framing_data()
+    {
+        QTest::addColumn<QByteArray>("old");
+        QTest::addColumn<QByteArray>("chunk");
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<bool>("checksum");
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QByteArray>("left");
+        QTest::addColumn<QStringList>("reports");
+        const QStringList none;
+        QTest::newRow("one record, checksum") << QByteArray() << QByteArray("\x01\x02\xfa\xfd") << 3 << true
+                                              << "1,2,250\r" << QByteArray() << none;
+        QTest::newRow("a fifth byte waits") << QByteArray() << QByteArray("\x01\x02\xfa\xfd\x07") << 3 << true
+                                            << "1,2,250\r" << QByteArray("\x07") << none;
+        QTest::newRow("short of a record") << QByteArray() << QByteArray("\x01\x02\x03") << 3 << true << ""
+                                           << QByteArray("\x01\x02\x03") << none;
+        QTest::newRow("old data first") << QByteArray("\x01") << QByteArray("\x02\x03\x06") << 3 << true
+                                        << "1,2,3\r" << QByteArray() << none;
+        QTest::newRow("no checksum: three bytes a record")
+            << QByteArray() << QByteArray("\x01\x02\x03\x04\x05\x06\x07") << 3 << false << "1,2,3\r4,5,6\r"
+            << QByteArray("\x07") << none;
+        QTest::newRow("zero bytes kept") << QByteArray() << QByteArray("\x00\x00", 2) << 1 << true << "0\r"
+                                         << QByteArray() << none;
+        QTest::newRow("bad record, then good")
+            << QByteArray() << QByteArray("\x01\x02\x03\x63\x04\x05\x06\x0f") << 3 << true << "4,5,6\r" << QByteArray()
+            << QStringList{"1,2,3,--99", "2,3,99,--4", "3,99,4,--5", "99,4,5,--6"};
+        // Good records framed before a bad one are kept.
+        QTest::newRow("good, then bad")
+            << QByteArray() << QByteArray("\x01\x02\x03\x06\x01\x01\x01\x09") << 3 << true << "1,2,3\r"
+            << QByteArray("\x01\x01\x09") << QStringList{"1,1,1,--9"};
+        QTest::newRow("byte count below one counts one") << QByteArray() << QByteArray("\x05\x05") << 0 << true
+                                                         << "5\r" << QByteArray() << none;
+    }
+    void framing()
+    {
+        QFETCH(QByteArray, old);
+        QFETCH(QByteArray, chunk);
+        QFETCH(int, bytes);
+        QFETCH(bool, checksum);
+        QFETCH(QString, lines);
+        QFETCH(QByteArray, left);
+        QFETCH(QStringList, reports);
+        BinaryRecords r;
+        r.oldData = old;
+        QStringList seen;
+        const QString out = r.frame(chunk, bytes, checksum,
+                                    [&](const QString& rec, int k) { seen << rec + QStringLiteral("--") + QString::number(k); });
+        QCOMPARE(out, lines);
+        QCOMPARE(r.oldData, left);
+        QCOMPARE(seen, reports);
+    }
+
+    // Records arriving over the serial port: the reports in the log and the status panel.
+    void serialReports()
+    {
+        TestApp t;
+        t.setClockSeconds(36000);
+        t.check(QStringLiteral("mnuUseBinary"));
+        t.check(QStringLiteral("mnuUseChecksum"));
+        t->state().lenBinary = 3;
+        DeviceComm& comm = t->deviceComm();
+        comm.setRThreshold(1);
+        comm.received(QByteArray("\x01\x02\x03\x63\x04\x05\x06\x0f\x01", 9));
+        comm.raiseEvent(DeviceComm::comEvReceive);
+        QCOMPARE(t->rawdatain().text(), u"4,5,6\r"_qs);
+        QCOMPARE(t.logLines().size(), 4);
+        QCOMPARE(t.logLines().first(), u" Checksum error--1,2,3,--99"_qs);
+        QCOMPARE(t.status(), u"10:00:00 Checksum error--99,4,5,--6"_qs);
+        QCOMPARE(t->link().records().oldData, QByteArray("\x01"));
+        // Nothing whole yet: nothing is appended, the bytes wait.
+        comm.setRThreshold(1);
+        comm.received("\x02");
+        comm.raiseEvent(DeviceComm::comEvReceive);
+        QCOMPARE(t->rawdatain().text(), u"4,5,6\r"_qs);
+        QCOMPARE(t->link().records().oldData, QByteArray("\x01\x02"));
+    }
+
+    void useBinaryMenu()
+    {
+        TestApp t;
+        DeviceComm& comm = t->deviceComm();
+        t->mainWindow().menuItem(QStringLiteral("mnuUseBinary"))->trigger();
+        QVERIFY(t->mainWindow().isChecked(QStringLiteral("mnuUseBinary")));
+        QVERIFY(t->options().optBinary->isChecked());
+        QCOMPARE(comm.InputMode(), 1);
+        QVERIFY(!comm.NullDiscard());
+        t->mainWindow().menuItem(QStringLiteral("mnuUseBinary"))->trigger();
+        QVERIFY(!t->mainWindow().isChecked(QStringLiteral("mnuUseBinary")));
+        QVERIFY(t->options().optACSII->isChecked());
+        QCOMPARE(comm.InputMode(), 0);
+        QVERIFY(comm.NullDiscard());
+        // Text input drops zero bytes.
+        comm.received(QByteArray("1\0,2", 4));
+        QCOMPARE(comm.Input(), QByteArray("1,2"));
+    }
+
+    void useChecksumMenu()
+    {
+        TestApp t;
+        t->mainWindow().menuItem(QStringLiteral("mnuUseChecksum"))->trigger();
+        QVERIFY(t->mainWindow().isChecked(QStringLiteral("mnuUseChecksum")));
+        QCOMPARE(OptionsDialog::value(t->options().chkUseChecksum), 1);
+        t->mainWindow().menuItem(QStringLiteral("mnuUseChecksum"))->trigger();
+        QCOMPARE(OptionsDialog::value(t->options().chkUseChecksum), 0);
+    }
+
+    void setBytes_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<double>("bytes");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("four") << "4" << 4.0 << "Number of Bytes (4)";
+        QTest::newRow("empty answer changes nothing") << "" << 1.0 << "Number of Binary Bytes (1)";
+        QTest::newRow("not whole changes nothing") << "2.5" << 1.0 << "Number of Binary Bytes (1)";
+        QTest::newRow("zero changes nothing") << "0" << 1.0 << "Number of Binary Bytes (1)";
+    }
+    void setBytes()
+    {
+        QFETCH(QString, answer);
+        QFETCH(double, bytes);
+        QFETCH(QString, caption);
+        TestApp t;
+        QString prompt, def;
+        t->dialogs().setAnswerer([&](const QString& p, const QString& d) {
+            prompt = p;
+            def = d;
+            return answer;
+        });
+        t->mainWindow().menuItem(QStringLiteral("mnuSetBytes"))->trigger();
+        QCOMPARE(prompt, u"Enter the number of bytes in the data (excluding checksum):"_qs);
+        QCOMPARE(def, u"1"_qs);
+        QCOMPARE(t->state().lenBinary, bytes);
+        QCOMPARE(t->mainWindow().menuItem(QStringLiteral("mnuSetBytes"))->text(), caption);
+        if (bytes != 1)
+            QCOMPARE(t->options().txtBinNum->text(), answer);
+    }
+};
+
+QTEST_MAIN(TstBinaryRecords)
+#include "tst_binaryrecords.moc"

@@ -1,0 +1,372 @@
+#include "PtyPair.h"
+#include "TestApp.h"
+#include "core/MainWindow.h"
+#include "core/TextNum.h"
+#include "link/DeviceComm.h"
+#include "link/Link.h"
+#include "link/OptionsDialog.h"
+#include "link/ReceivePump.h"
+#include "link/SerialLink.h"
+#include "plot/Plot.h"
+#include "ui/LogWindow.h"
+#include "ui/Toolbar.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+
+using namespace tw;
+using tw::test::PtyPair;
+using tw::test::TestApp;
+
+namespace {
+void serialOptions(TestApp& t, const QString& port, const QString& bits = QStringLiteral("8"))
+{
+    OptionsDialog& o = t->options();
+    o.optSer->setChecked(true);
+    o.cboCom->setEditText(port);
+    o.cboBaud->setEditText(QStringLiteral("9600"));
+    o.cboParity->setEditText(QStringLiteral("N"));
+    o.cboBits->setEditText(bits);
+    o.cboStopBits->setEditText(QStringLiteral("1"));
+}
+
+ColorRef lampColour(QLabel* l) { return MainWindow::backColor(l); }
+
+bool connected(TestApp& t) { return t->mainWindow().isChecked(QStringLiteral("mnuConnect")); }
+int connectButton(TestApp& t) { return t->mainWindow().tbToolBar->value(QStringLiteral("Connect")); }
+}  // namespace
+
+class TstSerialLink : public QObject {
+    Q_OBJECT
+private slots:
+    void portFromBoxText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("COM and blank") << "COM 12" << 12 << "";
+        QTest::newRow("lower case, no blank") << "com12" << 12 << "";
+        QTest::newRow("bare number") << "3" << 3 << "";
+        QTest::newRow("number with the separator blank") << " 3" << 3 << "";
+        QTest::newRow("COM alone") << "COM" << 0 << "";
+        QTest::newRow("device path") << "/dev/ttyUSB0" << 1 << "/dev/ttyUSB0";
+        QTest::newRow("pseudo-terminal link") << " /tmp/x/a " << 1 << "/tmp/x/a";
+    }
+    void portFromBoxText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, port);
+        QFETCH(QString, path);
+        DeviceComm comm;
+        SerialLink::setPort(comm, text);
+        QCOMPARE(comm.portPath(), path);
+        if (path.isEmpty())
+            QCOMPARE(comm.CommPort(), port);
+        else
+            QCOMPARE(comm.portLocation(), path);
+    }
+
+    // A port that cannot be set up or opened: the message, the two object lines in front of
+    // the buffer, and the link left disconnected.
+    void failedOpen_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("bits");
+        QTest::newRow("no such port number") << "COM 99" << "8";
+        QTest::newRow("no such device") << "/nonexistent/tracewell-port" << "8";
+        QTest::newRow("data bits the port cannot take") << "COM 99" << "4";
+    }
+    void failedOpen()
+    {
+        QFETCH(QString, port);
+        QFETCH(QString, bits);
+        TestApp t;
+        serialOptions(t, port, bits);
+        t->rawdatain().setText(QStringLiteral("1,2\r"));
+        t->link().mnuConnect_Click();
+        QCOMPARE(t.messageBoxes, QStringList{u"Port number not available. Please check your setting."_qs});
+        QVERIFY(!connected(t));
+        QCOMPARE(lampColour(t->link().lblconnected), Link::Red);
+        QCOMPARE(connectButton(t), 0);
+        QVERIFY(!t->deviceComm().PortOpen());
+        // The buffer was emptied just before the port was to open.
+        QCOMPARE(t->rawdatain().text(), u"\r!O objComm=1\r!O objComm=0\r\r\n"_qs);
+    }
+
+    // The menu item and the toolbar button run the same toggle.
+    void menuAndToolbarRunTheToggle()
+    {
+        TestApp t;
+        serialOptions(t, QStringLiteral("COM 99"));
+        QAction* item = t->mainWindow().menuItem(QStringLiteral("mnuConnect"));
+        QVERIFY(item->isEnabled());
+        item->trigger();
+        QCOMPARE(t.messageBoxes.size(), 1);
+        QVERIFY(!connected(t));
+        QAction* button = t->mainWindow().tbToolBar->button(QStringLiteral("Connect"));
+        QVERIFY(button->isEnabled());
+        button->trigger();
+        QCOMPARE(t.messageBoxes.size(), 2);
+        QCOMPARE(connectButton(t), 0);
+    }
+
+    void connectReceiveDisconnect()
+    {
+        PtyPair pty;
+        if (!pty.ok())
+            QSKIP("socat is needed for a pseudo-terminal pair");
+        TestApp t;
+        serialOptions(t, pty.programEnd());
+        OptionsDialog::setValue(t->options().chkDTR, 1);
+        t->state().bracecheck = true;
+        t->rawdatain().setText(QStringLiteral("old"));
+        t->link().mnuConnect_Click();
+        QVERIFY(t.messageBoxes.isEmpty());
+        QVERIFY(connected(t));
+        QVERIFY(t->deviceComm().PortOpen());
+        QCOMPARE(t->deviceComm().Settings(), u"9600,N,8,1"_qs);
+        QVERIFY(t->deviceComm().DTREnable());
+        QCOMPARE(lampColour(t->link().lblconnected), Link::Green);
+        QCOMPARE(connectButton(t), 1);
+        QVERIFY(!t->state().bracecheck);
+        QVERIFY(t->pump().Timer3->isActive());
+        QVERIFY(t->rawdatain().isEmpty());
+
+        // Device text is appended as single-byte characters, split lines joined.
+        t->pump().Timer3->stop();
+        t->deviceComm().setRThreshold(1);
+        pty.write("10,2");
+        QTRY_COMPARE(t->rawdatain().text(), u"10,2"_qs);
+        QCOMPARE(lampColour(t->link().lblRX), Link::Red);
+        QTRY_COMPARE(lampColour(t->link().lblRX), Link::Green);  // the lamp timer turns it back
+        QVERIFY(!t->link().tmrRX->isActive());
+        t->deviceComm().setRThreshold(1);
+        pty.write("0,30\r\xe9\r");
+        QTRY_COMPARE(t->rawdatain().text(), u"10,20,30\r\u00e9\r"_qs);
+
+        t->link().mnuConnect_Click();
+        QVERIFY(!connected(t));
+        QVERIFY(!t->deviceComm().PortOpen());
+        QVERIFY(!t->deviceComm().DTREnable());
+        QCOMPARE(lampColour(t->link().lblconnected), Link::Red);
+        QCOMPARE(connectButton(t), 0);
+    }
+
+    // Connect settings: RTS/CTS and "RTS Always on".
+    void handshakeSettings_data()
+    {
+        QTest::addColumn<int>("rtsCts");
+        QTest::addColumn<int>("rtsOn");
+        QTest::addColumn<int>("handshaking");
+        QTest::addColumn<bool>("rts");
+        QTest::newRow("none") << 0 << 0 << 0 << false;
+        QTest::newRow("RTS always on") << 0 << 1 << 0 << true;
+        QTest::newRow("RTS/CTS") << 1 << 0 << 2 << true;
+    }
+    void handshakeSettings()
+    {
+        QFETCH(int, rtsCts);
+        QFETCH(int, rtsOn);
+        QFETCH(int, handshaking);
+        QFETCH(bool, rts);
+        PtyPair pty;
+        if (!pty.ok())
+            QSKIP("socat is needed for a pseudo-terminal pair");
+        TestApp t;
+        serialOptions(t, pty.programEnd());
+        OptionsDialog::setValue(t->options().chkRts, rtsCts);
+        OptionsDialog::setValue(t->options().chkRTS_ON, rtsOn);
+        t->link().mnuConnect_Click();
+        QVERIFY(connected(t));
+        QCOMPARE(t->deviceComm().Handshaking(), handshaking);
+        QCOMPARE(t->deviceComm().RTSEnable(), rts);
+    }
+
+    // RTS hold at the end of a line under RTS/CTS, unless "RTS Always on".
+    void rtsHold_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("rtsOn");
+        QTest::addColumn<bool>("rts");
+        QTest::newRow("line ends in CR") << QByteArray("1,2\r") << 0 << false;
+        QTest::newRow("line ends in LF") << QByteArray("1,2\n") << 0 << false;
+        QTest::newRow("inside a line") << QByteArray("1,2") << 0 << true;
+        QTest::newRow("RTS always on") << QByteArray("1,2\r") << 1 << true;
+    }
+    void rtsHold()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(int, rtsOn);
+        QFETCH(bool, rts);
+        TestApp t;
+        DeviceComm& comm = t->deviceComm();
+        OptionsDialog::setValue(t->options().chkRTS_ON, rtsOn);
+        comm.setHandshaking(2);
+        comm.setRTSEnable(true);
+        comm.setRThreshold(1);
+        comm.received(input);
+        comm.raiseEvent(DeviceComm::comEvReceive);
+        QCOMPARE(t->rawdatain().text(), fromBytes(input));
+        QCOMPARE(comm.RTSEnable(), rts);
+        QCOMPARE(comm.RThreshold(), 0);
+    }
+
+    // Line errors (raised as the control would; a pseudo-terminal has none): the waiting
+    // input is dropped, the link stays open.
+    void lineErrors_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("log");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("framing") << 1004 << "Data Framing error" << "10:00:00:Framing Error, Data Discarded";
+        QTest::newRow("overrun") << 1006 << "Port overrun error" << "10:00:00:Port Overrun";
+        QTest::newRow("parity") << 1009 << "Parity Error" << "10:00:00:Parity Error, Data Discarded";
+        QTest::newRow("break: nothing") << 1001 << "" << "Status";
+        QTest::newRow("CTS change: nothing") << 3 << "" << "Status";
+    }
+    void lineErrors()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, log);
+        QFETCH(QString, status);
+        PtyPair pty;
+        if (!pty.ok())
+            QSKIP("socat is needed for a pseudo-terminal pair");
+        TestApp t;
+        t.setClockSeconds(36000);
+        serialOptions(t, pty.programEnd());
+        t->link().mnuConnect_Click();
+        QVERIFY(connected(t));
+        t->plot().time.realTimeBase = QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5));
+        t->deviceComm().received("garbled");
+        t->deviceComm().raiseEvent(code);
+        QCOMPARE(t.logLines(), log.isEmpty() ? QStringList() : QStringList{log});
+        QCOMPARE(t.status(), status);
+        QCOMPARE(t->deviceComm().InBufferCount(), log.isEmpty() ? 7 : 0);
+        QVERIFY(t->rawdatain().isEmpty());
+        QVERIFY(connected(t));
+        QVERIFY(t->deviceComm().PortOpen());
+        QCOMPARE(t->plot().time.plotStartStamp, t->plot().time.realTimeBase);  // for every event
+    }
+
+    // The whole road: a device line through the port, the pump and the interpreter.
+    void endToEnd()
+    {
+        PtyPair pty;
+        if (!pty.ok())
+            QSKIP("socat is needed for a pseudo-terminal pair");
+        TestApp t;
+        t.startAndTick();
+        serialOptions(t, pty.programEnd());
+        t.check(QStringLiteral("mnuPlotData"));
+        t->logWindow().chkRaw->setChecked(true);
+        t->link().mnuConnect_Click();
+        QVERIFY(connected(t));
+        QVERIFY(t->pump().Timer3->isActive());
+        pty.write("10,20,30\r");
+        QTRY_VERIFY(t.logLines().contains(u"10,20,30\r"_qs));
+        QTRY_VERIFY(t->rawdatain().isEmpty());
+        QCOMPARE(t->deviceComm().RThreshold(), 1);
+    }
+
+    // Sending: the forms that reach the device.
+    void sending_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("binary");
+        QTest::addColumn<bool>("echo");
+        QTest::addColumn<bool>("raw");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<QString>("callerText");
+        QTest::newRow("text, echo") << "HI" << false << true << false << QByteArray("HI|Q|\r") << "HI|Q|";
+        QTest::newRow("text, no echo") << "HI" << false << false << false << QByteArray("HI\r") << "HI";
+        QTest::newRow("binary number") << "65" << true << false << false << QByteArray("A") << "A";
+        QTest::newRow("binary number rounded") << "200.4" << true << false << false << QByteArray("\xc8") << u"\u00c8"_qs;
+        QTest::newRow("binary character code") << "A" << true << false << false << QByteArray("65") << "65";
+        QTest::newRow("binary, echo") << "66" << true << true << false << QByteArray("B|Q|") << "B|Q|";
+        QTest::newRow("binary zero") << "0" << true << false << false << QByteArray(1, '\0') << QString(QChar(0));
+        QTest::newRow("raw") << "AT" << false << false << true << QByteArray("AT") << "AT";
+        QTest::newRow("raw, echo, empty") << "" << false << true << true << QByteArray("|Q|") << "|Q|";
+        QTest::newRow("raw in binary mode") << "65" << true << false << true << QByteArray("65") << "65";
+    }
+    void sending()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, binary);
+        QFETCH(bool, echo);
+        QFETCH(bool, raw);
+        QFETCH(QByteArray, sent);
+        QFETCH(QString, callerText);
+        PtyPair pty;
+        if (!pty.ok())
+            QSKIP("socat is needed for a pseudo-terminal pair");
+        TestApp t;
+        serialOptions(t, pty.programEnd());
+        t->link().mnuConnect_Click();
+        QVERIFY(connected(t));
+        t.check(QStringLiteral("mnuUseBinary"), binary);
+        OptionsDialog::setValue(t->options().chkMicroEcho, echo ? 1 : 0);
+        QString s = text;
+        if (raw)
+            t->link().sendataR(s);
+        else
+            t->link().sendata(s);
+        QCOMPARE(s, callerText);
+        QCOMPARE(pty.readAll(1000, sent.size()), sent);
+        QCOMPARE(lampColour(t->link().lblTX), Link::Red);
+        QVERIFY(t->link().tmrTX->isActive());
+    }
+
+    void notConnectedSendsNothing()
+    {
+        PtyPair pty;
+        if (!pty.ok())
+            QSKIP("socat is needed for a pseudo-terminal pair");
+        TestApp t;
+        t->deviceComm().setPortPath(pty.programEnd());
+        t->deviceComm().setPortOpen(true);  // open, but "Connected" is not ticked
+        QString s = QStringLiteral("HI");
+        t->link().sendata(s);
+        t->link().sendataR(s);
+        QCOMPARE(s, u"HI"_qs);
+        QCOMPARE(pty.readAll(200), QByteArray());
+        QCOMPARE(lampColour(t->link().lblTX), Link::Green);
+    }
+
+    // Binary conversion of a number outside 0..255 fails towards the caller.
+    void binaryOutOfRangeFails()
+    {
+        TestApp t;
+        t.check(QStringLiteral("mnuConnect"));
+        t.check(QStringLiteral("mnuUseBinary"));
+        QString s = QStringLiteral("256");
+        QVERIFY_THROWS_EXCEPTION(std::exception, t->link().sendata(s));
+    }
+
+    // The interpreter's overflow rule and "Stop plot on errors" reach the link.
+    void interpreterReachesTheLink()
+    {
+        PtyPair pty;
+        if (!pty.ok())
+            QSKIP("socat is needed for a pseudo-terminal pair");
+        TestApp t;
+        serialOptions(t, pty.programEnd());
+        t->link().mnuConnect_Click();
+        QVERIFY(connected(t));
+        t->options().txtBuffer->setText(QStringLiteral("10"));
+        t.queue(QStringLiteral("!ZZZZ\r") + QString(30, u'1'));
+        t.runPass();
+        QVERIFY(!connected(t));
+        QVERIFY(!t->deviceComm().PortOpen());
+        QCOMPARE(connectButton(t), 0);
+        QCOMPARE(lampColour(t->link().lblconnected), Link::Red);
+    }
+};
+
+QTEST_MAIN(TstSerialLink)
+#include "tst_seriallink.moc"

@@ -1,0 +1,237 @@
+#include "TestApp.h"
+#include "core/MainWindow.h"
+#include "link/BinaryRecords.h"
+#include "link/Link.h"
+#include "link/LinkPasswords.h"
+#include "link/OptionsDialog.h"
+#include "link/ReceivePump.h"
+#include "link/TcpLink.h"
+#include "ui/LogWindow.h"
+#include "ui/Toolbar.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+using namespace tw;
+using tw::test::TestApp;
+
+namespace {
+// A gateway on 127.0.0.1: records what it receives; answers or closes as told.
+class Gateway : public QObject {
+public:
+    enum class Reply { Nothing, Greeting, Close };
+    explicit Gateway(Reply reply) : m_reply(reply)
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            peer = server.nextPendingConnection();
+            connect(peer, &QTcpSocket::readyRead, this, [this] {
+                received += peer->readAll();
+                if (m_reply == Reply::Greeting)
+                    peer->write("Welcome\r");
+                else if (m_reply == Reply::Close)
+                    peer->disconnectFromHost();
+            });
+        });
+    }
+    quint16 port() const { return server.serverPort(); }
+
+    QTcpServer server;
+    QTcpSocket* peer = nullptr;
+    QByteArray received;
+
+private:
+    Reply m_reply;
+};
+
+void tcpOptions(TestApp& t, quint16 port, const QString& password)
+{
+    OptionsDialog& o = t->options();
+    o.optTCP->setChecked(true);
+    o.txtIP->setText(QStringLiteral("127.0.0.1"));
+    o.txtPort->setText(QString::number(port));
+    o.txtPassword->setText(password);
+    t->link().tcp().waitSeconds = 1;  // the peer's answers come at once on loopback
+}
+
+bool connected(TestApp& t) { return t->mainWindow().isChecked(QStringLiteral("mnuConnect")); }
+ColorRef lamp(TestApp& t) { return MainWindow::backColor(t->link().lblconnected); }
+
+// A port on 127.0.0.1 where nobody listens.
+quint16 closedPort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    const quint16 p = s.serverPort();
+    s.close();
+    return p;
+}
+}  // namespace
+
+class TstTcpLink : public QObject {
+    Q_OBJECT
+private slots:
+    void passwordSentExactly_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("fallback");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("the box's password") << "abc" << "" << QByteArray("abc");
+        QTest::newRow("empty box: the default password setting") << "" << "gatewaypw" << QByteArray("gatewaypw");
+        QTest::newRow("nothing set: nothing sent") << "" << "" << QByteArray();
+    }
+    void passwordSentExactly()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, fallback);
+        QFETCH(QByteArray, sent);
+        Gateway gw(Gateway::Reply::Greeting);
+        TestApp t;
+        t.secrets->write(QLatin1String(LinkPasswords::kDefault), fallback);
+        tcpOptions(t, gw.port(), box);
+        t->link().mnuConnect_Click();
+        QVERIFY(connected(t));
+        QCOMPARE(t->options().lblStatus->text(), u"Passed... Connected"_qs);
+        QCOMPARE(lamp(t), Link::Green);
+        QCOMPARE(t->mainWindow().tbToolBar->value(QStringLiteral("Connect")), 1);
+        QTest::qWait(50);
+        QCOMPARE(gw.received, sent);
+        if (!sent.isEmpty()) {
+            // The reply ended the wait (the pump has taken it from the buffer meanwhile).
+            QCOMPARE(t->link().tcp().lastReply, u"Welcome\r"_qs);
+        }
+        QVERIFY(t.messageBoxes.isEmpty());
+
+        // Disconnect.
+        t->link().mnuConnect_Click();
+        QVERIFY(!connected(t));
+        QCOMPARE(t->link().tcp().State(), 0);
+        QCOMPARE(t->options().lblStatus->text(), u"TCP Connection Closed"_qs);
+        QCOMPARE(lamp(t), Link::Red);
+        QCOMPARE(t->mainWindow().tbToolBar->value(QStringLiteral("Connect")), 0);
+    }
+
+    void peerClosesAfterPassword()
+    {
+        Gateway gw(Gateway::Reply::Close);
+        TestApp t;
+        tcpOptions(t, gw.port(), QStringLiteral("wrong"));
+        t->link().mnuConnect_Click();
+        QTRY_VERIFY(!connected(t));
+        QCOMPARE(t->options().lblStatus->text(), u"TCP Connection Closed"_qs);
+        QCOMPARE(t.messageBoxes, QStringList{u"TCP Connection Closed"_qs});
+        QCOMPARE(lamp(t), Link::Red);
+        QCOMPARE(t->mainWindow().tbToolBar->value(QStringLiteral("Connect")), 0);
+        QCOMPARE(gw.received, QByteArray("wrong"));
+    }
+
+    void unreachablePort()
+    {
+        TestApp t;
+        tcpOptions(t, closedPort(), QStringLiteral("abc"));
+        t->link().mnuConnect_Click();
+        QCOMPARE(t.messageBoxes, QStringList{u"The TCP Connection failed.\r\nThe IP/Port setting may be incorrect,\r\n"
+                                             u"or the Gateway may not be listening or is currently busy"_qs});
+        QVERIFY(!connected(t));
+        QCOMPARE(lamp(t), Link::Red);
+        QCOMPARE(t->options().lblStatus->text(), u"TCP Connection Closed"_qs);
+        QCOMPARE(t->mainWindow().tbToolBar->value(QStringLiteral("Connect")), 0);
+    }
+
+    // A socket error leaves "Connected" ticked; the next send connects again.
+    void errorThenSendReconnects()
+    {
+        auto gw = std::make_unique<Gateway>(Gateway::Reply::Nothing);
+        TestApp t;
+        tcpOptions(t, gw->port(), QStringLiteral("pw"));
+        t->link().mnuConnect_Click();
+        QVERIFY(connected(t));
+        t->link().tcp().sckclient_Error();
+        QCOMPARE(t.messageBoxes, QStringList{u"The TCP Connection closed on an errror."_qs});
+        QCOMPARE(t->options().lblStatus->text(), u"Error- TCP Closed"_qs);
+        QCOMPARE(lamp(t), Link::Red);
+        QVERIFY(connected(t));
+        OptionsDialog::setValue(t->options().chkMicroEcho, 1);
+        QString s = QStringLiteral("HI");
+        t->link().sendata(s);
+        QTRY_COMPARE(gw->received, QByteArray("pwHI|Q|\r"));
+        QCOMPARE(MainWindow::backColor(t->link().lblTX), Link::Red);
+    }
+
+    void sendForms_data()
+    {
+        QTest::addColumn<bool>("binary");
+        QTest::addColumn<bool>("raw");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("line") << false << false << "HI" << QByteArray("HI\r");
+        QTest::newRow("binary: the CR follows too") << true << false << "65" << QByteArray("A\r");
+        QTest::newRow("raw: never a CR") << false << true << "AT" << QByteArray("AT");
+    }
+    void sendForms()
+    {
+        QFETCH(bool, binary);
+        QFETCH(bool, raw);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, sent);
+        Gateway gw(Gateway::Reply::Nothing);
+        TestApp t;
+        tcpOptions(t, gw.port(), QString());
+        OptionsDialog::setValue(t->options().chkMicroEcho, 0);
+        t->link().mnuConnect_Click();
+        QVERIFY(connected(t));
+        t.check(QStringLiteral("mnuUseBinary"), binary);
+        raw ? t->link().sendataR(text) : t->link().sendata(text);
+        QTRY_COMPARE(gw.received, sent);
+    }
+
+    void arrivals()
+    {
+        Gateway gw(Gateway::Reply::Nothing);
+        TestApp t;
+        t.setClockSeconds(36000);
+        tcpOptions(t, gw.port(), QString());
+        t->link().mnuConnect_Click();
+        QTRY_VERIFY(gw.peer);
+        // The buffer is read here, not by the interpreter.
+        t->pump().Timer3->stop();
+        t->pump().Timer4->stop();
+        // Text split over two arrivals joins into one line.
+        gw.peer->write("10,2");
+        QTRY_COMPARE(t->rawdatain().text(), u"10,2"_qs);
+        QCOMPARE(MainWindow::backColor(t->link().lblRX), Link::Red);
+        gw.peer->write("0\r");
+        QTRY_COMPARE(t->rawdatain().text(), u"10,20\r"_qs);
+        // Binary records over TCP always carry the checksum byte.
+        t->rawdatain().clear();
+        t.check(QStringLiteral("mnuUseBinary"));
+        t->state().lenBinary = 2;
+        gw.peer->write(QByteArray("\x01\x02\x03\x01\x02\x04\x00", 7));
+        QTRY_COMPARE(t->rawdatain().text(), u"1,2\r"_qs);
+        QCOMPARE(t.logLines(), (QStringList{u"Checksum error--1,2,"_qs, u"Checksum error--2,4,"_qs}));
+        QCOMPARE(t.status(), u"10:00:00 Checksum error"_qs);
+        QCOMPARE(t->link().records().oldData, QByteArray("\x04\x00", 2));
+    }
+
+    void secPauseHandlesEvents()
+    {
+        TestApp t;
+        bool fired = false;
+        QTimer::singleShot(10, [&] { fired = true; });
+        QElapsedTimer e;
+        e.start();
+        TcpLink::SecPause(0.2);
+        QVERIFY(fired);
+        QVERIFY(e.elapsed() >= 200);
+    }
+};
+
+QTEST_MAIN(TstTcpLink)
+#include "tst_tcplink.moc"

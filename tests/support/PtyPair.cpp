@@ -1,0 +1,62 @@
+#include "PtyPair.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace tw::test {
+
+bool PtyPair::socatAvailable() { return !QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty(); }
+
+PtyPair::PtyPair()
+{
+    if (!socatAvailable() || !m_dir.isValid())
+        return;
+    m_socat.start(QStringLiteral("socat"),
+                  {QStringLiteral("-d"), QStringLiteral("-d"),
+                   QStringLiteral("pty,raw,echo=0,link=") + programEnd(),
+                   QStringLiteral("pty,raw,echo=0,link=") + deviceEnd()});
+    if (!m_socat.waitForStarted(3000))
+        return;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 5000 && !(QFileInfo::exists(programEnd()) && QFileInfo::exists(deviceEnd())))
+        QThread::msleep(10);
+    if (!QFileInfo::exists(programEnd()) || !QFileInfo::exists(deviceEnd()))
+        return;
+    m_device.setPortName(deviceEnd());
+    m_ok = m_device.open(QIODevice::ReadWrite);
+}
+
+PtyPair::~PtyPair()
+{
+    m_device.close();
+    if (m_socat.state() != QProcess::NotRunning) {
+        m_socat.terminate();
+        if (!m_socat.waitForFinished(3000)) {
+            m_socat.kill();
+            m_socat.waitForFinished(3000);
+        }
+    }
+}
+
+void PtyPair::write(const QByteArray& bytes)
+{
+    m_device.write(bytes);
+    m_device.waitForBytesWritten(1000);
+}
+
+QByteArray PtyPair::readAll(int waitMs, qsizetype atLeast)
+{
+    QByteArray out = m_device.readAll();
+    QElapsedTimer t;
+    t.start();
+    while (out.size() < atLeast && t.elapsed() < waitMs) {
+        m_device.waitForReadyRead(20);
+        out += m_device.readAll();
+    }
+    return out;
+}
+
+}  // namespace tw::test

@@ -1,0 +1,34 @@
+#pragma once
+// A pseudo-terminal pair made by socat: the program opens end `a` as its serial port, the test
+// plays the device on end `b`. Killed when the fixture goes.
+
+#include <QProcess>
+#include <QSerialPort>
+#include <QTemporaryDir>
+
+namespace tw::test {
+
+class PtyPair {
+public:
+    PtyPair();
+    ~PtyPair();
+
+    // False when socat is missing or did not make the pair.
+    bool ok() const { return m_ok; }
+    static bool socatAvailable();
+
+    QString programEnd() const { return m_dir.path() + QStringLiteral("/a"); }
+    QString deviceEnd() const { return m_dir.path() + QStringLiteral("/b"); }
+
+    // The device side: write bytes, read what the program sent.
+    void write(const QByteArray& bytes);
+    QByteArray readAll(int waitMs = 1000, qsizetype atLeast = 1);
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_socat;
+    QSerialPort m_device;
+    bool m_ok = false;
+};
+
+}  // namespace tw::test
