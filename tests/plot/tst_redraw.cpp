@@ -4,6 +4,7 @@
 #include "interpreter/Interpreter.h"
 #include "plot/Plot.h"
 #include "plot/Redraw.h"
+#include "ui/Toolbar.h"
 
 #include <QGuiApplication>
 #include <QtTest>
@@ -51,6 +52,16 @@ struct Fixture : TestApp {
         return page().pixel(int(std::lround(page().toPixelX(x))), int(std::lround(page().toPixelY(y))));
     }
     qint64 atValue(double x, double v) { return at(x, plot().scale.AnalogMax + plot().scale.AnalogMin - v); }
+    // Live data: the line through the receive buffer at t seconds after the plot start.
+    void live(double t, const QString& line)
+    {
+        app().mainWindow().tbToolBar->setValue(u"Plot"_qs, 1);
+        app().interpreter().plotStartTimer = 36000;
+        setClockSeconds(36000 + t);
+        queue(line);
+        for (int i = 0; i < 10 && app().rawdatain().indexOf(u'\r') >= 0; ++i)
+            runPass();
+    }
     // Lets the event loop run (the interleave's timer) for a while.
     static void pump(int ms = 30) { QTest::qWait(ms); }
     void advanceClock(double seconds)
@@ -337,6 +348,70 @@ private slots:
         QVERIFY(p.live.handoverPending);
         QCOMPARE(p.live.handoverX, 40.0);
         QCOMPARE(p.live.handoverY, 190.0);  // surface coordinates: 250 + 0 - 60
+    }
+
+    // After a redraw the live trace goes on from the last replayed point, in the scale of the
+    // redraw: here the analog axis was doubled, so the old end of the live trace is stale.
+    void liveTraceContinuesFromTheReplay()
+    {
+        Fixture t;
+        Plot& p = t.plot();
+        p.Grid();
+        t.live(10, u"100\r"_qs);
+        t.live(20, u"150\r"_qs);
+        QCOMPARE(p.data.DatPointer, 2);
+        QCOMPARE(t.atValue(15, 125), qint64(0));  // drawn live
+        p.scale.AnalogMax = 500;
+        p.redraw();
+        QCOMPARE(t.atValue(15, 125), qint64(0));  // replayed in the new scale
+        const ColorRef green = rgbRef(0, 160, 0);
+        p.colors.AnalogColor = green;
+        t.live(30, u"150\r"_qs);
+        // Flat from the replayed (20, 150) to (30, 150).
+        QCOMPARE(t.atValue(25, 150), qint64(green));
+        QCOMPARE(t.atValue(21, 150), qint64(green));
+        QVERIFY(!p.live.handoverPending);
+        // Nothing joins the stale end of the live trace (y 100 in the old scale is 400 now).
+        QVERIFY(t.atValue(25, 275) != qint64(green));
+    }
+
+    // While a replay waits for its interleave, the live trace keeps its own previous point;
+    // the hand-over comes when the pass is over.
+    void noHandOverWhileAPassRuns()
+    {
+        Fixture t;
+        Plot& p = t.plot();
+        p.Grid();
+        t.live(10, u"100\r"_qs);
+        t.live(20, u"120\r"_qs);
+        t->state().redrawMode = 2;
+        p.data.ptText[1] = u"60"_qs;  // the replay will end elsewhere than the live trace
+        p.redraw();
+        QVERIFY(p.redrawer().waiting());
+        t.live(30, u"130\r"_qs);  // (20, 120) to (30, 130): its own previous point
+        QCOMPARE(t.atValue(25, 125), qint64(0));
+        QVERIFY(p.live.handoverPending);
+        t.advanceClock(0.25);
+        Fixture::pump();
+        QCOMPARE(p.live.redrawDepth, 0);
+        QCOMPARE(p.live.handoverX, 20.0);
+        QCOMPARE(p.live.handoverY, 250.0 - 60);
+    }
+
+    // The digital replay starts from the pattern the live path left and leaves its own.
+    void digitalPatternIsShared()
+    {
+        Fixture t;
+        Plot& p = t.plot();
+        p.Grid();
+        t.live(10, u"%10\r"_qs);
+        QCOMPARE(p.live.PrevDigitalBits, u"10"_qs);
+        p.data.ptText[0] = u"%01"_qs;
+        p.live.PrevDigitalBits = u"11"_qs;
+        p.redraw();
+        QCOMPARE(p.live.PrevDigitalBits, u"01"_qs);
+        // A vertical step at the point's own time where the levels differ (line 1: 1 to 0).
+        QCOMPARE(t.at(10, 18.75), qint64(rgbRef(0, 0, 255)));
     }
 
     // Mode 1: clear and grid, no point.

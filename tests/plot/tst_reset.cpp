@@ -6,6 +6,7 @@
 #include "link/LinkOptions.h"
 #include "plot/Plot.h"
 #include "ui/StatusPanels.h"
+#include "ui/Toolbar.h"
 
 #include <QLineEdit>
 #include <QProgressBar>
@@ -309,6 +310,39 @@ private slots:
             QCOMPARE(s.ChanTimeMax[size_t(c)], u"12:00"_qs);
             QCOMPARE(s.ChanAccum[size_t(c)], 9.0);
         }
+    }
+
+    // After a reset the first live point starts its trace at itself instead of joining the
+    // last point of the old plot, and the running figures start again.
+    void liveTracesStartAfresh()
+    {
+        Fixture t;
+        Plot& p = t.plot();
+        t->mainWindow().tbToolBar->setValue(u"Plot"_qs, 1);
+        t->interpreter().plotStartTimer = 36000;
+        p.Grid();
+        auto line = [&](double clock, const QString& text) {
+            t.setClockSeconds(clock);
+            t.queue(text);
+            for (int i = 0; i < 10 && t->rawdatain().indexOf(u'\r') >= 0; ++i)
+                t.runPass();
+        };
+        line(36000 + 50, u"100\r"_qs);
+        line(36000 + 60, u"%1\r"_qs);
+        QVERIFY(p.live.observedMax.has_value());
+        QCOMPARE(p.live.ValuesCount, 1.0);
+        t.setClockSeconds(36100);
+        p.ResetPlot();
+        QVERIFY(!p.live.observedMax.has_value());
+        QCOMPARE(p.live.ValuesCount, 0.0);
+        QCOMPARE(p.live.PrevDigitalBits, QString());
+        line(36100 + 10, u"200\r"_qs);
+        line(36100 + 20, u"200\r"_qs);
+        QCOMPARE(p.data.ptTime.at(0), 10.0);
+        const ColorRef ink = p.colors.AnalogColor;
+        QCOMPARE(p.PicData->pixel(t.px(15), t.py(250 - 200)), qint64(ink));
+        // Nothing joins (50, 100) of the old plot to (10, 200).
+        QVERIFY(p.PicData->pixel(t.px(30), t.py(250 - 150)) != qint64(ink));
     }
 
     // The main window's reset is the plot's.
