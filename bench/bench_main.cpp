@@ -2,6 +2,7 @@
 // and prints one figure per line as "<name> <value> <unit>".
 #include "core/App.h"
 #include "core/MainWindow.h"
+#include "core/TextNum.h"
 #include "interpreter/Interpreter.h"
 #include "link/LinkOptions.h"
 #include "plot/Plot.h"
@@ -179,6 +180,29 @@ void benchBareParse(const char* name, int channels, qint64 budgetMs)
     report(name, double(lines) / (clock.nsecsElapsed() / 1e9), "lines/s");
 }
 
+// A full redraw (mode 0: clear, grid, replay) of n stored channel-0 points spread over the
+// time axis. Prints milliseconds per redraw.
+void benchRedraw(const char* name, int n, qint64 budgetMs)
+{
+    PlottingApp b(n);
+    tw::Plot& p = b.app->plot();
+    tw::PlotDataBuffer& d = p.data;
+    for (int k = 0; k < n; ++k) {
+        d.ptText[size_t(k)] = tw::numText(double((k * 7) % 2500) / 10.0);
+        d.ptTime[size_t(k)] = 0.5 + k * (3599.0 / n);
+        d.ptTag[size_t(k)] = 0;
+    }
+    d.DatPointer = n;
+    int redraws = 0;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        p.redraw();
+        ++redraws;
+    } while (clock.elapsed() < budgetMs);
+    report(name, clock.nsecsElapsed() / 1e6 / redraws, "ms");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -196,6 +220,8 @@ int main(int argc, char** argv)
         benchData("data_lines_per_s_3ch", 3, 1000, true);
     if (wanted("data_lines_per_s_9ch"))
         benchData("data_lines_per_s_9ch", 9, 1000, false);
+    if (wanted("redraw_ms_100k_points"))
+        benchRedraw("redraw_ms_100k_points", 100000, 1000);
     if (wanted("bare_parse_lines_per_s_3ch"))
         benchBareParse("bare_parse_lines_per_s_3ch", 3, 500);
     std::fflush(stdout);

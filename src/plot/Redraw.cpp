@@ -8,12 +8,14 @@
 #include "link/OptionsDialog.h"
 #include "plot/Plot.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <stdexcept>
 
 namespace tw {
@@ -56,7 +58,10 @@ Redraw::~Redraw() = default;
 
 bool Redraw::waiting() const { return m_wait->isActive(); }
 
-void Redraw::step(const std::function<void()>& body) { trapped(m_app, QStringLiteral("frmmain.Redraw"), body); }
+void Redraw::failed(std::exception_ptr e)
+{
+    trapped(m_app, QStringLiteral("frmmain.Redraw"), [e] { std::rethrow_exception(e); });
+}
 
 double Redraw::mode() const { return m_app.state().redrawMode; }
 
@@ -72,6 +77,9 @@ void Redraw::run()
         return;
     ++m_plot.live.redrawDepth;
     m_pass = Pass{};
+    m_pass.analog = mw.menuItem(QStringLiteral("mnuAnalog"));
+    m_pass.digital = mw.menuItem(QStringLiteral("mnuDigital"));
+    m_pass.square = mw.menuItem(QStringLiteral("mnuSquareDig"));
 
     step([&] {
         OptionsDialog& opt = m_app.options();
@@ -121,21 +129,21 @@ void Redraw::replay()
     const PlotDataBuffer& data = m_plot.data;
     while (m_pass.next <= m_pass.end) {
         const int i = m_pass.next;
-        QString txt;
+        // The bounds were fixed when the pass began; the store may have been made smaller since
+        // (a reset during an interleave).
+        const bool known = data.holds(i);
         double x = 0;
-        bool known = true;
-        step([&] {
-            txt = data.ptText.at(size_t(i));
-            x = data.ptTime.at(size_t(i));
-        });
-        known = data.holds(i);
         if (known) {
-            if (isNumeric(txt))
-                analogPoint(i, txt);
+            const QString& txt = data.ptText[size_t(i)];
+            x = data.ptTime[size_t(i)];
+            if (const std::optional<double> y = toNumber(txt))
+                analogPoint(i, *y, x);
             else if (txt.startsWith(u'%'))
-                digitalPoint(i, txt);
+                digitalPoint(x, txt);
             else
-                drawingPoint(i, txt);
+                drawingPoint(i, x, txt);
+        } else {
+            step([] { throw std::out_of_range("Subscript out of range"); });
         }
         // Interleave: the pass stops here and a timer gives the interpreter its time.
         const PlotScale& sc = m_plot.scale;
@@ -184,20 +192,13 @@ bool Redraw::afterPoint(int i)
     return true;
 }
 
-void Redraw::analogPoint(int i, const QString& txt)
+void Redraw::analogPoint(int i, double y, double x)
 {
     Plot& p = m_plot;
     const PlotScale& sc = p.scale;
     PictureBox* s = p.drawSurface;
     const bool logY = p.isLogY();
-    double y = 0;
-    double x = 0;
-    double Y = 0;
-    step([&] {
-        y = toNumber(txt).value_or(val(txt));
-        x = p.data.ptTime.at(size_t(i));
-    });
-    step([&] { Y = (sc.AnalogMax + sc.AnalogMin) - y; });
+    double Y = (sc.AnalogMax + sc.AnalogMin) - y;
     if (logY)
         step([&] { Y = plainLog10(sc.AnalogMin) + plainLog10(sc.AnalogMax) - p.LogC(y); });
     if (!m_pass.firstAnalogSeen) {
@@ -208,14 +209,16 @@ void Redraw::analogPoint(int i, const QString& txt)
     // The segment is drawn only for a channel that is shown; a tag outside 0 to 9 (possible in
     // points read from files) has no channel to show.
     auto draw = [&] {
-        if (!m_app.mainWindow().isChecked(QStringLiteral("mnuAnalog")))
+        if (!m_pass.analog->isChecked())
             return;
-        step([&] { s->setDrawWidth(penWidth(p.colors.AnalogLineWidth)); });
         step([&] {
-            const int tag = p.data.ptTag.at(size_t(i));
-            if (tag >= 0 && tag < 10 && p.ChannelVisible.at(size_t(tag)))
-                s->line(replayPrevX, replayPrevY, x, Y, p.colors.AnalogColor);
+            const int w = penWidth(p.colors.AnalogLineWidth);
+            if (s->drawWidth() != w)
+                s->setDrawWidth(w);
         });
+        const int tag = p.data.ptTag[size_t(i)];
+        if (tag >= 0 && tag < 10 && p.ChannelVisible[size_t(tag)])
+            s->line(replayPrevX, replayPrevY, x, Y, p.colors.AnalogColor);
     };
     if (logY) {
         if (sc.TimeMin < x && x <= sc.TimeMax) {
@@ -244,18 +247,16 @@ void Redraw::analogPoint(int i, const QString& txt)
     replayPrevY = Y;
 }
 
-void Redraw::digitalPoint(int i, const QString& txt)
+void Redraw::digitalPoint(double x, const QString& txt)
 {
     Plot& p = m_plot;
     const PlotScale& sc = p.scale;
     PictureBox* s = p.drawSurface;
     const QString bits = txt.mid(1);
-    double x = 0;
-    step([&] { x = p.data.ptTime.at(size_t(i)); });
     step([&] { s->setDrawWidth(penWidth(p.colors.DigitalLineWidth)); });
     QString& prevBits = p.live.PrevDigitalBits;
-    if (m_app.mainWindow().isChecked(QStringLiteral("mnuDigital")) && sc.TimeMin < x && x < sc.TimeMax) {
-        const bool square = m_app.mainWindow().isChecked(QStringLiteral("mnuSquareDig"));
+    if (m_pass.digital->isChecked() && sc.TimeMin < x && x < sc.TimeMax) {
+        const bool square = m_pass.square->isChecked();
         for (int j = 1; j <= bits.size(); ++j) {
             step([&] {
                 const double cur = digitalLevel(bits, j);
@@ -285,11 +286,10 @@ void Redraw::digitalPoint(int i, const QString& txt)
     m_pass.prevDigitalTime = x;
 }
 
-void Redraw::drawingPoint(int i, const QString& txt)
+void Redraw::drawingPoint(int i, double x, const QString& txt)
 {
     Plot& p = m_plot;
     const PlotScale& sc = p.scale;
-    const double x = p.data.ptTime.at(size_t(i));
     if (!(sc.TimeMin < x && x < sc.TimeMax) || !txt.startsWith(u'^') || !p.hooks.DrawData)
         return;
     // The line replays as the point it was stored as.

@@ -14,9 +14,10 @@
 
 #include <QObject>
 #include <QString>
-#include <functional>
+#include <exception>
 #include <optional>
 
+class QAction;
 class QTimer;
 
 namespace tw {
@@ -55,15 +56,29 @@ private:
         bool hourglass = false;
         double waitStart = 0;  // clock reading when the interleave wait began
         int waitIndex = 0;     // the point the wait follows
+        QAction* analog = nullptr;   // "Display Analog"
+        QAction* digital = nullptr;  // "Display Digital"
+        QAction* square = nullptr;   // "Square digital lines"
     };
 
-    void step(const std::function<void()>& body);
+    // Runs one statement; a failure is written to the error log under the redraw's name and
+    // the redraw goes on with the next statement.
+    template <class F>
+    void step(F&& body)
+    {
+        try {
+            body();
+        } catch (...) {
+            failed(std::current_exception());
+        }
+    }
+    void failed(std::exception_ptr e);
     double mode() const;
     // Replays from m_pass.next until the end, an interleave point or a pause.
     void replay();
-    void analogPoint(int i, const QString& txt);
-    void digitalPoint(int i, const QString& txt);
-    void drawingPoint(int i, const QString& txt);
+    void analogPoint(int i, double y, double x);
+    void digitalPoint(double x, const QString& txt);
+    void drawingPoint(int i, double x, const QString& txt);
     // Step after each point: records the index; false when mode 4 pauses the pass.
     bool afterPoint(int i);
     void interleaveTick();
