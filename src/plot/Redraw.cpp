@@ -143,7 +143,10 @@ void Redraw::replay()
             else
                 drawingPoint(i, x, txt);
         } else {
+            // The store was made smaller during an interleave: the rest of the bounds lies past
+            // its end too. One report, then the pass ends as a complete one.
             step([] { throw std::out_of_range("Subscript out of range"); });
+            m_pass.next = m_pass.end;
         }
         // Interleave: the pass stops here and a timer gives the interpreter its time.
         const PlotScale& sc = m_plot.scale;

@@ -486,6 +486,25 @@ private slots:
         QCOMPARE(t->rawdatain().text(), QString());
     }
 
+    // A store made smaller during an interleave (new maximum and reset) ends the pass with one
+    // report.
+    void storeShrunkDuringAnInterleave()
+    {
+        Fixture t;
+        Plot& p = t.plot();
+        t->state().redrawMode = 2;
+        for (int k = 0; k < 40; ++k)
+            t.store(1 + k * 2, u"110"_qs);
+        p.redraw();
+        p.axis.MaxDataPoints = 5;
+        p.ResetPlot();
+        t.advanceClock(0.25);
+        Fixture::pump();
+        QCOMPARE(p.live.redrawDepth, 0);
+        QCOMPARE(t.errorLogLines(u"frmmain.Redraw"_qs), 1);
+        QCOMPARE(p.redrawer().replayResume, 0);
+    }
+
     // Mode 3 queues the next refresh behind the waiting data at the end of a complete pass.
     void modeThreeQueuesARefresh()
     {
