@@ -85,6 +85,8 @@ MainWindow::MainWindow(App& app) : m_app(app)
     connect(Timer5, &QTimer::timeout, this, &MainWindow::Timer5_Timer);
 
     wireCommand(QStringLiteral("mnuShowTool"), [this] { mnuShowTool_Click(); });
+    wireCommand(QStringLiteral("mnuPlotData"), [this] { mnuPlotData_Click(); });
+    tbToolBar->wire(QStringLiteral("Plot"), [this] { mnuPlotData_Click(); });
     wireCommand(QStringLiteral("mnuShowMenu"), [this] { mnuShowMenu_Click(); });
     wireCommand(QStringLiteral("mnuShowStatus"), [this] { mnuShowStatus_Click(); });
     for (int i = 0; i <= 12; ++i)
@@ -547,7 +549,16 @@ void MainWindow::Form_MouseUp(int button, int shift)
 void MainWindow::ResetPlot() { m_app.plot().ResetPlot(); }
 void MainWindow::OpenPlot() {}
 void MainWindow::redraw() { m_app.plot().redraw(); }
-void MainWindow::mnuPlotData_Click() {}
+void MainWindow::mnuPlotData_Click()
+{
+    Plot& plot = m_app.plot();
+    const bool on = !isChecked(QStringLiteral("mnuPlotData"));
+    setChecked(QStringLiteral("mnuPlotData"), on);
+    tbToolBar->setValue(QStringLiteral("Plot"), on ? 1 : 0);
+    // Plotting never resumes into a full data buffer.
+    if (on && plot.data.DatPointer >= plot.axis.MaxDataPoints)
+        ResetPlot();
+}
 void MainWindow::mnuConnect_Click() { m_app.link().mnuConnect_Click(); }
 void MainWindow::setPicDataVisible(bool) {}
 

@@ -114,9 +114,9 @@ private slots:
     {
         TestApp t;
         MainWindow& m = t->mainWindow();
-        for (const char* n : {"mnuNew", "mnuPlotData", "mnuRunSU", "mnuAutoConnect", "mnuGrid", "mnuFileExit"})
+        for (const char* n : {"mnuNew", "mnuRunSU", "mnuAutoConnect", "mnuGrid", "mnuFileExit"})
             QVERIFY2(!m.menuItem(QLatin1String(n))->isEnabled(), n);
-        for (const char* n : {"mnuShowMenu", "mnuShowTool", "mnuShowStatus", "mnuMacButtonRun(0)", "mnuFile", "mnuAdvanced", "mnuConnect"})
+        for (const char* n : {"mnuShowMenu", "mnuShowTool", "mnuShowStatus", "mnuMacButtonRun(0)", "mnuFile", "mnuAdvanced", "mnuConnect", "mnuPlotData"})
             QVERIFY2(m.menuItem(QLatin1String(n))->isEnabled(), n);
         // A disabled item does nothing when triggered.
         m.menuItem(QStringLiteral("mnuConnect"))->trigger();
@@ -271,8 +271,8 @@ private slots:
         QVERIFY(tb.button(QStringLiteral("close"))->icon().isNull());
         QVERIFY(tb.button(QStringLiteral("close"))->text().isEmpty());
         // Unwired commands stay disabled; the toolbar's own mirrors work.
-        QVERIFY(!tb.button(QStringLiteral("Plot"))->isEnabled());
-        for (const char* k : {"Stop", "Shift", "TimeStamp", "close", "Connect"})
+        QVERIFY(!tb.button(QStringLiteral("Reset"))->isEnabled());
+        for (const char* k : {"Stop", "Shift", "TimeStamp", "close", "Connect", "Plot"})
             QVERIFY2(tb.button(QLatin1String(k))->isEnabled(), k);
         // Setting a state in code runs nothing.
         tb.setValue(QStringLiteral("Stop"), 1);
