@@ -935,36 +935,22 @@ QString formatDateTime(const QDateTime& t, QStringView pattern)
     bool lastWasHour = false;
     for (qsizetype i = 0; i < n;) {
         const QChar c = p[i].toLower();
+        // "dd", "hh", "nn", "ss": two digits; one letter: no leading zero.
+        auto number = [&](int value, int k) {
+            return k >= 2 ? QString::number(value).rightJustified(2, u'0') : QString::number(value);
+        };
+        const QTime tm = t.time();
         if (c == u'y') {
             const int k = run(i, u'y');
-            out += k >= 3 ? QString::number(t.date().year())
-                          : QString::number(t.date().year() % 100).rightJustified(2, u'0');
+            out += k >= 3 ? QString::number(t.date().year()) : number(t.date().year() % 100, 2);
             i += k;
             lastWasHour = false;
-        } else if (c == u'd') {
-            const int k = run(i, u'd');
-            out += k >= 2 ? QString::number(t.date().day()).rightJustified(2, u'0')
-                          : QString::number(t.date().day());
+        } else if (c == u'd' || c == u'h' || c == u'n' || c == u's') {
+            const int k = run(i, c);
+            const int value = c == u'd' ? t.date().day() : c == u'h' ? tm.hour() : c == u'n' ? tm.minute() : tm.second();
+            out += number(value, k);
             i += k;
-            lastWasHour = false;
-        } else if (c == u'h') {
-            const int k = run(i, u'h');
-            out += k >= 2 ? QString::number(t.time().hour()).rightJustified(2, u'0')
-                          : QString::number(t.time().hour());
-            i += k;
-            lastWasHour = true;
-        } else if (c == u'n') {
-            const int k = run(i, u'n');
-            out += k >= 2 ? QString::number(t.time().minute()).rightJustified(2, u'0')
-                          : QString::number(t.time().minute());
-            i += k;
-            lastWasHour = false;
-        } else if (c == u's') {
-            const int k = run(i, u's');
-            out += k >= 2 ? QString::number(t.time().second()).rightJustified(2, u'0')
-                          : QString::number(t.time().second());
-            i += k;
-            lastWasHour = false;
+            lastWasHour = c == u'h';
         } else if (c == u'm') {
             const int k = run(i, u'm');
             // "m" right after an hour, or right before seconds, means minutes.
@@ -973,15 +959,13 @@ QString formatDateTime(const QDateTime& t, QStringView pattern)
                 ++j;
             const bool beforeSeconds = j < n && p[j].toLower() == u's';
             if ((lastWasHour || beforeSeconds) && k <= 2) {
-                out += k == 2 ? QString::number(t.time().minute()).rightJustified(2, u'0')
-                              : QString::number(t.time().minute());
+                out += number(tm.minute(), k);
             } else if (k >= 4) {
                 out += QLatin1String(kMonths[t.date().month() - 1]);
             } else if (k == 3) {
                 out += QLatin1String(kMonths[t.date().month() - 1]).left(3);
             } else {
-                out += k == 2 ? QString::number(t.date().month()).rightJustified(2, u'0')
-                              : QString::number(t.date().month());
+                out += number(t.date().month(), k);
             }
             i += k;
             lastWasHour = false;
