@@ -1,5 +1,7 @@
 #include "plot/PictureBox.h"
 
+#include <optional>
+
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QRegularExpression>
@@ -348,19 +350,27 @@ Radii radiiOf(double rPixels, double aspect)
 }
 }  // namespace
 
-void PictureBox::circle(double x, double y, double r, ColorRef c, double aspect)
+std::optional<QRectF> PictureBox::circleBounds(QPainter& p, double x, double y, double r, ColorRef c, double aspect)
 {
     m_currentX = x;
     m_currentY = y;
-    QPainter& p = painter();
     if (!beginShape(p, c))
-        return;
+        return std::nullopt;
     const double rPixels = std::fabs(r * width() / scaleWidth());
     const Radii rr = radiiOf(rPixels, aspect);
     if (!(rr.rx > 0) && !(rr.ry > 0))
-        return;
+        return std::nullopt;
     const QPointF centre(toPixelX(x), toPixelY(y));
-    const QRectF bounds(centre.x() - rr.rx, centre.y() - rr.ry, 2 * rr.rx, 2 * rr.ry);
+    return QRectF(centre.x() - rr.rx, centre.y() - rr.ry, 2 * rr.rx, 2 * rr.ry);
+}
+
+void PictureBox::circle(double x, double y, double r, ColorRef c, double aspect)
+{
+    QPainter& p = painter();
+    const std::optional<QRectF> box = circleBounds(p, x, y, r, c, aspect);
+    if (!box)
+        return;
+    const QRectF bounds = *box;
     if (!bounds.intersects(QRectF(rect()).adjusted(-m_drawWidth, -m_drawWidth, m_drawWidth, m_drawWidth)))
         return;
     p.setBrush(m_fillStyle == Transparent ? QBrush(Qt::NoBrush) : fillBrush());
@@ -370,17 +380,11 @@ void PictureBox::circle(double x, double y, double r, ColorRef c, double aspect)
 
 void PictureBox::circle(double x, double y, double r, ColorRef c, double start, double end, double aspect)
 {
-    m_currentX = x;
-    m_currentY = y;
     QPainter& p = painter();
-    if (!beginShape(p, c))
+    const std::optional<QRectF> box = circleBounds(p, x, y, r, c, aspect);
+    if (!box)
         return;
-    const double rPixels = std::fabs(r * width() / scaleWidth());
-    const Radii rr = radiiOf(rPixels, aspect);
-    if (!(rr.rx > 0) && !(rr.ry > 0))
-        return;
-    const QPointF centre(toPixelX(x), toPixelY(y));
-    const QRectF bounds(centre.x() - rr.rx, centre.y() - rr.ry, 2 * rr.rx, 2 * rr.ry);
+    const QRectF bounds = *box;
     const bool edgeStart = start < 0;
     const bool edgeEnd = end < 0;
     const double s = std::fabs(start);
@@ -396,7 +400,8 @@ void PictureBox::circle(double x, double y, double r, ColorRef c, double start, 
     } else {
         p.drawArc(bounds, s16, span16);
         auto edge = [&](double a) {
-            const QPointF rim(centre.x() + rr.rx * std::cos(a), centre.y() - rr.ry * std::sin(a));
+            const QPointF centre = bounds.center();
+            const QPointF rim(centre.x() + bounds.width() / 2 * std::cos(a), centre.y() - bounds.height() / 2 * std::sin(a));
             p.drawLine(centre, rim);
         };
         if (edgeStart)

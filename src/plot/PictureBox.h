@@ -1,4 +1,6 @@
 #pragma once
+
+#include <optional>
 // A picture area: a widget that holds a persistent canvas and the drawing state of its owner.
 // Every drawing call paints on the canvas (through one long-lived painter per canvas) and asks
 // for one coalesced repaint; paintEvent only copies the canvas to the screen. Snapshots,
@@ -142,6 +144,9 @@ private:
     void applyPen(QPainter& p, ColorRef c) const;
     QBrush fillBrush() const;
     bool beginShape(QPainter& p, ColorRef c);
+    // Moves the current point to the centre and gives the pixel bounds of a circle or ellipse;
+    // nullopt when nothing is to be drawn.
+    std::optional<QRectF> circleBounds(QPainter& p, double x, double y, double r, ColorRef c, double aspect);
     void markDirty(const QRectF& r);
     QPoint device(double x, double y) const;
 
