@@ -560,6 +560,6 @@ void MainWindow::mnuPlotData_Click()
         ResetPlot();
 }
 void MainWindow::mnuConnect_Click() { m_app.link().mnuConnect_Click(); }
-void MainWindow::setPicDataVisible(bool) {}
+void MainWindow::setPicDataVisible(bool on) { m_app.plot().PicData->setVisible(on); }
 
 }  // namespace tw

@@ -320,6 +320,19 @@ private slots:
         }
     }
 
+    void showMakesThePlotPageVisibleOnlyWhenAsked()
+    {
+        TestApp t;
+        t->start();
+        PictureBox* page = t->plot().PicData;
+        page->hide();
+        runShow(t.app());
+        QVERIFY(page->isHidden());  // "PVIS" has not asked for the page
+        t->state().PlotPageVisible = true;
+        runShow(t.app());
+        QVERIFY(!page->isHidden());
+    }
+
     void showTwiceIsHarmless()
     {
         TestApp t;
