@@ -302,14 +302,22 @@ void PictureBox::line(double x1, double y1, double x2, double y2, ColorRef c)
 
 void PictureBox::lineTo(double x2, double y2, ColorRef c) { line(m_currentX, m_currentY, x2, y2, c); }
 
-void PictureBox::box(double x1, double y1, double x2, double y2, ColorRef c)
+std::optional<QRect> PictureBox::boxBounds(QPainter& p, double x1, double y1, double x2, double y2, ColorRef c)
 {
     m_currentX = x2;
     m_currentY = y2;
-    QPainter& p = painter();
     if (!beginShape(p, c))
+        return std::nullopt;
+    return QRect(device(x1, y1), device(x2, y2)).normalized();
+}
+
+void PictureBox::box(double x1, double y1, double x2, double y2, ColorRef c)
+{
+    QPainter& p = painter();
+    const std::optional<QRect> box = boxBounds(p, x1, y1, x2, y2, c);
+    if (!box)
         return;
-    const QRect r = QRect(device(x1, y1), device(x2, y2)).normalized();
+    const QRect r = *box;
     if (m_fillStyle != Transparent) {
         p.setPen(Qt::NoPen);
         p.setBrush(fillBrush());
@@ -324,12 +332,11 @@ void PictureBox::box(double x1, double y1, double x2, double y2, ColorRef c)
 
 void PictureBox::filledBox(double x1, double y1, double x2, double y2, ColorRef c)
 {
-    m_currentX = x2;
-    m_currentY = y2;
     QPainter& p = painter();
-    if (!beginShape(p, c))
+    const std::optional<QRect> box = boxBounds(p, x1, y1, x2, y2, c);
+    if (!box)
         return;
-    const QRect r = QRect(device(x1, y1), device(x2, y2)).normalized();
+    const QRect r = *box;
     QColor colour = p.pen().color();
     p.setPen(Qt::NoPen);
     p.setBrush(colour);

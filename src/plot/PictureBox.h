@@ -146,6 +146,9 @@ private:
     bool beginShape(QPainter& p, ColorRef c);
     // Moves the current point to the centre and gives the pixel bounds of a circle or ellipse;
     // nullopt when nothing is to be drawn.
+    // Moves the current point to the second corner and gives the pixel rectangle of a box;
+    // nullopt when nothing is to be drawn.
+    std::optional<QRect> boxBounds(QPainter& p, double x1, double y1, double x2, double y2, ColorRef c);
     std::optional<QRectF> circleBounds(QPainter& p, double x, double y, double r, ColorRef c, double aspect);
     void markDirty(const QRectF& r);
     QPoint device(double x, double y) const;
