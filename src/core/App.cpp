@@ -38,6 +38,7 @@ App::App(const AppConfig& cfg)
     m_linkOptions = std::make_unique<LinkOptions>(m_options->txtBuffer, m_options->chkDTR);
     m_fields = std::make_unique<FieldSplitter>();
     m_interpreter = std::make_unique<Interpreter>(*this);
+    m_macro->wire();
     m_pump = std::make_unique<ReceivePump>(*this);
     if (!m_secrets)
         m_secrets = std::make_shared<KeychainSecretStore>();

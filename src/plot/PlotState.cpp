@@ -55,4 +55,21 @@ void ChannelStats::clear(int first, int last, bool averageZero)
     }
 }
 
+void ChannelStats::recordText(size_t k, QStringView text, double v, const QString& t)
+{
+    ChanValue[k] = v;
+    ChanValueText[k] = text.toString();
+    if (!ChanMin[k] || *ChanMin[k] > v) {
+        ChanMin[k] = v;
+        ChanTimeMin[k] = t;
+    }
+    if (!ChanMax[k] || *ChanMax[k] < v) {
+        ChanMax[k] = v;
+        ChanTimeMax[k] = t;
+    }
+    ChanCount[k] += 1;
+    ChanAccum[k] += v;
+    ChanAve[k] = ChanAccum[k] / ChanCount[k];
+}
+
 }  // namespace tw

@@ -94,6 +94,11 @@ struct ChannelStats {
     // Clears channels first..last (clamped to 0..99): value, minimum, maximum, their times and
     // the average to "?", count and sum to 0; with averageZero (the defaults) the average to 0.
     void clear(int first, int last, bool averageZero = false);
+
+    // A value of channel k kept as received (the macro-only road of data lines and the values
+    // of macro calls under it): last value and its text, the extremes with the time text t,
+    // count, sum and average.
+    void recordText(size_t k, QStringView text, double v, const QString& t);
 };
 
 // The plot's dates: when it started and the date and time real-time labels count from. The
