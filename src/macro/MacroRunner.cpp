@@ -24,6 +24,7 @@
 #include <QGuiApplication>
 #include <QTimer>
 
+#include <exception>
 #include <stdexcept>
 
 namespace tw {
@@ -47,6 +48,25 @@ bool findRoutine(const QString& text, const QString& name, QString& routine)
     routine = cr < 0 ? text : text.mid(cr + 1);
     return true;
 }
+
+// With the trace switch on, a procedure's entry and its normal end go to the trace log.
+class ProcTrace {
+public:
+    ProcTrace(App& app, const char* name) : m_app(app), m_on(app.state().TraceOn)
+    {
+        if (m_on)
+            m_app.errors().DebugTrace(QStringLiteral("** frmMain.") + QLatin1String(name) + QStringLiteral("   "));
+    }
+    ~ProcTrace()
+    {
+        if (m_on && std::uncaught_exceptions() == 0)
+            m_app.errors().DebugTrace(QStringLiteral("** Procedure Complete "));
+    }
+
+private:
+    App& m_app;
+    bool m_on;
+};
 
 // Double clicks on the two plot pages.
 class DblClickFilter : public QObject {
@@ -105,10 +125,15 @@ void MacroEngine::wire()
 
 // --- Triggers ---------------------------------------------------------------------------------
 
-void MacroEngine::tmrMac_Timer() { addRaw(m_app, QStringLiteral("!MACR .TIMER")); }
+void MacroEngine::tmrMac_Timer()
+{
+    ProcTrace trace(m_app, "tmrMac");
+    addRaw(m_app, QStringLiteral("!MACR .TIMER"));
+}
 
 void MacroEngine::PicData_DblClick()
 {
+    ProcTrace trace(m_app, "PicData_DblClick");
     trapped(m_app, QStringLiteral("frmmain.PicData_DblClick"), [this] {
         if (m_app.mainWindow().isChecked(QStringLiteral("mnuMacClick")))
             addRaw(m_app, QStringLiteral("!MACR .DblCLICK"));
@@ -117,6 +142,7 @@ void MacroEngine::PicData_DblClick()
 
 void MacroEngine::PicData2_DblClick()
 {
+    ProcTrace trace(m_app, "PicData2_DblClick");
     trapped(m_app, QStringLiteral("frmmain.PicData2_DblClick"), [this] {
         if (m_app.mainWindow().isChecked(QStringLiteral("mnuMacClick")))
             addRaw(m_app, QStringLiteral("!MACR .DblCLICK"));
@@ -199,6 +225,7 @@ void MacroEngine::runCall(QString p)
 
 void MacroEngine::MacParse()
 {
+    ProcTrace trace(m_app, "MacParse");
     MacRoutineName.clear();
     int s = 0;
     QString rest = MacCallText;
@@ -281,6 +308,7 @@ QString MacroEngine::readMacroFile(const QString& path)
 
 void MacroEngine::MacRun(int flag)
 {
+    ProcTrace trace(m_app, "MacRun");
     MacParse();
 
     ProgramState& st = m_app.state();

@@ -2,6 +2,7 @@
 // its calls into other parts, its per-step traps and the default macro it queues.
 
 #include "TestApp.h"
+#include "link/ReceivePump.h"
 #include "drawing/Drawing.h"
 #include "core/MainWindow.h"
 #include "interpreter/Interpreter.h"
@@ -231,6 +232,8 @@ private slots:
         QFETCH(QString, buffer);
         TestApp t;
         t->start();
+        // The pump would take the waiting line while the restore lets events run.
+        t->pump().Timer3->stop();
         t.check(QStringLiteral("mnuNewPStartup"));
         t->state().StartUpMac = macro;
         t->state().startUpParams = params;
