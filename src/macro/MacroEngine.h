@@ -81,6 +81,11 @@ public:
     // set by the macro editor once it exists.
     std::function<void(const QString& path, const QString& title)> openInEditor;
 
+    // The lookup table file of the default macro `StartUpMac`: beside it, with its name, ".TWM"
+    // (exact case) deleted and ".TWT" added; a name without its own folder lies in the
+    // program's macro folder. In the program's path form.
+    QString lookupTableFile() const;
+
     // The program folder's macro folder in the program's path form, ending in "\".
     QString macroFolder() const;
     // A name that names its own folder: it holds a drive (":") or starts at the root ("/").

@@ -102,6 +102,15 @@ QString MacroEngine::macroFolder() const { return m_app.paths().programDir() + Q
 
 bool MacroEngine::isFullPath(const QString& name) { return name.contains(u':') || name.startsWith(u'/'); }
 
+QString MacroEngine::lookupTableFile() const
+{
+    QString file = m_app.state().StartUpMac;
+    if (!isFullPath(file))
+        file = m_app.paths().programDir() + QStringLiteral("macro\\") + file;
+    file.remove(QLatin1String(".TWM"));
+    return file + QStringLiteral(".TWT");
+}
+
 void MacroEngine::wire()
 {
     MainWindow& w = m_app.mainWindow();

@@ -223,9 +223,9 @@ private slots:
         Fixture t;
         t.write(QStringLiteral("<prog>Macro/main.twm"), "A:\r\n!MVAR a\r\nENDMAC\r\n");
         t.write(QStringLiteral("<prog>Macro/demo.twm"), "INIT:\r\n!MVAR i\r\nENDMAC\r\nTICK:\r\n!MVAR t\r\nENDMAC\r\n");
-        t.queue(QStringLiteral("!DEFS demo\r!MACR main.a\r!MACR .a\r!MACR .tick\r"));
+        t.queue(QStringLiteral("!DEFS demo\r!MACR\r!MACR main.a\r!MACR .a\r!MACR .tick\r"));
         t.drain();
-        QCOMPARE(t.ran(), (QStringList{"a", "a", "t"}));
+        QCOMPARE(t.ran(), (QStringList{"i", "a", "a", "t"}));
         QCOMPARE(t->state().CurrentMacroFile, u"MAIN.TWM"_qs);  // the fallback leaves the last file
         QCOMPARE(t.logLines(), QStringList{});
     }

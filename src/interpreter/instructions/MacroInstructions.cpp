@@ -62,14 +62,10 @@ void registerMacroInstructions(App& app, KeywordTable& table)
     table.add(QStringLiteral("CVAR"), [&app](Instruction&) { app.macro().vars().MacVarCount = 0; });
     table.add(QStringLiteral("PNTR"), [&app](Instruction& ins) { app.macro().vars().MacPointer = trim(ins.param); });
 
-    // The lookup table of the default macro: beside it, with its name and ".TWT". The editor
-    // is started even when the file does not exist yet.
+    // The lookup table of the default macro, the file the line expansion's lookups read. The
+    // editor is started even when the file does not exist yet.
     table.add(QStringLiteral("ESPT"), [&app](Instruction&) {
-        QString file = app.state().StartUpMac;
-        if (!MacroEngine::isFullPath(file))
-            file = app.paths().programDir() + QStringLiteral("macro\\") + file;
-        file.remove(QLatin1String(".TWM"));
-        startTextEditor(app.paths().toNative(file + QStringLiteral(".TWT")));
+        startTextEditor(app.paths().toNative(app.macro().lookupTableFile()));
     });
 
     // The default macro; the macro dialog is left at its folder (a bare name: at its full path
