@@ -62,6 +62,14 @@ public:
     void MacRun(int flag);
     // The "MACR" instruction with its parameter text ("[file][.routine][,values]").
     void MACR(const QString& param);
+    // How a call "[file][.routine][,values]" splits: the macro file without its extension
+    // (a name without its own folder in the program's macro folder; no file part: the last
+    // macro file, else the default macro) and the call text that MacParse reads.
+    struct Call {
+        QString file;
+        QString callText;
+    };
+    Call splitCall(const QString& text) const;
     // The DEFAULT routine of a data or message line: callText is the default macro's name,
     // ".default," and the line's fields, split like the instruction's.
     void runDefaultRoutine(const QString& callText);
@@ -93,7 +101,7 @@ public:
 
 private:
     QString readMacroFile(const QString& path);
-    void runCall(QString text);
+    void runCall(const QString& text);
     void macroStatistic(int channel, const QString& value);
 
     App& m_app;

@@ -196,37 +196,42 @@ void MacroEngine::runDefaultRoutine(const QString& callText)
     runCall(callText);
 }
 
-// "[file][.routine][,values]": the file part before the first ",", the routine from the first
-// "." after the file part's last folder separator (unless another "." follows it).
-void MacroEngine::runCall(QString p)
+// The file part is the text before the first ","; the routine starts at the first "." after the
+// file part's last folder separator, unless another "." follows it.
+MacroEngine::Call MacroEngine::splitCall(const QString& p) const
 {
-    ProgramState& st = m_app.state();
-    MacCallText.clear();
+    const ProgramState& st = m_app.state();
+    Call c;
     QString n;
     const qsizetype k = p.indexOf(u',');
     if (k < 0) {
         n = trim(p);
     } else {
         n = trim(QStringView(p).left(k));
-        MacCallText = trim(QStringView(p).mid(k));
-        if (MacCallText.startsWith(u','))
-            MacCallText.remove(0, 1);
+        c.callText = trim(QStringView(p).mid(k));
+        if (c.callText.startsWith(u','))
+            c.callText.remove(0, 1);
     }
     const qsizetype b = lastSeparator(n);
     const qsizetype d = n.indexOf(u'.', std::max<qsizetype>(b, 0));
     if (d >= 0 && n.mid(d + 1, 1) != QLatin1String(".")) {
-        MacCallText = n.mid(d) + u',' + MacCallText;
+        c.callText = n.mid(d) + u',' + c.callText;
         n = d > 0 ? n.left(d) : st.CurrentMacroFile;
-        st.CurrentMacroFile = n;
     }
     if (n.isEmpty())
         n = st.StartUpMac;
     n = n.toUpper();
     n.remove(QLatin1String(".TWM"));
-    if (!isFullPath(n))
-        n = macroFolder() + n;
-    m_app.mainWindow().CommonDialog2.FileName = n + QStringLiteral(".TWM");
-    st.CurrentMacroFile = n;
+    c.file = isFullPath(n) ? n : macroFolder() + n;
+    return c;
+}
+
+void MacroEngine::runCall(const QString& text)
+{
+    const Call c = splitCall(text);
+    MacCallText = c.callText;
+    m_app.mainWindow().CommonDialog2.FileName = c.file + QStringLiteral(".TWM");
+    m_app.state().CurrentMacroFile = c.file;
     MacRun(0);
 }
 
