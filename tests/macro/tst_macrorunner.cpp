@@ -280,6 +280,23 @@ private slots:
         QCOMPARE(size->text(), QString::number(t->rawdatain().length() + 500));
     }
 
+    // Flag -1 also opens the file in the macro editor (a stand-in until the editor exists).
+    void openInTheEditor()
+    {
+        Fixture t;
+        t.write(QStringLiteral("<prog>Macro/ed.twm"), "!MVAR e\r\n");
+        QStringList opened;
+        t.engine().openInEditor = [&](const QString& path, const QString& title) { opened << path << title; };
+        const QString path = t->macro().macroFolder() + QStringLiteral("ED.TWM");
+        t->mainWindow().CommonDialog2.FileName = path;
+        t.engine().MacCallText.clear();
+        t.engine().MacRun(0);
+        QCOMPARE(opened, QStringList{});
+        t.engine().MacRun(-1);
+        QCOMPARE(opened, (QStringList{path, u"ED.TWM"_qs}));
+        QCOMPARE(t->rawdatain().text(), u"!MVAR e\r!MVAR e\r"_qs);
+    }
+
     // A missing file writes the error log and queues nothing; the error context keeps the file.
     void missingFile()
     {
