@@ -8,6 +8,7 @@
 // second, and a plotted value paints only its own segment.
 
 #include "core/App.h"
+#include "core/RunError.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
@@ -109,7 +110,7 @@ void Interpreter::storeAnalogPoint(const QString& text, int channel)
     PlotDataBuffer& data = plot.data;
     const int at = data.DatPointer;
     if (!data.holds(at))
-        throw std::out_of_range("Subscript out of range");
+        throw RunError(RunError::SubscriptOutOfRange);
     const size_t k = size_t(at);
     data.ptText[k] = text;
     data.ptTag[k] = channel;
@@ -385,7 +386,7 @@ void Interpreter::digitalLine(QString& line)
     PlotDataBuffer& data = p.data;
     const int at = data.DatPointer;
     if (!data.holds(at))
-        throw std::out_of_range("Subscript out of range");
+        throw RunError(RunError::SubscriptOutOfRange);
     const size_t k = size_t(at);
     data.ptText[k] = text;
     data.ptTime[k] = lineTime;
@@ -402,7 +403,7 @@ void Interpreter::digitalLine(QString& line)
         const double lmin = p.LogC(p.scale.AnalogMin);
         const double n = p.isLogY() ? 16 : p.axis.AnalogGridLines;
         if (n == 0)
-            throw std::domain_error("Division by zero");
+            throw RunError(RunError::DivisionByZero);
         const double d = (lmax - lmin) / n;
         const bool show = sw.digital->isChecked() && p.scale.TimeMin <= lineTime && lineTime <= p.scale.TimeMax;
         const bool square = sw.squareDig->isChecked();

@@ -1,4 +1,5 @@
 #include "interpreter/Interpreter.h"
+#include "core/RunError.h"
 
 #include "core/App.h"
 #include "core/MainWindow.h"
@@ -68,10 +69,8 @@ bool Interpreter::guarded(F&& step)
     try {
         step();
         return true;
-    } catch (const std::exception& e) {
-        return errorPolicy(QString::fromUtf8(e.what()));
     } catch (...) {
-        return errorPolicy(QStringLiteral("Unknown error"));
+        return errorPolicy(currentFailureText());
     }
 }
 
@@ -157,17 +156,29 @@ void Interpreter::ProcessData()
         ~BarsAtEnd() { self->flushBars(); }
     } barsAtEnd{this};
 
+    const QString proc = QStringLiteral("frmmain.ProcessData");
     for (;;) {
         QString line;
-        Next next = lineTurn(line, sw);
-        if (next == Next::Stopped)
+        Next next = Next::NextLine;
+        const qsizetype before = buf.length();
+        // A failure that escapes the line's own traps costs this line only: it is logged and
+        // the pass goes on with the next line.
+        const bool ok = guardEntry(m_app, proc, [&] {
+            next = lineTurn(line, sw);
+            if (next == Next::AfterLine)
+                next = afterLine(line, sw);
+        });
+        if (ok && next == Next::Stopped)
             return;
-        if (next == Next::EndPass)
+        if (ok && next == Next::EndPass)
             return;  // the pump stays off until the watchdog finds text waiting
-        if (next == Next::AfterLine) {
-            next = afterLine(line, sw);
-            if (next == Next::Stopped)
-                return;
+        if (!ok && buf.length() == before) {
+            // It failed before the line was taken: drop the line, or the next turn fails again.
+            const qsizetype end = buf.indexOf(kCR);
+            if (end < 0)
+                buf.clear();
+            else
+                buf.dropFront(end + 1);
         }
         // Next-line step.
         const qsizetype p = buf.indexOf(kCR);
@@ -353,7 +364,7 @@ Interpreter::Next Interpreter::stampAndSplit(QString& line)
             }
             const std::optional<double> when = dateValue(t);
             if (!when)
-                throw std::runtime_error("Type mismatch");
+                throw RunError(RunError::TypeMismatch);
             lineStamp = stampText(now);
             lineTime = (*when - plotStartTimer) * 86400.0 + fraction;
         });
@@ -487,7 +498,7 @@ void Interpreter::drawingLine(QString& line)
         PlotDataBuffer& data = plot.data;
         auto pointer = [&data] {
             if (!data.holds(data.DatPointer))
-                throw std::out_of_range("Subscript out of range");
+                throw RunError(RunError::SubscriptOutOfRange);
             return data.DatPointer;
         };
         data.setFlag(pointer(), channelLabel);

@@ -1,4 +1,5 @@
 #include "link/Link.h"
+#include "core/RunError.h"
 
 #include "core/App.h"
 #include "core/ErrorLog.h"
@@ -60,7 +61,10 @@ Link::Link(App& app, SecretStore& secrets)
         auto* t = new QTimer(&app.options());
         t->setObjectName(QLatin1String(name));
         t->setInterval(200);
-        connect(t, &QTimer::timeout, this, tick);
+        connect(t, &QTimer::timeout, this, [this, name, tick] {
+            guardEntry(m_app, QStringLiteral("frmOptions.") + QLatin1String(name) + QStringLiteral("_Timer"),
+                       [&] { (this->*tick)(); });
+        });
         return t;
     };
     tmrRX = lampTimer("tmrRX", &Link::tmrRX_Timer);
@@ -113,6 +117,8 @@ void Link::mnuConnect_Click()
             setConnectButton(false);
         }
     } catch (...) {
+        // The failure gets its error-log line before the failure path reports it to the user.
+        logTrapped(m_app, QStringLiteral("frmmain.mnuConnect_Click"));
         connectFailed(on);
     }
 }
@@ -185,12 +191,12 @@ void Link::sendata(QString& strout)
             // The one byte whose value the number gives.
             const double code = roundHalfEven(*n);
             if (code < 0 || code > 255)
-                throw std::runtime_error("Invalid procedure call or argument");
+                throw RunError(RunError::InvalidCall);
             strout = QString(charFromCode(int(code)));
         } else {
             // The decimal code of the first character.
             if (strout.isEmpty())
-                throw std::runtime_error("Invalid procedure call or argument");
+                throw RunError(RunError::InvalidCall);
             strout = QString::number(charCode(strout.at(0)));
         }
     }

@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/ErrorLog.h"
+#include "core/RunError.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 #include "link/BinaryRecords.h"
@@ -21,7 +22,9 @@ namespace tw {
 SerialLink::SerialLink(App& app, Link& link) : m_app(app), m_link(link)
 {
     DeviceComm& comm = app.deviceComm();
-    comm.setOnComm([this] { DeviceComm_OnComm(); });
+    comm.setOnComm([this] {
+        guardEntry(m_app, QStringLiteral("frmmain.DeviceComm_OnComm"), [this] { DeviceComm_OnComm(); });
+    });
     comm.setReceiveSteps([this] {
         trapped(m_app, QStringLiteral("frmmain.DeviceComm_OnComm"), [this] { receiveSteps(); });
     });
@@ -163,12 +166,9 @@ void SerialLink::cboCom_DropDown()
 {
     DeviceComm& comm = m_app.deviceComm();
     QComboBox* box = m_app.options().cboCom;
-    auto step = [](const std::function<void()>& f) {
-        try {
-            f();
-        } catch (...) {
-        }
-    };
+    // Each step traps its own failure, logs it and goes on with the next.
+    const QString proc = QStringLiteral("frmOptions.cboCom_DropDown");
+    auto step = [&](const std::function<void()>& f) { trapped(m_app, proc, f); };
     step([&] {
         if (m_app.mainWindow().isChecked(QStringLiteral("mnuConnect")))
             m_link.mnuConnect_Click();
@@ -182,13 +182,13 @@ void SerialLink::cboCom_DropDown()
         try {
             comm.setCommPort(n);
             comm.setPortOpen(true);
-        } catch (const CommError& e) {
+        } catch (const RunError& e) {
             error = e.number();
         } catch (...) {
             error = -1;
         }
         // A port that exists but is in use or refused is listed; only unknown numbers are not.
-        if (error != CommError::InvalidPortNumber)
+        if (error != RunError::number(RunError::InvalidPortNumber))
             step([&] { box->addItem(QString::number(n)); });
         step([&] {
             if (comm.PortOpen())

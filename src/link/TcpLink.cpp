@@ -37,8 +37,12 @@ TcpLink::TcpLink(App& app, Link& link) : QObject(&app.options()), m_app(app), m_
 {
     sckclient = new QTcpSocket(this);
     sckclient->setObjectName(QStringLiteral("sckclient"));
-    connect(sckclient, &QTcpSocket::readyRead, this, &TcpLink::sckclient_DataArrival);
-    connect(sckclient, &QTcpSocket::errorOccurred, this, &TcpLink::socketError);
+    connect(sckclient, &QTcpSocket::readyRead, this, [this] {
+        guardEntry(m_app, QStringLiteral("frmOptions sckClient_DataArrival  "), [this] { sckclient_DataArrival(); });
+    });
+    connect(sckclient, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
+        guardEntry(m_app, QStringLiteral("frmOptions sckClient_Error"), [&] { socketError(e); });
+    });
 }
 
 int TcpLink::State() const

@@ -1,5 +1,6 @@
 #include "TestApp.h"
 #include "core/MainWindow.h"
+#include "core/RunError.h"
 #include "core/TextNum.h"
 #include "interpreter/Interpreter.h"
 #include "link/DeviceComm.h"
@@ -468,6 +469,40 @@ private slots:
         t.buf().prepend(u"!MATH\r"_qs);
         t.runPass();
         QCOMPARE(t->mainWindow().PbarQue->value(), t->mainWindow().PbarQue->maximum());
+    }
+
+    // A failure that escapes the line's own traps (here the clock read by the line's intake)
+    // costs that line only: one error-log line, and the next line runs, in a pass run directly
+    // and in one run by the pump's timer, where it must not cross the event loop.
+    void failureInIntakeCostsOneLine_data()
+    {
+        QTest::addColumn<bool>("byTimer");
+        QTest::newRow("pass") << false;
+        QTest::newRow("pump") << true;
+    }
+    void failureInIntakeCostsOneLine()
+    {
+        QFETCH(bool, byTimer);
+        Fixture t;
+        QStringList& seen = t.record(u"AMAX"_qs);
+        int reads = 0;
+        t->clock().setSource([&reads] {
+            if (++reads == 1)
+                throw RunError(RunError::Overflow);
+            return QDateTime(QDate(2024, 3, 7), QTime(10, 0, 0));
+        });
+        t.queue(u"!AMAX 1\r!AMAX 2\r"_qs);
+        if (byTimer) {
+            t->pump().Timer3->start();
+            QTRY_COMPARE(seen, QStringList{u" 2"_qs});
+        } else {
+            t.drain();
+            QCOMPARE(seen, QStringList{u" 2"_qs});
+        }
+        QCOMPARE(t.errorLogLines(u"frmmain.ProcessData"_qs), 1);
+        QVERIFY(TestApp::readFile(t->errors().errorLogPath()).contains("frmmain.ProcessData >>> Overflow"));
+        QVERIFY(t.buf().isEmpty());
+        QVERIFY(!t->errors().hasPending());
     }
 
     void braceMode()
