@@ -4,6 +4,7 @@
 #include "core/App.h"
 #include "core/TextNum.h"
 #include "interpreter/Interpreter.h"
+#include "link/BinaryRecords.h"
 #include "link/Link.h"
 #include "link/OptionsDialog.h"
 #include "plot/Plot.h"
@@ -208,7 +209,7 @@ void MainWindow::Form_Load()
         st.ExitErrorText = QStringLiteral("Please disconnect before exiting.");
         st.redrawMode = 0;
         st.redrawEnabled = true;
-        st.lenBinary = 1;
+        m_app.link().records().lenBinary = 1;
         st.textObjChanged = false;
         st.objPlotRefresh = false;
         st.Saving = false;

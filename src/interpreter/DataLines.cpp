@@ -9,6 +9,7 @@
 
 #include "core/App.h"
 #include "core/RunError.h"
+#include "link/FieldSplit.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
@@ -221,23 +222,23 @@ bool Interpreter::channel0Plot(QStringView field, double& v)
 void Interpreter::analogLine(QString& line)
 {
     const DataSwitches& sw = dataSwitches();
-    ProgramState& st = m_app.state();
     LogWindow& log = m_app.logWindow();
+    const QString& parseChar = m_app.fields().ParseChar;
     if (log.chkAnalog->isChecked())
         log.addLog(line);
     // An empty delimiter would split nothing (and a replace of it would insert everywhere).
-    const bool special = sw.specialParse->isChecked() && !st.ParseChar.isEmpty();
+    const bool special = sw.specialParse->isChecked() && !parseChar.isEmpty();
 
     if (sw.savDat->isChecked() && (!historyMode || hisdLine) && dataHooks.writeDataRecord) {
         QString fields = line;
         if (special)
-            fields.replace(st.ParseChar, QStringLiteral(","));
+            fields.replace(parseChar, QStringLiteral(","));
         dataHooks.writeDataRecord(dataLogRecord(fields));
     }
     if (special) {
         lastMessage = line;
-        SplitFields = line.split(st.ParseChar);
-        line.replace(st.ParseChar, QStringLiteral(","));
+        SplitFields = line.split(parseChar);
+        line.replace(parseChar, QStringLiteral(","));
     }
 
     if (sw.useA->isChecked() && !hisdLine) {

@@ -5,6 +5,7 @@
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 #include "link/DeviceComm.h"
+#include "link/Link.h"
 #include "link/OptionsDialog.h"
 #include "ui/Dialogs.h"
 
@@ -56,7 +57,7 @@ void mnuUseBinary_Click(App& app)
     const bool on = !w.isChecked(QStringLiteral("mnuUseBinary"));
     w.setChecked(QStringLiteral("mnuUseBinary"), on);
     opt.optBinary->setChecked(on);
-    DeviceComm& comm = app.deviceComm();
+    DeviceComm& comm = app.link().deviceComm();
     comm.setNullDiscard(!on);
     comm.setInputMode(on ? 1 : 0);
 }
@@ -72,16 +73,16 @@ void mnuUseChecksum_Click(App& app)
 void mnuSetBytes_Click(App& app)
 {
     trapped(app, QStringLiteral("frmmain.mnuSetBytes_click"), [&] {
-        ProgramState& st = app.state();
+        BinaryRecords& records = app.link().records();
         const QString answer = app.dialogs().inputBox(
-            QStringLiteral("Enter the number of bytes in the data (excluding checksum):"), numText(st.lenBinary));
+            QStringLiteral("Enter the number of bytes in the data (excluding checksum):"), numText(records.lenBinary));
         if (answer.isEmpty())
             return;
         // Records need a whole number of at least one byte; any other answer changes nothing.
         const auto n = toNumber(answer);
         if (!n || *n < 1 || *n != vbInt(*n))
             return;
-        st.lenBinary = *n;
+        records.lenBinary = *n;
         app.mainWindow().menuItem(QStringLiteral("mnuSetBytes"))->setText(QStringLiteral("Number of Bytes (") + answer + u')');
         app.options().txtBinNum->setText(answer);
     });

@@ -9,7 +9,6 @@
 #include "link/DeviceComm.h"
 #include "link/Link.h"
 #include "link/OptionsDialog.h"
-#include "plot/Plot.h"
 #include "ui/LogWindow.h"
 
 #include <QCheckBox>
@@ -21,7 +20,7 @@ namespace tw {
 
 SerialLink::SerialLink(App& app, Link& link) : m_app(app), m_link(link)
 {
-    DeviceComm& comm = app.deviceComm();
+    DeviceComm& comm = link.deviceComm();
     comm.setOnComm([this] {
         guardEntry(m_app, QStringLiteral("frmmain.DeviceComm_OnComm"), [this] { DeviceComm_OnComm(); });
     });
@@ -47,7 +46,7 @@ void SerialLink::setPort(DeviceComm& comm, const QString& boxText)
 void SerialLink::connectPort()
 {
     OptionsDialog& opt = m_app.options();
-    DeviceComm& comm = m_app.deviceComm();
+    DeviceComm& comm = m_link.deviceComm();
     comm.setSettings(opt.cboBaud->currentText() + u',' + opt.cboParity->currentText() + u','
                      + opt.cboBits->currentText() + u',' + opt.cboStopBits->currentText());
     comm.setDTREnable(OptionsDialog::value(opt.chkDTR) == 1);
@@ -61,13 +60,13 @@ void SerialLink::connectPort()
     }
     if (OptionsDialog::value(opt.chkRTS_ON) == 1)
         comm.setRTSEnable(true);
-    m_app.rawdatain().clear();
+    m_link.rawdatain().clear();
     comm.setPortOpen(true);
 }
 
 void SerialLink::disconnectPort()
 {
-    DeviceComm& comm = m_app.deviceComm();
+    DeviceComm& comm = m_link.deviceComm();
     if (comm.PortOpen()) {
         comm.setPortOpen(false);
         comm.setDTREnable(false);
@@ -77,9 +76,12 @@ void SerialLink::disconnectPort()
 void SerialLink::DeviceComm_OnComm()
 {
     const QString proc = QStringLiteral("frmmain.DeviceComm_OnComm");
-    DeviceComm& comm = m_app.deviceComm();
+    DeviceComm& comm = m_link.deviceComm();
     const int ev = comm.CommEvent();
-    trapped(m_app, proc, [&] { m_app.plot().time.plotStartStamp = m_app.plot().time.realTimeBase; });
+    trapped(m_app, proc, [&] {
+        if (m_link.hooks.commEvent)
+            m_link.hooks.commEvent();
+    });
     switch (ev) {
     case DeviceComm::comEvReceive:
         trapped(m_app, proc, [&] { receiveSteps(); });
@@ -102,34 +104,20 @@ void SerialLink::lineError(const QString& logText, const QString& statusText)
 {
     const QString proc = QStringLiteral("frmmain.DeviceComm_OnComm");
     trapped(m_app, proc, [&] { m_app.logWindow().addLog(logText); });
-    trapped(m_app, proc, [&] { m_app.deviceComm().Input(); });
+    trapped(m_app, proc, [&] { m_link.deviceComm().Input(); });
     trapped(m_app, proc, [&] { m_app.mainWindow().statusReport(statusText, false); });
 }
 
 void SerialLink::receiveSteps()
 {
-    DeviceComm& comm = m_app.deviceComm();
-    MainWindow& w = m_app.mainWindow();
+    DeviceComm& comm = m_link.deviceComm();
     comm.setRThreshold(0);
     const QByteArray data = comm.Input();
     m_link.flashRX();
-    QString text;
-    if (w.isChecked(QStringLiteral("mnuUseBinary"))) {
-        text = m_link.records().frame(
-            data, m_app.state().lenBinary, w.isChecked(QStringLiteral("mnuUseChecksum")),
-            [this](const QString& record, int k) {
-                const QString msg = QStringLiteral(" Checksum error--") + record + QStringLiteral("--") + QString::number(k);
-                m_app.mainWindow().setStatusText(m_app.clock().time().toString(QStringLiteral("HH:mm:ss")) + msg);
-                m_app.logWindow().addLog(msg);
-            });
-        if (text.isEmpty())
-            return;  // no whole record yet: the bytes wait in oldData
-    } else {
-        text = fromBytes(data);
-    }
-    ReceiveBuffer& buf = m_app.rawdatain();
-    buf.append(text);
+    if (!m_link.deliver(data, Link::Transport::Serial))
+        return;
     // Hold the device at the end of a line until the pump finds the buffer empty.
+    const ReceiveBuffer& buf = m_link.rawdatain();
     if (!buf.isEmpty()) {
         const QChar last = buf.at(buf.length() - 1);
         if ((last == u'\r' || last == u'\n') && comm.Handshaking() == 2
@@ -140,7 +128,7 @@ void SerialLink::receiveSteps()
 
 QString SerialLink::GetPortsList()
 {
-    DeviceComm& comm = m_app.deviceComm();
+    DeviceComm& comm = m_link.deviceComm();
     // Numbers past the system's ports name no port: only the open-port case needs them tried.
     const int count = int(DeviceComm::systemPorts().size());
     QString list;
@@ -164,7 +152,7 @@ QString SerialLink::GetPortsList()
 
 void SerialLink::cboCom_DropDown()
 {
-    DeviceComm& comm = m_app.deviceComm();
+    DeviceComm& comm = m_link.deviceComm();
     QComboBox* box = m_app.options().cboCom;
     // Each step traps its own failure, logs it and goes on with the next.
     const QString proc = QStringLiteral("frmOptions.cboCom_DropDown");

@@ -4,7 +4,6 @@
 #include "core/ErrorLog.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
-#include "link/BinaryRecords.h"
 #include "link/Link.h"
 #include "link/LinkPasswords.h"
 #include "link/OptionsDialog.h"
@@ -33,7 +32,7 @@ void waitWhile(const std::function<bool()>& cond, double seconds)
     }
 }
 
-TcpLink::TcpLink(App& app, Link& link) : QObject(&app.options()), m_app(app), m_link(link)
+TcpLink::TcpLink(App& app, Link& link) : m_app(app), m_link(link)
 {
     sckclient = new QTcpSocket(this);
     sckclient->setObjectName(QStringLiteral("sckclient"));
@@ -62,6 +61,8 @@ int TcpLink::State() const
     }
 }
 
+QString TcpLink::lastReply() const { return fromBytes(m_lastReply); }
+
 void TcpLink::Close() { sckclient->abort(); }
 
 void TcpLink::Stat(const QString& strtext) { m_app.options().lblStatus->setText(strtext); }
@@ -82,9 +83,9 @@ void TcpLink::TCPConnect()
     QString pw = m_app.options().txtPassword->text();
     if (pw.isEmpty())
         pw = m_link.passwords().defaultPassword();
-    lastReply.clear();
+    m_lastReply.clear();
     TCPSend(pw);
-    waitWhile([this] { return State() == 7 && lastReply.isEmpty(); }, waitSeconds);
+    waitWhile([this] { return State() == 7 && m_lastReply.isEmpty(); }, waitSeconds);
     if (State() == 7) {
         Stat(QStringLiteral("Passed... Connected"));
         m_link.setConnectedLamp(Link::Green);
@@ -133,27 +134,13 @@ void TcpLink::sckclient_DataArrival()
     if (sckclient->bytesAvailable() == 0)
         return;
     const QString proc = QStringLiteral("frmOptions sckClient_DataArrival  ");
-    QString data;
+    QByteArray data;
     trapped(m_app, proc, [&] { m_link.flashRX(); });
     trapped(m_app, proc, [&] {
-        data = fromBytes(sckclient->readAll());
-        lastReply = data;
+        data = sckclient->readAll();
+        m_lastReply = data;
     });
-    trapped(m_app, proc, [&] {
-        QString text = data;
-        if (m_app.mainWindow().isChecked(QStringLiteral("mnuUseBinary"))) {
-            text = m_link.records().frame(toBytes(data), m_app.state().lenBinary, true,
-                                          [this](const QString& record, int) {
-                                              m_app.mainWindow().setStatusText(
-                                                  m_app.clock().time().toString(QStringLiteral("HH:mm:ss"))
-                                                  + QStringLiteral(" Checksum error"));
-                                              m_app.logWindow().addLog(QStringLiteral("Checksum error--") + record);
-                                          });
-            if (text.isEmpty())
-                return;
-        }
-        m_app.rawdatain().append(text);
-    });
+    trapped(m_app, proc, [&] { m_link.deliver(data, Link::Transport::Tcp); });
 }
 
 void TcpLink::socketError(QAbstractSocket::SocketError error)
