@@ -9,9 +9,6 @@
 #include "link/OptionsDialog.h"
 #include "ui/Dialogs.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QRadioButton>
 #include <cmath>
 
 namespace tw {
@@ -53,10 +50,10 @@ void mnuUseBinary_Click(App& app)
 {
     MainWindow& w = app.mainWindow();
     OptionsDialog& opt = app.options();
-    opt.optACSII->setChecked(true);
+    opt.chooseTextInput();
     const bool on = !w.isChecked(QStringLiteral("mnuUseBinary"));
     w.setChecked(QStringLiteral("mnuUseBinary"), on);
-    opt.optBinary->setChecked(on);
+    opt.chooseBinaryInput(on);
     DeviceComm& comm = app.link().deviceComm();
     comm.setNullDiscard(!on);
     comm.setInputMode(on ? 1 : 0);
@@ -67,7 +64,7 @@ void mnuUseChecksum_Click(App& app)
     MainWindow& w = app.mainWindow();
     const bool on = !w.isChecked(QStringLiteral("mnuUseChecksum"));
     w.setChecked(QStringLiteral("mnuUseChecksum"), on);
-    OptionsDialog::setValue(app.options().chkUseChecksum, on ? 1 : 0);
+    app.options().setChecksumBox(on);
 }
 
 void mnuSetBytes_Click(App& app)
@@ -84,7 +81,7 @@ void mnuSetBytes_Click(App& app)
             return;
         records.lenBinary = *n;
         app.mainWindow().menuItem(QStringLiteral("mnuSetBytes"))->setText(QStringLiteral("Number of Bytes (") + answer + u')');
-        app.options().txtBinNum->setText(answer);
+        app.options().setBinaryBytesText(answer);
     });
 }
 

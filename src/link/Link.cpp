@@ -20,10 +20,8 @@
 #include "ui/StatusPanels.h"
 #include "ui/Toolbar.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QRadioButton>
 #include <QTimer>
 #include <stdexcept>
 
@@ -87,9 +85,9 @@ Link::Link(App& app, SecretStore& secrets)
 
 Link::~Link() = default;
 
-bool Link::serialChosen() const { return m_app.options().optSer->isChecked(); }
+bool Link::serialChosen() const { return m_app.options().serialChosen(); }
 
-bool Link::echoMarked() const { return OptionsDialog::value(m_app.options().chkMicroEcho) == 1; }
+bool Link::echoMarked() const { return m_app.options().echoMarked(); }
 
 void Link::setConnectButton(bool pressed) { m_app.mainWindow().tbToolBar->setValue(QStringLiteral("Connect"), pressed ? 1 : 0); }
 

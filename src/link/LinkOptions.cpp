@@ -14,4 +14,6 @@ LinkOptions::LinkOptions(QLineEdit* buffer, QCheckBox* dtr) : txtBuffer(buffer),
 
 bool LinkOptions::dtrControl() const { return chkDTR->isChecked(); }
 
+void LinkOptions::setQueueSizeText(const QString& text) { txtBuffer->setText(text); }
+
 }  // namespace tw

@@ -19,6 +19,8 @@ public:
     double queueSize() const { return m_queueSize; }
     // DTR flow control on: chkDTR ticked.
     bool dtrControl() const;
+    // Puts a queue size into the box, as typed.
+    void setQueueSizeText(const QString& text);
 
     QPointer<QLineEdit> txtBuffer;  // design text "4096"
     QPointer<QCheckBox> chkDTR;     // "DTR Enabled "

@@ -11,8 +11,6 @@
 #include "link/OptionsDialog.h"
 #include "ui/LogWindow.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QKeyEvent>
 #include <QRegularExpression>
 
@@ -27,7 +25,7 @@ SerialLink::SerialLink(App& app, Link& link) : m_app(app), m_link(link)
     comm.setReceiveSteps([this] {
         trapped(m_app, QStringLiteral("frmmain.DeviceComm_OnComm"), [this] { receiveSteps(); });
     });
-    app.options().cboCom->installEventFilter(this);
+    app.options().portBox()->installEventFilter(this);
 }
 
 void SerialLink::setPort(DeviceComm& comm, const QString& boxText)
@@ -45,20 +43,19 @@ void SerialLink::setPort(DeviceComm& comm, const QString& boxText)
 
 void SerialLink::connectPort()
 {
-    OptionsDialog& opt = m_app.options();
+    const OptionsDialog& opt = m_app.options();
     DeviceComm& comm = m_link.deviceComm();
-    comm.setSettings(opt.cboBaud->currentText() + u',' + opt.cboParity->currentText() + u','
-                     + opt.cboBits->currentText() + u',' + opt.cboStopBits->currentText());
-    comm.setDTREnable(OptionsDialog::value(opt.chkDTR) == 1);
-    setPort(comm, opt.cboCom->currentText());
-    if (OptionsDialog::value(opt.chkRts) == 1) {
+    comm.setSettings(opt.serialSettings());
+    comm.setDTREnable(opt.dtrEnabled());
+    setPort(comm, opt.portText());
+    if (opt.rtsHandshake()) {
         comm.setHandshaking(2);
         comm.setRTSEnable(true);
     } else {
         comm.setHandshaking(0);
         comm.setRTSEnable(false);
     }
-    if (OptionsDialog::value(opt.chkRTS_ON) == 1)
+    if (opt.rtsAlwaysOn())
         comm.setRTSEnable(true);
     m_link.rawdatain().clear();
     comm.setPortOpen(true);
@@ -121,7 +118,7 @@ void SerialLink::receiveSteps()
     if (!buf.isEmpty()) {
         const QChar last = buf.at(buf.length() - 1);
         if ((last == u'\r' || last == u'\n') && comm.Handshaking() == 2
-            && OptionsDialog::value(m_app.options().chkRTS_ON) != 1)
+            && !m_app.options().rtsAlwaysOn())
             comm.setRTSEnable(false);
     }
 }
@@ -153,7 +150,7 @@ QString SerialLink::GetPortsList()
 void SerialLink::cboCom_DropDown()
 {
     DeviceComm& comm = m_link.deviceComm();
-    QComboBox* box = m_app.options().cboCom;
+    OptionsDialog& opt = m_app.options();
     // Each step traps its own failure, logs it and goes on with the next.
     const QString proc = QStringLiteral("frmOptions.cboCom_DropDown");
     auto step = [&](const std::function<void()>& f) { trapped(m_app, proc, f); };
@@ -161,7 +158,7 @@ void SerialLink::cboCom_DropDown()
         if (m_app.mainWindow().isChecked(QStringLiteral("mnuConnect")))
             m_link.mnuConnect_Click();
     });
-    step([&] { box->clear(); });
+    step([&] { opt.clearPortList(); });
     const int count = int(DeviceComm::systemPorts().size());
     for (int n = 1; n <= 99; ++n) {
         if (n > count && !comm.PortOpen())
@@ -177,18 +174,18 @@ void SerialLink::cboCom_DropDown()
         }
         // A port that exists but is in use or refused is listed; only unknown numbers are not.
         if (error != RunError::number(RunError::InvalidPortNumber))
-            step([&] { box->addItem(QString::number(n)); });
+            step([&] { opt.addPortListItem(QString::number(n)); });
         step([&] {
             if (comm.PortOpen())
                 comm.setPortOpen(false);
         });
-        step([&] { box->setCurrentIndex(0); });
+        step([&] { opt.selectFirstPort(); });
     }
 }
 
 bool SerialLink::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == m_app.options().cboCom) {
+    if (watched == m_app.options().portBox()) {
         bool drops = e->type() == QEvent::MouseButtonPress;
         if (e->type() == QEvent::KeyPress) {
             const auto* k = static_cast<QKeyEvent*>(e);

@@ -13,8 +13,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QLabel>
-#include <QLineEdit>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -65,7 +63,7 @@ QString TcpLink::lastReply() const { return fromBytes(m_lastReply); }
 
 void TcpLink::Close() { sckclient->abort(); }
 
-void TcpLink::Stat(const QString& strtext) { m_app.options().lblStatus->setText(strtext); }
+void TcpLink::Stat(const QString& strtext) { m_app.options().setTcpStatus(strtext); }
 
 void TcpLink::SecPause(double secondsToPause)
 {
@@ -80,7 +78,7 @@ void TcpLink::TCPConnect()
         Close();
         SecPause(0.5);
     }
-    QString pw = m_app.options().txtPassword->text();
+    QString pw = m_app.options().tcpPassword();
     if (pw.isEmpty())
         pw = m_link.passwords().defaultPassword();
     m_lastReply.clear();
@@ -97,11 +95,11 @@ void TcpLink::TCPSend(const QString& strSend)
     QCoreApplication::processEvents();
     if (State() != 7) {
         Close();
-        OptionsDialog& opt = m_app.options();
-        const double port = val(opt.txtPort->text());
+        const OptionsDialog& opt = m_app.options();
+        const double port = val(opt.tcpPortText());
         m_connecting = true;
         if (port >= 0 && port <= 65535)
-            sckclient->connectToHost(trim(opt.txtIP->text()), quint16(port));
+            sckclient->connectToHost(trim(opt.tcpHost()), quint16(port));
         waitWhile([this] { return State() == 6; }, waitSeconds);
         m_connecting = false;
         if (State() != 7) {
