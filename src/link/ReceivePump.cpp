@@ -2,7 +2,6 @@
 
 #include "core/App.h"
 #include "core/ErrorLog.h"
-#include "interpreter/Interpreter.h"
 #include "link/DeviceComm.h"
 #include "link/LinkOptions.h"
 
@@ -28,7 +27,8 @@ ReceivePump::ReceivePump(App& app) : m_app(app)
 void ReceivePump::Timer3_Timer()
 {
     DeviceComm& comm = m_app.deviceComm();
-    m_app.interpreter().ProcessData();
+    if (pass)
+        pass();
     if (comm.Handshaking() == 2 && m_app.rawdatain().isEmpty())
         comm.setRTSEnable(true);
     comm.setRThreshold(1);
