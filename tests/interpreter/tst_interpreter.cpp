@@ -1,4 +1,4 @@
-#include "TestApp.h"
+#include "LineFixture.h"
 #include "core/MainWindow.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
@@ -22,31 +22,7 @@ using namespace tw;
 using tw::test::TestApp;
 
 namespace {
-// A program instance at 10:00:00 with the error trap on, as at start-up.
-struct Fixture : TestApp {
-    Fixture()
-    {
-        setClockSeconds(36000);
-        check(QStringLiteral("mnuErrT"));
-    }
-    Interpreter& interp() { return app().interpreter(); }
-    ReceiveBuffer& buf() { return app().rawdatain(); }
-    LogWindow& log() { return app().logWindow(); }
-    // Registers a keyword that records its parameter texts.
-    QStringList& record(const QString& kw)
-    {
-        auto& seen = m_seen[kw];
-        interp().keywordChain().add(kw, [&seen](Instruction& i) { seen << i.param; });
-        return seen;
-    }
-    // Runs passes until no complete line is left.
-    void drain()
-    {
-        for (int i = 0; i < 100 && buf().indexOf(u'\r') >= 0; ++i)
-            runPass();
-    }
-    std::map<QString, QStringList> m_seen;
-};
+using Fixture = tw::test::LineFixture;
 }  // namespace
 
 class TstInterpreter : public QObject {

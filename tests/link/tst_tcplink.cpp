@@ -101,8 +101,7 @@ private slots:
         QCOMPARE(t->options().lblStatus->text(), u"Passed... Connected"_qs);
         QCOMPARE(lamp(t), Link::Green);
         QCOMPARE(t->mainWindow().tbToolBar->value(QStringLiteral("Connect")), 1);
-        QTest::qWait(50);
-        QCOMPARE(gw.received, sent);
+        QTRY_COMPARE(gw.received, sent);
         if (!sent.isEmpty()) {
             // The reply ended the wait (the pump has taken it from the buffer meanwhile).
             QCOMPARE(t->link().tcp().lastReply(), u"Welcome\r"_qs);
