@@ -224,7 +224,7 @@ void Interpreter::analogLine(QString& line)
     const DataSwitches& sw = dataSwitches();
     LogWindow& log = m_app.logWindow();
     const QString& parseChar = m_app.fields().ParseChar;
-    if (log.chkAnalog->isChecked())
+    if (log.logsAnalog())
         log.addLog(line);
     // An empty delimiter would split nothing (and a replace of it would insert everywhere).
     const bool special = sw.specialParse->isChecked() && !parseChar.isEmpty();
@@ -378,7 +378,7 @@ void Interpreter::digitalLine(QString& line)
     if (!sw.plotButton->isChecked())
         return;
     LogWindow& log = m_app.logWindow();
-    if (log.chkDigital->isChecked())
+    if (log.logsDigital())
         log.addLog(line);
 
     QString text = line;

@@ -19,11 +19,9 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QProgressBar>
-#include <QRadioButton>
 #include <QTimer>
 #include <climits>
 #include <cmath>
@@ -218,7 +216,7 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw)
     }
     if (buf.length() > queueSize && dtrControl)
         m_app.deviceComm().setDTREnable(false);
-    if (log.chkRaw->isChecked())
+    if (log.logsRaw())
         log.addLog(maskSecrets(buf.text()));  // passwords never reach the log
     const qsizetype p = buf.indexOf(kCR);  // 0-based; -1: none
     if (p < 0 && buf.length() > 3000) {
@@ -242,7 +240,7 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw)
         line = v.toString();
         buf.dropFront(p + 1);
     }
-    if (log.optmicro->isChecked() && !line.isEmpty()) {
+    if (log.terminalMode() && !line.isEmpty()) {
         line.remove(kCR);
         line.remove(kLF);
         log.addLog(line);
@@ -392,7 +390,7 @@ Interpreter::Next Interpreter::classify(QString& line, const Switches& sw)
             return Next::Stopped;
         return Next::AfterLine;
     }
-    if (first == u'\'' && m_app.logWindow().chkComments->isChecked()) {
+    if (first == u'\'' && m_app.logWindow().logsComments()) {
         m_app.logWindow().addLog(line);
         return Next::NextLine;
     }
@@ -423,7 +421,7 @@ Interpreter::Next Interpreter::instructionLine(QString& line)
     ins.keyword = line.mid(1, 4).toUpper();
     ins.param = line.size() > 6 ? line.mid(5, line.size() - 6) : QString();
 
-    if (m_app.logWindow().ChkControl->isChecked() && ins.keyword != QLatin1String("MATH")
+    if (m_app.logWindow().logsControl() && ins.keyword != QLatin1String("MATH")
         && ins.keyword != QLatin1String("POBJ"))
         m_app.logWindow().addLog(maskSecrets(line));
 
@@ -515,7 +513,7 @@ void Interpreter::drawingLine(QString& line)
             data.setFlag(int(at), u'A' + numText(channel));
         }
         data.ptStamp.at(at) = lineStamp + format(lineTime - vbInt(lineTime), u".00");
-        if (log.chkDraw->isChecked())
+        if (log.logsDraw())
             log.addLog(line);
         if (data.DatPointer < plot.axis.MaxDataPoints)
             ++data.DatPointer;
@@ -524,13 +522,13 @@ void Interpreter::drawingLine(QString& line)
     if (first == u'@') {
         const QString result = drawing.DrawData(QStringLiteral("@"), line, m_app.plot().data.DatPointer, 0);
         drawing.list.store(result);
-        if (log.chkDraw->isChecked())
+        if (log.logsDraw())
             log.addLog(line);
         return;
     }
     if (first == u'~') {
         drawing.DrawData(QStringLiteral("~"), line, m_app.plot().data.DatPointer, 0);
-        if (log.chkDraw->isChecked())
+        if (log.logsDraw())
             log.addLog(line);
     }
 }

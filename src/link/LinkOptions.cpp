@@ -2,6 +2,8 @@
 
 #include "core/TextNum.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 
 namespace tw {
 

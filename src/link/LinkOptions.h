@@ -5,8 +5,10 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QCheckBox>
-#include <QLineEdit>
+#include <QString>
+
+class QCheckBox;
+class QLineEdit;
 
 namespace tw {
 
