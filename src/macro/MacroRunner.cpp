@@ -25,7 +25,6 @@
 #include <QTimer>
 
 #include <exception>
-#include <stdexcept>
 
 namespace tw {
 
@@ -279,16 +278,16 @@ void MacroEngine::MacParse()
         const qsizetype comma = rest.indexOf(u',', from);
         const QStringView v = comma < 0 ? QStringView(rest).mid(from) : QStringView(rest).mid(from, comma - from);
         if (s < 0 || s >= MacroVars::kVarCount)
-            throw RunError(RunError::OutOfRange);
+            throw RunError(RunError::SubscriptOutOfRange);
         // An empty value leaves its slot alone, except the last one.
         if (comma < 0 || !v.isEmpty())
             m_vars.MacVars[size_t(s)] = v.toString();
         if (stats && list) {
             if (c >= ChannelStats::kChannels)
-                throw RunError(RunError::OutOfRange);
+                throw RunError(RunError::SubscriptOutOfRange);
             const std::optional<double> number = toNumber(v);
             if (!number)
-                throw RunError(RunError::WrongType);
+                throw RunError(RunError::TypeMismatch);
             if (c == 0)
                 timeText = m_app.interpreter().chanTimeText();
             m_app.plot().stats.recordText(size_t(c), v, *number, timeText);
@@ -312,7 +311,7 @@ QString MacroEngine::readMacroFile(const QString& path)
     trapped(m_app, kProc, [&] {
         QFile f(m_app.paths().toNative(path));
         if (!f.open(QIODevice::ReadOnly))
-            throw std::runtime_error("File not found");
+            throw RunError(RunError::FileNotFound);
         text = fromBytes(f.readAll());
     });
     text.replace(QLatin1String("\r\n"), QLatin1String("\r"));
@@ -332,8 +331,8 @@ void MacroEngine::MacRun(int flag)
     // interpreter's overflow check is not set off by a long routine.
     auto atLeast = [&](qsizetype length, int room) {
         trapped(m_app, kProc, [&] {
-            if (opt.txtBuffer && val(opt.txtBuffer->text()) < double(length))
-                opt.txtBuffer->setText(QString::number(length + room));
+            if (opt.queueSize() < double(length))
+                opt.setQueueSizeText(QString::number(length + room));
         });
     };
     // The name without the program's macro folder in front.
