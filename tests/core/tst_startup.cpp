@@ -31,13 +31,6 @@ using tw::test::TestApp;
 namespace {
 const QString kSettings = QStringLiteral("Settings");
 
-// Interpreter passes until no complete line is left.
-void drain(TestApp& t)
-{
-    for (int i = 0; i < 100 && t->rawdatain().indexOf(u'\r') >= 0; ++i)
-        t.runPass();
-}
-
 void runShow(App& app)
 {
     KeywordTable table;
@@ -295,7 +288,7 @@ private slots:
         t->start();
         t->mainWindow().Timer5_Timer();
         QVERIFY(!t->mainWindow().isVisible());
-        drain(t);
+        t.drain();
         QVERIFY(t->mainWindow().isVisible());
         QVERIFY(!t->splash().isLoaded(QStringLiteral("frmMsplash")));
         QCOMPARE(t->rawdatain().indexOf(u'\r'), -1);
@@ -323,7 +316,7 @@ private slots:
         QCOMPARE(t->splash().isLoaded(QStringLiteral("frmMsplash")), !shownAtTick);
         if (!shownAtTick) {
             // The queued "!MACR" line puts the INIT section in front of the buffer.
-            drain(t);
+            t.drain();
             QVERIFY(t->mainWindow().isVisible());
             QVERIFY(!t->splash().isLoaded(QStringLiteral("frmMsplash")));
         }

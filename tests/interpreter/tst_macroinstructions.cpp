@@ -23,8 +23,7 @@ struct Fixture : TestApp {
     void run(const QString& lines)
     {
         queue(lines);
-        for (int i = 0; i < 200 && app().rawdatain().indexOf(u'\r') >= 0; ++i)
-            runPass();
+        drain();
     }
     MacroVars& vars() { return app().macro().vars(); }
     QTimer* timer() { return app().macro().tmrMac; }

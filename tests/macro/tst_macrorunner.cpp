@@ -38,11 +38,6 @@ struct Fixture : TestApp {
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
-    void drain()
-    {
-        for (int i = 0; i < 200 && app().rawdatain().indexOf(u'\r') >= 0; ++i)
-            runPass();
-    }
     QStringList ran()
     {
         const MacroVars& v = app().macro().vars();
