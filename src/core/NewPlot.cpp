@@ -8,7 +8,6 @@
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
-#include "interpreter/Interpreter.h"
 #include "link/OptionsDialog.h"
 #include "macro/MacroEngine.h"
 #include "plot/Plot.h"
@@ -118,7 +117,7 @@ void MainWindow::newplot()
     step([&] { m_app.macro().vars().MacPointer = QStringLiteral("0"); });
     hook(hooks.clearFixedTimeMin);
     step([&] {
-        m_app.interpreter().historyMode = false;
+        m_app.plot().time.historyMode = false;
     });
 
     // 5: reset, constant drawings cleared, events.

@@ -8,7 +8,6 @@
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"
 #include "drawing/Drawing.h"
-#include "interpreter/Interpreter.h"
 #include "plot/Plot.h"
 
 #include <QAction>
@@ -65,7 +64,6 @@ void ACHN(const LineContext& ctx, DrawCall& c)
     Drawing& d = ctx.d;
     App& app = d.app();
     Plot& p = app.plot();
-    Interpreter& in = app.interpreter();
     ProgramState& st = app.state();
     PictureBox* surface = p.drawSurface;
     surface->setDrawWidth(int(roundHalfEven(p.colors.AnalogLineWidth)));
@@ -91,7 +89,7 @@ void ACHN(const LineContext& ctx, DrawCall& c)
     cs.ChanValue[k] = value;
     cs.ChanValueText[k].clear();
     if (!cs.ChanMin[k] || *cs.ChanMin[k] > value || !cs.ChanMax[k] || *cs.ChanMax[k] < value) {
-        const QString t = in.chanTimeText();
+        const QString t = p.time.chanTimeText(app.clock());
         if (!cs.ChanMin[k] || *cs.ChanMin[k] > value) {
             cs.ChanMin[k] = value;
             cs.ChanTimeMin[k] = t;
@@ -106,7 +104,7 @@ void ACHN(const LineContext& ctx, DrawCall& c)
     cs.ChanAve[k] = cs.ChanAccum[k] / cs.ChanCount[k];
 
     // At the maximum the plot may shift, flush, reset or stop before the segment is drawn.
-    in.CheckMax(in.lineTime);
+    p.CheckMax(p.time.lineTime);
 
     const QString tail = c.args.mid(c2 + 1);
     c.keywordOut = QStringLiteral("LINE");

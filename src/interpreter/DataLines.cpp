@@ -79,30 +79,6 @@ const Interpreter::DataSwitches& Interpreter::dataSwitches()
     return m_dataSwitches;
 }
 
-QString Interpreter::chanTimeText()
-{
-    if (historyMode) {
-        const QDateTime base = m_app.plot().time.realTimeBase;
-        const double serial = dateSerial(base.isValid() ? base : QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
-        return formatDateTime(serialToDateTime(serial + lineTime / 86400.0), u"mm/dd/yy hh:mm:ss")
-               + format(lineTime - vbInt(lineTime), u".00");
-    }
-    // The clock's date and time of day; the text is built once a second.
-    return stampText(m_app.clock().reading());
-}
-
-const QString& Interpreter::analogStamp()
-{
-    // The line's date and time with the hundredths of the plot's start reading: the same
-    // hundredths for every analog point of a plot, so the text changes once a second.
-    if (m_analogStampStart != plotStartTimer || m_analogStampBase != lineStamp) {
-        m_analogStampBase = lineStamp;
-        m_analogStampStart = plotStartTimer;
-        m_analogStamp = lineStamp + format(plotStartTimer - vbInt(plotStartTimer), u".00");
-    }
-    return m_analogStamp;
-}
-
 void Interpreter::storeAnalogPoint(const QString& text, int channel)
 {
     Plot& plot = m_app.plot();
@@ -113,9 +89,9 @@ void Interpreter::storeAnalogPoint(const QString& text, int channel)
     const size_t k = size_t(at);
     data.ptText[k] = text;
     data.ptTag[k] = channel;
-    data.ptTime[k] = lineTime;
+    data.ptTime[k] = m_time.lineTime;
     data.ptFlag[k] = channelFlag(channel);
-    data.ptStamp[k] = analogStamp();
+    data.ptStamp[k] = m_time.analogStamp();
     if (data.DatPointer < plot.axis.MaxDataPoints)
         ++data.DatPointer;
 }
@@ -125,8 +101,8 @@ QString Interpreter::dataLogRecord(const QString& fields)
 {
     QString record;
     if (dataSwitches().timeStamp->isChecked()) {
-        if (historyMode) {
-            record = chanTimeText() + u',';
+        if (m_time.historyMode) {
+            record = m_time.chanTimeText(m_app.clock()) + u',';
         } else {
             const Clock::Reading now = m_app.clock().reading();
             const QDateTime when(now.date, QTime::fromMSecsSinceStartOfDay(now.msecs));
@@ -139,7 +115,7 @@ QString Interpreter::dataLogRecord(const QString& fields)
     QString text = fields;
     if (text.endsWith(kCR))
         text.chop(1);
-    record += format(lineTime, u"0.000") + u',' + (bits.isEmpty() ? QStringLiteral(" ") : bits) + u',' + text;
+    record += format(m_time.lineTime, u"0.000") + u',' + (bits.isEmpty() ? QStringLiteral(" ") : bits) + u',' + text;
     return record;
 }
 
@@ -161,7 +137,7 @@ bool Interpreter::channel0Plot(QStringView field, double& v)
     cs.ChanValue[0] = v;
     cs.ChanValueText[0].clear();
     if (!cs.ChanMin[0] || *cs.ChanMin[0] > v || !cs.ChanMax[0] || *cs.ChanMax[0] < v) {
-        const QString s = chanTimeText();
+        const QString s = m_time.chanTimeText(m_app.clock());
         if (!cs.ChanMin[0] || *cs.ChanMin[0] > v) {
             cs.ChanMin[0] = v;
             cs.ChanTimeMin[0] = s;
@@ -183,7 +159,7 @@ bool Interpreter::channel0Plot(QStringView field, double& v)
     const double lmin = p.LogC(p.scale.AnalogMin);
     const double lmax = p.LogC(p.scale.AnalogMax);
     double y = lmin + lmax - p.LogC(v);
-    const double x = lineTime;
+    const double x = m_time.lineTime;
     if (live.handoverPending && live.redrawDepth == 0) {
         live.lastAnalogY = live.handoverY;
         live.lastAnalogTime = live.handoverX;
@@ -227,7 +203,7 @@ void Interpreter::analogLine(QString& line)
     // An empty delimiter would split nothing (and a replace of it would insert everywhere).
     const bool special = sw.specialParse->isChecked() && !st.ParseChar.isEmpty();
 
-    if (sw.savDat->isChecked() && (!historyMode || hisdLine) && dataHooks.writeDataRecord) {
+    if (sw.savDat->isChecked() && (!m_time.historyMode || m_time.hisdLine) && dataHooks.writeDataRecord) {
         QString fields = line;
         if (special)
             fields.replace(st.ParseChar, QStringLiteral(","));
@@ -239,7 +215,7 @@ void Interpreter::analogLine(QString& line)
         line.replace(st.ParseChar, QStringLiteral(","));
     }
 
-    if (sw.useA->isChecked() && !hisdLine) {
+    if (sw.useA->isChecked() && !m_time.hisdLine) {
         macroOnlyRoad(line);
         defaultRoutine(line);
         return;
@@ -284,7 +260,7 @@ void Interpreter::analogLine(QString& line)
         rest = rest.mid(comma + 1);
     }
 
-    if (!hisdLine && dataHooks.analogArrival)
+    if (!m_time.hisdLine && dataHooks.analogArrival)
         dataHooks.analogArrival();
     defaultRoutine(line);
 }
@@ -297,7 +273,7 @@ void Interpreter::macroOnlyRoad(const QString& line)
     if (line.isEmpty() || !isNumeric(QString(first) + u'1'))
         return;
     ChannelStats& cs = m_app.plot().stats;
-    const QString s = chanTimeText();
+    const QString s = m_time.chanTimeText(m_app.clock());
     // An empty field ends the loop; the last real field keeps the line's CR. Channels beyond
     // the statistics (more than 100 leading fields) are ignored.
     QStringView rest(line);
@@ -335,7 +311,7 @@ void Interpreter::macroOnlyRoad(const QString& line)
 void Interpreter::defaultRoutine(const QString& line)
 {
     const DataSwitches& sw = dataSwitches();
-    if (!sw.useDefault->isChecked() || (sw.useA->isChecked() && hisdLine) || !dataHooks.runDefaultRoutine)
+    if (!sw.useDefault->isChecked() || (sw.useA->isChecked() && m_time.hisdLine) || !dataHooks.runDefaultRoutine)
         return;
     ProgramState& st = m_app.state();
     const QString upper = st.StartUpMac.toUpper();
@@ -388,9 +364,9 @@ void Interpreter::digitalLine(QString& line)
         throw std::out_of_range("Subscript out of range");
     const size_t k = size_t(at);
     data.ptText[k] = text;
-    data.ptTime[k] = lineTime;
+    data.ptTime[k] = m_time.lineTime;
     data.ptFlag[k] = QStringLiteral("D");
-    data.ptStamp[k] = lineStamp + format(lineTime - vbInt(lineTime), u".00");
+    data.ptStamp[k] = m_time.pointStamp();
     if (data.DatPointer < p.axis.MaxDataPoints)
         ++data.DatPointer;
 
@@ -404,7 +380,7 @@ void Interpreter::digitalLine(QString& line)
         if (n == 0)
             throw std::domain_error("Division by zero");
         const double d = (lmax - lmin) / n;
-        const bool show = sw.digital->isChecked() && p.scale.TimeMin <= lineTime && lineTime <= p.scale.TimeMax;
+        const bool show = sw.digital->isChecked() && p.scale.TimeMin <= m_time.lineTime && m_time.lineTime <= p.scale.TimeMax;
         const bool square = sw.squareDig->isChecked();
         const ColorRef colour = p.colors.DigitalColor;
         for (qsizetype g = 1; g <= bits.size(); ++g) {
@@ -413,22 +389,22 @@ void Interpreter::digitalLine(QString& line)
             const double yNew = lmin + double(g) * d - now * d / 2;
             const double yOld = lmin + double(g) * d - old * d / 2;
             if (!live.lastDigitalTime || live.digitalRestart) {
-                live.lastDigitalTime = lineTime;
+                live.lastDigitalTime = m_time.lineTime;
                 live.digitalRestart = false;
             }
             if (!show)
                 continue;
             if (square) {
-                surface->line(*live.lastDigitalTime, yOld, lineTime, yOld, colour);
-                surface->line(lineTime, yOld, lineTime, yNew, colour);
+                surface->line(*live.lastDigitalTime, yOld, m_time.lineTime, yOld, colour);
+                surface->line(m_time.lineTime, yOld, m_time.lineTime, yNew, colour);
             } else {
-                surface->line(*live.lastDigitalTime, yOld, lineTime, yNew, colour);
+                surface->line(*live.lastDigitalTime, yOld, m_time.lineTime, yNew, colour);
             }
         }
     }
     live.PrevDigitalBits = bits;
     live.digitalBits = bits;
-    live.lastDigitalTime = lineTime;
+    live.lastDigitalTime = m_time.lineTime;
     if (dataHooks.digitalArrival)
         dataHooks.digitalArrival();
 }

@@ -4,7 +4,6 @@
 #include "core/App.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
-#include "interpreter/Interpreter.h"
 #include "link/OptionsDialog.h"
 #include "plot/Plot.h"
 #include "ui/Toolbar.h"
@@ -122,10 +121,9 @@ void Plot::CheckMax(double& t)
     // 5. Reset.
     if (bar.value(QStringLiteral("Shift")) != 1 && !checked("mnuResetStop")
         && ((checked("mnuMaxTimeReset") && late()) || full())) {
-        Interpreter& in = m_app.interpreter();
         const QDateTime now = m_app.clock().now();
-        in.plotStartTimer = now.time().msecsSinceStartOfDay() / 1000.0;
-        in.lineStamp = formatDateTime(now, u"mm/dd/yyyy") + u' ' + longTime(now.time());
+        time.plotStartTimer = now.time().msecsSinceStartOfDay() / 1000.0;
+        time.lineStamp = formatDateTime(now, u"mm/dd/yyyy") + u' ' + longTime(now.time());
         t = 0;
         ResetPlot();
     }

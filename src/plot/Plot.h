@@ -43,6 +43,8 @@ struct PlotHooks {
     std::function<QString()> analogLinesText;
     // Redraw of the plot.
     std::function<void()> redraw;
+    // Interpreter: one pass `ProcessData` (the interleaved redraw gives it its time).
+    std::function<void()> ProcessData;
     // Objects: the grids of the object plots `objGrid` (every one of them while
     // Plot::forceObjGrids is set, else those whose refresh setting is on).
     std::function<void()> objGrid;

@@ -5,6 +5,7 @@
 // those the defaults restore; the options dialog's load and apply overwrite them.
 
 #include "core/Palette.h"
+#include "plot/TimeBase.h"
 
 #include <QDateTime>
 #include <QString>
@@ -96,12 +97,5 @@ struct ChannelStats {
     void clear(int first, int last, bool averageZero = false);
 };
 
-// The plot's dates: when it started and the date and time real-time labels count from. The
-// clock side of the time base (start reading, day offset, line time, history mode) belongs to
-// the interpreter, which stamps every line.
-struct TimeBase {
-    QDateTime plotStartStamp;    // plot start; invalid = empty
-    QDateTime realTimeBase;      // date and time of the reset; invalid = empty
-};
 
 }  // namespace tw

@@ -4,7 +4,6 @@
 #include "core/ErrorLog.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
-#include "interpreter/Interpreter.h"
 #include "link/OptionsDialog.h"
 #include "plot/Plot.h"
 
@@ -168,7 +167,8 @@ void Redraw::replay()
 
 void Redraw::interleaveTick()
 {
-    m_app.interpreter().ProcessData();
+    if (m_plot.hooks.ProcessData)
+        m_plot.hooks.ProcessData();
     double elapsed = m_app.clock().timer() - m_pass.waitStart;
     if (elapsed < 0)
         elapsed += 86400;  // the wait spans midnight

@@ -128,7 +128,7 @@ private slots:
     void stampHundredthsFromPlotStart()
     {
         PlotFixture t;
-        t.interpreter().plotStartTimer = PlotFixture::kStart + 0.37;
+        t.plot().time.plotStartTimer = PlotFixture::kStart + 0.37;
         t.at(2);
         t.feed(u"5,6\r"_qs);
         QCOMPARE(t.data().ptTime.at(0), 1.63);
@@ -315,7 +315,7 @@ private slots:
         t->mainWindow().tbToolBar->setValue(u"TimeStamp"_qs, 0);
         QStringList records;
         t.interpreter().dataHooks.writeDataRecord = [&](const QString& r) { records << r; };
-        t.interpreter().historyMode = true;
+        t.plot().time.historyMode = true;
         t.feed(u"1,2\r!HISD 2.5,3,4\r"_qs);
         QCOMPARE(records, QStringList{u"2.500, ,3,4"_qs});
     }
@@ -346,7 +346,7 @@ private slots:
         QCOMPARE(arrivals, 2);
         QCOMPARE(shown, 12.0);
         // A history data line runs no arrival code.
-        t.interpreter().historyMode = true;
+        t.plot().time.historyMode = true;
         t.feed(u"!HISD 1,7\r"_qs);
         QCOMPARE(arrivals, 2);
         QCOMPARE(t.data().ptText.at(3), u"14"_qs);

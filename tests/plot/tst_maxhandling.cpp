@@ -179,8 +179,8 @@ private slots:
         QCOMPARE(t.plot().data.DatPointer, stop ? 10 : 0);
         QCOMPARE(time, stop ? 33.0 : 0.0);
         if (!stop) {
-            QCOMPARE(t->interpreter().plotStartTimer, 50529.25);
-            QCOMPARE(t->interpreter().lineStamp, u"05/31/2024 14:02:09"_qs);
+            QCOMPARE(t->plot().time.plotStartTimer, 50529.25);
+            QCOMPARE(t->plot().time.lineStamp, u"05/31/2024 14:02:09"_qs);
         }
     }
 
@@ -303,14 +303,14 @@ private slots:
     {
         Fixture t;
         t.setClock(QDateTime(QDate(2024, 5, 31), QTime(10, 0, 0)));
-        t->interpreter().plotStartTimer = 36000 - 5;
+        t->plot().time.plotStartTimer = 36000 - 5;
         t.fill(2, 0);
         t.queue(u"^SETX 1\r^SETX 2\r"_qs);
         t.runPass();
         t.runPass();  // the last complete line is left to the next pass
         QCOMPARE(t.plot().data.DatPointer, 0);
-        QCOMPARE(t->interpreter().lineTime, 0.0);
-        QCOMPARE(t->interpreter().plotStartTimer, 36000.0);
+        QCOMPARE(t->plot().time.lineTime, 0.0);
+        QCOMPARE(t->plot().time.plotStartTimer, 36000.0);
     }
 };
 

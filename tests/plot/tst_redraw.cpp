@@ -56,7 +56,7 @@ struct Fixture : TestApp {
     void live(double t, const QString& line)
     {
         app().mainWindow().tbToolBar->setValue(u"Plot"_qs, 1);
-        app().interpreter().plotStartTimer = 36000;
+        app().plot().time.plotStartTimer = 36000;
         setClockSeconds(36000 + t);
         queue(line);
         for (int i = 0; i < 10 && app().rawdatain().indexOf(u'\r') >= 0; ++i)

@@ -170,7 +170,7 @@ private slots:
         QFETCH(bool, history);
         Fixture t;
         Plot& p = t.plot();
-        Interpreter& in = t->interpreter();
+        TimeBase& in = p.time;
         const QDateTime old(QDate(2020, 1, 2), QTime(3, 4, 5));
         p.time.plotStartStamp = old;
         p.time.realTimeBase = old;
@@ -215,7 +215,7 @@ private slots:
         t.setClockSeconds(nextLine);
         t.queue(u"'y\r"_qs);
         t.runPass();
-        QCOMPARE(t->interpreter().lineTime, expected);
+        QCOMPARE(t->plot().time.lineTime, expected);
     }
 
     void channelStatistics_data()
@@ -319,7 +319,7 @@ private slots:
         Fixture t;
         Plot& p = t.plot();
         t->mainWindow().tbToolBar->setValue(u"Plot"_qs, 1);
-        t->interpreter().plotStartTimer = 36000;
+        t->plot().time.plotStartTimer = 36000;
         p.Grid();
         auto line = [&](double clock, const QString& text) {
             t.setClockSeconds(clock);
