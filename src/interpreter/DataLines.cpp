@@ -28,28 +28,6 @@ namespace {
 
 constexpr QChar kCR = u'\r';
 
-// The point flags of channel values.
-const QString& channelFlag(int channel)
-{
-    static const std::array<QString, 9> flags = {
-        QStringLiteral("A0"), QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3"), QStringLiteral("A4"),
-        QStringLiteral("A5"), QStringLiteral("A6"), QStringLiteral("A7"), QStringLiteral("A8")};
-    return flags[size_t(channel)];
-}
-
-// A value into [lo, hi] as the plot limits it: below lo becomes lo, above hi becomes hi.
-double limited(double v, double lo, double hi)
-{
-    if (v < lo)
-        v = lo;
-    if (v > hi)
-        v = hi;
-    return v;
-}
-
-// A bit character: 1 when its numeric value is 1 or more, 0 otherwise (letters, blanks...).
-int bitOf(QChar c) { return val(QStringView(&c, 1)) >= 1 ? 1 : 0; }
-
 QChar firstNonBlank(QStringView s)
 {
     for (QChar c : s)
@@ -67,9 +45,6 @@ const Interpreter::DataSwitches& Interpreter::dataSwitches()
         DataSwitches& s = m_dataSwitches;
         s.plotButton = w.tbToolBar->button(QStringLiteral("Plot"));
         s.timeStamp = w.tbToolBar->button(QStringLiteral("TimeStamp"));
-        s.analog = w.menuItem(QStringLiteral("mnuAnalog"));
-        s.digital = w.menuItem(QStringLiteral("mnuDigital"));
-        s.squareDig = w.menuItem(QStringLiteral("mnuSquareDig"));
         s.savDat = w.menuItem(QStringLiteral("mnuSavDat"));
         s.useA = w.menuItem(QStringLiteral("mnuUseA"));
         s.useDefault = w.menuItem(QStringLiteral("mnuUseDefault"));
@@ -77,23 +52,6 @@ const Interpreter::DataSwitches& Interpreter::dataSwitches()
         m_dataSwitchesFound = true;
     }
     return m_dataSwitches;
-}
-
-void Interpreter::storeAnalogPoint(const QString& text, int channel)
-{
-    Plot& plot = m_app.plot();
-    PlotDataBuffer& data = plot.data;
-    const int at = data.DatPointer;
-    if (!data.holds(at))
-        throw std::out_of_range("Subscript out of range");
-    const size_t k = size_t(at);
-    data.ptText[k] = text;
-    data.ptTag[k] = channel;
-    data.ptTime[k] = m_time.lineTime;
-    data.ptFlag[k] = channelFlag(channel);
-    data.ptStamp[k] = m_time.analogStamp();
-    if (data.DatPointer < plot.axis.MaxDataPoints)
-        ++data.DatPointer;
 }
 
 // The record of a data line in the data log: [time stamp,] line time, digital bits, fields.
@@ -117,77 +75,6 @@ QString Interpreter::dataLogRecord(const QString& fields)
         text.chop(1);
     record += format(m_time.lineTime, u"0.000") + u',' + (bits.isEmpty() ? QStringLiteral(" ") : bits) + u',' + text;
     return record;
-}
-
-// Channel 0 of a numeric line: statistics, values window, the trace segment. v is the field's
-// value times the multiplier. False when the toolbar's "Plot" button is up: the line ends.
-bool Interpreter::channel0Plot(QStringView field, double& v)
-{
-    const DataSwitches& sw = dataSwitches();
-    if (!sw.plotButton->isChecked())
-        return false;
-    Plot& p = m_app.plot();
-    PictureBox* surface = p.drawSurface;
-    const int width = int(roundHalfEven(p.colors.AnalogLineWidth));
-    surface->setDrawWidth(width);
-    v = val(field) * p.axis.AnalogMultiplier;
-    const double product = v;
-
-    ChannelStats& cs = p.stats;
-    cs.ChanValue[0] = v;
-    cs.ChanValueText[0].clear();
-    if (!cs.ChanMin[0] || *cs.ChanMin[0] > v || !cs.ChanMax[0] || *cs.ChanMax[0] < v) {
-        const QString s = m_time.chanTimeText(m_app.clock());
-        if (!cs.ChanMin[0] || *cs.ChanMin[0] > v) {
-            cs.ChanMin[0] = v;
-            cs.ChanTimeMin[0] = s;
-        }
-        if (!cs.ChanMax[0] || *cs.ChanMax[0] < v) {
-            cs.ChanMax[0] = v;
-            cs.ChanTimeMax[0] = s;
-        }
-    }
-    cs.ChanCount[0] += 1;
-    cs.ChanAccum[0] += v;
-    cs.ChanAve[0] = cs.ChanAccum[0] / cs.ChanCount[0];
-
-    LiveTrace& live = p.live;
-    live.ValuesSum += v;
-    live.ValuesCount += 1;
-
-    // Plot coordinates: the vertical scale runs downwards.
-    const double lmin = p.LogC(p.scale.AnalogMin);
-    const double lmax = p.LogC(p.scale.AnalogMax);
-    double y = lmin + lmax - p.LogC(v);
-    const double x = m_time.lineTime;
-    if (live.handoverPending && live.redrawDepth == 0) {
-        live.lastAnalogY = live.handoverY;
-        live.lastAnalogTime = live.handoverX;
-        live.handoverPending = false;
-    }
-    if (live.analogRestart) {
-        live.lastAnalogTime = x;
-        live.lastAnalogY = y;
-        live.analogRestart = false;
-    }
-    if (p.scale.TimeMin < x && x <= p.scale.TimeMax) {
-        y = limited(y, lmin, lmax);
-        live.lastAnalogY = limited(live.lastAnalogY, lmin, lmax);
-        if (sw.analog->isChecked()) {
-            surface->setDrawWidth(width);
-            surface->line(live.lastAnalogTime, live.lastAnalogY, x, y, p.colors.AnalogColor);
-        }
-    }
-    live.lastAnalogTime = x;
-    live.lastAnalogY = y;
-    if (!live.observedMax || v > *live.observedMax)
-        live.observedMax = v;
-    if (!live.observedMin || v < *live.observedMin)
-        live.observedMin = v;
-    if (dataHooks.showAnalogValue)
-        dataHooks.showAnalogValue(product);
-    v = product;
-    return true;
 }
 
 // Analog data lines: logged, stored and plotted channel by channel (or, with "Use analog data
@@ -222,7 +109,6 @@ void Interpreter::analogLine(QString& line)
     }
 
     Plot& p = m_app.plot();
-    LiveTrace& live = p.live;
     Drawing& drawing = m_app.drawing();
     // Field i belongs to channel i, also after a field that is not a number.
     QStringView rest(line);
@@ -230,16 +116,14 @@ void Interpreter::analogLine(QString& line)
         const qsizetype comma = rest.indexOf(u',');
         const QStringView field = comma >= 0 ? rest.left(comma) : rest.chopped(rest.isEmpty() ? 0 : 1);
         if (isNumeric(field)) {
-            const double v = val(field);
-            if (!live.observedMax || v > *live.observedMax)
-                live.observedMax = v;
-            if (!live.observedMin || v < *live.observedMin)
-                live.observedMin = v;
+            p.live.observe(val(field));
             if (i == 0) {
-                double product = 0;
-                if (!channel0Plot(field, product))
+                if (!sw.plotButton->isChecked())
                     return;  // "Plot" is up: no point, no further fields, no arrival code
-                storeAnalogPoint(numText(product), 0);
+                const double product = val(field) * p.axis.AnalogMultiplier;
+                p.recordAnalog(product, m_time.lineTime, m_time.analogStamp());
+                if (dataHooks.showAnalogValue)
+                    dataHooks.showAnalogValue(product);
             } else if (i <= 8) {
                 // The channel line as the drawing keyword takes it.
                 QString t;
@@ -252,7 +136,7 @@ void Interpreter::analogLine(QString& line)
                 t += QChar(u'0' + i);
                 t += kCR;
                 const QString result = drawing.DrawData(QStringLiteral("^"), t, p.data.DatPointer, 0);
-                storeAnalogPoint(result + u' ', i);
+                p.storeChannelPoint(i, result + u' ', m_time.lineTime, m_time.analogStamp());
             }
         }
         if (comma < 0)
@@ -273,7 +157,13 @@ void Interpreter::macroOnlyRoad(const QString& line)
     if (line.isEmpty() || !isNumeric(QString(first) + u'1'))
         return;
     ChannelStats& cs = m_app.plot().stats;
-    const QString s = m_time.chanTimeText(m_app.clock());
+    // One time text serves the whole line.
+    std::optional<QString> s;
+    auto timeText = [&] {
+        if (!s)
+            s = m_time.chanTimeText(m_app.clock());
+        return *s;
+    };
     // An empty field ends the loop; the last real field keeps the line's CR. Channels beyond
     // the statistics (more than 100 leading fields) are ignored.
     QStringView rest(line);
@@ -283,22 +173,10 @@ void Interpreter::macroOnlyRoad(const QString& line)
         if (field.isEmpty())
             break;
         const size_t k = size_t(i);
-        const double v = val(field);
-        cs.ChanValue[k] = v;
+        cs.record(k, val(field), timeText);
         // The text as received, without the line's CR (a CR inside a value would split the
         // line that reads it back).
         cs.ChanValueText[k] = field.endsWith(kCR) ? field.chopped(1).toString() : field.toString();
-        if (!cs.ChanMin[k] || *cs.ChanMin[k] > v) {
-            cs.ChanMin[k] = v;
-            cs.ChanTimeMin[k] = s;
-        }
-        if (!cs.ChanMax[k] || *cs.ChanMax[k] < v) {
-            cs.ChanMax[k] = v;
-            cs.ChanTimeMax[k] = s;
-        }
-        cs.ChanCount[k] += 1;
-        cs.ChanAccum[k] += v;
-        cs.ChanAve[k] = cs.ChanAccum[k] / cs.ChanCount[k];
         if (comma < 0)
             break;
         rest = rest.mid(comma + 1);
@@ -346,9 +224,7 @@ void Interpreter::digitalLine(QString& line)
 {
     const DataSwitches& sw = dataSwitches();
     Plot& p = m_app.plot();
-    PictureBox* surface = p.drawSurface;
-    const int width = int(roundHalfEven(p.colors.DigitalLineWidth));
-    surface->setDrawWidth(width);
+    p.drawSurface->setDrawWidth(int(roundHalfEven(p.colors.DigitalLineWidth)));
     if (!sw.plotButton->isChecked())
         return;
     LogWindow& log = m_app.logWindow();
@@ -358,53 +234,7 @@ void Interpreter::digitalLine(QString& line)
     QString text = line;
     if (text.endsWith(kCR))
         text.chop(1);
-    PlotDataBuffer& data = p.data;
-    const int at = data.DatPointer;
-    if (!data.holds(at))
-        throw std::out_of_range("Subscript out of range");
-    const size_t k = size_t(at);
-    data.ptText[k] = text;
-    data.ptTime[k] = m_time.lineTime;
-    data.ptFlag[k] = QStringLiteral("D");
-    data.ptStamp[k] = m_time.pointStamp();
-    if (data.DatPointer < p.axis.MaxDataPoints)
-        ++data.DatPointer;
-
-    LiveTrace& live = p.live;
-    const QString bits = text.mid(1);
-    const QString& prev = live.PrevDigitalBits;
-    if (!bits.isEmpty()) {
-        const double lmax = p.LogC(p.scale.AnalogMax);
-        const double lmin = p.LogC(p.scale.AnalogMin);
-        const double n = p.isLogY() ? 16 : p.axis.AnalogGridLines;
-        if (n == 0)
-            throw std::domain_error("Division by zero");
-        const double d = (lmax - lmin) / n;
-        const bool show = sw.digital->isChecked() && p.scale.TimeMin <= m_time.lineTime && m_time.lineTime <= p.scale.TimeMax;
-        const bool square = sw.squareDig->isChecked();
-        const ColorRef colour = p.colors.DigitalColor;
-        for (qsizetype g = 1; g <= bits.size(); ++g) {
-            const int now = bitOf(bits.at(g - 1));
-            const int old = prev.isEmpty() ? now : (g <= prev.size() ? bitOf(prev.at(g - 1)) : 0);
-            const double yNew = lmin + double(g) * d - now * d / 2;
-            const double yOld = lmin + double(g) * d - old * d / 2;
-            if (!live.lastDigitalTime || live.digitalRestart) {
-                live.lastDigitalTime = m_time.lineTime;
-                live.digitalRestart = false;
-            }
-            if (!show)
-                continue;
-            if (square) {
-                surface->line(*live.lastDigitalTime, yOld, m_time.lineTime, yOld, colour);
-                surface->line(m_time.lineTime, yOld, m_time.lineTime, yNew, colour);
-            } else {
-                surface->line(*live.lastDigitalTime, yOld, m_time.lineTime, yNew, colour);
-            }
-        }
-    }
-    live.PrevDigitalBits = bits;
-    live.digitalBits = bits;
-    live.lastDigitalTime = m_time.lineTime;
+    p.recordDigital(text, m_time.lineTime, m_time.pointStamp());
     if (dataHooks.digitalArrival)
         dataHooks.digitalArrival();
 }

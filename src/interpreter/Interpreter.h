@@ -109,17 +109,12 @@ private:
     struct DataSwitches {
         QAction* plotButton = nullptr;  // toolbar "Plot"
         QAction* timeStamp = nullptr;   // toolbar "TimeStamp"
-        QAction* analog = nullptr;      // "Display Analog"
-        QAction* digital = nullptr;     // "Display Digital"
-        QAction* squareDig = nullptr;   // "Square digital lines"
         QAction* savDat = nullptr;      // "Save Data to File"
         QAction* useA = nullptr;        // "Use analog data for macro only"
         QAction* useDefault = nullptr;  // "Use '.Default' macro routine"
         QAction* specialParse = nullptr;  // "Use Special Parse Delimiter"
     };
     const DataSwitches& dataSwitches();
-    bool channel0Plot(QStringView field, double& v);
-    void storeAnalogPoint(const QString& text, int channel);
     QString dataLogRecord(const QString& fields);
     void macroOnlyRoad(const QString& line);
     void defaultRoutine(const QString& line);

@@ -47,6 +47,15 @@ struct LiveTrace {
     double ValuesSum = 0;
     double ValuesCount = 0;
 
+    // Takes a value into the observed extremes.
+    void observe(double v)
+    {
+        if (!observedMax || v > *observedMax)
+            observedMax = v;
+        if (!observedMin || v < *observedMin)
+            observedMin = v;
+    }
+
     // What a plot reset does to the live traces: every trace starts afresh at its next point,
     // no previous channel values or digital bits, no observed extremes, values-window sums 0.
     // (The reset also sets the drawing time marks to 0; those belong to the drawing code.)

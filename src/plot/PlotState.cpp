@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace tw {
 
@@ -34,6 +35,13 @@ void PlotDataBuffer::reset(double maxDataPoints)
     DatPointer = 0;
     ptTime[0] = kNoChannel;
     ptTag[0] = kNoChannel;
+}
+
+size_t PlotDataBuffer::nextSlot() const
+{
+    if (!holds(DatPointer))
+        throw std::out_of_range("Subscript out of range");
+    return size_t(DatPointer);
 }
 
 void ChannelStats::clear(int first, int last, bool averageZero)
