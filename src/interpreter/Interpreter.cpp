@@ -472,29 +472,20 @@ void Interpreter::drawingLine(QString& line)
             return;  // no trace at all: not drawn, stored nor logged
         Plot& plot = m_app.plot();
         PlotDataBuffer& data = plot.data;
-        auto pointer = [&data] {
-            if (!data.holds(data.DatPointer))
-                throw std::out_of_range("Subscript out of range");
-            return data.DatPointer;
-        };
-        data.setFlag(pointer(), channelLabel);
+        data.setFlag(int(data.nextSlot()), channelLabel);
         const QString result = drawing.DrawData(QStringLiteral("^"), line, data.DatPointer, 0);
         // The pointer is read again: the drawing may have acted on the stored points.
-        const size_t at = size_t(pointer());
-        data.ptText.at(at) = result + u' ';
-        data.ptTime.at(at) = m_time.lineTime;
+        QString flag = data.ptFlag.at(data.nextSlot());
         const QString upper = line.toUpper();
         if (upper.contains(QLatin1String("ACHN"))) {
             const double channel = upper.contains(QLatin1String("POBJ"))
                                        ? val(QStringView(line).mid(upper.indexOf(QLatin1String("ACHN")) + 5))
                                        : val(QStringView(line).mid(5));
-            data.setFlag(int(at), u'A' + numText(channel));
+            flag = u'A' + numText(channel);
         }
-        data.ptStamp.at(at) = m_time.pointStamp();
+        plot.storePoint(result + u' ', m_time.lineTime, flag, m_time.pointStamp());
         if (log.chkDraw->isChecked())
             log.addLog(line);
-        if (data.DatPointer < plot.axis.MaxDataPoints)
-            ++data.DatPointer;
         return;
     }
     if (first == u'@') {
