@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "core/TextNum.h"
+#include "drawing/Drawing.h"
 #include "interpreter/Interpreter.h"
 #include "link/Link.h"
 #include "link/OptionsDialog.h"
@@ -204,7 +205,7 @@ void MainWindow::Form_Load()
         st.PlotPageVisible = false;
         st.ConnectErrorText = QStringLiteral("Port number not available. Please check your setting.");
         st.ExitErrorText = QStringLiteral("Please disconnect before exiting.");
-        st.redrawMode = 0;
+        m_app.plot().redrawMode = 0;
         st.redrawEnabled = true;
         st.lenBinary = 1;
         st.textObjChanged = false;
@@ -234,7 +235,7 @@ void MainWindow::Form_Load()
     };
     loadStep(startupCaption);
     st.printSizePercent = 100;
-    st.flushPercent = 25;
+    m_app.plot().flushPercent = 25;
 
     progress(QStringLiteral("Setting Options"));
     loadStep([&] {
@@ -242,7 +243,7 @@ void MainWindow::Form_Load()
         opt.txtSUParams->setText(st.startUpParams);
         OptionsDialog::setValue(opt.chkUseStartup, isChecked(QStringLiteral("mnuUseStartup")) ? 1 : 0);
     });
-    st.drawFillStyle = 1;
+    m_app.drawing().drawFillStyle = 1;
     st.lastClickX = 255;
     st.lastClickY = 255;
 
@@ -272,7 +273,7 @@ void MainWindow::Form_Load()
     st.lastClickX = 255;
     st.lastClickY = 255;
     st.maxShiftPercent = 50;
-    st.shiftPercent = 20;
+    m_app.plot().shiftPercent = 20;
     st.ValueMask = QStringLiteral("0.0");
     st.rightGraphicsGap = 1;
 

@@ -127,7 +127,7 @@ void MainWindow::newplot()
 
     // 6: main window values.
     step([&] {
-        st.shiftPercent = 20;
+        m_app.plot().shiftPercent = 20;
         st.maxShiftPercent = 50;
         st.ValueMask = QStringLiteral("0.0");
         st.rightGraphicsGap = 1;
@@ -248,9 +248,9 @@ void MainWindow::newplot()
     });
     step([&] {
         st.maxShiftPercent = 50;
-        st.shiftPercent = 20;
+        m_app.plot().shiftPercent = 20;
         menuItem(QStringLiteral("mnuShiftvar"))
-            ->setText(QStringLiteral("Shift plot amount (") + numText(st.shiftPercent) + QStringLiteral("%)"));
+            ->setText(QStringLiteral("Shift plot amount (") + numText(m_app.plot().shiftPercent) + QStringLiteral("%)"));
         menuItem(QStringLiteral("mnuShiftAamount"))
             ->setText(QStringLiteral("Shift plot amount (") + numText(st.maxShiftPercent) + QStringLiteral("%)"));
     });

@@ -110,6 +110,7 @@ public:
     DrawValue drawColour;                        // colour of the last shape instruction
     int drawLineWidth = 0;                       // 0 stands for 2 at the next call
     double circleAspect = 1;
+    double drawFillStyle = 1;                    // fill style the shapes set on the surface
     QString objDrawText;                         // left by PlotObj for the "POBJ" keyword
     QString bimgText;                            // the kept background-image instruction
 

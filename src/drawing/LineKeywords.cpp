@@ -116,7 +116,7 @@ void ACHN(const LineContext& ctx, DrawCall& c)
     d.fieldStep(fields, 4, v + u',', P::Y);
     prev = v;
 
-    surface->setFillStyle(int(roundHalfEven(st.drawFillStyle)));
+    surface->setFillStyle(int(roundHalfEven(d.drawFillStyle)));
     const ColorRef colour = applyColour(d, tail, surface);
 
     const auto& a = d.drawArgValues;
@@ -159,7 +159,7 @@ void LINE(const LineContext& ctx, DrawCall& c)
     if (aLine && !TraceGeometry::segmentVisible(sc, x1, x2))
         return;
 
-    surface->setFillStyle(int(roundHalfEven(st.drawFillStyle)));
+    surface->setFillStyle(int(roundHalfEven(d.drawFillStyle)));
     if (!((ctx.drawing->isChecked() && !aFlag) || (ctx.analog->isChecked() && aFlag)))
         return;
 

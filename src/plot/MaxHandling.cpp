@@ -94,7 +94,7 @@ void Plot::CheckMax(double& t)
     // 100 %: 0 would leave the pointer past the last entry, above 100 would move entries from
     // beyond it. The setting itself stays as it was set.
     if (checked("mnuCircBuffer") && full() && checked("mnuPlotData")) {
-        const double p = std::clamp(m_app.state().flushPercent, 1.0, 100.0);
+        const double p = std::clamp(flushPercent, 1.0, 100.0);
         const int n = data.DatPointer;
         const int last = data.highestIndex();
         const int keep = std::max(0, int(vbInt(n * (1 - p / 100))));

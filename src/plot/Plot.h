@@ -86,6 +86,9 @@ public:
     bool backgroundDrawing = false;         // while drawing goes to the object area
     bool timeOffsetSet = false;             // the time axis starts where the user set it (not 0)
     bool forceObjGrids = false;             // objGrid redraws every object plot (the reset)
+    double redrawMode = 0;                  // refresh mode of the redraw, 0 to 4 (see Redraw)
+    double flushPercent = 25;               // share of the points the flush at the maximum drops
+    double shiftPercent = 20;               // "Shift plot amount"
 
     // Pages: page 0 and page 1 (hidden at start), and the two references by role.
     PictureBox* PicData = nullptr;

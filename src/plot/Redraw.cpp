@@ -63,7 +63,7 @@ void Redraw::failed(std::exception_ptr e)
     trapped(m_app, QStringLiteral("frmmain.Redraw"), [e] { std::rethrow_exception(e); });
 }
 
-double Redraw::mode() const { return m_app.state().redrawMode; }
+double Redraw::mode() const { return m_plot.redrawMode; }
 
 void Redraw::run()
 {

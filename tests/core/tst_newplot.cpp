@@ -47,7 +47,7 @@ private slots:
         t->plot().stats.ChanValue[50] = 3.0;
         t->plot().stats.ChanCount[99] = 4;
         t->plot().time.historyMode = true;
-        t->state().shiftPercent = 5;
+        t->plot().shiftPercent = 5;
         MainWindow& m = t->mainWindow();
         OptionsDialog& o = t->options();
         m.newplot();
@@ -64,7 +64,7 @@ private slots:
         QVERIFY(!t->plot().stats.ChanValue[50].has_value());
         QCOMPARE(t->plot().stats.ChanCount[99], 0.0);
         QVERIFY(!t->plot().time.historyMode);
-        QCOMPARE(t->state().shiftPercent, 20.0);
+        QCOMPARE(t->plot().shiftPercent, 20.0);
 
         // The Data tab from the store's defaults, applied.
         QVERIFY(o.optACSII->isChecked());

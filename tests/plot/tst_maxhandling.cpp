@@ -86,7 +86,7 @@ private slots:
         QFETCH(int, offset);
         Fixture t;
         t.check(u"mnuCircBuffer"_qs);
-        t->state().flushPercent = percent;
+        t->plot().flushPercent = percent;
         t.fill(500, 500);
         PlotDataBuffer& d = t.plot().data;
         d.ptText[500] = u"last"_qs;
@@ -109,7 +109,7 @@ private slots:
             QCOMPARE(d.ptStamp.at(size_t(k)), QString());
             QCOMPARE(d.ptTag.at(size_t(k)), 10);
         }
-        QCOMPARE(t->state().flushPercent, percent);  // the setting stays as set
+        QCOMPARE(t->plot().flushPercent, percent);  // the setting stays as set
     }
 
     void shift_data()

@@ -384,7 +384,7 @@ private slots:
         p.Grid();
         t.live(10, u"100\r"_qs);
         t.live(20, u"120\r"_qs);
-        t->state().redrawMode = 2;
+        t->plot().redrawMode = 2;
         p.data.ptText[1] = u"60"_qs;  // the replay will end elsewhere than the live trace
         p.redraw();
         QVERIFY(p.redrawer().waiting());
@@ -419,7 +419,7 @@ private slots:
     {
         Fixture t;
         Plot& p = t.plot();
-        t->state().redrawMode = 1;
+        t->plot().redrawMode = 1;
         p.redrawer().replayResume = 5;
         t.store(20, u"110"_qs);
         t.store(40, u"110"_qs);
@@ -451,7 +451,7 @@ private slots:
     {
         Fixture t;
         Plot& p = t.plot();
-        t->state().redrawMode = 2;
+        t->plot().redrawMode = 2;
         for (int k = 0; k < 25; ++k)
             t.store(1 + k * 4, numText(100 + k));
         t.queue(u"'a\r'b\r"_qs);
@@ -492,7 +492,7 @@ private slots:
     {
         Fixture t;
         Plot& p = t.plot();
-        t->state().redrawMode = 2;
+        t->plot().redrawMode = 2;
         for (int k = 0; k < 40; ++k)
             t.store(1 + k * 2, u"110"_qs);
         p.redraw();
@@ -510,7 +510,7 @@ private slots:
     {
         Fixture t;
         Plot& p = t.plot();
-        t->state().redrawMode = 3;
+        t->plot().redrawMode = 3;
         t.store(20, u"110"_qs);
         t.store(40, u"110"_qs);
         p.redraw();
@@ -528,14 +528,14 @@ private slots:
     {
         Fixture t;
         Plot& p = t.plot();
-        t->state().redrawMode = 2;
+        t->plot().redrawMode = 2;
         for (int k = 0; k < 25; ++k)
             t.store(1 + k * 4, u"110"_qs);
         p.redraw();
         t.advanceClock(0.25);
         Fixture::pump();
         QVERIFY(p.redrawer().waiting());  // at point 11
-        t->state().redrawMode = 4;
+        t->plot().redrawMode = 4;
         Fixture::pump();
         QVERIFY(!p.redrawer().waiting());
         QCOMPARE(p.live.redrawDepth, 0);
@@ -544,7 +544,7 @@ private slots:
         QVERIFY(t.atValue(1 + 15 * 4 + 2, 110) != 0);
         // Resumed in mode 3: no clearing (the mark stays), the rest of the points follow.
         p.PicData->line(10, 100, 60, 100, kRed);
-        t->state().redrawMode = 3;
+        t->plot().redrawMode = 3;
         p.redraw();
         QCOMPARE(t.at(30, 100), qint64(kRed));
         t.advanceClock(0.25);
@@ -563,7 +563,7 @@ private slots:
     {
         Fixture t;
         Plot& p = t.plot();
-        t->state().redrawMode = 4;
+        t->plot().redrawMode = 4;
         t.store(20, u"110"_qs);
         t.store(40, u"110"_qs);
         p.redraw();
