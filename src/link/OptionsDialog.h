@@ -54,6 +54,14 @@ public:
     // List position of a drop-down list, -1 when nothing is chosen.
     static int listIndex(const QComboBox* box);
 
+    // What the plot reads and writes of the "Axis" tab.
+    // The boxes "Analog Min" (`txtmin`) and "Analog Max" (`txtmax`) show these texts.
+    void showAnalogLimits(const QString& minText, const QString& maxText);
+    // "Use Log Axis" (`chkLogY`) := 1 / 0; runs the box's change handler.
+    void setLogCheck(bool on);
+    // The text of the analog grid-line count `txtALines`.
+    QString analogLinesText() const;
+
     // Placement in twips.
     int leftTwips() const;
     int topTwips() const;
