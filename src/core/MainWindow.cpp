@@ -194,6 +194,20 @@ bool storedBool(App& app, const char* key, const char* def)
 }
 }  // namespace
 
+void MainWindow::setStatusPanelText(int n, const QString& text) { sbStatusBar->setText(n, text); }
+
+int MainWindow::toolValue(const QString& key) const { return tbToolBar->value(key); }
+
+void MainWindow::setToolValue(const QString& key, int value) { tbToolBar->setValue(key, value); }
+
+void MainWindow::setUserStatusColors(ColorRef back, ColorRef text)
+{
+    QPalette p = txtUserStatus->palette();
+    p.setColor(QPalette::Base, toQColor(back));
+    p.setColor(QPalette::Text, toQColor(text));
+    txtUserStatus->setPalette(p);
+}
+
 void MainWindow::Form_Load()
 {
     m_loaded = true;

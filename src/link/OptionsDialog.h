@@ -61,6 +61,14 @@ public:
     void setLogCheck(bool on);
     // The text of the analog grid-line count `txtALines`.
     QString analogLinesText() const;
+    // What the maximum rules read of the "Files" tab: the automatic snapshot's name, the
+    // automatic save's title and whether the date and time are appended to it.
+    QString autoSnapName() const;
+    QString autoSaveTitle() const;
+    bool appendDateTime() const;
+    // The colours chosen for the page background and its text ("Colors" tab).
+    ColorRef pageBackColor() const;
+    ColorRef pageTextColor() const;
 
     // Placement in twips.
     int leftTwips() const;

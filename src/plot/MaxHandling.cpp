@@ -6,11 +6,8 @@
 #include "core/TextNum.h"
 #include "link/OptionsDialog.h"
 #include "plot/Plot.h"
-#include "ui/Toolbar.h"
 
-#include <QCheckBox>
 #include <QCoreApplication>
-#include <QLineEdit>
 #include <algorithm>
 #include <cmath>
 
@@ -38,7 +35,6 @@ QString autoSaveName(App& app, const QString& title, bool appendDateTime, const 
 void Plot::CheckMax(double& t)
 {
     MainWindow& mw = m_app.mainWindow();
-    Toolbar& bar = *mw.tbToolBar;
     auto checked = [&mw](const char* item) { return mw.isChecked(QLatin1String(item)); };
     auto full = [this] { return data.DatPointer >= axis.MaxDataPoints; };
     auto late = [this, &t] { return t >= scale.TimeMax; };
@@ -56,12 +52,11 @@ void Plot::CheckMax(double& t)
         m_maxActionsDone = true;
         OptionsDialog& opt = m_app.options();
         if (checked("mnuAutoSnap") && hooks.snapshot) {
-            hooks.snapshot(opt.txtAutoSnap->text());
+            hooks.snapshot(opt.autoSnapName());
             QCoreApplication::processEvents();
         }
         if (checked("mnuAutoSave")) {
-            mw.CommonDialog1.FileName = autoSaveName(m_app, opt.txtAuotSaveTitle->text(),
-                                                     opt.chkAppendDT->isChecked(), m_app.clock().now());
+            mw.CommonDialog1.FileName = autoSaveName(m_app, opt.autoSaveTitle(), opt.appendDateTime(), m_app.clock().now());
             if (hooks.SavePlot)
                 hooks.SavePlot();
         }
@@ -73,15 +68,15 @@ void Plot::CheckMax(double& t)
 
     // 2. Stop.
     if ((!checked("mnuCircBuffer") && full()) || (checked("mnuMaxTimeReset") && late())) {
-        if (bar.value(QStringLiteral("Stop")) == 1) {
-            bar.setValue(QStringLiteral("Plot"), 0);
+        if (mw.toolValue(QStringLiteral("Stop")) == 1) {
+            mw.setToolValue(QStringLiteral("Plot"), 0);
             mw.setChecked(QStringLiteral("mnuPlotData"), false);
         }
     }
 
     // 3. Shift: the newest point lands maxShiftPercent from the right end.
     if (t > scale.TimeMax && checked("mnuPlotData") && checked("mnuConnect")
-        && bar.value(QStringLiteral("Shift")) == 1) {
+        && mw.toolValue(QStringLiteral("Shift")) == 1) {
         const double span = scale.TimeMax - scale.TimeMin;
         scale.TimeMin = t - span * (100 - m_app.state().maxShiftPercent) / 100;
         if (span > 10)
@@ -119,7 +114,7 @@ void Plot::CheckMax(double& t)
     }
 
     // 5. Reset.
-    if (bar.value(QStringLiteral("Shift")) != 1 && !checked("mnuResetStop")
+    if (mw.toolValue(QStringLiteral("Shift")) != 1 && !checked("mnuResetStop")
         && ((checked("mnuMaxTimeReset") && late()) || full())) {
         const QDateTime now = m_app.clock().now();
         time.plotStartTimer = now.time().msecsSinceStartOfDay() / 1000.0;

@@ -10,8 +10,6 @@
 
 #include <QAction>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QLineEdit>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -83,10 +81,7 @@ void Redraw::run()
 
     step([&] {
         OptionsDialog& opt = m_app.options();
-        QPalette p = mw.txtUserStatus->palette();
-        p.setColor(QPalette::Base, toQColor(MainWindow::backColor(opt.PicColorBack)));
-        p.setColor(QPalette::Text, toQColor(MainWindow::backColor(opt.picColorText)));
-        mw.txtUserStatus->setPalette(p);
+        mw.setUserStatusColors(opt.pageBackColor(), opt.pageTextColor());
     });
     const double startMode = mode();
     if (startMode == 0) {

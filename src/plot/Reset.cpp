@@ -7,7 +7,6 @@
 #include "link/LinkOptions.h"
 #include "link/ReceiveQueue.h"
 #include "plot/Plot.h"
-#include "ui/StatusPanels.h"
 
 #include <QProgressBar>
 #include <algorithm>
@@ -62,7 +61,7 @@ void Plot::ResetPlot()
         time.plotStartStamp = now;
         time.realTimeBase = now;
     }
-    mw.status().setText(3, formatDateTime(now, u"hh:mm:ss"));
+    mw.setStatusPanelText(3, formatDateTime(now, u"hh:mm:ss"));
     mw.PbarPoints->setValue(0);
 
     // The time axis keeps its width and starts at 0, unless its start was set on purpose.
