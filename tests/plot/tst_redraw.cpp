@@ -62,8 +62,6 @@ struct Fixture : TestApp {
         for (int i = 0; i < 10 && app().rawdatain().indexOf(u'\r') >= 0; ++i)
             runPass();
     }
-    // Lets the event loop run (the interleave's timer) for a while.
-    static void pump(int ms = 30) { QTest::qWait(ms); }
     void advanceClock(double seconds)
     {
         m_seconds += seconds;
@@ -392,8 +390,7 @@ private slots:
         QCOMPARE(t.atValue(25, 125), qint64(0));
         QVERIFY(p.live.handoverPending);
         t.advanceClock(0.25);
-        Fixture::pump();
-        QCOMPARE(p.live.redrawDepth, 0);
+        QTRY_COMPARE(p.live.redrawDepth, 0);
         QCOMPARE(p.live.handoverX, 20.0);
         QCOMPARE(p.live.handoverY, 250.0 - 60);
     }
@@ -460,25 +457,21 @@ private slots:
         QVERIFY(p.redrawer().waiting());
         QCOMPARE(p.live.redrawDepth, 1);
         QVERIFY(t.atValue(1 + 5 * 4 + 2, 106) != 0);
-        Fixture::pump();
-        QVERIFY(t->rawdatain().isBlank());  // the interpreter ran
+        QTRY_VERIFY(t->rawdatain().isBlank());  // the interpreter ran
         QVERIFY(p.redrawer().waiting());    // the clock has not moved on
         // A redraw asked for meanwhile is dropped.
         p.redraw();
         QCOMPARE(p.live.redrawDepth, 1);
         QCOMPARE(t.status(), u"10:00:00:Refreshing"_qs);
         t.advanceClock(0.25);
-        Fixture::pump();
         // On to point 11, stopped again (the index recorded is that of the point before).
+        QTRY_COMPARE(p.redrawer().replayResume, 10);
         QVERIFY(p.redrawer().waiting());
-        QCOMPARE(p.redrawer().replayResume, 10);
         QCOMPARE(t.atValue(1 + 5 * 4 + 2, 105.5), qint64(0));
         t.advanceClock(0.25);
-        Fixture::pump();
-        QCOMPARE(p.redrawer().replayResume, 21);
+        QTRY_COMPARE(p.redrawer().replayResume, 21);
         t.advanceClock(0.25);
-        Fixture::pump();
-        QVERIFY(!p.redrawer().waiting());
+        QTRY_VERIFY(!p.redrawer().waiting());
         QCOMPARE(p.live.redrawDepth, 0);
         QCOMPARE(p.redrawer().replayResume, 0);
         QCOMPARE(t.status(), QString());
@@ -499,8 +492,7 @@ private slots:
         p.axis.MaxDataPoints = 5;
         p.ResetPlot();
         t.advanceClock(0.25);
-        Fixture::pump();
-        QCOMPARE(p.live.redrawDepth, 0);
+        QTRY_COMPARE(p.live.redrawDepth, 0);
         QCOMPARE(t.errorLogLines(u"frmmain.Redraw"_qs), 1);
         QCOMPARE(p.redrawer().replayResume, 0);
     }
@@ -516,8 +508,7 @@ private slots:
         p.redraw();
         QVERIFY(p.redrawer().waiting());
         t.advanceClock(0.3);
-        Fixture::pump();
-        QCOMPARE(p.live.redrawDepth, 0);
+        QTRY_COMPARE(p.live.redrawDepth, 0);
         QCOMPARE(t->rawdatain().text(), u"\r!REFR\r"_qs);
         QCOMPARE(t.atValue(30, 110), qint64(0));
     }
@@ -533,11 +524,10 @@ private slots:
             t.store(1 + k * 4, u"110"_qs);
         p.redraw();
         t.advanceClock(0.25);
-        Fixture::pump();
+        QTRY_COMPARE(p.redrawer().replayResume, 10);
         QVERIFY(p.redrawer().waiting());  // at point 11
         t->plot().redrawMode = 4;
-        Fixture::pump();
-        QVERIFY(!p.redrawer().waiting());
+        QTRY_VERIFY(!p.redrawer().waiting());
         QCOMPARE(p.live.redrawDepth, 0);
         QCOMPARE(p.redrawer().replayResume, 11);
         QVERIFY(p.redrawer().replayPaused);
@@ -548,10 +538,9 @@ private slots:
         p.redraw();
         QCOMPARE(t.at(30, 100), qint64(kRed));
         t.advanceClock(0.25);
-        Fixture::pump();
+        QTRY_COMPARE(p.redrawer().replayResume, 21);
         t.advanceClock(0.25);
-        Fixture::pump();
-        QCOMPARE(p.live.redrawDepth, 0);
+        QTRY_COMPARE(p.live.redrawDepth, 0);
         QVERIFY(!p.redrawer().replayPaused);
         QCOMPARE(t.atValue(1 + 15 * 4 + 2, 110), qint64(0));
         QCOMPARE(t.at(30, 100), qint64(kRed));
