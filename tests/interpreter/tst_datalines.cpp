@@ -167,6 +167,36 @@ private slots:
         QCOMPARE(t.plot().live.lastAnalogY, 50.0);
     }
 
+    // The live traces keep their own edges of the time window: channel 0 leaves out a point at
+    // the window's start, the digital traces take both edges.
+    void liveTimeWindowEdges_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<double>("time");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("channel 0 at the start") << u"100\r"_qs << 2.0 << false;
+        QTest::newRow("channel 0 inside") << u"100\r"_qs << 5.0 << true;
+        QTest::newRow("channel 0 at the end") << u"100\r"_qs << 8.0 << true;
+        QTest::newRow("channel 0 past the end") << u"100\r"_qs << 8.01 << false;
+        QTest::newRow("digital at the start") << u"%1\r"_qs << 2.0 << true;
+        QTest::newRow("digital at the end") << u"%1\r"_qs << 8.0 << true;
+        QTest::newRow("digital before the start") << u"%1\r"_qs << 1.99 << false;
+        QTest::newRow("digital past the end") << u"%1\r"_qs << 8.01 << false;
+    }
+    void liveTimeWindowEdges()
+    {
+        QFETCH(QString, line);
+        QFETCH(double, time);
+        QFETCH(bool, drawn);
+        PlotFixture t;
+        t.plot().scale.TimeMin = 2;
+        t.plot().scale.TimeMax = 8;
+        t.at(time);
+        t.feed(line);
+        QCOMPARE(t.data().DatPointer, 1);  // stored either way
+        QCOMPARE(t.inkedPixels() > 0, drawn);
+    }
+
     // A value above the top is drawn at the top edge; the next segment starts there.
     void valueAboveTheTopIsLimited()
     {
