@@ -1,7 +1,7 @@
 // The data-line classes of the interpreter: analog data lines (comma-separated channel values)
 // and digital lines ("%" and one bit character per digital channel). Each value becomes a
-// stored point of the plot and a segment of its trace; channel 0 is drawn here directly, the
-// other channels go through the drawing keyword "ACHN", which also keeps their statistics.
+// stored point of the plot and a segment of its trace through the plot's sink; channels 1 to 8
+// are carried out as the drawing keyword "ACHN", whose stored "^LINE" text replays them.
 //
 // These run for every line the device sends, so the per-line work is kept to what the line
 // needs: the fields are read in place, the texts that change once a second are built once a
