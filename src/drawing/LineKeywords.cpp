@@ -188,6 +188,20 @@ void LINE(const LineContext& ctx, DrawCall& c)
 
 }  // namespace
 
+QString Drawing::channelValue(int channel, QStringView value, int index)
+{
+    QString t;
+    t.reserve(value.size() + 11);
+    t += QLatin1String("^ACHN ");
+    t += QChar(u'0' + channel);
+    t += u',';
+    t += value;
+    t += u',';
+    t += QChar(u'0' + channel);
+    t += u'\r';
+    return DrawData(QStringLiteral("^"), t, index, 0);
+}
+
 void registerLineKeywords(Drawing& d)
 {
     MainWindow& w = d.app().mainWindow();

@@ -125,17 +125,7 @@ void Interpreter::analogLine(QString& line)
                 if (dataHooks.showAnalogValue)
                     dataHooks.showAnalogValue(product);
             } else if (i <= 8) {
-                // The channel line as the drawing keyword takes it.
-                QString t;
-                t.reserve(field.size() + 11);
-                t += QLatin1String("^ACHN ");
-                t += QChar(u'0' + i);
-                t += u',';
-                t += field;
-                t += u',';
-                t += QChar(u'0' + i);
-                t += kCR;
-                const QString result = drawing.DrawData(QStringLiteral("^"), t, p.data.DatPointer, 0);
+                const QString result = drawing.channelValue(i, field, p.data.DatPointer);
                 p.storeChannelPoint(i, result + u' ', m_time.lineTime, m_time.analogStamp());
             }
         }
