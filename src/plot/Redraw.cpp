@@ -201,7 +201,7 @@ void Redraw::analogPoint(int i, double y, double x)
     // the limits, which fail for a limit at or below 0 (the linear height then stays).
     double Y = TraceGeometry{sc.AnalogMin, sc.AnalogMax}.flip(y);
     if (logY)
-        step([&] { Y = plainLog10(sc.AnalogMin) + plainLog10(sc.AnalogMax) - p.LogC(y); });
+        step([&] { Y = TraceGeometry{plainLog10(sc.AnalogMin), plainLog10(sc.AnalogMax)}.flip(p.LogC(y)); });
     if (!m_pass.firstAnalogSeen) {
         m_pass.firstAnalogSeen = true;
         replayPrevX = x;
