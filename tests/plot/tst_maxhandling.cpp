@@ -1,4 +1,4 @@
-#include "TestApp.h"
+#include "PlotPages.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 #include "interpreter/Interpreter.h"
@@ -16,21 +16,16 @@ using tw::test::TestApp;
 
 namespace {
 
-struct Fixture : TestApp {
+struct Fixture : tw::test::PlotPages {
     Fixture()
     {
         setClock(QDateTime(QDate(2024, 5, 31), QTime(14, 2, 9)));
         Plot& p = plot();
-        p.PicData->resize(600, 400);
-        p.PicData2->resize(600, 400);
-        check(u"mnuPlotData"_qs);
-        check(u"mnuGrid"_qs);
         // The automatic actions record their calls in order.
         p.hooks.snapshot = [this](const QString& name) { actions << u"snapshot "_qs + name; };
         p.hooks.SavePlot = [this] { actions << u"save "_qs + app().mainWindow().CommonDialog1.FileName; };
         p.hooks.mnuFilePrint_Click = [this] { actions << u"print"_qs; };
     }
-    Plot& plot() { return app().plot(); }
     Toolbar& bar() { return *app().mainWindow().tbToolBar; }
     // A store of `max` + 1 entries holding n points; entry k holds the text "k".
     void fill(int max, int n)

@@ -1,4 +1,4 @@
-#include "TestApp.h"
+#include "PlotPages.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 #include "interpreter/Interpreter.h"
@@ -17,14 +17,12 @@ namespace {
 
 constexpr ColorRef kRed = 0x0000FF;
 
-struct Fixture : TestApp {
+struct Fixture : tw::test::PlotPages {
     Fixture()
     {
         setClockSeconds(36000);  // 10:00:00
         Plot& p = plot();
-        p.PicData->resize(600, 400);
-        p.PicData2->resize(600, 400);
-        for (const char* item : {"mnuGrid", "mnuAnalog", "mnuDigital", "mnuPlotData"})
+        for (const char* item : {"mnuAnalog", "mnuDigital"})
             check(QLatin1String(item));
         // No scale labels: their text would share the trace's colour.
         check(u"mnuValues"_qs, false);
@@ -33,8 +31,6 @@ struct Fixture : TestApp {
         p.colors.AnalogLineWidth = 3;
         p.colors.DigitalLineWidth = 3;
     }
-    Plot& plot() { return app().plot(); }
-    PictureBox& page() { return *plot().PicData; }
     // Stores a point at the next index.
     void store(double time, const QString& text, int tag = 0)
     {

@@ -1,4 +1,4 @@
-#include "TestApp.h"
+#include "PlotPages.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
@@ -18,17 +18,8 @@ using tw::test::TestApp;
 
 namespace {
 
-struct Fixture : TestApp {
-    Fixture()
-    {
-        setClockSeconds(36000);  // 10:00:00
-        Plot& p = plot();
-        p.PicData->resize(600, 400);
-        p.PicData2->resize(600, 400);
-        check(u"mnuGrid"_qs);
-        check(u"mnuPlotData"_qs);
-    }
-    Plot& plot() { return app().plot(); }
+struct Fixture : tw::test::PlotPages {
+    Fixture() { setClockSeconds(36000); }  // 10:00:00
     // Fills the store with n analog points.
     void fill(int n)
     {
