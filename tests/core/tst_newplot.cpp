@@ -240,7 +240,9 @@ private slots:
         t->state().StartUpMac = macro;
         t->state().startUpParams = params;
         t->state().bracecheck = braces;
-        t->pump().Timer4->stop();  // no timer-driven pass may take the line while newplot pumps events
+        // No timer-driven pass may take the line while newplot pumps events.
+        t->pump().Timer3->stop();
+        t->pump().Timer4->stop();
         t->rawdatain().setText(QStringLiteral("pending\r"));
         t->mainWindow().newplot();
         QCOMPARE(t->rawdatain().text(), buffer);
@@ -250,7 +252,9 @@ private slots:
     {
         TestApp t;
         t->start();
-        t->pump().Timer4->stop();  // no timer-driven pass may take the line while newplot pumps events
+        // No timer-driven pass may take the line while newplot pumps events.
+        t->pump().Timer3->stop();
+        t->pump().Timer4->stop();
         t->rawdatain().setText(QStringLiteral("1,2\r"));
         t->mainWindow().newplot();
         QCOMPARE(t->rawdatain().text(), QStringLiteral("1,2\r"));
