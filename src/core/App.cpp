@@ -32,6 +32,12 @@ App::App(const AppConfig& cfg)
     m_main = std::make_unique<MainWindow>(*this);
     m_plot = std::make_unique<Plot>(*this);
     m_drawing = std::make_unique<Drawing>(*this);
+    // The scale switch shows its limits and its state in the options dialog.
+    PlotHooks& plotHooks = m_plot->hooks;
+    OptionsDialog* options = m_options.get();
+    plotHooks.showAnalogLimits = [options](const QString& mn, const QString& mx) { options->showAnalogLimits(mn, mx); };
+    plotHooks.setLogCheck = [options](bool on) { options->setLogCheck(on); };
+    plotHooks.analogLinesText = [options] { return options->analogLinesText(); };
     m_macro = std::make_unique<MacroEngine>(*this);
     m_dialogs = std::make_unique<Dialogs>();
     if (!m_secrets)
@@ -39,6 +45,7 @@ App::App(const AppConfig& cfg)
     m_link = std::make_unique<Link>(*this, *m_secrets);
     m_interpreter = std::make_unique<Interpreter>(*this);
     m_macro->wire();
+    m_interpreter->dataHooks.runDefaultRoutine = [this](const QString& call) { m_macro->runDefaultRoutine(call); };
     m_link->pump().pass = [this] { m_interpreter->ProcessData(); };
     // A serial event restarts the plot's real-time stamp base.
     m_link->hooks.commEvent = [this] { m_plot->time.plotStartStamp = m_plot->time.realTimeBase; };

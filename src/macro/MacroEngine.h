@@ -44,8 +44,8 @@ public:
     void newplotReset();
 
     // --- The runner (MacroRunner.cpp) --------------------------------------------------------
-    // Connects the runner to the program: the interpreter's DEFAULT routine, the defaults'
-    // call reset and timer stop, the double clicks on the plot pages, "Run Start-up Macro".
+    // Connects the runner to the main window: the defaults' call reset and timer stop, the
+    // double clicks on the plot pages, "Run Start-up Macro".
     void wire();
 
     // The pending call `MacCallText`: "." routine ["%" | "&" index] "," values, or a bare list

@@ -11,7 +11,6 @@
 #include "core/MainWindow.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
-#include "interpreter/Interpreter.h"
 #include "link/LinkOptions.h"
 #include "link/ReceiveQueue.h"
 #include "plot/PictureBox.h"
@@ -113,7 +112,6 @@ QString MacroEngine::lookupTableFile() const
 void MacroEngine::wire()
 {
     MainWindow& w = m_app.mainWindow();
-    m_app.interpreter().dataHooks.runDefaultRoutine = [this](const QString& call) { runDefaultRoutine(call); };
     w.hooks.clearMacroCall = [this] { MacCallText.clear(); };
     w.hooks.stopMacroTimer = [this] { tmrMac->stop(); };
 
@@ -288,9 +286,12 @@ void MacroEngine::MacParse()
             const std::optional<double> number = toNumber(v);
             if (!number)
                 throw RunError(RunError::TypeMismatch);
-            if (c == 0)
-                timeText = m_app.interpreter().chanTimeText();
-            m_app.plot().stats.recordText(size_t(c), v, *number, timeText);
+            Plot& plot = m_app.plot();
+            plot.stats.recordText(size_t(c), v, *number, [&] {
+                if (timeText.isEmpty())
+                    timeText = plot.time.chanTimeText(m_app.clock());
+                return timeText;
+            });
             ++c;
         }
         if (comma < 0)

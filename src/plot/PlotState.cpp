@@ -1,9 +1,11 @@
 #include "plot/PlotState.h"
 
+#include "core/RunError.h"
 #include "core/TextNum.h"
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace tw {
 
@@ -36,6 +38,13 @@ void PlotDataBuffer::reset(double maxDataPoints)
     ptTag[0] = kNoChannel;
 }
 
+size_t PlotDataBuffer::nextSlot() const
+{
+    if (!holds(DatPointer))
+        throw RunError(RunError::SubscriptOutOfRange);
+    return size_t(DatPointer);
+}
+
 void ChannelStats::clear(int first, int last, bool averageZero)
 {
     first = std::max(first, 0);
@@ -53,23 +62,6 @@ void ChannelStats::clear(int first, int last, bool averageZero)
         ChanCount[k] = 0;
         ChanAccum[k] = 0;
     }
-}
-
-void ChannelStats::recordText(size_t k, QStringView text, double v, const QString& t)
-{
-    ChanValue[k] = v;
-    ChanValueText[k] = text.toString();
-    if (!ChanMin[k] || *ChanMin[k] > v) {
-        ChanMin[k] = v;
-        ChanTimeMin[k] = t;
-    }
-    if (!ChanMax[k] || *ChanMax[k] < v) {
-        ChanMax[k] = v;
-        ChanTimeMax[k] = t;
-    }
-    ChanCount[k] += 1;
-    ChanAccum[k] += v;
-    ChanAve[k] = ChanAccum[k] / ChanCount[k];
 }
 
 }  // namespace tw
