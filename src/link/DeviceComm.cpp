@@ -165,7 +165,7 @@ void DeviceComm::applyLines()
 bool DeviceComm::inputLine(int signal) const
 {
     if (!m_open)
-        throw CommError(CommError::PortNotOpen, "Operation valid only when the port is open");
+        throw RunError(RunError::PortNotOpen);
     if (!m_port)
         return false;
     const bool on = (m_port->pinoutSignals() & QSerialPort::PinoutSignals(signal)) != 0;

@@ -272,7 +272,7 @@ QString MacValues::pointerText() const
 {
     const std::optional<double> p = toNumber(m_app.macro().vars().MacPointer);
     if (!p)
-        throw RunError(RunError::WrongType);
+        throw RunError(RunError::TypeMismatch);
     return numText(*p);
 }
 
@@ -317,7 +317,7 @@ QString MacValues::lookup(QString& name)
                 const QStringList& fields = m_app.interpreter().SplitFields;
                 const double n = roundHalfEven(val(QStringView(name).mid(5)));
                 if (n < 0 || n >= fields.size())
-                    throw RunError(RunError::OutOfRange);
+                    throw RunError(RunError::SubscriptOutOfRange);
                 value = fields.at(qsizetype(n));
             });
         }

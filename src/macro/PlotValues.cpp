@@ -112,7 +112,7 @@ double cornerNumber(const DrawValue& v)
         return v.number();
     const std::optional<double> n = toNumber(v.token());
     if (!n)
-        throw RunError(RunError::WrongType);
+        throw RunError(RunError::TypeMismatch);
     return *n;
 }
 
@@ -229,7 +229,7 @@ QString digitalBitValue(App& app, QString& name)
         return QStringLiteral("0");
     const double position = roundHalfEven(length - n - 1);
     if (position < 1)
-        throw RunError(RunError::InvalidArgument);
+        throw RunError(RunError::InvalidCall);
     return line.mid(qsizetype(position) - 1, 1);
 }
 
@@ -241,7 +241,7 @@ void channelStatValue(App& app, QString& name, QString& value)
         name = trim(name);
         const double n = roundHalfEven(val(QStringView(name).mid(s.prefix.size())));
         if (n < 0 || n >= ChannelStats::kChannels)
-            throw RunError(RunError::OutOfRange);
+            throw RunError(RunError::SubscriptOutOfRange);
         value = trim(s.read(app.plot().stats, size_t(n)));
     }
 }

@@ -208,8 +208,8 @@ private slots:
             bool failed = false;
             try {
                 value(a, QLatin1String(name));
-            } catch (const CommError& e) {
-                failed = e.number() == CommError::PortNotOpen;
+            } catch (const RunError& e) {
+                failed = e.kind() == RunError::PortNotOpen;
             }
             QVERIFY2(failed, name);
             QCOMPARE(a.state().ErrContext, QStringLiteral("Error returning macro value ") + QLatin1String(name));
@@ -341,7 +341,7 @@ private slots:
         QCOMPARE(r.value, u"17.5"_qs);
         QCOMPARE(r.name, u"AINVAL4"_qs);
         a.macro().vars().MacPointer = u"x"_qs;
-        QCOMPARE(failureOf(a, u"AINVAL&"_qs), int(RunError::WrongType));
+        QCOMPARE(failureOf(a, u"AINVAL&"_qs), int(RunError::TypeMismatch));
         // Without "&" the pointer is not read.
         QCOMPARE(value(a, u"AINVAL4"_qs), u"17.5"_qs);
     }
@@ -400,7 +400,7 @@ private slots:
     {
         QFETCH(QString, name);
         PlotFixture t;
-        QCOMPARE(failureOf(t.app(), name), int(RunError::OutOfRange));
+        QCOMPARE(failureOf(t.app(), name), int(RunError::SubscriptOutOfRange));
         QCOMPARE(t->state().ErrContext, QStringLiteral("Error returning macro value ") + name);
         QCOMPARE(t.errorLogLines(u"frmmain.MacValues"_qs), 0);
     }
@@ -661,8 +661,8 @@ private slots:
         QTest::addColumn<int>("failure");
         QTest::newRow("XA zero time span") << "XA" << true << int(RunError::DivisionByZero);
         QTest::newRow("XF zero time span") << "XF" << true << int(RunError::DivisionByZero);
-        QTest::newRow("XF SETX with a unit") << "XF" << false << int(RunError::WrongType);
-        QTest::newRow("YF SETY empty") << "YF" << false << int(RunError::WrongType);
+        QTest::newRow("XF SETX with a unit") << "XF" << false << int(RunError::TypeMismatch);
+        QTest::newRow("YF SETY empty") << "YF" << false << int(RunError::TypeMismatch);
         QTest::newRow("XP zero-width window") << "XP" << false << int(RunError::DivisionByZero);
     }
     void clickReadoutFailures()
