@@ -9,6 +9,7 @@
 #include "interpreter/Interpreter.h"
 #include "macro/MacValues.h"
 #include "plot/Plot.h"
+#include "plot/TraceGeometry.h"
 
 #include <array>
 #include <cmath>
@@ -49,15 +50,8 @@ QString corners(MacValues& m)
 
 // ---- Plot time and stored points ---------------------------------------------------------------
 
-double plotTime(MacValues& m) { return m.app().interpreter().lineTime; }
-
-// The date and time of the current plot time.
-QDateTime plotClock(MacValues& m)
-{
-    const QDateTime base = plot(m).time.realTimeBase;
-    const double serial = dateSerial(base.isValid() ? base : QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
-    return serialToDateTime(serial + plotTime(m) / 86400.0);
-}
+double plotTime(MacValues& m) { return plot(m).time.lineTime; }
+QDateTime plotClock(MacValues& m) { return plot(m).time.clockAt(plotTime(m)); }
 
 QString plotTimeValue(MacValues& m) { return numText(plotTime(m)); }
 QString plotClockTime(MacValues& m) { return formatDateTime(plotClock(m), u"hh:mm:ss"); }
@@ -66,24 +60,10 @@ QString plotClockDate(MacValues& m) { return formatDateTime(plotClock(m), u"mm/d
 QString storedPoints(MacValues& m) { return QString::number(plot(m).data.DatPointer); }
 
 // ---- Click read-outs --------------------------------------------------------------------------
-// The page's Y axis is mirrored: a value v is drawn at LogC(AnalogMax) + LogC(AnalogMin) - v.
-
-struct AnalogEnds {
-    double top;     // LogC(AnalogMax)
-    double bottom;  // LogC(AnalogMin)
-};
-AnalogEnds analogEnds(Plot& p)
-{
-    const double top = p.LogC(p.scale.AnalogMax);
-    return {top, p.LogC(p.scale.AnalogMin)};
-}
+// The page's Y axis is mirrored (the trace geometry's flip); the read-outs undo it.
 
 // The click's value on the Y scale, before a logarithmic scale is undone.
-double clickScaleY(MacValues& m)
-{
-    const AnalogEnds e = analogEnds(plot(m));
-    return e.top + e.bottom - clickY(m);
-}
+double clickScaleY(MacValues& m) { return TraceGeometry::of(plot(m)).flip(clickY(m)); }
 
 double areaX(MacValues& m)
 {
@@ -98,8 +78,8 @@ double areaY(MacValues& m)
 {
     Plot& p = plot(m);
     if (m.app().drawing().modeZero()) {
-        const AnalogEnds e = analogEnds(p);
-        return 100 - divided((clickY(m) - e.bottom) * 100, e.top - e.bottom);
+        const TraceGeometry g = TraceGeometry::of(p);
+        return 100 - divided((clickY(m) - g.lo) * 100, g.hi - g.lo);
     }
     const PictureBox* page = p.drawSurface;
     return 255 - divided((clickY(m) - page->scaleTop()) * 255, page->scaleHeight());

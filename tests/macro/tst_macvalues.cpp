@@ -583,12 +583,12 @@ private slots:
         PlotFixture t;
         App& a = t.app();
         a.plot().time.realTimeBase = QDateTime(QDate(2024, 3, 7), QTime(10, 0, 0));
-        a.interpreter().lineTime = 90;
+        a.plot().time.lineTime = 90;
         QCOMPARE(value(a, u"PTIME"_qs), u"90"_qs);
         QCOMPARE(value(a, u"PRTIME"_qs), u"10:01:30"_qs);
         QCOMPARE(value(a, u"PRDT"_qs), u"03/07/24 10:01:30"_qs);
         QCOMPARE(value(a, u"PRDATE"_qs), u"03/07/24"_qs);
-        a.interpreter().lineTime = 14 * 3600 + 0.25;  // past midnight
+        a.plot().time.lineTime = 14 * 3600 + 0.25;  // past midnight
         QCOMPARE(value(a, u"PRDT"_qs), u"03/08/24 00:00:00"_qs);
         QCOMPARE(value(a, u"PTIME"_qs), u"50400.25"_qs);
 
