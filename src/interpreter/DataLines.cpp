@@ -8,6 +8,8 @@
 // second, and a plotted value paints only its own segment.
 
 #include "core/App.h"
+#include "core/RunError.h"
+#include "link/FieldSplit.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
@@ -83,23 +85,23 @@ QString Interpreter::dataLogRecord(const QString& fields)
 void Interpreter::analogLine(QString& line)
 {
     const DataSwitches& sw = dataSwitches();
-    ProgramState& st = m_app.state();
     LogWindow& log = m_app.logWindow();
-    if (log.chkAnalog->isChecked())
+    const QString& parseChar = m_app.fields().ParseChar;
+    if (log.logsAnalog())
         log.addLog(line);
     // An empty delimiter would split nothing (and a replace of it would insert everywhere).
-    const bool special = sw.specialParse->isChecked() && !st.ParseChar.isEmpty();
+    const bool special = sw.specialParse->isChecked() && !parseChar.isEmpty();
 
     if (sw.savDat->isChecked() && (!m_time.historyMode || m_time.hisdLine) && dataHooks.writeDataRecord) {
         QString fields = line;
         if (special)
-            fields.replace(st.ParseChar, QStringLiteral(","));
+            fields.replace(parseChar, QStringLiteral(","));
         dataHooks.writeDataRecord(dataLogRecord(fields));
     }
     if (special) {
         lastMessage = line;
-        SplitFields = line.split(st.ParseChar);
-        line.replace(st.ParseChar, QStringLiteral(","));
+        SplitFields = line.split(parseChar);
+        line.replace(parseChar, QStringLiteral(","));
     }
 
     if (sw.useA->isChecked() && !m_time.hisdLine) {
@@ -218,7 +220,7 @@ void Interpreter::digitalLine(QString& line)
     if (!sw.plotButton->isChecked())
         return;
     LogWindow& log = m_app.logWindow();
-    if (log.chkDigital->isChecked())
+    if (log.logsDigital())
         log.addLog(line);
 
     QString text = line;

@@ -1,10 +1,10 @@
 #include "plot/PlotState.h"
 
+#include "core/RunError.h"
 #include "core/TextNum.h"
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
 namespace tw {
 
@@ -40,7 +40,7 @@ void PlotDataBuffer::reset(double maxDataPoints)
 size_t PlotDataBuffer::nextSlot() const
 {
     if (!holds(DatPointer))
-        throw std::out_of_range("Subscript out of range");
+        throw RunError(RunError::SubscriptOutOfRange);
     return size_t(DatPointer);
 }
 

@@ -1,4 +1,5 @@
 #include "plot/Redraw.h"
+#include "core/RunError.h"
 
 #include "core/App.h"
 #include "core/ErrorLog.h"
@@ -24,7 +25,7 @@ namespace {
 double plainLog10(double v)
 {
     if (!(v > 0))
-        throw std::domain_error("Invalid procedure call or argument");
+        throw RunError(RunError::InvalidCall);
     return std::log10(v);
 }
 
@@ -32,7 +33,7 @@ int penWidth(double w)
 {
     const std::optional<int> whole = cint(w);
     if (!whole)
-        throw std::overflow_error("Overflow");
+        throw RunError(RunError::Overflow);
     return *whole;
 }
 
@@ -49,7 +50,8 @@ Redraw::Redraw(App& app, Plot& plot) : m_app(app), m_plot(plot)
 {
     m_wait = new QTimer(this);
     m_wait->setSingleShot(true);
-    connect(m_wait, &QTimer::timeout, this, &Redraw::interleaveTick);
+    connect(m_wait, &QTimer::timeout, this,
+            [this] { guardEntry(m_app, QStringLiteral("frmmain.Redraw"), [this] { interleaveTick(); }); });
 }
 
 Redraw::~Redraw() = default;
@@ -140,7 +142,7 @@ void Redraw::replay()
         } else {
             // The store was made smaller during an interleave: the rest of the bounds lies past
             // its end too. One report, then the pass ends as a complete one.
-            step([] { throw std::out_of_range("Subscript out of range"); });
+            step([] { throw RunError(RunError::SubscriptOutOfRange); });
             m_pass.next = m_pass.end;
         }
         // Interleave: the pass stops here and a timer gives the interpreter its time.

@@ -7,12 +7,12 @@
 
 #include "core/App.h"
 #include "core/MainWindow.h"
+#include "core/RunError.h"
 #include "core/TextNum.h"
 
 #include <QAction>
 #include <algorithm>
 #include <array>
-#include <stdexcept>
 
 namespace tw {
 
@@ -48,7 +48,7 @@ double TraceGeometry::laneHeight(Plot& plot)
 {
     const double n = plot.isLogY() ? 16 : plot.axis.AnalogGridLines;
     if (n == 0)
-        throw std::domain_error("Division by zero");
+        throw RunError(RunError::DivisionByZero);
     const TraceGeometry g = of(plot);
     return (g.hi - g.lo) / n;
 }
