@@ -76,7 +76,6 @@ public:
     void clearPortList();
     void addPortListItem(const QString& text);
     void selectFirstPort();
-
     // What the plot reads and writes of the "Axis" tab.
     // The boxes "Analog Min" (`txtmin`) and "Analog Max" (`txtmax`) show these texts.
     void showAnalogLimits(const QString& minText, const QString& maxText);

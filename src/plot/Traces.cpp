@@ -6,13 +6,14 @@
 #include "plot/TraceGeometry.h"
 
 #include "core/App.h"
-#include "core/MainWindow.h"
 #include "core/RunError.h"
+#include "core/MainWindow.h"
 #include "core/TextNum.h"
 
 #include <QAction>
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 
 namespace tw {
 

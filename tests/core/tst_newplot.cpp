@@ -240,8 +240,7 @@ private slots:
         t->state().StartUpMac = macro;
         t->state().startUpParams = params;
         t->state().bracecheck = braces;
-        // No timer-driven pass (the pump or the watchdog) may take the line while newplot pumps
-        // events.
+        // No timer-driven pass may take the line while newplot pumps events.
         t->pump().Timer3->stop();
         t->pump().Timer4->stop();
         t->rawdatain().setText(QStringLiteral("pending\r"));
@@ -253,8 +252,7 @@ private slots:
     {
         TestApp t;
         t->start();
-        // No timer-driven pass (the pump or the watchdog) may take the line while newplot pumps
-        // events.
+        // No timer-driven pass may take the line while newplot pumps events.
         t->pump().Timer3->stop();
         t->pump().Timer4->stop();
         t->rawdatain().setText(QStringLiteral("1,2\r"));
