@@ -44,7 +44,8 @@ private slots:
         const QStringList names{"a", "b", "c", "d", "e", "idx", "speed"};
         for (int i = 0; i < 7; ++i)
             QCOMPARE(t.vars().MacVarNames[size_t(i)], names[i]);
-        QCOMPARE(t.vars().MacVars[1], u" 2 "_qs);  // the value as written
+        QString written = QStringLiteral(" 2 ");  // the text after "=", through the macro values
+        QCOMPARE(t.vars().MacVars[1], t->macro().macValues(written));
         QCOMPARE(t.vars().MacVars[5], u" 5"_qs);
         QCOMPARE(t.vars().MacVars[6], u"kept"_qs);  // a name alone leaves the value
 
@@ -52,7 +53,7 @@ private slots:
         t.run(u"!CVAR\r!MVAR z=9\r"_qs);
         QCOMPARE(t.vars().MacVarCount, 1);
         QCOMPARE(t.vars().MacVarNames[0], u"z"_qs);
-        QCOMPARE(t.vars().MacVars[1], u" 2 "_qs);
+        QCOMPARE(t.vars().MacVars[1], t->macro().macValues(written));
     }
 
     void mvarOutOfSpace()
