@@ -8,6 +8,7 @@
 #include "link/FieldSplit.h"
 #include "link/Link.h"
 #include "platform/SecretStore.h"
+#include "platform/Sound.h"
 #include "link/LinkOptions.h"
 #include "link/ReceivePump.h"
 #include "ui/Dialogs.h"
@@ -42,6 +43,7 @@ App::App(const AppConfig& cfg)
     if (!m_secrets)
         m_secrets = std::make_shared<KeychainSecretStore>();
     m_link = std::make_unique<Link>(*this, *m_secrets);
+    m_sound = std::make_unique<Sound>();
 }
 
 App::~App() = default;

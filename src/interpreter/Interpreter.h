@@ -68,6 +68,7 @@ public:
     QString channelLabel = QStringLiteral("R");  // label kept with points stored for the line
     QString lastMessage;          // the latest message (also an analog line under special parsing)
     QStringList SplitFields;      // fields read by the macro value "PARSE"
+    bool messagesOff = false;     // "MOFF": the messages window does not come up by itself
 
     DataLineHooks dataHooks;
 
