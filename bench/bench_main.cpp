@@ -4,6 +4,7 @@
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 #include "interpreter/Interpreter.h"
+#include "macro/MacroEngine.h"
 #include "link/LinkOptions.h"
 #include "plot/Plot.h"
 #include "ui/Dialogs.h"
@@ -203,6 +204,37 @@ void benchRedraw(const char* name, int n, qint64 budgetMs)
     report(name, clock.nsecsElapsed() / 1e6 / redraws, "ms");
 }
 
+// Macro-style lines through the whole pass: variable names, "%m" references, bracketed values,
+// bracket arithmetic and "!MATH" lines, as a running routine queues them.
+void benchExpansion(const char* name, qint64 budgetMs)
+{
+    BenchApp b;
+    tw::MacroVars& v = b.app->macro().vars();
+    v.MacVarNames[0] = QStringLiteral("count");
+    v.MacVarNames[1] = QStringLiteral("limit");
+    v.MacVarCount = 2;
+    v.MacVars[0] = QStringLiteral("0");
+    v.MacVars[1] = QStringLiteral("100");
+    const QString routine = QStringLiteral("!MATH count = count + 1\r"
+                                           "!SPLT %m0,%m1,(FOO)\r"
+                                           "!QSIZ [limit * 1000000]\r"
+                                           "!MATH %m2 = %m0 * 2\r"
+                                           "'comment %m2\r");
+    QString text;
+    for (int i = 0; i < 200; ++i)
+        text += routine;
+    const qint64 perFill = 200 * 5;
+    qint64 lines = 0;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        b.app->rawdatain().setText(text);
+        drain(*b.app);
+        lines += perFill;
+    } while (clock.elapsed() < budgetMs);
+    report(name, double(lines) / (clock.nsecsElapsed() / 1e9), "lines/s");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -222,6 +254,8 @@ int main(int argc, char** argv)
         benchData("data_lines_per_s_9ch", 9, 1000, false);
     if (wanted("redraw_ms_100k_points"))
         benchRedraw("redraw_ms_100k_points", 100000, 1000);
+    if (wanted("expansion_lines_per_s"))
+        benchExpansion("expansion_lines_per_s", 1000);
     if (wanted("bare_parse_lines_per_s_3ch"))
         benchBareParse("bare_parse_lines_per_s_3ch", 3, 500);
     std::fflush(stdout);

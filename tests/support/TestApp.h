@@ -49,6 +49,8 @@ public:
 
     // Message boxes shown so far (text only); no box ever waits in a test.
     QStringList messageBoxes;
+    // The answer every Yes/No box gets (its text is recorded in messageBoxes too).
+    bool yesNoAnswer = false;
 
     // Interpreter helpers: device text at the end of the receive buffer, one pass, the log list.
     void queue(const QString& text);
