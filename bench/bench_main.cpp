@@ -72,20 +72,27 @@ void report(const char* name, double value, const char* unit)
     std::fflush(stdout);
 }
 
+// Fills the buffer with `text` (holding `perFill` lines) and drains it until the budget is
+// spent; prints lines per second.
+void refillRate(const char* name, tw::App& app, const QString& text, qint64 perFill, qint64 budgetMs)
+{
+    qint64 lines = 0;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        app.rawdatain().setText(text);
+        drain(app);
+        lines += perFill;
+    } while (clock.elapsed() < budgetMs);
+    report(name, double(lines) / (clock.nsecsElapsed() / 1e9), "lines/s");
+}
+
 void benchBacklog(const char* name, qsizetype bytes, qint64 budgetMs)
 {
     BenchApp b;
     qsizetype perFill = 0;
     const QString text = backlog(bytes, perFill);
-    qint64 lines = 0;
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        b.app->rawdatain().setText(text);
-        drain(*b.app);
-        lines += perFill;
-    } while (clock.elapsed() < budgetMs);
-    report(name, double(lines) / (clock.nsecsElapsed() / 1e9), "lines/s");
+    refillRate(name, *b.app, text, perFill, budgetMs);
 }
 
 // Analog data lines of `channels` fields, CR LF, as a device sends them.
@@ -223,16 +230,7 @@ void benchExpansion(const char* name, qint64 budgetMs)
     QString text;
     for (int i = 0; i < 200; ++i)
         text += routine;
-    const qint64 perFill = 200 * 5;
-    qint64 lines = 0;
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        b.app->rawdatain().setText(text);
-        drain(*b.app);
-        lines += perFill;
-    } while (clock.elapsed() < budgetMs);
-    report(name, double(lines) / (clock.nsecsElapsed() / 1e9), "lines/s");
+    refillRate(name, *b.app, text, 200 * 5, budgetMs);
 }
 
 }  // namespace

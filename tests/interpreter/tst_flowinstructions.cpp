@@ -22,20 +22,7 @@ struct Fixture : TestApp {
         setClockSeconds(36000);
         check(QStringLiteral("mnuErrT"));
     }
-    void drain()
-    {
-        for (int i = 0; i < 100 && app().rawdatain().indexOf(u'\r') >= 0; ++i)
-            runPass();
-    }
-    // Keywords run, in order: the test uses unknown keywords, which report themselves.
-    QStringList ran() const
-    {
-        QStringList out;
-        for (const QString& l : logLines())
-            if (l.endsWith(u" -- Invalid Command Code"_qs))
-                out << l.left(4);
-        return out;
-    }
+    QStringList ran() const { return unknownKeywordsRun(); }
     // Instruction lines as the dispatcher logs them ("Cntl"), without their CR.
     QStringList instructionLines() const
     {

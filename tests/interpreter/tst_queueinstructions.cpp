@@ -17,20 +17,7 @@ struct Fixture : TestApp {
         setClockSeconds(36000);
         check(QStringLiteral("mnuErrT"));
     }
-    void drain()
-    {
-        for (int i = 0; i < 100 && app().rawdatain().indexOf(u'\r') >= 0; ++i)
-            runPass();
-    }
-    // Keywords run, in order: unknown keywords report themselves.
-    QStringList ran() const
-    {
-        QStringList out;
-        for (const QString& l : logLines())
-            if (l.endsWith(u" -- Invalid Command Code"_qs))
-                out << l.left(4);
-        return out;
-    }
+    QStringList ran() const { return unknownKeywordsRun(); }
 };
 }  // namespace
 

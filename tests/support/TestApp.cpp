@@ -41,6 +41,21 @@ void TestApp::queue(const QString& text) { m_app->rawdatain().append(text); }
 
 void TestApp::runPass() { m_app->interpreter().ProcessData(); }
 
+void TestApp::drain()
+{
+    for (int i = 0; i < 100 && m_app->rawdatain().indexOf(u'\r') >= 0; ++i)
+        runPass();
+}
+
+QStringList TestApp::unknownKeywordsRun() const
+{
+    QStringList out;
+    for (const QString& l : logLines())
+        if (l.endsWith(QLatin1String(" -- Invalid Command Code")))
+            out << l.left(4);
+    return out;
+}
+
 QStringList TestApp::logLines() const
 {
     QStringList out;

@@ -55,6 +55,11 @@ public:
     // Interpreter helpers: device text at the end of the receive buffer, one pass, the log list.
     void queue(const QString& text);
     void runPass();
+    // Passes until no complete line is left (at most 100).
+    void drain();
+    // The keywords that ran, in order, of the lines with unknown keywords (each reports itself):
+    // tests of queueing use them as markers.
+    QStringList unknownKeywordsRun() const;
     QStringList logLines() const;
     QString status() const;  // status panel 2
     // Checks a menu item without running its handler.
