@@ -165,7 +165,9 @@ QString tableColumn(QString c)
 // matches nothing.
 void tableLookup(App& app, const QString& list, const QString& key, QString& value)
 {
-    const QStringList lines = readLines(app.paths().toNative(lookupTableFile(app)));
+    const QString file = lookupTableFile(app);
+    app.mainWindow().cmdLookup.FileName = file;
+    const QStringList lines = readLines(app.paths().toNative(file));
     const QString header = list.toUpper() + u':';
     const QString bareKey = trim(key);
     bool inList = false;

@@ -322,6 +322,7 @@ private slots:
         f.close();
         t->state().StartUpMac = u"c:\\tables\\demo.TWM"_qs;
         QCOMPARE(t.expand(u"(colors::red)"_qs), u"1"_qs);
+        QCOMPARE(t->mainWindow().cmdLookup.FileName, u"c:\\tables\\demo.TWT"_qs);
     }
 
     // Values that lead back to each other: the loop is reported, the line goes on as it was
