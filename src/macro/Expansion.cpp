@@ -250,7 +250,9 @@ QString replacedata(App& app, const QString& line, int mode)
 
     // One scan decides whether any stage can change the line.
     CharMask mask(line);
-    if (!mask.has(u'(') && !mask.has(u'[') && !mask.has(u'%') && !mathMayAct(mask) && !nameMayOccur(vars, mask))
+    // (Only the stages of tokens, names and brackets can create a "%m" the line lacks.)
+    const bool references = mask.has(u'%') && line.contains(QLatin1String("%m"));
+    if (!mask.has(u'(') && !mask.has(u'[') && !references && !mathMayAct(mask) && !nameMayOccur(vars, mask))
         return line;
     if (mode != -1 && onSkipList(line))
         return line;

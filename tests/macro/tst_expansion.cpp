@@ -88,6 +88,8 @@ private slots:
         QTest::newRow("%m then a letter") << "%m5x\r" << QStringList{"5= 7 "} << none << "7x\r";
         QTest::newRow("%m100 is %m10 and 0") << "%m100\r" << QStringList{"10=a", "1=b", "100=c"} << none << "a0\r";
         QTest::newRow("%m05 is %m0 and 5") << "%m05\r" << QStringList{"0=a", "5=b"} << none << "a5\r";
+        QTest::newRow("digital line unchanged") << "%0101\r" << QStringList{"0=x"} << none << "%0101\r";
+        QTest::newRow("a lone % and a reference") << "50% of %m1\r" << QStringList{"1=x"} << none << "50% of x\r";
         QTest::newRow("%M never") << "%M5\r" << QStringList{"5=b"} << none << "%M5\r";
         QTest::newRow("value with a lower index substituted again")
             << "%m7\r" << QStringList{"7=<%m3>", "3=three"} << none << "<three>\r";
