@@ -16,7 +16,6 @@
 #include <bitset>
 #include <cmath>
 #include <functional>
-#include <stdexcept>
 
 namespace tw {
 
@@ -98,7 +97,7 @@ QStringList readLines(const QString& path, qsizetype wanted = -1)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("File not found");
+        throw RunError(RunError::FileNotFound);
     QStringList lines;
     while ((wanted < 0 || lines.size() < wanted) && !f.atEnd()) {
         QByteArray chunk = f.readLine();  // up to and with its LF
@@ -126,28 +125,28 @@ QString dataLogField(App& app, const QString& name)
         app.paths().toNative(logName.contains(u':') ? logName : Paths::join(app.state().DocPath, logName));
     QFile probe(path);
     if (!probe.open(QIODevice::ReadOnly))
-        throw std::runtime_error("File not found");
+        throw RunError(RunError::FileNotFound);
     probe.close();
     if (!lineNo)
-        throw RunError(RunError::WrongType);
+        throw RunError(RunError::TypeMismatch);
     // Lines 0 to L are read; the last one read holds the field.
     const double l = std::floor(*lineNo);
     if (l > 1e9)
-        throw std::runtime_error("Input past end of file");
+        throw RunError(RunError::InputPastEndOfFile);
     const qsizetype count = l < 0 ? 0 : qsizetype(l) + 1;
     const QStringList lines = readLines(path, count);
     if (lines.size() < count)
-        throw std::runtime_error("Input past end of file");
+        throw RunError(RunError::InputPastEndOfFile);
     FieldSplitter& fields = app.fields();
     fields.ParseData(count > 0 ? lines.last() : QString());
     const auto f = toNumber(fieldText);
     if (!f)
-        throw RunError(RunError::WrongType);
+        throw RunError(RunError::TypeMismatch);
     const auto index = clng(*f);
     if (!index)
         throw RunError(RunError::Overflow);
     if (*index < 0 || *index >= fields.ParsedFields.size())
-        throw RunError(RunError::OutOfRange);
+        throw RunError(RunError::SubscriptOutOfRange);
     return fields.ParsedFields.at(*index);
 }
 
@@ -183,7 +182,7 @@ void tableLookup(App& app, const QString& list, const QString& key, QString& val
         trapped(app, kProcName, [&] {
             const qsizetype tab = line.indexOf(u'\t');
             if (tab < 0)
-                throw RunError(RunError::InvalidArgument);
+                throw RunError(RunError::InvalidCall);
             const QString first = tableColumn(line.left(tab));
             const QString second = tableColumn(line.mid(tab + 1));
             if (equalsCI(first, bareKey)) {
@@ -324,7 +323,7 @@ QString replacedata(App& app, const QString& line, int mode)
         step([&] {
             const auto pointer = toNumber(vars.MacPointer);
             if (!pointer)
-                throw RunError(RunError::WrongType);
+                throw RunError(RunError::TypeMismatch);
             text = replaced(text, u"%m&", QString(QStringLiteral("%m") + numText(*pointer)));
         });
 

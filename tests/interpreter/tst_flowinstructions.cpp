@@ -1,6 +1,7 @@
-#include "TestApp.h"
+#include "LineFixture.h"
 #include "core/MainWindow.h"
 #include "interpreter/Interpreter.h"
+#include "link/FieldSplit.h"
 #include "link/ReceivePump.h"
 #include "macro/MacroEngine.h"
 #include "platform/Sound.h"
@@ -13,15 +14,9 @@
 #include <QtTest>
 
 using namespace tw;
-using tw::test::TestApp;
 
 namespace {
-struct Fixture : TestApp {
-    Fixture()
-    {
-        setClockSeconds(36000);
-        check(QStringLiteral("mnuErrT"));
-    }
+struct Fixture : tw::test::LineFixture {
     QStringList ran() const { return unknownKeywordsRun(); }
     // Instruction lines as the dispatcher logs them ("Cntl"), without their CR.
     QStringList instructionLines() const
@@ -267,7 +262,7 @@ private slots:
         t.queue(u"!SPLT a,b,,c\r"_qs);
         t.runPass();
         QCOMPARE(t->interpreter().SplitFields, (QStringList{u" a"_qs, u"b"_qs, u""_qs, u"c"_qs}));
-        t->state().ParseChar = u";"_qs;
+        t->fields().ParseChar = u";"_qs;
         t.queue(u"!SPLT x;y,z\r"_qs);
         t.runPass();
         QCOMPARE(t->interpreter().SplitFields, (QStringList{u" x"_qs, u"y,z"_qs}));

@@ -1,4 +1,4 @@
-#include "TestApp.h"
+#include "LineFixture.h"
 #include "core/MainWindow.h"
 #include "interpreter/Interpreter.h"
 #include "interpreter/KeywordIndex.h"
@@ -11,12 +11,7 @@ using namespace tw;
 using tw::test::TestApp;
 
 namespace {
-struct Fixture : TestApp {
-    Fixture()
-    {
-        setClockSeconds(36000);
-        check(QStringLiteral("mnuErrT"));
-    }
+struct Fixture : tw::test::LineFixture {
     QStringList ran() const { return unknownKeywordsRun(); }
 };
 }  // namespace

@@ -43,6 +43,7 @@ void TestApp::runPass() { m_app->interpreter().ProcessData(); }
 
 void TestApp::drain()
 {
+    // A pass can leave the last complete line to the next pass: run a bounded number of them.
     for (int i = 0; i < 100 && m_app->rawdatain().indexOf(u'\r') >= 0; ++i)
         runPass();
 }

@@ -55,7 +55,7 @@ public:
     // Interpreter helpers: device text at the end of the receive buffer, one pass, the log list.
     void queue(const QString& text);
     void runPass();
-    // Passes until no complete line is left (at most 100).
+    // Runs passes until no complete line is left in the receive buffer.
     void drain();
     // The keywords that ran, in order, of the lines with unknown keywords (each reports itself):
     // tests of queueing use them as markers.

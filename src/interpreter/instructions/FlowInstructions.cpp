@@ -86,7 +86,7 @@ bool conditionHolds(App& app, const QString& a, QString op, const QString& b)
         const auto da = dateValue(a, year);
         const auto db = dateValue(b, year);
         if (!da || !db)
-            throw RunError(RunError::WrongType);
+            throw RunError(RunError::TypeMismatch);
         return *orderingHolds(op, sign(*da, *db));
     }
     if (isNumeric(a) && isNumeric(b)) {
@@ -130,7 +130,7 @@ void registerFlowInstructions(App& app, KeywordTable& table)
 
     // SplitFields := the parameter text split at the special parse delimiter, all pieces kept.
     table.add(QStringLiteral("SPLT"), [&app](Instruction& ins) {
-        const QString& by = app.state().ParseChar;
+        const QString& by = app.fields().ParseChar;
         app.interpreter().SplitFields = by.isEmpty() ? QStringList{ins.param} : ins.param.split(by);
     });
 
@@ -144,7 +144,7 @@ void registerFlowInstructions(App& app, KeywordTable& table)
         const auto first = toNumber(from);
         const auto last = toNumber(to);
         if (!first || !last)
-            throw RunError(RunError::WrongType);
+            throw RunError(RunError::TypeMismatch);
         const double step = val(from) > val(to) ? -1 : 1;
         QString lines;
         for (double i = *first; step > 0 ? i <= *last : i >= *last; i += step)
