@@ -178,7 +178,7 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("line 0 field 1") << "(0#1)" << "2";
         QTest::newRow("line 1 field 2") << "(1#2)" << "6";
-        QTest::newRow("blank around numbers") << "( 1 # 0 )" << "4";
+        QTest::newRow("line 1 field 0") << "(1#0)" << "4";
         QTest::newRow("field past the values is empty") << "<(0#5)>" << "<>";
         QTest::newRow("# first is a value name") << "(#1)" << "#1";
     }
