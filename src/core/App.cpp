@@ -13,6 +13,8 @@
 #include "ui/Dialogs.h"
 #include "plot/Plot.h"
 #include "drawing/Drawing.h"
+#include "files/Logs.h"
+#include "ui/MessagesWindow.h"
 #include "ui/LogWindow.h"
 #include "ui/Splash.h"
 
@@ -42,6 +44,9 @@ App::App(const AppConfig& cfg)
     if (!m_secrets)
         m_secrets = std::make_shared<KeychainSecretStore>();
     m_link = std::make_unique<Link>(*this, *m_secrets);
+    m_messages = std::make_unique<MessagesWindow>();
+    m_main->hooks.unloadForm.insert(QStringLiteral("frmMsgs"), [this] { m_messages->hide(); });
+    m_logs = std::make_unique<Logs>(*this);
 }
 
 App::~App() = default;

@@ -30,6 +30,8 @@ class Plot;
 class Drawing;
 class Link;
 class SecretStore;
+class Logs;
+class MessagesWindow;
 
 struct AppConfig {
     PathConfig paths;
@@ -81,6 +83,10 @@ public:
     // The device link: connect toggle, serial and TCP links, binary records, sending, lamps.
     Link& link() { return *m_link; }
     SecretStore& secrets() { return *m_secrets; }
+    // The data and message logs.
+    Logs& logs() { return *m_logs; }
+    // The messages window `frmMsgs`.
+    MessagesWindow& messages() { return *m_messages; }
 
 private:
     Paths m_paths;
@@ -106,6 +112,8 @@ private:
     std::unique_ptr<Drawing> m_drawing;
     std::shared_ptr<SecretStore> m_secrets;
     std::unique_ptr<Link> m_link;
+    std::unique_ptr<MessagesWindow> m_messages;
+    std::unique_ptr<Logs> m_logs;
 };
 
 }  // namespace tw

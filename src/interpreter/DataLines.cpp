@@ -85,7 +85,7 @@ QString Interpreter::chanTimeText()
         const QDateTime base = m_app.plot().time.realTimeBase;
         const double serial = dateSerial(base.isValid() ? base : QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
         return formatDateTime(serialToDateTime(serial + lineTime / 86400.0), u"mm/dd/yy hh:mm:ss")
-               + format(lineTime - vbInt(lineTime), u".00");
+               + hundredths(lineTime);
     }
     // The clock's date and time of day; the text is built once a second.
     return stampText(m_app.clock().reading());
@@ -120,26 +120,44 @@ void Interpreter::storeAnalogPoint(const QString& text, int channel)
         ++data.DatPointer;
 }
 
+const QString& Interpreter::logStamp()
+{
+    // The date and time change once a second: that part is built once a second.
+    const Clock::Reading now = m_app.clock().reading();
+    const qint64 second = now.date.toJulianDay() * 86400 + now.msecs / 1000;
+    if (second != m_logStampSecond) {
+        m_logStampSecond = second;
+        const QDateTime when(now.date, QTime::fromMSecsSinceStartOfDay(now.msecs - now.msecs % 1000));
+        m_logStamp = formatDateTime(when, u"mm/dd/yy hh:mm:ss") + QStringLiteral(".00");
+    }
+    // The hundredths of the reading, truncated.
+    const int h = (now.msecs % 1000) / 10;
+    m_logStamp[m_logStamp.size() - 2] = QChar(u'0' + h / 10);
+    m_logStamp[m_logStamp.size() - 1] = QChar(u'0' + h % 10);
+    return m_logStamp;
+}
+
 // The record of a data line in the data log: [time stamp,] line time, digital bits, fields.
 QString Interpreter::dataLogRecord(const QString& fields)
 {
     QString record;
-    if (dataSwitches().timeStamp->isChecked()) {
-        if (historyMode) {
-            record = chanTimeText() + u',';
-        } else {
-            const Clock::Reading now = m_app.clock().reading();
-            const QDateTime when(now.date, QTime::fromMSecsSinceStartOfDay(now.msecs));
-            // The fraction of the clock reading held in single precision.
-            const double clock = double(float(now.msecs / 1000.0));
-            record = formatDateTime(when, u"mm/dd/yy hh:mm:ss") + format(clock - vbInt(clock), u".00") + u',';
-        }
-    }
     const QString& bits = m_app.plot().live.PrevDigitalBits;
-    QString text = fields;
+    record.reserve(32 + fields.size() + bits.size());
+    if (dataSwitches().timeStamp->isChecked()) {
+        record += historyMode ? chanTimeText() : logStamp();
+        record += u',';
+    }
+    QStringView text(fields);
     if (text.endsWith(kCR))
         text.chop(1);
-    record += format(lineTime, u"0.000") + u',' + (bits.isEmpty() ? QStringLiteral(" ") : bits) + u',' + text;
+    record += format(lineTime, u"0.000");
+    record += u',';
+    if (bits.isEmpty())
+        record += u' ';
+    else
+        record += bits;
+    record += u',';
+    record += text;
     return record;
 }
 
@@ -335,7 +353,14 @@ void Interpreter::macroOnlyRoad(const QString& line)
 void Interpreter::defaultRoutine(const QString& line)
 {
     const DataSwitches& sw = dataSwitches();
-    if (!sw.useDefault->isChecked() || (sw.useA->isChecked() && hisdLine) || !dataHooks.runDefaultRoutine)
+    if (!sw.useDefault->isChecked() || (sw.useA->isChecked() && hisdLine))
+        return;
+    runDefaultRoutine(line);
+}
+
+void Interpreter::runDefaultRoutine(const QString& line)
+{
+    if (!dataHooks.runDefaultRoutine)
         return;
     ProgramState& st = m_app.state();
     const QString upper = st.StartUpMac.toUpper();

@@ -39,6 +39,10 @@ struct DataLineHooks {
     // Values window: the channel-0 value v of a plotted data line (its boxes and extremes);
     // the running sum and count are in Plot::live.
     std::function<void(double v)> showAnalogValue;
+    // Objects: queues the code of every object whose name holds "DM_", for each message.
+    std::function<void()> messageArrival;
+    // Objects: queues the message-arrival code `oMessageCode` (also when it is empty).
+    std::function<void()> messageCode;
 };
 
 class Interpreter {
@@ -68,6 +72,7 @@ public:
     QString channelLabel = QStringLiteral("R");  // label kept with points stored for the line
     QString lastMessage;          // the latest message (also an analog line under special parsing)
     QStringList SplitFields;      // fields read by the macro value "PARSE"
+    bool messagesOff = false;     // "MOFF": a message does not bring up the messages window
 
     DataLineHooks dataHooks;
 
@@ -77,6 +82,12 @@ public:
     // Time text of a new channel minimum or maximum: the date and time of the clock, or in
     // history mode the date-time of the line with its hundredths.
     QString chanTimeText();
+    // The stamp of log records outside history mode: the clock's date and time
+    // ("mm/dd/yy hh:mm:ss") and the hundredths of its second, truncated.
+    const QString& logStamp();
+    // The DEFAULT routine's call for a text (a data line or a message): CurrentMacroFile and
+    // CommonDialog2 name the start-up macro file, then the routine runs with the text's fields.
+    void runDefaultRoutine(const QString& text);
 
 private:
     enum class Next { AfterLine, NextLine, EndPass, Stopped };
@@ -153,6 +164,8 @@ private:
     int m_pointsBarValue = -1;
     int m_queBarValue = -1;
     QString m_stampText;
+    QString m_logStamp;
+    qint64 m_logStampSecond = -1;
 };
 
 }  // namespace tw

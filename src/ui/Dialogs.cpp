@@ -22,6 +22,18 @@ void Dialogs::msgBox(const QString& text, const QString& title, Icon icon)
     box.exec();
 }
 
+bool Dialogs::msgBoxYesNo(const QString& text, const QString& title, Icon icon)
+{
+    const QString t = title.isEmpty() ? SettingsStore::titleApp() : title;
+    if (m_yesNo)
+        return m_yesNo(text, t);
+    const QMessageBox::Icon qicon = icon == Icon::Information ? QMessageBox::Information
+                                    : icon == Icon::Critical  ? QMessageBox::Critical
+                                                              : QMessageBox::Question;
+    QMessageBox box(qicon, t, text, QMessageBox::Yes | QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 QString Dialogs::inputBox(const QString& prompt, const QString& defaultAnswer, const QString& title)
 {
     if (m_answerer)

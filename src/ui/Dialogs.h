@@ -19,6 +19,12 @@ public:
 
     void setRecorder(Recorder r) { m_recorder = std::move(r); }
 
+    // A question with Yes and No buttons: true on Yes. Tests install an answerer that scripts
+    // the user's answer.
+    using YesNoAnswerer = std::function<bool(const QString& text, const QString& title)>;
+    bool msgBoxYesNo(const QString& text, const QString& title = {}, Icon icon = Icon::None);
+    void setYesNoAnswerer(YesNoAnswerer a) { m_yesNo = std::move(a); }
+
     // An input box: the typed answer, empty on Cancel. Tests install an answerer.
     using Answerer = std::function<QString(const QString& prompt, const QString& defaultAnswer)>;
     QString inputBox(const QString& prompt, const QString& defaultAnswer = {}, const QString& title = {});
@@ -28,6 +34,7 @@ private:
 
     Recorder m_recorder;
     Answerer m_answerer;
+    YesNoAnswerer m_yesNo;
 };
 
 }  // namespace tw

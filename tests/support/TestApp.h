@@ -47,8 +47,10 @@ public:
     void writeProgramFile(const QString& rel, const QByteArray& content);
     static QByteArray readFile(const QString& path);
 
-    // Message boxes shown so far (text only); no box ever waits in a test.
+    // Message boxes shown so far (text only); no box ever waits in a test. Yes/No questions
+    // are listed too and answered with `yesNoAnswer`.
     QStringList messageBoxes;
+    bool yesNoAnswer = true;
 
     // Interpreter helpers: device text at the end of the receive buffer, one pass, the log list.
     void queue(const QString& text);
