@@ -70,7 +70,7 @@ QString canonicalPath(const QString& nativePath)
     return cur;
 }
 
-bool CheckKill(App& app, const QString& killstr, const QString& base)
+bool CheckKill(App& app, const QString& killstr)
 {
     Dialogs& dialogs = app.dialogs();
     if (restrictedExtension(killstr) || killstr.contains(u'*') || killstr.contains(u'?')) {
@@ -81,25 +81,24 @@ bool CheckKill(App& app, const QString& killstr, const QString& base)
     if (!app.mainWindow().isChecked(QStringLiteral("mnuReqApp")))
         return true;
     // A rooted name names a place of its own as surely as a drive colon does.
-    const bool rooted = killstr.startsWith(u'/');
-    if (!killstr.contains(u':') && !killstr.contains(QLatin1String("..")) && !rooted)
+    // Blanks around a name are no part of the file it names (the name boxes keep it trimmed).
+    const QString name = trim(killstr);
+    const bool rooted = name.startsWith(u'/');
+    if (!name.contains(u':') && !name.contains(QLatin1String("..")) && !rooted)
         return true;
 
     const Paths& paths = app.paths();
     const QString docs = app.state().DocPath;
-    const QString relBase = base.isEmpty() ? docs : base;
-    auto resolve = [&](const QString& name) {
-        return canonicalPath(paths.toNative(name, killstr.contains(u':') || rooted ? QString() : relBase));
-    };
-    const QString target = resolve(killstr);
+    // A relative name lies in the documents folder, where the logs place it.
+    const QString target = canonicalPath(paths.toNative(name, name.contains(u':') || rooted ? QString() : docs));
 
     // The two logs under their relative names are the program's own files.
     OptionsDialog& opt = app.options();
     for (const QLineEdit* box : {opt.txtDatFileName, opt.txtMsgFileName}) {
-        const QString name = box->text();
-        if (name.contains(u':') || name.startsWith(u'/') || docs.isEmpty())
+        const QString logName = box->text();
+        if (logName.contains(u':') || logName.startsWith(u'/') || docs.isEmpty())
             continue;
-        if (canonicalPath(paths.toNative(name, docs)) == target)
+        if (canonicalPath(paths.toNative(logName, docs)) == target)
             return true;
     }
 

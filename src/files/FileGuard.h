@@ -12,8 +12,8 @@ namespace tw {
 class App;
 
 // True: the file may be changed. May show a message box and wait for the user. A relative
-// name is taken in `base` (the documents folder when empty), where the logs place it.
-bool CheckKill(App& app, const QString& killstr, const QString& base = {});
+// name is taken in the documents folder, where the logs place it.
+bool CheckKill(App& app, const QString& killstr);
 
 // The path a name stands for with ".." and links resolved, also where the file or some of its
 // folders do not exist yet.
