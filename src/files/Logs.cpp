@@ -5,6 +5,7 @@
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 #include "files/FileGuard.h"
+#include "files/LogReplay.h"
 #include "interpreter/Interpreter.h"
 #include "link/OptionsDialog.h"
 #include "ui/Dialogs.h"
@@ -47,6 +48,9 @@ Logs::Logs(App& app) : m_app(app)
     w.wireCommand(QStringLiteral("mnuReqApp"), [&w] {
         w.setChecked(QStringLiteral("mnuReqApp"), !w.isChecked(QStringLiteral("mnuReqApp")));
     });
+    // The replays of the data log.
+    w.wireCommand(QStringLiteral("mnuPlotLogRaw"), [&app] { mnuPlotLogRaw_Click(app); });
+    w.wireCommand(QStringLiteral("mnuLogPlot"), [&app] { mnuLogPlot_Click(app); });
 }
 
 Logs::~Logs() { CloseDatFile(); }

@@ -3,6 +3,7 @@
 // a recorder in its place, so that nothing waits for a user who is not there.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace tw {
@@ -30,11 +31,18 @@ public:
     QString inputBox(const QString& prompt, const QString& defaultAnswer = {}, const QString& title = {});
     void setAnswerer(Answerer a) { m_answerer = std::move(a); }
 
+    // The open-file dialog: the chosen file's path, empty on Cancel. Tests install an answerer
+    // that is given the start name.
+    using FileAnswerer = std::function<QString(const QString& startName)>;
+    QString openFileName(const QString& startName, const QStringList& filters, const QString& defaultSuffix);
+    void setFileAnswerer(FileAnswerer a) { m_fileAnswerer = std::move(a); }
+
 private:
 
     Recorder m_recorder;
     Answerer m_answerer;
     YesNoAnswerer m_yesNo;
+    FileAnswerer m_fileAnswerer;
 };
 
 }  // namespace tw

@@ -35,6 +35,10 @@ TestApp::TestApp(const std::function<void(TestApp&)>& prepare)
         messageBoxes << text;
         return yesNoAnswer;
     });
+    m_app->dialogs().setFileAnswerer([this](const QString& start) {
+        fileDialogStarts << start;
+        return openFileAnswer;
+    });
 }
 
 void TestApp::queue(const QString& text) { m_app->rawdatain().append(text); }

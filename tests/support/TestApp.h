@@ -51,6 +51,9 @@ public:
     // are listed too and answered with `yesNoAnswer`.
     QStringList messageBoxes;
     bool yesNoAnswer = true;
+    // Open-file dialogs: the start name of each one shown, and the answer (empty: Cancel).
+    QStringList fileDialogStarts;
+    QString openFileAnswer;
 
     // Interpreter helpers: device text at the end of the receive buffer, one pass, the log list.
     void queue(const QString& text);

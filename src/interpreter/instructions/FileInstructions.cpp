@@ -2,12 +2,13 @@
 // TSMP), the log names and the automatic save names (NAMD NAMM NAMS NAMA), trimming and
 // deleting the logs (LIMD LIMM DELD DELM), the device's own data-log records (LOGD LOGR), the
 // file-name and whole-window options (APDT FORM), the file-access question (SECR) and filling
-// a template with live values (TMPL).
+// a template with live values (TMPL) and the replays of the data log (PLOG HLOG).
 
 #include "core/App.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 #include "files/FileGuard.h"
+#include "files/LogReplay.h"
 #include "files/Logs.h"
 #include "interpreter/Interpreter.h"
 #include "interpreter/KeywordTable.h"
@@ -151,6 +152,17 @@ void registerFileInstructions(App& app, KeywordTable& table)
             r = when + hundredths(in.lineTime) + u',' + r;
         }
         app.logs().writeDataRecord(r);
+    });
+
+    // PLOG and HLOG: the data log closed and replayed, its lines run by nested passes before
+    // this line ends.
+    table.add(QStringLiteral("PLOG"), [&app](Instruction&) {
+        app.logs().CloseDatFile();
+        logPlotRaw(app, replayFileName(app));
+    });
+    table.add(QStringLiteral("HLOG"), [&app](Instruction&) {
+        app.logs().CloseDatFile();
+        logPlotTimed(app, replayFileName(app));
     });
 
     table.add(QStringLiteral("SECR"), [&app](Instruction& ins) {
