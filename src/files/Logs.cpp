@@ -42,7 +42,11 @@ Logs::Logs(App& app) : m_app(app)
     app.interpreter().dataHooks.writeDataRecord = [this](const QString& r) { writeDataRecord(r); };
     app.mainWindow().hooks.CloseDatFile = [this] { CloseDatFile(); };
     // An error report closes the data log as CloseDatFile does: the next line reopens it.
-    app.errors().addOpenFileCloser([this] { CloseDatFile(); });
+    // The error log outlives the logs: the closer checks that they are still there.
+    app.errors().addOpenFileCloser([this, alive = std::weak_ptr<int>(m_alive)] {
+        if (!alive.expired())
+            CloseDatFile();
+    });
     // "Security Request": a click inverts the mark.
     MainWindow& w = app.mainWindow();
     w.wireCommand(QStringLiteral("mnuReqApp"), [&w] {
@@ -53,7 +57,12 @@ Logs::Logs(App& app) : m_app(app)
     w.wireCommand(QStringLiteral("mnuLogPlot"), [&app] { mnuLogPlot_Click(app); });
 }
 
-Logs::~Logs() { CloseDatFile(); }
+Logs::~Logs()
+{
+    CloseDatFile();
+    m_app.interpreter().dataHooks.writeDataRecord = nullptr;
+    m_app.mainWindow().hooks.CloseDatFile = nullptr;
+}
 
 QString Logs::resolve(const QString& name) const
 {

@@ -57,6 +57,7 @@ private:
 
     App& m_app;
     std::unique_ptr<QFile> m_dataFile;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     QString m_guardName;  // the data-log name the guard answered for
     bool m_guardAsked = false;
     bool m_guardAllowed = false;
