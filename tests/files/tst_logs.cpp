@@ -86,6 +86,27 @@ private slots:
         QCOMPARE(t.readFile(t.doc(u"SDat.txt"_qs)), record);
     }
 
+    // The stamp's date and time are built once a second: each record still gets its own.
+    void stampFollowsTheClockAcrossSecondsAndDays()
+    {
+        LogFixture t;
+        t->mainWindow().tbToolBar->setValue(u"TimeStamp"_qs, 1);
+        const QList<QDateTime> times = {
+            QDateTime(QDate(2024, 3, 7), QTime(10, 0, 4, 200)), QDateTime(QDate(2024, 3, 7), QTime(10, 0, 4, 990)),
+            QDateTime(QDate(2024, 3, 7), QTime(10, 0, 5, 10)), QDateTime(QDate(2024, 3, 8), QTime(10, 0, 5, 10))};
+        for (const QDateTime& when : times) {
+            t.setClock(when);
+            t.feed(u"!LOGD x\r1\r"_qs);
+        }
+        QList<QByteArray> stamps;
+        for (const QByteArray& line : t.readFile(t.doc(u"SDat.txt"_qs)).split('\n'))
+            if (!line.isEmpty())
+                stamps << line.left(20);
+        QCOMPARE(stamps, (QList<QByteArray>{"03/07/24 10:00:04.20", "03/07/24 10:00:04.20", "03/07/24 10:00:04.99",
+                                            "03/07/24 10:00:04.99", "03/07/24 10:00:05.01", "03/07/24 10:00:05.01",
+                                            "03/08/24 10:00:05.01", "03/08/24 10:00:05.01"}));
+    }
+
     void historyStampsCutTheirHundredths()
     {
         LogFixture t;
