@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/ErrorLog.h"
 #include "core/MainWindow.h"
+#include "core/RunError.h"
 #include "core/TextNum.h"
 #include "files/Logs.h"
 #include "interpreter/Interpreter.h"
@@ -12,7 +13,6 @@
 
 #include <QFile>
 #include <QLineEdit>
-#include <stdexcept>
 
 namespace tw {
 
@@ -71,7 +71,7 @@ void replay(App& app, const QString& fileName, bool timed)
 
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("File not found");
+        throw RunError(RunError::FileNotFound);
     bool first = true;
     double previous = 0;
     while (!file.atEnd()) {
@@ -91,7 +91,7 @@ void replay(App& app, const QString& fileName, bool timed)
                 } else {
                     const qsizetype dot = l.stamp.indexOf(u'.');
                     if (dot < 0)
-                        throw std::runtime_error("Invalid procedure call or argument");
+                        throw RunError(RunError::InvalidCall);
                     out += QStringLiteral("!HISS ") + l.stamp.left(dot) + u'\r';
                 }
                 previous = t;

@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/ErrorLog.h"
 #include "core/MainWindow.h"
+#include "core/RunError.h"
 #include "core/TextNum.h"
 #include "files/FileGuard.h"
 #include "files/LogReplay.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QSaveFile>
-#include <stdexcept>
 
 namespace tw {
 
@@ -28,9 +28,9 @@ QByteArray readWhole(const QString& path)
 {
     QFile f(path);
     if (!f.exists())
-        throw std::runtime_error("File not found");
+        throw RunError(RunError::FileNotFound);
     if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("Permission denied");
+        throw RunError(RunError::PermissionDenied);
     return f.readAll();
 }
 
@@ -93,7 +93,7 @@ void Logs::OpenDatFile()
     }
     auto f = std::make_unique<QFile>(resolve(name));
     if (!f->open(QIODevice::WriteOnly | QIODevice::Append))
-        throw std::runtime_error("Path/File access error");
+        throw RunError(RunError::PathFileAccessError);
     m_dataFile = std::move(f);
     dataLogFileNum = 1;
     dataLogOpen = true;
@@ -117,7 +117,7 @@ void Logs::writeDataRecord(const QString& record)
         return;  // refused by the guard: skipped until the log closes
     const QByteArray bytes = toBytes(record);
     if (m_dataFile->write(bytes) != bytes.size() || m_dataFile->write(kCRLF, 2) != 2)
-        throw std::runtime_error("Device I/O error");
+        throw RunError(RunError::DeviceIOError);
 }
 
 void Logs::flush()
@@ -130,10 +130,10 @@ void Logs::writeMessageLog(const QString& line)
 {
     QFile f(messageLogPath());
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw std::runtime_error("Path/File access error");
+        throw RunError(RunError::PathFileAccessError);
     const QByteArray bytes = toBytes(line) + kCRLF;
     if (f.write(bytes) != bytes.size())
-        throw std::runtime_error("Device I/O error");
+        throw RunError(RunError::DeviceIOError);
 }
 
 void Logs::deleteLog(const QString& boxText, const char* procName)
@@ -145,9 +145,9 @@ void Logs::deleteLog(const QString& boxText, const char* procName)
     trapped(m_app, QLatin1String(procName), [&] {
         const QString path = resolve(boxText);
         if (!QFile::exists(path))
-            throw std::runtime_error("File not found");
+            throw RunError(RunError::FileNotFound);
         if (!QFile::remove(path))
-            throw std::runtime_error("Permission denied");
+            throw RunError(RunError::PermissionDenied);
     });
 }
 
@@ -178,7 +178,7 @@ void Logs::trim(const QString& name, double kb)
     // Written aside and put in place at once: a failure leaves the log whole.
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(kept) != kept.size() || !out.commit())
-        throw std::runtime_error("Permission denied");
+        throw RunError(RunError::PermissionDenied);
 }
 
 void Logs::LimData(double kb)

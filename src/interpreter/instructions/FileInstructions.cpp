@@ -6,6 +6,7 @@
 
 #include "core/App.h"
 #include "core/MainWindow.h"
+#include "core/RunError.h"
 #include "core/TextNum.h"
 #include "files/FileGuard.h"
 #include "files/LogReplay.h"
@@ -23,7 +24,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QSaveFile>
-#include <stdexcept>
 
 namespace tw {
 
@@ -63,7 +63,7 @@ void fillTemplate(App& app, const QString& param)
     app.state().ErrContext = QStringLiteral("File not found: ") + source;
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        throw std::runtime_error("File not found");  // nothing is written
+        throw RunError(RunError::FileNotFound);  // nothing is written
     QString text = fromBytes(in.readAll());
     in.close();
     if (!CheckKill(app, outName.contains(u':') ? outName : output)) {
@@ -75,7 +75,7 @@ void fillTemplate(App& app, const QString& param)
     const QByteArray bytes = toBytes(text) + "\r\n";
     QSaveFile out(output);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw std::runtime_error("Permission denied");
+        throw RunError(RunError::PermissionDenied);
     app.state().ErrContext.clear();
 }
 
