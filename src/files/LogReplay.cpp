@@ -9,6 +9,7 @@
 #include "interpreter/Interpreter.h"
 #include "link/FieldSplit.h"
 #include "link/OptionsDialog.h"
+#include "plot/Plot.h"
 #include "ui/Dialogs.h"
 
 #include <QFile>
@@ -142,9 +143,9 @@ void logPlotTimed(App& app, const QString& fileName)
 {
     // The history lines end with the replay, also when it fails.
     struct HistoryOff {
-        Interpreter& in;
-        ~HistoryOff() { in.historyMode = false; }
-    } off{app.interpreter()};
+        TimeBase& time;
+        ~HistoryOff() { time.historyMode = false; }
+    } off{app.plot().time};
     replay(app, fileName, true);
 }
 

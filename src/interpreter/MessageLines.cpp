@@ -46,12 +46,12 @@ void Interpreter::messageLine(QString& line)
         return;  // the message is for the macro only
 
     if (dataSwitches().timeStamp->isChecked()) {
-        if (historyMode) {
-            text = chanTimeText() + u',' + text;
+        if (m_time.historyMode) {
+            text = m_time.chanTimeText(m_app.clock()) + u',' + text;
         } else {
             const QDateTime now = m_app.clock().now();
             text = QLocale::system().toString(now.date(), QLocale::ShortFormat) + u' '
-                   + formatDateTime(now, u"hh:mm:ss") + u',' + str(lineTime) + u',' + text;
+                   + formatDateTime(now, u"hh:mm:ss") + u',' + str(m_time.lineTime) + u',' + text;
         }
     }
     MessagesWindow& msgs = m_app.messages();

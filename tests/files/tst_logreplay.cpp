@@ -115,17 +115,17 @@ private slots:
     {
         ReplayFixture t;
         const QString path = t.write(u"h.txt"_qs, "12/11/24 10:00:05.25,1.000, ,5\r\n");
-        t.interpreter().historyMode = true;
+        t.plot().time.historyMode = true;
         logPlotRaw(t.app(), path);
-        QVERIFY(t.interpreter().historyMode);
+        QVERIFY(t.plot().time.historyMode);
         logPlotTimed(t.app(), path);
-        QVERIFY(!t.interpreter().historyMode);
+        QVERIFY(!t.plot().time.historyMode);
         t->logWindow().clearLog();
         // A failing replay (a first stamp without its hundredths) ends it at once, also off.
-        t.interpreter().historyMode = true;
+        t.plot().time.historyMode = true;
         const QString bad = t.write(u"bad.txt"_qs, "12/11/24 10:00:05,1.000, ,5\r\n");
         QVERIFY_THROWS_EXCEPTION(std::exception, logPlotTimed(t.app(), bad));
-        QVERIFY(!t.interpreter().historyMode);
+        QVERIFY(!t.plot().time.historyMode);
         QVERIFY(!t.ran().contains(u"!HISS 12/11/24 10:00"_qs));
     }
 

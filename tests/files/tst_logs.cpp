@@ -112,8 +112,8 @@ private slots:
         LogFixture t;
         t->mainWindow().tbToolBar->setValue(u"TimeStamp"_qs, 1);
         t.plot().time.realTimeBase = QDateTime(QDate(2024, 12, 11), QTime(10, 0, 0));
-        t.interpreter().historyMode = true;
-        t.interpreter().lineTime = 0;
+        t.plot().time.historyMode = true;
+        t.plot().time.lineTime = 0;
         t.feed(u"!HISD 1.996,5\r"_qs);
         QCOMPARE(t.readFile(t.doc(u"SDat.txt"_qs)), QByteArray("12/11/24 10:00:01.99,1.996, ,5\r\n"));
     }

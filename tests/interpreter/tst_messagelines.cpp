@@ -99,15 +99,15 @@ private slots:
     {
         MsgFixture t;
         t->mainWindow().tbToolBar->setValue(u"TimeStamp"_qs, 1);
-        t.interpreter().dayOffset = 86400;
+        t.plot().time.dayOffset = 86400;
         t.at(5.2);
         t.feed(u"hi\r"_qs);
         const QString date = QLocale::system().toString(QDate(2024, 3, 7), QLocale::ShortFormat);
         QCOMPARE(t.listed().last(), date + u" 10:00:05, 86405.2,hi"_qs);
 
         t.plot().time.realTimeBase = QDateTime(QDate(2024, 12, 11), QTime(9, 0, 0));
-        t.interpreter().historyMode = true;
-        t.interpreter().lineTime = 61.999;
+        t.plot().time.historyMode = true;
+        t.plot().time.lineTime = 61.999;
         t.feed(u"old\r"_qs);
         QCOMPARE(t.listed().last(), u"12/11/24 09:01:01.99,old"_qs);
     }

@@ -17,6 +17,7 @@
 #include "link/FieldSplit.h"
 #include "link/OptionsDialog.h"
 #include "macro/Expansion.h"
+#include "plot/Plot.h"
 #include "ui/Dialogs.h"
 #include "ui/Toolbar.h"
 
@@ -143,7 +144,7 @@ void registerFileInstructions(App& app, KeywordTable& table)
     // LOGR: the argument after its separator, stamped with the time the line was taken; an
     // open log stays open.
     table.add(QStringLiteral("LOGR"), [&app](Instruction& ins) {
-        Interpreter& in = app.interpreter();
+        const TimeBase& in = app.plot().time;
         QString r = ins.param.mid(1);
         if (app.mainWindow().tbToolBar->value(QStringLiteral("TimeStamp")) == 1) {
             const std::optional<double> taken = dateValue(in.lineStamp);
