@@ -134,10 +134,16 @@ struct PlottingApp : BenchApp {
 // Lines through the receive buffer and the whole pass (plotting, storing, statistics), refilled
 // until the budget is spent. Prints lines per second and nanoseconds per line; with `full`, also
 // the cost per line once the stored points have reached their maximum.
-void benchData(const char* name, int channels, qint64 budgetMs, bool full)
+void benchData(const char* name, int channels, qint64 budgetMs, bool full, bool logging = false)
 {
     const double maxPoints = 400000;
     PlottingApp b(maxPoints);
+    if (logging) {
+        // "Save Data to File" with stamps: every line also becomes a data-log record.
+        tw::SetupDocFolder(b.app->state(), b.app->paths());
+        b.app->mainWindow().setChecked(QStringLiteral("mnuSavDat"), true);
+        b.app->mainWindow().tbToolBar->setValue(QStringLiteral("TimeStamp"), 1);
+    }
     qsizetype perFill = 0;
     const QString text = dataLines(channels, 256 * 1024, perFill);
     auto run = [&](qint64 ms, auto&& more) {
@@ -275,6 +281,8 @@ int main(int argc, char** argv)
         benchBacklog("pass_lines_per_s_backlog_10MB", 10 * 1024 * 1024, 1000);
     if (wanted("data_lines_per_s_3ch"))
         benchData("data_lines_per_s_3ch", 3, 1000, true);
+    if (wanted("data_lines_per_s_3ch_logging"))
+        benchData("data_lines_per_s_3ch_logging", 3, 1000, false, true);
     if (wanted("data_lines_per_s_9ch"))
         benchData("data_lines_per_s_9ch", 9, 1000, false);
     if (wanted("redraw_ms_100k_points"))

@@ -14,6 +14,8 @@
 #include "ui/Dialogs.h"
 #include "plot/Plot.h"
 #include "drawing/Drawing.h"
+#include "files/Logs.h"
+#include "ui/MessagesWindow.h"
 #include "ui/LogWindow.h"
 #include "ui/Splash.h"
 
@@ -51,10 +53,15 @@ App::App(const AppConfig& cfg)
     m_link->pump().pass = [this] { m_interpreter->ProcessData(); };
     // A serial event restarts the plot's real-time stamp base.
     m_link->hooks.commEvent = [this] { m_plot->time.plotStartStamp = m_plot->time.realTimeBase; };
+    m_messages = std::make_unique<MessagesWindow>();
+    m_main->hooks.unloadForm.insert(QStringLiteral("frmMsgs"), [this] { m_messages->hide(); });
+    m_logs = std::make_unique<Logs>(*this);
 }
 
 App::~App()
 {
+    // The logs close their file and take their hooks back while the parts they hooked exist.
+    m_logs.reset();
     // The interpreter and the plot reach the link while they go; the link goes after them.
     m_interpreter.reset();
     m_drawing.reset();

@@ -31,6 +31,8 @@ class Drawing;
 class Link;
 class SecretStore;
 class Sound;
+class Logs;
+class MessagesWindow;
 
 struct AppConfig {
     PathConfig paths;
@@ -84,6 +86,10 @@ public:
     SecretStore& secrets() { return *m_secrets; }
     // The system beep (counted).
     Sound& sound() { return *m_sound; }
+    // The data and message logs.
+    Logs& logs() { return *m_logs; }
+    // The messages window `frmMsgs`.
+    MessagesWindow& messages() { return *m_messages; }
 
 private:
     Paths m_paths;
@@ -105,6 +111,8 @@ private:
     std::unique_ptr<Link> m_link;
     std::unique_ptr<Sound> m_sound;
     std::unique_ptr<Interpreter> m_interpreter;
+    std::unique_ptr<MessagesWindow> m_messages;
+    std::unique_ptr<Logs> m_logs;
 };
 
 }  // namespace tw

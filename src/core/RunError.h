@@ -28,7 +28,11 @@ public:
         ObjectRequired,
         NotSupported,
         InvalidPicture,
+        // File failures.
         FileNotFound,
+        DeviceIOError,
+        PermissionDenied,
+        PathFileAccessError,
         // The serial port's failures.
         InvalidPortNumber,
         PortAlreadyOpen,

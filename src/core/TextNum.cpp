@@ -1000,6 +1000,15 @@ QString formatDateTime(const QDateTime& t, QStringView pattern)
 
 QString longTime(const QTime& t) { return t.toString(QStringLiteral("HH:mm:ss")); }
 
+QString hundredths(double seconds)
+{
+    // The tiny allowance keeps a fraction such as 0.29 (not exact in binary) from becoming .28.
+    const double f = seconds - vbInt(seconds);
+    const int h = std::clamp(int(std::floor(f * 100.0 + 1e-6)), 0, 99);
+    const QChar out[3] = {u'.', QChar(u'0' + h / 10), QChar(u'0' + h % 10)};
+    return QString(out, 3);
+}
+
 double dateSerial(const QDateTime& t)
 {
     return double(QDate(1899, 12, 30).daysTo(t.date())) + t.time().msecsSinceStartOfDay() / 86400000.0;

@@ -114,6 +114,10 @@ QString formatText(const QString& s, QStringView pattern);
 // The time of day in the long-time form used by the logs ("hh:mm:ss", 24 hours).
 QString longTime(const QTime& t);
 
+// The hundredths of a seconds count as a time stamp shows them after the seconds: the fraction
+// truncated to ".00" .. ".99", never rounded up into the next second.
+QString hundredths(double seconds);
+
 // Date-time values as day serials: days since 12/30/1899, the time of day as the fraction.
 double dateSerial(const QDateTime& t);
 QDateTime serialToDateTime(double serial);

@@ -56,26 +56,44 @@ const Interpreter::DataSwitches& Interpreter::dataSwitches()
     return m_dataSwitches;
 }
 
+const QString& Interpreter::logStamp()
+{
+    // The date and time change once a second: that part is built once a second.
+    const Clock::Reading now = m_app.clock().reading();
+    const qint64 second = now.date.toJulianDay() * 86400 + now.msecs / 1000;
+    if (second != m_logStampSecond) {
+        m_logStampSecond = second;
+        const QDateTime when(now.date, QTime::fromMSecsSinceStartOfDay(now.msecs - now.msecs % 1000));
+        m_logStamp = formatDateTime(when, u"mm/dd/yy hh:mm:ss") + QStringLiteral(".00");
+    }
+    // The hundredths of the reading, truncated.
+    const int h = (now.msecs % 1000) / 10;
+    m_logStamp[m_logStamp.size() - 2] = QChar(u'0' + h / 10);
+    m_logStamp[m_logStamp.size() - 1] = QChar(u'0' + h % 10);
+    return m_logStamp;
+}
+
 // The record of a data line in the data log: [time stamp,] line time, digital bits, fields.
 QString Interpreter::dataLogRecord(const QString& fields)
 {
     QString record;
-    if (dataSwitches().timeStamp->isChecked()) {
-        if (m_time.historyMode) {
-            record = m_time.chanTimeText(m_app.clock()) + u',';
-        } else {
-            const Clock::Reading now = m_app.clock().reading();
-            const QDateTime when(now.date, QTime::fromMSecsSinceStartOfDay(now.msecs));
-            // The fraction of the clock reading held in single precision.
-            const double clock = double(float(now.msecs / 1000.0));
-            record = formatDateTime(when, u"mm/dd/yy hh:mm:ss") + format(clock - vbInt(clock), u".00") + u',';
-        }
-    }
     const QString& bits = m_app.plot().live.PrevDigitalBits;
-    QString text = fields;
+    record.reserve(32 + fields.size() + bits.size());
+    if (dataSwitches().timeStamp->isChecked()) {
+        record += m_time.historyMode ? m_time.chanTimeText(m_app.clock()) : logStamp();
+        record += u',';
+    }
+    QStringView text(fields);
     if (text.endsWith(kCR))
         text.chop(1);
-    record += format(m_time.lineTime, u"0.000") + u',' + (bits.isEmpty() ? QStringLiteral(" ") : bits) + u',' + text;
+    record += format(m_time.lineTime, u"0.000");
+    record += u',';
+    if (bits.isEmpty())
+        record += u' ';
+    else
+        record += bits;
+    record += u',';
+    record += text;
     return record;
 }
 
@@ -180,7 +198,14 @@ void Interpreter::macroOnlyRoad(const QString& line)
 void Interpreter::defaultRoutine(const QString& line)
 {
     const DataSwitches& sw = dataSwitches();
-    if (!sw.useDefault->isChecked() || (sw.useA->isChecked() && m_time.hisdLine) || !dataHooks.runDefaultRoutine)
+    if (!sw.useDefault->isChecked() || (sw.useA->isChecked() && m_time.hisdLine))
+        return;
+    runDefaultRoutine(line);
+}
+
+void Interpreter::runDefaultRoutine(const QString& line)
+{
+    if (!dataHooks.runDefaultRoutine)
         return;
     QString call = m_app.state().StartUpMac.toUpper();
     call.remove(QLatin1String(".TWM"));

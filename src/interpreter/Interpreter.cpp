@@ -5,6 +5,7 @@
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
+#include "files/Logs.h"
 #include "interpreter/instructions/Families.h"
 #include "link/DeviceComm.h"
 #include "link/Link.h"
@@ -52,6 +53,7 @@ Interpreter::Interpreter(App& app) : m_app(app), m_time(app.plot().time)
     registerMacroInstructions(app, m_chain);
     registerWindowInstructions(app, m_chain);
     registerDrawingInstructions(app, m_chain);
+    registerFileInstructions(app, m_chain);
     app.plot().hooks.ProcessData = [this] { ProcessData(); };
 }
 
@@ -138,10 +140,15 @@ void Interpreter::ProcessData()
         return;
     m_app.pump().Timer3->stop();
     const Switches sw = switches();
-    // The progress bars show the values of the last line whenever the pass ends.
+    // The progress bars show the values of the last line whenever the pass ends, and the
+    // data log holds every line logged in the pass.
     struct BarsAtEnd {
         Interpreter* self;
-        ~BarsAtEnd() { self->flushBars(); }
+        ~BarsAtEnd()
+        {
+            self->flushBars();
+            self->m_app.logs().flush();
+        }
     } barsAtEnd{this};
 
     const QString proc = QStringLiteral("frmmain.ProcessData");
@@ -512,8 +519,7 @@ void Interpreter::drawingLine(QString& line)
     }
 }
 
-// Message lines: dropped after the after-line work until their class is built.
-void Interpreter::messageLine(QString& line) {}
+// Message lines: see MessageLines.cpp.
 
 // The plot's maximum rules, after every line that reaches the next-line step; a reset at the
 // maximum sets the line's time to 0.

@@ -41,6 +41,10 @@ struct DataLineHooks {
     // Values window: the channel-0 value v of a plotted data line (its boxes and extremes);
     // the running sum and count are in Plot::live.
     std::function<void(double v)> showAnalogValue;
+    // Objects: queues the code of every object whose name holds "DM_", for each message.
+    std::function<void()> messageArrival;
+    // Objects: queues the message-arrival code `oMessageCode` (also when it is empty).
+    std::function<void()> messageCode;
 };
 
 class Interpreter {
@@ -57,6 +61,8 @@ public:
     QString channelLabel = QStringLiteral("R");  // label kept with points stored for the line
     QString lastMessage;          // the latest message (also an analog line under special parsing)
     QStringList SplitFields;      // fields read by the macro value "PARSE"
+    // The message-line class: what a line that is no data, instruction or drawing does.
+    void messageLine(QString& line);
     bool messagesOff = false;     // "MOFF": the messages window does not come up by itself
     // The last digital line after its "%", its CR included; empty before the first one. The
     // macro values "DIGITAL", "DIN" and "BIT" read it (the plot's digital bits are reset with
@@ -68,6 +74,12 @@ public:
     // The plot's maximum-points rules, with the line time (after every line); a reset at the
     // maximum sets the time to 0.
     void CheckMax(double& time);
+    // The stamp of log records outside history mode: the clock's date and time
+    // ("mm/dd/yy hh:mm:ss") and the hundredths of its second, truncated.
+    const QString& logStamp();
+    // The DEFAULT routine's call for a text (a data line or a message): CurrentMacroFile and
+    // CommonDialog2 name the start-up macro file, then the routine runs with the text's fields.
+    void runDefaultRoutine(const QString& text);
 
 private:
     enum class Next { AfterLine, NextLine, EndPass, Stopped };
@@ -105,7 +117,6 @@ private:
     void analogLine(QString& line);
     void digitalLine(QString& line);
     void drawingLine(QString& line);
-    void messageLine(QString& line);
     double DatPointer() const;
     void mnuConnect_Click();
     void setConnectButton(bool pressed);
@@ -133,6 +144,8 @@ private:
     QElapsedTimer m_lastPump;
     int m_pointsBarValue = -1;
     int m_queBarValue = -1;
+    QString m_logStamp;
+    qint64 m_logStampSecond = -1;
 };
 
 }  // namespace tw

@@ -25,7 +25,7 @@ QString TimeBase::stampText(const Clock::Reading& now)
 QString TimeBase::chanTimeText(const Clock& clock)
 {
     if (historyMode)
-        return formatDateTime(clockAt(lineTime), u"mm/dd/yy hh:mm:ss") + format(lineTime - vbInt(lineTime), u".00");
+        return formatDateTime(clockAt(lineTime), u"mm/dd/yy hh:mm:ss") + hundredths(lineTime);
     return stampText(clock.reading());
 }
 

@@ -2,6 +2,8 @@
 
 #include "core/SettingsStore.h"
 
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -22,13 +24,33 @@ void Dialogs::msgBox(const QString& text, const QString& title, Icon icon)
     box.exec();
 }
 
-bool Dialogs::yesNo(const QString& text, const QString& title)
+bool Dialogs::msgBoxYesNo(const QString& text, const QString& title, Icon icon)
 {
-    if (m_asker)
-        return m_asker(text);
     const QString t = title.isEmpty() ? SettingsStore::titleApp() : title;
-    QMessageBox box(QMessageBox::NoIcon, t, text, QMessageBox::Yes | QMessageBox::No);
+    if (m_yesNo)
+        return m_yesNo(text, t);
+    const QMessageBox::Icon qicon = icon == Icon::Information ? QMessageBox::Information
+                                    : icon == Icon::Critical  ? QMessageBox::Critical
+                                                              : QMessageBox::Question;
+    QMessageBox box(qicon, t, text, QMessageBox::Yes | QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+QString Dialogs::openFileName(const QString& startName, const QStringList& filters, const QString& defaultSuffix)
+{
+    if (m_fileAnswerer)
+        return m_fileAnswerer(startName);
+    QFileDialog dlg(nullptr, SettingsStore::titleApp());
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setNameFilters(filters);
+    dlg.setDefaultSuffix(defaultSuffix);
+    const QFileInfo start(startName);
+    dlg.setDirectory(start.absolutePath());
+    dlg.selectFile(start.fileName());
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return {};
+    return dlg.selectedFiles().constFirst();
 }
 
 QString Dialogs::inputBox(const QString& prompt, const QString& defaultAnswer, const QString& title)

@@ -3,6 +3,7 @@
 // a recorder in its place, so that nothing waits for a user who is not there.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace tw {
@@ -19,24 +20,35 @@ public:
 
     void setRecorder(Recorder r) { m_recorder = std::move(r); }
 
+    // A question with Yes and No buttons: true on Yes. Tests install an answerer that scripts
+    // the user's answer.
+    using YesNoAnswerer = std::function<bool(const QString& text, const QString& title)>;
+    bool msgBoxYesNo(const QString& text, const QString& title = {}, Icon icon = Icon::None);
+    void setYesNoAnswerer(YesNoAnswerer a) { m_yesNo = std::move(a); }
+
     // An input box: the typed answer, empty on Cancel. Tests install an answerer.
     using Answerer = std::function<QString(const QString& prompt, const QString& defaultAnswer)>;
     QString inputBox(const QString& prompt, const QString& defaultAnswer = {}, const QString& title = {});
     void setAnswerer(Answerer a) { m_answerer = std::move(a); }
 
-    // A Yes/No box: true on Yes. Tests install an asker in its place.
-    using Asker = std::function<bool(const QString& text)>;
-    bool yesNo(const QString& text, const QString& title = {});
-    void setAsker(Asker a) { m_asker = std::move(a); }
+    // A Yes/No box: true on Yes (the same question as msgBoxYesNo, without an icon).
+    bool yesNo(const QString& text, const QString& title = {}) { return msgBoxYesNo(text, title); }
 
     // The prompt of the request dialogs (YNRQ sets it to its question).
     QString RequestPrompt;
+
+    // The open-file dialog: the chosen file's path, empty on Cancel. Tests install an answerer
+    // that is given the start name.
+    using FileAnswerer = std::function<QString(const QString& startName)>;
+    QString openFileName(const QString& startName, const QStringList& filters, const QString& defaultSuffix);
+    void setFileAnswerer(FileAnswerer a) { m_fileAnswerer = std::move(a); }
 
 private:
 
     Recorder m_recorder;
     Answerer m_answerer;
-    Asker m_asker;
+    YesNoAnswerer m_yesNo;
+    FileAnswerer m_fileAnswerer;
 };
 
 }  // namespace tw

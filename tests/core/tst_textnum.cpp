@@ -276,6 +276,24 @@ private slots:
         QCOMPARE(tw::formatText(QStringLiteral("abc"), u"0.0"), QStringLiteral("abc"));
     }
 
+    // Stamp hundredths are cut, never rounded into the next second.
+    void stampHundredths_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("whole") << 12.0 << ".00";
+        QTest::newRow("inexact in binary") << 0.29 << ".29";
+        QTest::newRow("just below the next second") << 4.996 << ".99";
+        QTest::newRow("large") << 86405.57 << ".57";
+        QTest::newRow("negative: the fraction above Int") << -0.25 << ".75";
+    }
+    void stampHundredths()
+    {
+        QFETCH(double, seconds);
+        QFETCH(QString, expected);
+        QCOMPARE(hundredths(seconds), expected);
+    }
+
     void truthValues_data()
     {
         QTest::addColumn<QString>("text");

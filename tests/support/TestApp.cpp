@@ -31,9 +31,13 @@ TestApp::TestApp(const std::function<void(TestApp&)>& prepare)
     cfg.secrets = secrets;  // never the user's real secret store
     m_app = std::make_unique<App>(cfg);
     m_app->dialogs().setRecorder([this](const QString& text, const QString&) { messageBoxes << text; });
-    m_app->dialogs().setAsker([this](const QString& text) {
+    m_app->dialogs().setYesNoAnswerer([this](const QString& text, const QString&) {
         messageBoxes << text;
         return yesNoAnswer;
+    });
+    m_app->dialogs().setFileAnswerer([this](const QString& start) {
+        fileDialogStarts << start;
+        return openFileAnswer;
     });
 }
 

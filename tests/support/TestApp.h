@@ -47,10 +47,14 @@ public:
     void writeProgramFile(const QString& rel, const QByteArray& content);
     static QByteArray readFile(const QString& path);
 
-    // Message boxes shown so far (text only); no box ever waits in a test.
+    // Message boxes shown so far (text only); no box ever waits in a test. Yes/No questions
+    // are listed too and answered with `yesNoAnswer`.
     QStringList messageBoxes;
     // The answer every Yes/No box gets (its text is recorded in messageBoxes too).
-    bool yesNoAnswer = false;
+    bool yesNoAnswer = true;
+    // Open-file dialogs: the start name of each one shown, and the answer (empty: Cancel).
+    QStringList fileDialogStarts;
+    QString openFileAnswer;
 
     // Interpreter helpers: device text at the end of the receive buffer, one pass, the log list.
     void queue(const QString& text);

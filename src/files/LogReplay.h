@@ -1,0 +1,24 @@
+#pragma once
+// Replaying a data log onto the plot: each logged line becomes instruction and data lines that
+// run through the interpreter as if the device sent them now. The timed replay keeps the
+// logged timing (history lines); the raw replay plots each line as it is read.
+
+#include <QString>
+
+namespace tw {
+
+class App;
+
+void logPlotRaw(App& app, const QString& fileName);
+void logPlotTimed(App& app, const QString& fileName);
+
+// The data log's file as the instructions name it: the name box's text, in the documents
+// folder unless it holds ":" or starts with "/".
+QString replayFileName(App& app);
+
+// "Plot from Data Log" and "Plot from Data Log Using Time": the log closed, a file chosen
+// (starting at the data log), the replay. A cancel or failure ends silently.
+void mnuPlotLogRaw_Click(App& app);
+void mnuLogPlot_Click(App& app);
+
+}  // namespace tw

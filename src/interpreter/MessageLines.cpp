@@ -1,0 +1,67 @@
+// Message lines: any line that is no comment, instruction, data or drawing line is text the
+// device wants shown. It is listed in the messages window (optionally stamped), logged,
+// handed to the DEFAULT routine and to the objects that ask for messages. A few texts that
+// network peers send are recognised and not shown.
+
+#include "core/App.h"
+#include "core/MainWindow.h"
+#include "core/TextNum.h"
+#include "files/Logs.h"
+#include "interpreter/Interpreter.h"
+#include "ui/Dialogs.h"
+#include "ui/MessagesWindow.h"
+#include "ui/Toolbar.h"
+
+#include <QAction>
+#include <QLocale>
+
+namespace tw {
+
+void Interpreter::messageLine(QString& line)
+{
+    MainWindow& w = m_app.mainWindow();
+    QString text = line;
+    text.remove(QLatin1String("(ER)"));
+    text = trim(text);
+    if (text.contains(QLatin1String("Welcome to QORMEL")))
+        return;  // a network peer's greeting
+    if (QStringView(text).chopped(text.endsWith(u'\r') ? 1 : 0) == QLatin1String("INIT:"))
+        return;
+    if (text.contains(QLatin1String("TCPMsg:"))) {
+        m_app.dialogs().msgBox(QStringLiteral("TCP Connection closed"));
+        return;
+    }
+    if (text.endsWith(u'\r'))
+        text.chop(1);
+    lastMessage = text;
+    if (text.isEmpty())
+        return;
+
+    const bool useMsgs = w.isChecked(QStringLiteral("mnuUseMsgs"));
+    if (useMsgs && w.isChecked(QStringLiteral("mnuUseDefault")))
+        runDefaultRoutine(text);
+    if (dataHooks.messageArrival)
+        dataHooks.messageArrival();
+    if (useMsgs)
+        return;  // the message is for the macro only
+
+    if (dataSwitches().timeStamp->isChecked()) {
+        if (m_time.historyMode) {
+            text = m_time.chanTimeText(m_app.clock()) + u',' + text;
+        } else {
+            const QDateTime now = m_app.clock().now();
+            text = QLocale::system().toString(now.date(), QLocale::ShortFormat) + u' '
+                   + formatDateTime(now, u"hh:mm:ss") + u',' + str(m_time.lineTime) + u',' + text;
+        }
+    }
+    MessagesWindow& msgs = m_app.messages();
+    msgs.addMessage(text);
+    if (dataHooks.messageCode)
+        dataHooks.messageCode();
+    if (!msgs.isVisible() && !messagesOff)
+        msgs.show();
+    if (w.isChecked(QStringLiteral("mnuSaveMsgs")))
+        m_app.logs().writeMessageLog(text);
+}
+
+}  // namespace tw

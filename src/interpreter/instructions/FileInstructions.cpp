@@ -1,0 +1,182 @@
+// The file family of the "!" instructions: the logging switches (SAVD SAVM ASAV ASNP AUTT AUTP
+// TSMP), the log names and the automatic save names (NAMD NAMM NAMS NAMA), trimming and
+// deleting the logs (LIMD LIMM DELD DELM), the device's own data-log records (LOGD LOGR), the
+// file-name and whole-window options (APDT FORM), the file-access question (SECR) and filling
+// a template with live values (TMPL) and the replays of the data log (PLOG HLOG).
+
+#include "core/App.h"
+#include "core/MainWindow.h"
+#include "core/RunError.h"
+#include "core/TextNum.h"
+#include "files/FileGuard.h"
+#include "files/LogReplay.h"
+#include "files/Logs.h"
+#include "interpreter/Interpreter.h"
+#include "interpreter/KeywordTable.h"
+#include "interpreter/instructions/Families.h"
+#include "link/FieldSplit.h"
+#include "link/OptionsDialog.h"
+#include "macro/Expansion.h"
+#include "plot/Plot.h"
+#include "ui/Dialogs.h"
+#include "ui/Toolbar.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QSaveFile>
+
+namespace tw {
+
+namespace {
+
+// A menu check mark from the switch form of the argument, then the "logging" status panel.
+void loggingSwitch(App& app, KeywordTable& table, const char* keyword, const char* item)
+{
+    table.add(QLatin1String(keyword), [&app, item](Instruction& ins) {
+        app.mainWindow().setChecked(QLatin1String(item), switchOn(ins.param));
+        app.mainWindow().updatelogging();
+    });
+}
+
+// An options box takes the trimmed argument when the file-access guard allows the name.
+void guardedName(App& app, KeywordTable& table, const char* keyword, QLineEdit* OptionsDialog::*box)
+{
+    table.add(QLatin1String(keyword), [&app, box](Instruction& ins) {
+        if (CheckKill(app, ins.param))
+            (app.options().*box)->setText(trim(ins.param));
+    });
+}
+
+void fillTemplate(App& app, const QString& param)
+{
+    FieldSplitter& fields = app.fields();
+    fields.ParseData(param);
+    const QString name = trim(fields.ParsedFields.value(0));
+    QString outName = trim(fields.ParsedFields.value(1));
+    if (outName.isEmpty())
+        outName = name;
+    const Paths& paths = app.paths();
+    const QString source =
+        paths.toNative(name.contains(u':') ? name : paths.programDir() + QStringLiteral("macro\\") + name);
+    const QString output = paths.toNative(
+        outName.contains(u':') ? outName : paths.programDir() + QStringLiteral("data\\") + outName.toLower());
+    app.state().ErrContext = QStringLiteral("File not found: ") + source;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        throw RunError(RunError::FileNotFound);  // nothing is written
+    QString text = fromBytes(in.readAll());
+    in.close();
+    if (!CheckKill(app, outName.contains(u':') ? outName : output)) {
+        app.state().ErrContext.clear();
+        return;
+    }
+    text = replacedata(app, text, 0);
+    text.replace(QLatin1String("\\n"), containsCI(output, u"htm") ? QStringLiteral("<BR>") : QStringLiteral("\r\n"));
+    const QByteArray bytes = toBytes(text) + "\r\n";
+    QSaveFile out(output);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        throw RunError(RunError::PermissionDenied);
+    app.state().ErrContext.clear();
+}
+
+}  // namespace
+
+void registerFileInstructions(App& app, KeywordTable& table)
+{
+    loggingSwitch(app, table, "SAVD", "mnuSavDat");
+    loggingSwitch(app, table, "SAVM", "mnuSaveMsgs");
+    loggingSwitch(app, table, "ASAV", "mnuAutoSave");
+    loggingSwitch(app, table, "ASNP", "mnuAutoSnap");
+    auto autoBase = [&app](bool time) {
+        MainWindow& w = app.mainWindow();
+        w.setChecked(QStringLiteral("mnuAutoTime"), time);
+        w.setChecked(QStringLiteral("mnuAutoPoints"), !time);
+        w.updatelogging();
+    };
+    table.add(QStringLiteral("AUTT"), [autoBase](Instruction&) { autoBase(true); });
+    table.add(QStringLiteral("AUTP"), [autoBase](Instruction&) { autoBase(false); });
+    table.add(QStringLiteral("TSMP"), [&app](Instruction& ins) {
+        const bool on = switchOn(ins.param);
+        app.mainWindow().setChecked(QStringLiteral("mnuTimeStamp"), on);
+        app.mainWindow().tbToolBar->setValue(QStringLiteral("TimeStamp"), on ? 1 : 0);
+    });
+    table.add(QStringLiteral("APDT"), [&app](Instruction& ins) {
+        OptionsDialog::setValue(app.options().chkAppendDT, switchOn(ins.param) ? 1 : 0);
+    });
+    table.add(QStringLiteral("FORM"), [&app](Instruction& ins) {
+        const bool on = switchOn(ins.param);
+        app.mainWindow().setChecked(QStringLiteral("mnuForm"), on);
+        OptionsDialog::setValue(app.options().chkForm, on ? 1 : 0);
+    });
+
+    guardedName(app, table, "NAMD", &OptionsDialog::txtDatFileName);
+    guardedName(app, table, "NAMM", &OptionsDialog::txtMsgFileName);
+    guardedName(app, table, "NAMS", &OptionsDialog::txtAutoSnap);
+    guardedName(app, table, "NAMA", &OptionsDialog::txtAuotSaveTitle);
+
+    table.add(QStringLiteral("LIMD"), [&app](Instruction& ins) { app.logs().LimData(val(ins.param)); });
+    table.add(QStringLiteral("LIMM"), [&app](Instruction& ins) { app.logs().LimMsg(val(ins.param)); });
+    // No window events between closing and deleting: a line taken meanwhile would reopen the
+    // log and write into the file about to go.
+    table.add(QStringLiteral("DELD"), [&app](Instruction&) {
+        app.logs().CloseDatFile();
+        app.logs().DelDatFile();
+    });
+    table.add(QStringLiteral("DELM"), [&app](Instruction&) { app.logs().DelMsgFile(); });
+
+    // LOGD: the argument as it stands (separator included), stamped with the clock; the log is
+    // reopened first, so that a new name takes effect. A failure closes, reopens and writes once
+    // more; a second failure goes to the interpreter's error path.
+    table.add(QStringLiteral("LOGD"), [&app](Instruction& ins) {
+        Logs& logs = app.logs();
+        QString r = ins.param;
+        try {
+            if (app.mainWindow().tbToolBar->value(QStringLiteral("TimeStamp")) == 1)
+                r = app.interpreter().logStamp() + u',' + r;
+            logs.CloseDatFile();
+            logs.writeDataRecord(r);
+        } catch (const std::exception&) {
+            logs.CloseDatFile();
+            logs.writeDataRecord(r);
+        }
+    });
+    // LOGR: the argument after its separator, stamped with the time the line was taken; an
+    // open log stays open.
+    table.add(QStringLiteral("LOGR"), [&app](Instruction& ins) {
+        const TimeBase& in = app.plot().time;
+        QString r = ins.param.mid(1);
+        if (app.mainWindow().tbToolBar->value(QStringLiteral("TimeStamp")) == 1) {
+            const std::optional<double> taken = dateValue(in.lineStamp);
+            const QString when =
+                taken ? formatDateTime(dateTimeOf(*taken), u"mm/dd/yy hh:mm:ss") : in.lineStamp;
+            r = when + hundredths(in.lineTime) + u',' + r;
+        }
+        app.logs().writeDataRecord(r);
+    });
+
+    // PLOG and HLOG: the data log closed and replayed, its lines run by nested passes before
+    // this line ends.
+    table.add(QStringLiteral("PLOG"), [&app](Instruction&) {
+        app.logs().CloseDatFile();
+        logPlotRaw(app, replayFileName(app));
+    });
+    table.add(QStringLiteral("HLOG"), [&app](Instruction&) {
+        app.logs().CloseDatFile();
+        logPlotTimed(app, replayFileName(app));
+    });
+
+    table.add(QStringLiteral("SECR"), [&app](Instruction& ins) {
+        MainWindow& w = app.mainWindow();
+        if (switchOn(ins.param)) {
+            w.setChecked(QStringLiteral("mnuReqApp"), true);
+            return;
+        }
+        if (app.dialogs().msgBoxYesNo(QStringLiteral("File security is being DISABLED.\r\nAllow?")))
+            w.setChecked(QStringLiteral("mnuReqApp"), false);
+    });
+
+    table.add(QStringLiteral("TMPL"), [&app](Instruction& ins) { fillTemplate(app, ins.param); });
+}
+
+}  // namespace tw

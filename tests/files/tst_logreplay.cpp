@@ -1,0 +1,191 @@
+#include "PlotFixture.h"
+#include "core/MainWindow.h"
+#include "files/LogReplay.h"
+#include "files/Logs.h"
+#include "link/OptionsDialog.h"
+#include "ui/LogWindow.h"
+#include "ui/Toolbar.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace tw;
+using tw::test::PlotFixture;
+
+namespace {
+
+// A plotting program whose log list shows every instruction, analog and digital line run.
+struct ReplayFixture : PlotFixture {
+    ReplayFixture()
+    {
+        SetupDocFolder(app().state(), app().paths());
+        LogWindow& log = app().logWindow();
+        log.ChkControl->setChecked(true);
+        log.chkAnalog->setChecked(true);
+        log.chkDigital->setChecked(true);
+    }
+    Logs& logs() { return app().logs(); }
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = app().state().DocPath + name;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+    // The lines that ran, without the reports of keywords this build does not know.
+    QStringList ran()
+    {
+        QStringList out;
+        for (QString l : logLines()) {
+            if (l.contains(QLatin1String("Invalid Command Code")))
+                continue;
+            l.remove(u'\r');
+            out << l;
+        }
+        return out;
+    }
+    static QStringList setUp()
+    {
+        return {u"!CONN OFF"_qs, u"!RSET"_qs, u"!PLOT ON"_qs, u"!SAVD OFF"_qs, u"!FLSH ON"_qs};
+    }
+};
+
+}  // namespace
+
+class TstLogReplay : public QObject {
+    Q_OBJECT
+private slots:
+    void replays_data()
+    {
+        QTest::addColumn<bool>("timed");
+        QTest::addColumn<QByteArray>("log");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("timed: start line and history lines")
+            << true << QByteArray("12/11/24 10:00:05.25,1.000, ,5,6\r\n12/11/24 10:00:05.75,1.500,11,7, 8 ,   ,x\r\n")
+            << QStringList{"!HISS 12/11/24 10:00:05", "!HISD 0,5,6", "!HISD 0.5,7, 8 ,x", "%11"};
+        QTest::newRow("timed: a clock set back")
+            << true << QByteArray("12/11/24 10:00:05.25,2.000, ,1\r\n12/11/24 10:00:05.00,1.750, ,2\r\n")
+            << QStringList{"!HISS 12/11/24 10:00:05", "!HISD 0,1", "!HISD -0.25,2"};
+        QTest::newRow("timed: no values, the time alone")
+            << true << QByteArray("12/11/24 10:00:05.25,1.000, ,,\r\n")
+            << QStringList{"!HISS 12/11/24 10:00:05", "!HISD 0"};
+        QTest::newRow("timed: unstamped log")
+            << true << QByteArray("5.200, ,12,34\r\n6.200,01,13\r\n")
+            << QStringList{"!HISS ", "!HISD 0,12,34", "!HISD 1,13", "%01"};
+        QTest::newRow("raw: bits alone") << false << QByteArray("12/11/24 10:00:05.25,1.000,101,,,\r\n")
+                                         << QStringList{"%101"};
+        QTest::newRow("raw: blanks skipped, kept around text")
+            << false << QByteArray("12/11/24 10:00:05.25,1.000, ,5,  , 7 \r\n") << QStringList{"5, 7 "};
+        QTest::newRow("raw: unstamped log") << false << QByteArray("5.200,10,12,34\r\n")
+                                            << QStringList{"12,34", "%10"};
+        QByteArray wide("12/11/24 10:00:05.25,1.000, ");
+        QStringList kept;
+        for (int j = 3; j <= 60; ++j) {
+            wide += ',' + QByteArray::number(j);
+            if (j <= 50)
+                kept << QString::number(j);
+        }
+        QTest::newRow("raw: fields beyond 50 never") << false << wide + "\r\n" << QStringList{kept.join(u',')};
+    }
+    void replays()
+    {
+        QFETCH(bool, timed);
+        QFETCH(QByteArray, log);
+        QFETCH(QStringList, lines);
+        ReplayFixture t;
+        t->state().bracecheck = false;
+        const QString path = t.write(u"replay.txt"_qs, log);
+        t.check(u"mnuSavDat"_qs);
+        t.queue(u"pending\r"_qs);  // dropped by the replay
+        if (timed)
+            logPlotTimed(t.app(), path);
+        else
+            logPlotRaw(t.app(), path);
+        QCOMPARE(t.ran(), ReplayFixture::setUp() + lines);
+        QVERIFY(!t->mainWindow().isChecked(u"mnuSavDat"_qs));
+        QVERIFY(t->rawdatain().indexOf(u'\r') < 0);
+    }
+
+    void historyModeAfterwards()
+    {
+        ReplayFixture t;
+        const QString path = t.write(u"h.txt"_qs, "12/11/24 10:00:05.25,1.000, ,5\r\n");
+        t.plot().time.historyMode = true;
+        logPlotRaw(t.app(), path);
+        QVERIFY(t.plot().time.historyMode);
+        logPlotTimed(t.app(), path);
+        QVERIFY(!t.plot().time.historyMode);
+        t->logWindow().clearLog();
+        // A failing replay (a first stamp without its hundredths) ends it at once, also off.
+        t.plot().time.historyMode = true;
+        const QString bad = t.write(u"bad.txt"_qs, "12/11/24 10:00:05,1.000, ,5\r\n");
+        QVERIFY_THROWS_EXCEPTION(std::exception, logPlotTimed(t.app(), bad));
+        QVERIFY(!t.plot().time.historyMode);
+        QVERIFY(!t.ran().contains(u"!HISS 12/11/24 10:00"_qs));
+    }
+
+    // The instructions close the data log first, so every line written is replayed; the
+    // name lies in the documents folder.
+    void instructionsReplayTheDataLog_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("PLOG") << "PLOG" << QStringList{"1", "2"};
+        QTest::newRow("HLOG") << "HLOG" << QStringList{"!HISS 03/07/24 10:00:00", "!HISD 0,1", "!HISD 0,2"};
+    }
+    void instructionsReplayTheDataLog()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(QStringList, lines);
+        ReplayFixture t;
+        QDir(t->state().DocPath).mkpath(u"logs"_qs);
+        t->options().txtDatFileName->setText(u"logs/a.txt"_qs);
+        t.check(u"mnuSavDat"_qs);
+        t->mainWindow().tbToolBar->setValue(u"TimeStamp"_qs, 1);
+        t->logWindow().ChkControl->setChecked(false);
+        t->logWindow().chkAnalog->setChecked(false);
+        t.feed(u"1\r2\r"_qs);
+        t->logWindow().ChkControl->setChecked(true);
+        t->logWindow().chkAnalog->setChecked(true);
+        t.feed(u"!"_qs + keyword + u'\r');
+        QVERIFY(!t.logs().dataLogOpen);
+        QCOMPARE(t.ran(), QStringList{u"!"_qs + keyword} + ReplayFixture::setUp() + lines);
+        QCOMPARE(t.readFile(t->state().DocPath + u"logs/a.txt"_qs).count('\n'), 2);
+    }
+
+    void menuCommands()
+    {
+        ReplayFixture t;
+        const QString path = t.write(u"chosen.txt"_qs, "12/11/24 10:00:05.25,1.000, ,5\r\n");
+        t.feed(u"!SAVD ON\r1\r"_qs);
+        QVERIFY(t.logs().dataLogOpen);
+        t->logWindow().clearLog();
+        // Cancelled: only the log is closed.
+        t->mainWindow().menuItem(u"mnuPlotLogRaw"_qs)->trigger();
+        QCOMPARE(t.fileDialogStarts, QStringList{t->state().DocPath + u"SDat.txt"_qs});
+        QVERIFY(!t.logs().dataLogOpen);
+        QVERIFY(t.ran().isEmpty());
+        QVERIFY(t->mainWindow().isChecked(u"mnuSavDat"_qs));
+        t.openFileAnswer = path;
+        t->mainWindow().menuItem(u"mnuLogPlot"_qs)->trigger();
+        const QStringList timedLines{u"!HISS 12/11/24 10:00:05"_qs, u"!HISD 0,5"_qs};
+        QCOMPARE(t.ran(), ReplayFixture::setUp() + timedLines);
+        t->logWindow().clearLog();
+        t->mainWindow().menuItem(u"mnuPlotLogRaw"_qs)->trigger();
+        QCOMPARE(t.ran(), ReplayFixture::setUp() + QStringList{u"5"_qs});
+        // A file that cannot be read ends silently.
+        t->logWindow().clearLog();
+        t.openFileAnswer = t.root() + u"/missing.txt"_qs;
+        t->mainWindow().menuItem(u"mnuPlotLogRaw"_qs)->trigger();
+        QCOMPARE(t.ran(), ReplayFixture::setUp());
+        QCOMPARE(t.errorLogLines(u"frmmain.mnuPlotLogRaw_Click"_qs), 0);
+    }
+};
+
+QTEST_MAIN(TstLogReplay)
+#include "tst_logreplay.moc"

@@ -1,0 +1,331 @@
+#include "PlotFixture.h"
+#include "core/MainWindow.h"
+#include "files/Logs.h"
+#include "link/OptionsDialog.h"
+#include "ui/LogWindow.h"
+#include "ui/Toolbar.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace tw;
+using tw::test::PlotFixture;
+
+namespace {
+
+// A plotting program with its documents folder, logging data lines without stamps.
+struct LogFixture : PlotFixture {
+    LogFixture()
+    {
+        SetupDocFolder(app().state(), app().paths());
+        app().mainWindow().tbToolBar->setValue(QStringLiteral("TimeStamp"), 0);
+        check(QStringLiteral("mnuSavDat"));
+    }
+    QString doc(const QString& name) const { return m_docs() + name; }
+    Logs& logs() { return app().logs(); }
+    void setDataName(const QString& name) { app().options().txtDatFileName->setText(name); }
+    void setMsgName(const QString& name) { app().options().txtMsgFileName->setText(name); }
+    static void write(const QString& path, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+private:
+    QString m_docs() const { return const_cast<LogFixture*>(this)->app().state().DocPath; }
+};
+
+}  // namespace
+
+class TstLogs : public QObject {
+    Q_OBJECT
+private slots:
+    // Device text to the file: the record form, CR LF, 8-bit text; written through a buffer
+    // that is in the file at the end of every pass while the log stays open.
+    void dataLinesReachTheFileAtTheEndOfEachPass()
+    {
+        LogFixture t;
+        t.queue(u"!TSMP OFF\r!SAVD ON\r"_qs);
+        t.runPass();
+        t.at(5.2);
+        t.feed(u"12,34\r"_qs);
+        QVERIFY(t.logs().dataLogOpen);
+        QCOMPARE(t.readFile(t.doc(u"SDat.txt"_qs)), QByteArray("5.200, ,12,34\r\n"));
+        t.at(6);
+        t.check(u"mnuErrT"_qs, false);  // 8-bit characters pass
+        t.feed(u"%01\r7,caf\u00e9\r"_qs);
+        QCOMPARE(t.readFile(t.doc(u"SDat.txt"_qs)), QByteArray("5.200, ,12,34\r\n6.000,01,7,caf\xe9\r\n"));
+        // Nothing is written while "Save Data to File" is off, and the log stays open.
+        t.check(u"mnuSavDat"_qs, false);
+        t.feed(u"8\r"_qs);
+        QVERIFY(t.logs().dataLogOpen);
+        QCOMPARE(t.readFile(t.doc(u"SDat.txt"_qs)).count('\n'), 2);
+    }
+
+    // The stamp's hundredths are those of the clock, cut, never rounded into the next second.
+    void stampHundredthsAreTruncated_data()
+    {
+        QTest::addColumn<double>("at");
+        QTest::addColumn<QByteArray>("record");
+        QTest::newRow("whole") << 4.0 << QByteArray("03/07/24 10:00:04.00,4.000, ,1\r\n");
+        QTest::newRow("0.29") << 4.29 << QByteArray("03/07/24 10:00:04.29,4.290, ,1\r\n");
+        QTest::newRow("0.996 stays in its second") << 4.996 << QByteArray("03/07/24 10:00:04.99,4.990, ,1\r\n");
+    }
+    void stampHundredthsAreTruncated()
+    {
+        QFETCH(double, at);
+        QFETCH(QByteArray, record);
+        LogFixture t;
+        t->mainWindow().tbToolBar->setValue(u"TimeStamp"_qs, 1);
+        t.at(at);
+        t.feed(u"1\r"_qs);
+        QCOMPARE(t.readFile(t.doc(u"SDat.txt"_qs)), record);
+    }
+
+    // The stamp's date and time are built once a second: each record still gets its own.
+    void stampFollowsTheClockAcrossSecondsAndDays()
+    {
+        LogFixture t;
+        t->mainWindow().tbToolBar->setValue(u"TimeStamp"_qs, 1);
+        const QList<QDateTime> times = {
+            QDateTime(QDate(2024, 3, 7), QTime(10, 0, 4, 200)), QDateTime(QDate(2024, 3, 7), QTime(10, 0, 4, 990)),
+            QDateTime(QDate(2024, 3, 7), QTime(10, 0, 5, 10)), QDateTime(QDate(2024, 3, 8), QTime(10, 0, 5, 10))};
+        for (const QDateTime& when : times) {
+            t.setClock(when);
+            t.feed(u"!LOGD x\r1\r"_qs);
+        }
+        QList<QByteArray> stamps;
+        for (const QByteArray& line : t.readFile(t.doc(u"SDat.txt"_qs)).split('\n'))
+            if (!line.isEmpty())
+                stamps << line.left(20);
+        QCOMPARE(stamps, (QList<QByteArray>{"03/07/24 10:00:04.20", "03/07/24 10:00:04.20", "03/07/24 10:00:04.99",
+                                            "03/07/24 10:00:04.99", "03/07/24 10:00:05.01", "03/07/24 10:00:05.01",
+                                            "03/08/24 10:00:05.01", "03/08/24 10:00:05.01"}));
+    }
+
+    void historyStampsCutTheirHundredths()
+    {
+        LogFixture t;
+        t->mainWindow().tbToolBar->setValue(u"TimeStamp"_qs, 1);
+        t.plot().time.realTimeBase = QDateTime(QDate(2024, 12, 11), QTime(10, 0, 0));
+        t.plot().time.historyMode = true;
+        t.plot().time.lineTime = 0;
+        t.feed(u"!HISD 1.996,5\r"_qs);
+        QCOMPARE(t.readFile(t.doc(u"SDat.txt"_qs)), QByteArray("12/11/24 10:00:01.99,1.996, ,5\r\n"));
+    }
+
+    void namesAndPlaces_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("file");  // relative to the test's root
+        QTest::addColumn<int>("questions");  // the data log's open asks about a place of its own
+        QTest::newRow("documents folder") << "mine.txt" << "docs/Meridel/mine.txt" << 0;
+        QTest::newRow("sub-folder of the documents") << "logs\\a.txt" << "docs/Meridel/logs/a.txt" << 0;
+        QTest::newRow("drive name") << "c:\\d.txt" << "home/d.txt" << 1;
+        QTest::newRow("rooted name") << "<root>/abs.txt" << "abs.txt" << 1;
+    }
+    void namesAndPlaces()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, file);
+        QFETCH(int, questions);
+        LogFixture t;
+        QDir(t.root()).mkpath(u"docs/Meridel/logs"_qs);
+        t.setDataName(name.replace(u"<root>"_qs, t.root()));
+        t.setMsgName(name);
+        t.feed(u"1\r"_qs);
+        t.logs().CloseDatFile();
+        const QString path = t.root() + u'/' + file;
+        QVERIFY(t.readFile(path).startsWith("0.000, ,1\r\n"));
+        t.check(u"mnuSaveMsgs"_qs);
+        t.feed(u"hello\r"_qs);
+        QVERIFY(t.readFile(path).endsWith("\r\nhello\r\n"));
+        QCOMPARE(t.messageBoxes.size(), questions);
+    }
+
+    // Any error report closes the log as CloseDatFile does: what was buffered is in the file
+    // and the next data line opens it again.
+    void errorReportClosesAndNextLineReopens()
+    {
+        LogFixture t;
+        t.feed(u"1\r"_qs);
+        t.queue(u"2\r"_qs);
+        t.queue(u"!NOPE\r"_qs);  // unknown keyword: a status report, no error
+        t.runPass();
+        QVERIFY(t.logs().dataLogOpen);
+        t->errors().LogError(u"Something failed"_qs);
+        QVERIFY(!t.logs().dataLogOpen);
+        QCOMPARE(t.logs().dataLogFileNum, 0);
+        QCOMPARE(t.readFile(t.doc(u"SDat.txt"_qs)), QByteArray("0.000, ,1\r\n0.000, ,2\r\n"));
+        t.feed(u"3\r"_qs);
+        QVERIFY(t.logs().dataLogOpen);
+        QCOMPARE(t.readFile(t.doc(u"SDat.txt"_qs)).count('\n'), 3);
+    }
+
+    // A name that cannot be opened reaches the interpreter's error path; the log stays closed
+    // and the next line tries again.
+    void unopenableNameIsReportedAndRetried()
+    {
+        LogFixture t;
+        t.setDataName(u"missing\\folder\\d.txt"_qs);
+        t.feed(u"1\r"_qs);
+        QVERIFY(!t.logs().dataLogOpen);
+        QCOMPARE(t.logLines().last(), u"Path/File access error"_qs);
+        QDir(t.doc(QString())).mkpath(u"missing/folder"_qs);
+        t.feed(u"2\r"_qs);
+        QCOMPARE(t.readFile(t.doc(u"missing/folder/d.txt"_qs)), QByteArray("0.000, ,2\r\n"));
+    }
+
+    // The guard is asked once per name; after a refusal the lines are skipped silently.
+    void refusedNameIsAskedOnceAndSkipped()
+    {
+        LogFixture t;
+        t.setDataName(u"data.exe"_qs);
+        t.feed(u"1\r2\r!LOGR 3\r4\r"_qs);
+        QCOMPARE(t.messageBoxes.size(), 1);
+        QVERIFY(t.messageBoxes.first().startsWith(u"A restricted file type"_qs));
+        QVERIFY(t.logs().dataLogOpen);
+        QCOMPARE(t.logs().dataLogFileNum, 0);
+        t.logs().CloseDatFile();
+        t.feed(u"5\r"_qs);
+        QCOMPARE(t.messageBoxes.size(), 1);
+        QVERIFY(!QFile::exists(t.doc(u"data.exe"_qs)));
+        QVERIFY(t.logLines().isEmpty());
+        t.setDataName(u"ok.txt"_qs);
+        t.logs().CloseDatFile();
+        t.feed(u"6\r"_qs);
+        QCOMPARE(t.readFile(t.doc(u"ok.txt"_qs)), QByteArray("0.000, ,6\r\n"));
+    }
+
+    void trimming_data()
+    {
+        QTest::addColumn<double>("kb");
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QByteArray lines;
+        for (int i = 0; i < 200; ++i)
+            lines += QByteArray("line ") + QByteArray::number(1000 + i) + "\r\n";  // 11 bytes each
+        // 2200 bytes; the cut falls on the CR of line 1106: whole lines from 1107 on stay.
+        QTest::newRow("whole lines at the end") << 1.0 << lines << lines.mid(lines.indexOf("line 1107"));
+        QTest::newRow("within the limit: untouched") << 3.0 << lines << lines;
+        QTest::newRow("untouched without a last line end") << 1.0 << QByteArray("a\r\nb") << QByteArray("a\r\nb");
+        QTest::newRow("0 changes nothing") << 0.0 << lines << lines;
+        QTest::newRow("65 changes nothing") << 65.0 << lines << lines;
+        QTest::newRow("no CR after the cut: all kept, one line end")
+            << 1.0 << QByteArray("a\r\n") + QByteArray(2000, 'b') << QByteArray("a\r\n") + QByteArray(2000, 'b') + "\r\n";
+        QTest::newRow("extra line ends at the end become one")
+            << 1.0 << QByteArray(2000, 'c') + "\rdd\r\n\r\n" << QByteArray("dd\r\n");
+        QTest::newRow("nothing left: the file is empty") << 1.0 << QByteArray(2000, 'e') + "\r\n" << QByteArray();
+    }
+    void trimming()
+    {
+        QFETCH(double, kb);
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        LogFixture t;
+        t.write(t.doc(u"SDat.txt"_qs), before);
+        t.write(t.doc(u"SMsg.txt"_qs), before);
+        t.feed(u"!LIMM "_qs + QString::number(kb) + u"\r!LIMD "_qs + QString::number(kb) + u"\r"_qs);
+        QCOMPARE(t.readFile(t.doc(u"SMsg.txt"_qs)), after);
+        QCOMPARE(t.readFile(t.doc(u"SDat.txt"_qs)), after);
+        QVERIFY(t.logLines().isEmpty());
+    }
+
+    // LIMD closes the data log whatever its argument: the lines so far are in the file, which
+    // stays as written when nothing is trimmed, and the next line reopens it.
+    void limdClosesTheDataLog()
+    {
+        for (const char* kb : {"0", "65", "64"}) {
+            LogFixture t;
+            t.feed(u"1\r2\r"_qs);
+            QVERIFY(t.logs().dataLogOpen);
+            t.feed(u"!LIMD "_qs + QLatin1String(kb) + u"\r"_qs);
+            QVERIFY(!t.logs().dataLogOpen);
+            QCOMPARE(t.readFile(t.doc(u"SDat.txt"_qs)), QByteArray("0.000, ,1\r\n0.000, ,2\r\n"));
+            t.feed(u"3\r"_qs);
+            QVERIFY(t.logs().dataLogOpen);
+        }
+    }
+
+    // A missing log reaches the instruction's error report.
+    void trimmingAMissingLogIsReported()
+    {
+        LogFixture t;
+        t.feed(u"!LIMM 4\r"_qs);
+        QCOMPARE(t.logLines(), QStringList{u"File not found"_qs});
+    }
+
+    void deleting()
+    {
+        LogFixture t;
+        t.feed(u"1\r"_qs);
+        t.check(u"mnuSaveMsgs"_qs);
+        t.feed(u"hello\r"_qs);
+        QVERIFY(QFile::exists(t.doc(u"SDat.txt"_qs)));
+        QVERIFY(QFile::exists(t.doc(u"SMsg.txt"_qs)));
+        // The relative names are the program's own files: no question even with the switch.
+        t.feed(u"!DELD\r!DELM\r"_qs);
+        QVERIFY(!QFile::exists(t.doc(u"SDat.txt"_qs)));
+        QVERIFY(!QFile::exists(t.doc(u"SMsg.txt"_qs)));
+        QVERIFY(t.messageBoxes.isEmpty());
+        QVERIFY(!t.logs().dataLogOpen);
+        // The next line starts a new file with only itself.
+        t.at(2);
+        t.feed(u"2\r"_qs);
+        t.logs().CloseDatFile();
+        QCOMPARE(t.readFile(t.doc(u"SDat.txt"_qs)), QByteArray("2.000, ,2\r\n"));
+        // A missing file is written to the error log and the program goes on.
+        t.feed(u"!DELM\r"_qs);
+        QCOMPARE(t.errorLogLines(u"frmmain.DelMsgFile"_qs), 1);
+        QVERIFY(t.logLines().isEmpty());
+    }
+
+    void deleteMenuCommandsAsk()
+    {
+        LogFixture t;
+        t.feed(u"1\r"_qs);
+        t.yesNoAnswer = false;
+        t.logs().mnuDelDat_Click();
+        QCOMPARE(t.messageBoxes, QStringList{u"Are you sure you wish to delete the date file?"_qs});
+        QVERIFY(QFile::exists(t.doc(u"SDat.txt"_qs)));
+        QVERIFY(t.logs().dataLogOpen);
+        t.yesNoAnswer = true;
+        t.logs().mnuDelDat_Click();
+        QVERIFY(!QFile::exists(t.doc(u"SDat.txt"_qs)));
+        QVERIFY(!t.logs().dataLogOpen);
+        t.write(t.doc(u"SMsg.txt"_qs), "m\r\n");
+        t.messageBoxes.clear();
+        t.logs().mnuDelMsgs_Click();
+        QCOMPARE(t.messageBoxes, QStringList{u"Are you sure you wish to delete the message file?"_qs});
+        QVERIFY(!QFile::exists(t.doc(u"SMsg.txt"_qs)));
+    }
+
+    // The same file named by a full path in the name box is not the program's own: it asks.
+    void fullPathNameAsksBeforeDeleting()
+    {
+        LogFixture t;
+        t.write(t.doc(u"SMsg.txt"_qs), "m\r\n");
+        t.setMsgName(t.doc(u"SMsg.txt"_qs));
+        t.yesNoAnswer = false;
+        t.feed(u"!DELM\r"_qs);
+        QCOMPARE(t.messageBoxes.size(), 1);
+        QVERIFY(t.messageBoxes.first().startsWith(u"A file outside the macro directory"_qs));
+        QVERIFY(QFile::exists(t.doc(u"SMsg.txt"_qs)));
+    }
+
+    // Closing the main window closes the data log, with every line in the file.
+    void closingTheWindowClosesTheLog()
+    {
+        LogFixture t;
+        t.feed(u"1\r"_qs);
+        t->mainWindow().hooks.CloseDatFile();
+        QVERIFY(!t.logs().dataLogOpen);
+    }
+};
+
+QTEST_MAIN(TstLogs)
+#include "tst_logs.moc"
