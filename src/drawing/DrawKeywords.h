@@ -9,5 +9,8 @@ class Drawing;
 void registerListKeywords(Drawing& d);    // CLRC
 void registerWindowKeywords(Drawing& d);  // SETX SETY ENDX ENDY COOR
 void registerLineKeywords(Drawing& d);    // ACHN LINE
+void registerBoxKeywords(Drawing& d);     // RECT FREC DMOD DSTL
+void registerRoundKeywords(Drawing& d);   // CIRC FCIR DPIE FPIE DARC DPNT
+void registerTextKeywords(Drawing& d);    // TEXT
 
 }  // namespace tw

@@ -6,6 +6,7 @@
 
 #include "core/App.h"
 #include "core/MainWindow.h"
+#include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"
 #include "plot/Plot.h"
 
@@ -46,6 +47,9 @@ Drawing::Drawing(App& app) : m_app(app), m_plot(app.plot())
     registerListKeywords(*this);
     registerWindowKeywords(*this);
     registerLineKeywords(*this);
+    registerBoxKeywords(*this);
+    registerRoundKeywords(*this);
+    registerTextKeywords(*this);
 
     // Every grid drawing replays the drawing list through the frame.
     m_plot.hooks.drawList = [this] { return list.replayed(); };
@@ -64,6 +68,37 @@ void Drawing::addKeyword(const QString& keyword, DrawHandler handler)
     Q_ASSERT_X(isDrawingKeyword(keyword), "Drawing::addKeyword", "not a drawing keyword");
     m_handlers.insert(keyword, std::move(handler));
 }
+
+ColorRef Drawing::tailColour(const QString& text, int hexAbove, bool dropCommas)
+{
+    if (text.size() > hexAbove) {
+        QString digits = text;
+        if (dropCommas)
+            digits.remove(u',');
+        return ColorRef(qint64(val(QStringLiteral("&H") + digits + u'&'))) & 0xFFFFFF;
+    }
+    const double index = roundHalfEven(val(text));
+    if (!(index >= 0 && index <= 15))
+        throw std::invalid_argument("Invalid procedure call or argument");
+    return qbColor(int(index));
+}
+
+ColorRef Drawing::applyColour(const QString& tail, int hexAbove)
+{
+    if (tail.size() > hexAbove)
+        drawColour = DrawValue::text(tail);
+    else
+        drawColour = val(tail);
+    const ColorRef colour = tailColour(tail, hexAbove);
+    m_plot.drawSurface->setFillColor(colour);
+    return colour;
+}
+
+void Drawing::applyFillStyle() { m_plot.drawSurface->setFillStyle(int(roundHalfEven(m_app.state().drawFillStyle))); }
+
+double Drawing::lmin() { return m_plot.LogC(m_plot.scale.AnalogMin); }
+double Drawing::lmax() { return m_plot.LogC(m_plot.scale.AnalogMax); }
+double Drawing::transformY(double y) { return lmax() + lmin() - m_plot.axis.AnalogMultiplier * y; }
 
 QString Drawing::DrawData(const QString& prefix, const QString& line, int index, int /*flag*/)
 {

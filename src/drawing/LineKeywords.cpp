@@ -28,27 +28,6 @@ struct LineContext {
     QAction* drawing;  // "Display Drawing"
 };
 
-// The colour of a line from the text after its coordinates: more than 3 characters is a
-// hexadecimal colour (kept as written), anything shorter a palette number (kept as a number,
-// an empty text is 0). The surface's fill colour follows.
-ColorRef applyColour(Drawing& d, const QString& tail, PictureBox* surface)
-{
-    ColorRef colour = 0;
-    if (tail.size() > 3) {
-        d.drawColour = DrawValue::text(tail);
-        colour = ColorRef(qint64(val(QStringLiteral("&H") + tail + u'&')));
-    } else {
-        const double n = val(tail);
-        d.drawColour = n;
-        const double index = roundHalfEven(n);
-        if (!(index >= 0 && index <= 15))
-            throw std::invalid_argument("Invalid procedure call or argument");
-        colour = qbColor(int(index));
-    }
-    surface->setFillColor(colour);
-    return colour;
-}
-
 // A channel number as the point's tag holds it.
 int tagOf(double channel)
 {
@@ -135,7 +114,7 @@ void ACHN(const LineContext& ctx, DrawCall& c)
     prev = v;
 
     surface->setFillStyle(int(roundHalfEven(st.drawFillStyle)));
-    const ColorRef colour = applyColour(d, tail, surface);
+    const ColorRef colour = d.applyColour(tail, 3);
 
     const double lmax = p.LogC(p.scale.AnalogMax);
     const double lmin = p.LogC(p.scale.AnalogMin);
@@ -169,7 +148,7 @@ void LINE(const LineContext& ctx, DrawCall& c)
 
     QString rest = c.args;
     const QString fields = d.fieldLoop(rest, {P::X, P::Y, P::X, P::Y});
-    const ColorRef colour = applyColour(d, rest, surface);
+    const ColorRef colour = d.applyColour(rest, 3);
     c.kept = fields + d.drawColour.token();
 
     const QString& f = p.data.ptFlag.at(size_t(c.index));
