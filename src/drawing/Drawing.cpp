@@ -100,6 +100,15 @@ double Drawing::lmin() { return m_plot.LogC(m_plot.scale.AnalogMin); }
 double Drawing::lmax() { return m_plot.LogC(m_plot.scale.AnalogMax); }
 double Drawing::transformY(double y) { return lmax() + lmin() - m_plot.axis.AnalogMultiplier * y; }
 
+bool Drawing::outsideWindows(const DrawCall& c, double x, double y)
+{
+    const QString& flag = m_plot.data.ptFlag.at(size_t(c.index));
+    if (c.prefix == QLatin1String("@") || !flag.startsWith(u'A'))
+        return false;
+    const PlotScale& sc = m_plot.scale;
+    return x < sc.TimeMin || x > sc.TimeMax || y > lmax() || y < lmin();
+}
+
 QString Drawing::DrawData(const QString& prefix, const QString& line, int index, int /*flag*/)
 {
     if (drawLineWidth == 0)

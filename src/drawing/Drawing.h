@@ -118,6 +118,11 @@ public:
     // A converted y on the surface: lmax + lmin - AnalogMultiplier * y.
     double transformY(double y);
 
+    // Whether a shape at the surface point (x, y) stays off the plot: a line that is no "@" line
+    // and whose point's flag begins with "A" (a "!" instruction) shows only while x lies in the
+    // time window and y in the analog range. The point's flag is read for every prefix.
+    bool outsideWindows(const DrawCall& c, double x, double y);
+
     // --- The drawing list and the drawing window.
     // "Clear Constant Drawings": the list emptied, then a redraw.
     void mnuClrDraw_Click();

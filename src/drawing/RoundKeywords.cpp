@@ -131,14 +131,7 @@ void roundShape(Drawing& d, QAction* drawing, DrawCall& c, Shape shape)
     const auto& a = d.drawArgValues;
     const double x = a[1].number();
     const double y = d.transformY(a[2].number());
-    const QString& flag = p.data.ptFlag.at(size_t(c.index));
-    bool shown = true;
-    if (c.prefix != QLatin1String("@") && flag.startsWith(u'A')) {
-        const PlotScale& sc = p.scale;
-        if (x < sc.TimeMin || x > sc.TimeMax || y > d.lmax() || y < d.lmin())
-            shown = false;
-    }
-    if (shown && drawing->isChecked()) {
+    if (!d.outsideWindows(c, x, y) && drawing->isChecked()) {
         const double r = a[3].number();
         switch (shape) {
         case Shape::Circle:

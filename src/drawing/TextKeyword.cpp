@@ -95,14 +95,7 @@ void TEXT(Drawing& d, QAction* drawing, DrawCall& c)
         lines += u'\r';
     }
 
-    const QString& flag = p.data.ptFlag.at(size_t(c.index));
-    bool shown = true;
-    if (c.prefix != QLatin1String("@") && flag.startsWith(u'A')) {
-        const PlotScale& sc = p.scale;
-        if (x < sc.TimeMin || x > sc.TimeMax || y > d.lmax() || y < d.lmin())
-            shown = false;
-    }
-    if (shown) {
+    if (!d.outsideWindows(c, x, y)) {
         qsizetype from = 0;
         for (qsizetype cr = lines.indexOf(u'\r'); cr >= 0; cr = lines.indexOf(u'\r', from)) {
             surface->print(lines.mid(from, cr - from));

@@ -1,5 +1,4 @@
-#include "PlotFixture.h"
-#include "drawing/Drawing.h"
+#include "ShapeFixture.h"
 #include "interpreter/Interpreter.h"
 #include "plot/Plot.h"
 
@@ -8,35 +7,11 @@
 #include <numbers>
 
 using namespace tw;
-using tw::test::PlotFixture;
+using tw::test::ShapeFixture;
 
 namespace {
 
-// Page 0 as 400 x 250 pixels showing time 0 to 100 and values 0 to 250: 4 pixels per second,
-// 1 pixel per value, and circles come out round (the aspect of that page is 1). A value v is
-// drawn at 250 - v.
-struct Fixture : PlotFixture {
-    Fixture()
-    {
-        plot().PicData->resize(400, 250);
-        plot().PicData->setScale(0, 0, 100, 250);
-        plot().PicData->cls();
-        plot().scale.TimeMax = 100;
-        plot().axis.AnalogMultiplier = 1;
-    }
-    Drawing& d() { return app().drawing(); }
-    PictureBox& page() { return *plot().PicData; }
-    // A drawing line straight through the frame, or a "!" instruction through the interpreter;
-    // gives the normalised text (for an instruction: as stored with its point).
-    QString run(const QString& line, int index = 0)
-    {
-        if (line.startsWith(u'!')) {
-            const int at = data().DatPointer;
-            feed(line + u'\r');
-            return data().ptText.at(size_t(at)).chopped(1);
-        }
-        return d().DrawData(line.left(1), line + u'\r', index, 0);
-    }
+struct Fixture : ShapeFixture {
     double arg(int i) { return d().drawArgValues[size_t(i)].number(); }
     // Whether a point at `radius` from (cx, cy) in direction `degrees` (counter-clockwise from
     // 3 o'clock) shows colour c; the radius in seconds, 4 pixels each on both axes.

@@ -1,38 +1,16 @@
-#include "PlotFixture.h"
+#include "ShapeFixture.h"
 #include "core/TextNum.h"
-#include "drawing/Drawing.h"
 #include "interpreter/Interpreter.h"
 #include "plot/Plot.h"
 
 #include <QtTest>
 
 using namespace tw;
-using tw::test::PlotFixture;
+using tw::test::ShapeFixture;
 
 namespace {
 
-// Page 0 as 400 x 250 pixels showing time 0 to 100 and values 0 to 250 (4 pixels per second,
-// 1 pixel per value; a value v is drawn at 250 - v).
-struct Fixture : PlotFixture {
-    Fixture()
-    {
-        plot().PicData->resize(400, 250);
-        plot().PicData->setScale(0, 0, 100, 250);
-        plot().PicData->cls();
-        plot().scale.TimeMax = 100;
-        plot().axis.AnalogMultiplier = 1;
-    }
-    Drawing& d() { return app().drawing(); }
-    PictureBox& page() { return *plot().PicData; }
-    QString run(const QString& line)
-    {
-        if (line.startsWith(u'!')) {
-            const int at = data().DatPointer;
-            feed(line + u'\r');
-            return data().ptText.at(size_t(at)).chopped(1);
-        }
-        return d().DrawData(line.left(1), line + u'\r', 0, 0);
-    }
+struct Fixture : ShapeFixture {
     QImage canvas() { return page().image(); }
     // Pixel bounds of everything not white, empty when nothing is.
     QRect ink()
