@@ -12,5 +12,6 @@ void registerLineKeywords(Drawing& d);    // ACHN LINE
 void registerBoxKeywords(Drawing& d);     // RECT FREC DMOD DSTL
 void registerRoundKeywords(Drawing& d);   // CIRC FCIR DPIE FPIE DARC DPNT
 void registerTextKeywords(Drawing& d);    // TEXT
+void registerSettingKeywords(Drawing& d); // FGRD FONT AMAX AMIN PMOD AMUL SQRD RGAP USRS STAT XLBL TDIV YLBL TITL BELL GRID DWTH
 
 }  // namespace tw

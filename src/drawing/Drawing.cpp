@@ -50,6 +50,7 @@ Drawing::Drawing(App& app) : m_app(app), m_plot(app.plot())
     registerBoxKeywords(*this);
     registerRoundKeywords(*this);
     registerTextKeywords(*this);
+    registerSettingKeywords(*this);
 
     // Every grid drawing replays the drawing list through the frame.
     m_plot.hooks.drawList = [this] { return list.replayed(); };

@@ -1,0 +1,117 @@
+// Plot settings by drawing line: scales, labels, title, grid line counts, line width, area mode,
+// gaps and switches. Drawing lines are stored and replayed, so a setting made this way is made
+// again at the same place of the data at every replay. None of them redraws ("FGRD" excepted);
+// a change shows at the next grid or redraw. A check mark set here runs no menu command.
+
+#include "core/App.h"
+#include "core/MainWindow.h"
+#include "core/TextNum.h"
+#include "drawing/DrawKeywords.h"
+#include "drawing/Drawing.h"
+#include "link/OptionsDialog.h"
+#include "plot/Plot.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <stdexcept>
+
+namespace tw {
+
+namespace {
+
+// A value the program refuses outright: the frame reports "<keyword> <args> -- <why>" and the
+// setting keeps its value.
+[[noreturn]] void refuse(Drawing& d, const DrawCall& c, const char* why)
+{
+    d.app().state().ErrContext = c.keyword + u' ' + c.args + QLatin1String(" -- ") + QLatin1String(why);
+    throw std::invalid_argument("Invalid property value");
+}
+
+void setBox(QLineEdit* box, double v) { box->setText(numText(v)); }
+
+}  // namespace
+
+void registerSettingKeywords(Drawing& d)
+{
+    App& app = d.app();
+    Plot& p = app.plot();
+    MainWindow& w = app.mainWindow();
+    ProgramState& st = app.state();
+    OptionsDialog& opt = app.options();
+
+    // Clears the surface and draws the grid, background and drawing list again. Reached from
+    // a grid's own replay of the list it only returns its text: it would restart that grid
+    // without end.
+    d.addKeyword(QStringLiteral("FGRD"), [&p](DrawCall&) {
+        if (p.listReplayDepth > 0)
+            return;
+        p.drawSurface->cls();
+        p.Grid();
+    });
+    d.addKeyword(QStringLiteral("FONT"), [&p](DrawCall& c) { p.drawSurface->setFontName(c.args); });
+    d.addKeyword(QStringLiteral("AMAX"), [&p, &opt](DrawCall& c) {
+        p.scale.AnalogMax = val(c.args);
+        setBox(opt.txtmax, p.scale.AnalogMax);
+    });
+    d.addKeyword(QStringLiteral("AMIN"), [&p, &opt](DrawCall& c) {
+        p.scale.AnalogMin = val(c.args);
+        setBox(opt.txtmin, p.scale.AnalogMin);
+    });
+    // Area mode 0 "0-100 Graduated Area" or 1 "0-255 Full Area"; any other value does nothing.
+    d.addKeyword(QStringLiteral("PMOD"), [&p, &w](DrawCall& c) {
+        const double mode = val(c.args);
+        if (mode != 0 && mode != 1)
+            return;
+        p.PlotAreaMode = mode == 1 ? 1 : 0;
+        w.setChecked(QStringLiteral("mnuArea1"), mode == 0);
+        w.setChecked(QStringLiteral("mnuArea2"), mode == 1);
+    });
+    d.addKeyword(QStringLiteral("AMUL"), [&p, &opt](DrawCall& c) {
+        p.axis.AnalogMultiplier = val(c.args);
+        setBox(opt.txtMult, p.axis.AnalogMultiplier);
+    });
+    d.addKeyword(QStringLiteral("SQRD"), [&w](DrawCall& c) {
+        w.setChecked(QStringLiteral("mnuSquareDig"), switchOn(c.args));
+    });
+    d.addKeyword(QStringLiteral("RGAP"), [&w, &st](DrawCall& c) {
+        const bool on = switchOn(c.args);
+        st.rightGraphicsGap = on ? 3 : 1;
+        w.setChecked(QStringLiteral("mnuRGAP"), on);
+    });
+    for (const char* k : {"USRS", "STAT"})
+        d.addKeyword(QLatin1String(k), [&w](DrawCall& c) { w.txtUserStatus->setText(c.args); });
+    d.addKeyword(QStringLiteral("XLBL"), [&p](DrawCall& c) { p.axis.XAxisLabel = c.args; });
+    // A divisor of 0 would fail every later grid.
+    d.addKeyword(QStringLiteral("TDIV"), [&d, &p](DrawCall& c) {
+        const double v = val(c.args);
+        if (v == 0)
+            refuse(d, c, "Invalid Time Divisor");
+        p.axis.TimeDivisor = v;
+    });
+    d.addKeyword(QStringLiteral("YLBL"), [&st](DrawCall& c) { st.Aunits = c.args; });
+    d.addKeyword(QStringLiteral("TITL"), [&st, &w](DrawCall& c) {
+        st.PlotTitle = c.args;
+        w.setWindowTitle(c.args + QStringLiteral(" -Tracewell V3-Pro "));
+    });
+    d.addKeyword(QStringLiteral("BELL"), [](DrawCall&) { QApplication::beep(); });
+    d.addKeyword(QStringLiteral("GRID"), [&p, &opt](DrawCall& c) {
+        p.axis.TimeGridLines = val(c.args);
+        setBox(opt.txtTLines, p.axis.TimeGridLines);
+        const qsizetype comma = c.args.indexOf(u',');
+        if (comma >= 0) {
+            p.axis.AnalogGridLines = val(QStringView(c.args).mid(comma + 1));
+            setBox(opt.txtALines, p.axis.AnalogGridLines);
+        }
+    });
+    // A negative width would fail every later drawing line.
+    d.addKeyword(QStringLiteral("DWTH"), [&d](DrawCall& c) {
+        const std::optional<int> width = cint(val(c.args));
+        if (!width)
+            throw std::overflow_error("Overflow");
+        if (*width < 0)
+            refuse(d, c, "Invalid Line Width");
+        d.drawLineWidth = *width;
+    });
+}
+
+}  // namespace tw
