@@ -12,6 +12,7 @@
 #include "plot/Plot.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <stdexcept>
 
@@ -30,6 +31,41 @@ namespace {
 void setBox(QLineEdit* box, double v) { box->setText(numText(v)); }
 
 }  // namespace
+
+void displayLetters(App& app, const QString& args, bool switches)
+{
+    Plot& p = app.plot();
+    MainWindow& w = app.mainWindow();
+    OptionsDialog& opt = app.options();
+    PlotColors& c = p.colors;
+    struct Letter {
+        char letter;
+        const char* item;  // the display switch, none for "B"
+        ColorRef* colour;  // none for "R"
+        QWidget* swatch;
+    };
+    const Letter letters[] = {
+        {'G', "mnuGrid", &c.GridColor, opt.picColorGrid},
+        {'A', "mnuAnalog", &c.AnalogColor, opt.PicColorAnalog},
+        {'S', "mnuValues", &c.TextColor, opt.picColorText},
+        {'B', nullptr, &c.PlotBackColor, opt.PicColorBack},
+        {'D', "mnuDigital", &c.DigitalColor, opt.PicColorDigital},
+        {'R', "mnuDrawing", nullptr, nullptr},
+    };
+    const QString upper = args.toUpper();
+    for (const Letter& l : letters) {
+        const qsizetype at = upper.indexOf(QLatin1Char(l.letter));
+        if (l.colour && at >= 0 && at + 1 < upper.size() && upper.at(at + 1).isDigit()) {
+            const double n = roundHalfEven(val(QStringView(upper).mid(at + 1)));
+            if (!(n >= 0 && n <= 15))
+                throw std::invalid_argument("Invalid procedure call or argument");
+            *l.colour = qbColor(int(n));
+            MainWindow::setBackColor(l.swatch, *l.colour);
+        }
+        if (switches && l.item)
+            w.setChecked(QLatin1String(l.item), at >= 0);
+    }
+}
 
 void registerSettingKeywords(Drawing& d)
 {
@@ -103,6 +139,8 @@ void registerSettingKeywords(Drawing& d)
             setBox(opt.txtALines, p.axis.AnalogGridLines);
         }
     });
+    d.addKeyword(QStringLiteral("DISP"), [&app](DrawCall& c) { displayLetters(app, c.args, true); });
+    d.addKeyword(QStringLiteral("COLR"), [&app](DrawCall& c) { displayLetters(app, c.args, false); });
     // A negative width would fail every later drawing line.
     d.addKeyword(QStringLiteral("DWTH"), [&d](DrawCall& c) {
         const std::optional<int> width = cint(val(c.args));

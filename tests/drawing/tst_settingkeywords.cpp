@@ -2,6 +2,7 @@
 #include "core/MainWindow.h"
 #include "link/OptionsDialog.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -12,15 +13,6 @@ namespace {
 
 struct Fixture : ShapeFixture {
     OptionsDialog& opt() { return app().options(); }
-    bool holdsColour(ColorRef c)
-    {
-        const QImage img = page().image();
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x)
-                if (fromQColor(QColor(img.pixel(x, y))) == c)
-                    return true;
-        return false;
-    }
     // The setting a row names, as text.
     QString setting(const QString& name)
     {
@@ -107,6 +99,54 @@ private slots:
         QCOMPARE(t.run(line), line);
         QCOMPARE(t.setting(name), after);
         QVERIFY(t.logLines().isEmpty());
+    }
+
+    // The display letters: colours by "G", "A", "S", "B", "D" and a number; "DISP" also shows
+    // the parts whose letters occur and hides the others.
+    void displayLetters_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<QString>("switches");  // grid, analog, scales, digital, drawing
+        QTest::addColumn<QList<int>>("colours"); // grid, analog, text, back, digital
+        const QList<int> start{2, 0, 0, 15, 9};
+        QTest::newRow("grid colour, three parts shown") << "^DISP G2AR" << true << "GA--R" << start;
+        QTest::newRow("no letters hide everything") << "^DISP" << true << "-----" << start;
+        QTest::newRow("two-digit colour, lower case") << "~disp g12s3" << true << "G-S--" << QList<int>{12, 0, 3, 15, 9};
+        QTest::newRow("colours only") << "~COLR a4xb14xd1" << true << "GASDR" << QList<int>{2, 4, 0, 14, 1};
+        // The number is the numeric value of the rest: "1D1" reads as 1E1.
+        QTest::newRow("number read on across an exponent") << "~COLR A1D1" << true << "GASDR" << QList<int>{2, 10, 0, 15, 1};
+        QTest::newRow("a letter without a digit keeps its colour") << "~COLR GA 5" << true << "GASDR" << start;
+        QTest::newRow("first occurrence only") << "~COLR A3A5" << true << "GASDR" << QList<int>{2, 3, 0, 15, 9};
+        QTest::newRow("colour beyond the palette ends the line") << "~DISP G1A16S" << false << "GASDR"
+                                                                 << QList<int>{1, 0, 0, 15, 9};
+    }
+    void displayLetters()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, done);
+        QFETCH(QString, switches);
+        QFETCH(QList<int>, colours);
+        Fixture t;
+        for (const char* item : {"mnuGrid", "mnuAnalog", "mnuValues", "mnuDigital", "mnuDrawing"})
+            t.check(QLatin1String(item));
+        QCOMPARE(t.run(line), done ? line.left(5).toUpper() + u' ' + line.mid(6) : QString());
+        MainWindow& w = t->mainWindow();
+        QString shown;
+        const char* items[] = {"mnuGrid", "mnuAnalog", "mnuValues", "mnuDigital", "mnuDrawing"};
+        for (int i = 0; i < 5; ++i)
+            shown += w.isChecked(QLatin1String(items[i])) ? QLatin1Char("GASDR"[i]) : QLatin1Char('-');
+        QCOMPARE(shown, switches);
+        const PlotColors& c = t.plot().colors;
+        QCOMPARE((QList<ColorRef>{c.GridColor, c.AnalogColor, c.TextColor, c.PlotBackColor, c.DigitalColor}),
+                 (QList<ColorRef>{qbColor(colours[0]), qbColor(colours[1]), qbColor(colours[2]), qbColor(colours[3]),
+                                  qbColor(colours[4])}));
+        OptionsDialog& o = t.opt();
+        QCOMPARE((QList<ColorRef>{MainWindow::backColor(o.picColorGrid), MainWindow::backColor(o.PicColorAnalog),
+                                  MainWindow::backColor(o.picColorText), MainWindow::backColor(o.PicColorBack),
+                                  MainWindow::backColor(o.PicColorDigital)}),
+                 (QList<ColorRef>{qbColor(colours[0]), qbColor(colours[1]), qbColor(colours[2]), qbColor(colours[3]),
+                                  qbColor(colours[4])}));
     }
 
     // An area mode other than 0 or 1 changes nothing.

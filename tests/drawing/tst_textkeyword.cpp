@@ -36,15 +36,6 @@ struct Fixture : ShapeFixture {
                 }
         return rows;
     }
-    bool holdsColour(ColorRef c)
-    {
-        const QImage img = canvas();
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x)
-                if (fromQColor(QColor(img.pixel(x, y))) == c)
-                    return true;
-        return false;
-    }
 };
 
 }  // namespace

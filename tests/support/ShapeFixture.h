@@ -31,6 +31,16 @@ struct ShapeFixture : PlotFixture {
         }
         return d().DrawData(line.left(1), line + u'\r', index, 0);
     }
+    // Whether any pixel of page 0 has exactly the colour.
+    bool holdsColour(ColorRef c)
+    {
+        const QImage img = page().image();
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (fromQColor(QColor(img.pixel(x, y))) == c)
+                    return true;
+        return false;
+    }
 };
 
 }  // namespace tw::test
