@@ -12,6 +12,7 @@
 #include "plot/Plot.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <stdexcept>
@@ -85,6 +86,13 @@ void registerSettingKeywords(Drawing& d)
         p.Grid();
     });
     d.addKeyword(QStringLiteral("FONT"), [&p](DrawCall& c) { p.drawSurface->setFontName(c.args); });
+    d.addKeyword(QStringLiteral("SPAN"), [&w](DrawCall& c) { w.showSpan(w.cboASpans, c.args); });
+    // The time span box gets "0," and the time as written; the time window's start stays.
+    d.addKeyword(QStringLiteral("TMAX"), [&d, &p, &w, &opt](DrawCall& c) {
+        p.scale.TimeMax = val(d.TConvert(c.args));
+        w.showSpan(w.cboTSpans, QStringLiteral("0,") + c.args);
+        setBox(opt.txtTimeMax, p.scale.TimeMax);
+    });
     d.addKeyword(QStringLiteral("AMAX"), [&p, &opt](DrawCall& c) {
         p.scale.AnalogMax = val(c.args);
         setBox(opt.txtmax, p.scale.AnalogMax);
@@ -141,6 +149,17 @@ void registerSettingKeywords(Drawing& d)
     });
     d.addKeyword(QStringLiteral("DISP"), [&app](DrawCall& c) { displayLetters(app, c.args, true); });
     d.addKeyword(QStringLiteral("COLR"), [&app](DrawCall& c) { displayLetters(app, c.args, false); });
+    // A width below 1 would fail every later channel segment.
+    d.addKeyword(QStringLiteral("AWTH"), [&d, &p, &opt](DrawCall& c) {
+        const double width = val(c.args);
+        if (width < 1)
+            refuse(d, c, "Invalid Line Width");
+        p.colors.AnalogLineWidth = width;
+        const int at = opt.cboAWidth->findText(c.args.trimmed(), Qt::MatchFixedString);
+        const int item = at >= 0 ? at : opt.cboAWidth->findText(u' ' + c.args.trimmed(), Qt::MatchFixedString);
+        if (item >= 0)
+            opt.cboAWidth->setCurrentIndex(item);
+    });
     // A negative width would fail every later drawing line.
     d.addKeyword(QStringLiteral("DWTH"), [&d](DrawCall& c) {
         const std::optional<int> width = cint(val(c.args));

@@ -2,6 +2,7 @@
 #include "core/MainWindow.h"
 #include "link/OptionsDialog.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
@@ -30,6 +31,11 @@ struct Fixture : ShapeFixture {
                    numText(p.axis.AnalogGridLines) + u'|' + opt().txtALines->text();
         if (name == u"TimeDivisor")
             return numText(p.axis.TimeDivisor);
+        if (name == u"analogWidth")
+            return numText(p.colors.AnalogLineWidth) + u'|' + opt().cboAWidth->currentText();
+        if (name == u"timeMax")
+            return numText(p.scale.TimeMin) + u'|' + numText(p.scale.TimeMax) + u'|' + opt().txtTimeMax->text() +
+                   u'|' + w.cboTSpans->currentText();
         if (name == u"drawLineWidth")
             return QString::number(d().drawLineWidth);
         if (name == u"XAxisLabel")
@@ -73,6 +79,8 @@ private slots:
         QTest::newRow("time divisor") << "~TDIV 60" << "TimeDivisor" << "1" << "60";
         QTest::newRow("draw width") << "~DWTH 5" << "drawLineWidth" << "2" << "5";
         QTest::newRow("draw width 0 stands for 2") << "~DWTH 0" << "drawLineWidth" << "" << "0";
+        QTest::newRow("time span") << "~TMAX 60" << "timeMax" << "" << "0|60|60|0,60";
+        QTest::newRow("time span from a time mark") << "~TMAX L3" << "timeMax" << "" << "0|7|7|0,L3";
         QTest::newRow("time label") << "~XLBL Minutes" << "XAxisLabel" << "Seconds" << "Minutes";
         QTest::newRow("analog label") << "~YLBL Bar, gauge" << "Aunits" << "" << "Bar, gauge";
         QTest::newRow("title and caption") << "^TITL Tank 3" << "title" << "" << "Tank 3|Tank 3 -Tracewell V3-Pro ";
@@ -93,6 +101,7 @@ private slots:
         QFETCH(QString, before);
         QFETCH(QString, after);
         Fixture t;
+        t.d().TimeMarks[3] = 7;
         t.d().DrawData(u"~"_qs, u"~LINE 1,1,2,2,0\r"_qs, 0);  // the frame's first call settles the width
         if (!before.isEmpty())
             QCOMPARE(t.setting(name), before);
@@ -149,6 +158,34 @@ private slots:
                                   qbColor(colours[4])}));
     }
 
+    // The analog span box gets the text once, however often the line is replayed; the scale
+    // waits until the box applies it.
+    void analogSpan()
+    {
+        Fixture t;
+        QComboBox* box = t->mainWindow().cboASpans;
+        const int items = box->count();
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(t.run(u"^SPAN 0,100"_qs), u"^SPAN 0,100"_qs);
+        QCOMPARE(box->count(), items + 1);
+        QCOMPARE(box->currentText(), u"0,100"_qs);
+        QCOMPARE(t.plot().scale.AnalogMax, 250.0);
+        QVERIFY(!t->state().spanSuppress);
+    }
+
+    // The analog width list shows the width when it holds it.
+    void analogWidth()
+    {
+        Fixture t;
+        t.startAndTick();  // the options load fills the width lists
+        QCOMPARE(t.setting(u"analogWidth"_qs), u"2| 2"_qs);
+        QCOMPARE(t.run(u"~AWTH 3"_qs), u"~AWTH 3"_qs);
+        QCOMPARE(t.setting(u"analogWidth"_qs), u"3| 3"_qs);
+        QCOMPARE(t.run(u"!AWTH 12.5"_qs), u"^AWTH 12.5"_qs);
+        QCOMPARE(t.setting(u"analogWidth"_qs), u"12.5| 3"_qs);
+        QVERIFY(t.logLines().filter(u"AWTH"_qs).isEmpty());
+    }
+
     // An area mode other than 0 or 1 changes nothing.
     void otherAreaModeIgnored()
     {
@@ -166,6 +203,7 @@ private slots:
         QTest::addColumn<QString>("report");
         QTest::newRow("time divisor 0") << "~TDIV 0" << "TimeDivisor" << "TDIV 0 -- Invalid Time Divisor";
         QTest::newRow("time divisor without a number") << "@TDIV x" << "TimeDivisor" << "TDIV x -- Invalid Time Divisor";
+        QTest::newRow("analog width below 1") << "~AWTH 0.5" << "analogWidth" << "AWTH 0.5 -- Invalid Line Width";
         QTest::newRow("negative draw width") << "~DWTH -1" << "drawLineWidth" << "DWTH -1 -- Invalid Line Width";
     }
     void refusedValues()
@@ -176,6 +214,7 @@ private slots:
         Fixture t;
         t.run(u"~TDIV 60"_qs);
         t.run(u"~DWTH 3"_qs);
+        t.run(u"~AWTH 4"_qs);
         const QString before = t.setting(name);
         QCOMPARE(t.run(line), QString());
         QCOMPARE(t.logLines(), QStringList{report});
