@@ -10,6 +10,7 @@
 #include "drawing/Drawing.h"
 #include "link/OptionsDialog.h"
 #include "plot/Plot.h"
+#include "ui/Toolbar.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -124,6 +125,11 @@ void registerSettingKeywords(Drawing& d)
     });
     for (const char* k : {"USRS", "STAT"})
         d.addKeyword(QLatin1String(k), [&w](DrawCall& c) { w.txtUserStatus->setText(c.args); });
+    d.addKeyword(QStringLiteral("SHFT"), [&w](DrawCall& c) {
+        const bool on = switchOn(c.args);
+        w.tbToolBar->setValue(QStringLiteral("Shift"), on ? 1 : 0);
+        w.setChecked(QStringLiteral("mnuShiftLeftMax"), on);
+    });
     d.addKeyword(QStringLiteral("XLBL"), [&p](DrawCall& c) { p.axis.XAxisLabel = c.args; });
     // A divisor of 0 would fail every later grid.
     d.addKeyword(QStringLiteral("TDIV"), [&d, &p](DrawCall& c) {

@@ -1,6 +1,7 @@
 #include "ShapeFixture.h"
 #include "core/MainWindow.h"
 #include "link/OptionsDialog.h"
+#include "ui/Toolbar.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -36,6 +37,8 @@ struct Fixture : ShapeFixture {
         if (name == u"timeMax")
             return numText(p.scale.TimeMin) + u'|' + numText(p.scale.TimeMax) + u'|' + opt().txtTimeMax->text() +
                    u'|' + w.cboTSpans->currentText();
+        if (name == u"shift")
+            return QString::number(w.tbToolBar->value(u"Shift"_qs)) + (w.isChecked(u"mnuShiftLeftMax"_qs) ? u"|on"_qs : u"|off"_qs);
         if (name == u"drawLineWidth")
             return QString::number(d().drawLineWidth);
         if (name == u"XAxisLabel")
@@ -91,6 +94,7 @@ private slots:
         QTest::newRow("square digital lines on by 1") << "~SQRD 1" << "squareDig" << "" << "on";
         QTest::newRow("right gap on") << "~RGAP on" << "rightGap" << "1|off" << "3|on";
         QTest::newRow("right gap other text is off") << "~RGAP yes" << "rightGap" << "" << "1|off";
+        QTest::newRow("shift on") << "~SHFT ON" << "shift" << "0|off" << "1|on";
         QTest::newRow("full area") << "~PMOD 1" << "areaMode" << "" << "1|-|2";
         QTest::newRow("graduated area") << "~PMOD 0" << "areaMode" << "" << "0|1|-";
     }
