@@ -17,6 +17,7 @@ void registerRoundKeywords(Drawing& d);   // CIRC FCIR DPIE FPIE DARC DPNT
 void registerTextKeywords(Drawing& d);    // TEXT
 void registerSettingKeywords(Drawing& d); // FGRD FONT SPAN TMAX AMAX AMIN PMOD AMUL SQRD RGAP USRS STAT
                                           // SHFT XLBL TDIV YLBL TITL BELL DISP COLR GRID DWTH AWTH
+void registerPageKeywords(Drawing& d);    // CPY0 CPY1 CPYP CPG0 CPG1 PAUS
 
 // The display letters of "DISP" and "COLR": for each of "G", "A", "S", "B", "D" followed by a
 // digit, the palette colour of the number from that digit on becomes the plot's colour of that

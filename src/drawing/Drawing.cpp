@@ -51,6 +51,7 @@ Drawing::Drawing(App& app) : m_app(app), m_plot(app.plot())
     registerRoundKeywords(*this);
     registerTextKeywords(*this);
     registerSettingKeywords(*this);
+    registerPageKeywords(*this);
 
     // Every grid drawing replays the drawing list through the frame.
     m_plot.hooks.drawList = [this] { return list.replayed(); };

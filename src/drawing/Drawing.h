@@ -14,10 +14,12 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 namespace tw {
 
 class App;
+class PictureBox;
 class Plot;
 
 // One call of `DrawData` as a keyword handler sees it.
@@ -50,6 +52,10 @@ struct DrawWindow {
 struct DrawingHooks {
     // Objects: the object instruction interpreter `PlotObj`(parameter text, prefix).
     std::function<void(const QString& data, const QString& prefix)> PlotObj;
+    // Objects: the pictures of the table entries whose trimmed, upper-cased name equals `name`
+    // (given trimmed and upper-cased), in table order, over entries 0 to ObjCount when
+    // `throughCount`, else 0 to ObjCurrent.
+    std::function<std::vector<PictureBox*>(const QString& name, bool throughCount)> objectPictures;
 };
 
 class Drawing {
