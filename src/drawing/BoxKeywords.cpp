@@ -4,6 +4,7 @@
 // instruction is kept to the time window and, under "Display Analog", cut to the analog range.
 
 #include "core/App.h"
+#include "core/RunError.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"
@@ -11,7 +12,6 @@
 #include "plot/Plot.h"
 
 #include <QAction>
-#include <stdexcept>
 #include <utility>
 
 namespace tw {
@@ -31,7 +31,7 @@ int wholeProperty(double v)
 {
     const std::optional<int> n = clng(v);
     if (!n)
-        throw std::overflow_error("Overflow");
+        throw RunError(RunError::Overflow);
     return *n;
 }
 
@@ -116,7 +116,7 @@ void DSTL(Drawing& d, DrawCall& c)
     const double whole = roundHalfEven(style);
     if (!(whole >= 0 && whole <= 7)) {  // solid, transparent and the six hatches
         st.ErrContext = c.keyword + u' ' + c.args + QStringLiteral(" -- Invalid Fill Style");
-        throw std::invalid_argument("Invalid property value");
+        throw RunError(RunError::InvalidPropertyValue);
     }
     st.drawFillStyle = style;
 }

@@ -3,6 +3,7 @@
 // callers store so that the same drawing can be made again.
 
 #include "drawing/Drawing.h"
+#include "core/RunError.h"
 
 #include "core/App.h"
 #include "core/MainWindow.h"
@@ -81,7 +82,7 @@ ColorRef Drawing::tailColour(const QString& text, int hexAbove, bool dropCommas)
     }
     const double index = roundHalfEven(val(text));
     if (!(index >= 0 && index <= 15))
-        throw std::invalid_argument("Invalid procedure call or argument");
+        throw RunError(RunError::InvalidCall);
     return qbColor(int(index));
 }
 
@@ -124,7 +125,7 @@ QString Drawing::DrawData(const QString& prefix, const QString& line, int index,
         const double w = surface->width();
         const double h = surface->height();
         if (w == 0 || h == 0)
-            throw std::domain_error("Division by zero");
+            throw RunError(RunError::DivisionByZero);
         circleAspect = 1 / ((w / h) / 1.6);
 
         DrawCall call;

@@ -4,6 +4,7 @@
 // background picture away, "PAUS" holds a replay in the player for some seconds.
 
 #include "core/App.h"
+#include "core/RunError.h"
 #include "core/Clock.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
@@ -12,7 +13,6 @@
 #include "link/FieldSplit.h"
 #include "plot/Plot.h"
 
-#include <stdexcept>
 
 namespace tw {
 
@@ -49,7 +49,7 @@ void CPYP(Drawing& d, const DrawCall& c)
     const std::vector<PictureBox*> sources = objectsNamed(d, sourceName, true);
     for (PictureBox* target : objectsNamed(d, targetName, false)) {
         if (sources.empty())
-            throw std::runtime_error("Object variable not set");
+            throw RunError(RunError::ObjectNotSet);
         target->setPicture(sources.back()->image());
     }
 }

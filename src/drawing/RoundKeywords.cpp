@@ -3,6 +3,7 @@
 // the time window and the analog range; the radius plays no part in that test.
 
 #include "core/App.h"
+#include "core/RunError.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"
@@ -11,7 +12,6 @@
 
 #include <QAction>
 #include <numbers>
-#include <stdexcept>
 
 namespace tw {
 
@@ -37,7 +37,7 @@ int wholeDegrees(double v)
 {
     const std::optional<int> n = clng(v);
     if (!n)
-        throw std::overflow_error("Overflow");
+        throw RunError(RunError::Overflow);
     return *n;
 }
 

@@ -4,6 +4,7 @@
 // a change shows at the next grid or redraw. A check mark set here runs no menu command.
 
 #include "core/App.h"
+#include "core/RunError.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"
@@ -16,7 +17,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <stdexcept>
 
 namespace tw {
 
@@ -27,7 +27,7 @@ namespace {
 [[noreturn]] void refuse(Drawing& d, const DrawCall& c, const char* why)
 {
     d.app().state().ErrContext = c.keyword + u' ' + c.args + QLatin1String(" -- ") + QLatin1String(why);
-    throw std::invalid_argument("Invalid property value");
+    throw RunError(RunError::InvalidPropertyValue);
 }
 
 void setBox(QLineEdit* box, double v) { box->setText(numText(v)); }
@@ -60,7 +60,7 @@ void displayLetters(App& app, const QString& args, bool switches)
         if (l.colour && at >= 0 && at + 1 < upper.size() && upper.at(at + 1).isDigit()) {
             const double n = roundHalfEven(val(QStringView(upper).mid(at + 1)));
             if (!(n >= 0 && n <= 15))
-                throw std::invalid_argument("Invalid procedure call or argument");
+                throw RunError(RunError::InvalidCall);
             *l.colour = qbColor(int(n));
             MainWindow::setBackColor(l.swatch, *l.colour);
         }
@@ -170,7 +170,7 @@ void registerSettingKeywords(Drawing& d)
     d.addKeyword(QStringLiteral("DWTH"), [&d](DrawCall& c) {
         const std::optional<int> width = cint(val(c.args));
         if (!width)
-            throw std::overflow_error("Overflow");
+            throw RunError(RunError::Overflow);
         if (*width < 0)
             refuse(d, c, "Invalid Line Width");
         d.drawLineWidth = *width;

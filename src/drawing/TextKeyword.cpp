@@ -5,6 +5,7 @@
 // happened.
 
 #include "core/App.h"
+#include "core/RunError.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"
@@ -13,7 +14,6 @@
 
 #include <QAction>
 #include <cmath>
-#include <stdexcept>
 
 namespace tw {
 
@@ -63,7 +63,7 @@ void TEXT(Drawing& d, QAction* drawing, DrawCall& c)
             const PlotScale& sc = p.scale;
             const double span = sc.TimeMax - sc.TimeMin;
             if (span == 0)
-                throw std::domain_error("Division by zero");
+                throw RunError(RunError::DivisionByZero);
             const double setx = d.AconvertX(d.window.SETX.token());
             const double endx = d.AconvertX(d.window.ENDX.token());
             size = std::fabs((endx - setx) / span) * v * sizeBefore;
