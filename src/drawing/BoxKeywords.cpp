@@ -10,6 +10,7 @@
 #include "drawing/DrawKeywords.h"
 #include "drawing/Drawing.h"
 #include "plot/Plot.h"
+#include "plot/TraceGeometry.h"
 
 #include <QAction>
 #include <utility>
@@ -85,17 +86,9 @@ void box(const BoxContext& ctx, DrawCall& c, bool filled)
             a[1] = sc.TimeMin;
         if (a[3].number() > sc.TimeMax)
             a[3] = sc.TimeMax;
-        const double lmin = d.lmin();
-        const double lmax = d.lmax();
-        auto limited = [&](double y) {
-            if (y < lmin)
-                y = lmin;
-            if (y > lmax)
-                y = lmax;
-            return y;
-        };
-        const double top = limited(d.transformY(a[2].number()));
-        const double bottom = limited(d.transformY(a[4].number()));
+        const TraceGeometry g = TraceGeometry::of(p);
+        const double top = g.limit(d.transformY(a[2].number()));
+        const double bottom = g.limit(d.transformY(a[4].number()));
         if (top != bottom)
             draw(a[1].number(), top, a[3].number(), bottom, Drawing::tailColour(tail, filled ? 3 : 2));
         return;
@@ -118,7 +111,7 @@ void DSTL(Drawing& d, DrawCall& c)
         st.ErrContext = c.keyword + u' ' + c.args + QStringLiteral(" -- Invalid Fill Style");
         throw RunError(RunError::InvalidPropertyValue);
     }
-    st.drawFillStyle = style;
+    d.drawFillStyle = style;
 }
 
 }  // namespace

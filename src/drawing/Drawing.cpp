@@ -10,6 +10,7 @@
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"
 #include "plot/Plot.h"
+#include "plot/TraceGeometry.h"
 
 #include <exception>
 #include <stdexcept>
@@ -97,11 +98,9 @@ ColorRef Drawing::applyColour(const QString& tail, int hexAbove)
     return colour;
 }
 
-void Drawing::applyFillStyle() { m_plot.drawSurface->setFillStyle(int(roundHalfEven(m_app.state().drawFillStyle))); }
+void Drawing::applyFillStyle() { m_plot.drawSurface->setFillStyle(int(roundHalfEven(drawFillStyle))); }
 
-double Drawing::lmin() { return m_plot.LogC(m_plot.scale.AnalogMin); }
-double Drawing::lmax() { return m_plot.LogC(m_plot.scale.AnalogMax); }
-double Drawing::transformY(double y) { return lmax() + lmin() - m_plot.axis.AnalogMultiplier * y; }
+double Drawing::transformY(double y) { return TraceGeometry::of(m_plot).flip(m_plot.axis.AnalogMultiplier * y); }
 
 bool Drawing::outsideWindows(const DrawCall& c, double x, double y)
 {
@@ -109,7 +108,8 @@ bool Drawing::outsideWindows(const DrawCall& c, double x, double y)
     if (c.prefix == QLatin1String("@") || !flag.startsWith(u'A'))
         return false;
     const PlotScale& sc = m_plot.scale;
-    return x < sc.TimeMin || x > sc.TimeMax || y > lmax() || y < lmin();
+    const TraceGeometry g = TraceGeometry::of(m_plot);
+    return x < sc.TimeMin || x > sc.TimeMax || y > g.hi || y < g.lo;
 }
 
 QString Drawing::DrawData(const QString& prefix, const QString& line, int index, int /*flag*/)

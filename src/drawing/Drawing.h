@@ -71,6 +71,11 @@ public:
     // out). The flag is not read. Never fails towards its caller.
     QString DrawData(const QString& prefix, const QString& line, int index, int flag = 0);
 
+    // Channel 1 to 8 of an analog data line, the field as received: carried out as the channel
+    // keyword with the channel's own palette colour for the point at `index`; returns the
+    // normalised "^LINE" text that replays the segment.
+    QString channelValue(int channel, QStringView value, int index);
+
     // How the normalised text keeps a keyword's arguments.
     enum class Kept {
         None,     // prefix & keyword
@@ -118,10 +123,7 @@ public:
     ColorRef applyColour(const QString& tail, int hexAbove);
     // The surface's fill style := drawFillStyle, as every shape keyword applies it.
     void applyFillStyle();
-    // The analog range on the surface, LogC(AnalogMin) and LogC(AnalogMax).
-    double lmin();
-    double lmax();
-    // A converted y on the surface: lmax + lmin - AnalogMultiplier * y.
+    // A converted y on the surface: the analog limits' flip of AnalogMultiplier * y.
     double transformY(double y);
 
     // Whether a shape at the surface point (x, y) stays off the plot: a line that is no "@" line
@@ -143,6 +145,7 @@ public:
     DrawValue drawColour;                        // colour of the last shape instruction
     int drawLineWidth = 0;                       // 0 stands for 2 at the next call
     double circleAspect = 1;
+    double drawFillStyle = 1;                    // fill style the shapes set on the surface
     QString objDrawText;                         // left by PlotObj for the "POBJ" keyword
     QString bimgText;                            // the kept background-image instruction
 

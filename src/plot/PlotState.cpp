@@ -1,9 +1,11 @@
 #include "plot/PlotState.h"
 
+#include "core/RunError.h"
 #include "core/TextNum.h"
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace tw {
 
@@ -34,6 +36,13 @@ void PlotDataBuffer::reset(double maxDataPoints)
     DatPointer = 0;
     ptTime[0] = kNoChannel;
     ptTag[0] = kNoChannel;
+}
+
+size_t PlotDataBuffer::nextSlot() const
+{
+    if (!holds(DatPointer))
+        throw RunError(RunError::SubscriptOutOfRange);
+    return size_t(DatPointer);
 }
 
 void ChannelStats::clear(int first, int last, bool averageZero)

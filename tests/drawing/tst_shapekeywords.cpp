@@ -89,7 +89,7 @@ private slots:
     void filledThenOutline()
     {
         Fixture t;
-        QCOMPARE(t->state().drawFillStyle, 1.0);
+        QCOMPARE(t.d().drawFillStyle, 1.0);
         t.run(u"~FCIR 50,50,10,4"_qs);
         QCOMPARE(t.page().fillStyle(), 0);
         t.run(u"~CIRC 80,150,10,4"_qs);
@@ -212,7 +212,7 @@ private slots:
         Fixture t;
         t.check(u"mnuDrawing"_qs, drawing);
         t.check(u"mnuAnalog"_qs, analog);
-        t->state().drawFillStyle = 3;
+        t.d().drawFillStyle = 3;
         QCOMPARE(t.run(u"!CIRC 50,50,10,12"_qs), u"^CIRC 50,50,10,12"_qs);
         QCOMPARE(t.inkedPixels() > 0, drawn);
         QCOMPARE(t.page().fillStyle(), 3);
@@ -256,7 +256,7 @@ private slots:
         QFETCH(qint64, edge);
         QFETCH(qint64, inside);
         Fixture t;
-        t->state().drawFillStyle = 0;
+        t.d().drawFillStyle = 0;
         QCOMPARE(t.run(line), kept);
         QVERIFY(t.colourNear(10, 220, ColorRef(edge)));  // left edge
         QVERIFY(t.colourNear(30, 220, ColorRef(edge)));  // right edge
@@ -400,11 +400,11 @@ private slots:
             const QString report = u"DSTL "_qs + arg + u" -- Invalid Fill Style"_qs;
             QCOMPARE(t.logLines(), QStringList{report});
             QCOMPARE(t.status(), u"10:00:00:"_qs + report);
-            QCOMPARE(t->state().drawFillStyle, 3.0);
+            QCOMPARE(t.d().drawFillStyle, 3.0);
         } else {
             QCOMPARE(result, u"@DSTL "_qs + arg);
             QVERIFY(t.logLines().isEmpty());
-            QCOMPARE(t->state().drawFillStyle, style);
+            QCOMPARE(t.d().drawFillStyle, style);
         }
         QVERIFY(!t.run(u"~RECT 10,20,30,40,1"_qs).isEmpty());
         QCOMPARE(t.page().fillStyle(), int(std::nearbyint(style < 0 ? 3 : style)));

@@ -251,7 +251,7 @@ private slots:
     void displaySwitches()
     {
         Fixture t;
-        t->state().drawFillStyle = 4;
+        t.d().drawFillStyle = 4;
         t.check(u"mnuDrawing"_qs, false);
         QCOMPARE(t.run(u"!TEXT 50,125,1,12,Valve open"_qs), u"^TEXT 50,125,1,12,Valve open"_qs);
         QCOMPARE(t.ink(), QRect());
