@@ -127,6 +127,21 @@ void MainWindow::statusReport(const QString& text, bool toLog)
     setStatusText(m_app.clock().time().toString(QStringLiteral("HH:mm:ss")) + u':' + text);
 }
 
+void MainWindow::showSpan(QComboBox* box, const QString& text)
+{
+    ProgramState& st = m_app.state();
+    st.spanSuppress = true;
+    bool found = false;
+    for (int i = 0; i < box->count() && !found; ++i) {
+        box->setCurrentIndex(i);
+        found = box->itemText(i) == text;
+    }
+    if (!found)
+        box->addItem(text);
+    st.spanSuppress = false;
+    box->setCurrentText(text);
+}
+
 QAction* MainWindow::menuItem(const QString& name)
 {
     const QString k = name.toLower();

@@ -94,6 +94,10 @@ public:
     // The status report: status panel 2 := time & ":" & text; with toLog the same text goes to
     // the log list.
     void statusReport(const QString& text, bool toLog = true);
+    // Shows a span text in a span box: added to its list when no item equals it (exact case),
+    // then the box's text; the list's own click handling is held off meanwhile. The span is not
+    // applied until the box applies its text.
+    void showSpan(QComboBox* box, const QString& text);
 
     // Menu items by name ("mnuConnect"...). The menu tree places them; code that reads or sets
     // a check mark finds the item here. An item asked for before the tree exists is created

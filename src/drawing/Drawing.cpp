@@ -7,8 +7,10 @@
 
 #include "core/App.h"
 #include "core/MainWindow.h"
+#include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"
 #include "plot/Plot.h"
+#include "plot/TraceGeometry.h"
 
 #include <exception>
 #include <stdexcept>
@@ -47,6 +49,11 @@ Drawing::Drawing(App& app) : m_app(app), m_plot(app.plot())
     registerListKeywords(*this);
     registerWindowKeywords(*this);
     registerLineKeywords(*this);
+    registerBoxKeywords(*this);
+    registerRoundKeywords(*this);
+    registerTextKeywords(*this);
+    registerSettingKeywords(*this);
+    registerPageKeywords(*this);
 
     // Every grid drawing replays the drawing list through the frame.
     m_plot.hooks.drawList = [this] { return list.replayed(); };
@@ -64,6 +71,45 @@ void Drawing::addKeyword(const QString& keyword, DrawHandler handler)
 {
     Q_ASSERT_X(isDrawingKeyword(keyword), "Drawing::addKeyword", "not a drawing keyword");
     m_handlers.insert(keyword, std::move(handler));
+}
+
+ColorRef Drawing::tailColour(const QString& text, int hexAbove, bool dropCommas)
+{
+    if (text.size() > hexAbove) {
+        QString digits = text;
+        if (dropCommas)
+            digits.remove(u',');
+        return ColorRef(qint64(val(QStringLiteral("&H") + digits + u'&'))) & 0xFFFFFF;
+    }
+    const double index = roundHalfEven(val(text));
+    if (!(index >= 0 && index <= 15))
+        throw RunError(RunError::InvalidCall);
+    return qbColor(int(index));
+}
+
+ColorRef Drawing::applyColour(const QString& tail, int hexAbove)
+{
+    if (tail.size() > hexAbove)
+        drawColour = DrawValue::text(tail);
+    else
+        drawColour = val(tail);
+    const ColorRef colour = tailColour(tail, hexAbove);
+    m_plot.drawSurface->setFillColor(colour);
+    return colour;
+}
+
+void Drawing::applyFillStyle() { m_plot.drawSurface->setFillStyle(int(roundHalfEven(drawFillStyle))); }
+
+double Drawing::transformY(double y) { return TraceGeometry::of(m_plot).flip(m_plot.axis.AnalogMultiplier * y); }
+
+bool Drawing::outsideWindows(const DrawCall& c, double x, double y)
+{
+    const QString& flag = m_plot.data.ptFlag.at(size_t(c.index));
+    if (c.prefix == QLatin1String("@") || !flag.startsWith(u'A'))
+        return false;
+    const PlotScale& sc = m_plot.scale;
+    const TraceGeometry g = TraceGeometry::of(m_plot);
+    return x < sc.TimeMin || x > sc.TimeMax || y > g.hi || y < g.lo;
 }
 
 QString Drawing::DrawData(const QString& prefix, const QString& line, int index, int /*flag*/)

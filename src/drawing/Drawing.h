@@ -5,6 +5,7 @@
 // persistent drawing list. Keyword families add their handlers to the frame's table; a keyword
 // without a handler reports as an invalid drawing code.
 
+#include "core/Palette.h"
 #include "drawing/DrawList.h"
 #include "drawing/DrawValue.h"
 
@@ -13,10 +14,12 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 namespace tw {
 
 class App;
+class PictureBox;
 class Plot;
 
 // One call of `DrawData` as a keyword handler sees it.
@@ -49,6 +52,10 @@ struct DrawWindow {
 struct DrawingHooks {
     // Objects: the object instruction interpreter `PlotObj`(parameter text, prefix).
     std::function<void(const QString& data, const QString& prefix)> PlotObj;
+    // Objects: the pictures of the table entries whose trimmed, upper-cased name equals `name`
+    // (given trimmed and upper-cased), in table order, over entries 0 to ObjCount when
+    // `throughCount`, else 0 to ObjCurrent.
+    std::function<std::vector<PictureBox*>(const QString& name, bool throughCount)> objectPictures;
 };
 
 class Drawing {
@@ -97,11 +104,34 @@ public:
 
     // The field loop of the shape keywords: reads one token per position from `args` into
     // drawArgValues 1..k and returns the normalised field text; `args` keeps the tail.
-    enum class Pos { X, Y, R, Plain };
+    // Plain stores the numeric value of the field, Text the field as written with its comma.
+    enum class Pos { X, Y, R, Plain, Text };
     QString fieldLoop(QString& args, std::initializer_list<Pos> positions);
+    // The token of the next field: up to and including its first comma, empty when no comma is
+    // left; `args` is cut after it.
+    static QString takeField(QString& args);
     // One position of the field loop: `token` is the field with its comma (or empty when none
     // was left); appends its normalised text to `out` and sets drawArgValues(i).
     void fieldStep(QString& out, size_t i, const QString& token, Pos pos);
+
+    // --- Colours and the vertical transform of the shape keywords.
+    // The colour of a colour text: longer than `hexAbove` characters it is a hexadecimal colour
+    // (red in the low byte, read up to the first character that is no hexadecimal digit, its
+    // commas dropped first when asked); otherwise the palette colour of its numeric value
+    // rounded to a whole number, which must be 0 to 15 (else throws).
+    static ColorRef tailColour(const QString& text, int hexAbove, bool dropCommas = false);
+    // The colour tail of a shape: drawColour := the tail when it is longer than `hexAbove`
+    // characters, else its numeric value; the surface's fill colour := the tail's colour.
+    ColorRef applyColour(const QString& tail, int hexAbove);
+    // The surface's fill style := drawFillStyle, as every shape keyword applies it.
+    void applyFillStyle();
+    // A converted y on the surface: the analog limits' flip of AnalogMultiplier * y.
+    double transformY(double y);
+
+    // Whether a shape at the surface point (x, y) stays off the plot: a line that is no "@" line
+    // and whose point's flag begins with "A" (a "!" instruction) shows only while x lies in the
+    // time window and y in the analog range. The point's flag is read for every prefix.
+    bool outsideWindows(const DrawCall& c, double x, double y);
 
     // --- The drawing list and the drawing window.
     // "Clear Constant Drawings": the list emptied, then a redraw.

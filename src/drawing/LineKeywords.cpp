@@ -29,27 +29,6 @@ struct LineContext {
     QAction* drawing;  // "Display Drawing"
 };
 
-// The colour of a line from the text after its coordinates: more than 3 characters is a
-// hexadecimal colour (kept as written), anything shorter a palette number (kept as a number,
-// an empty text is 0). The surface's fill colour follows.
-ColorRef applyColour(Drawing& d, const QString& tail, PictureBox* surface)
-{
-    ColorRef colour = 0;
-    if (tail.size() > 3) {
-        d.drawColour = DrawValue::text(tail);
-        colour = ColorRef(qint64(val(QStringLiteral("&H") + tail + u'&')));
-    } else {
-        const double n = val(tail);
-        d.drawColour = n;
-        const double index = roundHalfEven(n);
-        if (!(index >= 0 && index <= 15))
-            throw RunError(RunError::InvalidCall);
-        colour = qbColor(int(index));
-    }
-    surface->setFillColor(colour);
-    return colour;
-}
-
 // A channel number as the point's tag holds it.
 int tagOf(double channel)
 {
@@ -117,8 +96,8 @@ void ACHN(const LineContext& ctx, DrawCall& c)
     d.fieldStep(fields, 4, v + u',', P::Y);
     prev = v;
 
-    surface->setFillStyle(int(roundHalfEven(d.drawFillStyle)));
-    const ColorRef colour = applyColour(d, tail, surface);
+    d.applyFillStyle();
+    const ColorRef colour = d.applyColour(tail, 3);
 
     const auto& a = d.drawArgValues;
     p.channelSegment(k, a[1].number(), a[2].number(), a[3].number(), a[4].number(), colour);
@@ -136,7 +115,7 @@ void LINE(const LineContext& ctx, DrawCall& c)
 
     QString rest = c.args;
     const QString fields = d.fieldLoop(rest, {P::X, P::Y, P::X, P::Y});
-    const ColorRef colour = applyColour(d, rest, surface);
+    const ColorRef colour = d.applyColour(rest, 3);
     c.kept = fields + d.drawColour.token();
 
     const QString& f = p.data.ptFlag.at(size_t(c.index));
@@ -160,7 +139,7 @@ void LINE(const LineContext& ctx, DrawCall& c)
     if (aLine && !TraceGeometry::segmentVisible(sc, x1, x2))
         return;
 
-    surface->setFillStyle(int(roundHalfEven(d.drawFillStyle)));
+    d.applyFillStyle();
     if (!((ctx.drawing->isChecked() && !aFlag) || (ctx.analog->isChecked() && aFlag)))
         return;
 

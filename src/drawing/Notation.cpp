@@ -281,7 +281,18 @@ void Drawing::fieldStep(QString& out, size_t i, const QString& token, Pos pos)
     case Pos::Plain:
         drawArgValues[i] = val(t);
         break;
+    case Pos::Text:
+        drawArgValues[i] = DrawValue::text(t);
+        break;
     }
+}
+
+QString Drawing::takeField(QString& args)
+{
+    const qsizetype comma = args.indexOf(u',');
+    const QString token = comma < 0 ? QString() : args.left(comma + 1);
+    args.remove(0, token.size());
+    return token;
 }
 
 QString Drawing::fieldLoop(QString& args, std::initializer_list<Pos> positions)
@@ -290,10 +301,7 @@ QString Drawing::fieldLoop(QString& args, std::initializer_list<Pos> positions)
     size_t i = 0;
     for (const Pos pos : positions) {
         ++i;
-        const qsizetype comma = args.indexOf(u',');
-        const QString token = comma < 0 ? QString() : args.left(comma + 1);
-        args.remove(0, token.size());
-        fieldStep(out, i, token, pos);
+        fieldStep(out, i, takeField(args), pos);
     }
     return out;
 }

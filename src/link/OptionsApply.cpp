@@ -58,24 +58,6 @@ void OptionsDialog::cmdSetData_Click()
     main.menuItem(QStringLiteral("mnuSetBytes"))->setText(QStringLiteral("Number of Bytes (") + str(bytes) + u')');
 }
 
-namespace {
-// Selects the entries of a span list one after another until one equals `text`, adds `text`
-// when none does, then shows it; the span clicks are suppressed while the list is searched.
-void showSpan(ProgramState& st, QComboBox* box, const QString& text)
-{
-    st.spanSuppress = true;
-    bool found = false;
-    for (int i = 0; i < box->count() && !found; ++i) {
-        box->setCurrentIndex(i);
-        found = box->itemText(i) == text;
-    }
-    if (!found)
-        box->addItem(text);
-    st.spanSuppress = false;
-    box->setCurrentText(text);
-}
-}  // namespace
-
 void OptionsDialog::OK_Click()
 {
     MainWindow& main = m_app.mainWindow();
@@ -123,8 +105,8 @@ void OptionsDialog::OK_Click()
         axis.AnalogMultiplier = val(txtMult->text());
         axis.AnalogGridLines = val(txtALines->text());
         axis.TimeGridLines = val(txtTLines->text());
-        showSpan(st, main.cboASpans, txtmin->text() + u',' + txtmax->text());
-        showSpan(st, main.cboTSpans, txtTimeMin->text() + u',' + txtTimeMax->text());
+        main.showSpan(main.cboASpans, txtmin->text() + u',' + txtmax->text());
+        main.showSpan(main.cboTSpans, txtTimeMin->text() + u',' + txtTimeMax->text());
         main.redraw();
     } catch (...) {
         m_app.errors().clearPending();

@@ -387,6 +387,11 @@ void Plot::Grid(bool /*flag*/)
     if (hooks.drawList && hooks.DrawData) {
         const QStringList entries = hooks.drawList();
         const QString at = QStringLiteral("@");
+        ++listReplayDepth;
+        const struct Leave {
+            int& depth;
+            ~Leave() { --depth; }
+        } leave{listReplayDepth};
         for (const QString& entry : entries) {
             step([&] {
                 const QString upper = entry.toUpper();

@@ -83,6 +83,7 @@ public:
     QVariant PlotAreaMode;                  // empty until set; 0 "0-100 Graduated Area", 1 "0-255 Full Area"
     bool topGap = false;                    // "Top Graphics Gap" (right gap: ProgramState::rightGraphicsGap)
     bool objGridMode = false;               // while the grid of an object plot is drawn
+    int listReplayDepth = 0;                // while a grid replays the drawing list
     bool backgroundDrawing = false;         // while drawing goes to the object area
     bool timeOffsetSet = false;             // the time axis starts where the user set it (not 0)
     bool forceObjGrids = false;             // objGrid redraws every object plot (the reset)

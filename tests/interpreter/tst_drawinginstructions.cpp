@@ -180,7 +180,7 @@ private slots:
     void unbuiltRewriteIsAnInvalidCommand_data()
     {
         QTest::addColumn<QString>("keyword");
-        for (const char* k : {"RECT", "CIRC", "DPNT", "TEXT", "IMGP", "BIMG"})
+        for (const char* k : {"IMGO", "IMGA", "IMGP", "BIMG"})
             QTest::newRow(k) << QString::fromLatin1(k);
     }
     void unbuiltRewriteIsAnInvalidCommand()

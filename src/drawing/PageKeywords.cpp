@@ -1,0 +1,84 @@
+// Copies between the plot pages and the plot objects, clearing a page's background picture, and
+// the pause of a replay: "CPY0" and "CPY1" put one page's image under the other page (or into
+// named objects), "CPYP" copies one object's image into another, "CPG0" and "CPG1" take a page's
+// background picture away, "PAUS" holds a replay in the player for some seconds.
+
+#include "core/App.h"
+#include "core/RunError.h"
+#include "core/Clock.h"
+#include "core/MainWindow.h"
+#include "core/TextNum.h"
+#include "drawing/DrawKeywords.h"
+#include "drawing/Drawing.h"
+#include "link/FieldSplit.h"
+#include "plot/Plot.h"
+
+
+namespace tw {
+
+namespace {
+
+// The pictures of the plot objects whose trimmed, upper-cased name equals the name's, in table
+// order; none while no object table answers.
+std::vector<PictureBox*> objectsNamed(Drawing& d, const QString& name, bool throughCount)
+{
+    if (!d.hooks.objectPictures)
+        return {};
+    return d.hooks.objectPictures(name.trimmed().toUpper(), throughCount);
+}
+
+// "CPY0" and "CPY1": the page's image to the named objects, or under the other page.
+void copyPage(Drawing& d, const DrawCall& c, PictureBox* from, PictureBox* to)
+{
+    const QImage image = from->image();
+    if (!c.args.isEmpty()) {
+        for (PictureBox* target : objectsNamed(d, c.args, false))
+            target->setPicture(image);
+        return;
+    }
+    to->setPicture(image);
+}
+
+void CPYP(Drawing& d, const DrawCall& c)
+{
+    d.app().state().ErrContext = QStringLiteral("Copy error occurred");
+    FieldSplitter& f = d.app().fields();
+    f.ParseData(c.args);
+    const QString sourceName = f.ParsedFields.value(0);
+    const QString targetName = f.ParsedFields.value(1);
+    const std::vector<PictureBox*> sources = objectsNamed(d, sourceName, true);
+    for (PictureBox* target : objectsNamed(d, targetName, false)) {
+        if (sources.empty())
+            throw RunError(RunError::ObjectNotSet);
+        target->setPicture(sources.back()->image());
+    }
+}
+
+// Holds the one thread, events included, for the seconds of the argument while the player
+// window is open; the wait is measured on the date and time, so midnight does not cut it short.
+void PAUS(Drawing& d, const DrawCall& c)
+{
+    App& app = d.app();
+    if (!app.state().playerOpen)
+        return;
+    const double seconds = val(c.args);
+    const Clock& clock = app.clock();
+    const QDateTime start = clock.now();
+    while (double(start.msecsTo(clock.now())) < seconds * 1000) {
+    }
+}
+
+}  // namespace
+
+void registerPageKeywords(Drawing& d)
+{
+    Plot& p = d.app().plot();
+    d.addKeyword(QStringLiteral("CPY0"), [&d, &p](DrawCall& c) { copyPage(d, c, p.PicData, p.PicData2); });
+    d.addKeyword(QStringLiteral("CPY1"), [&d, &p](DrawCall& c) { copyPage(d, c, p.PicData2, p.PicData); });
+    d.addKeyword(QStringLiteral("CPYP"), [&d](DrawCall& c) { CPYP(d, c); });
+    d.addKeyword(QStringLiteral("CPG0"), [&p](DrawCall&) { p.PicData->setPicture(QImage()); });
+    d.addKeyword(QStringLiteral("CPG1"), [&p](DrawCall&) { p.PicData2->setPicture(QImage()); });
+    d.addKeyword(QStringLiteral("PAUS"), [&d](DrawCall& c) { PAUS(d, c); });
+}
+
+}  // namespace tw

@@ -1,0 +1,180 @@
+// Plot settings by drawing line: scales, labels, title, grid line counts, line width, area mode,
+// gaps and switches. Drawing lines are stored and replayed, so a setting made this way is made
+// again at the same place of the data at every replay. None of them redraws ("FGRD" excepted);
+// a change shows at the next grid or redraw. A check mark set here runs no menu command.
+
+#include "core/App.h"
+#include "core/RunError.h"
+#include "core/MainWindow.h"
+#include "core/TextNum.h"
+#include "drawing/DrawKeywords.h"
+#include "drawing/Drawing.h"
+#include "link/OptionsDialog.h"
+#include "plot/Plot.h"
+#include "ui/Toolbar.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace tw {
+
+namespace {
+
+// A value the program refuses outright: the frame reports "<keyword> <args> -- <why>" and the
+// setting keeps its value.
+[[noreturn]] void refuse(Drawing& d, const DrawCall& c, const char* why)
+{
+    d.app().state().ErrContext = c.keyword + u' ' + c.args + QLatin1String(" -- ") + QLatin1String(why);
+    throw RunError(RunError::InvalidPropertyValue);
+}
+
+void setBox(QLineEdit* box, double v) { box->setText(numText(v)); }
+
+}  // namespace
+
+void displayLetters(App& app, const QString& args, bool switches)
+{
+    Plot& p = app.plot();
+    MainWindow& w = app.mainWindow();
+    OptionsDialog& opt = app.options();
+    PlotColors& c = p.colors;
+    struct Letter {
+        char letter;
+        const char* item;  // the display switch, none for "B"
+        ColorRef* colour;  // none for "R"
+        QWidget* swatch;
+    };
+    const Letter letters[] = {
+        {'G', "mnuGrid", &c.GridColor, opt.picColorGrid},
+        {'A', "mnuAnalog", &c.AnalogColor, opt.PicColorAnalog},
+        {'S', "mnuValues", &c.TextColor, opt.picColorText},
+        {'B', nullptr, &c.PlotBackColor, opt.PicColorBack},
+        {'D', "mnuDigital", &c.DigitalColor, opt.PicColorDigital},
+        {'R', "mnuDrawing", nullptr, nullptr},
+    };
+    const QString upper = args.toUpper();
+    for (const Letter& l : letters) {
+        const qsizetype at = upper.indexOf(QLatin1Char(l.letter));
+        if (l.colour && at >= 0 && at + 1 < upper.size() && upper.at(at + 1).isDigit()) {
+            const double n = roundHalfEven(val(QStringView(upper).mid(at + 1)));
+            if (!(n >= 0 && n <= 15))
+                throw RunError(RunError::InvalidCall);
+            *l.colour = qbColor(int(n));
+            MainWindow::setBackColor(l.swatch, *l.colour);
+        }
+        if (switches && l.item)
+            w.setChecked(QLatin1String(l.item), at >= 0);
+    }
+}
+
+void registerSettingKeywords(Drawing& d)
+{
+    App& app = d.app();
+    Plot& p = app.plot();
+    MainWindow& w = app.mainWindow();
+    ProgramState& st = app.state();
+    OptionsDialog& opt = app.options();
+
+    // Clears the surface and draws the grid, background and drawing list again. Reached from
+    // a grid's own replay of the list it only returns its text: it would restart that grid
+    // without end.
+    d.addKeyword(QStringLiteral("FGRD"), [&p](DrawCall&) {
+        if (p.listReplayDepth > 0)
+            return;
+        p.drawSurface->cls();
+        p.Grid();
+    });
+    d.addKeyword(QStringLiteral("FONT"), [&p](DrawCall& c) { p.drawSurface->setFontName(c.args); });
+    d.addKeyword(QStringLiteral("SPAN"), [&w](DrawCall& c) { w.showSpan(w.cboASpans, c.args); });
+    // The time span box gets "0," and the time as written; the time window's start stays.
+    d.addKeyword(QStringLiteral("TMAX"), [&d, &p, &w, &opt](DrawCall& c) {
+        p.scale.TimeMax = val(d.TConvert(c.args));
+        w.showSpan(w.cboTSpans, QStringLiteral("0,") + c.args);
+        setBox(opt.txtTimeMax, p.scale.TimeMax);
+    });
+    d.addKeyword(QStringLiteral("AMAX"), [&p, &opt](DrawCall& c) {
+        p.scale.AnalogMax = val(c.args);
+        setBox(opt.txtmax, p.scale.AnalogMax);
+    });
+    d.addKeyword(QStringLiteral("AMIN"), [&p, &opt](DrawCall& c) {
+        p.scale.AnalogMin = val(c.args);
+        setBox(opt.txtmin, p.scale.AnalogMin);
+    });
+    // Area mode 0 "0-100 Graduated Area" or 1 "0-255 Full Area"; any other value does nothing.
+    d.addKeyword(QStringLiteral("PMOD"), [&p, &w](DrawCall& c) {
+        const double mode = val(c.args);
+        if (mode != 0 && mode != 1)
+            return;
+        p.PlotAreaMode = mode == 1 ? 1 : 0;
+        w.setChecked(QStringLiteral("mnuArea1"), mode == 0);
+        w.setChecked(QStringLiteral("mnuArea2"), mode == 1);
+    });
+    d.addKeyword(QStringLiteral("AMUL"), [&p, &opt](DrawCall& c) {
+        p.axis.AnalogMultiplier = val(c.args);
+        setBox(opt.txtMult, p.axis.AnalogMultiplier);
+    });
+    d.addKeyword(QStringLiteral("SQRD"), [&w](DrawCall& c) {
+        w.setChecked(QStringLiteral("mnuSquareDig"), switchOn(c.args));
+    });
+    d.addKeyword(QStringLiteral("RGAP"), [&w, &st](DrawCall& c) {
+        const bool on = switchOn(c.args);
+        st.rightGraphicsGap = on ? 3 : 1;
+        w.setChecked(QStringLiteral("mnuRGAP"), on);
+    });
+    for (const char* k : {"USRS", "STAT"})
+        d.addKeyword(QLatin1String(k), [&w](DrawCall& c) { w.txtUserStatus->setText(c.args); });
+    d.addKeyword(QStringLiteral("SHFT"), [&w](DrawCall& c) {
+        const bool on = switchOn(c.args);
+        w.tbToolBar->setValue(QStringLiteral("Shift"), on ? 1 : 0);
+        w.setChecked(QStringLiteral("mnuShiftLeftMax"), on);
+    });
+    d.addKeyword(QStringLiteral("XLBL"), [&p](DrawCall& c) { p.axis.XAxisLabel = c.args; });
+    // A divisor of 0 would fail every later grid.
+    d.addKeyword(QStringLiteral("TDIV"), [&d, &p](DrawCall& c) {
+        const double v = val(c.args);
+        if (v == 0)
+            refuse(d, c, "Invalid Time Divisor");
+        p.axis.TimeDivisor = v;
+    });
+    d.addKeyword(QStringLiteral("YLBL"), [&st](DrawCall& c) { st.Aunits = c.args; });
+    d.addKeyword(QStringLiteral("TITL"), [&st, &w](DrawCall& c) {
+        st.PlotTitle = c.args;
+        w.setWindowTitle(c.args + QStringLiteral(" -Tracewell V3-Pro "));
+    });
+    d.addKeyword(QStringLiteral("BELL"), [](DrawCall&) { QApplication::beep(); });
+    d.addKeyword(QStringLiteral("GRID"), [&p, &opt](DrawCall& c) {
+        p.axis.TimeGridLines = val(c.args);
+        setBox(opt.txtTLines, p.axis.TimeGridLines);
+        const qsizetype comma = c.args.indexOf(u',');
+        if (comma >= 0) {
+            p.axis.AnalogGridLines = val(QStringView(c.args).mid(comma + 1));
+            setBox(opt.txtALines, p.axis.AnalogGridLines);
+        }
+    });
+    d.addKeyword(QStringLiteral("DISP"), [&app](DrawCall& c) { displayLetters(app, c.args, true); });
+    d.addKeyword(QStringLiteral("COLR"), [&app](DrawCall& c) { displayLetters(app, c.args, false); });
+    // A width below 1 would fail every later channel segment.
+    d.addKeyword(QStringLiteral("AWTH"), [&d, &p, &opt](DrawCall& c) {
+        const double width = val(c.args);
+        if (width < 1)
+            refuse(d, c, "Invalid Line Width");
+        p.colors.AnalogLineWidth = width;
+        const int at = opt.cboAWidth->findText(c.args.trimmed(), Qt::MatchFixedString);
+        const int item = at >= 0 ? at : opt.cboAWidth->findText(u' ' + c.args.trimmed(), Qt::MatchFixedString);
+        if (item >= 0)
+            opt.cboAWidth->setCurrentIndex(item);
+    });
+    // A negative width would fail every later drawing line.
+    d.addKeyword(QStringLiteral("DWTH"), [&d](DrawCall& c) {
+        const std::optional<int> width = cint(val(c.args));
+        if (!width)
+            throw RunError(RunError::Overflow);
+        if (*width < 0)
+            refuse(d, c, "Invalid Line Width");
+        d.drawLineWidth = *width;
+    });
+}
+
+}  // namespace tw
