@@ -13,6 +13,7 @@
 #include "ui/Dialogs.h"
 #include "plot/Plot.h"
 #include "drawing/Drawing.h"
+#include "files/PlotFiles.h"
 #include "ui/LogWindow.h"
 #include "ui/Splash.h"
 
@@ -42,6 +43,7 @@ App::App(const AppConfig& cfg)
     if (!m_secrets)
         m_secrets = std::make_shared<KeychainSecretStore>();
     m_link = std::make_unique<Link>(*this, *m_secrets);
+    m_plotFiles = std::make_unique<PlotFiles>(*this);
 }
 
 App::~App() = default;

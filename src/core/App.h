@@ -30,6 +30,7 @@ class Plot;
 class Drawing;
 class Link;
 class SecretStore;
+class PlotFiles;
 
 struct AppConfig {
     PathConfig paths;
@@ -81,6 +82,8 @@ public:
     // The device link: connect toggle, serial and TCP links, binary records, sending, lamps.
     Link& link() { return *m_link; }
     SecretStore& secrets() { return *m_secrets; }
+    // Plot files: the writer, the reader and the settings text.
+    PlotFiles& plotFiles() { return *m_plotFiles; }
 
 private:
     Paths m_paths;
@@ -106,6 +109,7 @@ private:
     std::unique_ptr<Drawing> m_drawing;
     std::shared_ptr<SecretStore> m_secrets;
     std::unique_ptr<Link> m_link;
+    std::unique_ptr<PlotFiles> m_plotFiles;
 };
 
 }  // namespace tw

@@ -52,6 +52,7 @@ Interpreter::Interpreter(App& app) : m_app(app)
     registerMacroInstructions(app, m_chain);
     registerWindowInstructions(app, m_chain);
     registerDrawingInstructions(app, m_chain);
+    registerPlotFileInstructions(app, m_chain);
 }
 
 Interpreter::Switches Interpreter::switches()
