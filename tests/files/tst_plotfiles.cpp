@@ -11,6 +11,7 @@
 #include "plot/Plot.h"
 #include "ui/Dialogs.h"
 #include "ui/StatusPanels.h"
+#include "ui/Toolbar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -504,6 +505,29 @@ private slots:
         QVERIFY(t.messageBoxes.isEmpty());
         QVERIFY(mw.menuItem(u"mnuFileSavePlot"_qs)->isEnabled());
         QVERIFY(mw.menuItem(u"mnuOpenPlot"_qs)->isEnabled());
+        // The toolbar's buttons run the same commands.
+        t.fill(4);
+        mw.tbToolBar->tbToolBar_ButtonClick(mw.tbToolBar->button(u"Open Plot"_qs));
+        QCOMPARE(t.data().DatPointer, 3);
+        const QString saved = t.dataFile(u"bar.plt"_qs);
+        t->dialogs().setFileChooser([&](bool save, const QString&) { return save ? saved : QString(); });
+        mw.tbToolBar->tbToolBar_ButtonClick(mw.tbToolBar->button(u"Save Plot"_qs));
+        QVERIFY(QFile::exists(saved));
+    }
+
+    void commandLineOpensAPlotFile()
+    {
+        QString path;
+        TestApp t([&](TestApp& a) {
+            path = a.programDir() + u"Data/cmd.plt"_qs;
+            a.writeProgramFile(u"Data/cmd.plt"_qs, "\"Ver 3.0\"\r\n\"!TITL from file\"\r\nSTARTDATA:\r\n45000\r\n1\r\n"
+                                                   "\"A0 \",\"s\",1,\"42\",0\r\n\"   \",,0,,10\r\n");
+            a.commandLine = path;
+        });
+        t.startAndTick();
+        QCOMPARE(t->plot().data.DatPointer, 1);
+        QCOMPARE(t->plot().data.ptText[0], u"42"_qs);
+        QCOMPARE(t->mainWindow().CommonDialog1.FileName, path);
     }
 };
 
