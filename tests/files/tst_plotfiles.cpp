@@ -109,6 +109,39 @@ private slots:
         QVERIFY(t.status().endsWith(u":Plot Saved"_qs));
     }
 
+    void objectsRecordNeedsTheFormSwitchAndTheBuilder_data()
+    {
+        QTest::addColumn<bool>("form");
+        QTest::addColumn<bool>("builder");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("both") << true << true << true;
+        QTest::newRow("form switch off") << false << true << false;
+        QTest::newRow("no builder yet") << true << false << false;
+    }
+    void objectsRecordNeedsTheFormSwitchAndTheBuilder()
+    {
+        QFETCH(bool, form);
+        QFETCH(bool, builder);
+        QFETCH(bool, written);
+        Fixture t;
+        t.check(u"mnuForm"_qs, form);
+        QList<bool> savingSeen;
+        if (builder)
+            t.files().hooks.BuildObj = [&](bool saving) {
+                savingSeen << saving << t->state().Saving;
+                return u"!POBJ Button.btn1=1,2,3,4"_qs;
+            };
+        t.files().SavePlot(t.dataFile(u"obj.plt"_qs));
+        const QList<QByteArray> recs = records(TestApp::readFile(t.dataFile(u"obj.plt"_qs)));
+        const qsizetype at = recs.indexOf("\"!POBJ Button.btn1=1,2,3,4\"\r");
+        QCOMPARE(at >= 0, written);
+        if (written) {
+            QCOMPARE(recs.at(at - 1), QByteArray("\"\r"));  // right after the settings record
+            QCOMPARE(savingSeen, (QList<bool>{true, true}));
+        }
+        QVERIFY(!t->state().Saving);
+    }
+
     void zeroPointsRoundTrip()
     {
         Fixture t;
