@@ -35,18 +35,30 @@ App::App(const AppConfig& cfg)
     m_drawing = std::make_unique<Drawing>(*this);
     m_macro = std::make_unique<MacroEngine>(*this);
     m_dialogs = std::make_unique<Dialogs>();
-    m_deviceComm = std::make_unique<DeviceComm>();
-    m_linkOptions = std::make_unique<LinkOptions>(m_options->txtBuffer, m_options->chkDTR);
-    m_fields = std::make_unique<FieldSplitter>();
-    m_interpreter = std::make_unique<Interpreter>(*this);
-    m_pump = std::make_unique<ReceivePump>(*this);
     if (!m_secrets)
         m_secrets = std::make_shared<KeychainSecretStore>();
     m_link = std::make_unique<Link>(*this, *m_secrets);
+    m_interpreter = std::make_unique<Interpreter>(*this);
+    m_link->pump().pass = [this] { m_interpreter->ProcessData(); };
+    // A serial event restarts the plot's real-time stamp base.
+    m_link->hooks.commEvent = [this] { m_plot->time.plotStartStamp = m_plot->time.realTimeBase; };
     m_plotFiles = std::make_unique<PlotFiles>(*this);
 }
 
-App::~App() = default;
+App::~App()
+{
+    // The interpreter and the plot reach the link while they go; the link goes after them.
+    m_plotFiles.reset();
+    m_interpreter.reset();
+    m_drawing.reset();
+    m_plot.reset();
+}
+
+ReceiveBuffer& App::rawdatain() { return m_link->rawdatain(); }
+DeviceComm& App::deviceComm() { return m_link->deviceComm(); }
+LinkOptions& App::linkOptions() { return m_link->linkOptions(); }
+FieldSplitter& App::fields() { return m_link->fields(); }
+ReceivePump& App::pump() { return m_link->pump(); }
 
 void App::start()
 {

@@ -64,16 +64,16 @@ public:
     int splashPauseMs() const { return m_splashPauseMs; }
     const QString& commandLine() const { return m_commandLine; }
     // The receive buffer `rawdatain` (owned by the device link).
-    ReceiveBuffer& rawdatain() { return m_rawdatain; }
+    ReceiveBuffer& rawdatain();
     // The macro engine: macro variables and the "!MATH" evaluator.
     MacroEngine& macro() { return *m_macro; }
     Dialogs& dialogs() { return *m_dialogs; }
-    // The serial control and the options dialog's link boxes read by the pump and the pass.
-    DeviceComm& deviceComm() { return *m_deviceComm; }
-    LinkOptions& linkOptions() { return *m_linkOptions; }
-    // `ParseData`, `ParseDataC` and the shared `ParsedFields`.
-    FieldSplitter& fields() { return *m_fields; }
-    ReceivePump& pump() { return *m_pump; }
+    // The link's serial control, the options dialog's link boxes read by the pump and the
+    // pass, the field splitter (`ParseData`, `ParseDataC`, `ParsedFields`) and the pump.
+    DeviceComm& deviceComm();
+    LinkOptions& linkOptions();
+    FieldSplitter& fields();
+    ReceivePump& pump();
     Interpreter& interpreter() { return *m_interpreter; }
     // The real-time plot: scales, stored points, statistics, plot pages, grid.
     Plot& plot() { return *m_plot; }
@@ -92,7 +92,6 @@ private:
     ProgramState m_state;
     ErrorLog m_errors;
     QString m_commandLine;
-    ReceiveBuffer m_rawdatain;
     int m_splashPauseMs = 5000;
     std::unique_ptr<LogWindow> m_log;
     std::unique_ptr<SplashWindows> m_splash;
@@ -100,15 +99,11 @@ private:
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<MacroEngine> m_macro;
     std::unique_ptr<Dialogs> m_dialogs;
-    std::unique_ptr<DeviceComm> m_deviceComm;
-    std::unique_ptr<LinkOptions> m_linkOptions;
-    std::unique_ptr<FieldSplitter> m_fields;
-    std::unique_ptr<Interpreter> m_interpreter;
-    std::unique_ptr<ReceivePump> m_pump;
     std::unique_ptr<Plot> m_plot;
     std::unique_ptr<Drawing> m_drawing;
     std::shared_ptr<SecretStore> m_secrets;
     std::unique_ptr<Link> m_link;
+    std::unique_ptr<Interpreter> m_interpreter;
     std::unique_ptr<PlotFiles> m_plotFiles;
 };
 

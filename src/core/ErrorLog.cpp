@@ -2,12 +2,12 @@
 
 #include "core/App.h"
 #include "core/MainWindow.h"
+#include "core/RunError.h"
 #include "core/TextNum.h"
 #include "ui/LogWindow.h"
 
 #include <QFile>
 #include <QLabel>
-#include <exception>
 
 namespace tw {
 
@@ -89,18 +89,15 @@ void ErrorLog::LogError(const QString& text)
     ErrLog();
 }
 
+void logTrapped(App& app, const QString& procName)
+{
+    app.errors().raise(currentFailureText());
+    app.errors().WriteErrorLog(procName);
+}
+
 bool trapped(App& app, const QString& procName, const std::function<void()>& body)
 {
-    try {
-        body();
-        return true;
-    } catch (const std::exception& e) {
-        app.errors().raise(QString::fromUtf8(e.what()));
-    } catch (...) {
-        app.errors().raise(QStringLiteral("Unknown error"));
-    }
-    app.errors().WriteErrorLog(procName);
-    return false;
+    return guardEntry(app, procName, body);
 }
 
 }  // namespace tw

@@ -45,4 +45,23 @@ private:
 // one error-log line with `procName`. Returns false when the body failed.
 bool trapped(App& app, const QString& procName, const std::function<void()>& body);
 
+// Inside a catch block: the failure being handled becomes the pending error and one error-log
+// line with `procName`.
+void logTrapped(App& app, const QString& procName);
+
+// The last-resort guard of an event-loop entry (timer ticks, socket and serial slots) and of
+// each line of a pass: as `trapped`, without a function object, so that it costs nothing on
+// the data path. Nothing thrown inside crosses the event loop.
+template <class F>
+bool guardEntry(App& app, const QString& procName, F&& body)
+{
+    try {
+        body();
+        return true;
+    } catch (...) {
+        logTrapped(app, procName);
+        return false;
+    }
+}
+
 }  // namespace tw

@@ -3,6 +3,7 @@
 // strips, and re-places the plot objects from their percentages.
 
 #include "core/App.h"
+#include "core/RunError.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 #include "core/Twips.h"
@@ -44,7 +45,8 @@ void MainWindow::buildLayoutWidgets()
     tmrResize = new QTimer(this);
     tmrResize->setObjectName(QStringLiteral("tmrResize"));
     tmrResize->setInterval(250);
-    connect(tmrResize, &QTimer::timeout, this, &MainWindow::tmrResize_Timer);
+    connect(tmrResize, &QTimer::timeout, this,
+            [this] { guardEntry(m_app, QStringLiteral("frmmain.tmrResize_Timer"), [this] { tmrResize_Timer(); }); });
     tmrResize->start();
 
     wireCommand(QStringLiteral("mnuAutoPoints"), [this] { mnuAutoPoints_Click(); });
@@ -187,11 +189,11 @@ void MainWindow::formResize()
         QWidget* w = o.control;
         step(placing, [&] {
             if (!w)
-                throw std::runtime_error("Object variable not set");
+                throw RunError(RunError::ObjectNotSet);
             // The base size holds at a window 800 pixels wide; fonts follow the window's width.
             const float size = float(widthTwips() / kTwipsPerPixel * o.fontSize / 800);
             if (!(size > 0))
-                throw std::runtime_error("Invalid property value");
+                throw RunError(RunError::InvalidPropertyValue);
             QFont f = w->font();
             f.setPointSizeF(size);
             w->setFont(f);
@@ -202,12 +204,12 @@ void MainWindow::formResize()
         };
         step(placing, [&] {
             if (!w)
-                throw std::runtime_error("Object variable not set");
+                throw RunError(RunError::ObjectNotSet);
             w->move(int(std::lround(px(o.leftPct, true))), int(std::lround(px(o.topPct, false))));
         });
         step(placing, [&] {
             if (!w)
-                throw std::runtime_error("Object variable not set");
+                throw RunError(RunError::ObjectNotSet);
             w->resize(int(std::lround(px(o.widthPct, true) - px(0, true))),
                       int(std::lround(px(o.heightPct, false) - px(0, false))));
         });
@@ -215,7 +217,7 @@ void MainWindow::formResize()
             // Only picture widgets stretch their picture; other kinds have no such setting.
             auto* image = qobject_cast<QLabel*>(w);
             if (!image)
-                throw std::runtime_error("Object doesn't support this property or method");
+                throw RunError(RunError::NotSupported);
             image->setScaledContents(!o.name.startsWith(u'$'));
         });
         const int index = int(i) + 1;

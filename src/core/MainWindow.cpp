@@ -1,8 +1,10 @@
 #include "core/MainWindow.h"
+#include "core/RunError.h"
 
 #include "core/App.h"
 #include "core/TextNum.h"
 #include "interpreter/Interpreter.h"
+#include "link/BinaryRecords.h"
 #include "link/Link.h"
 #include "link/OptionsDialog.h"
 #include "plot/Plot.h"
@@ -82,7 +84,8 @@ MainWindow::MainWindow(App& app) : m_app(app)
     Timer5 = new QTimer(this);
     Timer5->setObjectName(QStringLiteral("Timer5"));
     Timer5->setInterval(1000);
-    connect(Timer5, &QTimer::timeout, this, &MainWindow::Timer5_Timer);
+    connect(Timer5, &QTimer::timeout, this,
+            [this] { guardEntry(m_app, QStringLiteral("frmmain.Timer5_Timer"), [this] { Timer5_Timer(); }); });
 
     wireCommand(QStringLiteral("mnuShowTool"), [this] { mnuShowTool_Click(); });
     wireCommand(QStringLiteral("mnuPlotData"), [this] { mnuPlotData_Click(); });
@@ -189,7 +192,7 @@ bool storedBool(App& app, const char* key, const char* def)
 {
     const auto b = toBool(app.settings().get(QStringLiteral("Settings"), QLatin1String(key), QLatin1String(def)));
     if (!b)
-        throw std::runtime_error("Type mismatch");
+        throw RunError(RunError::TypeMismatch);
     return *b;
 }
 }  // namespace
@@ -207,7 +210,7 @@ void MainWindow::Form_Load()
         st.ExitErrorText = QStringLiteral("Please disconnect before exiting.");
         st.redrawMode = 0;
         st.redrawEnabled = true;
-        st.lenBinary = 1;
+        m_app.link().records().lenBinary = 1;
         st.textObjChanged = false;
         st.objPlotRefresh = false;
         st.Saving = false;

@@ -5,6 +5,7 @@
 // window laid out last.
 
 #include "core/App.h"
+#include "core/RunError.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
@@ -52,14 +53,14 @@ void setOption(QRadioButton* b, bool on)
 void setListIndex(QComboBox* box, int index)
 {
     if (index < -1 || index >= box->count())
-        throw std::runtime_error("Invalid property value");
+        throw RunError(RunError::InvalidPropertyValue);
     box->setCurrentIndex(index);
 }
 
 void setBox(QCheckBox* box, int value)
 {
     if (!OptionsDialog::setValue(box, value))
-        throw std::runtime_error("Invalid property value");
+        throw RunError(RunError::InvalidPropertyValue);
 }
 }  // namespace
 
@@ -94,16 +95,16 @@ void MainWindow::newplot()
     auto storedBool = [&](const char* key, const char* def) {
         const auto b = toBool(stored(key, def));
         if (!b)
-            throw std::runtime_error("Type mismatch");
+            throw RunError(RunError::TypeMismatch);
         return *b;
     };
     auto storedInt = [&](const char* key, const char* def) {
         const auto n = toNumber(stored(key, def));
         if (!n)
-            throw std::runtime_error("Type mismatch");
+            throw RunError(RunError::TypeMismatch);
         const auto i = cint(*n);
         if (!i)
-            throw std::runtime_error("Overflow");
+            throw RunError(RunError::Overflow);
         return *i;
     };
     auto check = [&](const char* item, bool on) { step([&] { setChecked(QLatin1String(item), on); }); };

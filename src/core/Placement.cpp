@@ -3,6 +3,7 @@
 // program.
 
 #include "core/App.h"
+#include "core/RunError.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 #include "core/Twips.h"
@@ -31,7 +32,7 @@ void MainWindow::load_Size()
     auto number = [&](const char* key, const char* def) {
         const auto n = toNumber(store.get(kSettings, QLatin1String(key), QLatin1String(def)));
         if (!n)
-            throw std::runtime_error("Type mismatch");
+            throw RunError(RunError::TypeMismatch);
         return double(float(*n));
     };
     move(twipsToPixels(number("MainLeft", "1000")), y());
@@ -40,7 +41,7 @@ void MainWindow::load_Size()
     resize(width(), twipsToPixels(number("MainHeight", "6500")));
     const auto state = cint(number("MainState", "2"));
     if (!state)
-        throw std::runtime_error("Overflow");
+        throw RunError(RunError::Overflow);
     switch (*state) {
     case 0:
         setWindowState(Qt::WindowNoState);
@@ -52,7 +53,7 @@ void MainWindow::load_Size()
         setWindowState(Qt::WindowMaximized);
         break;
     default:
-        throw std::runtime_error("Invalid property value");
+        throw RunError(RunError::InvalidPropertyValue);
     }
 }
 

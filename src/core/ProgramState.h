@@ -19,8 +19,6 @@ struct ProgramState {
     QString ConnectErrorText = QStringLiteral("Port number not available. Please check your setting.");
     QVariant AspectRatio;  // empty or 0 leaves the proportions free
     QString ExitErrorText = QStringLiteral("Please disconnect before exiting.");
-    // The delimiter of special parsing ("Use Special Parse Delimiter").
-    QString ParseChar = QStringLiteral(",");  // delimiter of analog lines under special parsing
 
     // Public members of the main window.
     QString ErrContext;
@@ -28,7 +26,6 @@ struct ProgramState {
     QString startUpParams;
     QString StartUpMacT = QStringLiteral("startup.twm");
     QString StartUpMac;
-    double lenBinary = 1;
     QString Aunits;
     QString backImage;
     bool objLock = true;

@@ -1,8 +1,8 @@
 #pragma once
-// A run-time failure of the program's own evaluation rules (an overflow, a division by zero,
-// a value of the wrong type, an invalid argument, an index out of range). Procedures that
-// leave failures to their caller throw it; the caller's trap (`tw::trapped`, or the
-// interpreter's handler) turns its description into the pending error.
+// The program's one error type: a run-time failure with a number and a text from one table
+// (kinds below). Procedures that leave failures to their caller throw it; the caller's trap
+// (`tw::trapped`, the interpreter's handler, or the last-resort guard of an event-loop entry)
+// turns its text into the pending error. The texts are the ones the program reports.
 
 #include <QString>
 #include <stdexcept>
@@ -11,25 +11,49 @@ namespace tw {
 
 class RunError : public std::runtime_error {
 public:
-    enum Kind { Overflow, DivisionByZero, WrongType, InvalidArgument, OutOfRange };
+    enum Kind {
+        // The macro evaluator's failures.
+        Overflow,
+        DivisionByZero,
+        WrongType,
+        InvalidArgument,
+        OutOfRange,
+        // Failures of procedures and properties.
+        InvalidCall,
+        SubscriptOutOfRange,
+        TypeMismatch,
+        OutOfStackSpace,
+        ObjectNotSet,
+        InvalidPropertyValue,
+        ObjectRequired,
+        NotSupported,
+        InvalidPicture,
+        // The serial port's failures.
+        InvalidPortNumber,
+        PortAlreadyOpen,
+        PortOpenFailed,
+        PortNotOpen,
+        // File failures.
+        FileNotFound,
+        DeviceIOError,
+        InputPastEnd,
+        PermissionDenied,
+        PathNotFound,
+    };
 
     explicit RunError(Kind kind) : std::runtime_error(describe(kind)), m_kind(kind) {}
     Kind kind() const { return m_kind; }
+    int number() const { return number(m_kind); }
 
-    static const char* describe(Kind kind)
-    {
-        switch (kind) {
-        case Overflow: return "Overflow";
-        case DivisionByZero: return "Division by zero";
-        case WrongType: return "Wrong type";
-        case InvalidArgument: return "Invalid argument";
-        case OutOfRange: return "Index out of range";
-        }
-        return "Unknown error";
-    }
+    static const char* describe(Kind kind);
+    static int number(Kind kind);
 
 private:
     Kind m_kind;
 };
+
+// The text of the exception being handled (call inside a catch block): its own text, or
+// "Unknown error" for anything that is not a std::exception.
+QString currentFailureText();
 
 }  // namespace tw

@@ -3,6 +3,7 @@
 // callers store so that the same drawing can be made again.
 
 #include "drawing/Drawing.h"
+#include "core/RunError.h"
 
 #include "core/App.h"
 #include "core/MainWindow.h"
@@ -78,7 +79,7 @@ QString Drawing::DrawData(const QString& prefix, const QString& line, int index,
         const double w = surface->width();
         const double h = surface->height();
         if (w == 0 || h == 0)
-            throw std::domain_error("Division by zero");
+            throw RunError(RunError::DivisionByZero);
         circleAspect = 1 / ((w / h) / 1.6);
 
         DrawCall call;

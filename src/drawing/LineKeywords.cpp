@@ -4,6 +4,7 @@
 // "LINE" text, so that a redraw draws the same segment again through "LINE".
 
 #include "core/App.h"
+#include "core/RunError.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"
@@ -42,7 +43,7 @@ ColorRef applyColour(Drawing& d, const QString& tail, PictureBox* surface)
         d.drawColour = n;
         const double index = roundHalfEven(n);
         if (!(index >= 0 && index <= 15))
-            throw std::invalid_argument("Invalid procedure call or argument");
+            throw RunError(RunError::InvalidCall);
         colour = qbColor(int(index));
     }
     surface->setFillColor(colour);
@@ -79,11 +80,11 @@ void ACHN(const LineContext& ctx, DrawCall& c)
     const qsizetype c1 = c.args.indexOf(u',');
     const qsizetype c2 = c1 < 0 ? -1 : c.args.indexOf(u',', c1 + 1);
     if (c2 < 0)
-        throw std::invalid_argument("Invalid procedure call or argument");
+        throw RunError(RunError::InvalidCall);
     const QString v = c.args.mid(c1 + 1, c2 - c1 - 1);
     const double ch = roundHalfEven(chNumber);
     if (!(ch >= 0 && ch < ChannelStats::kChannels))
-        throw std::out_of_range("Subscript out of range");
+        throw RunError(RunError::SubscriptOutOfRange);
     const size_t k = size_t(ch);
 
     ChannelStats& cs = p.stats;
@@ -111,7 +112,7 @@ void ACHN(const LineContext& ctx, DrawCall& c)
     const QString tail = c.args.mid(c2 + 1);
     c.keywordOut = QStringLiteral("LINE");
     if (k > 9)
-        throw std::out_of_range("Subscript out of range");  // statistics only: no trace
+        throw RunError(RunError::SubscriptOutOfRange);  // statistics only: no trace
 
     // The segment runs from the channel's previous end (time mark, value) to this value now:
     // the field loop over "L" & ch & "," & previous value & ",T" & ch & "," & value & "," and
@@ -202,7 +203,7 @@ void LINE(const LineContext& ctx, DrawCall& c)
     if (channelPoint) {
         const int g = p.data.ptTag.at(size_t(c.index));
         if (g < 0 || g > 10)
-            throw std::out_of_range("Subscript out of range");
+            throw RunError(RunError::SubscriptOutOfRange);
         if (!(g < 10 && p.ChannelVisible[size_t(g)]))
             return;
     }

@@ -4,6 +4,7 @@
 // every call; nothing is cached, so a stored token follows later changes of the scales.
 
 #include "core/App.h"
+#include "core/RunError.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
@@ -27,7 +28,7 @@ struct DepthGuard {
     {
         if (++depth > kMaxConvertDepth) {
             --depth;
-            throw std::runtime_error("Out of stack space");
+            throw RunError(RunError::OutOfStackSpace);
         }
     }
     ~DepthGuard() { --depth; }
@@ -133,7 +134,7 @@ QString Drawing::TConvert(const QString& token)
         }
         const std::optional<double> when = dateValue(work);
         if (!when)
-            throw std::runtime_error("Type mismatch");
+            throw RunError(RunError::TypeMismatch);
         const qint64 ms = calendarMs(dateTimeOf(*when)) - calendarMs(ts.realTimeBase);
         return numText(double(ms) / 1000.0) + u',';
     }
@@ -219,7 +220,7 @@ double Drawing::AconvertY(const QString& token)
         const double d = val(QStringView(t).mid(1, 1));
         const double lines = p.isLogY() ? 16 : p.axis.AnalogGridLines;
         if (lines == 0)
-            throw std::domain_error("Division by zero");
+            throw RunError(RunError::DivisionByZero);
         const double lmax = p.LogC(p.scale.AnalogMax);
         const double lmin = p.LogC(p.scale.AnalogMin);
         return (lmax - (d + 0.3) * (lmax - lmin) / lines) / m;

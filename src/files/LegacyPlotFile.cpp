@@ -64,7 +64,7 @@ bool switchItem(const QString& s)
         return false;
     const auto b = toBool(t);
     if (!b)
-        fileFailure("Type mismatch");
+        throw RunError(RunError::TypeMismatch);
     return *b;
 }
 
@@ -140,7 +140,7 @@ LegacyPlot parse(const QString& version, const QString& text)
         // Every point must fit the store the file asks for.
         const double highest = (v096 || v100 || v110) ? p.maxPoints + 1 : p.maxPoints;
         if (p.pointCount > highest || p.pointCount > 2147483646.0)
-            fileFailure("Subscript out of range");
+            throw RunError(RunError::SubscriptOutOfRange);
         for (double i = 0; i <= p.pointCount; ++i) {
             LegacyPoint pt;
             if (!v096) {
@@ -154,7 +154,7 @@ LegacyPlot parse(const QString& version, const QString& text)
         p.hasDrawings = true;
         const double k = val(in.item());
         if (k > DrawList::kSlots - 1)
-            fileFailure("Subscript out of range");
+            throw RunError(RunError::SubscriptOutOfRange);
         p.drawCount = int(k);
         for (int i = 0; i <= p.drawCount; ++i)
             p.drawings << in.item();

@@ -2,14 +2,12 @@
 // Reading the records of a plot file: input items (separated by "," or a line end, a quoted
 // item without its quotes) and whole physical lines.
 
+#include "core/RunError.h"
+
 #include <QString>
 #include <QStringView>
-#include <stdexcept>
 
 namespace tw {
-
-// A plot file that cannot be used: its description goes to the caller's error handling.
-inline void fileFailure(const char* description) { throw std::runtime_error(description); }
 
 class PlotFileInput {
 public:
@@ -22,7 +20,7 @@ public:
     QStringView line()
     {
         if (atEnd())
-            fileFailure("Input past end of file");
+            throw RunError(RunError::InputPastEnd);
         const qsizetype start = m_pos;
         qsizetype i = start;
         const qsizetype n = m_text.size();
@@ -40,7 +38,7 @@ public:
         while (m_pos < n && (m_text[m_pos] == u' ' || m_text[m_pos] == u'\t'))
             ++m_pos;
         if (atEnd())
-            fileFailure("Input past end of file");
+            throw RunError(RunError::InputPastEnd);
         QString result;
         if (m_text[m_pos] == u'"') {
             const qsizetype close = m_text.indexOf(u'"', m_pos + 1);

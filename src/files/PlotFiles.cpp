@@ -83,18 +83,18 @@ void PlotFiles::SavePlot(const QString& target)
     // Written aside and put in place at the end: a failed save leaves the old file as it was.
     QSaveFile file(path);
     if (QFileInfo(path).exists() && !QFileInfo(path).isWritable())
-        fileFailure("Permission denied");
+        throw RunError(RunError::PermissionDenied);
     if (!file.open(QIODevice::WriteOnly)) {
         const QString dataDir = m_app.paths().programDir() + QStringLiteral("Data");
         const QString existing = Paths::resolveCase(dataDir);
         if (QFileInfo::exists(existing) || !QDir().mkdir(dataDir) || !file.open(QIODevice::WriteOnly))
-            fileFailure("Path not found");
+            throw RunError(RunError::PathNotFound);
     }
 
     QString out;
     auto flush = [&] {
         if (file.write(toBytes(out)) < 0)
-            fileFailure("Device I/O error");
+            throw RunError(RunError::DeviceIOError);
         out.clear();
     };
     const QString crlf = QStringLiteral("\r\n");
@@ -148,7 +148,7 @@ void PlotFiles::SavePlot(const QString& target)
     }
     flush();
     if (!file.commit())
-        fileFailure("Device I/O error");
+        throw RunError(RunError::DeviceIOError);
     mw.statusReport(QStringLiteral("Plot Saved"), false);
 }
 
@@ -197,7 +197,7 @@ void PlotFiles::OpenPlot()
     const QString path = m_app.paths().toNative(m_app.mainWindow().CommonDialog1.FileName);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        fileFailure("File not found");
+        throw RunError(RunError::FileNotFound);
     const QString text = fromBytes(f.readAll());
     f.close();
     const BusyCursor busy;
@@ -269,7 +269,7 @@ void PlotFiles::openCurrent(const QString& text)
         header << l;
     }
     if (!marker)
-        fileFailure("Input past end of file");
+        throw RunError(RunError::InputPastEnd);
 
     mw.newplot();
     struct RedrawsOff {
@@ -312,7 +312,7 @@ void PlotFiles::openCurrent(const QString& text)
     data.DatPointer = points;
     for (int i = 0; i <= points; ++i) {
         if (in.atEnd()) {
-            step([] { fileFailure("Input past end of file"); });
+            step([] { throw RunError(RunError::InputPastEnd); });
             break;
         }
         const QStringView line = in.line();

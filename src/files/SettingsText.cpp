@@ -6,6 +6,9 @@
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 #include "files/PlotFiles.h"
+#include "link/BinaryRecords.h"
+#include "link/FieldSplit.h"
+#include "link/Link.h"
 #include "link/OptionsDialog.h"
 #include "plot/Plot.h"
 
@@ -141,7 +144,7 @@ QString PlotFiles::BuildData()
             w.row("' Use messages for macro", QStringLiteral("!USEM ON"));
         if (checked("mnuSpecialParse")) {
             w.row("' Use Special data parsing", QStringLiteral("!PARS ON"));
-            w.line(QStringLiteral("!PCHR ") + st.ParseChar);
+            w.line(QStringLiteral("!PCHR ") + m_app.fields().ParseChar);
         }
         if (!checked("mnuErrT"))
             w.row("' Disable ASCII err trapping", QStringLiteral("!ERRT OFF"));
@@ -189,8 +192,8 @@ QString PlotFiles::BuildData()
         for (const auto& m : marks)
             if (checked(m.item))
                 w.row(m.comment, QLatin1String(m.text));
-        if (checked("mnuUseBinary") && st.lenBinary != 1)
-            w.row("' Set number of bytes", QStringLiteral("!NUMB ") + signedForm(st.lenBinary));
+        if (checked("mnuUseBinary") && m_app.link().records().lenBinary != 1)
+            w.row("' Set number of bytes", QStringLiteral("!NUMB ") + signedForm(m_app.link().records().lenBinary));
         if (checked("mnuUseBinary") && checked("mnuUseChecksum"))
             w.row("' Use binary checksum", QStringLiteral("!CSUM ON"));
         if (opt.txtBuffer->text() != QLatin1String("3000"))

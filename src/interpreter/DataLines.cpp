@@ -8,6 +8,8 @@
 // second, and a plotted value paints only its own segment.
 
 #include "core/App.h"
+#include "core/RunError.h"
+#include "link/FieldSplit.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
@@ -109,7 +111,7 @@ void Interpreter::storeAnalogPoint(const QString& text, int channel)
     PlotDataBuffer& data = plot.data;
     const int at = data.DatPointer;
     if (!data.holds(at))
-        throw std::out_of_range("Subscript out of range");
+        throw RunError(RunError::SubscriptOutOfRange);
     const size_t k = size_t(at);
     data.ptText[k] = text;
     data.ptTag[k] = channel;
@@ -220,23 +222,23 @@ bool Interpreter::channel0Plot(QStringView field, double& v)
 void Interpreter::analogLine(QString& line)
 {
     const DataSwitches& sw = dataSwitches();
-    ProgramState& st = m_app.state();
     LogWindow& log = m_app.logWindow();
-    if (log.chkAnalog->isChecked())
+    const QString& parseChar = m_app.fields().ParseChar;
+    if (log.logsAnalog())
         log.addLog(line);
     // An empty delimiter would split nothing (and a replace of it would insert everywhere).
-    const bool special = sw.specialParse->isChecked() && !st.ParseChar.isEmpty();
+    const bool special = sw.specialParse->isChecked() && !parseChar.isEmpty();
 
     if (sw.savDat->isChecked() && (!historyMode || hisdLine) && dataHooks.writeDataRecord) {
         QString fields = line;
         if (special)
-            fields.replace(st.ParseChar, QStringLiteral(","));
+            fields.replace(parseChar, QStringLiteral(","));
         dataHooks.writeDataRecord(dataLogRecord(fields));
     }
     if (special) {
         lastMessage = line;
-        SplitFields = line.split(st.ParseChar);
-        line.replace(st.ParseChar, QStringLiteral(","));
+        SplitFields = line.split(parseChar);
+        line.replace(parseChar, QStringLiteral(","));
     }
 
     if (sw.useA->isChecked() && !hisdLine) {
@@ -376,7 +378,7 @@ void Interpreter::digitalLine(QString& line)
     if (!sw.plotButton->isChecked())
         return;
     LogWindow& log = m_app.logWindow();
-    if (log.chkDigital->isChecked())
+    if (log.logsDigital())
         log.addLog(line);
 
     QString text = line;
@@ -385,7 +387,7 @@ void Interpreter::digitalLine(QString& line)
     PlotDataBuffer& data = p.data;
     const int at = data.DatPointer;
     if (!data.holds(at))
-        throw std::out_of_range("Subscript out of range");
+        throw RunError(RunError::SubscriptOutOfRange);
     const size_t k = size_t(at);
     data.ptText[k] = text;
     data.ptTime[k] = lineTime;
@@ -402,7 +404,7 @@ void Interpreter::digitalLine(QString& line)
         const double lmin = p.LogC(p.scale.AnalogMin);
         const double n = p.isLogY() ? 16 : p.axis.AnalogGridLines;
         if (n == 0)
-            throw std::domain_error("Division by zero");
+            throw RunError(RunError::DivisionByZero);
         const double d = (lmax - lmin) / n;
         const bool show = sw.digital->isChecked() && p.scale.TimeMin <= lineTime && lineTime <= p.scale.TimeMax;
         const bool square = sw.squareDig->isChecked();

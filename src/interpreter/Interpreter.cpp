@@ -1,4 +1,5 @@
 #include "interpreter/Interpreter.h"
+#include "core/RunError.h"
 
 #include "core/App.h"
 #include "core/MainWindow.h"
@@ -18,11 +19,9 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QProgressBar>
-#include <QRadioButton>
 #include <QTimer>
 #include <climits>
 #include <cmath>
@@ -69,10 +68,8 @@ bool Interpreter::guarded(F&& step)
     try {
         step();
         return true;
-    } catch (const std::exception& e) {
-        return errorPolicy(QString::fromUtf8(e.what()));
     } catch (...) {
-        return errorPolicy(QStringLiteral("Unknown error"));
+        return errorPolicy(currentFailureText());
     }
 }
 
@@ -158,17 +155,29 @@ void Interpreter::ProcessData()
         ~BarsAtEnd() { self->flushBars(); }
     } barsAtEnd{this};
 
+    const QString proc = QStringLiteral("frmmain.ProcessData");
     for (;;) {
         QString line;
-        Next next = lineTurn(line, sw);
-        if (next == Next::Stopped)
+        Next next = Next::NextLine;
+        const qsizetype before = buf.length();
+        // A failure that escapes the line's own traps costs this line only: it is logged and
+        // the pass goes on with the next line.
+        const bool ok = guardEntry(m_app, proc, [&] {
+            next = lineTurn(line, sw);
+            if (next == Next::AfterLine)
+                next = afterLine(line, sw);
+        });
+        if (ok && next == Next::Stopped)
             return;
-        if (next == Next::EndPass)
+        if (ok && next == Next::EndPass)
             return;  // the pump stays off until the watchdog finds text waiting
-        if (next == Next::AfterLine) {
-            next = afterLine(line, sw);
-            if (next == Next::Stopped)
-                return;
+        if (!ok && buf.length() == before) {
+            // It failed before the line was taken: drop the line, or the next turn fails again.
+            const qsizetype end = buf.indexOf(kCR);
+            if (end < 0)
+                buf.clear();
+            else
+                buf.dropFront(end + 1);
         }
         // Next-line step.
         const qsizetype p = buf.indexOf(kCR);
@@ -208,7 +217,7 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw)
     }
     if (buf.length() > queueSize && dtrControl)
         m_app.deviceComm().setDTREnable(false);
-    if (log.chkRaw->isChecked())
+    if (log.logsRaw())
         log.addLog(maskSecrets(buf.text()));  // passwords never reach the log
     const qsizetype p = buf.indexOf(kCR);  // 0-based; -1: none
     if (p < 0 && buf.length() > 3000) {
@@ -232,7 +241,7 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw)
         line = v.toString();
         buf.dropFront(p + 1);
     }
-    if (log.optmicro->isChecked() && !line.isEmpty()) {
+    if (log.terminalMode() && !line.isEmpty()) {
         line.remove(kCR);
         line.remove(kLF);
         log.addLog(line);
@@ -354,7 +363,7 @@ Interpreter::Next Interpreter::stampAndSplit(QString& line)
             }
             const std::optional<double> when = dateValue(t);
             if (!when)
-                throw std::runtime_error("Type mismatch");
+                throw RunError(RunError::TypeMismatch);
             lineStamp = stampText(now);
             lineTime = (*when - plotStartTimer) * 86400.0 + fraction;
         });
@@ -382,7 +391,7 @@ Interpreter::Next Interpreter::classify(QString& line, const Switches& sw)
             return Next::Stopped;
         return Next::AfterLine;
     }
-    if (first == u'\'' && m_app.logWindow().chkComments->isChecked()) {
+    if (first == u'\'' && m_app.logWindow().logsComments()) {
         m_app.logWindow().addLog(line);
         return Next::NextLine;
     }
@@ -413,7 +422,7 @@ Interpreter::Next Interpreter::instructionLine(QString& line)
     ins.keyword = line.mid(1, 4).toUpper();
     ins.param = line.size() > 6 ? line.mid(5, line.size() - 6) : QString();
 
-    if (m_app.logWindow().ChkControl->isChecked() && ins.keyword != QLatin1String("MATH")
+    if (m_app.logWindow().logsControl() && ins.keyword != QLatin1String("MATH")
         && ins.keyword != QLatin1String("POBJ"))
         m_app.logWindow().addLog(maskSecrets(line));
 
@@ -488,7 +497,7 @@ void Interpreter::drawingLine(QString& line)
         PlotDataBuffer& data = plot.data;
         auto pointer = [&data] {
             if (!data.holds(data.DatPointer))
-                throw std::out_of_range("Subscript out of range");
+                throw RunError(RunError::SubscriptOutOfRange);
             return data.DatPointer;
         };
         data.setFlag(pointer(), channelLabel);
@@ -505,7 +514,7 @@ void Interpreter::drawingLine(QString& line)
             data.setFlag(int(at), u'A' + numText(channel));
         }
         data.ptStamp.at(at) = lineStamp + format(lineTime - vbInt(lineTime), u".00");
-        if (log.chkDraw->isChecked())
+        if (log.logsDraw())
             log.addLog(line);
         if (data.DatPointer < plot.axis.MaxDataPoints)
             ++data.DatPointer;
@@ -514,13 +523,13 @@ void Interpreter::drawingLine(QString& line)
     if (first == u'@') {
         const QString result = drawing.DrawData(QStringLiteral("@"), line, m_app.plot().data.DatPointer, 0);
         drawing.list.store(result);
-        if (log.chkDraw->isChecked())
+        if (log.logsDraw())
             log.addLog(line);
         return;
     }
     if (first == u'~') {
         drawing.DrawData(QStringLiteral("~"), line, m_app.plot().data.DatPointer, 0);
-        if (log.chkDraw->isChecked())
+        if (log.logsDraw())
             log.addLog(line);
     }
 }

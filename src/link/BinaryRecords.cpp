@@ -5,12 +5,10 @@
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 #include "link/DeviceComm.h"
+#include "link/Link.h"
 #include "link/OptionsDialog.h"
 #include "ui/Dialogs.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QRadioButton>
 #include <cmath>
 
 namespace tw {
@@ -52,11 +50,11 @@ void mnuUseBinary_Click(App& app)
 {
     MainWindow& w = app.mainWindow();
     OptionsDialog& opt = app.options();
-    opt.optACSII->setChecked(true);
+    opt.chooseTextInput();
     const bool on = !w.isChecked(QStringLiteral("mnuUseBinary"));
     w.setChecked(QStringLiteral("mnuUseBinary"), on);
-    opt.optBinary->setChecked(on);
-    DeviceComm& comm = app.deviceComm();
+    opt.chooseBinaryInput(on);
+    DeviceComm& comm = app.link().deviceComm();
     comm.setNullDiscard(!on);
     comm.setInputMode(on ? 1 : 0);
 }
@@ -66,24 +64,24 @@ void mnuUseChecksum_Click(App& app)
     MainWindow& w = app.mainWindow();
     const bool on = !w.isChecked(QStringLiteral("mnuUseChecksum"));
     w.setChecked(QStringLiteral("mnuUseChecksum"), on);
-    OptionsDialog::setValue(app.options().chkUseChecksum, on ? 1 : 0);
+    app.options().setChecksumBox(on);
 }
 
 void mnuSetBytes_Click(App& app)
 {
     trapped(app, QStringLiteral("frmmain.mnuSetBytes_click"), [&] {
-        ProgramState& st = app.state();
+        BinaryRecords& records = app.link().records();
         const QString answer = app.dialogs().inputBox(
-            QStringLiteral("Enter the number of bytes in the data (excluding checksum):"), numText(st.lenBinary));
+            QStringLiteral("Enter the number of bytes in the data (excluding checksum):"), numText(records.lenBinary));
         if (answer.isEmpty())
             return;
         // Records need a whole number of at least one byte; any other answer changes nothing.
         const auto n = toNumber(answer);
         if (!n || *n < 1 || *n != vbInt(*n))
             return;
-        st.lenBinary = *n;
+        records.lenBinary = *n;
         app.mainWindow().menuItem(QStringLiteral("mnuSetBytes"))->setText(QStringLiteral("Number of Bytes (") + answer + u')');
-        app.options().txtBinNum->setText(answer);
+        app.options().setBinaryBytesText(answer);
     });
 }
 

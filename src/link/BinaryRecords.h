@@ -29,6 +29,8 @@ public:
 
     // Bytes received but not yet framed.
     QByteArray oldData;
+    // Data bytes per record (the options' "binary bytes" box, "Number of Binary Bytes").
+    double lenBinary = 1;
 };
 
 // The menu commands that set the binary mode ("Use Binary Data", "Use Binary Checksum",

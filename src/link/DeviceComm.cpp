@@ -1,4 +1,5 @@
 #include "link/DeviceComm.h"
+#include "core/RunError.h"
 
 #include "core/TextNum.h"
 
@@ -24,11 +25,11 @@ PortSettings parseSettings(const QString& text)
 {
     const QStringList f = text.split(u',');
     if (f.size() != 4)
-        throw CommError(CommError::InvalidValue, "Invalid property value");
+        throw RunError(RunError::InvalidPropertyValue);
     PortSettings s;
     const auto baud = toNumber(f[0]);
     if (!baud || *baud < 1 || *baud > 4'000'000 || *baud != vbInt(*baud))
-        throw CommError(CommError::InvalidValue, "Invalid property value");
+        throw RunError(RunError::InvalidPropertyValue);
     s.baud = qint32(*baud);
     const QString parity = trim(f[1]).toUpper();
     if (parity == u"N")
@@ -42,10 +43,10 @@ PortSettings parseSettings(const QString& text)
     else if (parity == u"S")
         s.parity = QSerialPort::SpaceParity;
     else
-        throw CommError(CommError::InvalidValue, "Invalid property value");
+        throw RunError(RunError::InvalidPropertyValue);
     const auto bits = toNumber(f[2]);
     if (!bits || *bits < 5 || *bits > 8 || *bits != vbInt(*bits))
-        throw CommError(CommError::InvalidValue, "Invalid property value");
+        throw RunError(RunError::InvalidPropertyValue);
     s.bits = QSerialPort::DataBits(int(*bits));
     const auto stop = toNumber(f[3]);
     if (stop && *stop == 1)
@@ -55,7 +56,7 @@ PortSettings parseSettings(const QString& text)
     else if (stop && *stop == 2)
         s.stop = QSerialPort::TwoStop;
     else
-        throw CommError(CommError::InvalidValue, "Invalid property value");
+        throw RunError(RunError::InvalidPropertyValue);
     return s;
 }
 }  // namespace
@@ -82,7 +83,7 @@ QStringList DeviceComm::systemPorts()
 void DeviceComm::setCommPort(int n)
 {
     if (m_open)
-        throw CommError(CommError::PortAlreadyOpen, "Port already open");
+        throw RunError(RunError::PortAlreadyOpen);
     m_commPort = n;
     m_portPath.clear();
 }
@@ -90,7 +91,7 @@ void DeviceComm::setCommPort(int n)
 void DeviceComm::setPortPath(const QString& path)
 {
     if (m_open)
-        throw CommError(CommError::PortAlreadyOpen, "Port already open");
+        throw RunError(RunError::PortAlreadyOpen);
     m_portPath = path;
 }
 
@@ -108,7 +109,7 @@ void DeviceComm::setPortOpen(bool open)
 {
     if (open) {
         if (m_open)
-            throw CommError(CommError::PortAlreadyOpen, "Port already open");
+            throw RunError(RunError::PortAlreadyOpen);
         openPort();
         return;
     }
@@ -125,7 +126,7 @@ void DeviceComm::openPort()
 {
     const QString location = portLocation();
     if (location.isEmpty())
-        throw CommError(CommError::InvalidPortNumber, "Invalid Port Number");
+        throw RunError(RunError::InvalidPortNumber);
     const PortSettings s = parseSettings(m_settings);
     auto* port = new QSerialPort(this);
     port->setPortName(location);
@@ -133,14 +134,14 @@ void DeviceComm::openPort()
         const QSerialPort::SerialPortError e = port->error();
         delete port;
         if (e == QSerialPort::DeviceNotFoundError)
-            throw CommError(CommError::InvalidPortNumber, "Invalid Port Number");
-        throw CommError(CommError::OpenFailed, "Port Open Failed");
+            throw RunError(RunError::InvalidPortNumber);
+        throw RunError(RunError::PortOpenFailed);
     }
     if (!port->setBaudRate(s.baud) || !port->setParity(s.parity) || !port->setDataBits(s.bits)
         || !port->setStopBits(s.stop)) {
         port->close();
         delete port;
-        throw CommError(CommError::InvalidValue, "Invalid property value");
+        throw RunError(RunError::InvalidPropertyValue);
     }
     m_port = port;
     m_open = true;
@@ -206,7 +207,7 @@ QByteArray DeviceComm::Input()
 void DeviceComm::setOutput(const QByteArray& bytes)
 {
     if (!m_open || !m_port)
-        throw CommError(CommError::PortNotOpen, "Operation valid only when the port is open");
+        throw RunError(RunError::PortNotOpen);
     m_port->write(bytes);
     m_port->flush();  // to the system's buffer now, as the control's output does
 }

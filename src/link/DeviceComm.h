@@ -13,27 +13,10 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <stdexcept>
 
 class QSerialPort;
 
 namespace tw {
-
-// A failure of the serial control, with the control's error number.
-class CommError : public std::runtime_error {
-public:
-    CommError(int number, const char* what) : std::runtime_error(what), m_number(number) {}
-    int number() const { return m_number; }
-
-    static constexpr int InvalidPortNumber = 8002;  // no port of that number
-    static constexpr int PortAlreadyOpen = 8005;
-    static constexpr int PortNotOpen = 8018;
-    static constexpr int OpenFailed = 8012;        // the device exists but cannot be opened
-    static constexpr int InvalidValue = 380;        // settings text the port cannot take
-
-private:
-    int m_number;
-};
 
 class DeviceComm : public QObject {
     Q_OBJECT
@@ -62,7 +45,7 @@ public:
     QString Settings() const { return m_settings; }
     void setSettings(const QString& s) { m_settings = s; }
 
-    // PortOpen: opening fails with a CommError (no such port, already open, cannot be opened,
+    // PortOpen: opening fails with a RunError (no such port, already open, cannot be opened,
     // settings the port cannot take); closing never fails.
     bool PortOpen() const { return m_open; }
     void setPortOpen(bool open);

@@ -18,6 +18,9 @@ public:
     // The fields of the most recent split, 0-based; empty before the first split. Read them
     // right after the call: any later split, by any caller, replaces them.
     QStringList ParsedFields;
+
+    // The delimiter of analog lines under special parsing ("Use Special Parse Delimiter").
+    QString ParseChar = QStringLiteral(",");
 };
 
 }  // namespace tw

@@ -1,4 +1,5 @@
 #include "link/Link.h"
+#include "core/RunError.h"
 
 #include "core/App.h"
 #include "core/ErrorLog.h"
@@ -6,6 +7,8 @@
 #include "core/TextNum.h"
 #include "link/BinaryRecords.h"
 #include "link/DeviceComm.h"
+#include "link/FieldSplit.h"
+#include "link/LinkOptions.h"
 #include "link/LinkPasswords.h"
 #include "link/OptionsDialog.h"
 #include "link/ReceivePump.h"
@@ -13,13 +16,12 @@
 #include "link/SerialLink.h"
 #include "link/TcpLink.h"
 #include "ui/Dialogs.h"
+#include "ui/LogWindow.h"
 #include "ui/StatusPanels.h"
 #include "ui/Toolbar.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QRadioButton>
 #include <QTimer>
 #include <stdexcept>
 
@@ -40,8 +42,10 @@ QLabel* lamp(QWidget* parent, const char* name, const char* caption, ColorRef co
 }  // namespace
 
 Link::Link(App& app, SecretStore& secrets)
-    : m_app(app), m_records(std::make_unique<BinaryRecords>()),
-      m_passwords(std::make_unique<LinkPasswords>(app, secrets))
+    : m_app(app), m_deviceComm(std::make_unique<DeviceComm>()),
+      m_linkOptions(std::make_unique<LinkOptions>(app.options().txtBuffer, app.options().chkDTR)),
+      m_fields(std::make_unique<FieldSplitter>()), m_pump(std::make_unique<ReceivePump>(app)),
+      m_records(std::make_unique<BinaryRecords>()), m_passwords(std::make_unique<LinkPasswords>(app, secrets))
 {
     MainWindow& w = app.mainWindow();
     // The lamps sit in the status bar's first panel, which holds no text of its own.
@@ -60,14 +64,17 @@ Link::Link(App& app, SecretStore& secrets)
         auto* t = new QTimer(&app.options());
         t->setObjectName(QLatin1String(name));
         t->setInterval(200);
-        connect(t, &QTimer::timeout, this, tick);
+        connect(t, &QTimer::timeout, this, [this, name, tick] {
+            guardEntry(m_app, QStringLiteral("frmOptions.") + QLatin1String(name) + QStringLiteral("_Timer"),
+                       [&] { (this->*tick)(); });
+        });
         return t;
     };
     tmrRX = lampTimer("tmrRX", &Link::tmrRX_Timer);
     tmrTX = lampTimer("tmrTX", &Link::tmrTX_Timer);
 
     m_serial = std::make_unique<SerialLink>(app, *this);
-    m_tcp = new TcpLink(app, *this);
+    m_tcp = std::make_unique<TcpLink>(app, *this);
 
     w.wireCommand(QStringLiteral("mnuConnect"), [this] { mnuConnect_Click(); });
     w.tbToolBar->wire(QStringLiteral("Connect"), [this] { mnuConnect_Click(); });
@@ -78,9 +85,9 @@ Link::Link(App& app, SecretStore& secrets)
 
 Link::~Link() = default;
 
-bool Link::serialChosen() const { return m_app.options().optSer->isChecked(); }
+bool Link::serialChosen() const { return m_app.options().serialChosen(); }
 
-bool Link::echoMarked() const { return OptionsDialog::value(m_app.options().chkMicroEcho) == 1; }
+bool Link::echoMarked() const { return m_app.options().echoMarked(); }
 
 void Link::setConnectButton(bool pressed) { m_app.mainWindow().tbToolBar->setValue(QStringLiteral("Connect"), pressed ? 1 : 0); }
 
@@ -113,6 +120,8 @@ void Link::mnuConnect_Click()
             setConnectButton(false);
         }
     } catch (...) {
+        // The failure gets its error-log line before the failure path reports it to the user.
+        logTrapped(m_app, QStringLiteral("frmmain.mnuConnect_Click"));
         connectFailed(on);
     }
 }
@@ -142,6 +151,39 @@ void Link::connectFailed(bool connecting)
     else
         disconnectedLook();
     m_inFailurePath = false;
+}
+
+// --- Received data ----------------------------------------------------------------------------
+
+bool Link::deliver(const QByteArray& bytes, Transport from)
+{
+    MainWindow& w = m_app.mainWindow();
+    if (w.isChecked(QStringLiteral("mnuUseBinary"))) {
+        const bool checksum = from == Transport::Tcp || w.isChecked(QStringLiteral("mnuUseChecksum"));
+        const QString lines = m_records->frame(bytes, m_records->lenBinary, checksum,
+                                               [&](const QString& record, int k) { checksumFailed(from, record, k); });
+        if (lines.isEmpty())
+            return false;  // no whole record yet: the bytes wait in oldData
+        m_rawdatain.append(lines);
+        return true;
+    }
+    m_rawdatain.append(fromBytes(bytes));
+    return true;
+}
+
+void Link::checksumFailed(Transport from, const QString& record, int checksum)
+{
+    MainWindow& w = m_app.mainWindow();
+    const QString now = m_app.clock().time().toString(QStringLiteral("HH:mm:ss"));
+    // Each transport reports in its own words.
+    if (from == Transport::Serial) {
+        const QString msg = QStringLiteral(" Checksum error--") + record + QStringLiteral("--") + QString::number(checksum);
+        w.setStatusText(now + msg);
+        m_app.logWindow().addLog(msg);
+    } else {
+        w.setStatusText(now + QStringLiteral(" Checksum error"));
+        m_app.logWindow().addLog(QStringLiteral("Checksum error--") + record);
+    }
 }
 
 // --- Lamps ------------------------------------------------------------------------------------
@@ -185,12 +227,12 @@ void Link::sendata(QString& strout)
             // The one byte whose value the number gives.
             const double code = roundHalfEven(*n);
             if (code < 0 || code > 255)
-                throw std::runtime_error("Invalid procedure call or argument");
+                throw RunError(RunError::InvalidCall);
             strout = QString(charFromCode(int(code)));
         } else {
             // The decimal code of the first character.
             if (strout.isEmpty())
-                throw std::runtime_error("Invalid procedure call or argument");
+                throw RunError(RunError::InvalidCall);
             strout = QString::number(charCode(strout.at(0)));
         }
     }

@@ -1,13 +1,18 @@
 #pragma once
 // The device link: the connect toggle `mnuConnect_Click` that serves the serial port and the
-// TCP link, the main window's three lamps ("C" connection, "R" receive, "T" send) with the
-// lamp timers, and the send path (`sendata`, `sendataR`). It owns the serial link, the TCP
-// link, the binary record framing and the link's passwords.
+// TCP link, the one road of received bytes into the receive buffer (`deliver`), the main
+// window's three lamps ("C" connection, "R" receive, "T" send) with the lamp timers, and the
+// send path (`sendata`, `sendataR`). It owns the receive buffer, the serial control, the
+// receive pump, the field splitter, the options' link boxes, the serial link, the TCP link,
+// the binary record framing and the link's passwords.
 
 #include "core/Palette.h"
+#include "link/ReceiveBuffer.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -17,7 +22,11 @@ namespace tw {
 
 class App;
 class BinaryRecords;
+class DeviceComm;
+class FieldSplitter;
+class LinkOptions;
 class LinkPasswords;
+class ReceivePump;
 class SecretStore;
 class SerialLink;
 class TcpLink;
@@ -32,6 +41,13 @@ public:
 
     Link(App& app, SecretStore& secrets);
     ~Link() override;
+
+    enum class Transport { Serial, Tcp };
+    // Every transport hands the bytes it received here: with binary input on they are framed
+    // into records on the bytes themselves (TCP records always carry their checksum byte),
+    // otherwise they are decoded once as single-byte characters; the text goes to the end of
+    // the receive buffer. Returns false when the bytes completed no record (nothing appended).
+    bool deliver(const QByteArray& bytes, Transport from);
 
     // Toggles the link: connects when "Connected" was not ticked, else disconnects.
     void mnuConnect_Click();
@@ -53,6 +69,19 @@ public:
     TcpLink& tcp() { return *m_tcp; }
     BinaryRecords& records() { return *m_records; }
     LinkPasswords& passwords() { return *m_passwords; }
+    // The receive buffer `rawdatain`.
+    ReceiveBuffer& rawdatain() { return m_rawdatain; }
+    DeviceComm& deviceComm() { return *m_deviceComm; }
+    LinkOptions& linkOptions() { return *m_linkOptions; }
+    // `ParseData`, `ParseDataC` and the shared `ParsedFields`.
+    FieldSplitter& fields() { return *m_fields; }
+    ReceivePump& pump() { return *m_pump; }
+
+    // Call points into the layers above, set by the program.
+    struct Hooks {
+        // A serial control event arrived (before it is handled).
+        std::function<void()> commEvent;
+    } hooks;
 
     QLabel* lblconnected = nullptr;
     QLabel* lblRX = nullptr;
@@ -66,11 +95,18 @@ private:
     bool serialChosen() const;
     bool echoMarked() const;
 
+    void checksumFailed(Transport from, const QString& record, int checksum);
+
     App& m_app;
+    ReceiveBuffer m_rawdatain;
+    std::unique_ptr<DeviceComm> m_deviceComm;
+    std::unique_ptr<LinkOptions> m_linkOptions;
+    std::unique_ptr<FieldSplitter> m_fields;
+    std::unique_ptr<ReceivePump> m_pump;
     std::unique_ptr<BinaryRecords> m_records;
     std::unique_ptr<LinkPasswords> m_passwords;
     std::unique_ptr<SerialLink> m_serial;
-    TcpLink* m_tcp = nullptr;  // owned by the options dialog, as its socket is
+    std::unique_ptr<TcpLink> m_tcp;
     bool m_inFailurePath = false;
 };
 

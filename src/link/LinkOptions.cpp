@@ -2,6 +2,8 @@
 
 #include "core/TextNum.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 
 namespace tw {
 
@@ -13,5 +15,7 @@ LinkOptions::LinkOptions(QLineEdit* buffer, QCheckBox* dtr) : txtBuffer(buffer),
 }
 
 bool LinkOptions::dtrControl() const { return chkDTR->isChecked(); }
+
+void LinkOptions::setQueueSizeText(const QString& text) { txtBuffer->setText(text); }
 
 }  // namespace tw

@@ -5,8 +5,10 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QCheckBox>
-#include <QLineEdit>
+#include <QString>
+
+class QCheckBox;
+class QLineEdit;
 
 namespace tw {
 
@@ -19,6 +21,8 @@ public:
     double queueSize() const { return m_queueSize; }
     // DTR flow control on: chkDTR ticked.
     bool dtrControl() const;
+    // Puts a queue size into the box, as typed.
+    void setQueueSizeText(const QString& text);
 
     QPointer<QLineEdit> txtBuffer;  // design text "4096"
     QPointer<QCheckBox> chkDTR;     // "DTR Enabled "

@@ -6,7 +6,10 @@
 #include "core/ErrorLog.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
+#include "link/BinaryRecords.h"
 #include "link/DeviceComm.h"
+#include "link/FieldSplit.h"
+#include "link/Link.h"
 #include "link/OptionsDialog.h"
 #include "plot/Plot.h"
 #include "ui/LogWindow.h"
@@ -43,16 +46,16 @@ void OptionsDialog::cmdSetData_Click()
     port.setInputMode(binary ? 1 : 0);
     main.setChecked(QStringLiteral("mnuUseChecksum"), value(chkUseChecksum) == 1);
     main.setChecked(QStringLiteral("mnuSpecialParse"), optParse->isChecked());
-    ProgramState& st = m_app.state();
-    st.ParseChar = txtParseChar->text();
+    m_app.fields().ParseChar = txtParseChar->text();
     AxisSettings& axis = m_app.plot().axis;
     const double points = val(txtMaxDataPoints->text());
     if (points != axis.MaxDataPoints) {
         axis.MaxDataPoints = points;
         main.ResetPlot();
     }
-    st.lenBinary = val(txtBinNum->text());
-    main.menuItem(QStringLiteral("mnuSetBytes"))->setText(QStringLiteral("Number of Bytes (") + str(st.lenBinary) + u')');
+    double& bytes = m_app.link().records().lenBinary;
+    bytes = val(txtBinNum->text());
+    main.menuItem(QStringLiteral("mnuSetBytes"))->setText(QStringLiteral("Number of Bytes (") + str(bytes) + u')');
 }
 
 namespace {

@@ -54,6 +54,29 @@ public:
     // List position of a drop-down list, -1 when nothing is chosen.
     static int listIndex(const QComboBox* box);
 
+    // The link settings as the link reads and sets them (the widgets keep the values).
+    bool serialChosen() const;      // "Serial" rather than "TCP"
+    bool echoMarked() const;        // the echo mark is added to sent text
+    QString serialSettings() const;  // "baud,parity,bits,stop bits"
+    QString portText() const;        // the port box's text
+    bool dtrEnabled() const;
+    bool rtsHandshake() const;  // RTS/CTS flow control
+    bool rtsAlwaysOn() const;
+    QString tcpHost() const;
+    QString tcpPortText() const;
+    QString tcpPassword() const;
+    void setTcpStatus(const QString& text);
+    // The data format option buttons and boxes (their change handlers run).
+    void chooseTextInput();
+    void chooseBinaryInput(bool on);
+    void setChecksumBox(bool on);
+    void setBinaryBytesText(const QString& text);
+    // The port box's list.
+    QWidget* portBox() const;
+    void clearPortList();
+    void addPortListItem(const QString& text);
+    void selectFirstPort();
+
     // Placement in twips.
     int leftTwips() const;
     int topTwips() const;

@@ -1,7 +1,7 @@
 #include "link/ReceivePump.h"
 
 #include "core/App.h"
-#include "interpreter/Interpreter.h"
+#include "core/ErrorLog.h"
 #include "link/DeviceComm.h"
 #include "link/LinkOptions.h"
 
@@ -14,18 +14,21 @@ ReceivePump::ReceivePump(App& app) : m_app(app)
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(5);
-    connect(Timer3, &QTimer::timeout, this, &ReceivePump::Timer3_Timer);
+    connect(Timer3, &QTimer::timeout, this,
+            [this] { guardEntry(m_app, QStringLiteral("frmmain.Timer3_Timer"), [this] { Timer3_Timer(); }); });
     Timer4 = new QTimer(this);
     Timer4->setObjectName(QStringLiteral("Timer4"));
     Timer4->setInterval(1000);
-    connect(Timer4, &QTimer::timeout, this, &ReceivePump::Timer4_Timer);
+    connect(Timer4, &QTimer::timeout, this,
+            [this] { guardEntry(m_app, QStringLiteral("frmmain.Timer4_Timer"), [this] { Timer4_Timer(); }); });
     Timer4->start();
 }
 
 void ReceivePump::Timer3_Timer()
 {
     DeviceComm& comm = m_app.deviceComm();
-    m_app.interpreter().ProcessData();
+    if (pass)
+        pass();
     if (comm.Handshaking() == 2 && m_app.rawdatain().isEmpty())
         comm.setRTSEnable(true);
     comm.setRThreshold(1);

@@ -5,6 +5,7 @@
 // The watchdog restarts a stopped pump while text waits.
 
 #include <QObject>
+#include <functional>
 
 class QTimer;
 
@@ -19,6 +20,9 @@ public:
 
     void Timer3_Timer();
     void Timer4_Timer();
+
+    // The interpreter pass a tick runs; the program sets it (the pump sits below the interpreter).
+    std::function<void()> pass;
 
     QTimer* Timer3 = nullptr;  // 5 ms, disabled at design
     QTimer* Timer4 = nullptr;  // 1 s, runs from creation

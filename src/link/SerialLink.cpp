@@ -2,17 +2,15 @@
 
 #include "core/App.h"
 #include "core/ErrorLog.h"
+#include "core/RunError.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 #include "link/BinaryRecords.h"
 #include "link/DeviceComm.h"
 #include "link/Link.h"
 #include "link/OptionsDialog.h"
-#include "plot/Plot.h"
 #include "ui/LogWindow.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QKeyEvent>
 #include <QRegularExpression>
 
@@ -20,12 +18,14 @@ namespace tw {
 
 SerialLink::SerialLink(App& app, Link& link) : m_app(app), m_link(link)
 {
-    DeviceComm& comm = app.deviceComm();
-    comm.setOnComm([this] { DeviceComm_OnComm(); });
+    DeviceComm& comm = link.deviceComm();
+    comm.setOnComm([this] {
+        guardEntry(m_app, QStringLiteral("frmmain.DeviceComm_OnComm"), [this] { DeviceComm_OnComm(); });
+    });
     comm.setReceiveSteps([this] {
         trapped(m_app, QStringLiteral("frmmain.DeviceComm_OnComm"), [this] { receiveSteps(); });
     });
-    app.options().cboCom->installEventFilter(this);
+    app.options().portBox()->installEventFilter(this);
 }
 
 void SerialLink::setPort(DeviceComm& comm, const QString& boxText)
@@ -43,28 +43,27 @@ void SerialLink::setPort(DeviceComm& comm, const QString& boxText)
 
 void SerialLink::connectPort()
 {
-    OptionsDialog& opt = m_app.options();
-    DeviceComm& comm = m_app.deviceComm();
-    comm.setSettings(opt.cboBaud->currentText() + u',' + opt.cboParity->currentText() + u','
-                     + opt.cboBits->currentText() + u',' + opt.cboStopBits->currentText());
-    comm.setDTREnable(OptionsDialog::value(opt.chkDTR) == 1);
-    setPort(comm, opt.cboCom->currentText());
-    if (OptionsDialog::value(opt.chkRts) == 1) {
+    const OptionsDialog& opt = m_app.options();
+    DeviceComm& comm = m_link.deviceComm();
+    comm.setSettings(opt.serialSettings());
+    comm.setDTREnable(opt.dtrEnabled());
+    setPort(comm, opt.portText());
+    if (opt.rtsHandshake()) {
         comm.setHandshaking(2);
         comm.setRTSEnable(true);
     } else {
         comm.setHandshaking(0);
         comm.setRTSEnable(false);
     }
-    if (OptionsDialog::value(opt.chkRTS_ON) == 1)
+    if (opt.rtsAlwaysOn())
         comm.setRTSEnable(true);
-    m_app.rawdatain().clear();
+    m_link.rawdatain().clear();
     comm.setPortOpen(true);
 }
 
 void SerialLink::disconnectPort()
 {
-    DeviceComm& comm = m_app.deviceComm();
+    DeviceComm& comm = m_link.deviceComm();
     if (comm.PortOpen()) {
         comm.setPortOpen(false);
         comm.setDTREnable(false);
@@ -74,9 +73,12 @@ void SerialLink::disconnectPort()
 void SerialLink::DeviceComm_OnComm()
 {
     const QString proc = QStringLiteral("frmmain.DeviceComm_OnComm");
-    DeviceComm& comm = m_app.deviceComm();
+    DeviceComm& comm = m_link.deviceComm();
     const int ev = comm.CommEvent();
-    trapped(m_app, proc, [&] { m_app.plot().time.plotStartStamp = m_app.plot().time.realTimeBase; });
+    trapped(m_app, proc, [&] {
+        if (m_link.hooks.commEvent)
+            m_link.hooks.commEvent();
+    });
     switch (ev) {
     case DeviceComm::comEvReceive:
         trapped(m_app, proc, [&] { receiveSteps(); });
@@ -99,45 +101,31 @@ void SerialLink::lineError(const QString& logText, const QString& statusText)
 {
     const QString proc = QStringLiteral("frmmain.DeviceComm_OnComm");
     trapped(m_app, proc, [&] { m_app.logWindow().addLog(logText); });
-    trapped(m_app, proc, [&] { m_app.deviceComm().Input(); });
+    trapped(m_app, proc, [&] { m_link.deviceComm().Input(); });
     trapped(m_app, proc, [&] { m_app.mainWindow().statusReport(statusText, false); });
 }
 
 void SerialLink::receiveSteps()
 {
-    DeviceComm& comm = m_app.deviceComm();
-    MainWindow& w = m_app.mainWindow();
+    DeviceComm& comm = m_link.deviceComm();
     comm.setRThreshold(0);
     const QByteArray data = comm.Input();
     m_link.flashRX();
-    QString text;
-    if (w.isChecked(QStringLiteral("mnuUseBinary"))) {
-        text = m_link.records().frame(
-            data, m_app.state().lenBinary, w.isChecked(QStringLiteral("mnuUseChecksum")),
-            [this](const QString& record, int k) {
-                const QString msg = QStringLiteral(" Checksum error--") + record + QStringLiteral("--") + QString::number(k);
-                m_app.mainWindow().setStatusText(m_app.clock().time().toString(QStringLiteral("HH:mm:ss")) + msg);
-                m_app.logWindow().addLog(msg);
-            });
-        if (text.isEmpty())
-            return;  // no whole record yet: the bytes wait in oldData
-    } else {
-        text = fromBytes(data);
-    }
-    ReceiveBuffer& buf = m_app.rawdatain();
-    buf.append(text);
+    if (!m_link.deliver(data, Link::Transport::Serial))
+        return;
     // Hold the device at the end of a line until the pump finds the buffer empty.
+    const ReceiveBuffer& buf = m_link.rawdatain();
     if (!buf.isEmpty()) {
         const QChar last = buf.at(buf.length() - 1);
         if ((last == u'\r' || last == u'\n') && comm.Handshaking() == 2
-            && OptionsDialog::value(m_app.options().chkRTS_ON) != 1)
+            && !m_app.options().rtsAlwaysOn())
             comm.setRTSEnable(false);
     }
 }
 
 QString SerialLink::GetPortsList()
 {
-    DeviceComm& comm = m_app.deviceComm();
+    DeviceComm& comm = m_link.deviceComm();
     // Numbers past the system's ports name no port: only the open-port case needs them tried.
     const int count = int(DeviceComm::systemPorts().size());
     QString list;
@@ -161,19 +149,16 @@ QString SerialLink::GetPortsList()
 
 void SerialLink::cboCom_DropDown()
 {
-    DeviceComm& comm = m_app.deviceComm();
-    QComboBox* box = m_app.options().cboCom;
-    auto step = [](const std::function<void()>& f) {
-        try {
-            f();
-        } catch (...) {
-        }
-    };
+    DeviceComm& comm = m_link.deviceComm();
+    OptionsDialog& opt = m_app.options();
+    // Each step traps its own failure, logs it and goes on with the next.
+    const QString proc = QStringLiteral("frmOptions.cboCom_DropDown");
+    auto step = [&](const std::function<void()>& f) { trapped(m_app, proc, f); };
     step([&] {
         if (m_app.mainWindow().isChecked(QStringLiteral("mnuConnect")))
             m_link.mnuConnect_Click();
     });
-    step([&] { box->clear(); });
+    step([&] { opt.clearPortList(); });
     const int count = int(DeviceComm::systemPorts().size());
     for (int n = 1; n <= 99; ++n) {
         if (n > count && !comm.PortOpen())
@@ -182,25 +167,25 @@ void SerialLink::cboCom_DropDown()
         try {
             comm.setCommPort(n);
             comm.setPortOpen(true);
-        } catch (const CommError& e) {
+        } catch (const RunError& e) {
             error = e.number();
         } catch (...) {
             error = -1;
         }
         // A port that exists but is in use or refused is listed; only unknown numbers are not.
-        if (error != CommError::InvalidPortNumber)
-            step([&] { box->addItem(QString::number(n)); });
+        if (error != RunError::number(RunError::InvalidPortNumber))
+            step([&] { opt.addPortListItem(QString::number(n)); });
         step([&] {
             if (comm.PortOpen())
                 comm.setPortOpen(false);
         });
-        step([&] { box->setCurrentIndex(0); });
+        step([&] { opt.selectFirstPort(); });
     }
 }
 
 bool SerialLink::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == m_app.options().cboCom) {
+    if (watched == m_app.options().portBox()) {
         bool drops = e->type() == QEvent::MouseButtonPress;
         if (e->type() == QEvent::KeyPress) {
             const auto* k = static_cast<QKeyEvent*>(e);

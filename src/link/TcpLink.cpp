@@ -4,7 +4,6 @@
 #include "core/ErrorLog.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
-#include "link/BinaryRecords.h"
 #include "link/Link.h"
 #include "link/LinkPasswords.h"
 #include "link/OptionsDialog.h"
@@ -14,8 +13,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QLabel>
-#include <QLineEdit>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -33,12 +30,16 @@ void waitWhile(const std::function<bool()>& cond, double seconds)
     }
 }
 
-TcpLink::TcpLink(App& app, Link& link) : QObject(&app.options()), m_app(app), m_link(link)
+TcpLink::TcpLink(App& app, Link& link) : m_app(app), m_link(link)
 {
     sckclient = new QTcpSocket(this);
     sckclient->setObjectName(QStringLiteral("sckclient"));
-    connect(sckclient, &QTcpSocket::readyRead, this, &TcpLink::sckclient_DataArrival);
-    connect(sckclient, &QTcpSocket::errorOccurred, this, &TcpLink::socketError);
+    connect(sckclient, &QTcpSocket::readyRead, this, [this] {
+        guardEntry(m_app, QStringLiteral("frmOptions sckClient_DataArrival  "), [this] { sckclient_DataArrival(); });
+    });
+    connect(sckclient, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
+        guardEntry(m_app, QStringLiteral("frmOptions sckClient_Error"), [&] { socketError(e); });
+    });
 }
 
 int TcpLink::State() const
@@ -58,9 +59,11 @@ int TcpLink::State() const
     }
 }
 
+QString TcpLink::lastReply() const { return fromBytes(m_lastReply); }
+
 void TcpLink::Close() { sckclient->abort(); }
 
-void TcpLink::Stat(const QString& strtext) { m_app.options().lblStatus->setText(strtext); }
+void TcpLink::Stat(const QString& strtext) { m_app.options().setTcpStatus(strtext); }
 
 void TcpLink::SecPause(double secondsToPause)
 {
@@ -75,12 +78,12 @@ void TcpLink::TCPConnect()
         Close();
         SecPause(0.5);
     }
-    QString pw = m_app.options().txtPassword->text();
+    QString pw = m_app.options().tcpPassword();
     if (pw.isEmpty())
         pw = m_link.passwords().defaultPassword();
-    lastReply.clear();
+    m_lastReply.clear();
     TCPSend(pw);
-    waitWhile([this] { return State() == 7 && lastReply.isEmpty(); }, waitSeconds);
+    waitWhile([this] { return State() == 7 && m_lastReply.isEmpty(); }, waitSeconds);
     if (State() == 7) {
         Stat(QStringLiteral("Passed... Connected"));
         m_link.setConnectedLamp(Link::Green);
@@ -92,11 +95,11 @@ void TcpLink::TCPSend(const QString& strSend)
     QCoreApplication::processEvents();
     if (State() != 7) {
         Close();
-        OptionsDialog& opt = m_app.options();
-        const double port = val(opt.txtPort->text());
+        const OptionsDialog& opt = m_app.options();
+        const double port = val(opt.tcpPortText());
         m_connecting = true;
         if (port >= 0 && port <= 65535)
-            sckclient->connectToHost(trim(opt.txtIP->text()), quint16(port));
+            sckclient->connectToHost(trim(opt.tcpHost()), quint16(port));
         waitWhile([this] { return State() == 6; }, waitSeconds);
         m_connecting = false;
         if (State() != 7) {
@@ -129,27 +132,13 @@ void TcpLink::sckclient_DataArrival()
     if (sckclient->bytesAvailable() == 0)
         return;
     const QString proc = QStringLiteral("frmOptions sckClient_DataArrival  ");
-    QString data;
+    QByteArray data;
     trapped(m_app, proc, [&] { m_link.flashRX(); });
     trapped(m_app, proc, [&] {
-        data = fromBytes(sckclient->readAll());
-        lastReply = data;
+        data = sckclient->readAll();
+        m_lastReply = data;
     });
-    trapped(m_app, proc, [&] {
-        QString text = data;
-        if (m_app.mainWindow().isChecked(QStringLiteral("mnuUseBinary"))) {
-            text = m_link.records().frame(toBytes(data), m_app.state().lenBinary, true,
-                                          [this](const QString& record, int) {
-                                              m_app.mainWindow().setStatusText(
-                                                  m_app.clock().time().toString(QStringLiteral("HH:mm:ss"))
-                                                  + QStringLiteral(" Checksum error"));
-                                              m_app.logWindow().addLog(QStringLiteral("Checksum error--") + record);
-                                          });
-            if (text.isEmpty())
-                return;
-        }
-        m_app.rawdatain().append(text);
-    });
+    trapped(m_app, proc, [&] { m_link.deliver(data, Link::Transport::Tcp); });
 }
 
 void TcpLink::socketError(QAbstractSocket::SocketError error)

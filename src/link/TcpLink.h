@@ -2,10 +2,10 @@
 // The TCP link: the client socket `sckclient` of the options dialog and its procedures. The
 // connect toggle hands over to `TCPConnect` and `tcpClosed`; the send path sends through
 // `TCPSend`, which connects first when the socket is not connected. Received text goes to the
-// end of the receive buffer like serial text (binary records are framed with their checksum
-// byte, which TCP records always carry).
+// link's one road into the receive buffer, like serial bytes.
 
 #include <QAbstractSocket>
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -39,7 +39,8 @@ public:
     void sckclient_Error();
 
     QTcpSocket* sckclient = nullptr;
-    QString lastReply;
+    // The peer's last reply as text (decoded only when asked for).
+    QString lastReply() const;
 
     // Seconds the connect steps wait for the peer (10); tests shorten it.
     double waitSeconds = 10;
@@ -50,6 +51,7 @@ private:
 
     App& m_app;
     Link& m_link;
+    QByteArray m_lastReply;
     bool m_connecting = false;  // TCPSend is waiting for the connection: it reports a failure itself
 };
 

@@ -26,7 +26,7 @@ struct MathOperands {
     double Target = 0;
 };
 
-bool cntlChecked(App& app) { return app.logWindow().ChkControl->isChecked(); }
+bool cntlChecked(App& app) { return app.logWindow().logsControl(); }
 
 void traceEntry(App& app, const QString& text)
 {

@@ -2,6 +2,7 @@
 // logarithmic, real-time and date forms, the axis labels, and the replay of the drawing list.
 
 #include "core/App.h"
+#include "core/RunError.h"
 #include "core/ErrorLog.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
@@ -21,7 +22,7 @@ double L(double v) { return std::log(v) / std::log(10.0); }
 double loopLimit(double n)
 {
     if (n > 32767)
-        throw std::overflow_error("Overflow");
+        throw RunError(RunError::Overflow);
     return n;
 }
 
@@ -30,7 +31,7 @@ bool multipleOfTen(double n)
 {
     const std::optional<int> whole = clng(n);
     if (!whole)
-        throw std::overflow_error("Overflow");
+        throw RunError(RunError::Overflow);
     return *whole % 10 == 0;
 }
 
@@ -38,7 +39,7 @@ int penWidth(double w)
 {
     const std::optional<int> whole = cint(w);
     if (!whole)
-        throw std::overflow_error("Overflow");
+        throw RunError(RunError::Overflow);
     return *whole;
 }
 
@@ -62,7 +63,7 @@ QString Plot::decadeLabel(double v)
 QString Plot::timeLabel(double x, double timeDivisor)
 {
     if (timeDivisor == 0)
-        throw std::domain_error("Division by zero");
+        throw RunError(RunError::DivisionByZero);
     return format(x / timeDivisor, u"0.00");
 }
 
@@ -313,7 +314,7 @@ void Plot::Grid(bool /*flag*/)
             step([&] {
                 const double c = loopLimit(vir ? axis.AnalogGridLines : 10);
                 if (c == 0)
-                    throw std::domain_error("Division by zero");
+                    throw RunError(RunError::DivisionByZero);
                 for (double i = 0; i <= c; ++i) {
                     const double y = sc.AnalogMin + i * spanA / c;
                     const QString label = format(sc.AnalogMin + (c - i) * spanA / c, m_app.state().ValueMask);
@@ -405,7 +406,7 @@ void Plot::Grid(bool /*flag*/)
         for (PictureBox* pic : pictures) {
             step([&] {
                 if (!pic)
-                    throw std::runtime_error("Object required");
+                    throw RunError(RunError::ObjectRequired);
                 pic->setScaleWidth(PicData->scaleWidth());
                 pic->setScaleLeft(PicData->scaleLeft());
             });

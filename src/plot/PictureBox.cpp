@@ -1,4 +1,5 @@
 #include "plot/PictureBox.h"
+#include "core/RunError.h"
 
 #include <optional>
 
@@ -70,7 +71,7 @@ double PictureBox::scaleHeight() const { return m_userScale ? m_scaleHeight : do
 void PictureBox::setScale(double left, double top, double w, double h)
 {
     if (w == 0 || h == 0 || !std::isfinite(w) || !std::isfinite(h) || !std::isfinite(left) || !std::isfinite(top))
-        throw std::invalid_argument("Invalid property value");
+        throw RunError(RunError::InvalidPropertyValue);
     m_scaleLeft = left;
     m_scaleTop = top;
     m_scaleWidth = w;
@@ -103,21 +104,21 @@ QPoint PictureBox::device(double x, double y) const
 void PictureBox::setFillStyle(int style)
 {
     if (style < Solid || style > DiagonalCross)
-        throw std::invalid_argument("Invalid property value");
+        throw RunError(RunError::InvalidPropertyValue);
     m_fillStyle = style;
 }
 
 void PictureBox::setDrawWidth(int w)
 {
     if (w < 1 || w > 32767)
-        throw std::invalid_argument("Invalid property value");
+        throw RunError(RunError::InvalidPropertyValue);
     m_drawWidth = w;
 }
 
 void PictureBox::setDrawMode(int mode)
 {
     if (mode < Blackness || mode > Whiteness)
-        throw std::invalid_argument("Invalid property value");
+        throw RunError(RunError::InvalidPropertyValue);
     m_drawMode = mode;
 }
 
@@ -126,7 +127,7 @@ void PictureBox::setFontName(const QString& name) { m_font.setFamily(name); }
 void PictureBox::setFontSize(double points)
 {
     if (!(points > 0) || points > 2160)
-        throw std::invalid_argument("Invalid property value");
+        throw RunError(RunError::InvalidPropertyValue);
     m_font.setPointSizeF(points);
 }
 
@@ -497,14 +498,14 @@ void PictureBox::print(const QString& text, bool newLine)
 void PictureBox::paintPicture(const QImage& picture, double x, double y, double w, double h, quint32 rop)
 {
     if (picture.isNull())
-        throw std::invalid_argument("Invalid picture");
+        throw RunError(RunError::InvalidPicture);
     QPainter::CompositionMode mode;
     switch (rop) {
     case SrcCopy: mode = QPainter::CompositionMode_SourceOver; break;
     case SrcPaint: mode = QPainter::RasterOp_SourceOrDestination; break;
     case SrcAnd: mode = QPainter::RasterOp_SourceAndDestination; break;
     case SrcInvert: mode = QPainter::RasterOp_SourceXorDestination; break;
-    default: throw std::invalid_argument("Invalid procedure call or argument");
+    default: throw RunError(RunError::InvalidCall);
     }
     if (w == 0 || h == 0)
         return;

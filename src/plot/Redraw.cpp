@@ -1,4 +1,5 @@
 #include "plot/Redraw.h"
+#include "core/RunError.h"
 
 #include "core/App.h"
 #include "core/ErrorLog.h"
@@ -26,7 +27,7 @@ namespace {
 double plainLog10(double v)
 {
     if (!(v > 0))
-        throw std::domain_error("Invalid procedure call or argument");
+        throw RunError(RunError::InvalidCall);
     return std::log10(v);
 }
 
@@ -34,7 +35,7 @@ int penWidth(double w)
 {
     const std::optional<int> whole = cint(w);
     if (!whole)
-        throw std::overflow_error("Overflow");
+        throw RunError(RunError::Overflow);
     return *whole;
 }
 
@@ -51,7 +52,8 @@ Redraw::Redraw(App& app, Plot& plot) : m_app(app), m_plot(plot)
 {
     m_wait = new QTimer(this);
     m_wait->setSingleShot(true);
-    connect(m_wait, &QTimer::timeout, this, &Redraw::interleaveTick);
+    connect(m_wait, &QTimer::timeout, this,
+            [this] { guardEntry(m_app, QStringLiteral("frmmain.Redraw"), [this] { interleaveTick(); }); });
 }
 
 Redraw::~Redraw() = default;
@@ -145,7 +147,7 @@ void Redraw::replay()
         } else {
             // The store was made smaller during an interleave: the rest of the bounds lies past
             // its end too. One report, then the pass ends as a complete one.
-            step([] { throw std::out_of_range("Subscript out of range"); });
+            step([] { throw RunError(RunError::SubscriptOutOfRange); });
             m_pass.next = m_pass.end;
         }
         // Interleave: the pass stops here and a timer gives the interpreter its time.
@@ -266,7 +268,7 @@ void Redraw::digitalPoint(double x, const QString& txt)
                 const double prev = prevBits.isEmpty() ? cur : digitalLevel(prevBits, j);
                 const double lines = p.isLogY() ? 16 : p.axis.AnalogGridLines;
                 if (lines == 0)
-                    throw std::domain_error("Division by zero");
+                    throw RunError(RunError::DivisionByZero);
                 const double bottom = p.LogC(double(sc.AnalogMin));
                 const double range = p.LogC(double(sc.AnalogMax)) - bottom;
                 const double yCur = bottom + (j - cur / 2) * range / lines;

@@ -61,4 +61,12 @@ QString LogWindow::lastLog() const { return logCount() ? logEntry(logCount() - 1
 
 void LogWindow::clearLog() { lstLog->clear(); }
 
+bool LogWindow::logsControl() const { return ChkControl->isChecked(); }
+bool LogWindow::logsRaw() const { return chkRaw->isChecked(); }
+bool LogWindow::logsDraw() const { return chkDraw->isChecked(); }
+bool LogWindow::logsAnalog() const { return chkAnalog->isChecked(); }
+bool LogWindow::logsDigital() const { return chkDigital->isChecked(); }
+bool LogWindow::terminalMode() const { return optmicro->isChecked(); }
+bool LogWindow::logsComments() const { return chkComments->isChecked(); }
+
 }  // namespace tw

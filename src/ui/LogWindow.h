@@ -18,6 +18,14 @@ public:
     explicit LogWindow(App& app, QWidget* parent = nullptr);
 
     void addLog(const QString& text);
+    // What the log boxes ask to be logged, as the pass reads them for every line.
+    bool logsControl() const;  // "Cntl"
+    bool logsRaw() const;      // "Raw"
+    bool logsDraw() const;     // "Draw"
+    bool logsAnalog() const;   // "Anlg"
+    bool logsDigital() const;  // "Dig"
+    bool terminalMode() const;  // "Terminal Mode"
+    bool logsComments() const;
     int logCount() const;
     QString logEntry(int index) const;   // 0-based
     QString lastLog() const;

@@ -1,4 +1,7 @@
 #include "TestApp.h"
+#include "link/BinaryRecords.h"
+#include "link/FieldSplit.h"
+#include "link/Link.h"
 #include "core/MainWindow.h"
 #include "core/Palette.h"
 #include "ui/LogWindow.h"
@@ -53,7 +56,8 @@ private slots:
         QCOMPARE(s.ConnectErrorText, QStringLiteral("Port number not available. Please check your setting."));
         QCOMPARE(s.ExitErrorText, QStringLiteral("Please disconnect before exiting."));
         QCOMPARE(s.StartUpMacT, QStringLiteral("startup.twm"));
-        QCOMPARE(s.lenBinary, 1.0);
+        QCOMPARE(t->link().records().lenBinary, 1.0);
+        QCOMPARE(t->fields().ParseChar, QStringLiteral(","));
         QVERIFY(s.objLock);
         QVERIFY(!s.bracecheck);
         QVERIFY(!s.TraceOn);

@@ -2,6 +2,10 @@
 // its calls into other parts, its per-step traps and the default macro it queues.
 
 #include "TestApp.h"
+#include "link/BinaryRecords.h"
+#include "link/FieldSplit.h"
+#include "link/Link.h"
+#include "link/ReceivePump.h"
 #include "drawing/Drawing.h"
 #include "core/MainWindow.h"
 #include "interpreter/Interpreter.h"
@@ -19,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTimer>
 #include <QtTest>
 
 using namespace tw;
@@ -132,8 +137,8 @@ private slots:
         QVERIFY(m.isChecked(QStringLiteral("mnuUseBinary")));
         QVERIFY(!m.isChecked(QStringLiteral("mnuUseChecksum")));
         QVERIFY(!t->deviceComm().NullDiscard());
-        QCOMPARE(t->state().lenBinary, 3.0);
-        QCOMPARE(t->state().ParseChar, QStringLiteral(";"));
+        QCOMPARE(t->link().records().lenBinary, 3.0);
+        QCOMPARE(t->fields().ParseChar, QStringLiteral(";"));
         QCOMPARE(m.menuItem(QStringLiteral("mnuSetBytes"))->text(), QStringLiteral("Number of Bytes ( 3)"));
         QCOMPARE(o.cboBaud->currentText(), QStringLiteral("2400"));
         QCOMPARE(o.cboBits->currentText(), QStringLiteral("7"));
@@ -235,6 +240,7 @@ private slots:
         t->state().StartUpMac = macro;
         t->state().startUpParams = params;
         t->state().bracecheck = braces;
+        t->pump().Timer4->stop();  // no timer-driven pass may take the line while newplot pumps events
         t->rawdatain().setText(QStringLiteral("pending\r"));
         t->mainWindow().newplot();
         QCOMPARE(t->rawdatain().text(), buffer);
@@ -244,6 +250,7 @@ private slots:
     {
         TestApp t;
         t->start();
+        t->pump().Timer4->stop();  // no timer-driven pass may take the line while newplot pumps events
         t->rawdatain().setText(QStringLiteral("1,2\r"));
         t->mainWindow().newplot();
         QCOMPARE(t->rawdatain().text(), QStringLiteral("1,2\r"));

@@ -1,4 +1,7 @@
 #include "PlotFixture.h"
+#include "link/BinaryRecords.h"
+#include "link/FieldSplit.h"
+#include "link/Link.h"
 #include "core/MainWindow.h"
 #include "drawing/Drawing.h"
 #include "interpreter/Interpreter.h"
@@ -324,7 +327,7 @@ private slots:
     {
         PlotFixture t;
         t.check(u"mnuSpecialParse"_qs);
-        t->state().ParseChar = u";"_qs;
+        t->fields().ParseChar = u";"_qs;
         t.feed(u"1;2;3\r"_qs);
         QCOMPARE(t.interpreter().lastMessage, u"1;2;3\r"_qs);
         QCOMPARE(t.interpreter().SplitFields, (QStringList{u"1"_qs, u"2"_qs, u"3\r"_qs}));

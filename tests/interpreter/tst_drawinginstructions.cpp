@@ -31,11 +31,6 @@ struct Fixture : TestApp {
     }
     Drawing& d() { return app().drawing(); }
     PlotDataBuffer& data() { return app().plot().data; }
-    void drain()
-    {
-        for (int i = 0; i < 100 && app().rawdatain().indexOf(u'\r') >= 0; ++i)
-            runPass();
-    }
     // Shape keywords standing in for their families: each records its calls and keeps its
     // argument text; the "!" chain is registered again so that their rewrites join it.
     QList<Call> calls;

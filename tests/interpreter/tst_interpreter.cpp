@@ -1,5 +1,6 @@
-#include "TestApp.h"
+#include "LineFixture.h"
 #include "core/MainWindow.h"
+#include "core/RunError.h"
 #include "core/TextNum.h"
 #include "interpreter/Interpreter.h"
 #include "link/DeviceComm.h"
@@ -21,31 +22,7 @@ using namespace tw;
 using tw::test::TestApp;
 
 namespace {
-// A program instance at 10:00:00 with the error trap on, as at start-up.
-struct Fixture : TestApp {
-    Fixture()
-    {
-        setClockSeconds(36000);
-        check(QStringLiteral("mnuErrT"));
-    }
-    Interpreter& interp() { return app().interpreter(); }
-    ReceiveBuffer& buf() { return app().rawdatain(); }
-    LogWindow& log() { return app().logWindow(); }
-    // Registers a keyword that records its parameter texts.
-    QStringList& record(const QString& kw)
-    {
-        auto& seen = m_seen[kw];
-        interp().keywordChain().add(kw, [&seen](Instruction& i) { seen << i.param; });
-        return seen;
-    }
-    // Runs passes until no complete line is left.
-    void drain()
-    {
-        for (int i = 0; i < 100 && buf().indexOf(u'\r') >= 0; ++i)
-            runPass();
-    }
-    std::map<QString, QStringList> m_seen;
-};
+using Fixture = tw::test::LineFixture;
 }  // namespace
 
 class TstInterpreter : public QObject {
@@ -468,6 +445,40 @@ private slots:
         t.buf().prepend(u"!MATH\r"_qs);
         t.runPass();
         QCOMPARE(t->mainWindow().PbarQue->value(), t->mainWindow().PbarQue->maximum());
+    }
+
+    // A failure that escapes the line's own traps (here the clock read by the line's intake)
+    // costs that line only: one error-log line, and the next line runs, in a pass run directly
+    // and in one run by the pump's timer, where it must not cross the event loop.
+    void failureInIntakeCostsOneLine_data()
+    {
+        QTest::addColumn<bool>("byTimer");
+        QTest::newRow("pass") << false;
+        QTest::newRow("pump") << true;
+    }
+    void failureInIntakeCostsOneLine()
+    {
+        QFETCH(bool, byTimer);
+        Fixture t;
+        QStringList& seen = t.record(u"AMAX"_qs);
+        int reads = 0;
+        t->clock().setSource([&reads] {
+            if (++reads == 1)
+                throw RunError(RunError::Overflow);
+            return QDateTime(QDate(2024, 3, 7), QTime(10, 0, 0));
+        });
+        t.queue(u"!AMAX 1\r!AMAX 2\r"_qs);
+        if (byTimer) {
+            t->pump().Timer3->start();
+            QTRY_COMPARE(seen, QStringList{u" 2"_qs});
+        } else {
+            t.drain();
+            QCOMPARE(seen, QStringList{u" 2"_qs});
+        }
+        QCOMPARE(t.errorLogLines(u"frmmain.ProcessData"_qs), 1);
+        QVERIFY(TestApp::readFile(t->errors().errorLogPath()).contains("frmmain.ProcessData >>> Overflow"));
+        QVERIFY(t.buf().isEmpty());
+        QVERIFY(!t->errors().hasPending());
     }
 
     void braceMode()

@@ -1,4 +1,4 @@
-#include "TestApp.h"
+#include "LineFixture.h"
 #include "core/MainWindow.h"
 #include "interpreter/Interpreter.h"
 #include "interpreter/KeywordIndex.h"
@@ -11,17 +11,7 @@ using namespace tw;
 using tw::test::TestApp;
 
 namespace {
-struct Fixture : TestApp {
-    Fixture()
-    {
-        setClockSeconds(36000);
-        check(QStringLiteral("mnuErrT"));
-    }
-    void drain()
-    {
-        for (int i = 0; i < 100 && app().rawdatain().indexOf(u'\r') >= 0; ++i)
-            runPass();
-    }
+struct Fixture : tw::test::LineFixture {
     // Keywords run, in order: unknown keywords report themselves.
     QStringList ran() const
     {

@@ -78,7 +78,7 @@ private slots:
         t.setClockSeconds(36000);
         t.check(QStringLiteral("mnuUseBinary"));
         t.check(QStringLiteral("mnuUseChecksum"));
-        t->state().lenBinary = 3;
+        t->link().records().lenBinary = 3;
         DeviceComm& comm = t->deviceComm();
         comm.setRThreshold(1);
         comm.received(QByteArray("\x01\x02\x03\x63\x04\x05\x06\x0f\x01", 9));
@@ -94,6 +94,49 @@ private slots:
         comm.raiseEvent(DeviceComm::comEvReceive);
         QCOMPARE(t->rawdatain().text(), u"4,5,6\r"_qs);
         QCOMPARE(t->link().records().oldData, QByteArray("\x01\x02"));
+    }
+
+    // The one road of received bytes: decoded once as single-byte characters, or framed as
+    // records on the bytes (TCP records always carry the checksum byte), each transport
+    // reporting a failed record in its own words.
+    void deliver_data()
+    {
+        QTest::addColumn<bool>("tcp");
+        QTest::addColumn<bool>("binary");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("appended");
+        QTest::addColumn<QString>("buffer");
+        QTest::addColumn<QString>("log");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("serial text") << false << false << QByteArray("1,\xe9\x80\r") << true << u"1,\u00e9\u20ac\r"_qs
+                                     << "" << "";
+        QTest::newRow("tcp text") << true << false << QByteArray("1,\xe9\x80\r") << true << u"1,\u00e9\u20ac\r"_qs << ""
+                                  << "";
+        QTest::newRow("serial record, no checksum")
+            << false << true << QByteArray("\x01\xff\x80\x00", 4) << true << "1,255\r128,0\r" << "" << "";
+        QTest::newRow("tcp record carries its checksum")
+            << true << true << QByteArray("\x01\xff\x00\x80\x00\x80", 6) << true << "1,255\r128,0\r" << "" << "";
+        QTest::newRow("tcp bad record") << true << true << QByteArray("\x01\x02\x09") << false << ""
+                                        << "Checksum error--1,2," << "10:00:00 Checksum error";
+        QTest::newRow("serial short of a record") << false << true << QByteArray("\x01") << false << "" << "" << "";
+    }
+    void deliver()
+    {
+        QFETCH(bool, tcp);
+        QFETCH(bool, binary);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, appended);
+        QFETCH(QString, buffer);
+        QFETCH(QString, log);
+        QFETCH(QString, status);
+        TestApp t;
+        t.setClockSeconds(36000);
+        t.check(QStringLiteral("mnuUseBinary"), binary);
+        t->link().records().lenBinary = 2;
+        QCOMPARE(t->link().deliver(bytes, tcp ? Link::Transport::Tcp : Link::Transport::Serial), appended);
+        QCOMPARE(t->rawdatain().text(), buffer);
+        QCOMPARE(t.logLines(), log.isEmpty() ? QStringList{} : QStringList{log});
+        QCOMPARE(t.status(), status.isEmpty() ? u"Status"_qs : status);  // "Status" is the panel's start text
     }
 
     void useBinaryMenu()
@@ -150,7 +193,7 @@ private slots:
         t->mainWindow().menuItem(QStringLiteral("mnuSetBytes"))->trigger();
         QCOMPARE(prompt, u"Enter the number of bytes in the data (excluding checksum):"_qs);
         QCOMPARE(def, u"1"_qs);
-        QCOMPARE(t->state().lenBinary, bytes);
+        QCOMPARE(t->link().records().lenBinary, bytes);
         QCOMPARE(t->mainWindow().menuItem(QStringLiteral("mnuSetBytes"))->text(), caption);
         if (bytes != 1)
             QCOMPARE(t->options().txtBinNum->text(), answer);

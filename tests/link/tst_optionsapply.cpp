@@ -2,6 +2,9 @@
 // that the plot takes from the dialog.
 
 #include "TestApp.h"
+#include "link/BinaryRecords.h"
+#include "link/FieldSplit.h"
+#include "link/Link.h"
 #include "core/MainWindow.h"
 #include "link/DeviceComm.h"
 #include "link/OptionsDialog.h"
@@ -174,7 +177,7 @@ private slots:
         QVERIFY(!m.isChecked(QStringLiteral("mnuSpecialParse")));
         QCOMPARE(t->deviceComm().InputMode(), 1);
         QVERIFY(!t->deviceComm().NullDiscard());
-        QCOMPARE(t->state().lenBinary, 3.0);
+        QCOMPARE(t->link().records().lenBinary, 3.0);
         QCOMPARE(m.menuItem(QStringLiteral("mnuSetBytes"))->text(), QStringLiteral("Number of Bytes ( 3)"));
         QCOMPARE(t->plot().axis.MaxDataPoints, 500.0);
         o.optParse->setChecked(true);
@@ -184,7 +187,7 @@ private slots:
         QVERIFY(!m.isChecked(QStringLiteral("mnuUseBinary")));
         QVERIFY(m.isChecked(QStringLiteral("mnuSpecialParse")));
         QCOMPARE(t->deviceComm().InputMode(), 0);
-        QCOMPARE(t->state().ParseChar, QStringLiteral("|"));
+        QCOMPARE(t->fields().ParseChar, QStringLiteral("|"));
         QCOMPARE(t->plot().axis.MaxDataPoints, 1000.0);
     }
 

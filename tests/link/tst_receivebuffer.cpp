@@ -24,7 +24,21 @@ private slots:
     {
         const QStringList pieces = {u"(;)"_qs, u"\r"_qs, u"\n"_qs, u"("_qs, u";"_qs, u")"_qs, u"ab"_qs,
                                     u"(;"_qs, u")\r"_qs, u"\n)\r"_qs, u"(;\n"_qs, u"x,1"_qs};
-        auto* rng = QRandomGenerator::global();
+        // A fresh seed each run, or the one in TW_TEST_SEED to replay a failure; a failing run
+        // prints its seed.
+        bool fixed = false;
+        const quint32 seed = qEnvironmentVariable("TW_TEST_SEED").toUInt(&fixed);
+        const quint32 used = fixed ? seed : QRandomGenerator::global()->generate();
+        struct SeedOnFailure {
+            quint32 seed;
+            ~SeedOnFailure()
+            {
+                if (QTest::currentTestFailed())
+                    qWarning("receive buffer: replay with TW_TEST_SEED=%u", seed);
+            }
+        } report{used};
+        QRandomGenerator generator(used);
+        auto* rng = &generator;
         for (int round = 0; round < 300; ++round) {
             ReceiveBuffer buf;
             QString ref;

@@ -90,6 +90,7 @@ private slots:
         t->rawdatain().setText(QStringLiteral("1,2\r"));
         t->link().mnuConnect_Click();
         QCOMPARE(t.messageBoxes, QStringList{u"Port number not available. Please check your setting."_qs});
+        QCOMPARE(t.errorLogLines(u"frmmain.mnuConnect_Click"_qs), 1);  // the failure is logged once
         QVERIFY(!connected(t));
         QCOMPARE(lampColour(t->link().lblconnected), Link::Red);
         QCOMPARE(connectButton(t), 0);

@@ -101,11 +101,10 @@ private slots:
         QCOMPARE(t->options().lblStatus->text(), u"Passed... Connected"_qs);
         QCOMPARE(lamp(t), Link::Green);
         QCOMPARE(t->mainWindow().tbToolBar->value(QStringLiteral("Connect")), 1);
-        QTest::qWait(50);
-        QCOMPARE(gw.received, sent);
+        QTRY_COMPARE(gw.received, sent);
         if (!sent.isEmpty()) {
             // The reply ended the wait (the pump has taken it from the buffer meanwhile).
-            QCOMPARE(t->link().tcp().lastReply, u"Welcome\r"_qs);
+            QCOMPARE(t->link().tcp().lastReply(), u"Welcome\r"_qs);
         }
         QVERIFY(t.messageBoxes.isEmpty());
 
@@ -212,7 +211,7 @@ private slots:
         // Binary records over TCP always carry the checksum byte.
         t->rawdatain().clear();
         t.check(QStringLiteral("mnuUseBinary"));
-        t->state().lenBinary = 2;
+        t->link().records().lenBinary = 2;
         gw.peer->write(QByteArray("\x01\x02\x03\x01\x02\x04\x00", 7));
         QTRY_COMPARE(t->rawdatain().text(), u"1,2\r"_qs);
         QCOMPARE(t.logLines(), (QStringList{u"Checksum error--1,2,"_qs, u"Checksum error--2,4,"_qs}));

@@ -1,5 +1,6 @@
 #include "TestApp.h"
 #include "core/MainWindow.h"
+#include "core/RunError.h"
 #include "core/TextNum.h"
 #include "plot/Plot.h"
 
@@ -395,7 +396,7 @@ private slots:
         QCOMPARE(Plot::timeLabel(12, 1), QStringLiteral("12.00"));
         QCOMPARE(Plot::timeLabel(90, 60), QStringLiteral("1.50"));
         QCOMPARE(Plot::timeLabel(-24, 1), QStringLiteral("-24.00"));
-        QVERIFY_THROWS_EXCEPTION(std::domain_error, Plot::timeLabel(12, 0));
+        QVERIFY_THROWS_EXCEPTION(RunError, Plot::timeLabel(12, 0));
     }
 
     void realTimeLabels_data()

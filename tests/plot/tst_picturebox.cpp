@@ -1,4 +1,5 @@
 #include "plot/PictureBox.h"
+#include "core/RunError.h"
 
 #include <QtTest>
 #include <cmath>
@@ -58,7 +59,7 @@ private slots:
         b.setScale(0, 10, 10, -10);
         QCOMPARE(b.toPixelY(10), 0.0);
         QCOMPARE(b.toPixelY(0), 200.0);
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, b.setScaleWidth(0));
+        QVERIFY_THROWS_EXCEPTION(RunError, b.setScaleWidth(0));
     }
 
     void drawModes_data()
@@ -272,8 +273,8 @@ private slots:
         const QImage before = b.image();
         b.paintPicture(pic, 0, 0, 0, 10);
         QCOMPARE(b.image(), before);
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, b.paintPicture(QImage(), 0, 0, 5, 5));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, b.paintPicture(pic, 0, 0, 5, 5, 0x123));
+        QVERIFY_THROWS_EXCEPTION(RunError, b.paintPicture(QImage(), 0, 0, 5, 5));
+        QVERIFY_THROWS_EXCEPTION(RunError, b.paintPicture(pic, 0, 0, 5, 5, 0x123));
     }
 
     void clearingAndBackgroundPicture()
@@ -301,13 +302,13 @@ private slots:
     void invalidPropertiesFail()
     {
         PictureBox b;
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, b.setFillStyle(8));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, b.setFillStyle(-1));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, b.setDrawMode(0));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, b.setDrawMode(17));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, b.setDrawWidth(0));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, b.setFontSize(0));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, b.setFontSize(5000));
+        QVERIFY_THROWS_EXCEPTION(RunError, b.setFillStyle(8));
+        QVERIFY_THROWS_EXCEPTION(RunError, b.setFillStyle(-1));
+        QVERIFY_THROWS_EXCEPTION(RunError, b.setDrawMode(0));
+        QVERIFY_THROWS_EXCEPTION(RunError, b.setDrawMode(17));
+        QVERIFY_THROWS_EXCEPTION(RunError, b.setDrawWidth(0));
+        QVERIFY_THROWS_EXCEPTION(RunError, b.setFontSize(0));
+        QVERIFY_THROWS_EXCEPTION(RunError, b.setFontSize(5000));
         QCOMPARE(b.fillStyle(), 1);
         QCOMPARE(b.drawMode(), 13);
         QCOMPARE(b.drawWidth(), 1);

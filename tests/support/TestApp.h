@@ -53,6 +53,8 @@ public:
     // Interpreter helpers: device text at the end of the receive buffer, one pass, the log list.
     void queue(const QString& text);
     void runPass();
+    // Runs passes until no complete line is left in the receive buffer.
+    void drain();
     QStringList logLines() const;
     QString status() const;  // status panel 2
     // Checks a menu item without running its handler.

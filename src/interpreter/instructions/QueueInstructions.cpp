@@ -9,7 +9,6 @@
 #include "interpreter/instructions/Families.h"
 #include "link/LinkOptions.h"
 
-#include <QLineEdit>
 
 namespace tw {
 
@@ -46,7 +45,7 @@ void registerQueueInstructions(App& app, KeywordTable& table)
             app.mainWindow().statusReport(QStringLiteral("QSIZ ") + size + QStringLiteral(" -- Invalid Queue Size"));
             return;
         }
-        app.linkOptions().txtBuffer->setText(size);
+        app.linkOptions().setQueueSizeText(size);
     });
 }
 
