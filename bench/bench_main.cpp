@@ -119,7 +119,7 @@ struct PlottingApp : BenchApp {
         p.data.reset(maxPoints);
         p.scale.TimeMin = 0;
         p.scale.TimeMax = 3600;
-        app->interpreter().plotStartTimer = app->clock().timer();
+        app->plot().time.plotStartTimer = app->clock().timer();
         p.Grid();
     }
 };

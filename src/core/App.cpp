@@ -33,6 +33,12 @@ App::App(const AppConfig& cfg)
     m_main = std::make_unique<MainWindow>(*this);
     m_plot = std::make_unique<Plot>(*this);
     m_drawing = std::make_unique<Drawing>(*this);
+    // The scale switch shows its limits and its state in the options dialog.
+    PlotHooks& plotHooks = m_plot->hooks;
+    OptionsDialog* options = m_options.get();
+    plotHooks.showAnalogLimits = [options](const QString& mn, const QString& mx) { options->showAnalogLimits(mn, mx); };
+    plotHooks.setLogCheck = [options](bool on) { options->setLogCheck(on); };
+    plotHooks.analogLinesText = [options] { return options->analogLinesText(); };
     m_macro = std::make_unique<MacroEngine>(*this);
     m_dialogs = std::make_unique<Dialogs>();
     if (!m_secrets)

@@ -3,6 +3,7 @@
 
 #include "core/App.h"
 #include "core/TextNum.h"
+#include "drawing/Drawing.h"
 #include "interpreter/Interpreter.h"
 #include "link/BinaryRecords.h"
 #include "link/Link.h"
@@ -197,6 +198,20 @@ bool storedBool(App& app, const char* key, const char* def)
 }
 }  // namespace
 
+void MainWindow::setStatusPanelText(int n, const QString& text) { sbStatusBar->setText(n, text); }
+
+int MainWindow::toolValue(const QString& key) const { return tbToolBar->value(key); }
+
+void MainWindow::setToolValue(const QString& key, int value) { tbToolBar->setValue(key, value); }
+
+void MainWindow::setUserStatusColors(ColorRef back, ColorRef text)
+{
+    QPalette p = txtUserStatus->palette();
+    p.setColor(QPalette::Base, toQColor(back));
+    p.setColor(QPalette::Text, toQColor(text));
+    txtUserStatus->setPalette(p);
+}
+
 void MainWindow::Form_Load()
 {
     m_loaded = true;
@@ -208,7 +223,7 @@ void MainWindow::Form_Load()
         st.PlotPageVisible = false;
         st.ConnectErrorText = QStringLiteral("Port number not available. Please check your setting.");
         st.ExitErrorText = QStringLiteral("Please disconnect before exiting.");
-        st.redrawMode = 0;
+        m_app.plot().redrawMode = 0;
         st.redrawEnabled = true;
         m_app.link().records().lenBinary = 1;
         st.textObjChanged = false;
@@ -238,7 +253,7 @@ void MainWindow::Form_Load()
     };
     loadStep(startupCaption);
     st.printSizePercent = 100;
-    st.flushPercent = 25;
+    m_app.plot().flushPercent = 25;
 
     progress(QStringLiteral("Setting Options"));
     loadStep([&] {
@@ -246,7 +261,7 @@ void MainWindow::Form_Load()
         opt.txtSUParams->setText(st.startUpParams);
         OptionsDialog::setValue(opt.chkUseStartup, isChecked(QStringLiteral("mnuUseStartup")) ? 1 : 0);
     });
-    st.drawFillStyle = 1;
+    m_app.drawing().drawFillStyle = 1;
     st.lastClickX = 255;
     st.lastClickY = 255;
 
@@ -276,7 +291,7 @@ void MainWindow::Form_Load()
     st.lastClickX = 255;
     st.lastClickY = 255;
     st.maxShiftPercent = 50;
-    st.shiftPercent = 20;
+    m_app.plot().shiftPercent = 20;
     st.ValueMask = QStringLiteral("0.0");
     st.rightGraphicsGap = 1;
 

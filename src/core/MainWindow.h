@@ -80,6 +80,14 @@ public:
     explicit MainWindow(App& app);
 
     StatusPanels& status() { return *sbStatusBar; }
+    // Text of status panel n (1 to 5).
+    void setStatusPanelText(int n, const QString& text);
+    // State of a toolbar button by key ("Plot", "Stop", "Shift"...): 1 pressed, 0 raised.
+    // Setting it runs no handler.
+    int toolValue(const QString& key) const;
+    // The user status box `txtUserStatus` takes these background and text colours.
+    void setUserStatusColors(ColorRef back, ColorRef text);
+    void setToolValue(const QString& key, int value);
     // Status panel 2 ("Status").
     void setStatusText(const QString& text);
     QString statusText() const;

@@ -9,7 +9,6 @@
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
-#include "interpreter/Interpreter.h"
 #include "link/OptionsDialog.h"
 #include "macro/MacroEngine.h"
 #include "plot/Plot.h"
@@ -119,7 +118,7 @@ void MainWindow::newplot()
     step([&] { m_app.macro().vars().MacPointer = QStringLiteral("0"); });
     hook(hooks.clearFixedTimeMin);
     step([&] {
-        m_app.interpreter().historyMode = false;
+        m_app.plot().time.historyMode = false;
     });
 
     // 5: reset, constant drawings cleared, events.
@@ -129,7 +128,7 @@ void MainWindow::newplot()
 
     // 6: main window values.
     step([&] {
-        st.shiftPercent = 20;
+        m_app.plot().shiftPercent = 20;
         st.maxShiftPercent = 50;
         st.ValueMask = QStringLiteral("0.0");
         st.rightGraphicsGap = 1;
@@ -250,9 +249,9 @@ void MainWindow::newplot()
     });
     step([&] {
         st.maxShiftPercent = 50;
-        st.shiftPercent = 20;
+        m_app.plot().shiftPercent = 20;
         menuItem(QStringLiteral("mnuShiftvar"))
-            ->setText(QStringLiteral("Shift plot amount (") + numText(st.shiftPercent) + QStringLiteral("%)"));
+            ->setText(QStringLiteral("Shift plot amount (") + numText(m_app.plot().shiftPercent) + QStringLiteral("%)"));
         menuItem(QStringLiteral("mnuShiftAamount"))
             ->setText(QStringLiteral("Shift plot amount (") + numText(st.maxShiftPercent) + QStringLiteral("%)"));
     });

@@ -35,18 +35,14 @@ struct ProgramState {
     // Run-time members initialised by the main window's load.
     bool Saving = false;
     bool redrawEnabled = true;
-    double redrawMode = 0;
     bool PlotPageVisible = false;
     bool textObjChanged = false;
     bool objPlotRefresh = false;
     bool objPlotDrawing = false;
     double printSizePercent = 100;
-    double flushPercent = 25;
-    double shiftPercent = 20;
     double maxShiftPercent = 50;
     QString ValueMask = QStringLiteral("0.0");
     double rightGraphicsGap = 1;
-    double drawFillStyle = 1;
     double lastClickX = 255;
     double lastClickY = 255;
     QString CurrentMacroFile;

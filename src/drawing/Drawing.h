@@ -64,6 +64,11 @@ public:
     // out). The flag is not read. Never fails towards its caller.
     QString DrawData(const QString& prefix, const QString& line, int index, int flag = 0);
 
+    // Channel 1 to 8 of an analog data line, the field as received: carried out as the channel
+    // keyword with the channel's own palette colour for the point at `index`; returns the
+    // normalised "^LINE" text that replays the segment.
+    QString channelValue(int channel, QStringView value, int index);
+
     // How the normalised text keeps a keyword's arguments.
     enum class Kept {
         None,     // prefix & keyword
@@ -110,6 +115,7 @@ public:
     DrawValue drawColour;                        // colour of the last shape instruction
     int drawLineWidth = 0;                       // 0 stands for 2 at the next call
     double circleAspect = 1;
+    double drawFillStyle = 1;                    // fill style the shapes set on the surface
     QString objDrawText;                         // left by PlotObj for the "POBJ" keyword
     QString bimgText;                            // the kept background-image instruction
 

@@ -9,8 +9,8 @@
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"
 #include "drawing/Drawing.h"
-#include "interpreter/Interpreter.h"
 #include "plot/Plot.h"
+#include "plot/TraceGeometry.h"
 
 #include <QAction>
 #include <array>
@@ -66,7 +66,6 @@ void ACHN(const LineContext& ctx, DrawCall& c)
     Drawing& d = ctx.d;
     App& app = d.app();
     Plot& p = app.plot();
-    Interpreter& in = app.interpreter();
     ProgramState& st = app.state();
     PictureBox* surface = p.drawSurface;
     surface->setDrawWidth(int(roundHalfEven(p.colors.AnalogLineWidth)));
@@ -87,27 +86,10 @@ void ACHN(const LineContext& ctx, DrawCall& c)
         throw RunError(RunError::SubscriptOutOfRange);
     const size_t k = size_t(ch);
 
-    ChannelStats& cs = p.stats;
-    const double value = val(v);
-    cs.ChanValue[k] = value;
-    cs.ChanValueText[k].clear();
-    if (!cs.ChanMin[k] || *cs.ChanMin[k] > value || !cs.ChanMax[k] || *cs.ChanMax[k] < value) {
-        const QString t = in.chanTimeText();
-        if (!cs.ChanMin[k] || *cs.ChanMin[k] > value) {
-            cs.ChanMin[k] = value;
-            cs.ChanTimeMin[k] = t;
-        }
-        if (!cs.ChanMax[k] || *cs.ChanMax[k] < value) {
-            cs.ChanMax[k] = value;
-            cs.ChanTimeMax[k] = t;
-        }
-    }
-    cs.ChanCount[k] += 1;
-    cs.ChanAccum[k] += value;
-    cs.ChanAve[k] = cs.ChanAccum[k] / cs.ChanCount[k];
+    p.countChannel(k, val(v));
 
     // At the maximum the plot may shift, flush, reset or stop before the segment is drawn.
-    in.CheckMax(in.lineTime);
+    p.CheckMax(p.time.lineTime);
 
     const QString tail = c.args.mid(c2 + 1);
     c.keywordOut = QStringLiteral("LINE");
@@ -135,27 +117,11 @@ void ACHN(const LineContext& ctx, DrawCall& c)
     d.fieldStep(fields, 4, v + u',', P::Y);
     prev = v;
 
-    surface->setFillStyle(int(roundHalfEven(st.drawFillStyle)));
+    surface->setFillStyle(int(roundHalfEven(d.drawFillStyle)));
     const ColorRef colour = applyColour(d, tail, surface);
 
-    const double lmax = p.LogC(p.scale.AnalogMax);
-    const double lmin = p.LogC(p.scale.AnalogMin);
-    const double m = p.axis.AnalogMultiplier;
-    auto flipped = [&](double y) {
-        double r = lmax + lmin - m * y;
-        if (r < lmin)
-            r = lmin;
-        if (r > lmax)
-            r = lmax;
-        return r;
-    };
     const auto& a = d.drawArgValues;
-    const double x1 = a[1].number();
-    const double x2 = a[3].number();
-    const double y1 = flipped(a[2].number());
-    const double y2 = flipped(a[4].number());
-    if (!(x1 < p.scale.TimeMin || x2 > p.scale.TimeMax) && p.ChannelVisible[k] && ctx.analog->isChecked())
-        surface->line(x1, y1, x2, y2, colour);
+    p.channelSegment(k, a[1].number(), a[2].number(), a[3].number(), a[4].number(), colour);
     c.kept = fields + d.drawColour.token();
 }
 
@@ -183,17 +149,18 @@ void LINE(const LineContext& ctx, DrawCall& c)
     const double x2 = a[3].number();
     const double v1 = a[2].number();
     const double v2 = a[4].number();
-    const double lmax = p.LogC(p.scale.AnalogMax);
-    const double lmin = p.LogC(p.scale.AnalogMin);
+    const TraceGeometry g = TraceGeometry::of(p);
+    const double lmax = g.hi;
+    const double lmin = g.lo;
     const PlotScale& sc = p.scale;
     if (isAL && ((x1 < sc.TimeMin && x2 < sc.TimeMin) || (x1 > sc.TimeMax && x2 > sc.TimeMax)))
         return;
     if (isAL && notList && ((v1 < lmin && v2 < lmin) || (v1 > lmax && v2 > lmax)))
         return;
-    if (aLine && (x1 < sc.TimeMin || x2 > sc.TimeMax))
+    if (aLine && !TraceGeometry::segmentVisible(sc, x1, x2))
         return;
 
-    surface->setFillStyle(int(roundHalfEven(st.drawFillStyle)));
+    surface->setFillStyle(int(roundHalfEven(d.drawFillStyle)));
     if (!((ctx.drawing->isChecked() && !aFlag) || (ctx.analog->isChecked() && aFlag)))
         return;
 
@@ -209,24 +176,32 @@ void LINE(const LineContext& ctx, DrawCall& c)
     }
 
     const double m = p.axis.AnalogMultiplier;
-    double y1 = lmax + lmin - m * v1;
-    double y2 = lmax + lmin - m * v2;
+    double y1 = g.flip(m * v1);
+    double y2 = g.flip(m * v2);
     if (aLine) {
         if (f.size() < 2 || f.at(1) != u'L')
             surface->setDrawWidth(int(roundHalfEven(p.colors.AnalogLineWidth)));
-        auto limit = [&](double& y) {
-            if (y < lmin)
-                y = lmin;
-            if (y > lmax)
-                y = lmax;
-        };
-        limit(y1);
-        limit(y2);
+        y1 = g.limit(y1);
+        y2 = g.limit(y2);
     }
     surface->line(x1, y1, x2, y2, colour);
 }
 
 }  // namespace
+
+QString Drawing::channelValue(int channel, QStringView value, int index)
+{
+    QString t;
+    t.reserve(value.size() + 11);
+    t += QLatin1String("^ACHN ");
+    t += QChar(u'0' + channel);
+    t += u',';
+    t += value;
+    t += u',';
+    t += QChar(u'0' + channel);
+    t += u'\r';
+    return DrawData(QStringLiteral("^"), t, index, 0);
+}
 
 void registerLineKeywords(Drawing& d)
 {

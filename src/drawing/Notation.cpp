@@ -8,7 +8,6 @@
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
-#include "interpreter/Interpreter.h"
 #include "plot/Plot.h"
 
 #include <cmath>
@@ -56,8 +55,7 @@ qint64 calendarMs(const QDateTime& t)
 
 }  // namespace
 
-// The time state of the line being processed: the interpreter keeps the line time and the
-// clock base, the plot keeps the date-time of its start.
+// The time state of the line being processed, from the shared time base.
 struct Drawing::TimeState {
     double lineTime;
     bool lineHasOwnTime;
@@ -69,9 +67,8 @@ struct Drawing::TimeState {
 
 Drawing::TimeState Drawing::timeState() const
 {
-    const Interpreter& in = m_app.interpreter();
-    return {in.lineTime, in.hisdLine, in.plotStartTimer, double(in.dayOffset), in.historyMode,
-            m_plot.time.realTimeBase};
+    const TimeBase& tb = m_plot.time;
+    return {tb.lineTime, tb.hisdLine, tb.plotStartTimer, double(tb.dayOffset), tb.historyMode, tb.realTimeBase};
 }
 
 double Drawing::elapsedNow() const
@@ -79,8 +76,8 @@ double Drawing::elapsedNow() const
     const TimeState ts = timeState();
     if (ts.lineHasOwnTime)
         return ts.lineTime;
-    // Hundredths, truncated as the line time is (the small allowance keeps 0.29 from 0.28).
-    return std::floor((m_app.clock().timer() + ts.dayOffset - ts.startTimer) * 100.0 + 1e-6) / 100.0;
+    // Hundredths, truncated as the line time is.
+    return m_plot.time.elapsedAt(m_app.clock().timer());
 }
 
 QString Drawing::TConvert(const QString& token)

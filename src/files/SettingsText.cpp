@@ -231,12 +231,12 @@ QString PlotFiles::BuildData()
     w.row("' Title plot", QStringLiteral("!TITL ") + trim(st.PlotTitle));
     if (checked("mnuCircBuffer"))
         w.row("' Flush old data", QStringLiteral("!FLSH ON"));
-    if (st.flushPercent != 25)
-        w.row("' Set flush amount", QStringLiteral("!FAMT ") + signedForm(st.flushPercent));
+    if (plot.flushPercent != 25)
+        w.row("' Set flush amount", QStringLiteral("!FAMT ") + signedForm(plot.flushPercent));
     if (st.maxShiftPercent != 50)
         w.row("' Set max shift amount", QStringLiteral("!SAMT ") + signedForm(st.maxShiftPercent));
-    if (st.shiftPercent != 20)
-        w.row("' Set plot shift amount ", QStringLiteral("!PAMT ") + signedForm(st.shiftPercent));
+    if (plot.shiftPercent != 20)
+        w.row("' Set plot shift amount ", QStringLiteral("!PAMT ") + signedForm(plot.shiftPercent));
     if (checked("mnuRealTime"))
         w.row("' Show real time", QStringLiteral("!RTIM ON"));
     if (ax.TimeGridLines != 10 || ax.AnalogGridLines != 10)

@@ -1,7 +1,7 @@
 // The data-line classes of the interpreter: analog data lines (comma-separated channel values)
 // and digital lines ("%" and one bit character per digital channel). Each value becomes a
-// stored point of the plot and a segment of its trace; channel 0 is drawn here directly, the
-// other channels go through the drawing keyword "ACHN", which also keeps their statistics.
+// stored point of the plot and a segment of its trace through the plot's sink; channels 1 to 8
+// are carried out as the drawing keyword "ACHN", whose stored "^LINE" text replays them.
 //
 // These run for every line the device sends, so the per-line work is kept to what the line
 // needs: the fields are read in place, the texts that change once a second are built once a
@@ -30,28 +30,6 @@ namespace {
 
 constexpr QChar kCR = u'\r';
 
-// The point flags of channel values.
-const QString& channelFlag(int channel)
-{
-    static const std::array<QString, 9> flags = {
-        QStringLiteral("A0"), QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3"), QStringLiteral("A4"),
-        QStringLiteral("A5"), QStringLiteral("A6"), QStringLiteral("A7"), QStringLiteral("A8")};
-    return flags[size_t(channel)];
-}
-
-// A value into [lo, hi] as the plot limits it: below lo becomes lo, above hi becomes hi.
-double limited(double v, double lo, double hi)
-{
-    if (v < lo)
-        v = lo;
-    if (v > hi)
-        v = hi;
-    return v;
-}
-
-// A bit character: 1 when its numeric value is 1 or more, 0 otherwise (letters, blanks...).
-int bitOf(QChar c) { return val(QStringView(&c, 1)) >= 1 ? 1 : 0; }
-
 QChar firstNonBlank(QStringView s)
 {
     for (QChar c : s)
@@ -69,9 +47,6 @@ const Interpreter::DataSwitches& Interpreter::dataSwitches()
         DataSwitches& s = m_dataSwitches;
         s.plotButton = w.tbToolBar->button(QStringLiteral("Plot"));
         s.timeStamp = w.tbToolBar->button(QStringLiteral("TimeStamp"));
-        s.analog = w.menuItem(QStringLiteral("mnuAnalog"));
-        s.digital = w.menuItem(QStringLiteral("mnuDigital"));
-        s.squareDig = w.menuItem(QStringLiteral("mnuSquareDig"));
         s.savDat = w.menuItem(QStringLiteral("mnuSavDat"));
         s.useA = w.menuItem(QStringLiteral("mnuUseA"));
         s.useDefault = w.menuItem(QStringLiteral("mnuUseDefault"));
@@ -81,54 +56,13 @@ const Interpreter::DataSwitches& Interpreter::dataSwitches()
     return m_dataSwitches;
 }
 
-QString Interpreter::chanTimeText()
-{
-    if (historyMode) {
-        const QDateTime base = m_app.plot().time.realTimeBase;
-        const double serial = dateSerial(base.isValid() ? base : QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
-        return formatDateTime(serialToDateTime(serial + lineTime / 86400.0), u"mm/dd/yy hh:mm:ss")
-               + format(lineTime - vbInt(lineTime), u".00");
-    }
-    // The clock's date and time of day; the text is built once a second.
-    return stampText(m_app.clock().reading());
-}
-
-const QString& Interpreter::analogStamp()
-{
-    // The line's date and time with the hundredths of the plot's start reading: the same
-    // hundredths for every analog point of a plot, so the text changes once a second.
-    if (m_analogStampStart != plotStartTimer || m_analogStampBase != lineStamp) {
-        m_analogStampBase = lineStamp;
-        m_analogStampStart = plotStartTimer;
-        m_analogStamp = lineStamp + format(plotStartTimer - vbInt(plotStartTimer), u".00");
-    }
-    return m_analogStamp;
-}
-
-void Interpreter::storeAnalogPoint(const QString& text, int channel)
-{
-    Plot& plot = m_app.plot();
-    PlotDataBuffer& data = plot.data;
-    const int at = data.DatPointer;
-    if (!data.holds(at))
-        throw RunError(RunError::SubscriptOutOfRange);
-    const size_t k = size_t(at);
-    data.ptText[k] = text;
-    data.ptTag[k] = channel;
-    data.ptTime[k] = lineTime;
-    data.ptFlag[k] = channelFlag(channel);
-    data.ptStamp[k] = analogStamp();
-    if (data.DatPointer < plot.axis.MaxDataPoints)
-        ++data.DatPointer;
-}
-
 // The record of a data line in the data log: [time stamp,] line time, digital bits, fields.
 QString Interpreter::dataLogRecord(const QString& fields)
 {
     QString record;
     if (dataSwitches().timeStamp->isChecked()) {
-        if (historyMode) {
-            record = chanTimeText() + u',';
+        if (m_time.historyMode) {
+            record = m_time.chanTimeText(m_app.clock()) + u',';
         } else {
             const Clock::Reading now = m_app.clock().reading();
             const QDateTime when(now.date, QTime::fromMSecsSinceStartOfDay(now.msecs));
@@ -141,79 +75,8 @@ QString Interpreter::dataLogRecord(const QString& fields)
     QString text = fields;
     if (text.endsWith(kCR))
         text.chop(1);
-    record += format(lineTime, u"0.000") + u',' + (bits.isEmpty() ? QStringLiteral(" ") : bits) + u',' + text;
+    record += format(m_time.lineTime, u"0.000") + u',' + (bits.isEmpty() ? QStringLiteral(" ") : bits) + u',' + text;
     return record;
-}
-
-// Channel 0 of a numeric line: statistics, values window, the trace segment. v is the field's
-// value times the multiplier. False when the toolbar's "Plot" button is up: the line ends.
-bool Interpreter::channel0Plot(QStringView field, double& v)
-{
-    const DataSwitches& sw = dataSwitches();
-    if (!sw.plotButton->isChecked())
-        return false;
-    Plot& p = m_app.plot();
-    PictureBox* surface = p.drawSurface;
-    const int width = int(roundHalfEven(p.colors.AnalogLineWidth));
-    surface->setDrawWidth(width);
-    v = val(field) * p.axis.AnalogMultiplier;
-    const double product = v;
-
-    ChannelStats& cs = p.stats;
-    cs.ChanValue[0] = v;
-    cs.ChanValueText[0].clear();
-    if (!cs.ChanMin[0] || *cs.ChanMin[0] > v || !cs.ChanMax[0] || *cs.ChanMax[0] < v) {
-        const QString s = chanTimeText();
-        if (!cs.ChanMin[0] || *cs.ChanMin[0] > v) {
-            cs.ChanMin[0] = v;
-            cs.ChanTimeMin[0] = s;
-        }
-        if (!cs.ChanMax[0] || *cs.ChanMax[0] < v) {
-            cs.ChanMax[0] = v;
-            cs.ChanTimeMax[0] = s;
-        }
-    }
-    cs.ChanCount[0] += 1;
-    cs.ChanAccum[0] += v;
-    cs.ChanAve[0] = cs.ChanAccum[0] / cs.ChanCount[0];
-
-    LiveTrace& live = p.live;
-    live.ValuesSum += v;
-    live.ValuesCount += 1;
-
-    // Plot coordinates: the vertical scale runs downwards.
-    const double lmin = p.LogC(p.scale.AnalogMin);
-    const double lmax = p.LogC(p.scale.AnalogMax);
-    double y = lmin + lmax - p.LogC(v);
-    const double x = lineTime;
-    if (live.handoverPending && live.redrawDepth == 0) {
-        live.lastAnalogY = live.handoverY;
-        live.lastAnalogTime = live.handoverX;
-        live.handoverPending = false;
-    }
-    if (live.analogRestart) {
-        live.lastAnalogTime = x;
-        live.lastAnalogY = y;
-        live.analogRestart = false;
-    }
-    if (p.scale.TimeMin < x && x <= p.scale.TimeMax) {
-        y = limited(y, lmin, lmax);
-        live.lastAnalogY = limited(live.lastAnalogY, lmin, lmax);
-        if (sw.analog->isChecked()) {
-            surface->setDrawWidth(width);
-            surface->line(live.lastAnalogTime, live.lastAnalogY, x, y, p.colors.AnalogColor);
-        }
-    }
-    live.lastAnalogTime = x;
-    live.lastAnalogY = y;
-    if (!live.observedMax || v > *live.observedMax)
-        live.observedMax = v;
-    if (!live.observedMin || v < *live.observedMin)
-        live.observedMin = v;
-    if (dataHooks.showAnalogValue)
-        dataHooks.showAnalogValue(product);
-    v = product;
-    return true;
 }
 
 // Analog data lines: logged, stored and plotted channel by channel (or, with "Use analog data
@@ -229,7 +92,7 @@ void Interpreter::analogLine(QString& line)
     // An empty delimiter would split nothing (and a replace of it would insert everywhere).
     const bool special = sw.specialParse->isChecked() && !parseChar.isEmpty();
 
-    if (sw.savDat->isChecked() && (!historyMode || hisdLine) && dataHooks.writeDataRecord) {
+    if (sw.savDat->isChecked() && (!m_time.historyMode || m_time.hisdLine) && dataHooks.writeDataRecord) {
         QString fields = line;
         if (special)
             fields.replace(parseChar, QStringLiteral(","));
@@ -241,14 +104,13 @@ void Interpreter::analogLine(QString& line)
         line.replace(parseChar, QStringLiteral(","));
     }
 
-    if (sw.useA->isChecked() && !hisdLine) {
+    if (sw.useA->isChecked() && !m_time.hisdLine) {
         macroOnlyRoad(line);
         defaultRoutine(line);
         return;
     }
 
     Plot& p = m_app.plot();
-    LiveTrace& live = p.live;
     Drawing& drawing = m_app.drawing();
     // Field i belongs to channel i, also after a field that is not a number.
     QStringView rest(line);
@@ -256,29 +118,17 @@ void Interpreter::analogLine(QString& line)
         const qsizetype comma = rest.indexOf(u',');
         const QStringView field = comma >= 0 ? rest.left(comma) : rest.chopped(rest.isEmpty() ? 0 : 1);
         if (isNumeric(field)) {
-            const double v = val(field);
-            if (!live.observedMax || v > *live.observedMax)
-                live.observedMax = v;
-            if (!live.observedMin || v < *live.observedMin)
-                live.observedMin = v;
+            p.live.observe(val(field));
             if (i == 0) {
-                double product = 0;
-                if (!channel0Plot(field, product))
+                if (!sw.plotButton->isChecked())
                     return;  // "Plot" is up: no point, no further fields, no arrival code
-                storeAnalogPoint(numText(product), 0);
+                const double product = val(field) * p.axis.AnalogMultiplier;
+                p.recordAnalog(product, m_time.lineTime, m_time.analogStamp());
+                if (dataHooks.showAnalogValue)
+                    dataHooks.showAnalogValue(product);
             } else if (i <= 8) {
-                // The channel line as the drawing keyword takes it.
-                QString t;
-                t.reserve(field.size() + 11);
-                t += QLatin1String("^ACHN ");
-                t += QChar(u'0' + i);
-                t += u',';
-                t += field;
-                t += u',';
-                t += QChar(u'0' + i);
-                t += kCR;
-                const QString result = drawing.DrawData(QStringLiteral("^"), t, p.data.DatPointer, 0);
-                storeAnalogPoint(result + u' ', i);
+                const QString result = drawing.channelValue(i, field, p.data.DatPointer);
+                p.storeChannelPoint(i, result + u' ', m_time.lineTime, m_time.analogStamp());
             }
         }
         if (comma < 0)
@@ -286,7 +136,7 @@ void Interpreter::analogLine(QString& line)
         rest = rest.mid(comma + 1);
     }
 
-    if (!hisdLine && dataHooks.analogArrival)
+    if (!m_time.hisdLine && dataHooks.analogArrival)
         dataHooks.analogArrival();
     defaultRoutine(line);
 }
@@ -299,7 +149,13 @@ void Interpreter::macroOnlyRoad(const QString& line)
     if (line.isEmpty() || !isNumeric(QString(first) + u'1'))
         return;
     ChannelStats& cs = m_app.plot().stats;
-    const QString s = chanTimeText();
+    // One time text serves the whole line.
+    std::optional<QString> s;
+    auto timeText = [&] {
+        if (!s)
+            s = m_time.chanTimeText(m_app.clock());
+        return *s;
+    };
     // An empty field ends the loop; the last real field keeps the line's CR. Channels beyond
     // the statistics (more than 100 leading fields) are ignored.
     QStringView rest(line);
@@ -309,22 +165,10 @@ void Interpreter::macroOnlyRoad(const QString& line)
         if (field.isEmpty())
             break;
         const size_t k = size_t(i);
-        const double v = val(field);
-        cs.ChanValue[k] = v;
+        cs.record(k, val(field), timeText);
         // The text as received, without the line's CR (a CR inside a value would split the
         // line that reads it back).
         cs.ChanValueText[k] = field.endsWith(kCR) ? field.chopped(1).toString() : field.toString();
-        if (!cs.ChanMin[k] || *cs.ChanMin[k] > v) {
-            cs.ChanMin[k] = v;
-            cs.ChanTimeMin[k] = s;
-        }
-        if (!cs.ChanMax[k] || *cs.ChanMax[k] < v) {
-            cs.ChanMax[k] = v;
-            cs.ChanTimeMax[k] = s;
-        }
-        cs.ChanCount[k] += 1;
-        cs.ChanAccum[k] += v;
-        cs.ChanAve[k] = cs.ChanAccum[k] / cs.ChanCount[k];
         if (comma < 0)
             break;
         rest = rest.mid(comma + 1);
@@ -337,7 +181,7 @@ void Interpreter::macroOnlyRoad(const QString& line)
 void Interpreter::defaultRoutine(const QString& line)
 {
     const DataSwitches& sw = dataSwitches();
-    if (!sw.useDefault->isChecked() || (sw.useA->isChecked() && hisdLine) || !dataHooks.runDefaultRoutine)
+    if (!sw.useDefault->isChecked() || (sw.useA->isChecked() && m_time.hisdLine) || !dataHooks.runDefaultRoutine)
         return;
     ProgramState& st = m_app.state();
     const QString upper = st.StartUpMac.toUpper();
@@ -372,9 +216,7 @@ void Interpreter::digitalLine(QString& line)
 {
     const DataSwitches& sw = dataSwitches();
     Plot& p = m_app.plot();
-    PictureBox* surface = p.drawSurface;
-    const int width = int(roundHalfEven(p.colors.DigitalLineWidth));
-    surface->setDrawWidth(width);
+    p.drawSurface->setDrawWidth(int(roundHalfEven(p.colors.DigitalLineWidth)));
     if (!sw.plotButton->isChecked())
         return;
     LogWindow& log = m_app.logWindow();
@@ -384,53 +226,7 @@ void Interpreter::digitalLine(QString& line)
     QString text = line;
     if (text.endsWith(kCR))
         text.chop(1);
-    PlotDataBuffer& data = p.data;
-    const int at = data.DatPointer;
-    if (!data.holds(at))
-        throw RunError(RunError::SubscriptOutOfRange);
-    const size_t k = size_t(at);
-    data.ptText[k] = text;
-    data.ptTime[k] = lineTime;
-    data.ptFlag[k] = QStringLiteral("D");
-    data.ptStamp[k] = lineStamp + format(lineTime - vbInt(lineTime), u".00");
-    if (data.DatPointer < p.axis.MaxDataPoints)
-        ++data.DatPointer;
-
-    LiveTrace& live = p.live;
-    const QString bits = text.mid(1);
-    const QString& prev = live.PrevDigitalBits;
-    if (!bits.isEmpty()) {
-        const double lmax = p.LogC(p.scale.AnalogMax);
-        const double lmin = p.LogC(p.scale.AnalogMin);
-        const double n = p.isLogY() ? 16 : p.axis.AnalogGridLines;
-        if (n == 0)
-            throw RunError(RunError::DivisionByZero);
-        const double d = (lmax - lmin) / n;
-        const bool show = sw.digital->isChecked() && p.scale.TimeMin <= lineTime && lineTime <= p.scale.TimeMax;
-        const bool square = sw.squareDig->isChecked();
-        const ColorRef colour = p.colors.DigitalColor;
-        for (qsizetype g = 1; g <= bits.size(); ++g) {
-            const int now = bitOf(bits.at(g - 1));
-            const int old = prev.isEmpty() ? now : (g <= prev.size() ? bitOf(prev.at(g - 1)) : 0);
-            const double yNew = lmin + double(g) * d - now * d / 2;
-            const double yOld = lmin + double(g) * d - old * d / 2;
-            if (!live.lastDigitalTime || live.digitalRestart) {
-                live.lastDigitalTime = lineTime;
-                live.digitalRestart = false;
-            }
-            if (!show)
-                continue;
-            if (square) {
-                surface->line(*live.lastDigitalTime, yOld, lineTime, yOld, colour);
-                surface->line(lineTime, yOld, lineTime, yNew, colour);
-            } else {
-                surface->line(*live.lastDigitalTime, yOld, lineTime, yNew, colour);
-            }
-        }
-    }
-    live.PrevDigitalBits = bits;
-    live.digitalBits = bits;
-    live.lastDigitalTime = lineTime;
+    p.recordDigital(text, m_time.lineTime, m_time.pointStamp());
     if (dataHooks.digitalArrival)
         dataHooks.digitalArrival();
 }

@@ -43,7 +43,7 @@ bool startsNumber(QChar c)
 }
 }  // namespace
 
-Interpreter::Interpreter(App& app) : m_app(app)
+Interpreter::Interpreter(App& app) : m_app(app), m_time(app.plot().time)
 {
     // The families that are built; a keyword whose family is not built yet stays out of the
     // chain and reports as unknown.
@@ -52,6 +52,7 @@ Interpreter::Interpreter(App& app) : m_app(app)
     registerWindowInstructions(app, m_chain);
     registerDrawingInstructions(app, m_chain);
     registerPlotFileInstructions(app, m_chain);
+    app.plot().hooks.ProcessData = [this] { ProcessData(); };
 }
 
 Interpreter::Switches Interpreter::switches()
@@ -126,18 +127,6 @@ void Interpreter::trimLog()
 
 void Interpreter::endPassPumpOn() { m_app.pump().Timer3->start(); }
 
-QString Interpreter::stampText(const Clock::Reading& now)
-{
-    // The text changes once a second: build it once per second.
-    const qint64 second = now.date.toJulianDay() * 86400 + now.msecs / 1000;
-    if (second != m_stampSecond) {
-        m_stampSecond = second;
-        const QTime time = QTime::fromMSecsSinceStartOfDay(now.msecs);
-        m_stampText = formatDateTime(QDateTime(now.date, time), u"mm/dd/yyyy") + u' ' + longTime(time);
-    }
-    return m_stampText;
-}
-
 void Interpreter::ProcessData()
 {
     ReceiveBuffer& buf = m_app.rawdatain();
@@ -184,11 +173,11 @@ void Interpreter::ProcessData()
         if (p < 0) {
             endPassPumpOn();
             m_app.deviceComm().setRThreshold(1);
-            if (!guarded([&] { CheckMax(lineTime); }))
+            if (!guarded([&] { CheckMax(m_time.lineTime); }))
                 return;
             return;
         }
-        if (!guarded([&] { CheckMax(lineTime); }))
+        if (!guarded([&] { CheckMax(m_time.lineTime); }))
             return;
         if (buf.length() > p + 1)
             continue;
@@ -307,12 +296,12 @@ Interpreter::Next Interpreter::stampAndSplit(QString& line)
     const Clock::Reading now = m_app.clock().reading();
     const double clock = now.msecs / 1000.0;
     if (clock > 43200)
-        afternoonSeen = true;
-    if (clock < 43200 && afternoonSeen) {
-        dayOffset += 60 * 60 * 24;
-        afternoonSeen = false;
+        m_time.afternoonSeen = true;
+    if (clock < 43200 && m_time.afternoonSeen) {
+        m_time.dayOffset += 60 * 60 * 24;
+        m_time.afternoonSeen = false;
     }
-    hisdLine = false;
+    m_time.hisdLine = false;
     auto expand = [&] { return guarded([&] { line = replacedata(m_app, line, 0); }); };
     auto split = [&] {
         const qsizetype i = line.indexOf(kCR);
@@ -322,11 +311,9 @@ Interpreter::Next Interpreter::stampAndSplit(QString& line)
             line.truncate(i + 1);
         }
     };
-    if (!historyMode) {
-        lineStamp = stampText(now);
-        // Seconds truncated to hundredths; the tiny allowance keeps a reading such as 0.29 s
-        // (not exact in binary) from being cut to 0.28.
-        lineTime = std::floor((clock + dayOffset - plotStartTimer) * 100.0 + 1e-6) / 100.0;
+    if (!m_time.historyMode) {
+        m_time.lineStamp = m_time.stampText(now);
+        m_time.lineTime = m_time.elapsedAt(clock);
         if (!expand())
             return Next::Stopped;
         split();
@@ -337,7 +324,7 @@ Interpreter::Next Interpreter::stampAndSplit(QString& line)
     split();
     if (containsCI(line, u"!HISD") && !containsCI(line, u".C=") && !containsCI(line, u".CODE")) {
         line = line.mid(5);
-        hisdLine = true;
+        m_time.hisdLine = true;
         const qsizetype comma = line.indexOf(u',');
         if (comma < 0) {
             // No time text and no data fields: the line carries nothing to plot.
@@ -347,12 +334,12 @@ Interpreter::Next Interpreter::stampAndSplit(QString& line)
         QString t = line.left(comma);
         const bool ok = guarded([&] {
             if (isNumeric(t)) {
-                lineStamp = stampText(now);
-                lineTime = lineTime + val(t);
+                m_time.lineStamp = m_time.stampText(now);
+                m_time.lineTime = m_time.lineTime + val(t);
                 return;
             }
             if (!t.contains(u'/')) {
-                const QDateTime day = serialToDateTime(plotStartTimer + lineTime / 86400.0);
+                const QDateTime day = serialToDateTime(m_time.plotStartTimer + m_time.lineTime / 86400.0);
                 t = formatDateTime(day, u"mm/dd/yy") + u' ' + t;
             }
             double fraction = 0;
@@ -364,8 +351,8 @@ Interpreter::Next Interpreter::stampAndSplit(QString& line)
             const std::optional<double> when = dateValue(t);
             if (!when)
                 throw RunError(RunError::TypeMismatch);
-            lineStamp = stampText(now);
-            lineTime = (*when - plotStartTimer) * 86400.0 + fraction;
+            m_time.lineStamp = m_time.stampText(now);
+            m_time.lineTime = (*when - m_time.plotStartTimer) * 86400.0 + fraction;
         });
         if (!ok)
             return Next::Stopped;
@@ -495,29 +482,20 @@ void Interpreter::drawingLine(QString& line)
             return;  // no trace at all: not drawn, stored nor logged
         Plot& plot = m_app.plot();
         PlotDataBuffer& data = plot.data;
-        auto pointer = [&data] {
-            if (!data.holds(data.DatPointer))
-                throw RunError(RunError::SubscriptOutOfRange);
-            return data.DatPointer;
-        };
-        data.setFlag(pointer(), channelLabel);
+        data.setFlag(int(data.nextSlot()), channelLabel);
         const QString result = drawing.DrawData(QStringLiteral("^"), line, data.DatPointer, 0);
         // The pointer is read again: the drawing may have acted on the stored points.
-        const size_t at = size_t(pointer());
-        data.ptText.at(at) = result + u' ';
-        data.ptTime.at(at) = lineTime;
+        QString flag = data.ptFlag.at(data.nextSlot());
         const QString upper = line.toUpper();
         if (upper.contains(QLatin1String("ACHN"))) {
             const double channel = upper.contains(QLatin1String("POBJ"))
                                        ? val(QStringView(line).mid(upper.indexOf(QLatin1String("ACHN")) + 5))
                                        : val(QStringView(line).mid(5));
-            data.setFlag(int(at), u'A' + numText(channel));
+            flag = u'A' + numText(channel);
         }
-        data.ptStamp.at(at) = lineStamp + format(lineTime - vbInt(lineTime), u".00");
+        plot.storePoint(result + u' ', m_time.lineTime, flag, m_time.pointStamp());
         if (log.logsDraw())
             log.addLog(line);
-        if (data.DatPointer < plot.axis.MaxDataPoints)
-            ++data.DatPointer;
         return;
     }
     if (first == u'@') {

@@ -10,6 +10,7 @@
 
 #include "core/Clock.h"
 #include "interpreter/KeywordTable.h"
+#include "plot/TimeBase.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -50,33 +51,17 @@ public:
 
     KeywordTable& keywordChain() { return m_chain; }
 
-    // Resets the day offset and the noon flag (the plot reset does this).
-    void resetDayOffset()
-    {
-        dayOffset = 0;
-        afternoonSeen = false;
-    }
-
-    // State the pass keeps for the main window.
-    double lineTime = 0;          // elapsed plot time of the current line, seconds, two decimals
-    QString lineStamp;            // date, blank and time of the current line
-    double plotStartTimer = 0;    // clock reading at the plot reset; in history mode the history start
-    qint32 dayOffset = 0;         // seconds added for each midnight passed
-    bool afternoonSeen = false;   // a line was taken after noon
-    bool historyMode = false;     // lines take their time from "!HISD" lines
-    bool hisdLine = false;        // the current line came from a "!HISD" line
+    // State the pass keeps for the main window. The line's time lives in the shared time base
+    // (Plot::time).
     QString channelLabel = QStringLiteral("R");  // label kept with points stored for the line
     QString lastMessage;          // the latest message (also an analog line under special parsing)
     QStringList SplitFields;      // fields read by the macro value "PARSE"
 
     DataLineHooks dataHooks;
 
-    // The plot's maximum-points rules, with the line time (after every line, and for every
-    // channel value the channel keyword draws); a reset at the maximum sets the time to 0.
+    // The plot's maximum-points rules, with the line time (after every line); a reset at the
+    // maximum sets the time to 0.
     void CheckMax(double& time);
-    // Time text of a new channel minimum or maximum: the date and time of the clock, or in
-    // history mode the date-time of the line with its hundredths.
-    QString chanTimeText();
 
 private:
     enum class Next { AfterLine, NextLine, EndPass, Stopped };
@@ -109,7 +94,6 @@ private:
     void flushBars();
     void trimLog();
     void endPassPumpOn();
-    QString stampText(const Clock::Reading& now);
 
     // Call points of the subsystems that own the work (see the .cpp).
     void analogLine(QString& line);
@@ -125,34 +109,24 @@ private:
     struct DataSwitches {
         QAction* plotButton = nullptr;  // toolbar "Plot"
         QAction* timeStamp = nullptr;   // toolbar "TimeStamp"
-        QAction* analog = nullptr;      // "Display Analog"
-        QAction* digital = nullptr;     // "Display Digital"
-        QAction* squareDig = nullptr;   // "Square digital lines"
         QAction* savDat = nullptr;      // "Save Data to File"
         QAction* useA = nullptr;        // "Use analog data for macro only"
         QAction* useDefault = nullptr;  // "Use '.Default' macro routine"
         QAction* specialParse = nullptr;  // "Use Special Parse Delimiter"
     };
     const DataSwitches& dataSwitches();
-    bool channel0Plot(QStringView field, double& v);
-    void storeAnalogPoint(const QString& text, int channel);
-    const QString& analogStamp();
     QString dataLogRecord(const QString& fields);
     void macroOnlyRoad(const QString& line);
     void defaultRoutine(const QString& line);
 
     App& m_app;
+    TimeBase& m_time;
     KeywordTable m_chain;
     DataSwitches m_dataSwitches;
     bool m_dataSwitchesFound = false;
-    QString m_analogStamp;          // stamp of analog points, built once per second
-    QString m_analogStampBase;      // the line stamp it was built from
-    double m_analogStampStart = -1; // and the plot start reading
     QElapsedTimer m_lastPump;
-    qint64 m_stampSecond = -1;
     int m_pointsBarValue = -1;
     int m_queBarValue = -1;
-    QString m_stampText;
 };
 
 }  // namespace tw

@@ -578,6 +578,26 @@ void OptionsDialog::optSec_Click() { txtXlabel->setText(QStringLiteral("Seconds"
 void OptionsDialog::optMin_Click() { txtXlabel->setText(QStringLiteral("Minutes")); }
 void OptionsDialog::optHr_Click() { txtXlabel->setText(QStringLiteral("Hours")); }
 
+void OptionsDialog::showAnalogLimits(const QString& minText, const QString& maxText)
+{
+    txtmin->setText(minText);
+    txtmax->setText(maxText);
+}
+
+void OptionsDialog::setLogCheck(bool on) { setValue(chkLogY, on ? 1 : 0); }
+
+QString OptionsDialog::analogLinesText() const { return txtALines->text(); }
+
+QString OptionsDialog::autoSnapName() const { return txtAutoSnap->text(); }
+
+QString OptionsDialog::autoSaveTitle() const { return txtAuotSaveTitle->text(); }
+
+bool OptionsDialog::appendDateTime() const { return chkAppendDT->isChecked(); }
+
+ColorRef OptionsDialog::pageBackColor() const { return MainWindow::backColor(PicColorBack); }
+
+ColorRef OptionsDialog::pageTextColor() const { return MainWindow::backColor(picColorText); }
+
 void OptionsDialog::chkLogY_Click()
 {
     // The dialog keeps one pair of limits per kind of scale and shows the chosen one.

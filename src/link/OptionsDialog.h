@@ -76,6 +76,21 @@ public:
     void clearPortList();
     void addPortListItem(const QString& text);
     void selectFirstPort();
+    // What the plot reads and writes of the "Axis" tab.
+    // The boxes "Analog Min" (`txtmin`) and "Analog Max" (`txtmax`) show these texts.
+    void showAnalogLimits(const QString& minText, const QString& maxText);
+    // "Use Log Axis" (`chkLogY`) := 1 / 0; runs the box's change handler.
+    void setLogCheck(bool on);
+    // The text of the analog grid-line count `txtALines`.
+    QString analogLinesText() const;
+    // What the maximum rules read of the "Files" tab: the automatic snapshot's name, the
+    // automatic save's title and whether the date and time are appended to it.
+    QString autoSnapName() const;
+    QString autoSaveTitle() const;
+    bool appendDateTime() const;
+    // The colours chosen for the page background and its text ("Colors" tab).
+    ColorRef pageBackColor() const;
+    ColorRef pageTextColor() const;
 
     // Placement in twips.
     int leftTwips() const;

@@ -2,8 +2,8 @@
 // The state of the live traces: where each trace drawn from incoming data last ended, the flags
 // that make a trace start afresh after a reset, the hand-over point a redraw leaves for the
 // live channel-0 trace, and the running figures kept alongside (observed extremes, values-window
-// sums, the latest digital bits). Written by the data lines and the channel keyword; the reset
-// and the redraw set the fields their comments name. One thread: plain fields.
+// sums, the latest digital bits). Written by the plot's sink (Traces.cpp) and the channel
+// keyword; the reset and the redraw set the fields their comments name. One thread: plain fields.
 
 #include <QString>
 #include <array>
@@ -46,6 +46,15 @@ struct LiveTrace {
     // reset set them to 0).
     double ValuesSum = 0;
     double ValuesCount = 0;
+
+    // Takes a value into the observed extremes.
+    void observe(double v)
+    {
+        if (!observedMax || v > *observedMax)
+            observedMax = v;
+        if (!observedMin || v < *observedMin)
+            observedMin = v;
+    }
 
     // What a plot reset does to the live traces: every trace starts afresh at its next point,
     // no previous channel values or digital bits, no observed extremes, values-window sums 0.

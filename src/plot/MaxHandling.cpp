@@ -4,14 +4,10 @@
 #include "core/App.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
-#include "interpreter/Interpreter.h"
 #include "link/OptionsDialog.h"
 #include "plot/Plot.h"
-#include "ui/Toolbar.h"
 
-#include <QCheckBox>
 #include <QCoreApplication>
-#include <QLineEdit>
 #include <algorithm>
 #include <cmath>
 
@@ -39,7 +35,6 @@ QString autoSaveName(App& app, const QString& title, bool appendDateTime, const 
 void Plot::CheckMax(double& t)
 {
     MainWindow& mw = m_app.mainWindow();
-    Toolbar& bar = *mw.tbToolBar;
     auto checked = [&mw](const char* item) { return mw.isChecked(QLatin1String(item)); };
     auto full = [this] { return data.DatPointer >= axis.MaxDataPoints; };
     auto late = [this, &t] { return t >= scale.TimeMax; };
@@ -57,12 +52,11 @@ void Plot::CheckMax(double& t)
         m_maxActionsDone = true;
         OptionsDialog& opt = m_app.options();
         if (checked("mnuAutoSnap") && hooks.snapshot) {
-            hooks.snapshot(opt.txtAutoSnap->text());
+            hooks.snapshot(opt.autoSnapName());
             QCoreApplication::processEvents();
         }
         if (checked("mnuAutoSave")) {
-            mw.CommonDialog1.FileName = autoSaveName(m_app, opt.txtAuotSaveTitle->text(),
-                                                     opt.chkAppendDT->isChecked(), m_app.clock().now());
+            mw.CommonDialog1.FileName = autoSaveName(m_app, opt.autoSaveTitle(), opt.appendDateTime(), m_app.clock().now());
             if (hooks.SavePlot)
                 hooks.SavePlot();
         }
@@ -74,15 +68,15 @@ void Plot::CheckMax(double& t)
 
     // 2. Stop.
     if ((!checked("mnuCircBuffer") && full()) || (checked("mnuMaxTimeReset") && late())) {
-        if (bar.value(QStringLiteral("Stop")) == 1) {
-            bar.setValue(QStringLiteral("Plot"), 0);
+        if (mw.toolValue(QStringLiteral("Stop")) == 1) {
+            mw.setToolValue(QStringLiteral("Plot"), 0);
             mw.setChecked(QStringLiteral("mnuPlotData"), false);
         }
     }
 
     // 3. Shift: the newest point lands maxShiftPercent from the right end.
     if (t > scale.TimeMax && checked("mnuPlotData") && checked("mnuConnect")
-        && bar.value(QStringLiteral("Shift")) == 1) {
+        && mw.toolValue(QStringLiteral("Shift")) == 1) {
         const double span = scale.TimeMax - scale.TimeMin;
         scale.TimeMin = t - span * (100 - m_app.state().maxShiftPercent) / 100;
         if (span > 10)
@@ -95,7 +89,7 @@ void Plot::CheckMax(double& t)
     // 100 %: 0 would leave the pointer past the last entry, above 100 would move entries from
     // beyond it. The setting itself stays as it was set.
     if (checked("mnuCircBuffer") && full() && checked("mnuPlotData")) {
-        const double p = std::clamp(m_app.state().flushPercent, 1.0, 100.0);
+        const double p = std::clamp(flushPercent, 1.0, 100.0);
         const int n = data.DatPointer;
         const int last = data.highestIndex();
         const int keep = std::max(0, int(vbInt(n * (1 - p / 100))));
@@ -120,12 +114,11 @@ void Plot::CheckMax(double& t)
     }
 
     // 5. Reset.
-    if (bar.value(QStringLiteral("Shift")) != 1 && !checked("mnuResetStop")
+    if (mw.toolValue(QStringLiteral("Shift")) != 1 && !checked("mnuResetStop")
         && ((checked("mnuMaxTimeReset") && late()) || full())) {
-        Interpreter& in = m_app.interpreter();
         const QDateTime now = m_app.clock().now();
-        in.plotStartTimer = now.time().msecsSinceStartOfDay() / 1000.0;
-        in.lineStamp = formatDateTime(now, u"mm/dd/yyyy") + u' ' + longTime(now.time());
+        time.plotStartTimer = now.time().msecsSinceStartOfDay() / 1000.0;
+        time.lineStamp = formatDateTime(now, u"mm/dd/yyyy") + u' ' + longTime(now.time());
         t = 0;
         ResetPlot();
     }

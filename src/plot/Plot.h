@@ -43,6 +43,8 @@ struct PlotHooks {
     std::function<QString()> analogLinesText;
     // Redraw of the plot.
     std::function<void()> redraw;
+    // Interpreter: one pass `ProcessData` (the interleaved redraw gives it its time).
+    std::function<void()> ProcessData;
     // Objects: the grids of the object plots `objGrid` (every one of them while
     // Plot::forceObjGrids is set, else those whose refresh setting is on).
     std::function<void()> objGrid;
@@ -84,6 +86,9 @@ public:
     bool backgroundDrawing = false;         // while drawing goes to the object area
     bool timeOffsetSet = false;             // the time axis starts where the user set it (not 0)
     bool forceObjGrids = false;             // objGrid redraws every object plot (the reset)
+    double redrawMode = 0;                  // refresh mode of the redraw, 0 to 4 (see Redraw)
+    double flushPercent = 25;               // share of the points the flush at the maximum drops
+    double shiftPercent = 20;               // "Shift plot amount"
 
     // Pages: page 0 and page 1 (hidden at start), and the two references by role.
     PictureBox* PicData = nullptr;
@@ -118,6 +123,27 @@ public:
     // and the date "mm/dd/yy".
     static std::pair<QString, QString> realTimeLabel(const QDateTime& start, double x);
 
+    // --- The sink of device data: stores, counts and draws every value that reaches the plot.
+    // Channel 0 of an analog data line (the received number times the multiplier) at line time
+    // t: its statistics and the values-window sums, its segment of the live trace, the observed
+    // extremes, and the stored point ("A0", the number's Str form, stampText).
+    void recordAnalog(double value, double t, const QString& stampText);
+    // A digital line (its "%" and bit characters, no CR) at line time t: the stored point
+    // ("D"), one trace per bit against the previous digital line, the latest bits.
+    void recordDigital(const QString& text, double t, const QString& stampText);
+    // The statistics of one value of channel 0 to 99 (the time text comes from the time base).
+    void countChannel(size_t channel, double value);
+    // The segment of a channel trace between two points given on the analog axis before the
+    // multiplier: drawn, held within the limits, when it lies in the time window, its channel
+    // (0 to 9) is shown and "Display Analog" is checked.
+    void channelSegment(size_t channel, double x1, double v1, double x2, double v2, ColorRef colour);
+    // Stores a point at the store's pointer and moves the pointer on; a point without a tag
+    // leaves the entry's tag as it was.
+    void storePoint(const QString& text, double t, const QString& flag, const QString& stampText,
+                    std::optional<int> tag = std::nullopt);
+    // A channel value (0 to 9): flag "A" and the channel, tagged with the channel.
+    void storeChannelPoint(int channel, const QString& text, double t, const QString& stampText);
+
     // --- New plot, redraw and the maximum.
     // Starts a new plot: empty store sized by MaxDataPoints, new time base, time axis from 0,
     // grid, status panels, the user's reset code and ".RESET" routine queued. Does nothing while
@@ -138,6 +164,14 @@ public:
 
 private:
     void applyLabelFont(double divisor, bool objectShrink);
+    // The menu items the traces read, looked up once.
+    struct TraceSwitches {
+        QAction* analog = nullptr;  // "Display Analog"
+        QAction* digital = nullptr; // "Display Digital"
+        QAction* square = nullptr;  // "Square digital lines"
+    };
+    const TraceSwitches& traceSwitches() const;
+    mutable TraceSwitches m_traceSwitches;
 
     App& m_app;
     std::unique_ptr<Redraw> m_redraw;

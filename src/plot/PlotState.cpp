@@ -1,5 +1,6 @@
 #include "plot/PlotState.h"
 
+#include "core/RunError.h"
 #include "core/TextNum.h"
 
 #include <algorithm>
@@ -34,6 +35,13 @@ void PlotDataBuffer::reset(double maxDataPoints)
     DatPointer = 0;
     ptTime[0] = kNoChannel;
     ptTag[0] = kNoChannel;
+}
+
+size_t PlotDataBuffer::nextSlot() const
+{
+    if (!holds(DatPointer))
+        throw RunError(RunError::SubscriptOutOfRange);
+    return size_t(DatPointer);
 }
 
 void ChannelStats::clear(int first, int last, bool averageZero)

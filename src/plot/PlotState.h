@@ -5,6 +5,7 @@
 // those the defaults restore; the options dialog's load and apply overwrite them.
 
 #include "core/Palette.h"
+#include "plot/TimeBase.h"
 
 #include <QDateTime>
 #include <QString>
@@ -67,6 +68,16 @@ public:
     void reset(double maxDataPoints);
 
     int highestIndex() const { return int(ptText.size()) - 1; }
+    // The index the next point goes to; fails with "Subscript out of range" when the store
+    // has no entry there.
+    size_t nextSlot() const;
+    // Counts the point just written at nextSlot(): the pointer moves on, up to maxDataPoints
+    // (when the store is full the last entry is written over).
+    void advance(double maxDataPoints)
+    {
+        if (DatPointer < maxDataPoints)
+            ++DatPointer;
+    }
     bool holds(int index) const { return index >= 0 && index <= highestIndex(); }
     // The flag is a fixed 3-character field: longer labels are cut.
     void setFlag(int index, const QString& flag) { ptFlag.at(size_t(index)) = flag.left(3); }
@@ -91,17 +102,36 @@ struct ChannelStats {
 
     ChannelStats() { clear(0, kChannels - 1); }
 
+    // Counts value v of channel k (0 to 99): last value, minimum and maximum with the time
+    // text timeText() (asked for only when one of them changes), count, sum and average. The
+    // value is the number, not a kept text.
+    template <class TimeText>
+    void record(size_t k, double v, TimeText&& timeText)
+    {
+        ChanValue[k] = v;
+        ChanValueText[k].clear();
+        const bool newMin = !ChanMin[k] || *ChanMin[k] > v;
+        const bool newMax = !ChanMax[k] || *ChanMax[k] < v;
+        if (newMin || newMax) {
+            const QString t = timeText();
+            if (newMin) {
+                ChanMin[k] = v;
+                ChanTimeMin[k] = t;
+            }
+            if (newMax) {
+                ChanMax[k] = v;
+                ChanTimeMax[k] = t;
+            }
+        }
+        ChanCount[k] += 1;
+        ChanAccum[k] += v;
+        ChanAve[k] = ChanAccum[k] / ChanCount[k];
+    }
+
     // Clears channels first..last (clamped to 0..99): value, minimum, maximum, their times and
     // the average to "?", count and sum to 0; with averageZero (the defaults) the average to 0.
     void clear(int first, int last, bool averageZero = false);
 };
 
-// The plot's dates: when it started and the date and time real-time labels count from. The
-// clock side of the time base (start reading, day offset, line time, history mode) belongs to
-// the interpreter, which stamps every line.
-struct TimeBase {
-    QDateTime plotStartStamp;    // plot start; invalid = empty
-    QDateTime realTimeBase;      // date and time of the reset; invalid = empty
-};
 
 }  // namespace tw

@@ -5,14 +5,12 @@
 #include "core/ErrorLog.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
-#include "interpreter/Interpreter.h"
 #include "link/OptionsDialog.h"
 #include "plot/Plot.h"
+#include "plot/TraceGeometry.h"
 
 #include <QAction>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QLineEdit>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -65,7 +63,7 @@ void Redraw::failed(std::exception_ptr e)
     trapped(m_app, QStringLiteral("frmmain.Redraw"), [e] { std::rethrow_exception(e); });
 }
 
-double Redraw::mode() const { return m_app.state().redrawMode; }
+double Redraw::mode() const { return m_plot.redrawMode; }
 
 void Redraw::run()
 {
@@ -85,10 +83,7 @@ void Redraw::run()
 
     step([&] {
         OptionsDialog& opt = m_app.options();
-        QPalette p = mw.txtUserStatus->palette();
-        p.setColor(QPalette::Base, toQColor(MainWindow::backColor(opt.PicColorBack)));
-        p.setColor(QPalette::Text, toQColor(MainWindow::backColor(opt.picColorText)));
-        mw.txtUserStatus->setPalette(p);
+        mw.setUserStatusColors(opt.pageBackColor(), opt.pageTextColor());
     });
     const double startMode = mode();
     if (startMode == 0) {
@@ -153,7 +148,7 @@ void Redraw::replay()
         // Interleave: the pass stops here and a timer gives the interpreter its time.
         const PlotScale& sc = m_plot.scale;
         const double m = mode();
-        if (known && sc.TimeMin < x && x < sc.TimeMax && (m == 2 || m == 3) && i % 11 == 0) {
+        if (known && TraceGeometry::visible(sc, x, TraceGeometry::Edges::Open) && (m == 2 || m == 3) && i % 11 == 0) {
             m_pass.waitIndex = i;
             m_pass.waitStart = m_app.clock().timer();
             m_wait->start(0);
@@ -170,7 +165,8 @@ void Redraw::replay()
 
 void Redraw::interleaveTick()
 {
-    m_app.interpreter().ProcessData();
+    if (m_plot.hooks.ProcessData)
+        m_plot.hooks.ProcessData();
     double elapsed = m_app.clock().timer() - m_pass.waitStart;
     if (elapsed < 0)
         elapsed += 86400;  // the wait spans midnight
@@ -203,9 +199,11 @@ void Redraw::analogPoint(int i, double y, double x)
     const PlotScale& sc = p.scale;
     PictureBox* s = p.drawSurface;
     const bool logY = p.isLogY();
-    double Y = (sc.AnalogMax + sc.AnalogMin) - y;
+    // The linear height; on a logarithmic scale it is worked out from the plain logarithms of
+    // the limits, which fail for a limit at or below 0 (the linear height then stays).
+    double Y = TraceGeometry{sc.AnalogMin, sc.AnalogMax}.flip(y);
     if (logY)
-        step([&] { Y = plainLog10(sc.AnalogMin) + plainLog10(sc.AnalogMax) - p.LogC(y); });
+        step([&] { Y = TraceGeometry{plainLog10(sc.AnalogMin), plainLog10(sc.AnalogMax)}.flip(p.LogC(y)); });
     if (!m_pass.firstAnalogSeen) {
         m_pass.firstAnalogSeen = true;
         replayPrevX = x;
@@ -226,26 +224,27 @@ void Redraw::analogPoint(int i, double y, double x)
             s->line(replayPrevX, replayPrevY, x, Y, p.colors.AnalogColor);
     };
     if (logY) {
-        if (sc.TimeMin < x && x <= sc.TimeMax) {
+        if (TraceGeometry::visible(sc, x, TraceGeometry::Edges::OpenClosed)) {
             step([&] {
-                const double lo = p.LogC(double(sc.AnalogMin));
-                const double hi = p.LogC(double(sc.AnalogMax));
-                Y = std::clamp(Y, std::min(lo, hi), std::max(lo, hi));
+                TraceGeometry g;
+                g.lo = p.LogC(double(sc.AnalogMin));
+                g.hi = p.LogC(double(sc.AnalogMax));
+                Y = g.clampBetween(Y);
             });
             step([&] {
-                const double lo = plainLog10(sc.AnalogMin);
-                const double hi = plainLog10(sc.AnalogMax);
-                replayPrevY = std::clamp(replayPrevY, std::min(lo, hi), std::max(lo, hi));
+                TraceGeometry g;
+                g.lo = plainLog10(sc.AnalogMin);
+                g.hi = plainLog10(sc.AnalogMax);
+                replayPrevY = g.clampBetween(replayPrevY);
             });
             draw();
         }
-    } else if (sc.TimeMin < x && x < sc.TimeMax) {
+    } else if (TraceGeometry::visible(sc, x, TraceGeometry::Edges::Open)) {
         if (replayPrevX < sc.TimeMin)
             replayPrevX = sc.TimeMin;
-        const double lo = std::min(sc.AnalogMin, sc.AnalogMax);
-        const double hi = std::max(sc.AnalogMin, sc.AnalogMax);
-        Y = std::clamp(Y, lo, hi);
-        replayPrevY = std::clamp(replayPrevY, lo, hi);
+        const TraceGeometry g{sc.AnalogMin, sc.AnalogMax};
+        Y = g.clampBetween(Y);
+        replayPrevY = g.clampBetween(replayPrevY);
         draw();
     }
     replayPrevX = x;
@@ -260,19 +259,16 @@ void Redraw::digitalPoint(double x, const QString& txt)
     const QString bits = txt.mid(1);
     step([&] { s->setDrawWidth(penWidth(p.colors.DigitalLineWidth)); });
     QString& prevBits = p.live.PrevDigitalBits;
-    if (m_pass.digital->isChecked() && sc.TimeMin < x && x < sc.TimeMax) {
+    if (m_pass.digital->isChecked() && TraceGeometry::visible(sc, x, TraceGeometry::Edges::Open)) {
         const bool square = m_pass.square->isChecked();
         for (int j = 1; j <= bits.size(); ++j) {
             step([&] {
                 const double cur = digitalLevel(bits, j);
                 const double prev = prevBits.isEmpty() ? cur : digitalLevel(prevBits, j);
-                const double lines = p.isLogY() ? 16 : p.axis.AnalogGridLines;
-                if (lines == 0)
-                    throw RunError(RunError::DivisionByZero);
-                const double bottom = p.LogC(double(sc.AnalogMin));
-                const double range = p.LogC(double(sc.AnalogMax)) - bottom;
-                const double yCur = bottom + (j - cur / 2) * range / lines;
-                const double yPrev = bottom + (j - prev / 2) * range / lines;
+                const double lane = TraceGeometry::laneHeight(p);
+                const TraceGeometry g = TraceGeometry::of(p);
+                const double yCur = g.laneY(j, cur, lane);
+                const double yPrev = g.laneY(j, prev, lane);
                 if (!m_pass.prevDigitalTime)
                     m_pass.prevDigitalTime = x;
                 if (*m_pass.prevDigitalTime < sc.TimeMin)
@@ -295,7 +291,7 @@ void Redraw::drawingPoint(int i, double x, const QString& txt)
 {
     Plot& p = m_plot;
     const PlotScale& sc = p.scale;
-    if (!(sc.TimeMin < x && x < sc.TimeMax) || !txt.startsWith(u'^') || !p.hooks.DrawData)
+    if (!TraceGeometry::visible(sc, x, TraceGeometry::Edges::Open) || !txt.startsWith(u'^') || !p.hooks.DrawData)
         return;
     // The line replays as the point it was stored as.
     const int kept = p.data.DatPointer;

@@ -4,11 +4,9 @@
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
-#include "interpreter/Interpreter.h"
 #include "link/LinkOptions.h"
 #include "link/ReceiveQueue.h"
 #include "plot/Plot.h"
-#include "ui/StatusPanels.h"
 
 #include <QProgressBar>
 #include <algorithm>
@@ -32,7 +30,6 @@ void Plot::ResetPlot()
     if (!st.redrawEnabled)
         return;
     MainWindow& mw = m_app.mainWindow();
-    Interpreter& in = m_app.interpreter();
     Drawing& drawing = m_app.drawing();
 
     // The store: re-dimensioned and emptied; entry 0 marked as none.
@@ -59,12 +56,12 @@ void Plot::ResetPlot()
     // The time base. A history start keeps the one it was given.
     const QDateTime now = m_app.clock().now();
     const double clock = now.time().msecsSinceStartOfDay() / 1000.0;
-    if (!in.historyMode) {
-        in.plotStartTimer = double(float(clock));  // kept in single precision
+    if (!time.historyMode) {
+        time.plotStartTimer = double(float(clock));  // kept in single precision
         time.plotStartStamp = now;
         time.realTimeBase = now;
     }
-    mw.status().setText(3, formatDateTime(now, u"hh:mm:ss"));
+    mw.setStatusPanelText(3, formatDateTime(now, u"hh:mm:ss"));
     mw.PbarPoints->setValue(0);
 
     // The time axis keeps its width and starts at 0, unless its start was set on purpose.
@@ -77,9 +74,9 @@ void Plot::ResetPlot()
     // The day offset and the noon flag start afresh. A flag left from the old plot would add a
     // day to the first line after a reset made after midnight; the reset's own clock reading
     // counts as a reading, so that a reset made in the evening still sees the next midnight.
-    in.resetDayOffset();
-    if (!in.historyMode && clock > 43200)
-        in.afternoonSeen = true;
+    time.resetDayOffset();
+    if (!time.historyMode && clock > 43200)
+        time.afternoonSeen = true;
 
     Grid(false);
     forceObjGrids = true;

@@ -4,6 +4,7 @@
 #include "link/Link.h"
 #include "core/MainWindow.h"
 #include "core/Palette.h"
+#include "core/RunError.h"
 #include "ui/LogWindow.h"
 #include "ui/StatusPanels.h"
 
@@ -18,6 +19,39 @@ using tw::test::TestApp;
 class TstFoundation : public QObject {
     Q_OBJECT
 private slots:
+    // The one error type: the number and the text each failure is reported with, and what a
+    // trap records for it.
+    void errorTable_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("overflow") << int(RunError::Overflow) << 6 << "Overflow";
+        QTest::newRow("evaluator type") << int(RunError::WrongType) << 13 << "Wrong type";
+        QTest::newRow("call") << int(RunError::InvalidCall) << 5 << "Invalid procedure call or argument";
+        QTest::newRow("subscript") << int(RunError::SubscriptOutOfRange) << 9 << "Subscript out of range";
+        QTest::newRow("property") << int(RunError::InvalidPropertyValue) << 380 << "Invalid property value";
+        QTest::newRow("not supported") << int(RunError::NotSupported) << 438
+                                       << "Object doesn't support this property or method";
+        QTest::newRow("no such port") << int(RunError::InvalidPortNumber) << 8002 << "Invalid Port Number";
+        QTest::newRow("port closed") << int(RunError::PortNotOpen) << 8018
+                                     << "Operation valid only when the port is open";
+    }
+    void errorTable()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, number);
+        QFETCH(QString, text);
+        const RunError e(static_cast<RunError::Kind>(kind));
+        QCOMPARE(e.number(), number);
+        QCOMPARE(QString::fromUtf8(e.what()), text);
+        TestApp t;
+        QVERIFY(!trapped(t.app(), u"frmmain.test"_qs, [&] { throw e; }));
+        QVERIFY(TestApp::readFile(t->errors().errorLogPath()).contains(("frmmain.test >>> " + text).toUtf8()));
+        QVERIFY(!trapped(t.app(), u"frmmain.other"_qs, [] { throw 42; }));
+        QVERIFY(TestApp::readFile(t->errors().errorLogPath()).contains("frmmain.other >>> Unknown error"));
+    }
+
     void documentsFolderOfTheEdition()
     {
         TestApp t;

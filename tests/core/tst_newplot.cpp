@@ -51,8 +51,8 @@ private slots:
         t->state().PlotTitle = QStringLiteral("Run 1");
         t->plot().stats.ChanValue[50] = 3.0;
         t->plot().stats.ChanCount[99] = 4;
-        t->interpreter().historyMode = true;
-        t->state().shiftPercent = 5;
+        t->plot().time.historyMode = true;
+        t->plot().shiftPercent = 5;
         MainWindow& m = t->mainWindow();
         OptionsDialog& o = t->options();
         m.newplot();
@@ -68,8 +68,8 @@ private slots:
         QCOMPARE(m.windowTitle(), QString());
         QVERIFY(!t->plot().stats.ChanValue[50].has_value());
         QCOMPARE(t->plot().stats.ChanCount[99], 0.0);
-        QVERIFY(!t->interpreter().historyMode);
-        QCOMPARE(t->state().shiftPercent, 20.0);
+        QVERIFY(!t->plot().time.historyMode);
+        QCOMPARE(t->plot().shiftPercent, 20.0);
 
         // The Data tab from the store's defaults, applied.
         QVERIFY(o.optACSII->isChecked());
@@ -240,7 +240,9 @@ private slots:
         t->state().StartUpMac = macro;
         t->state().startUpParams = params;
         t->state().bracecheck = braces;
-        t->pump().Timer4->stop();  // no timer-driven pass may take the line while newplot pumps events
+        // No timer-driven pass may take the line while newplot pumps events.
+        t->pump().Timer3->stop();
+        t->pump().Timer4->stop();
         t->rawdatain().setText(QStringLiteral("pending\r"));
         t->mainWindow().newplot();
         QCOMPARE(t->rawdatain().text(), buffer);
@@ -250,7 +252,9 @@ private slots:
     {
         TestApp t;
         t->start();
-        t->pump().Timer4->stop();  // no timer-driven pass may take the line while newplot pumps events
+        // No timer-driven pass may take the line while newplot pumps events.
+        t->pump().Timer3->stop();
+        t->pump().Timer4->stop();
         t->rawdatain().setText(QStringLiteral("1,2\r"));
         t->mainWindow().newplot();
         QCOMPARE(t->rawdatain().text(), QStringLiteral("1,2\r"));

@@ -99,7 +99,7 @@ private slots:
         for (int i = 0; i <= 12; ++i)
             QCOMPARE(m.mnuMacButtonRun(i)->text(), t->options().cmdMacButton[size_t(i)]->text());
         QCOMPARE(m.mnuMacButtonRun(4)->text(), QStringLiteral("Pump on"));
-        QCOMPARE(st.flushPercent, 25.0);
+        QCOMPARE(t->plot().flushPercent, 25.0);
         QCOMPARE(st.ValueMask, QStringLiteral("0.0"));
         QCOMPARE(st.lastClickX, 255.0);
         QCOMPARE(t->plot().axis.XAxisLabel, QStringLiteral("Seconds"));

@@ -18,7 +18,7 @@ struct Fixture : TestApp {
     {
         setClockSeconds(36000);
         app().plot().PicData->resize(600, 400);
-        app().interpreter().lineTime = 12.5;
+        app().plot().time.lineTime = 12.5;
     }
     Drawing& d() { return app().drawing(); }
     QString draw(const QString& line) { return d().DrawData(line.left(1), line, 0, 0); }

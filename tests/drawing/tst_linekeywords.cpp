@@ -16,7 +16,7 @@ struct Fixture : PlotFixture {
     QString draw(const QString& line, double t, int index = 0)
     {
         at(t);
-        interpreter().lineTime = t;
+        plot().time.lineTime = t;
         return d().DrawData(line.left(1), line, index, 0);
     }
 };

@@ -17,7 +17,7 @@ struct Fixture : TestApp {
     Fixture()
     {
         setClock(QDateTime(QDate(2024, 3, 7), QTime(11, 30, 12, 345)));
-        Interpreter& in = app().interpreter();
+        TimeBase& in = app().plot().time;
         in.plotStartTimer = 11.5 * 3600;
         in.lineTime = 12.5;
         app().plot().time.realTimeBase = QDateTime(QDate(2024, 3, 7), QTime(11, 30, 0));
@@ -83,18 +83,18 @@ private slots:
         QCOMPARE(d.TConvert(u"T3,"_qs), u" 12.5,"_qs);
         QCOMPARE(d.TimeMarks[3], 12.5);
         // Reading never stores; a later store overwrites the mark.
-        t->interpreter().lineTime = 20;
+        t->plot().time.lineTime = 20;
         QCOMPARE(d.TConvert(u"L3,"_qs), u" 12.5,"_qs);
         QCOMPARE(d.TConvert(u"L5,"_qs), u" 12.34,"_qs);
         QCOMPARE(d.TimeMarks[5], 0.0);
         QCOMPARE(d.TConvert(u"T3"_qs), u" 20,"_qs);
         // A mark stored at plot time 0 reads back as unset.
-        t->interpreter().lineTime = 0;
+        t->plot().time.lineTime = 0;
         QCOMPARE(d.TConvert(u"T6,"_qs), u" 0,"_qs);
         QCOMPARE(d.TConvert(u"L6,"_qs), u" 12.34,"_qs);
         // A history-data line reads its own time for an unset mark.
-        t->interpreter().lineTime = 99.25;
-        t->interpreter().hisdLine = true;
+        t->plot().time.lineTime = 99.25;
+        t->plot().time.hisdLine = true;
         QCOMPARE(d.TConvert(u"L7,"_qs), u" 99.25,"_qs);
     }
 
@@ -103,7 +103,7 @@ private slots:
     {
         Fixture t;
         t->plot().time.realTimeBase = QDateTime(QDate(2024, 3, 7), QTime(23, 0, 0));
-        t->interpreter().lineTime = 7200;  // 01:00 on 03/08
+        t->plot().time.lineTime = 7200;  // 01:00 on 03/08
         QCOMPARE(t.d().TConvert(u"00:30:00,"_qs), u"5400,"_qs);
     }
 

@@ -131,7 +131,7 @@ private slots:
     void stampHundredthsFromPlotStart()
     {
         PlotFixture t;
-        t.interpreter().plotStartTimer = PlotFixture::kStart + 0.37;
+        t.plot().time.plotStartTimer = PlotFixture::kStart + 0.37;
         t.at(2);
         t.feed(u"5,6\r"_qs);
         QCOMPARE(t.data().ptTime.at(0), 1.63);
@@ -168,6 +168,36 @@ private slots:
         QCOMPARE(t.inkedPixels(), before);
         QCOMPARE(t.plot().live.lastAnalogTime, 12.0);
         QCOMPARE(t.plot().live.lastAnalogY, 50.0);
+    }
+
+    // The live traces keep their own edges of the time window: channel 0 leaves out a point at
+    // the window's start, the digital traces take both edges.
+    void liveTimeWindowEdges_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<double>("time");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("channel 0 at the start") << u"100\r"_qs << 2.0 << false;
+        QTest::newRow("channel 0 inside") << u"100\r"_qs << 5.0 << true;
+        QTest::newRow("channel 0 at the end") << u"100\r"_qs << 8.0 << true;
+        QTest::newRow("channel 0 past the end") << u"100\r"_qs << 8.01 << false;
+        QTest::newRow("digital at the start") << u"%1\r"_qs << 2.0 << true;
+        QTest::newRow("digital at the end") << u"%1\r"_qs << 8.0 << true;
+        QTest::newRow("digital before the start") << u"%1\r"_qs << 1.99 << false;
+        QTest::newRow("digital past the end") << u"%1\r"_qs << 8.01 << false;
+    }
+    void liveTimeWindowEdges()
+    {
+        QFETCH(QString, line);
+        QFETCH(double, time);
+        QFETCH(bool, drawn);
+        PlotFixture t;
+        t.plot().scale.TimeMin = 2;
+        t.plot().scale.TimeMax = 8;
+        t.at(time);
+        t.feed(line);
+        QCOMPARE(t.data().DatPointer, 1);  // stored either way
+        QCOMPARE(t.inkedPixels() > 0, drawn);
     }
 
     // A value above the top is drawn at the top edge; the next segment starts there.
@@ -318,7 +348,7 @@ private slots:
         t->mainWindow().tbToolBar->setValue(u"TimeStamp"_qs, 0);
         QStringList records;
         t.interpreter().dataHooks.writeDataRecord = [&](const QString& r) { records << r; };
-        t.interpreter().historyMode = true;
+        t.plot().time.historyMode = true;
         t.feed(u"1,2\r!HISD 2.5,3,4\r"_qs);
         QCOMPARE(records, QStringList{u"2.500, ,3,4"_qs});
     }
@@ -349,7 +379,7 @@ private slots:
         QCOMPARE(arrivals, 2);
         QCOMPARE(shown, 12.0);
         // A history data line runs no arrival code.
-        t.interpreter().historyMode = true;
+        t.plot().time.historyMode = true;
         t.feed(u"!HISD 1,7\r"_qs);
         QCOMPARE(arrivals, 2);
         QCOMPARE(t.data().ptText.at(3), u"14"_qs);

@@ -81,7 +81,7 @@ private slots:
         QCOMPARE(b.DatPointer, 1);
         QCOMPARE(b.ptText.at(0), u"^SETX 5 "_qs);
         QCOMPARE(b.ptFlag.at(0), u"R"_qs);
-        QCOMPARE(b.ptTime.at(0), t->interpreter().lineTime);
+        QCOMPARE(b.ptTime.at(0), t->plot().time.lineTime);
         QCOMPARE(b.ptStamp.at(0), u"03/07/2024 10:00:00.00"_qs);
         QCOMPARE(t.d().window.SETX.token(), u"5"_qs);
         QCOMPARE(t.logLines(), QStringList{u"^SETX 5\r"_qs});

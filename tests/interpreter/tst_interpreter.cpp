@@ -3,6 +3,7 @@
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "interpreter/Interpreter.h"
+#include "plot/Plot.h"
 #include "link/DeviceComm.h"
 #include "PtyPair.h"
 #include "link/LinkOptions.h"
@@ -274,7 +275,7 @@ private slots:
     {
         Fixture t;
         QList<double> times;
-        t.interp().keywordChain().add(u"TIMX"_qs, [&](Instruction&) { times << t.interp().lineTime; });
+        t.interp().keywordChain().add(u"TIMX"_qs, [&](Instruction&) { times << t.app().plot().time.lineTime; });
         t.setClockSeconds(86390);
         t.queue(u"!TIMX\r"_qs);
         t.runPass();
@@ -282,7 +283,7 @@ private slots:
         t.queue(u"!TIMX\r"_qs);
         t.runPass();
         QCOMPARE(times, (QList<double>{86390, 86405}));
-        QCOMPARE(t.interp().dayOffset, 86400);
+        QCOMPARE(t.app().plot().time.dayOffset, 86400);
     }
 
     void lineTimeHundredths_data()
@@ -301,35 +302,35 @@ private slots:
         QFETCH(double, expected);
         Fixture t;
         t.setClockSeconds(clockMs / 1000.0);
-        t.interp().plotStartTimer = start;
+        t.app().plot().time.plotStartTimer = start;
         t.queue(u"!MATH\r"_qs);
         t.runPass();
-        QCOMPARE(t.interp().lineTime, expected);
-        QCOMPARE(t.interp().lineStamp, u"03/07/2024 "_qs + longTime(QTime::fromMSecsSinceStartOfDay(clockMs)));
+        QCOMPARE(t.app().plot().time.lineTime, expected);
+        QCOMPARE(t.app().plot().time.lineStamp, u"03/07/2024 "_qs + longTime(QTime::fromMSecsSinceStartOfDay(clockMs)));
     }
 
     void historyLines()
     {
         Fixture t;
-        t.interp().historyMode = true;
-        t.interp().lineTime = 10;
+        t.app().plot().time.historyMode = true;
+        t.app().plot().time.lineTime = 10;
         t.queue(u"!HISD 0.5,1,2\r"_qs);
         t.runPass();
-        QCOMPARE(t.interp().lineTime, 10.5);
-        QVERIFY(t.interp().hisdLine);
+        QCOMPARE(t.app().plot().time.lineTime, 10.5);
+        QVERIFY(t.app().plot().time.hisdLine);
         // A date and time with hundredths, from the history start.
-        t.interp().plotStartTimer = dateValue(u"03/07/24 09:00:00"_qs).value();
+        t.app().plot().time.plotStartTimer = dateValue(u"03/07/24 09:00:00"_qs).value();
         t.queue(u"!HISD 03/07/24 10:00:00.25,5\r"_qs);
         t.runPass();
-        QVERIFY(qAbs(t.interp().lineTime - 3600.25) < 1e-6);
+        QVERIFY(qAbs(t.app().plot().time.lineTime - 3600.25) < 1e-6);
         // A time alone takes the date of the history time.
         t.queue(u"!HISD 09:30:00,5\r"_qs);
         t.runPass();
-        QVERIFY(qAbs(t.interp().lineTime - 1800) < 1e-6);
+        QVERIFY(qAbs(t.app().plot().time.lineTime - 1800) < 1e-6);
         // Other lines keep the time of the line before; a bad time is reported, not fatal.
         t.queue(u"!MATH\r!HISD 1x/2,3\r!ZZZZ\r"_qs);
         t.drain();
-        QVERIFY(qAbs(t.interp().lineTime - 1800) < 1e-6);
+        QVERIFY(qAbs(t.app().plot().time.lineTime - 1800) < 1e-6);
         QVERIFY(t.logLines().contains(u"Type mismatch"_qs));
         QCOMPARE(t.logLines().last(), u"ZZZZ -- Invalid Command Code"_qs);
     }

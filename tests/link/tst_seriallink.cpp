@@ -1,4 +1,5 @@
 #include "PtyPair.h"
+#include "LinkFixture.h"
 #include "TestApp.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
@@ -23,23 +24,7 @@ using namespace tw;
 using tw::test::PtyPair;
 using tw::test::TestApp;
 
-namespace {
-void serialOptions(TestApp& t, const QString& port, const QString& bits = QStringLiteral("8"))
-{
-    OptionsDialog& o = t->options();
-    o.optSer->setChecked(true);
-    o.cboCom->setEditText(port);
-    o.cboBaud->setEditText(QStringLiteral("9600"));
-    o.cboParity->setEditText(QStringLiteral("N"));
-    o.cboBits->setEditText(bits);
-    o.cboStopBits->setEditText(QStringLiteral("1"));
-}
-
-ColorRef lampColour(QLabel* l) { return MainWindow::backColor(l); }
-
-bool connected(TestApp& t) { return t->mainWindow().isChecked(QStringLiteral("mnuConnect")); }
-int connectButton(TestApp& t) { return t->mainWindow().tbToolBar->value(QStringLiteral("Connect")); }
-}  // namespace
+using namespace tw::test;
 
 class TstSerialLink : public QObject {
     Q_OBJECT

@@ -1,3 +1,4 @@
+#include "LinkFixture.h"
 #include "TestApp.h"
 #include "core/MainWindow.h"
 #include "link/BinaryRecords.h"
@@ -23,45 +24,6 @@ using namespace tw;
 using tw::test::TestApp;
 
 namespace {
-// A gateway on 127.0.0.1: records what it receives; answers or closes as told.
-class Gateway : public QObject {
-public:
-    enum class Reply { Nothing, Greeting, Close };
-    explicit Gateway(Reply reply) : m_reply(reply)
-    {
-        server.listen(QHostAddress::LocalHost, 0);
-        connect(&server, &QTcpServer::newConnection, this, [this] {
-            peer = server.nextPendingConnection();
-            connect(peer, &QTcpSocket::readyRead, this, [this] {
-                received += peer->readAll();
-                if (m_reply == Reply::Greeting)
-                    peer->write("Welcome\r");
-                else if (m_reply == Reply::Close)
-                    peer->disconnectFromHost();
-            });
-        });
-    }
-    quint16 port() const { return server.serverPort(); }
-
-    QTcpServer server;
-    QTcpSocket* peer = nullptr;
-    QByteArray received;
-
-private:
-    Reply m_reply;
-};
-
-void tcpOptions(TestApp& t, quint16 port, const QString& password)
-{
-    OptionsDialog& o = t->options();
-    o.optTCP->setChecked(true);
-    o.txtIP->setText(QStringLiteral("127.0.0.1"));
-    o.txtPort->setText(QString::number(port));
-    o.txtPassword->setText(password);
-    t->link().tcp().waitSeconds = 1;  // the peer's answers come at once on loopback
-}
-
-bool connected(TestApp& t) { return t->mainWindow().isChecked(QStringLiteral("mnuConnect")); }
 ColorRef lamp(TestApp& t) { return MainWindow::backColor(t->link().lblconnected); }
 
 // A port on 127.0.0.1 where nobody listens.
@@ -74,6 +36,8 @@ quint16 closedPort()
     return p;
 }
 }  // namespace
+
+using namespace tw::test;
 
 class TstTcpLink : public QObject {
     Q_OBJECT

@@ -1,6 +1,10 @@
 #include "TestApp.h"
 #include "core/MainWindow.h"
+#include "link/OptionsDialog.h"
 #include "plot/Plot.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
 
 #include <QtTest>
 #include <cmath>
@@ -10,24 +14,12 @@ using tw::test::TestApp;
 
 namespace {
 
-// Stands in for the options dialog: the boxes the scale switch writes and reads.
-struct OptionBoxes {
-    QString txtmin = QStringLiteral("0");
-    QString txtmax = QStringLiteral("250");
-    QString txtALines = QStringLiteral("10");
-    QList<bool> logChecks;
-    int redraws = 0;
-
-    void attach(Plot& p)
-    {
-        p.hooks.showAnalogLimits = [this](const QString& mn, const QString& mx) {
-            txtmin = mn;
-            txtmax = mx;
-        };
-        p.hooks.setLogCheck = [this](bool on) { logChecks << on; };
-        p.hooks.analogLinesText = [this] { return txtALines; };
-        p.hooks.redraw = [this] { ++redraws; };
-    }
+// The options dialog's boxes the scale switch writes and reads.
+struct AxisBoxes {
+    OptionsDialog& o;
+    QString min() const { return o.txtmin->text(); }
+    QString max() const { return o.txtmax->text(); }
+    bool logChecked() const { return OptionsDialog::value(o.chkLogY) == 1; }
 };
 
 void setLog(App& app, bool on) { app.mainWindow().setChecked(QStringLiteral("mnuLogY"), on); }
@@ -94,68 +86,75 @@ private slots:
     {
         TestApp t;
         Plot& p = t->plot();
-        OptionBoxes boxes;
-        boxes.attach(p);
+        AxisBoxes boxes{t->options()};
         // First switch to log: the empty kept pair becomes 0.1 .. 1000; linear limits are kept.
         setLog(t.app(), true);
         p.setLogY();
         QCOMPARE(p.scale.AnalogMin, 0.1);
         QCOMPARE(p.scale.AnalogMax, 1000.0);
-        QCOMPARE(boxes.txtmin, QStringLiteral("0.1"));
-        QCOMPARE(boxes.txtmax, QStringLiteral("1000"));
-        QCOMPARE(boxes.logChecks, QList<bool>{true});
+        QCOMPARE(boxes.min(), QStringLiteral("0.1"));
+        QCOMPARE(boxes.max(), QStringLiteral("1000"));
+        QVERIFY(boxes.logChecked());
         // Calling again without a change does nothing.
         p.scale.AnalogMin = 1;
         p.scale.AnalogMax = 100;
+        t->options().txtmin->setText(QStringLiteral("typed"));
         p.setLogY();
         QCOMPARE(p.scale.AnalogMin, 1.0);
-        QCOMPARE(boxes.logChecks.size(), 1);
+        QCOMPARE(boxes.min(), QStringLiteral("typed"));
         // Back to linear: 0 .. 250 again; the analog line count comes from the options box.
         p.axis.AnalogGridLines = 4.9999999999999996;
-        boxes.txtALines = QStringLiteral("12");
+        t->options().txtALines->setText(QStringLiteral("12"));
         setLog(t.app(), false);
         p.setLogY();
         QCOMPARE(p.scale.AnalogMin, 0.0);
         QCOMPARE(p.scale.AnalogMax, 250.0);
         QCOMPARE(p.axis.AnalogGridLines, 12.0);
-        QCOMPARE(boxes.txtmin, QStringLiteral("0"));
-        QCOMPARE(boxes.txtmax, QStringLiteral("250"));
-        QCOMPARE(boxes.logChecks, (QList<bool>{true, false}));
+        QCOMPARE(boxes.min(), QStringLiteral("0"));
+        QCOMPARE(boxes.max(), QStringLiteral("250"));
+        QVERIFY(!boxes.logChecked());
         // And log again: the limits changed on the log scale come back.
         setLog(t.app(), true);
         p.setLogY();
         QCOMPARE(p.scale.AnalogMin, 1.0);
         QCOMPARE(p.scale.AnalogMax, 100.0);
+        QCOMPARE(boxes.min(), QStringLiteral("1"));
+        QCOMPARE(boxes.max(), QStringLiteral("100"));
     }
 
     void menuHandlerTogglesSwitchesAndRedraws()
     {
         TestApp t;
         Plot& p = t->plot();
-        OptionBoxes boxes;
-        boxes.attach(p);
+        AxisBoxes boxes{t->options()};
+        PictureBox* s = p.drawSurface;
+        // A mark on the page: the redraw clears the page and draws it afresh.
+        const ColorRef magenta = 0xFF00FF;
+        auto mark = [&] { s->line(p.scale.TimeMin, p.scale.AnalogMin, p.scale.TimeMax, p.scale.AnalogMax, magenta); };
+        auto markSet = [&] {
+            const QImage img = s->image();
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if ((img.pixel(x, y) & 0xFFFFFF) == 0xFF00FF)
+                        return true;
+            return false;
+        };
+        mark();
+        QVERIFY(markSet());
         p.mnuLogY_Click();
         QVERIFY(t->mainWindow().isChecked(QStringLiteral("mnuLogY")));
+        QVERIFY(boxes.logChecked());
         QCOMPARE(p.scale.AnalogMax, 1000.0);
-        QCOMPARE(boxes.redraws, 1);
+        QCOMPARE(boxes.max(), QStringLiteral("1000"));
+        QVERIFY(!markSet());
+        mark();
+        QVERIFY(markSet());
         p.mnuLogY_Click();
         QVERIFY(!t->mainWindow().isChecked(QStringLiteral("mnuLogY")));
+        QVERIFY(!boxes.logChecked());
         QCOMPARE(p.scale.AnalogMax, 250.0);
-        QCOMPARE(boxes.redraws, 2);
-    }
-
-    void switchWithoutOptionsDialogStillSwaps()
-    {
-        TestApp t;
-        Plot& p = t->plot();
-        setLog(t.app(), true);
-        p.setLogY();
-        QCOMPARE(p.scale.AnalogMin, 0.1);
-        setLog(t.app(), false);
-        p.axis.AnalogGridLines = 5;
-        p.setLogY();
-        QCOMPARE(p.scale.AnalogMax, 250.0);
-        QCOMPARE(p.axis.AnalogGridLines, 5.0);  // no options box to read from yet
+        QCOMPARE(boxes.max(), QStringLiteral("250"));
+        QVERIFY(!markSet());
     }
 };
 

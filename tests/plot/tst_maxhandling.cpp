@@ -1,4 +1,4 @@
-#include "TestApp.h"
+#include "PlotPages.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 #include "interpreter/Interpreter.h"
@@ -16,21 +16,16 @@ using tw::test::TestApp;
 
 namespace {
 
-struct Fixture : TestApp {
+struct Fixture : tw::test::PlotPages {
     Fixture()
     {
         setClock(QDateTime(QDate(2024, 5, 31), QTime(14, 2, 9)));
         Plot& p = plot();
-        p.PicData->resize(600, 400);
-        p.PicData2->resize(600, 400);
-        check(u"mnuPlotData"_qs);
-        check(u"mnuGrid"_qs);
         // The automatic actions record their calls in order.
         p.hooks.snapshot = [this](const QString& name) { actions << u"snapshot "_qs + name; };
         p.hooks.SavePlot = [this] { actions << u"save "_qs + app().mainWindow().CommonDialog1.FileName; };
         p.hooks.mnuFilePrint_Click = [this] { actions << u"print"_qs; };
     }
-    Plot& plot() { return app().plot(); }
     Toolbar& bar() { return *app().mainWindow().tbToolBar; }
     // A store of `max` + 1 entries holding n points; entry k holds the text "k".
     void fill(int max, int n)
@@ -86,7 +81,7 @@ private slots:
         QFETCH(int, offset);
         Fixture t;
         t.check(u"mnuCircBuffer"_qs);
-        t->state().flushPercent = percent;
+        t->plot().flushPercent = percent;
         t.fill(500, 500);
         PlotDataBuffer& d = t.plot().data;
         d.ptText[500] = u"last"_qs;
@@ -109,7 +104,7 @@ private slots:
             QCOMPARE(d.ptStamp.at(size_t(k)), QString());
             QCOMPARE(d.ptTag.at(size_t(k)), 10);
         }
-        QCOMPARE(t->state().flushPercent, percent);  // the setting stays as set
+        QCOMPARE(t->plot().flushPercent, percent);  // the setting stays as set
     }
 
     void shift_data()
@@ -179,8 +174,8 @@ private slots:
         QCOMPARE(t.plot().data.DatPointer, stop ? 10 : 0);
         QCOMPARE(time, stop ? 33.0 : 0.0);
         if (!stop) {
-            QCOMPARE(t->interpreter().plotStartTimer, 50529.25);
-            QCOMPARE(t->interpreter().lineStamp, u"05/31/2024 14:02:09"_qs);
+            QCOMPARE(t->plot().time.plotStartTimer, 50529.25);
+            QCOMPARE(t->plot().time.lineStamp, u"05/31/2024 14:02:09"_qs);
         }
     }
 
@@ -303,14 +298,14 @@ private slots:
     {
         Fixture t;
         t.setClock(QDateTime(QDate(2024, 5, 31), QTime(10, 0, 0)));
-        t->interpreter().plotStartTimer = 36000 - 5;
+        t->plot().time.plotStartTimer = 36000 - 5;
         t.fill(2, 0);
         t.queue(u"^SETX 1\r^SETX 2\r"_qs);
         t.runPass();
         t.runPass();  // the last complete line is left to the next pass
         QCOMPARE(t.plot().data.DatPointer, 0);
-        QCOMPARE(t->interpreter().lineTime, 0.0);
-        QCOMPARE(t->interpreter().plotStartTimer, 36000.0);
+        QCOMPARE(t->plot().time.lineTime, 0.0);
+        QCOMPARE(t->plot().time.plotStartTimer, 36000.0);
     }
 };
 

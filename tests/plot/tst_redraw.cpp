@@ -1,4 +1,4 @@
-#include "TestApp.h"
+#include "PlotPages.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 #include "interpreter/Interpreter.h"
@@ -17,14 +17,12 @@ namespace {
 
 constexpr ColorRef kRed = 0x0000FF;
 
-struct Fixture : TestApp {
+struct Fixture : tw::test::PlotPages {
     Fixture()
     {
         setClockSeconds(36000);  // 10:00:00
         Plot& p = plot();
-        p.PicData->resize(600, 400);
-        p.PicData2->resize(600, 400);
-        for (const char* item : {"mnuGrid", "mnuAnalog", "mnuDigital", "mnuPlotData"})
+        for (const char* item : {"mnuAnalog", "mnuDigital"})
             check(QLatin1String(item));
         // No scale labels: their text would share the trace's colour.
         check(u"mnuValues"_qs, false);
@@ -33,8 +31,6 @@ struct Fixture : TestApp {
         p.colors.AnalogLineWidth = 3;
         p.colors.DigitalLineWidth = 3;
     }
-    Plot& plot() { return app().plot(); }
-    PictureBox& page() { return *plot().PicData; }
     // Stores a point at the next index.
     void store(double time, const QString& text, int tag = 0)
     {
@@ -56,14 +52,12 @@ struct Fixture : TestApp {
     void live(double t, const QString& line)
     {
         app().mainWindow().tbToolBar->setValue(u"Plot"_qs, 1);
-        app().interpreter().plotStartTimer = 36000;
+        app().plot().time.plotStartTimer = 36000;
         setClockSeconds(36000 + t);
         queue(line);
         for (int i = 0; i < 10 && app().rawdatain().indexOf(u'\r') >= 0; ++i)
             runPass();
     }
-    // Lets the event loop run (the interleave's timer) for a while.
-    static void pump(int ms = 30) { QTest::qWait(ms); }
     void advanceClock(double seconds)
     {
         m_seconds += seconds;
@@ -384,7 +378,7 @@ private slots:
         p.Grid();
         t.live(10, u"100\r"_qs);
         t.live(20, u"120\r"_qs);
-        t->state().redrawMode = 2;
+        t->plot().redrawMode = 2;
         p.data.ptText[1] = u"60"_qs;  // the replay will end elsewhere than the live trace
         p.redraw();
         QVERIFY(p.redrawer().waiting());
@@ -392,8 +386,7 @@ private slots:
         QCOMPARE(t.atValue(25, 125), qint64(0));
         QVERIFY(p.live.handoverPending);
         t.advanceClock(0.25);
-        Fixture::pump();
-        QCOMPARE(p.live.redrawDepth, 0);
+        QTRY_COMPARE(p.live.redrawDepth, 0);
         QCOMPARE(p.live.handoverX, 20.0);
         QCOMPARE(p.live.handoverY, 250.0 - 60);
     }
@@ -419,7 +412,7 @@ private slots:
     {
         Fixture t;
         Plot& p = t.plot();
-        t->state().redrawMode = 1;
+        t->plot().redrawMode = 1;
         p.redrawer().replayResume = 5;
         t.store(20, u"110"_qs);
         t.store(40, u"110"_qs);
@@ -451,7 +444,7 @@ private slots:
     {
         Fixture t;
         Plot& p = t.plot();
-        t->state().redrawMode = 2;
+        t->plot().redrawMode = 2;
         for (int k = 0; k < 25; ++k)
             t.store(1 + k * 4, numText(100 + k));
         t.queue(u"'a\r'b\r"_qs);
@@ -460,25 +453,21 @@ private slots:
         QVERIFY(p.redrawer().waiting());
         QCOMPARE(p.live.redrawDepth, 1);
         QVERIFY(t.atValue(1 + 5 * 4 + 2, 106) != 0);
-        Fixture::pump();
-        QVERIFY(t->rawdatain().isBlank());  // the interpreter ran
+        QTRY_VERIFY(t->rawdatain().isBlank());  // the interpreter ran
         QVERIFY(p.redrawer().waiting());    // the clock has not moved on
         // A redraw asked for meanwhile is dropped.
         p.redraw();
         QCOMPARE(p.live.redrawDepth, 1);
         QCOMPARE(t.status(), u"10:00:00:Refreshing"_qs);
         t.advanceClock(0.25);
-        Fixture::pump();
         // On to point 11, stopped again (the index recorded is that of the point before).
+        QTRY_COMPARE(p.redrawer().replayResume, 10);
         QVERIFY(p.redrawer().waiting());
-        QCOMPARE(p.redrawer().replayResume, 10);
         QCOMPARE(t.atValue(1 + 5 * 4 + 2, 105.5), qint64(0));
         t.advanceClock(0.25);
-        Fixture::pump();
-        QCOMPARE(p.redrawer().replayResume, 21);
+        QTRY_COMPARE(p.redrawer().replayResume, 21);
         t.advanceClock(0.25);
-        Fixture::pump();
-        QVERIFY(!p.redrawer().waiting());
+        QTRY_VERIFY(!p.redrawer().waiting());
         QCOMPARE(p.live.redrawDepth, 0);
         QCOMPARE(p.redrawer().replayResume, 0);
         QCOMPARE(t.status(), QString());
@@ -492,15 +481,14 @@ private slots:
     {
         Fixture t;
         Plot& p = t.plot();
-        t->state().redrawMode = 2;
+        t->plot().redrawMode = 2;
         for (int k = 0; k < 40; ++k)
             t.store(1 + k * 2, u"110"_qs);
         p.redraw();
         p.axis.MaxDataPoints = 5;
         p.ResetPlot();
         t.advanceClock(0.25);
-        Fixture::pump();
-        QCOMPARE(p.live.redrawDepth, 0);
+        QTRY_COMPARE(p.live.redrawDepth, 0);
         QCOMPARE(t.errorLogLines(u"frmmain.Redraw"_qs), 1);
         QCOMPARE(p.redrawer().replayResume, 0);
     }
@@ -510,14 +498,13 @@ private slots:
     {
         Fixture t;
         Plot& p = t.plot();
-        t->state().redrawMode = 3;
+        t->plot().redrawMode = 3;
         t.store(20, u"110"_qs);
         t.store(40, u"110"_qs);
         p.redraw();
         QVERIFY(p.redrawer().waiting());
         t.advanceClock(0.3);
-        Fixture::pump();
-        QCOMPARE(p.live.redrawDepth, 0);
+        QTRY_COMPARE(p.live.redrawDepth, 0);
         QCOMPARE(t->rawdatain().text(), u"\r!REFR\r"_qs);
         QCOMPARE(t.atValue(30, 110), qint64(0));
     }
@@ -528,30 +515,28 @@ private slots:
     {
         Fixture t;
         Plot& p = t.plot();
-        t->state().redrawMode = 2;
+        t->plot().redrawMode = 2;
         for (int k = 0; k < 25; ++k)
             t.store(1 + k * 4, u"110"_qs);
         p.redraw();
         t.advanceClock(0.25);
-        Fixture::pump();
+        QTRY_COMPARE(p.redrawer().replayResume, 10);
         QVERIFY(p.redrawer().waiting());  // at point 11
-        t->state().redrawMode = 4;
-        Fixture::pump();
-        QVERIFY(!p.redrawer().waiting());
+        t->plot().redrawMode = 4;
+        QTRY_VERIFY(!p.redrawer().waiting());
         QCOMPARE(p.live.redrawDepth, 0);
         QCOMPARE(p.redrawer().replayResume, 11);
         QVERIFY(p.redrawer().replayPaused);
         QVERIFY(t.atValue(1 + 15 * 4 + 2, 110) != 0);
         // Resumed in mode 3: no clearing (the mark stays), the rest of the points follow.
         p.PicData->line(10, 100, 60, 100, kRed);
-        t->state().redrawMode = 3;
+        t->plot().redrawMode = 3;
         p.redraw();
         QCOMPARE(t.at(30, 100), qint64(kRed));
         t.advanceClock(0.25);
-        Fixture::pump();
+        QTRY_COMPARE(p.redrawer().replayResume, 21);
         t.advanceClock(0.25);
-        Fixture::pump();
-        QCOMPARE(p.live.redrawDepth, 0);
+        QTRY_COMPARE(p.live.redrawDepth, 0);
         QVERIFY(!p.redrawer().replayPaused);
         QCOMPARE(t.atValue(1 + 15 * 4 + 2, 110), qint64(0));
         QCOMPARE(t.at(30, 100), qint64(kRed));
@@ -563,7 +548,7 @@ private slots:
     {
         Fixture t;
         Plot& p = t.plot();
-        t->state().redrawMode = 4;
+        t->plot().redrawMode = 4;
         t.store(20, u"110"_qs);
         t.store(40, u"110"_qs);
         p.redraw();

@@ -1,4 +1,4 @@
-#include "TestApp.h"
+#include "PlotPages.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
@@ -18,17 +18,8 @@ using tw::test::TestApp;
 
 namespace {
 
-struct Fixture : TestApp {
-    Fixture()
-    {
-        setClockSeconds(36000);  // 10:00:00
-        Plot& p = plot();
-        p.PicData->resize(600, 400);
-        p.PicData2->resize(600, 400);
-        check(u"mnuGrid"_qs);
-        check(u"mnuPlotData"_qs);
-    }
-    Plot& plot() { return app().plot(); }
+struct Fixture : tw::test::PlotPages {
+    Fixture() { setClockSeconds(36000); }  // 10:00:00
     // Fills the store with n analog points.
     void fill(int n)
     {
@@ -170,7 +161,7 @@ private slots:
         QFETCH(bool, history);
         Fixture t;
         Plot& p = t.plot();
-        Interpreter& in = t->interpreter();
+        TimeBase& in = p.time;
         const QDateTime old(QDate(2020, 1, 2), QTime(3, 4, 5));
         p.time.plotStartStamp = old;
         p.time.realTimeBase = old;
@@ -215,7 +206,7 @@ private slots:
         t.setClockSeconds(nextLine);
         t.queue(u"'y\r"_qs);
         t.runPass();
-        QCOMPARE(t->interpreter().lineTime, expected);
+        QCOMPARE(t->plot().time.lineTime, expected);
     }
 
     void channelStatistics_data()
@@ -319,7 +310,7 @@ private slots:
         Fixture t;
         Plot& p = t.plot();
         t->mainWindow().tbToolBar->setValue(u"Plot"_qs, 1);
-        t->interpreter().plotStartTimer = 36000;
+        t->plot().time.plotStartTimer = 36000;
         p.Grid();
         auto line = [&](double clock, const QString& text) {
             t.setClockSeconds(clock);

@@ -29,7 +29,7 @@ struct PlotFixture : TestApp {
         p.scale.TimeMax = 10;
         check(QStringLiteral("mnuPlotData"));
         setPlotButton(true);
-        app().interpreter().plotStartTimer = kStart;
+        app().plot().time.plotStartTimer = kStart;
     }
     Plot& plot() { return app().plot(); }
     PlotDataBuffer& data() { return app().plot().data; }

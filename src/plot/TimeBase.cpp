@@ -1,0 +1,48 @@
+#include "plot/TimeBase.h"
+
+#include "core/TextNum.h"
+
+#include <cmath>
+
+namespace tw {
+
+double TimeBase::elapsedAt(double clockSeconds) const
+{
+    return std::floor((clockSeconds + dayOffset - plotStartTimer) * 100.0 + 1e-6) / 100.0;
+}
+
+QString TimeBase::stampText(const Clock::Reading& now)
+{
+    const qint64 second = now.date.toJulianDay() * 86400 + now.msecs / 1000;
+    if (second != m_stampSecond) {
+        m_stampSecond = second;
+        const QTime time = QTime::fromMSecsSinceStartOfDay(now.msecs);
+        m_stampText = formatDateTime(QDateTime(now.date, time), u"mm/dd/yyyy") + u' ' + longTime(time);
+    }
+    return m_stampText;
+}
+
+QString TimeBase::chanTimeText(const Clock& clock)
+{
+    if (historyMode) {
+        const double serial =
+            dateSerial(realTimeBase.isValid() ? realTimeBase : QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+        return formatDateTime(serialToDateTime(serial + lineTime / 86400.0), u"mm/dd/yy hh:mm:ss")
+               + format(lineTime - vbInt(lineTime), u".00");
+    }
+    return stampText(clock.reading());
+}
+
+QString TimeBase::pointStamp() const { return lineStamp + format(lineTime - vbInt(lineTime), u".00"); }
+
+const QString& TimeBase::analogStamp()
+{
+    if (m_analogStampStart != plotStartTimer || m_analogStampBase != lineStamp) {
+        m_analogStampBase = lineStamp;
+        m_analogStampStart = plotStartTimer;
+        m_analogStamp = lineStamp + format(plotStartTimer - vbInt(plotStartTimer), u".00");
+    }
+    return m_analogStamp;
+}
+
+}  // namespace tw

@@ -1,0 +1,179 @@
+// The sink of device data: every value that reaches the plot is stored, counted and drawn
+// here, whichever road brought it (the data lines, the channel keyword, the redraw's replay
+// uses the same geometry). A plotted value paints only its own segment.
+
+#include "plot/Plot.h"
+#include "plot/TraceGeometry.h"
+
+#include "core/App.h"
+#include "core/RunError.h"
+#include "core/MainWindow.h"
+#include "core/TextNum.h"
+
+#include <QAction>
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+namespace tw {
+
+namespace {
+
+// The point flags of channel values.
+const QString& channelFlag(int channel)
+{
+    static const std::array<QString, 10> flags = {
+        QStringLiteral("A0"), QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3"), QStringLiteral("A4"),
+        QStringLiteral("A5"), QStringLiteral("A6"), QStringLiteral("A7"), QStringLiteral("A8"), QStringLiteral("A9")};
+    return flags[size_t(channel)];
+}
+
+// A bit character: 1 when its numeric value is 1 or more, 0 otherwise (letters, blanks...).
+int bitOf(QChar c) { return val(QStringView(&c, 1)) >= 1 ? 1 : 0; }
+
+}  // namespace
+
+// ------------------------------------------------------------------------------ geometry
+
+TraceGeometry TraceGeometry::of(Plot& plot)
+{
+    TraceGeometry g;
+    g.lo = plot.LogC(plot.scale.AnalogMin);
+    g.hi = plot.LogC(plot.scale.AnalogMax);
+    return g;
+}
+
+double TraceGeometry::clampBetween(double y) const { return std::clamp(y, std::min(lo, hi), std::max(lo, hi)); }
+
+double TraceGeometry::laneHeight(Plot& plot)
+{
+    const double n = plot.isLogY() ? 16 : plot.axis.AnalogGridLines;
+    if (n == 0)
+        throw RunError(RunError::DivisionByZero);
+    const TraceGeometry g = of(plot);
+    return (g.hi - g.lo) / n;
+}
+
+// ------------------------------------------------------------------------------ the sink
+
+const Plot::TraceSwitches& Plot::traceSwitches() const
+{
+    if (!m_traceSwitches.analog) {
+        MainWindow& w = m_app.mainWindow();
+        m_traceSwitches = {w.menuItem(QStringLiteral("mnuAnalog")), w.menuItem(QStringLiteral("mnuDigital")),
+                           w.menuItem(QStringLiteral("mnuSquareDig"))};
+    }
+    return m_traceSwitches;
+}
+
+void Plot::storePoint(const QString& text, double t, const QString& flag, const QString& stampText,
+                      std::optional<int> tag)
+{
+    const size_t k = data.nextSlot();
+    data.ptText[k] = text;
+    if (tag)
+        data.ptTag[k] = *tag;
+    data.ptTime[k] = t;
+    data.setFlag(int(k), flag);
+    data.ptStamp[k] = stampText;
+    data.advance(axis.MaxDataPoints);
+}
+
+void Plot::storeChannelPoint(int channel, const QString& text, double t, const QString& stampText)
+{
+    storePoint(text, t, channelFlag(channel), stampText, channel);
+}
+
+void Plot::countChannel(size_t channel, double value)
+{
+    stats.record(channel, value, [this] { return time.chanTimeText(m_app.clock()); });
+}
+
+void Plot::recordAnalog(double value, double t, const QString& stampText)
+{
+    PictureBox* surface = drawSurface;
+    const int width = int(roundHalfEven(colors.AnalogLineWidth));
+    surface->setDrawWidth(width);
+
+    countChannel(0, value);
+    live.ValuesSum += value;
+    live.ValuesCount += 1;
+
+    const TraceGeometry g = TraceGeometry::of(*this);
+    double logged = value;  // a value at or below 0 on a logarithmic scale is replaced here
+    double y = g.flip(LogC(logged));
+    const double x = t;
+    if (live.handoverPending && live.redrawDepth == 0) {
+        live.lastAnalogY = live.handoverY;
+        live.lastAnalogTime = live.handoverX;
+        live.handoverPending = false;
+    }
+    if (live.analogRestart) {
+        live.lastAnalogTime = x;
+        live.lastAnalogY = y;
+        live.analogRestart = false;
+    }
+    if (TraceGeometry::visible(scale, x, TraceGeometry::Edges::OpenClosed)) {
+        y = g.limit(y);
+        live.lastAnalogY = g.limit(live.lastAnalogY);
+        if (traceSwitches().analog->isChecked()) {
+            surface->setDrawWidth(width);
+            surface->line(live.lastAnalogTime, live.lastAnalogY, x, y, colors.AnalogColor);
+        }
+    }
+    live.lastAnalogTime = x;
+    live.lastAnalogY = y;
+    live.observe(logged);
+    storeChannelPoint(0, numText(value), t, stampText);
+}
+
+void Plot::channelSegment(size_t channel, double x1, double v1, double x2, double v2, ColorRef colour)
+{
+    const TraceGeometry g = TraceGeometry::of(*this);
+    const double m = axis.AnalogMultiplier;
+    const double y1 = g.limit(g.flip(m * v1));
+    const double y2 = g.limit(g.flip(m * v2));
+    if (TraceGeometry::segmentVisible(scale, x1, x2) && ChannelVisible[channel] && traceSwitches().analog->isChecked())
+        drawSurface->line(x1, y1, x2, y2, colour);
+}
+
+void Plot::recordDigital(const QString& text, double t, const QString& stampText)
+{
+    PictureBox* surface = drawSurface;
+    surface->setDrawWidth(int(roundHalfEven(colors.DigitalLineWidth)));
+    storePoint(text, t, QStringLiteral("D"), stampText);
+
+    const QString bits = text.mid(1);
+    const QString& prev = live.PrevDigitalBits;
+    if (!bits.isEmpty()) {
+        const TraceSwitches& sw = traceSwitches();
+        const double lane = TraceGeometry::laneHeight(*this);
+        const TraceGeometry g = TraceGeometry::of(*this);
+        const bool show = sw.digital->isChecked() && TraceGeometry::visible(scale, t, TraceGeometry::Edges::Closed);
+        const bool square = sw.square->isChecked();
+        const ColorRef colour = colors.DigitalColor;
+        for (qsizetype i = 1; i <= bits.size(); ++i) {
+            const int now = bitOf(bits.at(i - 1));
+            const int old = prev.isEmpty() ? now : (i <= prev.size() ? bitOf(prev.at(i - 1)) : 0);
+            const double yNew = g.laneY(int(i), now, lane);
+            const double yOld = g.laneY(int(i), old, lane);
+            if (!live.lastDigitalTime || live.digitalRestart) {
+                live.lastDigitalTime = t;
+                live.digitalRestart = false;
+            }
+            if (!show)
+                continue;
+            if (square) {
+                surface->line(*live.lastDigitalTime, yOld, t, yOld, colour);
+                surface->line(t, yOld, t, yNew, colour);
+            } else {
+                surface->line(*live.lastDigitalTime, yOld, t, yNew, colour);
+            }
+        }
+    }
+    live.PrevDigitalBits = bits;
+    live.digitalBits = bits;
+    live.lastDigitalTime = t;
+}
+
+}  // namespace tw

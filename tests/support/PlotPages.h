@@ -1,0 +1,24 @@
+#pragma once
+// A program instance whose two plot pages are 600 x 400 pixels, with "Plot Data" and the grid
+// switched on: the start of the plot tests that draw on the pages.
+
+#include "TestApp.h"
+#include "core/MainWindow.h"
+#include "plot/Plot.h"
+
+namespace tw::test {
+
+struct PlotPages : TestApp {
+    PlotPages()
+    {
+        Plot& p = plot();
+        p.PicData->resize(600, 400);
+        p.PicData2->resize(600, 400);
+        check(QStringLiteral("mnuPlotData"));
+        check(QStringLiteral("mnuGrid"));
+    }
+    Plot& plot() { return app().plot(); }
+    PictureBox& page() { return *plot().PicData; }
+};
+
+}  // namespace tw::test
