@@ -3,6 +3,7 @@
 #include "core/App.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
+#include "files/PlotFiles.h"
 #include "interpreter/Interpreter.h"
 #include "macro/MacroEngine.h"
 #include "link/LinkOptions.h"
@@ -266,6 +267,50 @@ void benchExpansion(const char* name, qint64 budgetMs)
     refillRate(name, *b.app, text, 200 * 5, budgetMs);
 }
 
+// A plot file of n stored points: the time to save it, to read its bytes and split them into
+// lines (the floor any reader pays), and to reopen it with `OpenPlot`. Milliseconds each.
+void benchPlotFile(int n)
+{
+    BenchApp b;
+    tw::Plot& p = b.app->plot();
+    p.axis.MaxDataPoints = n + 100;
+    tw::PlotDataBuffer& d = p.data;
+    d.reset(n + 100);
+    for (int k = 0; k < n; ++k) {
+        const size_t i = size_t(k);
+        d.ptFlag[i] = QStringLiteral("A") + QString::number(k % 3);
+        d.ptStamp[i] = QStringLiteral("05/31/24 14:02:09.25");
+        d.ptTime[i] = k * 0.01;
+        d.ptText[i] = tw::numText(double((k * 7) % 2500) / 10.0);
+        d.ptTag[i] = k % 3;
+    }
+    d.DatPointer = n;
+    const QString path = b.dir.path() + QStringLiteral("/prog/Data/bench.plt");
+    QElapsedTimer clock;
+    clock.start();
+    b.app->plotFiles().SavePlot(path);
+    report("plot_file_save_ms_1M_points", clock.nsecsElapsed() / 1e6, "ms");
+
+    clock.restart();
+    qsizetype lines = 0;
+    {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly)) {
+            const QString text = tw::fromBytes(f.readAll());
+            const QStringList split = text.split(QStringLiteral("\r\n"));
+            lines = split.size();
+        }
+    }
+    report("plot_file_read_split_ms_1M_points", clock.nsecsElapsed() / 1e6, "ms");
+
+    b.app->mainWindow().CommonDialog1.FileName = path;
+    clock.restart();
+    b.app->mainWindow().OpenPlot();
+    report("plot_file_open_ms_1M_points", clock.nsecsElapsed() / 1e6, "ms");
+    if (b.app->plot().data.DatPointer != n || lines < n)
+        std::printf("plot_file_open_points_mismatch %d\n", b.app->plot().data.DatPointer);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -295,6 +340,8 @@ int main(int argc, char** argv)
         benchExpansion("expansion_lines_per_s", 1000);
     if (wanted("bare_parse_lines_per_s_3ch"))
         benchBareParse("bare_parse_lines_per_s_3ch", 3, 500);
+    if (wanted("plot_file"))
+        benchPlotFile(1000000);
     std::fflush(stdout);
     return 0;
 }

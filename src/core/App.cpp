@@ -16,6 +16,7 @@
 #include "drawing/Drawing.h"
 #include "files/Logs.h"
 #include "ui/MessagesWindow.h"
+#include "files/PlotFiles.h"
 #include "ui/LogWindow.h"
 #include "ui/Splash.h"
 
@@ -56,6 +57,7 @@ App::App(const AppConfig& cfg)
     m_messages = std::make_unique<MessagesWindow>();
     m_main->hooks.unloadForm.insert(QStringLiteral("frmMsgs"), [this] { m_messages->hide(); });
     m_logs = std::make_unique<Logs>(*this);
+    m_plotFiles = std::make_unique<PlotFiles>(*this);
 }
 
 App::~App()
@@ -63,6 +65,7 @@ App::~App()
     // The logs close their file and take their hooks back while the parts they hooked exist.
     m_logs.reset();
     // The interpreter and the plot reach the link while they go; the link goes after them.
+    m_plotFiles.reset();
     m_interpreter.reset();
     m_drawing.reset();
     m_plot.reset();

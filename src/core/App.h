@@ -33,6 +33,7 @@ class SecretStore;
 class Sound;
 class Logs;
 class MessagesWindow;
+class PlotFiles;
 
 struct AppConfig {
     PathConfig paths;
@@ -90,6 +91,8 @@ public:
     Logs& logs() { return *m_logs; }
     // The messages window `frmMsgs`.
     MessagesWindow& messages() { return *m_messages; }
+    // Plot files: the writer, the reader and the settings text.
+    PlotFiles& plotFiles() { return *m_plotFiles; }
 
 private:
     Paths m_paths;
@@ -113,6 +116,7 @@ private:
     std::unique_ptr<Interpreter> m_interpreter;
     std::unique_ptr<MessagesWindow> m_messages;
     std::unique_ptr<Logs> m_logs;
+    std::unique_ptr<PlotFiles> m_plotFiles;
 };
 
 }  // namespace tw

@@ -113,6 +113,7 @@ MainWindow::MainWindow(App& app) : m_app(app)
     PbarPoints = makeBar("PbarPoints");
     PbarQue = makeBar("PbarQue");
     buildLayoutWidgets();
+    wirePlotFileCommands();
     resize(6500 / 15, 6500 / 15);
 }
 
@@ -571,7 +572,6 @@ void MainWindow::Form_MouseUp(int button, int shift)
 // --- Call points of subsystems built elsewhere ------------------------------------------------
 
 void MainWindow::ResetPlot() { m_app.plot().ResetPlot(); }
-void MainWindow::OpenPlot() {}
 void MainWindow::redraw() { m_app.plot().redraw(); }
 void MainWindow::mnuPlotData_Click()
 {

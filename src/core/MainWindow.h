@@ -142,6 +142,9 @@ public:
     void mnuShowMenu_Click();
     void mnuShowStatus_Click();
     void mnuMacButtonRun_Click(int index);
+    // "&Save Plot" and "&Open Plot" (menu and toolbar).
+    void mnuFileSavePlot_Click();
+    void mnuOpenPlot_Click();
 
     // --- Layout -----------------------------------------------------------------------------
     // The resize event: keeps the aspect ratio and arms the debounce timer.
@@ -221,6 +224,7 @@ private:
     void layoutStep(const QString& procName);
     void syncMenuBar();
     void buildLayoutWidgets();
+    void wirePlotFileCommands();
 
     App& m_app;
     QWidget* m_plotArea = nullptr;

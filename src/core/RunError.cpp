@@ -38,9 +38,10 @@ constexpr Entry kTable[] = {
     {RunError::PortOpenFailed, 8012, "Port Open Failed"},
     {RunError::PortNotOpen, 8018, "Operation valid only when the port is open"},
     {RunError::InputPastEndOfFile, 62, "Input past end of file"},
+    {RunError::PathNotFound, 76, "Path not found"},
 };
 
-static_assert(std::size(kTable) == RunError::InputPastEndOfFile + 1, "one table entry per kind");
+static_assert(std::size(kTable) == RunError::PathNotFound + 1, "one table entry per kind");
 
 constexpr bool inOrder()
 {

@@ -40,6 +40,7 @@ public:
         PortNotOpen,
         // File reads.
         InputPastEndOfFile,
+        PathNotFound,
     };
 
     explicit RunError(Kind kind) : std::runtime_error(describe(kind)), m_kind(kind) {}

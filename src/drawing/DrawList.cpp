@@ -5,6 +5,8 @@
 #include "drawing/DrawKeywords.h"
 #include "drawing/Drawing.h"
 
+#include <algorithm>
+
 namespace tw {
 
 QString DrawList::entry(int i) const
@@ -29,6 +31,13 @@ void DrawList::DELL()
 {
     if (m_count > 0)
         --m_count;
+}
+
+void DrawList::restore(const QStringList& entries, int count)
+{
+    for (int i = 0; i < entries.size() && i < kSlots; ++i)
+        m_entries[size_t(i)] = entries[i];
+    m_count = std::clamp(count, 0, kSlots - 1);
 }
 
 QStringList DrawList::replayed() const

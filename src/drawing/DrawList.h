@@ -26,6 +26,9 @@ public:
     void clear();
     // "DELL": one entry fewer replayed, not below none; the entry itself stays.
     void DELL();
+    // A kept list put back whole (an older plot file): entries 0 upwards and the count. Slots
+    // beyond the entries keep what they held.
+    void restore(const QStringList& entries, int count);
     // Entries 0 to DrawListCount - 1, the ones the grid replays.
     QStringList replayed() const;
 

@@ -4,7 +4,10 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QDesktopServices>
+#include <QFileDialog>
 #include <QInputDialog>
+#include <QUrl>
 #include <QLineEdit>
 #include <QMessageBox>
 
@@ -61,6 +64,38 @@ QString Dialogs::inputBox(const QString& prompt, const QString& defaultAnswer, c
     const QString t = title.isEmpty() ? SettingsStore::titleApp() : title;
     const QString answer = QInputDialog::getText(nullptr, t, prompt, QLineEdit::Normal, defaultAnswer, &ok);
     return ok ? answer : QString();
+}
+
+QString Dialogs::fileDialog(bool save, const QString& startName, const QString& filter, const QString& suffix)
+{
+    if (m_chooser)
+        return m_chooser(save, startName);
+    QFileDialog dlg(nullptr, SettingsStore::titleApp(), startName, filter);
+    dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dlg.setDefaultSuffix(suffix);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return {};
+    return dlg.selectedFiles().constFirst();
+}
+
+QString Dialogs::getSaveFileName(const QString& startName, const QString& filter, const QString& suffix)
+{
+    return fileDialog(true, startName, filter, suffix);
+}
+
+QString Dialogs::getOpenFileName(const QString& startName, const QString& filter, const QString& suffix)
+{
+    return fileDialog(false, startName, filter, suffix);
+}
+
+void Dialogs::openDocument(const QString& path)
+{
+    if (m_opener) {
+        m_opener(path);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 }  // namespace tw

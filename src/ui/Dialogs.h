@@ -42,8 +42,24 @@ public:
     using FileAnswerer = std::function<QString(const QString& startName)>;
     QString openFileName(const QString& startName, const QStringList& filters, const QString& defaultSuffix);
     void setFileAnswerer(FileAnswerer a) { m_fileAnswerer = std::move(a); }
+    // File dialogs: the chosen file, empty when cancelled. A save dialog asks before
+    // replacing an existing file and adds `suffix` to a name without one. `filter` is in the
+    // file dialog's form ("Plots (*.plt);;All Files (*)"). Tests install a chooser.
+    using FileChooser = std::function<QString(bool save, const QString& startName)>;
+    QString getSaveFileName(const QString& startName, const QString& filter, const QString& suffix);
+    QString getOpenFileName(const QString& startName, const QString& filter, const QString& suffix);
+    void setFileChooser(FileChooser c) { m_chooser = std::move(c); }
+
+    // Opens a document with the program the system associates with it; tests install an opener.
+    using Opener = std::function<void(const QString& path)>;
+    void openDocument(const QString& path);
+    void setOpener(Opener o) { m_opener = std::move(o); }
 
 private:
+    QString fileDialog(bool save, const QString& startName, const QString& filter, const QString& suffix);
+
+    FileChooser m_chooser;
+    Opener m_opener;
 
     Recorder m_recorder;
     Answerer m_answerer;

@@ -20,6 +20,7 @@ void registerRunControlInstructions(App& app, KeywordTable& table);   // CLXY ..
 void registerWindowInstructions(App& app, KeywordTable& table);       // VSBL SHOW ... TITL
 void registerMacroInstructions(App& app, KeywordTable& table);        // MACS ... MATH
 void registerFileInstructions(App& app, KeywordTable& table);         // SECR ... DELD
+void registerPlotFileInstructions(App& app, KeywordTable& table);  // SAVP
 void registerPrintInstructions(App& app, KeywordTable& table);        // JPGQ ... DPRN
 
 }  // namespace tw

@@ -1,0 +1,270 @@
+// Plot files of the layouts before "Ver 3.0": fixed records of values. The file is read whole
+// and checked first, so that a file that ends early or cannot be stored leaves the current plot
+// as it was; then its values are applied to the plot, the options and the menus.
+
+#include "core/App.h"
+#include "core/MainWindow.h"
+#include "core/TextNum.h"
+#include "drawing/Drawing.h"
+#include "files/PlotFileInput.h"
+#include "files/PlotFiles.h"
+#include "link/OptionsDialog.h"
+#include "plot/Plot.h"
+#include "ui/StatusPanels.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace tw {
+
+namespace {
+
+struct LegacyPoint {
+    QString flag, stamp, text;
+    double time = 0;
+};
+
+struct LegacyPlot {
+    // Leading items.
+    std::optional<QString> observedMin, observedMax, aunits, rightGap, topGap;
+    // Header.
+    double maxPoints = 0;
+    double pointCount = 0;
+    double timeDivisor = 1;
+    QString xLabel;
+    std::array<QString, 5> scales;
+    QStringList values;
+    bool hasLook = false;  // colours, widths, grid lines
+    std::array<double, 6> colors{};
+    std::array<double, 3> widths{};
+    std::array<double, 2> gridLines{};
+    bool hasArea = false;  // area, switches, display
+    double areaMode = 0;
+    QString start;
+    std::array<bool, 2> switches{};
+    std::array<bool, 5> display{};
+    std::vector<LegacyPoint> points;
+    bool hasDrawings = false;
+    int drawCount = 0;
+    QStringList drawings;
+    QStringList messages;
+};
+
+// A switch item: "#TRUE#" / "#FALSE#", the words in any case, or a number (not 0 is true).
+bool switchItem(const QString& s)
+{
+    const QString t = trim(s).toUpper();
+    if (t == QLatin1String("#TRUE#"))
+        return true;
+    if (t == QLatin1String("#FALSE#"))
+        return false;
+    const auto b = toBool(t);
+    if (!b)
+        throw RunError(RunError::TypeMismatch);
+    return *b;
+}
+
+LegacyPlot parse(const QString& version, const QString& text)
+{
+    PlotFileInput in(text);
+    in.item();  // the version
+    LegacyPlot p;
+    const bool v09 = version == QLatin1String("Ver 0.9");
+    const bool v096 = version == QLatin1String("Ver 0.96");
+    const bool v100 = version == QLatin1String("Ver 1.00");
+    const bool v110 = version == QLatin1String("Ver 1.10");
+    const bool early = v09 || v096 || v100 || v110;
+    const bool v120 = version == QLatin1String("Ver 1.20");
+
+    if (!early && !v120) {
+        if (version == QLatin1String("Ver 1.30")) {
+            p.rightGap = in.item();
+        } else if (version == QLatin1String("Ver 1.50")) {
+            p.aunits = in.item();
+            p.rightGap = in.item();
+        } else {
+            p.observedMin = in.item();
+            p.observedMax = in.item();
+            p.aunits = in.item();
+            p.rightGap = in.item();
+            if (version == QLatin1String("Ver 2.20"))
+                p.topGap = in.item();
+        }
+    }
+    p.maxPoints = val(in.item());
+    if (v09) {
+        for (int i = 0; i < 3; ++i)
+            in.item();
+    } else {
+        p.pointCount = val(in.item());
+        in.item();
+    }
+    p.timeDivisor = val(in.item());
+    p.xLabel = in.item();
+    for (QString& s : p.scales)
+        s = in.item();
+    for (int i = 0; i < 5; ++i)
+        p.values << in.item();
+    if (!(early && !v110)) {
+        p.hasLook = true;
+        for (double& c : p.colors)
+            c = val(in.item());
+        for (double& w : p.widths)
+            w = val(in.item());
+        for (double& g : p.gridLines)
+            g = val(in.item());
+    }
+    if (!early) {
+        p.hasArea = true;
+        p.areaMode = val(in.item());
+        p.start = in.item();
+        for (bool& s : p.switches)
+            s = switchItem(in.item());
+        for (bool& d : p.display)
+            d = switchItem(in.item());
+    }
+    if (v09) {
+        // Point rows that this layout does not use.
+        while (!in.atEnd()) {
+            const bool endRow = val(in.item()) == -1;
+            for (int i = 0; i < 3; ++i)
+                in.item();
+            if (endRow)
+                break;
+        }
+    } else {
+        // Every point must fit the store the file asks for.
+        const double highest = (v096 || v100 || v110) ? p.maxPoints + 1 : p.maxPoints;
+        if (p.pointCount > highest || p.pointCount > 2147483646.0)
+            throw RunError(RunError::SubscriptOutOfRange);
+        for (double i = 0; i <= p.pointCount; ++i) {
+            LegacyPoint pt;
+            if (!v096) {
+                pt.flag = in.item().leftJustified(3, u' ', true);
+                pt.stamp = in.item();
+            }
+            pt.time = val(in.item());
+            pt.text = in.item();
+            p.points.push_back(std::move(pt));
+        }
+        p.hasDrawings = true;
+        const double k = val(in.item());
+        if (k > DrawList::kSlots - 1)
+            throw RunError(RunError::SubscriptOutOfRange);
+        p.drawCount = int(k);
+        for (int i = 0; i <= p.drawCount; ++i)
+            p.drawings << in.item();
+    }
+    while (!in.atEnd())
+        p.messages << in.line().toString();
+    return p;
+}
+
+}  // namespace
+
+void PlotFiles::openLegacy(const QString& version, const QString& text)
+{
+    const LegacyPlot p = parse(version, text);
+    MainWindow& mw = m_app.mainWindow();
+    ProgramState& st = m_app.state();
+    OptionsDialog& opt = m_app.options();
+    Plot& plot = m_app.plot();
+    mw.newplot();
+
+    if (p.aunits)
+        st.Aunits = *p.aunits;
+    if (p.rightGap)
+        st.rightGraphicsGap = val(*p.rightGap);
+    if (p.topGap)
+        plot.topGap = switchItem(*p.topGap);
+    if (p.hasLook) {
+        PlotColors& c = plot.colors;
+        c.GridColor = ColorRef(p.colors[0]);
+        c.AnalogColor = ColorRef(p.colors[1]);
+        c.DigitalColor = ColorRef(p.colors[2]);
+        c.PlotBackColor = ColorRef(p.colors[3]);
+        c.TextColor = ColorRef(p.colors[4]);
+        c.MinorGridColor = ColorRef(p.colors[5]);
+        c.AnalogLineWidth = p.widths[0];
+        c.DigitalLineWidth = p.widths[1];
+        c.GridLineWidth = p.widths[2];
+        plot.axis.AnalogGridLines = p.gridLines[0];
+        plot.axis.TimeGridLines = p.gridLines[1];
+        MainWindow::setBackColor(opt.PicColorBack, c.PlotBackColor);
+        MainWindow::setBackColor(opt.picColorText, c.TextColor);
+        MainWindow::setBackColor(opt.picColorGrid, c.GridColor);
+        MainWindow::setBackColor(opt.picColormGrid, c.MinorGridColor);
+        MainWindow::setBackColor(opt.PicColorAnalog, c.AnalogColor);
+        MainWindow::setBackColor(opt.PicColorDigital, c.DigitalColor);
+        opt.cboAWidth->setCurrentIndex(int(c.AnalogLineWidth) - 1);
+        opt.cboDWidth->setCurrentIndex(int(c.DigitalLineWidth) - 1);
+        opt.cboGridWidth->setCurrentIndex(int(c.GridLineWidth) - 1);
+        opt.txtALines->setText(numText(plot.axis.AnalogGridLines));
+        opt.txtTLines->setText(numText(plot.axis.TimeGridLines));
+    }
+    if (p.hasArea) {
+        plot.PlotAreaMode = p.areaMode;
+        mw.setChecked(QStringLiteral("mnuRealTime"), p.switches[0]);
+        mw.setChecked(QStringLiteral("mnuLogY"), p.switches[1]);
+        mw.setChecked(QStringLiteral("mnuAnalog"), p.display[0]);
+        mw.setChecked(QStringLiteral("mnuDigital"), p.display[1]);
+        mw.setChecked(QStringLiteral("mnuDrawing"), p.display[2]);
+        mw.setChecked(QStringLiteral("mnuValues"), p.display[3]);
+        mw.setChecked(QStringLiteral("mnuGrid"), p.display[4]);
+        if (p.switches[0])
+            OptionsDialog::setValue(opt.chkRealTime, 1);
+        if (p.switches[1])
+            OptionsDialog::setValue(opt.chkLogY, 1);
+        if (p.areaMode == 1) {
+            mw.setChecked(QStringLiteral("mnuArea1"), false);
+            mw.setChecked(QStringLiteral("mnuArea2"), true);
+        }
+    }
+    // Files of the earliest layouts stored the highest index, not the count.
+    const bool countsIndex = !p.hasArea;
+    plot.axis.MaxDataPoints = countsIndex ? p.maxPoints + 1 : p.maxPoints;
+    opt.txtMaxDataPoints->setText(numText(plot.axis.MaxDataPoints));
+    plot.axis.TimeDivisor = p.timeDivisor;
+    plot.axis.XAxisLabel = p.xLabel;
+    mw.ResetPlot();
+
+    PlotDataBuffer& data = plot.data;
+    if (p.hasArea)
+        plot.time.plotStartStamp = trim(p.start).isEmpty() ? QDateTime() : serialToDateTime(val(p.start));
+    if (!p.points.empty())
+        data.DatPointer = int(p.pointCount);
+    if (p.observedMin)
+        plot.live.observedMin = toNumber(*p.observedMin);
+    if (p.observedMax)
+        plot.live.observedMax = toNumber(*p.observedMax);
+    plot.scale.AnalogMin = val(p.scales[0]);
+    plot.scale.AnalogMax = val(p.scales[1]);
+    plot.scale.TimeMin = val(p.scales[2]);
+    plot.scale.TimeMax = val(p.scales[3]);
+    if (QLabel* panel3 = mw.sbStatusBar->panel(3))
+        panel3->setText(p.scales[4]);
+    if (hooks.showValueBoxes)
+        hooks.showValueBoxes(p.values);
+    for (size_t i = 0; i < p.points.size() && data.holds(int(i)); ++i) {
+        const LegacyPoint& pt = p.points[i];
+        data.ptFlag[i] = pt.flag;
+        data.ptStamp[i] = pt.stamp;
+        data.ptTime[i] = pt.time;
+        data.ptText[i] = pt.text;
+    }
+    if (p.hasDrawings)
+        m_app.drawing().list.restore(p.drawings, p.drawCount);
+    if (hooks.clearMessages)
+        hooks.clearMessages();
+    if (hooks.addMessage)
+        for (const QString& m : p.messages)
+            hooks.addMessage(m);
+    if (version == QLatin1String("Ver 0.9") || version == QLatin1String("Ver 0.96"))
+        mw.redraw();
+}
+
+}  // namespace tw

@@ -1,0 +1,328 @@
+// The plot file writer `SavePlot` and the reader `OpenPlot` of the current layout ("Ver 3.0").
+
+#include "files/PlotFiles.h"
+
+#include "core/App.h"
+#include "core/MainWindow.h"
+#include "core/TextNum.h"
+#include "drawing/Drawing.h"
+#include "files/PlotFileInput.h"
+#include "interpreter/Interpreter.h"
+#include "link/OptionsDialog.h"
+#include "plot/Plot.h"
+#include "ui/Dialogs.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QSaveFile>
+#include <QSet>
+#include <algorithm>
+#include <climits>
+
+namespace tw {
+
+namespace {
+
+const QString kOpenProc = QStringLiteral("frmmain.OpenPlot");
+
+// The hourglass while a file is written or read.
+struct BusyCursor {
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+// A text item of a write record: quoted as it stands; an empty text is written as nothing.
+void textItem(QString& out, const QString& s)
+{
+    if (s.isEmpty())
+        return;
+    out += u'"';
+    out += s;
+    out += u'"';
+}
+
+// The instructions the settings text writes in its plot-file form, and the two object-area
+// sizes: the only instructions a plot file may run.
+const QSet<QString>& plotFileKeywords()
+{
+    static const QSet<QString> keys = [] {
+        QSet<QString> s;
+        for (const char* k : {"DEFS", "SPAN", "TMAX", "TMIN", "XLBL", "TDIV", "YLBL", "AMUL", "PNTS", "MAXS",
+                              "MAXT", "SQRD", "AMSK", "CMMR", "SHFT", "TITL", "FLSH", "FAMT", "SAMT", "PAMT",
+                              "RTIM", "GRID", "LOGY", "PMOD", "RGAP", "TGAP", "BIMG", "DISP", "LBLD", "SETD",
+                              "AWTH", "BUTC", "PPER", "APER"})
+            s.insert(QLatin1String(k));
+        return s;
+    }();
+    return keys;
+}
+
+}  // namespace
+
+PlotFiles::PlotFiles(App& app) : m_app(app)
+{
+    // The automatic save at the maximum names its file in CommonDialog1 first.
+    app.plot().hooks.SavePlot = [this] { SavePlot(m_app.mainWindow().CommonDialog1.FileName); };
+}
+
+// --- Writer ----------------------------------------------------------------------------------
+
+void PlotFiles::SavePlot(const QString& target)
+{
+    MainWindow& mw = m_app.mainWindow();
+    ProgramState& st = m_app.state();
+    mw.statusReport(QStringLiteral("Saving Plot"), false);
+    const BusyCursor busy;
+
+    const QString path = m_app.paths().toNative(target);
+    // Written aside and put in place at the end: a failed save leaves the old file as it was.
+    QSaveFile file(path);
+    if (QFileInfo(path).exists() && !QFileInfo(path).isWritable())
+        throw RunError(RunError::PermissionDenied);
+    if (!file.open(QIODevice::WriteOnly)) {
+        const QString dataDir = m_app.paths().programDir() + QStringLiteral("Data");
+        const QString existing = Paths::resolveCase(dataDir);
+        if (QFileInfo::exists(existing) || !QDir().mkdir(dataDir) || !file.open(QIODevice::WriteOnly))
+            throw RunError(RunError::PathNotFound);
+    }
+
+    QString out;
+    auto flush = [&] {
+        if (file.write(toBytes(out)) < 0)
+            throw RunError(RunError::DeviceIOError);
+        out.clear();
+    };
+    const QString crlf = QStringLiteral("\r\n");
+    out += QStringLiteral("\"Ver 3.0\"") + crlf;
+    {
+        // The settings and objects texts see that they are built for a plot file.
+        struct SavingFlag {
+            bool& flag;
+            explicit SavingFlag(bool& f) : flag(f) { flag = true; }
+            ~SavingFlag() { flag = false; }
+        } saving(st.Saving);
+        textItem(out, BuildData());
+        out += crlf;
+        if (mw.isChecked(QStringLiteral("mnuForm")) && hooks.BuildObj) {
+            textItem(out, hooks.BuildObj(true));
+            out += crlf;
+        }
+    }
+    const DrawList& list = m_app.drawing().list;
+    for (int i = 0; i <= list.DrawListCount(); ++i) {
+        textItem(out, list.entry(i));
+        out += crlf;
+    }
+    if (hooks.messages)
+        for (const QString& m : hooks.messages()) {
+            textItem(out, QStringLiteral("MSG:") + m);
+            out += crlf;
+        }
+    const Plot& plot = m_app.plot();
+    const PlotDataBuffer& data = plot.data;
+    out += QStringLiteral("STARTDATA:") + crlf;
+    if (plot.time.plotStartStamp.isValid())
+        out += numText(dateSerial(plot.time.plotStartStamp));
+    out += crlf + QString::number(data.DatPointer) + crlf;
+    const int last = std::min(data.DatPointer, data.highestIndex());
+    for (int i = 0; i <= last; ++i) {
+        const size_t k = size_t(i);
+        out += u'"';
+        out += data.ptFlag[k].leftJustified(3, u' ', true);
+        out += QStringLiteral("\",");
+        textItem(out, data.ptStamp[k]);
+        out += u',';
+        out += numText(data.ptTime[k]);
+        out += u',';
+        textItem(out, data.ptText[k]);
+        out += u',';
+        out += QString::number(data.ptTag[k]);
+        out += crlf;
+        if (out.size() > (1 << 20))
+            flush();
+    }
+    flush();
+    if (!file.commit())
+        throw RunError(RunError::DeviceIOError);
+    mw.statusReport(QStringLiteral("Plot Saved"), false);
+}
+
+QString PlotFiles::savpFileName(const QString& param)
+{
+    const QDateTime now = m_app.clock().now();
+    const QString stamp = OptionsDialog::value(m_app.options().chkAppendDT) == 0
+                              ? QString()
+                              : formatDateTime(now, u"mm-dd-yy") + QStringLiteral("_at_")
+                                    + formatDateTime(now, u"hh-mm-ss");
+    QString folder = m_app.paths().programDir();
+    folder.chop(1);
+    folder += QStringLiteral("\\Data\\");
+    const QString p = trim(param);
+    if (p.isEmpty()) {
+        QString name = trim(m_app.state().PlotTitle);
+        if (name.isEmpty())
+            name = QStringLiteral("Untitled");
+        return folder + name + u'_' + stamp + QStringLiteral(".plt");
+    }
+    if (!p.contains(u':'))
+        return folder + p + stamp + QStringLiteral(".plt");
+    return p + stamp + QStringLiteral(".plt");
+}
+
+// --- Reader ----------------------------------------------------------------------------------
+
+bool PlotFiles::lineAllowed(const QString& line) const
+{
+    if (line.isEmpty() || line.startsWith(u'\''))
+        return true;
+    const QChar first = line.at(0);
+    if (first != u'!' && first != u'@')
+        return false;
+    const QString keyword = line.mid(1, 4).toUpper();
+    const bool objectLine = keyword == QLatin1String("POBJ") || line.mid(1, 2).toUpper() == QLatin1String("O ");
+    if (objectLine)
+        return hooks.objectLineAllowed && hooks.objectLineAllowed(line);
+    if (first == u'@')
+        return keyword != QLatin1String("MACR");
+    return plotFileKeywords().contains(keyword);
+}
+
+void PlotFiles::OpenPlot()
+{
+    const QString path = m_app.paths().toNative(m_app.mainWindow().CommonDialog1.FileName);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw RunError(RunError::FileNotFound);
+    const QString text = fromBytes(f.readAll());
+    f.close();
+    const BusyCursor busy;
+    PlotFileInput in(text);
+    const QString version = in.item();
+    if (val(QStringView(version).mid(3)) > 3) {
+        m_app.dialogs().msgBox(QStringLiteral("This plot was saved using a higher version than you are using.\r\n"
+                                              "Please use a newer version of this program."));
+        return;
+    }
+    if (version == QLatin1String("Ver 3.0"))
+        openCurrent(text);
+    else
+        openLegacy(version, text);
+}
+
+namespace {
+
+// One point record, read as one line: the text runs from its opening quote to the quote before
+// the tag, so a text holding a double quote keeps the later records in place.
+void readPoint(PlotDataBuffer& data, int i, QStringView line)
+{
+    PlotFileInput rec(line);
+    const size_t k = size_t(i);
+    data.ptFlag[k] = rec.item().leftJustified(3, u' ', true);
+    data.ptStamp[k] = rec.item();
+    data.ptTime[k] = val(rec.item());
+    QStringView rest = line.mid(rec.position());
+    qsizetype comma;
+    if (rest.size() >= 2 && rest.endsWith(u'"')) {
+        const qsizetype open = rest.lastIndexOf(u'"', rest.size() - 2);
+        comma = open > 0 ? open - 1 : -1;
+    } else {
+        comma = rest.lastIndexOf(u',');
+    }
+    QStringView textPart = comma < 0 ? rest : rest.left(comma);
+    QStringView tagPart = comma < 0 ? QStringView() : rest.mid(comma + 1);
+    textPart = textPart.trimmed();
+    if (textPart.size() >= 2 && textPart.startsWith(u'"') && textPart.endsWith(u'"'))
+        textPart = textPart.mid(1, textPart.size() - 2);
+    data.ptText[k] = textPart.toString();
+    tagPart = tagPart.trimmed();
+    if (tagPart.startsWith(u'"'))
+        tagPart = tagPart.mid(1, tagPart.size() - 2);
+    data.ptTag[k] = tagPart.isEmpty() ? PlotDataBuffer::kNoChannel : int(val(tagPart));
+}
+
+}  // namespace
+
+void PlotFiles::openCurrent(const QString& text)
+{
+    MainWindow& mw = m_app.mainWindow();
+    ProgramState& st = m_app.state();
+    Plot& plot = m_app.plot();
+    PlotDataBuffer& data = plot.data;
+
+    // The header is checked whole before anything changes.
+    PlotFileInput in(text);
+    in.item();
+    QStringList header;
+    bool marker = false;
+    while (!in.atEnd()) {
+        QString l = in.line().toString();
+        l.remove(u'"');
+        if (l == QLatin1String("STARTDATA:")) {
+            marker = true;
+            break;
+        }
+        header << l;
+    }
+    if (!marker)
+        throw RunError(RunError::InputPastEndOfFile);
+
+    mw.newplot();
+    struct RedrawsOff {
+        bool& flag;
+        explicit RedrawsOff(bool& f) : flag(f) { flag = false; }
+        ~RedrawsOff() { flag = true; }
+    } redrawsOff(st.redrawEnabled);
+    if (hooks.clearMessages)
+        hooks.clearMessages();
+    ReceiveBuffer& buf = m_app.rawdatain();
+    for (const QString& l : std::as_const(header)) {
+        if (l.startsWith(QLatin1String("MSG:"))) {
+            if (hooks.addMessage)
+                hooks.addMessage(l.mid(4));
+        } else if (lineAllowed(l)) {
+            buf.append(l + u'\r');
+        } else {
+            mw.statusReport(l + QStringLiteral(" -- Not allowed in a plot file"));
+        }
+    }
+
+    // From here a failing step is logged and the next one goes on.
+    auto step = [this](const std::function<void()>& body) { trapped(m_app, kOpenProc, body); };
+    step([&] { m_app.options().txtBuffer->setText(QString::number(buf.length() + 500)); });
+    QString startText, countText;
+    step([&] { startText = in.item(); });
+    step([&] { countText = in.item(); });
+    const double count = val(countText);
+    step([&] {
+        plot.axis.MaxDataPoints = count + 100;
+        m_app.options().txtMaxDataPoints->setText(numText(plot.axis.MaxDataPoints));
+    });
+    step([&] { data.reset(plot.axis.MaxDataPoints); });
+    step([&] {
+        plot.time.plotStartStamp =
+            trim(startText).isEmpty() ? QDateTime() : serialToDateTime(val(startText));
+    });
+    // A count the buffer cannot hold reads only what fits.
+    const int points = int(std::clamp(count, 0.0, double(data.highestIndex())));
+    data.DatPointer = points;
+    for (int i = 0; i <= points; ++i) {
+        if (in.atEnd()) {
+            step([] { throw RunError(RunError::InputPastEndOfFile); });
+            break;
+        }
+        const QStringView line = in.line();
+        step([&] { readPoint(data, i, line); });
+    }
+    if (data.DatPointer == 0)
+        data.DatPointer = 1;
+    step([&] { mw.PbarPoints->setMaximum(std::max(data.DatPointer, 1)); });
+    m_app.interpreter().ProcessData();
+    data.DatPointer = points;
+}
+
+}  // namespace tw

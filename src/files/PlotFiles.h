@@ -1,0 +1,81 @@
+#pragma once
+// Plot files: the writer `SavePlot`, the reader `OpenPlot` (the current layout and the older
+// ones), and the settings text `BuildData` that both the plot file and the macro editor use.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace tw {
+
+class App;
+
+// Call points into parts of the program that own what plot files read and write. An unset
+// hook falls back as its comment says until its owner sets it.
+struct PlotFileHooks {
+    // Objects: the objects text `BuildObj`(Saving). Unset: no objects record is written.
+    std::function<QString(bool saving)> BuildObj;
+    // Objects: whether an object line ("!POBJ", "!O ", "@POBJ") read from a plot file may run.
+    // Unset: such lines are skipped.
+    std::function<bool(const QString& line)> objectLineAllowed;
+    // Messages window: the entries of `lstMsgs`, emptying it, adding one entry. Unset: no
+    // entries, nothing kept.
+    std::function<QStringList()> messages;
+    std::function<void()> clearMessages;
+    std::function<void(const QString& text)> addMessage;
+    // The file-access guard `CheckKill`: true when the file may be written. Unset: allowed.
+    std::function<bool(const QString& path)> CheckKill;
+    // Values window: its five boxes txtMaxTime, txtMaxVal, txtMinTime, txtMinVal, txtAverage.
+    std::function<void(const QStringList& texts)> showValueBoxes;
+    // Values window: the label `lblData`(n) and the value box `txtGetD`(n). Unset: their start
+    // texts "Data " & n and "0".
+    std::function<QString(int n)> lblData;
+    std::function<QString(int n)> txtGetD;
+    // Macro runner: `MacRun`(False) on the file named in the main window's CommonDialog2 (the
+    // macro runs without being loaded into the editor). Unset: nothing runs.
+    std::function<void()> runMacroFile;
+    // Macro runner: the interval of the macro timer `tmrMac` in ms. Unset: its start, 10000.
+    std::function<double()> macroTimerInterval;
+    // Macro editor: reads and sets its boxes by name ("chkComments" gives "1" or "0", "txtDef"
+    // its text). Unset: a kept set of the editor's start values stands in.
+    std::function<QString(const QString& box)> macroBox;
+    std::function<void(const QString& box, const QString& value)> setMacroBox;
+};
+
+class PlotFiles {
+public:
+    explicit PlotFiles(App& app);
+
+    PlotFileHooks hooks;
+
+    // Writes the plot file `target` (a path in the program's Windows form). Throws on failure;
+    // a failed save leaves an existing file as it was.
+    void SavePlot(const QString& target);
+    // Reads the plot file named in the main window's CommonDialog1. Throws when the file cannot
+    // be used; the current plot is then left as it was.
+    void OpenPlot();
+    // The settings text; the form follows ProgramState::Saving (set: plot-file form).
+    QString BuildData();
+
+    // The file name the "SAVP" instruction saves to, from its parameter text.
+    QString savpFileName(const QString& param);
+    // The name of the automatic save at the maximum.
+    QString autoSaveFileName();
+
+    // The line a plot file may run, or false with the line to report.
+    bool lineAllowed(const QString& line) const;
+
+    // The macro editor's boxes as BuildData sees them.
+    QString macroBox(const QString& box);
+    void setMacroBox(const QString& box, const QString& value);
+
+private:
+    void openCurrent(const QString& text);
+    void openLegacy(const QString& version, const QString& text);
+
+    App& m_app;
+    QHash<QString, QString> m_macroBoxes;  // the stand-in editor state
+};
+
+}  // namespace tw

@@ -1,0 +1,26 @@
+// The plot file instruction SAVP of the file family.
+
+#include "core/App.h"
+#include "core/MainWindow.h"
+#include "core/TextNum.h"
+#include "files/PlotFiles.h"
+#include "interpreter/KeywordTable.h"
+#include "interpreter/instructions/Families.h"
+
+namespace tw {
+
+void registerPlotFileInstructions(App& app, KeywordTable& table)
+{
+    // SAVP [name]: the plot file under the name built from the argument; failures go to the
+    // interpreter's error handling.
+    table.add(QStringLiteral("SAVP"), [&app](Instruction& ins) {
+        PlotFiles& files = app.plotFiles();
+        const QString name = trim(files.savpFileName(ins.param));
+        app.mainWindow().CommonDialog1.FileName = name;
+        if (files.hooks.CheckKill && !files.hooks.CheckKill(name))
+            return;
+        files.SavePlot(name);
+    });
+}
+
+}  // namespace tw

@@ -1,0 +1,568 @@
+// Plot files: the layout the writer produces, the names it saves under, what a reopened file
+// restores, which header lines a file may run, the older layouts and the menu commands.
+
+#include "TestApp.h"
+#include "core/MainWindow.h"
+#include "core/TextNum.h"
+#include "drawing/Drawing.h"
+#include "files/PlotFiles.h"
+#include "interpreter/Interpreter.h"
+#include "link/OptionsDialog.h"
+#include "plot/Plot.h"
+#include "ui/Dialogs.h"
+#include "ui/StatusPanels.h"
+#include "ui/Toolbar.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QtTest>
+
+using namespace tw;
+using tw::test::TestApp;
+
+namespace {
+
+struct Fixture : TestApp {
+    Fixture()
+    {
+        app().start();
+        setClock(QDateTime(QDate(2024, 5, 31), QTime(14, 2, 9)));
+        PlotFiles& f = files();
+        f.hooks.messages = [this] { return messages; };
+        f.hooks.clearMessages = [this] { messages.clear(); };
+        f.hooks.addMessage = [this](const QString& m) { messages << m; };
+    }
+    PlotFiles& files() { return app().plotFiles(); }
+    Plot& plot() { return app().plot(); }
+    PlotDataBuffer& data() { return plot().data; }
+    // n stored points; point k holds the text "1k", channel k % 3.
+    void fill(int n)
+    {
+        plot().axis.MaxDataPoints = n + 10;
+        data().reset(n + 10);
+        for (int k = 0; k < n; ++k) {
+            const size_t i = size_t(k);
+            data().ptFlag[i] = u"A"_qs + numText(k % 3);
+            data().ptStamp[i] = u"05/31/24 14:02:09.25"_qs;
+            data().ptTime[i] = k * 0.25;
+            data().ptText[i] = u"1"_qs + numText(k);
+            data().ptTag[i] = k % 3;
+        }
+        data().DatPointer = n;
+    }
+    QString dataFile(const QString& name) { return programDir() + u"Data/"_qs + name; }
+    // Opens a file through the main window's call point, as the command line does.
+    void open(const QString& path)
+    {
+        app().mainWindow().CommonDialog1.FileName = path;
+        app().mainWindow().OpenPlot();
+    }
+    void writeFile(const QString& path, const QByteArray& content)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QStringList messages;
+};
+
+// The records of a file as lines (CR LF separated).
+QList<QByteArray> records(const QByteArray& file) { return file.split('\n'); }
+
+}  // namespace
+
+class TstPlotFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void writesTheLayoutByteForByte()
+    {
+        Fixture t;
+        t.fill(2);
+        t.data().ptText[1] = u"say \"hi\""_qs;
+        t.plot().time.plotStartStamp = QDateTime(QDate(2024, 5, 31), QTime(12, 0, 0));
+        t->drawing().list.store(u"@RECT 1,2,3,4"_qs);
+        t.messages = {u"first"_qs, u"second, with comma"_qs};
+        const QString settings = [&] {
+            t->state().Saving = true;
+            const QString s = t.files().BuildData();
+            t->state().Saving = false;
+            return s;
+        }();
+        t.files().SavePlot(t.dataFile(u"out.plt"_qs));
+        QVERIFY(!t->state().Saving);
+        const QByteArray expected = "\"Ver 3.0\"\r\n\"" + toBytes(settings) + "\"\r\n"
+                                    "\"@RECT 1,2,3,4 \"\r\n"
+                                    "\r\n"
+                                    "\"MSG:first\"\r\n"
+                                    "\"MSG:second, with comma\"\r\n"
+                                    "STARTDATA:\r\n"
+                                    "45443.5\r\n"
+                                    "2\r\n"
+                                    "\"A0 \",\"05/31/24 14:02:09.25\",0,\"10\",0\r\n"
+                                    "\"A1 \",\"05/31/24 14:02:09.25\",0.25,\"say \"hi\"\",1\r\n"
+                                    "\"   \",,0,,0\r\n";
+        QCOMPARE(TestApp::readFile(t.dataFile(u"out.plt"_qs)), expected);
+        QVERIFY(t.status().endsWith(u":Plot Saved"_qs));
+    }
+
+    void objectsRecordNeedsTheFormSwitchAndTheBuilder_data()
+    {
+        QTest::addColumn<bool>("form");
+        QTest::addColumn<bool>("builder");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("both") << true << true << true;
+        QTest::newRow("form switch off") << false << true << false;
+        QTest::newRow("no builder yet") << true << false << false;
+    }
+    void objectsRecordNeedsTheFormSwitchAndTheBuilder()
+    {
+        QFETCH(bool, form);
+        QFETCH(bool, builder);
+        QFETCH(bool, written);
+        Fixture t;
+        t.check(u"mnuForm"_qs, form);
+        QList<bool> savingSeen;
+        if (builder)
+            t.files().hooks.BuildObj = [&](bool saving) {
+                savingSeen << saving << t->state().Saving;
+                return u"!POBJ Button.btn1=1,2,3,4"_qs;
+            };
+        t.files().SavePlot(t.dataFile(u"obj.plt"_qs));
+        const QList<QByteArray> recs = records(TestApp::readFile(t.dataFile(u"obj.plt"_qs)));
+        const qsizetype at = recs.indexOf("\"!POBJ Button.btn1=1,2,3,4\"\r");
+        QCOMPARE(at >= 0, written);
+        if (written) {
+            QCOMPARE(recs.at(at - 1), QByteArray("\"\r"));  // right after the settings record
+            QCOMPARE(savingSeen, (QList<bool>{true, true}));
+        }
+        QVERIFY(!t->state().Saving);
+    }
+
+    void zeroPointsRoundTrip()
+    {
+        Fixture t;
+        t.files().SavePlot(t.dataFile(u"empty.plt"_qs));
+        const QList<QByteArray> recs = records(TestApp::readFile(t.dataFile(u"empty.plt"_qs)));
+        const qsizetype marker = recs.indexOf("STARTDATA:\r");
+        QVERIFY(marker > 0);
+        QCOMPARE(recs.at(marker + 2), QByteArray("0\r"));
+        QCOMPARE(recs.size() - marker - 3, 2);  // one point record, then the end after its CR LF
+        t.fill(5);
+        t.open(t.dataFile(u"empty.plt"_qs));
+        QCOMPARE(t.data().DatPointer, 0);
+        QCOMPARE(t.plot().axis.MaxDataPoints, 100.0);
+        QCOMPARE(t->options().txtMaxDataPoints->text(), u"100"_qs);
+        QVERIFY(t->state().redrawEnabled);
+    }
+
+    void reopensPointsMessagesAndSettings()
+    {
+        Fixture t;
+        t.fill(450);
+        t.data().ptText[7] = u"a \"quoted\" text, with comma"_qs;
+        t->state().PlotTitle = u"Run 7"_qs;
+        t.plot().time.plotStartStamp = QDateTime(QDate(2024, 5, 30), QTime(8, 30, 15));
+        t.messages = {u"hello"_qs};
+        t.files().SavePlot(t.dataFile(u"run.plt"_qs));
+        const PlotDataBuffer saved = t.data();
+        t.messages = {u"stale"_qs};
+        t->rawdatain().setText(u"'waiting\r"_qs);
+        t.open(t.dataFile(u"run.plt"_qs));
+        QCOMPARE(t.plot().axis.MaxDataPoints, 550.0);
+        QCOMPARE(t.data().DatPointer, 450);
+        QCOMPARE(t->mainWindow().PbarPoints->maximum(), 450);
+        for (int i = 0; i <= 450; ++i) {
+            const size_t k = size_t(i);
+            QCOMPARE(t.data().ptFlag[k], saved.ptFlag[k].leftJustified(3, u' ', true));
+            QCOMPARE(t.data().ptStamp[k], saved.ptStamp[k]);
+            QCOMPARE(t.data().ptTime[k], saved.ptTime[k]);
+            QCOMPARE(t.data().ptText[k], saved.ptText[k]);
+            QCOMPARE(t.data().ptTag[k], saved.ptTag[k]);
+        }
+        QCOMPARE(t.plot().time.plotStartStamp, QDateTime(QDate(2024, 5, 30), QTime(8, 30, 15)));
+        QCOMPARE(t.messages, QStringList{u"hello"_qs});
+        QVERIFY(t->state().redrawEnabled);
+        // Every line of the file ran (what waited before ran first).
+        QVERIFY(t->rawdatain().text().remove(u'\r').isEmpty());
+        // No header line of the file was refused.
+        QVERIFY(t.logLines().filter(u"Not allowed"_qs).isEmpty());
+    }
+
+    void savpNames_data()
+    {
+        QTest::addColumn<QString>("param");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("stamp");
+        QTest::addColumn<QString>("expected");  // relative to the program folder
+        QTest::newRow("no name, no title") << u" "_qs << u""_qs << false << u"Data/Untitled_.plt"_qs;
+        QTest::newRow("no name, title") << u""_qs << u" Run 1 "_qs << false << u"Data/Run 1_.plt"_qs;
+        QTest::newRow("stamp after name") << u" test"_qs << u""_qs << true << u"Data/test05-31-24_at_14-02-09.plt"_qs;
+        QTest::newRow("title and stamp") << u""_qs << u"T"_qs << true << u"Data/T_05-31-24_at_14-02-09.plt"_qs;
+        QTest::newRow("extension doubled") << u" run.plt"_qs << u""_qs << false << u"Data/run.plt.plt"_qs;
+    }
+    void savpNames()
+    {
+        QFETCH(QString, param);
+        QFETCH(QString, title);
+        QFETCH(bool, stamp);
+        QFETCH(QString, expected);
+        Fixture t;
+        t->state().PlotTitle = title;
+        OptionsDialog::setValue(t->options().chkAppendDT, stamp ? 1 : 0);
+        t.queue(u"!SAVP"_qs + param + u"\r"_qs);
+        t.runPass();
+        QVERIFY2(QFile::exists(t.programDir() + expected), qPrintable(expected));
+        QVERIFY(TestApp::readFile(t.programDir() + expected).startsWith("\"Ver 3.0\"\r\n"));
+    }
+
+    void savpWithDriveAndGuard()
+    {
+        Fixture t;
+        QDir().mkpath(t.driveRoot() + u"plots"_qs);
+        OptionsDialog::setValue(t->options().chkAppendDT, 0);
+        t.queue(u"!SAVP C:\\plots\\run.plt\r"_qs);
+        t.runPass();
+        QVERIFY(QFile::exists(t.driveRoot() + u"plots/run.plt.plt"_qs));
+        // A name the file-access guard refuses is not written.
+        QStringList asked;
+        t.files().hooks.CheckKill = [&](const QString& p) {
+            asked << p;
+            return false;
+        };
+        t.queue(u"!SAVP C:\\plots\\other\r"_qs);
+        t.runPass();
+        QCOMPARE(asked, QStringList{u"C:\\plots\\other.plt"_qs});
+        QVERIFY(!QFile::exists(t.driveRoot() + u"plots/other.plt"_qs));
+    }
+
+    void missingDataFolderIsCreated()
+    {
+        Fixture t;
+        QDir(t.programDir() + u"Data"_qs).removeRecursively();
+        OptionsDialog::setValue(t->options().chkAppendDT, 0);
+        t.queue(u"!SAVP\r"_qs);
+        t.runPass();
+        QVERIFY(QFile::exists(t.dataFile(u"Untitled_.plt"_qs)));
+    }
+
+    void menuSaveFailureKeepsTheOldFile()
+    {
+        Fixture t;
+        QString path = t.dataFile(u"locked.plt"_qs);
+        t.writeFile(path, "old contents");
+        QFile::setPermissions(path, QFile::ReadOwner);
+        // Where a read-only file can still be written (an administrator), a missing folder
+        // gives the failure instead.
+        if (QFileInfo(path).isWritable())
+            path = t.dataFile(u"missing/locked.plt"_qs);
+        t->dialogs().setFileChooser([&](bool save, const QString&) { return save ? path : QString(); });
+        t->mainWindow().menuItem(u"mnuFileSavePlot"_qs)->trigger();
+        QCOMPARE(t.messageBoxes, QStringList{u"An unspecified error occured."_qs});
+        QCOMPARE(TestApp::readFile(t.dataFile(u"locked.plt"_qs)), QByteArray("old contents"));
+        QVERIFY(!QFile::exists(t.dataFile(u"missing/locked.plt"_qs)));
+        QCOMPARE(t.errorLogLines(u"frmmain.mnuFileSavePlot_Click"_qs), 0);
+        // Saved through the menu: the general dialog starts from the saved name next time.
+        const QString good = t.dataFile(u"good.plt"_qs);
+        t->dialogs().setFileChooser([&](bool, const QString&) { return good; });
+        t->mainWindow().menuItem(u"mnuFileSavePlot"_qs)->trigger();
+        QVERIFY(QFile::exists(good));
+        QCOMPARE(t->mainWindow().CommonDialog1.FileName, good);
+        // Cancelled: nothing is said.
+        t->dialogs().setFileChooser([](bool, const QString&) { return QString(); });
+        t->mainWindow().menuItem(u"mnuFileSavePlot"_qs)->trigger();
+        QCOMPARE(t.messageBoxes.size(), 1);
+    }
+
+    void autoSaveAtMaximumWritesTheFile()
+    {
+        Fixture t;
+        t.check(u"mnuPlotData"_qs);
+        t.check(u"mnuAutoSave"_qs);
+        OptionsDialog::setValue(t->options().chkAppendDT, 0);
+        t.fill(5);
+        t.plot().axis.MaxDataPoints = 5;
+        double time = 1;
+        t.plot().CheckMax(time);
+        QVERIFY(QFile::exists(t.dataFile(u"ASave.plt"_qs)));
+    }
+
+    void refusedFilesLeaveThePlot_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("newer version") << QByteArray("\"Ver 3.1\"\r\n\"!TITL x\"\r\nSTARTDATA:\r\n0\r\n0\r\n")
+                                       << u"This plot was saved using a higher version than you are using.\r\n"
+                                          "Please use a newer version of this program."_qs;
+        QTest::newRow("no data marker") << QByteArray("\"Ver 3.0\"\r\n\"!TITL x\"\r\n\r\n")
+                                        << u"An unspecified error occured."_qs;
+        QTest::newRow("older layout ends early") << QByteArray("\"Ver 1.00\"\r\n200,5,0,1,\"Seconds\"\r\n")
+                                                 << u"An unspecified error occured."_qs;
+        QByteArray many = "\"Ver 1.00\"\r\n10,0,0,1,\"Seconds\"\r\n0,100,0,60,\"t\"\r\n"
+                          "\"\",\"\",\"\",\"\",\"\"\r\n\"A0\",\"\",0,\"5\"\r\n551\r\n";
+        for (int i = 0; i <= 551; ++i)
+            many += "\"@RECT 1,1,2,2\"\r\n";
+        QTest::newRow("drawing count above 550") << many << u"An unspecified error occured."_qs;
+        QTest::newRow("empty file") << QByteArray() << u"An unspecified error occured."_qs;
+    }
+    void refusedFilesLeaveThePlot()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        Fixture t;
+        t.fill(12);
+        t->state().PlotTitle = u"kept"_qs;
+        const QString path = t.dataFile(u"bad.plt"_qs);
+        t.writeFile(path, content);
+        t->dialogs().setFileChooser([&](bool, const QString&) { return path; });
+        t->mainWindow().menuItem(u"mnuOpenPlot"_qs)->trigger();
+        QCOMPARE(t.messageBoxes, QStringList{message});
+        QCOMPARE(t.data().DatPointer, 12);
+        QCOMPARE(t.data().ptText[3], u"13"_qs);
+        QCOMPARE(t->state().PlotTitle, u"kept"_qs);
+        QVERIFY(t->state().redrawEnabled);
+    }
+
+    void headerLinesAllowed_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("empty") << u""_qs << true;
+        QTest::newRow("comment") << u"'Set as default macro"_qs << true;
+        QTest::newRow("settings keyword") << u"!SPAN  0, 100"_qs << true;
+        QTest::newRow("lower-case keyword") << u"!titl x"_qs << true;
+        QTest::newRow("object area size") << u"!PPER 50,50"_qs << true;
+        QTest::newRow("drawing entry") << u"@RECT 1,2,3,4 "_qs << true;
+        QTest::newRow("macro from drawing") << u"@MACR evil"_qs << false;
+        QTest::newRow("macro instruction") << u"!MACR evil"_qs << false;
+        QTest::newRow("program start") << u"!APPE calc.exe"_qs << false;
+        QTest::newRow("send to device") << u"!SEND x"_qs << false;
+        QTest::newRow("object without check") << u"!POBJ clear"_qs << false;
+        QTest::newRow("object short form") << u"!o btn.Value=1"_qs << false;
+        QTest::newRow("object drawing") << u"@POBJ clear"_qs << false;
+        QTest::newRow("data line") << u"1,2,3"_qs << false;
+        QTest::newRow("drawn-only line") << u"~RECT 1,2,3,4"_qs << false;
+        QTest::newRow("lower-case message tag") << u"msg:hello"_qs << false;
+    }
+    void headerLinesAllowed()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, allowed);
+        Fixture t;
+        const QString path = t.dataFile(u"h.plt"_qs);
+        t.writeFile(path, "\"Ver 3.0\"\r\n\"" + toBytes(line) + "\"\r\nSTARTDATA:\r\n0\r\n0\r\n\"   \",,0,,10\r\n");
+        t.open(path);
+        const QStringList refused = t.logLines().filter(u" -- Not allowed in a plot file"_qs);
+        QCOMPARE(refused.size(), allowed ? 0 : 1);
+        if (!allowed) {
+            QCOMPARE(refused.first(), line + u" -- Not allowed in a plot file"_qs);
+            QVERIFY(t.status().endsWith(line + u" -- Not allowed in a plot file"_qs));
+        }
+    }
+
+    void objectLinesPassTheObjectsCheck()
+    {
+        Fixture t;
+        QStringList checked;
+        t.files().hooks.objectLineAllowed = [&](const QString& l) {
+            checked << l;
+            return l.contains(u"ok"_qs);
+        };
+        QVERIFY(t.files().lineAllowed(u"!POBJ ok"_qs));
+        QVERIFY(!t.files().lineAllowed(u"@POBJ bad"_qs));
+        QVERIFY(t.files().lineAllowed(u"!O ok"_qs));
+        QCOMPARE(checked, (QStringList{u"!POBJ ok"_qs, u"@POBJ bad"_qs, u"!O ok"_qs}));
+    }
+
+    void messageLinesAreCaseSensitive()
+    {
+        Fixture t;
+        const QString path = t.dataFile(u"m.plt"_qs);
+        t.writeFile(path, "\"Ver 3.0\"\r\n\"MSG:hello\"\r\n\"msg:other\"\r\nSTARTDATA:\r\n0\r\n0\r\n");
+        t.messages = {u"old"_qs};
+        t.open(path);
+        QCOMPARE(t.messages, QStringList{u"hello"_qs});
+        QCOMPARE(t.logLines().filter(u"Not allowed"_qs), QStringList{u"msg:other -- Not allowed in a plot file"_qs});
+    }
+
+    void dataSectionFailuresAreLoggedAndSkipped()
+    {
+        Fixture t;
+        const QString path = t.dataFile(u"short.plt"_qs);
+        // Ten points announced, two present.
+        t.writeFile(path, "\"Ver 3.0\"\r\n\r\nSTARTDATA:\r\n45000\r\n10\r\n\"A0 \",\"s\",1,\"7\",0\r\n"
+                          "\"A0 \",\"s\",2,\"8\",0\r\n");
+        t.open(path);
+        QCOMPARE(t.data().DatPointer, 10);
+        QCOMPARE(t.data().ptText[1], u"8"_qs);
+        QCOMPARE(t.data().ptText[2], QString());
+        QCOMPARE(t.errorLogLines(u"frmmain.OpenPlot"_qs), 1);
+        QVERIFY(t->state().redrawEnabled);
+    }
+
+    void versionTexts_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<double>("maxPoints");
+        QTest::addColumn<int>("points");
+        const QByteArray scales = "-5,250,0,60,\"05/31/24 14:00:00\"\r\n\"1\",\"2\",\"3\",\"4\",\"5\"\r\n";
+        const QByteArray look = "0,255,16711680,16777215,0,8454016\r\n3,1,2\r\n8,12\r\n";
+        const QByteArray area = "1,45000.5\r\n#TRUE#,False\r\n0,1,1,True,-1\r\n";
+        const QByteArray pts4 = "\"A0\",\"s0\",0.5,\"11\"\r\n\"A1\",\"s1\",1,\"12\"\r\n\"   \",\"\",0,\"\"\r\n";
+        const QByteArray tail = "1\r\n\"@RECT 1,2,3,4 \"\r\n\"\"\r\nfirst message\r\n\"quoted\" message\r\n";
+        QTest::newRow("1.00") << QByteArray("\"Ver 1.00\"\r\n200,2,0,60,\"Minutes\"\r\n") + scales + pts4 + tail
+                              << 201.0 << 2;
+        QTest::newRow("1.10") << QByteArray("\"Ver 1.10\"\r\n200,2,0,60,\"Minutes\"\r\n") + scales + look + pts4 + tail
+                              << 201.0 << 2;
+        QTest::newRow("1.20") << QByteArray("\"Ver 1.20\"\r\n200,2,0,60,\"Minutes\"\r\n") + scales + look + area + pts4
+                                     + tail
+                              << 200.0 << 2;
+        QTest::newRow("2.20") << QByteArray("\"Ver 2.20\"\r\n-1\r\n300\r\n\"Volts\"\r\n3\r\nTrue\r\n"
+                                            "200,2,0,60,\"Minutes\"\r\n")
+                                         + scales + look + area + pts4 + tail
+                              << 200.0 << 2;
+        QTest::newRow("lower-case 3.0 is 2.20 without top gap")
+            << QByteArray("\"ver 3.0\"\r\n-1\r\n300\r\n\"Volts\"\r\n3\r\n200,2,0,60,\"Minutes\"\r\n") + scales + look
+                   + area + pts4 + tail
+            << 200.0 << 2;
+    }
+    void versionTexts()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(double, maxPoints);
+        QFETCH(int, points);
+        Fixture t;
+        const QString path = t.dataFile(u"old.plt"_qs);
+        t.writeFile(path, file);
+        t.open(path);
+        QCOMPARE(t.plot().axis.MaxDataPoints, maxPoints);
+        QCOMPARE(t->options().txtMaxDataPoints->text(), numText(maxPoints));
+        QCOMPARE(t.data().DatPointer, points);
+        QCOMPARE(t.data().ptText[1], u"12"_qs);
+        QCOMPARE(t.data().ptFlag[1], u"A1 "_qs);
+        QCOMPARE(t.data().ptTime[0], 0.5);
+        QCOMPARE(t.plot().scale.AnalogMin, -5.0);
+        QCOMPARE(t.plot().scale.AnalogMax, 250.0);
+        QCOMPARE(t.plot().scale.TimeMax, 60.0);
+        QCOMPARE(t.plot().axis.TimeDivisor, 60.0);
+        QCOMPARE(t.plot().axis.XAxisLabel, u"Minutes"_qs);
+        QCOMPARE(t->mainWindow().sbStatusBar->panel(3)->text(), u"05/31/24 14:00:00"_qs);
+        QCOMPARE(t->drawing().list.DrawListCount(), 1);
+        QCOMPARE(t->drawing().list.entry(0), u"@RECT 1,2,3,4 "_qs);
+        QCOMPARE(t.messages, (QStringList{u"first message"_qs, u"\"quoted\" message"_qs}));
+        QVERIFY(t->state().redrawEnabled);
+    }
+
+    void newerLayoutsApplyLookAndSwitches()
+    {
+        Fixture t;
+        QStringList values;
+        t.files().hooks.showValueBoxes = [&](const QStringList& v) { values = v; };
+        const QString path = t.dataFile(u"v220.plt"_qs);
+        t.writeFile(path, "\"Ver 2.20\"\r\n-1\r\n300\r\n\"Volts\"\r\n3\r\nTrue\r\n200,0,0,1,\"Seconds\"\r\n"
+                          "0,100,0,60,\"x\"\r\n\"a\",\"b\",\"c\",\"d\",\"e\"\r\n"
+                          "0,255,16711680,16777215,0,8454016\r\n3,1,2\r\n8,12\r\n"
+                          "1,45000.5\r\n#TRUE#,False\r\n0,1,0,True,-1\r\n\"   \",\"\",0,\"\"\r\n0\r\n\"\"\r\n");
+        t.open(path);
+        Plot& p = t.plot();
+        QCOMPARE(values, (QStringList{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"e"_qs}));
+        QCOMPARE(t->state().Aunits, u"Volts"_qs);
+        QCOMPARE(t->state().rightGraphicsGap, 3.0);
+        QVERIFY(p.topGap);
+        QCOMPARE(*p.live.observedMin, -1.0);
+        QCOMPARE(*p.live.observedMax, 300.0);
+        QCOMPARE(p.colors.AnalogColor, ColorRef(255));
+        QCOMPARE(p.colors.AnalogLineWidth, 3.0);
+        QCOMPARE(p.axis.AnalogGridLines, 8.0);
+        QCOMPARE(p.axis.TimeGridLines, 12.0);
+        QCOMPARE(MainWindow::backColor(t->options().PicColorAnalog), ColorRef(255));
+        QCOMPARE(t->options().cboAWidth->currentIndex(), 2);
+        QCOMPARE(t->options().txtALines->text(), u"8"_qs);
+        MainWindow& mw = t->mainWindow();
+        QVERIFY(mw.isChecked(u"mnuRealTime"_qs));
+        QCOMPARE(OptionsDialog::value(t->options().chkRealTime), 1);
+        QVERIFY(!mw.isChecked(u"mnuLogY"_qs));
+        // Display: analog, digital, drawing, scales, grid.
+        QVERIFY(!mw.isChecked(u"mnuAnalog"_qs));
+        QVERIFY(mw.isChecked(u"mnuDigital"_qs));
+        QVERIFY(!mw.isChecked(u"mnuDrawing"_qs));
+        QVERIFY(mw.isChecked(u"mnuValues"_qs));
+        QVERIFY(mw.isChecked(u"mnuGrid"_qs));
+        QVERIFY(!mw.isChecked(u"mnuArea1"_qs));
+        QVERIFY(mw.isChecked(u"mnuArea2"_qs));
+        QCOMPARE(p.time.plotStartStamp, serialToDateTime(45000.5));
+    }
+
+    void earliestLayoutShowsNoPoints()
+    {
+        Fixture t;
+        const QString path = t.dataFile(u"v09.plt"_qs);
+        t.writeFile(path, "\"Ver 0.9\"\r\n50,0,0,0,1,\"Sec\"\r\n0,10,0,30,\"x\"\r\n\"\",\"\",\"\",\"\",\"\"\r\n"
+                          "\"A0\",\"s\",1,\"5\"\r\n-1,0,0,0\r\nnote\r\n");
+        t.open(path);
+        QCOMPARE(t.plot().axis.MaxDataPoints, 51.0);
+        QCOMPARE(t.data().DatPointer, 0);
+        QCOMPARE(t.plot().scale.AnalogMax, 10.0);
+        QCOMPARE(t.plot().axis.XAxisLabel, u"Sec"_qs);
+        QCOMPARE(t.messages, QStringList{u"note"_qs});
+    }
+
+    void openMenuByExtension()
+    {
+        Fixture t;
+        QString chosen;
+        t->dialogs().setFileChooser([&](bool save, const QString&) { return save ? QString() : chosen; });
+        QStringList opened, ran;
+        t->dialogs().setOpener([&](const QString& p) { opened << p; });
+        t.files().hooks.runMacroFile = [&] { ran << t->mainWindow().CommonDialog2.FileName; };
+        MainWindow& mw = t->mainWindow();
+        t.check(u"mnuNewPStartup"_qs);
+        chosen = t.programDir() + u"Macro/run.TWM"_qs;
+        mw.menuItem(u"mnuOpenPlot"_qs)->trigger();
+        QCOMPARE(ran, QStringList{chosen});
+        QVERIFY(!mw.isChecked(u"mnuNewPStartup"_qs));
+        chosen = t.programDir() + u"Data/log.txt"_qs;
+        mw.menuItem(u"mnuOpenPlot"_qs)->trigger();
+        QCOMPARE(opened, QStringList{chosen});
+        // A plot file reopens what was saved.
+        t.fill(3);
+        t.files().SavePlot(t.dataFile(u"p.plt"_qs));
+        t.fill(9);
+        chosen = t.dataFile(u"p.PLT"_qs);
+        QFile::rename(t.dataFile(u"p.plt"_qs), chosen);
+        mw.menuItem(u"mnuOpenPlot"_qs)->trigger();
+        QCOMPARE(t.data().DatPointer, 3);
+        QVERIFY(t.messageBoxes.isEmpty());
+        QVERIFY(mw.menuItem(u"mnuFileSavePlot"_qs)->isEnabled());
+        QVERIFY(mw.menuItem(u"mnuOpenPlot"_qs)->isEnabled());
+        // The toolbar's buttons run the same commands.
+        t.fill(4);
+        mw.tbToolBar->tbToolBar_ButtonClick(mw.tbToolBar->button(u"Open Plot"_qs));
+        QCOMPARE(t.data().DatPointer, 3);
+        const QString saved = t.dataFile(u"bar.plt"_qs);
+        t->dialogs().setFileChooser([&](bool save, const QString&) { return save ? saved : QString(); });
+        mw.tbToolBar->tbToolBar_ButtonClick(mw.tbToolBar->button(u"Save Plot"_qs));
+        QVERIFY(QFile::exists(saved));
+    }
+
+    void commandLineOpensAPlotFile()
+    {
+        QString path;
+        TestApp t([&](TestApp& a) {
+            path = a.programDir() + u"Data/cmd.plt"_qs;
+            a.writeProgramFile(u"Data/cmd.plt"_qs, "\"Ver 3.0\"\r\n\"!TITL from file\"\r\nSTARTDATA:\r\n45000\r\n1\r\n"
+                                                   "\"A0 \",\"s\",1,\"42\",0\r\n\"   \",,0,,10\r\n");
+            a.commandLine = path;
+        });
+        t.startAndTick();
+        QCOMPARE(t->plot().data.DatPointer, 1);
+        QCOMPARE(t->plot().data.ptText[0], u"42"_qs);
+        QCOMPARE(t->mainWindow().CommonDialog1.FileName, path);
+    }
+};
+
+QTEST_MAIN(TstPlotFiles)
+#include "tst_plotfiles.moc"
