@@ -16,6 +16,7 @@
 #include "drawing/Drawing.h"
 #include "files/Logs.h"
 #include "ui/MessagesWindow.h"
+#include "files/FileGuard.h"
 #include "files/PlotFiles.h"
 #include "ui/LogWindow.h"
 #include "ui/Splash.h"
@@ -58,6 +59,18 @@ App::App(const AppConfig& cfg)
     m_main->hooks.unloadForm.insert(QStringLiteral("frmMsgs"), [this] { m_messages->hide(); });
     m_logs = std::make_unique<Logs>(*this);
     m_plotFiles = std::make_unique<PlotFiles>(*this);
+    {
+        PlotFileHooks& h = m_plotFiles->hooks;
+        h.CheckKill = [this](const QString& path) { return tw::CheckKill(*this, path); };
+        h.messages = [this] {
+            QStringList all;
+            for (int i = 0; i < m_messages->count(); ++i)
+                all << m_messages->entry(i);
+            return all;
+        };
+        h.clearMessages = [this] { m_messages->lstMsgs->clear(); };
+        h.addMessage = [this](const QString& text) { m_messages->addMessage(text); };
+    }
 }
 
 App::~App()
