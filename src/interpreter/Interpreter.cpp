@@ -48,6 +48,8 @@ Interpreter::Interpreter(App& app) : m_app(app), m_time(app.plot().time)
     // The families that are built; a keyword whose family is not built yet stays out of the
     // chain and reports as unknown.
     registerQueueInstructions(app, m_chain);
+    registerSendInstructions(app, m_chain);
+    registerLinkInstructions(app, m_chain);
     registerMacroInstructions(app, m_chain);
     registerWindowInstructions(app, m_chain);
     registerDrawingInstructions(app, m_chain);
