@@ -214,6 +214,7 @@ void Interpreter::defaultRoutine(const QString& line)
 // digital line, kept for the macro values, offered to the objects.
 void Interpreter::digitalLine(QString& line)
 {
+    lastDigitalLine = line.mid(1);
     const DataSwitches& sw = dataSwitches();
     Plot& p = m_app.plot();
     p.drawSurface->setDrawWidth(int(roundHalfEven(p.colors.DigitalLineWidth)));

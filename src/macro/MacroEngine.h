@@ -3,6 +3,8 @@
 // line expansion and the macro values hang off this object as they are built; the "!MATH"
 // evaluator lives in MacMath.
 
+#include "macro/MacValues.h"
+
 #include <QString>
 #include <array>
 
@@ -29,9 +31,10 @@ public:
     MacroVars& vars() { return m_vars; }
     const MacroVars& vars() const { return m_vars; }
 
-    // The macro-value lookup `macValues`. A name that names no value comes back as itself;
-    // the named values are not built yet, so for now every name comes back as itself.
-    QString macValues(QString& name);
+    // The macro-value lookup `macValues` (MacValues.h). A name that names no value comes back
+    // as itself.
+    QString macValues(QString& name) { return m_values.lookup(name); }
+    MacValues& values() { return m_values; }
 
     // What `newplot` resets here: slots 0..99 emptied (slot 100 kept), the names forgotten
     // and the pointer set to 0.
@@ -40,6 +43,7 @@ public:
 private:
     App& m_app;
     MacroVars m_vars;
+    MacValues m_values;
 };
 
 }  // namespace tw
