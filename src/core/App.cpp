@@ -2,6 +2,7 @@
 
 #include "core/MainWindow.h"
 #include "macro/MacroEngine.h"
+#include "macro/MacValues.h"
 #include "link/OptionsDialog.h"
 #include "interpreter/Interpreter.h"
 #include "link/DeviceComm.h"
@@ -47,6 +48,10 @@ App::App(const AppConfig& cfg)
     m_link->pump().pass = [this] { m_interpreter->ProcessData(); };
     // A serial event restarts the plot's real-time stamp base.
     m_link->hooks.commEvent = [this] { m_plot->time.plotStartStamp = m_plot->time.realTimeBase; };
+    // The macro values "GRAB" and the user fields read what "!GRAB" and the fields hold.
+    MacValueHooks& values = m_macro->values().hooks;
+    values.grabText = [this] { return m_state.GrabText; };
+    values.userField = [this](int n) { return m_state.UserFields.at(size_t(n)); };
 }
 
 App::~App()

@@ -11,6 +11,7 @@
 #include "link/ReceivePump.h"
 #include "core/SettingsStore.h"
 #include "link/SerialLink.h"
+#include "macro/MacroEngine.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -263,6 +264,8 @@ private slots:
         const QString list = t->link().serial().GetPortsList();
         for (const QString& n : list.split(u',', Qt::SkipEmptyParts))
             QVERIFY(n.startsWith(u' '));
+        QString name = u"PORTS"_qs;
+        QCOMPARE(t->macro().macValues(name), list);
         QVERIFY(t->deviceComm().PortOpen());
         QVERIFY(tw::test::connected(t));
         t->pump().Timer3->stop();

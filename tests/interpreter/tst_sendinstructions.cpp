@@ -7,6 +7,7 @@
 #include "link/DeviceComm.h"
 #include "link/Link.h"
 #include "link/OptionsDialog.h"
+#include "macro/MacroEngine.h"
 #include "plot/Plot.h"
 #include "ui/StatusPanels.h"
 
@@ -77,6 +78,8 @@ private slots:
         OptionsDialog::setValue(t->options().chkMicroEcho, echo ? 1 : 0);
         for (int i = 0; i < 10; ++i)
             t->state().UserFields[size_t(i)] = u"f"_qs + QString::number(i);
+        QString field = u"DATAVAL3"_qs;
+        QCOMPARE(t->macro().macValues(field), u"f3"_qs);
         t.queue(lines);
         t.drain();
         QCOMPARE(pty.readAll(1000, sent.size()), sent);
@@ -200,6 +203,8 @@ private slots:
         t.queue(u"!GRAB 1.5\r"_qs);
         t.runPass();
         QCOMPARE(t->state().GrabText, grabbed);
+        QString name = u"GRAB"_qs;
+        QCOMPARE(t->macro().macValues(name), grabbed);
         QCOMPARE(t->deviceComm().RThreshold(), 1);
         QVERIFY(!t->rawdatain().text().contains(u"12"_qs));
         if (answer.isEmpty())
