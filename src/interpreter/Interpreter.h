@@ -34,8 +34,9 @@ struct DataLineHooks {
     std::function<void()> analogArrival;
     // Objects: queues the code of every object whose name holds "DB_", for each digital line.
     std::function<void()> digitalArrival;
-    // Macro engine: runs the DEFAULT routine: `MacroCallText` := callText, then `MacRun(0)` on
-    // the file named in CommonDialog2 (set with CurrentMacroFile before the call).
+    // Macro engine: runs the DEFAULT routine. callText is the default macro's name (upper case,
+    // without extension), ".default," and the line's fields without CR; the engine splits it
+    // into file and call as for "MACR" and runs it.
     std::function<void(const QString& callText)> runDefaultRoutine;
     // Values window: the channel-0 value v of a plotted data line (its boxes and extremes);
     // the running sum and count are in Plot::live.
