@@ -2,6 +2,7 @@
 
 #include "core/MainWindow.h"
 #include "macro/MacroEngine.h"
+#include "macro/MacValues.h"
 #include "link/OptionsDialog.h"
 #include "interpreter/Interpreter.h"
 #include "link/DeviceComm.h"
@@ -17,6 +18,7 @@
 #include "files/Logs.h"
 #include "ui/MessagesWindow.h"
 #include "files/FileGuard.h"
+#include <QListWidget>
 #include "files/PlotFiles.h"
 #include "ui/LogWindow.h"
 #include "ui/Splash.h"
@@ -71,6 +73,11 @@ App::App(const AppConfig& cfg)
         h.clearMessages = [this] { m_messages->lstMsgs->clear(); };
         h.addMessage = [this](const QString& text) { m_messages->addMessage(text); };
     }
+    m_link->hooks.CheckKill = [this](const QString& path) { return tw::CheckKill(*this, path); };
+    // The macro values "GRAB" and the user fields read what "!GRAB" and the fields hold.
+    MacValueHooks& values = m_macro->values().hooks;
+    values.grabText = [this] { return m_state.GrabText; };
+    values.userField = [this](int n) { return m_state.UserFields.at(size_t(n)); };
 }
 
 App::~App()

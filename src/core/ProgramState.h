@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <array>
 
 namespace tw {
 
@@ -50,6 +51,10 @@ struct ProgramState {
     double PlotPctWidth = 100;
     double PlotPctHeight = 100;
     bool playerOpen = false;
+    // The ten user data values 0..9 (the values window shows them).
+    std::array<QString, 10> UserFields{"0", "0", "0", "0", "0", "0", "0", "0", "0", "0"};
+    // The text read by the last "!GRAB", "?" when nothing arrived; empty before the first.
+    QString GrabText;
 };
 
 // The edition table: documents sub-folder and splash window of each edition code.

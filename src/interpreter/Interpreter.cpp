@@ -50,6 +50,8 @@ Interpreter::Interpreter(App& app) : m_app(app), m_time(app.plot().time)
     // chain and reports as unknown.
     registerFlowInstructions(app, m_chain);
     registerQueueInstructions(app, m_chain);
+    registerSendInstructions(app, m_chain);
+    registerLinkInstructions(app, m_chain);
     registerMacroInstructions(app, m_chain);
     registerWindowInstructions(app, m_chain);
     registerDrawingInstructions(app, m_chain);

@@ -219,6 +219,16 @@ QByteArray DeviceComm::Input()
     return out;
 }
 
+void DeviceComm::pollInput(int ms)
+{
+    if (!m_port)
+        return;
+    if (m_port->bytesAvailable() == 0)
+        m_port->waitForReadyRead(ms);
+    if (m_port && !(m_handshaking == 2 && !m_rts))
+        received(m_port->readAll());
+}
+
 void DeviceComm::setOutput(const QByteArray& bytes)
 {
     if (!m_open || !m_port)

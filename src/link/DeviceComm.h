@@ -59,6 +59,9 @@ public:
     // Input: all waiting input; reading it empties the input buffer. With NullDiscard on, zero
     // bytes never reach it.
     QByteArray Input();
+    // Waits up to `ms` for bytes at the open port and takes them into the input buffer without
+    // handling window events (a reader that must not let other work run meanwhile).
+    void pollInput(int ms);
     // Output: bytes sent to the device; fails (8018) when the port is not open.
     void setOutput(const QByteArray& bytes);
 

@@ -5,6 +5,7 @@
 // and stays loaded for the whole run; closing it only hides it. Check boxes, option buttons and
 // lists run their change handlers when code sets them, as a user's change would.
 
+#include "core/MainWindow.h"
 #include "core/Palette.h"
 
 #include <QString>
@@ -103,6 +104,10 @@ public:
     void cmdMacButton_Click(int index);
     static QString defaultButtonCaption(int index);
     static QString defaultButtonCode(int index);
+    // Queues the whole text of the button file named in CommonDialog1 in front of the receive
+    // buffer, so that its "!BUTC" lines run next. A file that cannot be read is reported with
+    // the error context "Button file does not exist " and the name; nothing is queued.
+    void openBTN();
 
     // Change handlers.
     void optSer_Click();
@@ -170,6 +175,7 @@ public:
     // Buttons
     std::array<QPushButton*, 13> cmdMacButton{};
     std::array<QString, 13> MacButtonCode;
+    CommonDialogState CommonDialog1;  // the button file to load
     QPushButton *cmdStandard = nullptr, *cmdSetButtons = nullptr, *cmdDefSet = nullptr, *cmdDefLoad = nullptr;
 
 protected:

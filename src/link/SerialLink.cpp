@@ -12,6 +12,7 @@
 #include "ui/LogWindow.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 #include <QRegularExpression>
 
 namespace tw {
@@ -125,25 +126,12 @@ void SerialLink::receiveSteps()
 
 QString SerialLink::GetPortsList()
 {
-    DeviceComm& comm = m_link.deviceComm();
-    // Numbers past the system's ports name no port: only the open-port case needs them tried.
-    const int count = int(DeviceComm::systemPorts().size());
+    // Listed, never opened: opening a port resets boards that reset on DTR, and the live port
+    // must stay open. Numbers count the system's ports as the link numbers them.
+    const int count = int(std::min<qsizetype>(DeviceComm::systemPorts().size(), 99));
     QString list;
-    for (int n = 1; n <= 99; ++n) {
-        if (n > count && !comm.PortOpen())
-            continue;
-        bool failed = false;
-        try {
-            comm.setCommPort(n);
-            comm.setPortOpen(true);
-        } catch (...) {
-            failed = true;
-        }
-        if (!failed)
-            list += QString::number(n) + u',';
-        if (comm.PortOpen())
-            comm.setPortOpen(false);
-    }
+    for (int n = 1; n <= count; ++n)
+        list += str(n) + u',';
     return list;
 }
 

@@ -25,7 +25,8 @@ public:
     // The receive steps of the event (also run by the pump when bytes wait).
     void receiveSteps();
 
-    // Every port number that opens, each followed by ",".
+    // The number of every serial port of this system in the Str form, each followed by ","
+    // (" 1, 2,"); no port is opened or closed.
     QString GetPortsList();
     // The options dialog's port box is dropped down: rebuilds its list.
     void cboCom_DropDown();

@@ -13,6 +13,8 @@
 #include "interpreter/Interpreter.h"
 #include "link/DeviceComm.h"
 #include "link/FieldSplit.h"
+#include "link/Link.h"
+#include "link/SerialLink.h"
 #include "link/OptionsDialog.h"
 #include "macro/MacroEngine.h"
 
@@ -90,17 +92,8 @@ QString version(MacValues&) { return versionValue(kVersionMajor, kVersionMinor, 
 
 // ---- Device link and interpreter ---------------------------------------------------------------
 
-// The serial ports this system has, numbered as the link numbers them, without opening any:
-// opening a port to try it toggles the control lines of the board behind it, and would fail
-// (or close) the port that is in use.
-QString ports(MacValues&)
-{
-    const int count = int(std::min<qsizetype>(DeviceComm::systemPorts().size(), 99));
-    QString list;
-    for (int n = 1; n <= count; ++n)
-        list += str(n) + u',';
-    return list;
-}
+// The serial ports this system has, as the link lists them (no port is opened).
+QString ports(MacValues& m) { return m.app().link().serial().GetPortsList(); }
 
 QString onOff(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 QString holding(bool on) { return on ? QStringLiteral("-1") : QStringLiteral("0"); }

@@ -1,0 +1,202 @@
+// Link set-up instructions: PORT CONN ECHO SRTS SDTR USEB NUMB CSUM PARS PCHR FTPC BUTC BUTL.
+// The settings live in the options dialog's widgets and the main window's menu marks; the
+// serial and TCP settings take effect when the link is next opened.
+
+#include "core/App.h"
+#include "core/MainWindow.h"
+#include "core/Paths.h"
+#include "core/RunError.h"
+#include "core/TextNum.h"
+#include "interpreter/KeywordTable.h"
+#include "interpreter/instructions/Families.h"
+#include "link/BinaryRecords.h"
+#include "link/DeviceComm.h"
+#include "link/FieldSplit.h"
+#include "link/Link.h"
+#include "link/LinkOptions.h"
+#include "link/OptionsDialog.h"
+#include "macro/Expansion.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace tw {
+
+namespace {
+
+// The fields of a parameter text as the field splitter cuts them.
+QStringList fieldsOf(App& app, const QString& text)
+{
+    FieldSplitter& f = app.link().fields();
+    f.ParseData(text);
+    return f.ParsedFields;
+}
+
+void setIfGiven(QLineEdit* box, const QString& field)
+{
+    if (!trim(field).isEmpty())
+        box->setText(field);
+}
+
+void setIfGiven(QComboBox* box, const QString& field, bool asNumber = false)
+{
+    if (!trim(field).isEmpty())
+        box->setEditText(asNumber ? str(val(field)) : field);
+}
+
+void setCheckIfGiven(QCheckBox* box, const QString& field)
+{
+    if (trim(field).isEmpty())
+        return;
+    const double n = roundHalfEven(val(field));
+    if (n < 0 || n > 2 || !OptionsDialog::setValue(box, int(n)))
+        throw RunError(RunError::InvalidPropertyValue);
+}
+
+void port(App& app, const Instruction& ins)
+{
+    OptionsDialog& o = app.options();
+    // The address, port and password of a TCP gateway are kept as typed (a password changed to
+    // upper case could never match); the serial fields are upper-cased.
+    const QStringList typed = fieldsOf(app, ins.param);
+    if (equalsCI(trim(typed.value(0)), u"TCP")) {
+        o.optTCP->setChecked(true);
+        setIfGiven(o.txtIP, typed.value(1));
+        setIfGiven(o.txtPort, typed.value(2));
+        setIfGiven(o.txtPassword, typed.value(3));
+        return;
+    }
+    const QStringList f = fieldsOf(app, ins.param.toUpper());
+    o.optSer->setChecked(true);
+    setIfGiven(o.cboCom, f.value(0));
+    setIfGiven(o.cboBaud, f.value(1));
+    setIfGiven(o.cboBits, f.value(2), true);
+    setIfGiven(o.cboParity, f.value(3));
+    setIfGiven(o.cboStopBits, f.value(4), true);
+    if (!trim(f.value(5)).isEmpty())
+        app.linkOptions().setQueueSizeText(f.value(5));
+    setCheckIfGiven(o.chkDTR, f.value(6));
+    setCheckIfGiven(o.chkRts, f.value(7));
+    setCheckIfGiven(o.chkRTS_ON, f.value(8));
+}
+
+void conn(App& app, const Instruction& ins)
+{
+    Link& link = app.link();
+    auto connected = [&app] { return app.mainWindow().isChecked(QStringLiteral("mnuConnect")); };
+    if (connected())
+        link.mnuConnect_Click();
+    if (switchOn(ins.param) && !connected())
+        link.mnuConnect_Click();
+}
+
+void useb(App& app, const Instruction& ins)
+{
+    const bool on = switchOn(ins.param);
+    app.mainWindow().setChecked(QStringLiteral("mnuUseBinary"), on);
+    DeviceComm& comm = app.deviceComm();
+    comm.setNullDiscard(!on);
+    comm.setInputMode(on ? 1 : 0);
+}
+
+void pars(App& app, const Instruction& ins)
+{
+    const bool on = switchOn(ins.param);
+    app.mainWindow().setChecked(QStringLiteral("mnuSpecialParse"), on);
+    OptionsDialog& o = app.options();
+    o.optACSII->setChecked(true);
+    if (on)
+        o.optParse->setChecked(true);
+}
+
+void pchr(App& app, const Instruction& ins)
+{
+    QString c = trim(ins.param);
+    if (c.isEmpty())
+        c = QStringLiteral(" ");
+    app.link().fields().ParseChar = c;
+    app.mainWindow().menuItem(QStringLiteral("mnuParseChar"))->setText(QStringLiteral("Special Parse Character (") + c + u')');
+    app.options().txtParseChar->setText(c);
+}
+
+void ftpc(App& app, const Instruction& ins)
+{
+    OptionsDialog& o = app.options();
+    const QStringList f = fieldsOf(app, ins.param);
+    QLineEdit* boxes[] = {o.txtFTPServer, o.txtFTPPort, o.txtFTPDir, o.txtFTPProxy, o.txtFTPUserName, o.txtFTPPassword};
+    for (int i = 0; i < 6; ++i) {
+        const QString v = trim(f.value(i));
+        if (!v.isEmpty())
+            boxes[i]->setText(v);
+    }
+}
+
+void butc(App& app, const Instruction& ins)
+{
+    const QString& p = ins.param;
+    const qsizetype a = p.indexOf(u',');
+    const qsizetype b = a < 0 ? -1 : p.indexOf(u',', a + 1);
+    // Without both commas there is no caption and code to cut out: nothing changes.
+    if (b < 0)
+        throw RunError(RunError::InvalidCall);
+    const double i = roundHalfEven(val(replacedata(app, p.left(a), 0)));
+    if (i < 0 || i > 12)
+        throw RunError(RunError::SubscriptOutOfRange);
+    const int index = int(i);
+    const QString caption = p.mid(a + 1, b - a - 1);
+    OptionsDialog& o = app.options();
+    o.cmdMacButton[size_t(index)]->setText(caption);
+    o.MacButtonCode[size_t(index)] = p.mid(b + 1);
+    app.mainWindow().mnuMacButtonRun(index)->setText(caption);
+}
+
+void butl(App& app, const Instruction& ins)
+{
+    QString name = ins.param.toUpper();
+    name.remove(QStringLiteral(".BTN"));
+    name = trim(name) + QStringLiteral(".btn");
+    const bool outside = name.contains(u':') || name.contains(QStringLiteral(".."));
+    const QString file = name.contains(u':') ? name : app.paths().programDir() + QStringLiteral("macro\\") + name;
+    // A file outside the program's Macro folder passes the file-access guard first.
+    if (outside) {
+        const auto& guard = app.link().hooks.CheckKill;
+        if (guard && !guard(file))
+            return;
+    }
+    OptionsDialog& o = app.options();
+    o.CommonDialog1.FileName = file;
+    o.openBTN();
+}
+
+}  // namespace
+
+void registerLinkInstructions(App& app, KeywordTable& table)
+{
+    table.add(QStringLiteral("PORT"), [&app](Instruction& ins) { port(app, ins); });
+    table.add(QStringLiteral("CONN"), [&app](Instruction& ins) { conn(app, ins); });
+    table.add(QStringLiteral("ECHO"), [&app](Instruction& ins) {
+        OptionsDialog::setValue(app.options().chkMicroEcho, switchOn(ins.param) ? 1 : 0);
+    });
+    table.add(QStringLiteral("SRTS"), [&app](Instruction& ins) { app.deviceComm().setRTSEnable(switchOn(ins.param)); });
+    table.add(QStringLiteral("SDTR"), [&app](Instruction& ins) { app.deviceComm().setDTREnable(switchOn(ins.param)); });
+    table.add(QStringLiteral("USEB"), [&app](Instruction& ins) { useb(app, ins); });
+    table.add(QStringLiteral("NUMB"), [&app](Instruction& ins) {
+        const double n = val(ins.param);
+        app.link().records().lenBinary = n;
+        app.mainWindow().menuItem(QStringLiteral("mnuSetBytes"))->setText(QStringLiteral("Number of Bytes (") + str(n) + u')');
+    });
+    table.add(QStringLiteral("CSUM"), [&app](Instruction& ins) {
+        app.mainWindow().setChecked(QStringLiteral("mnuUseChecksum"), switchOn(ins.param));
+    });
+    table.add(QStringLiteral("PARS"), [&app](Instruction& ins) { pars(app, ins); });
+    table.add(QStringLiteral("PCHR"), [&app](Instruction& ins) { pchr(app, ins); });
+    table.add(QStringLiteral("FTPC"), [&app](Instruction& ins) { ftpc(app, ins); });
+    table.add(QStringLiteral("BUTC"), [&app](Instruction& ins) { butc(app, ins); });
+    table.add(QStringLiteral("BUTL"), [&app](Instruction& ins) { butl(app, ins); });
+}
+
+}  // namespace tw

@@ -1,0 +1,213 @@
+// Send and read-back instructions: SEND SRAW BSND GETX GETY GETT GETD READ GRAB. Everything
+// goes out through the link's two send operations, which send nothing while "Connected" is
+// not ticked; GRAB reads the serial control directly.
+
+#include "core/App.h"
+#include "core/MainWindow.h"
+#include "core/ProgramState.h"
+#include "core/RunError.h"
+#include "core/TextNum.h"
+#include "interpreter/KeywordTable.h"
+#include "interpreter/instructions/Families.h"
+#include "link/DeviceComm.h"
+#include "link/Link.h"
+#include "macro/MacroEngine.h"
+#include "plot/Plot.h"
+#include "ui/StatusPanels.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <cmath>
+
+namespace tw {
+
+namespace {
+
+void send(App& app, QString text) { app.link().sendata(text); }
+
+// The area form of a click position: Int(v + 0.5) as "000".
+QString areaText(double v) { return format(vbInt(v + 0.5), u"000"); }
+
+double quotient(double num, double den)
+{
+    if (den == 0)
+        throw RunError(RunError::DivisionByZero);
+    return num / den;
+}
+
+// After the click value went out, pending window events run once; a click still pending then
+// (also one stored meanwhile) counts as read.
+void markRead(QLabel* panel, const QString& pending)
+{
+    QCoreApplication::processEvents();
+    if (panel && panel->text() == pending)
+        panel->setText(QStringLiteral("R"));
+}
+
+bool pendingIn(QLabel* panel, const QString& mark) { return panel && panel->text() == mark; }
+
+// The plot-units form is asked for by an "R" anywhere in the line.
+bool unitsForm(const Instruction& ins) { return ins.line.toUpper().contains(u'R'); }
+
+int areaMode(App& app) { return app.plot().PlotAreaMode.toInt(); }
+
+void getx(App& app, Instruction& ins)
+{
+    QLabel* panel = app.mainWindow().status().panel(8);
+    const bool pending = pendingIn(panel, QStringLiteral("X"));
+    const double x = app.state().lastClickX;
+    Plot& plot = app.plot();
+    QString text;
+    if (unitsForm(ins)) {
+        text = str(pending ? quotient(x, plot.axis.TimeDivisor) : 0);
+    } else {
+        double v = 255;
+        if (pending) {
+            if (areaMode(app) == 0) {
+                v = quotient((x - plot.scale.TimeMin) * 100, plot.scale.TimeMax - plot.scale.TimeMin);
+            } else {
+                const PictureBox* s = plot.drawSurface;
+                v = quotient((x - s->scaleLeft()) * 255, s->scaleWidth());
+            }
+        }
+        text = areaText(v);
+    }
+    send(app, text);
+    markRead(panel, QStringLiteral("X"));
+}
+
+void gety(App& app, Instruction& ins)
+{
+    QLabel* panel = app.mainWindow().status().panel(9);
+    const bool pending = pendingIn(panel, QStringLiteral("Y"));
+    const double y = app.state().lastClickY;
+    Plot& plot = app.plot();
+    // Copies: reading a click back never changes the scale's limits.
+    const double a = plot.LogC(double(plot.scale.AnalogMax));
+    const double b = plot.LogC(double(plot.scale.AnalogMin));
+    QString text;
+    if (unitsForm(ins)) {
+        double v = 0;
+        if (pending) {
+            const double w = a + b - y;
+            v = plot.isLogY() ? std::pow(10.0, w) : val(format(w, app.state().ValueMask));
+        }
+        text = str(v);
+    } else {
+        double v = 255;
+        if (pending) {
+            if (areaMode(app) == 0) {
+                v = 100 - quotient((y - b) * 100, a - b);
+            } else {
+                const PictureBox* s = plot.drawSurface;
+                v = 255 - quotient((y - s->scaleTop()) * 255, s->scaleHeight());
+            }
+        }
+        text = areaText(v);
+    }
+    send(app, text);
+    markRead(panel, QStringLiteral("Y"));
+}
+
+void bsnd(App& app, Instruction& ins)
+{
+    QString p = ins.param;
+    if (!isNumeric(p)) {
+        const QString first = mid(p, 2, 1);
+        if (first.isEmpty())
+            throw RunError(RunError::InvalidCall);
+        p = QString::number(charCode(first.at(0)));
+    }
+    const double v = val(p);
+    if (v > 0 && v < 256)
+        send(app, QString(charFromCode(int(vbInt(v)))));
+}
+
+void getd(App& app, Instruction& ins)
+{
+    int n = 0;
+    if (!trim(ins.param).isEmpty()) {
+        const double r = roundHalfEven(val(ins.param));
+        if (r < 0 || r > 9)
+            throw RunError(RunError::SubscriptOutOfRange);
+        n = int(r);
+    }
+    send(app, app.state().UserFields[size_t(n)]);
+}
+
+void read(App& app, Instruction& ins)
+{
+    if (ins.param == u"  ")
+        return;
+    QString name = ins.param;
+    name.remove(u'(');
+    name.remove(u')');
+    name = trim(name);
+    send(app, app.macro().macValues(name));
+}
+
+// Reads the serial port for a moment into GrabText. Receive events stay off throughout, so the
+// bytes never reach the receive buffer; window events run only while waiting for the first.
+void grab(App& app, Instruction& ins)
+{
+    ProgramState& st = app.state();
+    DeviceComm& comm = app.deviceComm();
+    st.GrabText = QStringLiteral("?");
+    comm.setRThreshold(0);
+    struct Restore {
+        DeviceComm& c;
+        ~Restore() { c.setRThreshold(1); }
+    } restore{comm};
+    if (!comm.PortOpen())
+        return;
+    double limit = 1;
+    if (val(ins.param) > 0)
+        limit = val(ins.param);
+    const qint64 limitMs = qint64(limit * 1000);
+    QElapsedTimer waited;  // monotonic: midnight neither stops nor stretches the wait
+    waited.start();
+    comm.pollInput(0);
+    while (waited.elapsed() < limitMs && comm.InBufferCount() == 0) {
+        QCoreApplication::processEvents();
+        comm.pollInput(1);
+    }
+    if (comm.InBufferCount() == 0)
+        return;
+    QByteArray collected = comm.Input();
+    const qint64 quietMs = limitMs / 10;
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < quietMs) {
+        comm.pollInput(1);
+        if (comm.InBufferCount() > 0) {
+            collected += comm.Input();
+            quiet.restart();
+        }
+    }
+    QString text = fromBytes(collected);
+    text.replace(u'\r', u' ');
+    text.replace(u',', u' ');
+    st.GrabText = text;
+}
+
+}  // namespace
+
+void registerSendInstructions(App& app, KeywordTable& table)
+{
+    table.add(QStringLiteral("SEND"), [&app](Instruction& ins) { send(app, trim(ins.param)); });
+    // The text after the separator as it stands; a lone blank after it sends the empty text.
+    table.add(QStringLiteral("SRAW"), [&app](Instruction& ins) {
+        QString text = ins.param == u"  " ? QString() : mid(ins.param, 2);
+        app.link().sendataR(text);
+    });
+    table.add(QStringLiteral("BSND"), [&app](Instruction& ins) { bsnd(app, ins); });
+    table.add(QStringLiteral("GETX"), [&app](Instruction& ins) { getx(app, ins); });
+    table.add(QStringLiteral("GETY"), [&app](Instruction& ins) { gety(app, ins); });
+    table.add(QStringLiteral("GETT"), [&app](Instruction&) { send(app, format(app.plot().time.lineTime, u"0.00")); });
+    table.add(QStringLiteral("GETD"), [&app](Instruction& ins) { getd(app, ins); });
+    table.add(QStringLiteral("READ"), [&app](Instruction& ins) { read(app, ins); });
+    table.add(QStringLiteral("GRAB"), [&app](Instruction& ins) { grab(app, ins); });
+}
+
+}  // namespace tw
