@@ -116,13 +116,7 @@ void Interpreter::flushBars()
     }
 }
 
-void Interpreter::trimLog()
-{
-    QListWidget* list = m_app.logWindow().lstLog;
-    const int n = list->count();
-    if (n > 1000)
-        list->model()->removeRows(0, n - 1000);
-}
+void Interpreter::trimLog() { m_app.logWindow().trimLog(); }
 
 void Interpreter::endPassPumpOn() { m_app.pump().Timer3->start(); }
 
@@ -138,9 +132,14 @@ void Interpreter::ProcessData()
     m_app.pump().Timer3->stop();
     const Switches sw = switches();
     // The progress bars show the values of the last line whenever the pass ends.
+    // The log list shows its newest entry then too.
     struct BarsAtEnd {
         Interpreter* self;
-        ~BarsAtEnd() { self->flushBars(); }
+        ~BarsAtEnd()
+        {
+            self->flushBars();
+            self->m_app.logWindow().scrollToEnd();
+        }
     } barsAtEnd{this};
 
     const QString proc = QStringLiteral("frmmain.ProcessData");
