@@ -9,9 +9,11 @@
 #include "link/LinkOptions.h"
 #include "plot/Plot.h"
 #include "ui/Dialogs.h"
+#include "ui/LogWindow.h"
 #include "ui/Toolbar.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -135,7 +137,12 @@ struct PlottingApp : BenchApp {
 // Lines through the receive buffer and the whole pass (plotting, storing, statistics), refilled
 // until the budget is spent. Prints lines per second and nanoseconds per line; with `full`, also
 // the cost per line once the stored points have reached their maximum.
-void benchData(const char* name, int channels, qint64 budgetMs, bool full, bool logging = false)
+// With `logging`, the data log is written ("Save Data to File" on, stamps on).
+// With `rawLog`, "Raw" and "Anlg" are ticked and the log window is shown: every line logs the
+// buffer and itself. The text then arrives in 1 KB reads, as from a device, since "Raw" logs
+// the whole buffer before every line.
+void benchData(const char* name, int channels, qint64 budgetMs, bool full, bool logging = false,
+               bool rawLog = false)
 {
     const double maxPoints = 400000;
     PlottingApp b(maxPoints);
@@ -147,13 +154,30 @@ void benchData(const char* name, int channels, qint64 budgetMs, bool full, bool 
     }
     qsizetype perFill = 0;
     const QString text = dataLines(channels, 256 * 1024, perFill);
+    if (rawLog) {
+        tw::LogWindow& log = b.app->logWindow();
+        log.chkRaw->setChecked(true);
+        log.chkAnalog->setChecked(true);
+        log.show();
+    }
     auto run = [&](qint64 ms, auto&& more) {
         qint64 lines = 0;
         QElapsedTimer clock;
         clock.start();
         do {
-            b.app->rawdatain().setText(text);
-            drain(*b.app);
+            if (rawLog) {
+                // Whole lines only, so that each read drains.
+                for (qsizetype at = 0; at < text.size();) {
+                    const qsizetype cr = text.indexOf(u'\r', at + 1024);
+                    const qsizetype end = cr < 0 ? text.size() : cr + 1;
+                    b.app->rawdatain().append(QStringView(text).mid(at, end - at).toString());
+                    drain(*b.app);
+                    at = end;
+                }
+            } else {
+                b.app->rawdatain().setText(text);
+                drain(*b.app);
+            }
             lines += perFill;
         } while (clock.elapsed() < ms || more());
         return std::pair<qint64, double>(lines, clock.nsecsElapsed() / 1e9);
@@ -328,6 +352,8 @@ int main(int argc, char** argv)
         benchData("data_lines_per_s_3ch", 3, 1000, true);
     if (wanted("data_lines_per_s_3ch_logging"))
         benchData("data_lines_per_s_3ch_logging", 3, 1000, false, true);
+    if (wanted("data_lines_per_s_3ch_rawlog"))
+        benchData("data_lines_per_s_3ch_rawlog", 3, 1000, false, false, true);
     if (wanted("data_lines_per_s_9ch"))
         benchData("data_lines_per_s_9ch", 9, 1000, false);
     if (wanted("redraw_ms_100k_points"))

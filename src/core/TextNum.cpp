@@ -1,4 +1,5 @@
 #include "core/TextNum.h"
+#include "core/RunError.h"
 
 #include <algorithm>
 #include <array>
@@ -633,7 +634,10 @@ int parseTimePart(QStringView s)
 QDateTime dateTimeOf(double v)
 {
     // The whole part counts days from 12/30/1899; the fraction is the time of day whatever
-    // the sign, so -1.25 is 12/29/1899 06:00.
+    // the sign, so -1.25 is 12/29/1899 06:00. Anything outside the date range (infinities and
+    // NaN included) is the caller's overflow.
+    if (!isDateValue(v))
+        throw RunError(RunError::Overflow);
     const double whole = std::trunc(v);
     qint64 ms = qint64(std::llround(std::fabs(v - whole) * 86400000.0));
     qint64 days = qint64(whole);

@@ -95,11 +95,13 @@ std::optional<qint32> leadingHex32(QStringView s);
 // ("-" also separates), a time "h:mm" or "h:mm:ss" with an optional AM/PM, or a date, blanks
 // and a time. Two-digit years 00-29 are 2000-2029, 30-99 are 1930-1999. nullopt otherwise.
 std::optional<double> dateValue(QStringView s, int defaultYear);
-// The date and time a date value stands for (the inverse of dateValue).
-QDateTime dateTimeOf(double v);
 // The range of date values: 1/1/100 to 12/31/9999 23:59:59.
 constexpr double kMinDateValue = -657434.0;
 constexpr double kMaxDateValue = 2958465.0 + 86399.0 / 86400.0;
+constexpr bool isDateValue(double v) { return v >= kMinDateValue && v <= kMaxDateValue; }  // false for NaN
+// The date and time a date value stands for (the inverse of dateValue); RunError Overflow for
+// a value outside the date range.
+QDateTime dateTimeOf(double v);
 
 // Format patterns: numeric masks ("0.000", ".00", "000", "0.#", "#,##0.00", "0.00E+00", "0%",
 // sections separated by ";") and date/time patterns ("mm/dd/yy hh:mm:ss", "hh:mm:ss",

@@ -122,13 +122,7 @@ void Interpreter::flushBars()
     }
 }
 
-void Interpreter::trimLog()
-{
-    QListWidget* list = m_app.logWindow().lstLog;
-    const int n = list->count();
-    if (n > 1000)
-        list->model()->removeRows(0, n - 1000);
-}
+void Interpreter::trimLog() { m_app.logWindow().trimLog(); }
 
 void Interpreter::endPassPumpOn() { m_app.pump().Timer3->start(); }
 
@@ -143,14 +137,15 @@ void Interpreter::ProcessData()
         return;
     m_app.pump().Timer3->stop();
     const Switches sw = switches();
-    // The progress bars show the values of the last line whenever the pass ends, and the
-    // data log holds every line logged in the pass.
+    // The progress bars show the values of the last line whenever the pass ends, the data log
+    // holds every line logged in the pass, and the log list shows its newest entry.
     struct BarsAtEnd {
         Interpreter* self;
         ~BarsAtEnd()
         {
             self->flushBars();
             self->m_app.logs().flush();
+            self->m_app.logWindow().scrollToEnd();
         }
     } barsAtEnd{this};
 

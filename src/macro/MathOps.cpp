@@ -53,7 +53,7 @@ double dateB(const MathArgs& m) { return m.B ? dateOf(m, *m.B) : 0.0; }
 
 QString dateResult(const MathArgs& m, double v)
 {
-    if (!std::isfinite(v) || v < kMinDateValue || v > kMaxDateValue)
+    if (!isDateValue(v))
         fail(RunError::Overflow);
     return format(v, m.A.contains(u'/') ? u"mm/dd/yy hh:mm:ss" : u"hh:mm:ss");
 }

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tw {
@@ -14,6 +15,14 @@ LogWindow::LogWindow(App& app, QWidget* parent) : QWidget(parent, Qt::Window), m
     auto* lay = new QVBoxLayout(this);
     lstLog = new QListWidget(this);
     lstLog->setObjectName(QStringLiteral("lstLog"));
+    // One line per entry: the list never measures its items, so an entry costs the same
+    // however many the list holds.
+    lstLog->setUniformItemSizes(true);
+    scrollTimer = new QTimer(this);
+    scrollTimer->setObjectName(QStringLiteral("scrollTimer"));
+    scrollTimer->setSingleShot(true);
+    scrollTimer->setInterval(50);
+    connect(scrollTimer, &QTimer::timeout, this, &LogWindow::scrollToEnd);
     ChkControl = new QCheckBox(QStringLiteral("Cntl"), this);
     ChkControl->setObjectName(QStringLiteral("ChkControl"));
     chkComments = new QCheckBox(QStringLiteral("Cmnts"), this);
@@ -45,8 +54,31 @@ LogWindow::LogWindow(App& app, QWidget* parent) : QWidget(parent, Qt::Window), m
 
 void LogWindow::addLog(const QString& text)
 {
-    lstLog->addItem(text);
-    lstLog->scrollToBottom();
+    // A flood of reports must not stall the window: the oldest entries go as new ones come,
+    // and scrolling waits for the timer or the end of the pass.
+    const int over = lstLog->count() - (kMaxEntries - 1);
+    if (over > 0)
+        lstLog->model()->removeRows(0, over);
+    if (text.size() > kMaxShown)
+        lstLog->addItem(text.left(kMaxShown) + QChar(0x2026));
+    else
+        lstLog->addItem(text);
+    if (!scrollTimer->isActive())
+        scrollTimer->start();
+}
+
+void LogWindow::trimLog()
+{
+    const int n = lstLog->count();
+    if (n > kMaxEntries)
+        lstLog->model()->removeRows(0, n - kMaxEntries);
+}
+
+void LogWindow::scrollToEnd()
+{
+    scrollTimer->stop();
+    if (lstLog->count())
+        lstLog->scrollToBottom();
 }
 
 int LogWindow::logCount() const { return lstLog->count(); }

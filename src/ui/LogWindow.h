@@ -7,6 +7,7 @@
 class QListWidget;
 class QCheckBox;
 class QRadioButton;
+class QTimer;
 
 namespace tw {
 
@@ -17,7 +18,16 @@ class LogWindow : public QWidget {
 public:
     explicit LogWindow(App& app, QWidget* parent = nullptr);
 
+    // Entries the list keeps, and the characters of an entry it shows (a longer entry is cut
+    // and ends in "…"; the error log file keeps reports whole).
+    static constexpr int kMaxEntries = 1000;
+    static constexpr int kMaxShown = 4000;
+
     void addLog(const QString& text);
+    // Drops the oldest entries beyond kMaxEntries.
+    void trimLog();
+    // Shows the newest entry (the scroll timer and the end of a pass call it).
+    void scrollToEnd();
     // What the log boxes ask to be logged, as the pass reads them for every line.
     bool logsControl() const;  // "Cntl"
     bool logsRaw() const;      // "Raw"
@@ -40,6 +50,7 @@ public:
     QCheckBox* chkDigital = nullptr;   // "Dig": digital lines are logged while checked
     QRadioButton* optmicro = nullptr;  // "Terminal Mode": lines are logged, not interpreted
     QRadioButton* optPlot = nullptr;   // "Plot Mode" (selected at start)
+    QTimer* scrollTimer = nullptr;     // coalesces the scrolls of a burst of entries
 
 private:
     App& m_app;

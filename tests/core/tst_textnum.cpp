@@ -1,3 +1,4 @@
+#include "core/RunError.h"
 #include "core/TextNum.h"
 
 #include <QtTest>
@@ -45,6 +46,40 @@ private slots:
         QCOMPARE(tw::dateSerial(QDateTime(QDate(1899, 12, 30), QTime(0, 0))), 0.0);
         // A serial a hair below midnight rounds to the next day, not to 24:00.
         QCOMPARE(tw::serialToDateTime(45358.9999999999), QDateTime(QDate(2024, 3, 8), QTime(0, 0)));
+    }
+
+    // Serial dates outside 1/1/100 .. 12/31/9999, and values that are not numbers, are the
+    // caller's overflow, wherever a serial becomes a date.
+    void serialOutOfRange_data()
+    {
+        QTest::addColumn<double>("serial");
+        QTest::addColumn<bool>("overflows");
+        QTest::newRow("huge") << 1e308 << true;
+        QTest::newRow("past 9999") << kMaxDateValue + 1.0 << true;
+        QTest::newRow("before 100") << kMinDateValue - 1.0 << true;
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << true;
+        QTest::newRow("minus infinite") << -std::numeric_limits<double>::infinity() << true;
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << true;
+        QTest::newRow("last day") << kMaxDateValue << false;
+        QTest::newRow("first day") << kMinDateValue << false;
+    }
+    void serialOutOfRange()
+    {
+        QFETCH(double, serial);
+        QFETCH(bool, overflows);
+        const auto overflowOf = [](const std::function<void()>& f) {
+            try {
+                f();
+            } catch (const RunError& e) {
+                return e.kind() == RunError::Overflow;
+            }
+            return false;
+        };
+        QCOMPARE(overflowOf([&] { dateTimeOf(serial); }), overflows);
+        QCOMPARE(overflowOf([&] { serialToDateTime(serial); }), overflows);
+        QCOMPARE(overflowOf([&] { format(serial, u"mm/dd/yy hh:mm:ss"); }), overflows);
+        if (!overflows)
+            QVERIFY(dateTimeOf(serial).date().isValid());
     }
 
     void val_data()

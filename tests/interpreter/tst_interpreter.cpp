@@ -1,4 +1,5 @@
 #include "LineFixture.h"
+#include "PlotFixture.h"
 #include "core/MainWindow.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
@@ -336,6 +337,31 @@ private slots:
         QVERIFY(qAbs(t.app().plot().time.lineTime - 1800) < 1e-6);
         QVERIFY(t.logLines().contains(u"Type mismatch"_qs));
         QCOMPARE(t.logLines().last(), u"ZZZZ -- Invalid Command Code"_qs);
+    }
+
+    // A history time past the date range is the program's overflow, reported through the
+    // line's own error path; the pass goes on with the next line.
+    void historyTimeOutOfRange_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("huge offset, data") << u"!HISD 1e308,5\r"_qs;
+        QTest::newRow("huge offset, then a time") << u"!HISD 1e308,\r^LINE 10:00:00,1,2,3,4\r!HISD 10:00:00,5\r"_qs;
+        QTest::newRow("infinite offset") << u"!HISD 1e308,5\r!HISD 1e308,5\r"_qs;
+        QTest::newRow("below the range") << u"!HISD -1e12,5\r"_qs;
+    }
+    void historyTimeOutOfRange()
+    {
+        QFETCH(QString, text);
+        tw::test::PlotFixture t;
+        t.app().plot().time.historyMode = true;
+        t.app().plot().time.lineTime = 10;
+        QStringList tail;
+        t.interpreter().keywordChain().add(u"TAIL"_qs, [&](Instruction& i) { tail << i.param; });
+        t.queue(text + u"!TAIL 1\r"_qs);
+        t.drain();
+        QVERIFY2(t.logLines().contains(u"Overflow"_qs), qPrintable(t.logLines().join(u'|')));
+        QCOMPARE(tail, QStringList{u" 1"_qs});
+        QVERIFY(t->rawdatain().isEmpty());
     }
 
     void errorPolicyGoesOn()
