@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QTimer>
 #include <QLineEdit>
 #include <QStandardPaths>
@@ -220,6 +221,32 @@ void benchRedraw(const char* name, int n, qint64 budgetMs)
     report(name, clock.nsecsElapsed() / 1e6 / redraws, "ms");
 }
 
+// One "!MACR" line runs a routine of n lines (each holds a "%m" reference, every other one is a
+// "!MATH" step) from a macro file; the file is read and the routine queued at every call.
+// Prints the routine's lines per second until the buffer is empty.
+void benchMacro(const char* name, int n, qint64 budgetMs)
+{
+    BenchApp b;
+    QByteArray file = "INIT:\r\nENDMAC\r\nGO:\r\n";
+    for (int i = 0; i < n; ++i)
+        file += i % 2 ? QByteArray("!PNTR %m1\r\n") : QByteArray("!MATH %m1 = %m0 + 1\r\n");
+    file += "ENDMAC\r\n";
+    QFile f(b.dir.path() + QStringLiteral("/prog/Macro/bench.twm"));
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    f.write(file);
+    f.close();
+    qint64 lines = 0;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        b.app->rawdatain().setText(QStringLiteral("!MACR bench.go,1\r"));
+        drain(*b.app);
+        lines += n;
+    } while (clock.elapsed() < budgetMs);
+    report(name, double(lines) / (clock.nsecsElapsed() / 1e9), "lines/s");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -240,6 +267,10 @@ int main(int argc, char** argv)
         benchData("data_lines_per_s_9ch", 9, 1000, false);
     if (wanted("redraw_ms_100k_points"))
         benchRedraw("redraw_ms_100k_points", 100000, 1000);
+    if (wanted("macro_lines_per_s"))
+        benchMacro("macro_lines_per_s", 10000, 1000);
+    if (wanted("macro_lines_per_s_100k_routine"))
+        benchMacro("macro_lines_per_s_100k_routine", 100000, 2000);
     if (wanted("bare_parse_lines_per_s_3ch"))
         benchBareParse("bare_parse_lines_per_s_3ch", 3, 500);
     std::fflush(stdout);

@@ -44,6 +44,8 @@ App::App(const AppConfig& cfg)
         m_secrets = std::make_shared<KeychainSecretStore>();
     m_link = std::make_unique<Link>(*this, *m_secrets);
     m_interpreter = std::make_unique<Interpreter>(*this);
+    m_macro->wire();
+    m_interpreter->dataHooks.runDefaultRoutine = [this](const QString& call) { m_macro->runDefaultRoutine(call); };
     m_link->pump().pass = [this] { m_interpreter->ProcessData(); };
     // A serial event restarts the plot's real-time stamp base.
     m_link->hooks.commEvent = [this] { m_plot->time.plotStartStamp = m_plot->time.realTimeBase; };

@@ -7,6 +7,7 @@
 #include "interpreter/Interpreter.h"
 #include "link/BinaryRecords.h"
 #include "link/Link.h"
+#include "macro/MacroEngine.h"
 #include "link/OptionsDialog.h"
 #include "plot/Plot.h"
 #include "link/ReceivePump.h"
@@ -396,23 +397,13 @@ bool MainWindow::queuedMacroMissing() const
     // Without a macro runner the queued line can never open its file.
     if (!m_app.interpreter().keywordChain().contains(QStringLiteral("MACR")))
         return true;
-    // The file the "MACR" line will open: the name before a routine's dot, ".TWM" or the older
-    // ".TXT", a name without a drive or root taken in the program's Macro folder.
-    QString n = m_queuedMacro;
-    n.remove(QStringLiteral(".TWM"), Qt::CaseInsensitive);
-    n.remove(QStringLiteral(".TXT"), Qt::CaseInsensitive);
-    n = trim(n);
-    const int lastSep = int(qMax(n.lastIndexOf(u'\\'), n.lastIndexOf(u'/')));
-    const int dot = int(n.indexOf(u'.', qMax(0, lastSep)));
-    if (dot >= 0 && n.mid(dot + 1, 1) != QLatin1String("."))
-        n = n.left(dot);
-    if (n.isEmpty())
-        return true;
-    const Paths& paths = m_app.paths();
-    if (!n.contains(u':') && !n.startsWith(u'/'))
-        n = Paths::join(paths.programDir() + QStringLiteral("Macro"), n);
+    // The file the "MACR" line will open, in its own or its older form.
+    QString p = m_queuedMacro.toUpper();
+    p.remove(QLatin1String(".TWM"));
+    p.remove(QLatin1String(".TXT"));
+    const QString n = m_app.macro().splitCall(p).file;
     for (const char* ext : {".TWM", ".TXT"})
-        if (QFileInfo::exists(paths.toNative(n + QLatin1String(ext))))
+        if (QFileInfo::exists(m_app.paths().toNative(n + QLatin1String(ext))))
             return false;
     return true;
 }

@@ -29,6 +29,7 @@ constexpr Entry kTable[] = {
     {RunError::ObjectRequired, 424, "Object required"},
     {RunError::NotSupported, 438, "Object doesn't support this property or method"},
     {RunError::InvalidPicture, 481, "Invalid picture"},
+    {RunError::FileNotFound, 53, "File not found"},
     {RunError::InvalidPortNumber, 8002, "Invalid Port Number"},
     {RunError::PortAlreadyOpen, 8005, "Port already open"},
     {RunError::PortOpenFailed, 8012, "Port Open Failed"},

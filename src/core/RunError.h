@@ -28,6 +28,7 @@ public:
         ObjectRequired,
         NotSupported,
         InvalidPicture,
+        FileNotFound,
         // The serial port's failures.
         InvalidPortNumber,
         PortAlreadyOpen,

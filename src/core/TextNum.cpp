@@ -322,6 +322,14 @@ QString numTextSingle(double v)
     return generalText(double(f), 7, 7);
 }
 
+QString signedText(double v)
+{
+    QString t = numText(v);
+    if (!t.startsWith(u'-'))
+        t.prepend(u' ');
+    return t;
+}
+
 QString str(double v)
 {
     QString t = numText(v);

@@ -29,6 +29,10 @@ QString numText(double v);
 // significant digits, exponent form "1.234568E+07" / "1E-05" outside 1E-05 .. 1E+07.
 QString numTextSingle(double v);
 
+// Signed form: the general form with one leading blank when the number is not negative
+// (" 100", "-5", " 0.5").
+QString signedText(double v);
+
 // Str form: the general form with a leading blank when not negative and no zero before the
 // point below magnitude 1 (" .5", " 12", "-3.25", "-.5").
 QString str(double v);

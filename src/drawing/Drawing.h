@@ -92,6 +92,8 @@ public:
     double AconvertX(const QString& token);
     double AconvertY(const QString& token);
     double AconvertR(const QString& token);
+    // Area mode 0 ("0-100 Graduated Area", also while no mode was ever set); otherwise 1.
+    bool modeZero() const;
 
     // The field loop of the shape keywords: reads one token per position from `args` into
     // drawArgValues 1..k and returns the normalised field text; `args` keeps the tail.
@@ -130,7 +132,6 @@ private:
     // SETX', SETY', ENDX', ENDY': the window corners converted.
     double cornerX(const DrawValue& v);
     double cornerY(const DrawValue& v);
-    bool modeZero() const;
     // The Str form of a time mark value and its ",".
     QString markText(double v);
 

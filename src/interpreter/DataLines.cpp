@@ -165,11 +165,9 @@ void Interpreter::macroOnlyRoad(const QString& line)
         const QStringView field = comma >= 0 ? rest.left(comma) : rest;
         if (field.isEmpty())
             break;
-        const size_t k = size_t(i);
-        cs.record(k, val(field), timeText);
         // The text as received, without the line's CR (a CR inside a value would split the
         // line that reads it back).
-        cs.ChanValueText[k] = field.endsWith(kCR) ? field.chopped(1).toString() : field.toString();
+        cs.recordText(size_t(i), field.endsWith(kCR) ? field.chopped(1) : field, val(field), timeText);
         if (comma < 0)
             break;
         rest = rest.mid(comma + 1);
@@ -178,36 +176,19 @@ void Interpreter::macroOnlyRoad(const QString& line)
         dataHooks.analogArrival();
 }
 
-// The DEFAULT routine of the start-up macro file, called with the line's fields.
+// The DEFAULT routine of the default macro file, called with the line's fields; the macro
+// engine splits the call as the "MACR" instruction does.
 void Interpreter::defaultRoutine(const QString& line)
 {
     const DataSwitches& sw = dataSwitches();
     if (!sw.useDefault->isChecked() || (sw.useA->isChecked() && m_time.hisdLine) || !dataHooks.runDefaultRoutine)
         return;
-    ProgramState& st = m_app.state();
-    const QString upper = st.StartUpMac.toUpper();
-    QString name = upper;
-    name.remove(QLatin1String(".TWM"));
-    if (upper.contains(QLatin1String(".TXT"))) {
-        name = upper;
-        name.remove(QLatin1String(".TXT"));
-    }
-    const QString s = name + QStringLiteral(".default,") + line;
-    const qsizetype comma = s.indexOf(u',');
-    QString file = trim(QStringView(s).left(comma));
-    QString call = trim(QStringView(s).mid(comma));
+    QString call = m_app.state().StartUpMac.toUpper();
+    call.remove(QLatin1String(".TWM"));
+    call.remove(QLatin1String(".TXT"));
+    call += QLatin1String(".default,");
+    call += line;
     call.remove(kCR);
-    if (call.startsWith(u','))
-        call.remove(0, 1);
-    const qsizetype dot = file.indexOf(u'.');
-    if (dot >= 0) {
-        call = file.mid(dot) + u',' + call;
-        file.truncate(dot);
-    }
-    st.CurrentMacroFile = file;
-    if (!file.contains(u':'))
-        file = m_app.paths().programDir() + QStringLiteral("Macro\\") + file;
-    m_app.mainWindow().CommonDialog2.FileName = file + QStringLiteral(".TWM");
     dataHooks.runDefaultRoutine(call);
 }
 
@@ -215,6 +196,7 @@ void Interpreter::defaultRoutine(const QString& line)
 // digital line, kept for the macro values, offered to the objects.
 void Interpreter::digitalLine(QString& line)
 {
+    lastDigitalLine = line.mid(1);
     const DataSwitches& sw = dataSwitches();
     Plot& p = m_app.plot();
     p.drawSurface->setDrawWidth(int(roundHalfEven(p.colors.DigitalLineWidth)));

@@ -34,8 +34,9 @@ struct DataLineHooks {
     std::function<void()> analogArrival;
     // Objects: queues the code of every object whose name holds "DB_", for each digital line.
     std::function<void()> digitalArrival;
-    // Macro engine: runs the DEFAULT routine: `MacroCallText` := callText, then `MacRun(0)` on
-    // the file named in CommonDialog2 (set with CurrentMacroFile before the call).
+    // Macro engine: runs the DEFAULT routine. callText is the default macro's name (upper case,
+    // without extension), ".default," and the line's fields without CR; the engine splits it
+    // into file and call as for "MACR" and runs it.
     std::function<void(const QString& callText)> runDefaultRoutine;
     // Values window: the channel-0 value v of a plotted data line (its boxes and extremes);
     // the running sum and count are in Plot::live.
@@ -56,6 +57,10 @@ public:
     QString channelLabel = QStringLiteral("R");  // label kept with points stored for the line
     QString lastMessage;          // the latest message (also an analog line under special parsing)
     QStringList SplitFields;      // fields read by the macro value "PARSE"
+    // The last digital line after its "%", its CR included; empty before the first one. The
+    // macro values "DIGITAL", "DIN" and "BIT" read it (the plot's digital bits are reset with
+    // the plot; this copy is not).
+    QString lastDigitalLine;
 
     DataLineHooks dataHooks;
 

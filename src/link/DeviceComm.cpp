@@ -162,6 +162,21 @@ void DeviceComm::applyLines()
     m_port->clearError();
 }
 
+bool DeviceComm::inputLine(int signal) const
+{
+    if (!m_open)
+        throw RunError(RunError::PortNotOpen);
+    if (!m_port)
+        return false;
+    const bool on = (m_port->pinoutSignals() & QSerialPort::PinoutSignals(signal)) != 0;
+    m_port->clearError();  // a port without modem lines refuses the query: the lines read off
+    return on;
+}
+
+bool DeviceComm::CDHolding() const { return inputLine(QSerialPort::DataCarrierDetectSignal); }
+bool DeviceComm::DSRHolding() const { return inputLine(QSerialPort::DataSetReadySignal); }
+bool DeviceComm::CTSHolding() const { return inputLine(QSerialPort::ClearToSendSignal); }
+
 void DeviceComm::setRThreshold(int n)
 {
     m_rThreshold = n;

@@ -68,6 +68,12 @@ public:
     void setRTSEnable(bool on);
     bool DTREnable() const { return m_dtr; }
     void setDTREnable(bool on);
+    // CDHolding, DSRHolding, CTSHolding: the device's carrier-detect, data-set-ready and
+    // clear-to-send lines. Reading one fails (8018) while the port is closed; a port without
+    // modem lines (a pseudo-terminal) reads them off.
+    bool CDHolding() const;
+    bool DSRHolding() const;
+    bool CTSHolding() const;
     // Handshaking: 0 none, 2 RTS/CTS.
     int Handshaking() const { return m_handshaking; }
     void setHandshaking(int h);
@@ -102,6 +108,7 @@ private:
     void openPort();
     void portReadable();
     void applyLines();
+    bool inputLine(int signal) const;
 
     QSerialPort* m_port = nullptr;
     QByteArray m_input;

@@ -2,9 +2,7 @@
 
 namespace tw {
 
-MacroEngine::MacroEngine(App& app) : m_app(app) {}
-
-QString MacroEngine::macValues(QString& name) { return name; }
+MacroEngine::MacroEngine(App& app) : m_app(app), m_values(app) {}
 
 void MacroEngine::newplotReset()
 {

@@ -3,8 +3,15 @@
 // line expansion and the macro values hang off this object as they are built; the "!MATH"
 // evaluator lives in MacMath.
 
+#include "macro/MacValues.h"
+
+#include <QObject>
 #include <QString>
 #include <array>
+#include <functional>
+#include <memory>
+
+class QTimer;
 
 namespace tw {
 
@@ -25,21 +32,86 @@ struct MacroVars {
 class MacroEngine {
 public:
     explicit MacroEngine(App& app);
+    ~MacroEngine();
 
     MacroVars& vars() { return m_vars; }
     const MacroVars& vars() const { return m_vars; }
 
-    // The macro-value lookup `macValues`. A name that names no value comes back as itself;
-    // the named values are not built yet, so for now every name comes back as itself.
-    QString macValues(QString& name);
+    // The macro-value lookup `macValues` (MacValues.h). A name that names no value comes back
+    // as itself.
+    QString macValues(QString& name) { return m_values.lookup(name); }
+    MacValues& values() { return m_values; }
 
     // What `newplot` resets here: slots 0..99 emptied (slot 100 kept), the names forgotten
     // and the pointer set to 0.
     void newplotReset();
 
+    // --- The runner (MacroRunner.cpp) --------------------------------------------------------
+    // Connects the runner to the main window: the defaults' call reset and timer stop, the
+    // double clicks on the plot pages, "Run Start-up Macro".
+    void wire();
+
+    // The pending call `MacCallText`: "." routine ["%" | "&" index] "," values, or a bare list
+    // of values, or empty. `MacRoutineName` is the routine it names ("" runs the whole file).
+    QString MacCallText;
+    QString MacRoutineName;
+
+    // Splits MacCallText into the routine name and stores its values in the macro variables
+    // (with "Use analog data for macro only" also in the channel statistics). A bad index or,
+    // under that switch, a value that is not a number throws; values stored before it stay.
+    void MacParse();
+    // Runs the routine MacCallText names from the file in the main window's macro dialog: its
+    // text goes in front of the receive buffer. flag -1 also opens the file in the macro editor.
+    void MacRun(int flag);
+    // The "MACR" instruction with its parameter text ("[file][.routine][,values]").
+    void MACR(const QString& param);
+    // How a call "[file][.routine][,values]" splits: the macro file without its extension
+    // (a name without its own folder in the program's macro folder; no file part: the last
+    // macro file, else the default macro) and the call text that MacParse reads.
+    struct Call {
+        QString file;
+        QString callText;
+    };
+    Call splitCall(const QString& text) const;
+    // The DEFAULT routine of a data or message line: callText is the default macro's name,
+    // ".default," and the line's fields, split like the instruction's.
+    void runDefaultRoutine(const QString& callText);
+    // "Run Start-up Macro": the receive buffer becomes the one "!MACR" line of the start-up
+    // macro (waiting lines are dropped).
+    void mnuRunSU_Click();
+
+    // The macro timer (10 s, stopped at start): each tick queues the TIMER routine.
+    QTimer* tmrMac = nullptr;
+    void tmrMac_Timer();
+    // Double clicks on the plot pages queue the DBLCLICK routine when "Use .DblClick Routine"
+    // is checked.
+    void PicData_DblClick();
+    void PicData2_DblClick();
+
+    // The macro editor opens a file (`OpenMac` with skipOpening -1, the path and its title);
+    // set by the macro editor once it exists.
+    std::function<void(const QString& path, const QString& title)> openInEditor;
+
+    // The lookup table file of the default macro `StartUpMac`: beside it, with its name, ".TWM"
+    // (exact case) deleted and ".TWT" added; a name without its own folder lies in the
+    // program's macro folder. In the program's path form.
+    QString lookupTableFile() const;
+
+    // The program folder's macro folder in the program's path form, ending in "\".
+    QString macroFolder() const;
+    // A name that names its own folder: it holds a drive (":") or starts at the root ("/").
+    static bool isFullPath(const QString& name);
+
 private:
+    QString readMacroFile(const QString& path);
+    void runCall(const QString& text);
+    void macroStatistic(int channel, const QString& value);
+
     App& m_app;
     MacroVars m_vars;
+    MacValues m_values;
+    std::unique_ptr<QObject> m_dblClickFilter;
+    bool m_statsCounted = false;  // the current call's values are already in the statistics
 };
 
 }  // namespace tw

@@ -131,6 +131,15 @@ struct ChannelStats {
     // Clears channels first..last (clamped to 0..99): value, minimum, maximum, their times and
     // the average to "?", count and sum to 0; with averageZero (the defaults) the average to 0.
     void clear(int first, int last, bool averageZero = false);
+
+    // Counts value v of channel k as record does and keeps its text as received (the
+    // macro-only road of data lines and the values of macro calls under it).
+    template <class TimeText>
+    void recordText(size_t k, QStringView text, double v, TimeText&& timeText)
+    {
+        record(k, v, timeText);
+        ChanValueText[k] = text.toString();
+    }
 };
 
 

@@ -24,13 +24,16 @@ QString TimeBase::stampText(const Clock::Reading& now)
 
 QString TimeBase::chanTimeText(const Clock& clock)
 {
-    if (historyMode) {
-        const double serial =
-            dateSerial(realTimeBase.isValid() ? realTimeBase : QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
-        return formatDateTime(serialToDateTime(serial + lineTime / 86400.0), u"mm/dd/yy hh:mm:ss")
-               + format(lineTime - vbInt(lineTime), u".00");
-    }
+    if (historyMode)
+        return formatDateTime(clockAt(lineTime), u"mm/dd/yy hh:mm:ss") + format(lineTime - vbInt(lineTime), u".00");
     return stampText(clock.reading());
+}
+
+QDateTime TimeBase::clockAt(double plotSeconds) const
+{
+    const double serial =
+        dateSerial(realTimeBase.isValid() ? realTimeBase : QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    return serialToDateTime(serial + plotSeconds / 86400.0);
 }
 
 QString TimeBase::pointStamp() const { return lineStamp + format(lineTime - vbInt(lineTime), u".00"); }

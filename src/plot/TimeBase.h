@@ -40,6 +40,10 @@ struct TimeBase {
     // being cut to 0.28.
     double elapsedAt(double clockSeconds) const;
 
+    // The date and time that a plot time stands for: realTimeBase (the day 12/30/1899 when
+    // empty) plus the seconds.
+    QDateTime clockAt(double plotSeconds) const;
+
     // "mm/dd/yyyy" and the long time of a clock reading; built once per second.
     QString stampText(const Clock::Reading& now);
     // Time text of a new channel minimum or maximum: the stamp of the clock's reading, or in

@@ -94,7 +94,7 @@ StatusSplash::StatusSplash(App& app, QWidget* parent) : QWidget(parent, Qt::Wind
     Label1 = make("Label1", QStringLiteral("www.tracewell.example.org"));
     lblVersion = make("lblVersion", QStringLiteral("Beta Version"));
     lblStat = make("lblStat", QString());
-    lblVersion->setText(QStringLiteral("Version 3 Release %1.%2d").arg(kVersionMinor).arg(kVersionRevision));
+    lblVersion->setText(QStringLiteral("Version %1 Release %2.%3d").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision));
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(3000);

@@ -4,6 +4,8 @@
 // whose label `lblStat` receives the load's progress texts. `frmSplash` is created by the first
 // progress text, never shown, and unloaded by the start-up tick.
 
+#include "core/Version.h"
+
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -14,10 +16,6 @@ class QTimer;
 namespace tw {
 
 class App;
-
-// The program's version numbers shown by the splash and about windows.
-constexpr int kVersionMinor = 0;
-constexpr int kVersionRevision = 1;
 
 // The build's own edition splash: a picture only.
 class MSplash : public QWidget {

@@ -236,6 +236,8 @@ private slots:
         QFETCH(QString, buffer);
         TestApp t;
         t->start();
+        // The pump would take the waiting line while the restore lets events run.
+        t->pump().Timer3->stop();
         t.check(QStringLiteral("mnuNewPStartup"));
         t->state().StartUpMac = macro;
         t->state().startUpParams = params;

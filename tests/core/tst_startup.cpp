@@ -278,18 +278,20 @@ private slots:
         QTest::newRow("command-line plot") << "startup.twm" << "" << "<prog>Data/a.plt" << true;
     }
 
-    // A "MACR" handler that records nothing: the start-up road only asks whether one exists.
-    static void standInMacroRunner(TestApp& t)
+    // The start-up macro that ships with the program runs through the real runner: its INIT
+    // section's "!SHOW" brings the window up on the first pass.
+    void shippedStartupMacroShowsTheWindow()
     {
-        t->interpreter().keywordChain().add(QStringLiteral("MACR"), [](Instruction&) {});
-    }
-
-    void macroLineWithoutRunnerShowsTheWindow()
-    {
-        TestApp t([](TestApp& s) { s.writeProgramFile(QStringLiteral("Macro/startup.twm"), "INIT:\r\n!SHOW\r\nENDMAC\r\n"); });
+        const QString shipped = QFINDTESTDATA("../../resources/Macro/startup.twm");
+        QVERIFY(!shipped.isEmpty());
+        TestApp t([&](TestApp& s) { s.writeProgramFile(QStringLiteral("Macro/startup.twm"), TestApp::readFile(shipped)); });
         t->start();
         t->mainWindow().Timer5_Timer();
+        QVERIFY(!t->mainWindow().isVisible());
+        t.drain();
         QVERIFY(t->mainWindow().isVisible());
+        QVERIFY(!t->splash().isLoaded(QStringLiteral("frmMsplash")));
+        QCOMPARE(t->rawdatain().indexOf(u'\r'), -1);
     }
 
     void windowAppears()
@@ -305,7 +307,6 @@ private slots:
                 s.seedSettings().set(kSettings, QStringLiteral("Startup"), startup);
             s.commandLine = QString(cmd).replace(QStringLiteral("<prog>"), s.programDir());
         });
-        standInMacroRunner(t);
         t->start();
         QVERIFY(t->splash().isLoaded(QStringLiteral("frmMsplash")));
         QVERIFY(t->splash().editionSplash()->isVisible());
@@ -314,7 +315,8 @@ private slots:
         QCOMPARE(t->mainWindow().isVisible(), shownAtTick);
         QCOMPARE(t->splash().isLoaded(QStringLiteral("frmMsplash")), !shownAtTick);
         if (!shownAtTick) {
-            runShow(t.app());
+            // The queued "!MACR" line puts the INIT section in front of the buffer.
+            t.drain();
             QVERIFY(t->mainWindow().isVisible());
             QVERIFY(!t->splash().isLoaded(QStringLiteral("frmMsplash")));
         }
@@ -349,7 +351,6 @@ private slots:
     void realTickRunsOnce()
     {
         TestApp t([](TestApp& s) { s.writeProgramFile(QStringLiteral("Macro/startup.twm"), "INIT:\r\n!SHOW\r\nENDMAC\r\n"); });
-        standInMacroRunner(t);
         t->start();
         // Hold the pump so that the queued line stays in the buffer to be read here.
         t->pump().Timer3->stop();

@@ -156,6 +156,25 @@ private slots:
         QCOMPARE(str(value), strForm);
     }
 
+    void signedForms_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("positive") << 100.0 << " 100";
+        QTest::newRow("zero") << 0.0 << " 0";
+        QTest::newRow("negative") << -5.0 << "-5";
+        // Unlike the Str form the zero before the point stays.
+        QTest::newRow("half") << 0.5 << " 0.5";
+        QTest::newRow("negative half") << -0.5 << "-0.5";
+        QTest::newRow("exponent") << 2.5e20 << " 2.5E+20";
+    }
+    void signedForms()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        QCOMPARE(signedText(value), expected);
+    }
+
     void singleForms_data()
     {
         QTest::addColumn<double>("value");

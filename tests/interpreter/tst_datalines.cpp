@@ -2,6 +2,7 @@
 #include "link/BinaryRecords.h"
 #include "link/FieldSplit.h"
 #include "link/Link.h"
+#include "macro/MacroEngine.h"
 #include "core/MainWindow.h"
 #include "drawing/Drawing.h"
 #include "interpreter/Interpreter.h"
@@ -9,6 +10,9 @@
 #include "ui/LogWindow.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 using namespace tw;
@@ -284,34 +288,56 @@ private slots:
         QCOMPARE(t.inkedPixels(), 0);
     }
 
+    // The DEFAULT routine of the default macro runs with the line's fields as its values; the
+    // file is found from the default macro's name as "MACR" finds it.
     void defaultRoutine_data()
     {
         QTest::addColumn<QString>("startUpMac");
-        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("onDisk");  // <drive> or <prog> and the path
+        QTest::addColumn<QString>("dialog");
         QTest::addColumn<QString>("current");
-        QTest::newRow("drive path") << "C:\\M\\TEST.twm" << "C:\\M\\TEST.TWM" << "C:\\M\\TEST";
-        QTest::newRow("older macro") << "C:\\M\\old.txt" << "C:\\M\\OLD.TWM" << "C:\\M\\OLD";
-        QTest::newRow("program folder") << "run.twm" << "Macro\\RUN.TWM" << "RUN";
+        QTest::newRow("drive path") << "C:\\M\\TEST.twm" << "<drive>M/test.twm" << "C:\\M\\TEST.TWM" << "C:\\M\\TEST.TWM";
+        QTest::newRow("older macro") << "C:\\M\\old.txt" << "<drive>M/old.txt" << "C:\\M\\OLD.TXT" << "C:\\M\\OLD.TXT";
+        QTest::newRow("program folder") << "run.twm" << "<prog>Macro/run.twm" << "<prog>Macro\\RUN.TWM" << "RUN.TWM";
+        QTest::newRow("folder with a dot") << "C:\\j.doe\\demo.twm" << "<drive>j.doe/demo.twm" << "C:\\J.DOE\\DEMO.TWM"
+                                           << "C:\\J.DOE\\DEMO.TWM";
     }
     void defaultRoutine()
     {
         QFETCH(QString, startUpMac);
-        QFETCH(QString, file);
+        QFETCH(QString, onDisk);
+        QFETCH(QString, dialog);
         QFETCH(QString, current);
         PlotFixture t;
+        auto place = [&](QString s) {
+            return s.replace(u"<drive>"_qs, t.driveRoot()).replace(u"<prog>"_qs, t.programDir());
+        };
+        const QString file = place(onDisk);
+        QDir().mkpath(QFileInfo(file).path());
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("INIT:\r\n!PNTR 9\r\nENDMAC\r\nDEFAULT:\r\n!PNTR 7\r\nENDMAC\r\n");
+        f.close();
         t.check(u"mnuUseDefault"_qs);
         t->state().StartUpMac = startUpMac;
-        QStringList calls;
-        t.interpreter().dataHooks.runDefaultRoutine = [&](const QString& call) { calls << call; };
         t.feed(u"1.5,2\r"_qs);
-        QCOMPARE(calls, QStringList{u".default,1.5,2"_qs});
-        const QString expected = file.startsWith(u"Macro"_qs) ? t->paths().programDir() + file : file;
-        QCOMPARE(t->mainWindow().CommonDialog2.FileName, expected);
+        MacroVars& v = t->macro().vars();
+        QCOMPARE(v.MacPointer, u"7"_qs);
+        QCOMPARE(v.MacVars[0], u"1.5"_qs);
+        QCOMPARE(v.MacVars[1], u"2"_qs);
+        QCOMPARE(t->mainWindow().CommonDialog2.FileName, place(dialog));
         QCOMPARE(t->state().CurrentMacroFile, current);
-        // Also on the macro-only road.
+        QCOMPARE(t.plot().stats.ChanCount[1], 1.0);
+
+        // Also on the macro-only road, where the line is counted once.
         t.check(u"mnuUseA"_qs);
-        t.feed(u"3\r"_qs);
-        QCOMPARE(calls.size(), 2);
+        v.MacPointer.clear();
+        t.feed(u"3,4\r"_qs);
+        QCOMPARE(v.MacPointer, u"7"_qs);
+        QCOMPARE(v.MacVars[0], u"3"_qs);
+        QCOMPARE(v.MacVars[1], u"4"_qs);
+        QCOMPARE(t.plot().stats.ChanCount[1], 2.0);
+        QCOMPARE(t->rawdatain().length(), 0);
     }
 
     void dataLogRecord_data()

@@ -1,12 +1,144 @@
-// Macro-control instructions (MACS ... MATH).
+// Macro-control instructions: running a routine or the start-up macro (MACR, MACS), naming and
+// clearing macro variables (MVAR, CVAR), the pointer "&" stands for (PNTR), the lookup table in
+// a text editor (ESPT), the default macro and the start-up parameters (DEFS, DEFP), the routine
+// switches (NPSU USER USEP USED USEA USEC USET USEM) and the macro timer's interval (INTT).
+// The parameter text keeps the separator that follows the keyword.
 
+#include "core/App.h"
+#include "core/MainWindow.h"
+#include "core/TextNum.h"
 #include "interpreter/KeywordTable.h"
 #include "interpreter/instructions/Families.h"
+#include "link/OptionsDialog.h"
+#include "macro/MacroEngine.h"
+#include "platform/TextEditor.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTimer>
 
 namespace tw {
 
+namespace {
+
+// The name after a path's last folder separator; the whole text when it has none.
+QString fileNamePart(const QString& path)
+{
+    const qsizetype sep = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
+    return sep < 0 ? path : path.mid(sep + 1);
+}
+
+}  // namespace
+
 void registerMacroInstructions(App& app, KeywordTable& table)
 {
+    table.add(QStringLiteral("MACR"), [&app](Instruction& ins) { app.macro().MACR(ins.param); });
+    table.add(QStringLiteral("MACS"), [&app](Instruction&) { app.macro().mnuRunSU_Click(); });
+
+    // A name for the next slot, with or without a value; names are not checked for duplicates.
+    table.add(QStringLiteral("MVAR"), [&app](Instruction& ins) {
+        MacroVars& v = app.macro().vars();
+        const QString& p = ins.param;
+        const int i = v.MacVarCount;
+        const qsizetype k = p.indexOf(u'=');
+        if (k >= 0) {
+            v.MacVarNames[size_t(i)] = trim(QStringView(p).left(k));
+            QString value = p.mid(k + 1);
+            if (trim(value) == QLatin1String("&"))
+                v.MacVars[size_t(i)] = str(i);
+            else
+                v.MacVars[size_t(i)] = app.macro().macValues(value);
+        } else {
+            v.MacVarNames[size_t(i)] = trim(p);
+        }
+        v.MacVarCount = i + 1;
+        if (v.MacVarCount >= MacroVars::kNameCount) {
+            app.mainWindow().statusReport(QStringLiteral(" Out of variable space"));
+            v.MacVarCount = MacroVars::kNameCount - 1;
+        }
+    });
+    // The names are forgotten; the values stay in their slots.
+    table.add(QStringLiteral("CVAR"), [&app](Instruction&) { app.macro().vars().MacVarCount = 0; });
+    table.add(QStringLiteral("PNTR"), [&app](Instruction& ins) { app.macro().vars().MacPointer = trim(ins.param); });
+
+    // The lookup table of the default macro, the file the line expansion's lookups read. The
+    // editor is started even when the file does not exist yet.
+    table.add(QStringLiteral("ESPT"), [&app](Instruction&) {
+        startTextEditor(app.paths().toNative(app.macro().lookupTableFile()));
+    });
+
+    // The default macro; the macro dialog is left at its folder (a bare name: at its full path
+    // in the program's macro folder).
+    table.add(QStringLiteral("DEFS"), [&app](Instruction& ins) {
+        const QString& p = ins.param;
+        const QString name = trim(p);
+        app.state().StartUpMac = name;
+        const bool hasFolder = p.contains(u'\\') || p.contains(u'/');
+        const QString f = hasFolder ? fileNamePart(p) : p;
+        QString dialog = MacroEngine::isFullPath(name) ? name : app.macro().macroFolder() + name;
+        if (!f.isEmpty())
+            dialog.remove(f);
+        app.mainWindow().CommonDialog2.FileName = dialog;
+    });
+    table.add(QStringLiteral("DEFP"), [&app](Instruction& ins) {
+        app.state().startUpParams = ins.param;
+        app.options().txtSUParams->setText(ins.param);
+    });
+
+    // Routine switches: the menu mark, then the mirror box (whose own handler copies it to the
+    // mark and refreshes the "Macro" panel), then the panel.
+    struct Switch {
+        const char* keyword;
+        const char* item;
+        QCheckBox* OptionsDialog::*mirror;
+        bool refresh;
+    };
+    static const Switch kSwitches[] = {
+        {"NPSU", "mnuNewPStartup", &OptionsDialog::chkNewPStartup, true},
+        {"USER", "mnuMacReset", nullptr, true},
+        {"USEP", "mnuUsePlotMax", &OptionsDialog::chkPlotMax, true},
+        {"USED", "mnuUseDefault", &OptionsDialog::chkUseDefault, true},
+        {"USEA", "mnuUseA", nullptr, true},
+        {"USEC", "mnuMacClick", &OptionsDialog::chkMacClick, true},
+        {"USET", "mnuMacTimed", &OptionsDialog::optMacTimer, true},
+        {"USEM", "mnuUseMsgs", nullptr, false},
+    };
+    for (const Switch& sw : kSwitches) {
+        table.add(QLatin1String(sw.keyword), [&app, &sw](Instruction& ins) {
+            const bool on = switchOn(ins.param);
+            MainWindow& w = app.mainWindow();
+            w.setChecked(QLatin1String(sw.item), on);
+            if (QLatin1String(sw.keyword) == QLatin1String("USET")) {
+                QTimer* t = app.macro().tmrMac;
+                if (!on)
+                    t->stop();
+                else if (!t->isActive())
+                    t->start();
+            }
+            if (sw.mirror)
+                OptionsDialog::setValue(app.options().*sw.mirror, on ? 1 : 0);
+            if (sw.refresh)
+                w.UpdateMacro();
+        });
+    }
+
+    // The timer interval in seconds, above 0.1 and at most 30; anything else is ignored. A
+    // running timer starts counting the new interval now.
+    table.add(QStringLiteral("INTT"), [&app](Instruction& ins) {
+        const double s = val(ins.param);
+        if (!(s > 0.1 && s <= 30))
+            return;
+        QTimer* t = app.macro().tmrMac;
+        t->setInterval(int(roundHalfEven(s * 1000)));
+        app.mainWindow().menuItem(QStringLiteral("mnuMacTimerInt"))
+            ->setText(QStringLiteral("Set Timer Interval (") + ins.param + QStringLiteral(" sec )"));
+        if (t->isActive()) {
+            t->stop();
+            t->start();
+        }
+    });
+
     // A "!MATH" line has done its work while it was expanded; the entry keeps it from being
     // reported as unknown.
     table.add(QStringLiteral("MATH"), [](Instruction&) {});

@@ -1,0 +1,424 @@
+// The macro runner: a routine runs by having its text put in front of the receive buffer, so the
+// interpreter takes its lines next, before any device data already waiting; a "!MACR" line
+// inside a routine therefore runs the called routine completely first, like a subroutine.
+// Besides `MacRun` and `MacParse` this holds the routine triggers: the macro timer, the double
+// clicks on the plot pages and "Run Start-up Macro".
+
+#include "macro/MacroEngine.h"
+
+#include "core/App.h"
+#include "core/ErrorLog.h"
+#include "core/MainWindow.h"
+#include "core/RunError.h"
+#include "core/TextNum.h"
+#include "link/LinkOptions.h"
+#include "link/ReceiveQueue.h"
+#include "plot/PictureBox.h"
+#include "plot/Plot.h"
+#include "ui/LogWindow.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTimer>
+
+#include <exception>
+
+namespace tw {
+
+namespace {
+
+const QString kProc = QStringLiteral("frmmain.MacRun");
+
+// Position of the last folder separator of a name ("\" or "/"), -1 when there is none.
+qsizetype lastSeparator(const QString& name) { return std::max(name.lastIndexOf(u'\\'), name.lastIndexOf(u'/')); }
+
+// The routine named `name` in a macro text: it starts after the line that holds name & ":"
+// (found anywhere, in any case); with no line end after the label, the whole text. False when
+// the label does not occur.
+bool findRoutine(const QString& text, const QString& name, QString& routine)
+{
+    const qsizetype at = text.indexOf(name + u':', 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return false;
+    const qsizetype cr = text.indexOf(u'\r', at);
+    routine = cr < 0 ? text : text.mid(cr + 1);
+    return true;
+}
+
+// With the trace switch on, a procedure's entry and its normal end go to the trace log.
+class ProcTrace {
+public:
+    ProcTrace(App& app, const char* name) : m_app(app), m_on(app.state().TraceOn)
+    {
+        if (m_on)
+            m_app.errors().DebugTrace(QStringLiteral("** frmMain.") + QLatin1String(name) + QStringLiteral("   "));
+    }
+    ~ProcTrace()
+    {
+        if (m_on && std::uncaught_exceptions() == 0)
+            m_app.errors().DebugTrace(QStringLiteral("** Procedure Complete "));
+    }
+
+private:
+    App& m_app;
+    bool m_on;
+};
+
+// Double clicks on the two plot pages.
+class DblClickFilter : public QObject {
+public:
+    DblClickFilter(MacroEngine& engine, QObject* page0, QObject* page1)
+        : m_engine(engine), m_page0(page0), m_page1(page1)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            if (watched == m_page0)
+                m_engine.PicData_DblClick();
+            else if (watched == m_page1)
+                m_engine.PicData2_DblClick();
+        }
+        return false;
+    }
+
+private:
+    MacroEngine& m_engine;
+    QObject* m_page0;
+    QObject* m_page1;
+};
+
+}  // namespace
+
+MacroEngine::~MacroEngine() = default;
+
+QString MacroEngine::macroFolder() const { return m_app.paths().programDir() + QStringLiteral("Macro\\"); }
+
+bool MacroEngine::isFullPath(const QString& name) { return name.contains(u':') || name.startsWith(u'/'); }
+
+QString MacroEngine::lookupTableFile() const
+{
+    QString file = m_app.state().StartUpMac;
+    if (!isFullPath(file))
+        file = m_app.paths().programDir() + QStringLiteral("macro\\") + file;
+    file.remove(QLatin1String(".TWM"));
+    return file + QStringLiteral(".TWT");
+}
+
+void MacroEngine::wire()
+{
+    MainWindow& w = m_app.mainWindow();
+    w.hooks.clearMacroCall = [this] { MacCallText.clear(); };
+    w.hooks.stopMacroTimer = [this] { tmrMac->stop(); };
+
+    tmrMac = new QTimer(&w);
+    tmrMac->setObjectName(QStringLiteral("tmrMac"));
+    tmrMac->setInterval(10000);
+    QObject::connect(tmrMac, &QTimer::timeout, tmrMac,
+                     [this] { trapped(m_app, QStringLiteral("frmmain.tmrMac"), [this] { tmrMac_Timer(); }); });
+
+    Plot& plot = m_app.plot();
+    m_dblClickFilter = std::make_unique<DblClickFilter>(*this, plot.PicData, plot.PicData2);
+    plot.PicData->installEventFilter(m_dblClickFilter.get());
+    plot.PicData2->installEventFilter(m_dblClickFilter.get());
+
+    w.wireCommand(QStringLiteral("mnuRunSU"), [this] { mnuRunSU_Click(); });
+}
+
+// --- Triggers ---------------------------------------------------------------------------------
+
+void MacroEngine::tmrMac_Timer()
+{
+    ProcTrace trace(m_app, "tmrMac");
+    addRaw(m_app, QStringLiteral("!MACR .TIMER"));
+}
+
+void MacroEngine::PicData_DblClick()
+{
+    ProcTrace trace(m_app, "PicData_DblClick");
+    trapped(m_app, QStringLiteral("frmmain.PicData_DblClick"), [this] {
+        if (m_app.mainWindow().isChecked(QStringLiteral("mnuMacClick")))
+            addRaw(m_app, QStringLiteral("!MACR .DblCLICK"));
+    });
+}
+
+void MacroEngine::PicData2_DblClick()
+{
+    ProcTrace trace(m_app, "PicData2_DblClick");
+    trapped(m_app, QStringLiteral("frmmain.PicData2_DblClick"), [this] {
+        if (m_app.mainWindow().isChecked(QStringLiteral("mnuMacClick")))
+            addRaw(m_app, QStringLiteral("!MACR .DblCLICK"));
+    });
+}
+
+void MacroEngine::mnuRunSU_Click()
+{
+    ProgramState& st = m_app.state();
+    QString name = st.StartUpMacT.toUpper();
+    name.remove(QLatin1String(".TWM"));
+    name.remove(QLatin1String(".TXT"));
+    QString line = QStringLiteral("!MACR ") + name;
+    if (!st.startUpParams.isEmpty())
+        line += u',' + st.startUpParams;
+    line += u'\r';
+    m_app.rawdatain().setText(line);
+    st.CurrentMacroFile = name;
+}
+
+// --- Calls --------------------------------------------------------------------------------------
+
+void MacroEngine::MACR(const QString& param)
+{
+    // The whole text, routine name and values included, runs in upper case and without the
+    // macro file extensions.
+    QString p = param.toUpper();
+    p.remove(QLatin1String(".TWM"));
+    p.remove(QLatin1String(".TXT"));
+    runCall(p);
+}
+
+void MacroEngine::runDefaultRoutine(const QString& callText)
+{
+    // The data line reached the statistics on its own road already (under "Use analog data
+    // for macro only" the macro-only road counted it); the call only stores its values.
+    struct Counted {
+        bool& flag;
+        explicit Counted(bool& f) : flag(f) { flag = true; }
+        ~Counted() { flag = false; }
+    } counted(m_statsCounted);
+    runCall(callText);
+}
+
+// The file part is the text before the first ","; the routine starts at the first "." after the
+// file part's last folder separator, unless another "." follows it.
+MacroEngine::Call MacroEngine::splitCall(const QString& p) const
+{
+    const ProgramState& st = m_app.state();
+    Call c;
+    QString n;
+    const qsizetype k = p.indexOf(u',');
+    if (k < 0) {
+        n = trim(p);
+    } else {
+        n = trim(QStringView(p).left(k));
+        c.callText = trim(QStringView(p).mid(k));
+        if (c.callText.startsWith(u','))
+            c.callText.remove(0, 1);
+    }
+    const qsizetype b = lastSeparator(n);
+    const qsizetype d = n.indexOf(u'.', std::max<qsizetype>(b, 0));
+    if (d >= 0 && n.mid(d + 1, 1) != QLatin1String(".")) {
+        c.callText = n.mid(d) + u',' + c.callText;
+        n = d > 0 ? n.left(d) : st.CurrentMacroFile;
+    }
+    if (n.isEmpty())
+        n = st.StartUpMac;
+    n = n.toUpper();
+    n.remove(QLatin1String(".TWM"));
+    c.file = isFullPath(n) ? n : macroFolder() + n;
+    return c;
+}
+
+void MacroEngine::runCall(const QString& text)
+{
+    const Call c = splitCall(text);
+    MacCallText = c.callText;
+    m_app.mainWindow().CommonDialog2.FileName = c.file + QStringLiteral(".TWM");
+    m_app.state().CurrentMacroFile = c.file;
+    MacRun(0);
+}
+
+// --- MacParse ------------------------------------------------------------------------------------
+
+void MacroEngine::MacParse()
+{
+    ProcTrace trace(m_app, "MacParse");
+    MacRoutineName.clear();
+    int s = 0;
+    QString rest = MacCallText;
+    if (rest.startsWith(u'.') && !rest.startsWith(QLatin1String(".."))) {
+        rest.remove(0, 1);
+        const qsizetype comma = rest.indexOf(u',');
+        if (comma < 0) {
+            MacRoutineName = rest;
+            rest.clear();
+        } else {
+            MacRoutineName = trim(QStringView(rest).left(comma));
+            rest = rest.mid(comma + 1);
+        }
+        // "%" or "&" and a number after the name: the first slot the values go to.
+        for (const QChar mark : {QChar(u'%'), QChar(u'&')}) {
+            const qsizetype at = MacRoutineName.indexOf(mark);
+            if (at < 0)
+                continue;
+            const auto index = cint(val(QStringView(MacRoutineName).mid(at + 1)));
+            if (!index)
+                throw RunError(RunError::Overflow);
+            s = *index;
+            MacRoutineName = trim(QStringView(MacRoutineName).left(at));
+        }
+    }
+    if (rest.isEmpty())
+        return;
+
+    const bool stats = !m_statsCounted && m_app.mainWindow().isChecked(QStringLiteral("mnuUseA"));
+    QString timeText;
+    int c = 0;
+    qsizetype from = 0;
+    // A lone value is only stored; in a list every value up to the last one also counts in the
+    // statistics under "Use analog data for macro only".
+    const bool list = rest.indexOf(u',') >= 0;
+    for (;;) {
+        const qsizetype comma = rest.indexOf(u',', from);
+        const QStringView v = comma < 0 ? QStringView(rest).mid(from) : QStringView(rest).mid(from, comma - from);
+        if (s < 0 || s >= MacroVars::kVarCount)
+            throw RunError(RunError::SubscriptOutOfRange);
+        // An empty value leaves its slot alone, except the last one.
+        if (comma < 0 || !v.isEmpty())
+            m_vars.MacVars[size_t(s)] = v.toString();
+        if (stats && list) {
+            if (c >= ChannelStats::kChannels)
+                throw RunError(RunError::SubscriptOutOfRange);
+            const std::optional<double> number = toNumber(v);
+            if (!number)
+                throw RunError(RunError::TypeMismatch);
+            Plot& plot = m_app.plot();
+            plot.stats.recordText(size_t(c), v, *number, [&] {
+                if (timeText.isEmpty())
+                    timeText = plot.time.chanTimeText(m_app.clock());
+                return timeText;
+            });
+            ++c;
+        }
+        if (comma < 0)
+            break;
+        ++s;
+        from = comma + 1;
+    }
+}
+
+// --- MacRun --------------------------------------------------------------------------------------
+
+// The macro file read whole, each line ending in CR alone: CR LF becomes CR, and a lone LF (as
+// editors here write line ends) becomes CR too. A file that cannot be read gives no text and
+// one error-log line.
+QString MacroEngine::readMacroFile(const QString& path)
+{
+    QString text;
+    trapped(m_app, kProc, [&] {
+        QFile f(m_app.paths().toNative(path));
+        if (!f.open(QIODevice::ReadOnly))
+            throw RunError(RunError::FileNotFound);
+        text = fromBytes(f.readAll());
+    });
+    text.replace(QLatin1String("\r\n"), QLatin1String("\r"));
+    text.replace(u'\n', u'\r');
+    return text;
+}
+
+void MacroEngine::MacRun(int flag)
+{
+    ProcTrace trace(m_app, "MacRun");
+    MacParse();
+
+    ProgramState& st = m_app.state();
+    MainWindow& w = m_app.mainWindow();
+    LinkOptions& opt = m_app.linkOptions();
+    // The queue size stays at least as large as the text just read or queued, so that the
+    // interpreter's overflow check is not set off by a long routine.
+    auto atLeast = [&](qsizetype length, int room) {
+        trapped(m_app, kProc, [&] {
+            if (opt.queueSize() < double(length))
+                opt.setQueueSizeText(QString::number(length + room));
+        });
+    };
+    // The name without the program's macro folder in front.
+    auto shortName = [this](QString path, Qt::CaseSensitivity cs) {
+        QString folder = m_app.paths().programDir();
+        path.remove(folder + QStringLiteral("Macro\\"), cs);
+        folder.chop(1);
+        path.remove(folder + QStringLiteral("\\Macro\\"), cs);
+        return path;
+    };
+
+    QString path = w.CommonDialog2.FileName;
+    st.ErrContext = QStringLiteral("Error opening the macro file: ") + path +
+                    QStringLiteral("--Ensure correct syntax and spelling");
+    QString text = readMacroFile(path);
+    atLeast(text.size(), 200);
+    st.CurrentMacroFile = shortName(path, Qt::CaseSensitive);
+
+    if (flag == -1 && openInEditor) {
+        const QString title = path.mid(lastSeparator(path) + 1);
+        trapped(m_app, kProc, [&] { openInEditor(path, title); });
+    }
+
+    // Older macro files carry ".TXT".
+    if (text.isEmpty()) {
+        path = path.toUpper();
+        path.remove(QLatin1String(".TXT"));
+        path.replace(QLatin1String(".TWM"), QLatin1String(".TXT"));
+        w.CommonDialog2.FileName = path;
+        text = readMacroFile(path);
+        atLeast(text.size(), 200);
+        st.CurrentMacroFile = shortName(path, Qt::CaseInsensitive);
+    }
+
+    QString routine;
+    if (MacRoutineName.isEmpty()) {
+        routine = text;
+    } else if (!findRoutine(text, MacRoutineName, routine)) {
+        // The default macro file is the fallback for a routine the named file lacks.
+        auto full = [this](const QString& f) { return isFullPath(f) ? f : m_app.paths().programDir() + QStringLiteral("macro\\") + trim(f); };
+        QString f = st.StartUpMac;
+        if (!f.toUpper().contains(QLatin1String(".TWM")))
+            f += QStringLiteral(".twm");
+        f = full(f);
+        QString fallback = readMacroFile(f);
+        if (fallback.isEmpty()) {
+            f.remove(QStringLiteral(".twm"), Qt::CaseInsensitive);
+            if (!f.toUpper().contains(QLatin1String(".TXT")))
+                f += QStringLiteral(".txt");
+            f = full(f);
+            fallback = readMacroFile(f);
+        }
+        if (!findRoutine(fallback, MacRoutineName, routine)) {
+            m_app.logWindow().addLog(QStringLiteral("Macro routine ") + MacRoutineName + QStringLiteral("not found in ") +
+                                     shortName(f, Qt::CaseInsensitive));
+            return;
+        }
+    }
+
+    // The routine ends before "EndMac"; a run of the whole file starts after "INIT:".
+    const qsizetype end = routine.indexOf(QLatin1String("EndMac"), 0, Qt::CaseInsensitive);
+    if (end >= 0)
+        routine.truncate(end);
+    const qsizetype init = routine.indexOf(QLatin1String("INIT:"), 0, Qt::CaseInsensitive);
+    if (init >= 0)
+        routine.remove(0, init + 5);
+    if (routine.contains(QLatin1String("(PATH)"))) {
+        trapped(m_app, kProc, [&] {
+            QString name = QStringLiteral("PATH");
+            routine.replace(QLatin1String("(PATH)"), macValues(name));
+        });
+    }
+    // The last line ends like every other: without its CR it would join the first waiting line.
+    if (!routine.isEmpty() && !routine.endsWith(u'\r'))
+        routine += u'\r';
+    if (st.bracecheck && !routine.isEmpty()) {
+        routine.replace(QLatin1String("\r"), QLatin1String("}\r{"));
+        routine.prepend(u'{');
+        if (routine.endsWith(u'{'))
+            routine.chop(1);
+    }
+    m_app.rawdatain().prepend(routine);
+    atLeast(m_app.rawdatain().length(), 500);
+    while (QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
+}
+
+}  // namespace tw

@@ -1,0 +1,310 @@
+#include "TestApp.h"
+#include "core/MainWindow.h"
+#include "core/RunError.h"
+#include "interpreter/Interpreter.h"
+#include "link/LinkOptions.h"
+#include "macro/MacroEngine.h"
+#include "plot/Plot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace tw;
+using tw::test::TestApp;
+
+namespace {
+
+// Routines made of "!MVAR name" lines: the names taken, in order, show which lines ran.
+struct Fixture : TestApp {
+    Fixture()
+    {
+        setClockSeconds(36000);
+        for (QString& v : app().macro().vars().MacVars)
+            v = QStringLiteral("old");
+    }
+    // "<prog>" and "<drive>" stand for the program folder and the drive root.
+    QString place(QString s) const
+    {
+        return s.replace(QStringLiteral("<prog>"), programDir()).replace(QStringLiteral("<drive>"), driveRoot());
+    }
+    void write(const QString& where, const QByteArray& content)
+    {
+        const QString path = place(where);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QStringList ran()
+    {
+        const MacroVars& v = app().macro().vars();
+        QStringList out;
+        for (int i = 0; i < v.MacVarCount; ++i)
+            out << v.MacVarNames[size_t(i)];
+        return out;
+    }
+    QString var(int i) { return app().macro().vars().MacVars[size_t(i)]; }
+    MacroEngine& engine() { return app().macro(); }
+};
+
+const QByteArray kSections = "'header\r\nINIT:\r\n!MVAR i\r\nENDMAC\r\nGO:\r\n!MVAR g1\r\n!MVAR g2\r\nENDMAC\r\n";
+
+}  // namespace
+
+class TstMacroRunner : public QObject {
+    Q_OBJECT
+private slots:
+    // Splitting a call: the routine name, the first slot and the values as written.
+    void parse_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("routine");
+        QTest::addColumn<QStringList>("expected");  // slots 0..5 afterwards
+        const QString o = QStringLiteral("old");
+        QTest::newRow("empty value keeps its slot") << ".R,1,,3" << "R" << QStringList{"1", o, "3", o, o, o};
+        QTest::newRow("start index") << ".R%5,a" << "R" << QStringList{o, o, o, o, o, "a"};
+        QTest::newRow("start index with &") << ".R&2,x,y" << "R" << QStringList{o, o, "x", "y", o, o};
+        QTest::newRow("name only") << ".R" << "R" << QStringList{o, o, o, o, o, o};
+        QTest::newRow("name and comma") << ".R," << "R" << QStringList{o, o, o, o, o, o};
+        QTest::newRow("two dots") << "..x,y" << "" << QStringList{"..x", "y", o, o, o, o};
+        QTest::newRow("bare list") << "a,b" << "" << QStringList{"a", "b", o, o, o, o};
+        QTest::newRow("values as written") << ". go , a ,b" << "go" << QStringList{" a ", "b", o, o, o, o};
+        QTest::newRow("last value empty") << ".R,1," << "R" << QStringList{"1", "", o, o, o, o};
+        QTest::newRow("lone value") << ".R,7" << "R" << QStringList{"7", o, o, o, o, o};
+    }
+    void parse()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, routine);
+        QFETCH(QStringList, expected);
+        Fixture t;
+        t.engine().MacCallText = call;
+        t.engine().MacParse();
+        QCOMPARE(t.engine().MacRoutineName, routine);
+        QStringList got;
+        for (int i = 0; i < 6; ++i)
+            got << t.var(i);
+        QCOMPARE(got, expected);
+    }
+
+    // A bad index ends the call; the values stored before stay.
+    void parseErrors_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("start past 100") << ".R%101,a" << 100 << "old";
+        QTest::newRow("negative start") << ".R%-1,a" << 0 << "old";
+        QTest::newRow("values past 100") << ".R%100,a,b" << 100 << "a";
+    }
+    void parseErrors()
+    {
+        QFETCH(QString, call);
+        QFETCH(int, slot);
+        QFETCH(QString, value);
+        Fixture t;
+        t.engine().MacCallText = call;
+        QVERIFY_THROWS_EXCEPTION(RunError, t.engine().MacParse());
+        QCOMPARE(t.var(slot), value);
+    }
+
+    // "Use analog data for macro only": the values of a list also go into their channels.
+    void analogForMacroOnly()
+    {
+        Fixture t;
+        t->mainWindow().newplot();
+        t.check(QStringLiteral("mnuUseA"));
+        t.engine().MacCallText = QStringLiteral(".default,1.5,2,7");
+        t.engine().MacParse();
+        ChannelStats& s = t->plot().stats;
+        const double values[] = {1.5, 2, 7};
+        for (int c = 0; c < 3; ++c) {
+            QCOMPARE(s.ChanCount[size_t(c)], 1.0);
+            QCOMPARE(*s.ChanMin[size_t(c)], values[c]);
+            QCOMPARE(*s.ChanMax[size_t(c)], values[c]);
+            QCOMPARE(*s.ChanAve[size_t(c)], values[c]);
+        }
+        QCOMPARE(t.var(0), u"1.5"_qs);
+        QCOMPARE(t.var(2), u"7"_qs);
+        QCOMPARE(s.ChanCount[3], 0.0);
+
+        // A value that is not a number ends the call after it was stored; nothing is queued.
+        t.write(QStringLiteral("<prog>Macro/m.twm"), "R:\r\n!MVAR r\r\nENDMAC\r\n");
+        t.queue(QStringLiteral("!MACR m.r,2.5,x\r"));
+        t.drain();
+        QCOMPARE(t.var(0), u"2.5"_qs);
+        QCOMPARE(t.var(1), u"X"_qs);
+        QCOMPARE(t.ran(), QStringList{});
+        QCOMPARE(s.ChanCount[0], 2.0);
+
+        // More values than channels: the 101st channel ends the call.
+        QString many = QStringLiteral(".R");
+        for (int i = 0; i < 101; ++i)
+            many += QStringLiteral(",1");
+        t.engine().MacCallText = many;
+        QVERIFY_THROWS_EXCEPTION(RunError, t.engine().MacParse());
+        QCOMPARE(s.ChanCount[99], 1.0);
+    }
+
+    // "!MACR" lines through the interpreter: the file, the routine and the values.
+    void macr_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("ran");
+        QTest::addColumn<QStringList>("values");  // slots 0 and 1
+        QTest::addColumn<QString>("dialog");
+        const QString o = QStringLiteral("old");
+        QTest::newRow("file, routine, values") << "<prog>Macro/test.twm" << kSections << "!MACR test.twm.go,5,x"
+                                               << QStringList{"g1", "g2"} << QStringList{"5", "X"} << "<prog>Macro\\TEST.TWM";
+        QTest::newRow("plain run: INIT only") << "<prog>Macro/test.twm" << kSections << "!MACR test" << QStringList{"i"}
+                                              << QStringList{o, o} << "<prog>Macro\\TEST.TWM";
+        QTest::newRow("drive path with dotted folder")
+            << "<drive>m.d/a.twm" << QByteArray("B:\r\n!MVAR b\r\nENDMAC\r\n") << "!MACR C:\\m.d\\a.b,1" << QStringList{"b"}
+            << QStringList{"1", o} << "C:\\M.D\\A.TWM";
+        QTest::newRow("dotted folder under Macro")
+            << "<prog>Macro/sub.k2/x.twm" << QByteArray("GO:\r\n!MVAR x\r\n") << "!MACR sub.k2\\x.go" << QStringList{"x"}
+            << QStringList{o, o} << "<prog>Macro\\SUB.K2\\X.TWM";
+        QTest::newRow("two dots do not split") << "<prog>Macro/data..x.twm" << QByteArray("!MVAR d\r\n") << "!MACR data..x"
+                                               << QStringList{"d"} << QStringList{o, o} << "<prog>Macro\\DATA..X.TWM";
+        QTest::newRow("values lose the extensions") << "<prog>Macro/m.twm" << QByteArray("R:\r\n!MVAR r\r\n")
+                                                    << "!MACR m.r,log.txt" << QStringList{"r"} << QStringList{"LOG", o}
+                                                    << "<prog>Macro\\M.TWM";
+        QTest::newRow("label found inside another") << "<prog>Macro/s.twm"
+                                                    << QByteArray("RESET:\r\n!MVAR r\r\nENDMAC\r\nSET:\r\n!MVAR s\r\nENDMAC\r\n")
+                                                    << "!MACR s.set" << QStringList{"r"} << QStringList{o, o}
+                                                    << "<prog>Macro\\S.TWM";
+        QTest::newRow("older file runs whole") << "<prog>Macro/f.txt" << QByteArray("!MVAR f1\r\n!MVAR f2\r\n") << "!MACR f"
+                                               << QStringList{"f1", "f2"} << QStringList{o, o} << "<PROG>MACRO\\F.TXT";
+        QTest::newRow("line feeds only") << "<prog>Macro/l.twm" << QByteArray("GO:\n!MVAR l1\n!MVAR l2\nENDMAC\n")
+                                         << "!MACR l.go" << QStringList{"l1", "l2"} << QStringList{o, o}
+                                         << "<prog>Macro\\L.TWM";
+        QTest::newRow("a nested call runs first")
+            << "<prog>Macro/n.twm" << QByteArray("A:\r\n!MVAR a1\r\n!MACR .B\r\n!MVAR a2\r\nENDMAC\r\nB:\r\n!MVAR b\r\nEndMac\r\n")
+            << "!MACR n.a" << QStringList{"a1", "b", "a2"} << QStringList{o, o} << "<prog>Macro\\N.TWM";
+        QTest::newRow("full path from the root") << "<drive>abs/r.twm" << QByteArray("GO:\r\n!MVAR a\r\n")
+                                                 << "!MACR <drive>abs/r.go,1" << QStringList{"a"} << QStringList{"1", o}
+                                                 << "<DRIVE>ABS/R.TWM";
+    }
+    void macr()
+    {
+        QFETCH(QString, where);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, line);
+        QFETCH(QStringList, ran);
+        QFETCH(QStringList, values);
+        QFETCH(QString, dialog);
+        Fixture t;
+        t.write(where, content);
+        t.queue(t.place(line) + u'\r');
+        t.drain();
+        QCOMPARE(t.ran(), ran);
+        QCOMPARE((QStringList{t.var(0), t.var(1)}), values);
+        const QString expected = dialog.contains(u"<PROG>"_qs)    ? dialog.replace(u"<PROG>"_qs, t.programDir().toUpper())
+                                 : dialog.contains(u"<DRIVE>"_qs) ? dialog.replace(u"<DRIVE>"_qs, t.driveRoot().toUpper())
+                                                                  : t.place(dialog);
+        QCOMPARE(t->mainWindow().CommonDialog2.FileName, expected);
+        QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.MacRun")), where.endsWith(u".txt"_qs) ? 1 : 0);
+    }
+
+    // A call without a file runs the routine from the last file; the default macro is the
+    // fallback for a routine the file lacks.
+    void lastFileAndDefaultFile()
+    {
+        Fixture t;
+        t.write(QStringLiteral("<prog>Macro/main.twm"), "A:\r\n!MVAR a\r\nENDMAC\r\n");
+        t.write(QStringLiteral("<prog>Macro/demo.twm"), "INIT:\r\n!MVAR i\r\nENDMAC\r\nTICK:\r\n!MVAR t\r\nENDMAC\r\n");
+        t.queue(QStringLiteral("!DEFS demo\r!MACR\r!MACR main.a\r!MACR .a\r!MACR .tick\r"));
+        t.drain();
+        QCOMPARE(t.ran(), (QStringList{"i", "a", "a", "t"}));
+        QCOMPARE(t->state().CurrentMacroFile, u"MAIN.TWM"_qs);  // the fallback leaves the last file
+        QCOMPARE(t.logLines(), QStringList{});
+    }
+
+    void routineNotFound()
+    {
+        Fixture t;
+        t.write(QStringLiteral("<prog>Macro/demo.twm"), "INIT:\r\n!MVAR i\r\nENDMAC\r\n");
+        t.queue(QStringLiteral("!DEFS demo\r!MACR .TIMER\r"));
+        t.drain();
+        QCOMPARE(t.logLines(), QStringList{u"Macro routine TIMERnot found in demo.twm"_qs});
+        QCOMPARE(t.ran(), QStringList{});
+        QCOMPARE(t->rawdatain().length(), 0);
+    }
+
+    // A routine that ends without a line end does not swallow the next waiting line.
+    void lastLineWithoutLineEnd()
+    {
+        Fixture t;
+        t.write(QStringLiteral("<prog>Macro/e.twm"), "GO:\r\n!MVAR last");
+        t.queue(QStringLiteral("!MACR e.go\r!MVAR dev\r"));
+        t.drain();
+        QCOMPARE(t.ran(), (QStringList{"last", "dev"}));
+    }
+
+    void braceMode()
+    {
+        Fixture t;
+        t.write(QStringLiteral("<prog>Macro/b.twm"), "GO:\r\nA\r\nB\r\nENDMAC\r\n");
+        t->state().bracecheck = true;
+        t->rawdatain().setText(QStringLiteral("{9}\r"));
+        t->mainWindow().CommonDialog2.FileName = t->macro().macroFolder() + QStringLiteral("B.TWM");
+        t.engine().MacCallText = QStringLiteral(".GO");
+        t.engine().MacRun(0);
+        QCOMPARE(t->rawdatain().text(), u"{A}\r{B}\r{9}\r"_qs);
+    }
+
+    // The queue size grows to hold the file read and the text queued.
+    void queueSize()
+    {
+        Fixture t;
+        const QByteArray file = "GO:\r\n!MVAR x\r\nENDMAC\r\n";
+        t.write(QStringLiteral("<prog>Macro/q.twm"), file);
+        QLineEdit* size = t->linkOptions().txtBuffer;
+        size->setText(QStringLiteral("10"));
+        t->mainWindow().CommonDialog2.FileName = t->macro().macroFolder() + QStringLiteral("Q.TWM");
+        t.engine().MacCallText = QStringLiteral(".GO");
+        t.engine().MacRun(0);
+        QCOMPARE(size->text(), QString::number(file.size() - 3 + 200));  // three LFs dropped
+        t->rawdatain().append(QString(400, u'x'));
+        t.engine().MacRun(0);
+        QCOMPARE(size->text(), QString::number(t->rawdatain().length() + 500));
+    }
+
+    // Flag -1 also opens the file in the macro editor (a stand-in until the editor exists).
+    void openInTheEditor()
+    {
+        Fixture t;
+        t.write(QStringLiteral("<prog>Macro/ed.twm"), "!MVAR e\r\n");
+        QStringList opened;
+        t.engine().openInEditor = [&](const QString& path, const QString& title) { opened << path << title; };
+        const QString path = t->macro().macroFolder() + QStringLiteral("ED.TWM");
+        t->mainWindow().CommonDialog2.FileName = path;
+        t.engine().MacCallText.clear();
+        t.engine().MacRun(0);
+        QCOMPARE(opened, QStringList{});
+        t.engine().MacRun(-1);
+        QCOMPARE(opened, (QStringList{path, u"ED.TWM"_qs}));
+        QCOMPARE(t->rawdatain().text(), u"!MVAR e\r!MVAR e\r"_qs);
+    }
+
+    // A missing file writes the error log and queues nothing; the error context keeps the file.
+    void missingFile()
+    {
+        Fixture t;
+        t->mainWindow().CommonDialog2.FileName = t->macro().macroFolder() + QStringLiteral("NONE.TWM");
+        t.engine().MacCallText.clear();
+        t.engine().MacRun(0);
+        QCOMPARE(t->rawdatain().length(), 0);
+        QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.MacRun")), 2);  // the file and its older form
+        QVERIFY(t->state().ErrContext.startsWith(u"Error opening the macro file: "_qs));
+        QVERIFY(t->state().ErrContext.endsWith(u"NONE.TWM--Ensure correct syntax and spelling"_qs));
+    }
+};
+
+QTEST_MAIN(TstMacroRunner)
+#include "tst_macrorunner.moc"
