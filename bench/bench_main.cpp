@@ -6,6 +6,7 @@
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 #include "interpreter/Interpreter.h"
+#include "macro/MacroEngine.h"
 #include "link/LinkOptions.h"
 #include "plot/Plot.h"
 #include "ui/Dialogs.h"
@@ -85,20 +86,27 @@ void report(const char* name, double value, const char* unit)
     std::fflush(stdout);
 }
 
+// Fills the buffer with `text` (holding `perFill` lines) and drains it until the budget is
+// spent; prints lines per second.
+void refillRate(const char* name, tw::App& app, const QString& text, qint64 perFill, qint64 budgetMs)
+{
+    qint64 lines = 0;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        app.rawdatain().setText(text);
+        drain(app);
+        lines += perFill;
+    } while (clock.elapsed() < budgetMs);
+    report(name, double(lines) / (clock.nsecsElapsed() / 1e9), "lines/s");
+}
+
 void benchBacklog(const char* name, qsizetype bytes, qint64 budgetMs)
 {
     BenchApp b;
     qsizetype perFill = 0;
     const QString text = backlog(bytes, perFill);
-    qint64 lines = 0;
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        b.app->rawdatain().setText(text);
-        drain(*b.app);
-        lines += perFill;
-    } while (clock.elapsed() < budgetMs);
-    report(name, double(lines) / (clock.nsecsElapsed() / 1e9), "lines/s");
+    refillRate(name, *b.app, text, perFill, budgetMs);
 }
 
 // Analog data lines of `channels` fields, CR LF, as a device sends them.
@@ -247,6 +255,28 @@ void benchMacro(const char* name, int n, qint64 budgetMs)
     report(name, double(lines) / (clock.nsecsElapsed() / 1e9), "lines/s");
 }
 
+// Macro-style lines through the whole pass: variable names, "%m" references, bracketed values,
+// bracket arithmetic and "!MATH" lines, as a running routine queues them.
+void benchExpansion(const char* name, qint64 budgetMs)
+{
+    BenchApp b;
+    tw::MacroVars& v = b.app->macro().vars();
+    v.MacVarNames[0] = QStringLiteral("count");
+    v.MacVarNames[1] = QStringLiteral("limit");
+    v.MacVarCount = 2;
+    v.MacVars[0] = QStringLiteral("0");
+    v.MacVars[1] = QStringLiteral("100");
+    const QString routine = QStringLiteral("!MATH count = count + 1\r"
+                                           "!SPLT %m0,%m1,(FOO)\r"
+                                           "!QSIZ [limit * 1000000]\r"
+                                           "!MATH %m2 = %m0 * 2\r"
+                                           "'comment %m2\r");
+    QString text;
+    for (int i = 0; i < 200; ++i)
+        text += routine;
+    refillRate(name, *b.app, text, 200 * 5, budgetMs);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -271,6 +301,8 @@ int main(int argc, char** argv)
         benchMacro("macro_lines_per_s", 10000, 1000);
     if (wanted("macro_lines_per_s_100k_routine"))
         benchMacro("macro_lines_per_s_100k_routine", 100000, 2000);
+    if (wanted("expansion_lines_per_s"))
+        benchExpansion("expansion_lines_per_s", 1000);
     if (wanted("bare_parse_lines_per_s_3ch"))
         benchBareParse("bare_parse_lines_per_s_3ch", 3, 500);
     std::fflush(stdout);

@@ -8,6 +8,7 @@
 #include "link/FieldSplit.h"
 #include "link/Link.h"
 #include "platform/SecretStore.h"
+#include "platform/Sound.h"
 #include "link/LinkOptions.h"
 #include "link/ReceivePump.h"
 #include "ui/Dialogs.h"
@@ -43,6 +44,7 @@ App::App(const AppConfig& cfg)
     if (!m_secrets)
         m_secrets = std::make_shared<KeychainSecretStore>();
     m_link = std::make_unique<Link>(*this, *m_secrets);
+    m_sound = std::make_unique<Sound>();
     m_interpreter = std::make_unique<Interpreter>(*this);
     m_macro->wire();
     m_interpreter->dataHooks.runDefaultRoutine = [this](const QString& call) { m_macro->runDefaultRoutine(call); };

@@ -30,6 +30,7 @@ class Plot;
 class Drawing;
 class Link;
 class SecretStore;
+class Sound;
 
 struct AppConfig {
     PathConfig paths;
@@ -81,6 +82,8 @@ public:
     // The device link: connect toggle, serial and TCP links, binary records, sending, lamps.
     Link& link() { return *m_link; }
     SecretStore& secrets() { return *m_secrets; }
+    // The system beep (counted).
+    Sound& sound() { return *m_sound; }
 
 private:
     Paths m_paths;
@@ -100,6 +103,7 @@ private:
     std::unique_ptr<Drawing> m_drawing;
     std::shared_ptr<SecretStore> m_secrets;
     std::unique_ptr<Link> m_link;
+    std::unique_ptr<Sound> m_sound;
     std::unique_ptr<Interpreter> m_interpreter;
 };
 

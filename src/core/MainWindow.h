@@ -190,6 +190,7 @@ public:
     CommonDialogState CommonDialog1;  // plot files
     CommonDialogState CommonDialog2;  // macro files (the file MacRun loads)
     CommonDialogState CommonDialog4;  // plot save
+    CommonDialogState cmdLookup;      // the lookup table file, left by each table lookup
 
     // The strip that holds the progress bars of stored points and of the queue.
     QWidget* frmT2 = nullptr;

@@ -34,9 +34,10 @@ constexpr Entry kTable[] = {
     {RunError::PortAlreadyOpen, 8005, "Port already open"},
     {RunError::PortOpenFailed, 8012, "Port Open Failed"},
     {RunError::PortNotOpen, 8018, "Operation valid only when the port is open"},
+    {RunError::InputPastEndOfFile, 62, "Input past end of file"},
 };
 
-static_assert(std::size(kTable) == RunError::PortNotOpen + 1, "one table entry per kind");
+static_assert(std::size(kTable) == RunError::InputPastEndOfFile + 1, "one table entry per kind");
 
 constexpr bool inOrder()
 {

@@ -34,6 +34,8 @@ public:
         PortAlreadyOpen,
         PortOpenFailed,
         PortNotOpen,
+        // File reads.
+        InputPastEndOfFile,
     };
 
     explicit RunError(Kind kind) : std::runtime_error(describe(kind)), m_kind(kind) {}

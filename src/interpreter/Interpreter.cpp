@@ -47,6 +47,7 @@ Interpreter::Interpreter(App& app) : m_app(app), m_time(app.plot().time)
 {
     // The families that are built; a keyword whose family is not built yet stays out of the
     // chain and reports as unknown.
+    registerFlowInstructions(app, m_chain);
     registerQueueInstructions(app, m_chain);
     registerMacroInstructions(app, m_chain);
     registerWindowInstructions(app, m_chain);

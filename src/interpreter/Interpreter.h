@@ -57,6 +57,7 @@ public:
     QString channelLabel = QStringLiteral("R");  // label kept with points stored for the line
     QString lastMessage;          // the latest message (also an analog line under special parsing)
     QStringList SplitFields;      // fields read by the macro value "PARSE"
+    bool messagesOff = false;     // "MOFF": the messages window does not come up by itself
     // The last digital line after its "%", its CR included; empty before the first one. The
     // macro values "DIGITAL", "DIN" and "BIT" read it (the plot's digital bits are reset with
     // the plot; this copy is not).

@@ -1,10 +1,329 @@
 #include "macro/Expansion.h"
 
+#include "core/App.h"
+#include "core/ErrorLog.h"
+#include "core/MainWindow.h"
+#include "core/Paths.h"
+#include "core/RunError.h"
+#include "core/TextNum.h"
+#include "link/FieldSplit.h"
+#include "link/OptionsDialog.h"
+#include "macro/MacMath.h"
+#include "macro/MacroEngine.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <bitset>
+#include <cmath>
+#include <functional>
+
 namespace tw {
+
+namespace {
+
+const QString kProcName = QStringLiteral("frmmain.replaceData");
+
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// Values that lead back to each other would rescan a line for ever, or grow it without end:
+// past these limits the expansion gives up and reports the line.
+constexpr int kMaxRescans = 1000;
+constexpr qsizetype kMaxExpandedLength = 65536;
+
+// The ASCII characters a text may hold (any character past ASCII counts as every such one).
+// It lets a line that cannot hold a token, a reference or a name skip the stage at once.
+class CharMask {
+public:
+    explicit CharMask(QStringView s) { add(s); }
+    void add(QStringView s)
+    {
+        for (QChar c : s) {
+            const char16_t u = c.unicode();
+            if (u < 64)
+                m_lo |= quint64(1) << u;
+            else if (u < 128)
+                m_hi |= quint64(1) << (u - 64);
+            else
+                m_wide = true;
+        }
+    }
+    bool has(QChar c) const
+    {
+        const char16_t u = c.unicode();
+        if (u < 64)
+            return m_lo & (quint64(1) << u);
+        if (u < 128)
+            return m_hi & (quint64(1) << (u - 64));
+        return m_wide;
+    }
+    bool hasEither(QChar a, QChar b) const { return has(a) || has(b); }
+
+private:
+    quint64 m_lo = 0, m_hi = 0;
+    bool m_wide = false;
+};
+
+// A "!MATH" line can only be one that holds "!" and the letters of "MATH": the evaluator's own
+// normalisation never creates a letter.
+bool mathMayAct(const CharMask& m)
+{
+    return m.has(u'!') && m.hasEither(u'M', u'm') && m.hasEither(u'A', u'a') && m.hasEither(u'T', u't') &&
+           m.hasEither(u'H', u'h');
+}
+
+bool nameMayOccur(const MacroVars& v, const CharMask& m)
+{
+    const int count = std::min(v.MacVarCount, MacroVars::kNameCount);
+    for (int i = 0; i < count; ++i) {
+        const QString& name = v.MacVarNames[size_t(i)];
+        if (!name.isEmpty() && m.has(name.at(0)))
+            return true;
+    }
+    return false;
+}
+
+bool onSkipList(QStringView line)
+{
+    for (const char16_t* s : {u"BUTC", u"ADDQ", u"IFTH", u"LOGR", u"MREQ", u"IFXY", u"FORP", u"(CR)'!RAW!", u".UPDATE"})
+        if (containsCI(line, s))
+            return true;
+    return containsCI(line, u"POBJ") &&
+           (containsCI(line, u".C=") || containsCI(line, u".CODE") || containsCI(line, u".U="));
+}
+
+// The lines of a text file: CR LF, a lone CR and a lone LF each end a line (the bytes are
+// single-byte characters). Reading stops once `wanted` lines are in (-1: all of them).
+QStringList readLines(const QString& path, qsizetype wanted = -1)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw RunError(RunError::FileNotFound);
+    QStringList lines;
+    while ((wanted < 0 || lines.size() < wanted) && !f.atEnd()) {
+        QByteArray chunk = f.readLine();  // up to and with its LF
+        if (chunk.endsWith('\n'))
+            chunk.chop(1);
+        if (chunk.endsWith('\r'))
+            chunk.chop(1);
+        for (const QByteArray& piece : chunk.split('\r'))
+            lines << fromBytes(piece);
+    }
+    return lines;
+}
+
+// "(L#F)": field F (from 0) of line L (from 0) of the data log. The log is closed first, so
+// that everything written so far is in the file.
+QString dataLogField(App& app, const QString& name)
+{
+    const qsizetype hash = name.indexOf(u'#');
+    const auto lineNo = toNumber(QStringView(name).left(hash));
+    const QString fieldText = name.mid(hash + 1);
+    if (const auto& close = app.mainWindow().hooks.CloseDatFile)
+        close();
+    const QString logName = app.options().txtDatFileName->text();
+    const QString path =
+        app.paths().toNative(logName.contains(u':') ? logName : Paths::join(app.state().DocPath, logName));
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadOnly))
+        throw RunError(RunError::FileNotFound);
+    probe.close();
+    if (!lineNo)
+        throw RunError(RunError::TypeMismatch);
+    // Lines 0 to L are read; the last one read holds the field.
+    const double l = std::floor(*lineNo);
+    if (l > 1e9)
+        throw RunError(RunError::InputPastEndOfFile);
+    const qsizetype count = l < 0 ? 0 : qsizetype(l) + 1;
+    const QStringList lines = readLines(path, count);
+    if (lines.size() < count)
+        throw RunError(RunError::InputPastEndOfFile);
+    FieldSplitter& fields = app.fields();
+    fields.ParseData(count > 0 ? lines.last() : QString());
+    const auto f = toNumber(fieldText);
+    if (!f)
+        throw RunError(RunError::TypeMismatch);
+    const auto index = clng(*f);
+    if (!index)
+        throw RunError(RunError::Overflow);
+    if (*index < 0 || *index >= fields.ParsedFields.size())
+        throw RunError(RunError::SubscriptOutOfRange);
+    return fields.ParsedFields.at(*index);
+}
+
+// One column of a table entry: its TAB characters and CR LF pairs deleted, blanks trimmed.
+QString tableColumn(QString c)
+{
+    c.remove(u'\t');
+    c.remove(QStringLiteral("\r\n"));
+    return trim(c);
+}
+
+// "(list::key)": the other column of the first entry of a list named `list` that matches the
+// key; a later list of the same name with a match decides. `value` is kept when none matches.
+// An entry line without a TAB is a failing step of its own: it is written to the error log and
+// matches nothing.
+void tableLookup(App& app, const QString& list, const QString& key, QString& value)
+{
+    const QString file = app.macro().lookupTableFile();
+    app.mainWindow().cmdLookup.FileName = file;
+    const QStringList lines = readLines(app.paths().toNative(file));
+    const QString header = list.toUpper() + u':';
+    const QString bareKey = trim(key);
+    bool inList = false;
+    for (const QString& line : lines) {
+        if (!inList) {
+            inList = ltrim(line).toUpper() == header;
+            continue;
+        }
+        if (equalsCI(trim(line), u"ENDLIST")) {
+            inList = false;
+            continue;
+        }
+        trapped(app, kProcName, [&] {
+            const qsizetype tab = line.indexOf(u'\t');
+            if (tab < 0)
+                throw RunError(RunError::InvalidCall);
+            const QString first = tableColumn(line.left(tab));
+            const QString second = tableColumn(line.mid(tab + 1));
+            if (equalsCI(first, bareKey)) {
+                value = second;
+                inList = false;
+            } else if (equalsCI(second, key)) {
+                value = first;
+                inList = false;
+            }
+        });
+    }
+}
+
+// The "%m" references, 99 down to 0: every "%m" & k replaced by the trimmed value of slot k
+// ("%m100" is "%m10" and "0"). Only the indexes that occur are replaced, and the occurrences
+// are taken again after each replacement, so a value that holds (or completes) a reference
+// with a lower index is replaced in turn exactly as a pass over all hundred indexes would.
+QString substituteReferences(const MacroVars& v, QString text)
+{
+    std::bitset<100> present;
+    auto scan = [&] {
+        present.reset();
+        const qsizetype n = text.size();
+        for (qsizetype p = text.indexOf(QLatin1String("%m")); p >= 0; p = text.indexOf(QLatin1String("%m"), p + 1)) {
+            if (p + 2 >= n || !isAsciiDigit(text.at(p + 2)))
+                continue;
+            const int d1 = text.at(p + 2).unicode() - u'0';
+            present.set(size_t(d1));
+            if (d1 != 0 && p + 3 < n && isAsciiDigit(text.at(p + 3)))
+                present.set(size_t(d1 * 10 + (text.at(p + 3).unicode() - u'0')));
+        }
+    };
+    scan();
+    for (int k = 99; k >= 0 && present.any(); --k) {
+        if (!present.test(size_t(k)))
+            continue;
+        text = replaced(text, QString(QStringLiteral("%m") + QString::number(k)), trim(v.MacVars[size_t(k)]));
+        scan();
+    }
+    return text;
+}
+
+}  // namespace
 
 QString replacedata(App& app, const QString& line, int mode)
 {
-    return line;
+    ProgramState& st = app.state();
+    if (st.TraceOn)
+        app.errors().DebugTrace(QStringLiteral("** frmMain.replacedata   "));
+    MacroEngine& macro = app.macro();
+    const MacroVars& vars = macro.vars();
+
+    // One scan decides whether any stage can change the line.
+    CharMask mask(line);
+    // (Only the stages of tokens, names and brackets can create a "%m" the line lacks.)
+    const bool references = mask.has(u'%') && line.contains(QLatin1String("%m"));
+    if (!mask.has(u'(') && !mask.has(u'[') && !references && !mathMayAct(mask) && !nameMayOccur(vars, mask))
+        return line;
+    if (mode != -1 && onSkipList(line))
+        return line;
+
+    // From the first table lookup on, a failing step is written to the error log and the
+    // expansion goes on with the next step; before it, a failure leaves the call.
+    bool resume = false;
+    auto step = [&](const std::function<void()>& body) {
+        if (resume)
+            trapped(app, kProcName, body);
+        else
+            body();
+    };
+
+    // Bracketed tokens, from the last "(": each token's value replaces the bracketed text
+    // everywhere, and the scan starts again from the new end until nothing changes.
+    QString text = line;
+    if (mask.has(u'(')) {
+        int rescans = 0;
+        for (;;) {
+            const qsizetype open = text.lastIndexOf(u'(');
+            if (open < 0)
+                break;
+            const qsizetype close = text.indexOf(u')', open);
+            if (close < 0)
+                break;
+            const QString bracketed = text.mid(open, close - open + 1);
+            QString name = bracketed.mid(1, bracketed.size() - 2);
+            QString value = name;
+            step([&] { value = macro.macValues(name); });
+            if (name.indexOf(u'#') >= 1 && value == name)
+                step([&] { value = dataLogField(app, name); });
+            if (name.contains(QLatin1String("::")) && value == name) {
+                resume = true;
+                step([&] {
+                    const qsizetype sep = name.indexOf(QLatin1String("::"));
+                    const QString key = name.mid(sep + 2);
+                    if (!trim(key).isEmpty())
+                        tableLookup(app, name.left(sep), key, value);
+                });
+            }
+            const qsizetype grows = value.size() - bracketed.size();
+            if (grows > 0 && text.size() + grows * text.count(bracketed) > kMaxExpandedLength)
+                rescans = kMaxRescans;
+            else {
+                QString next = replaced(text, bracketed, value);
+                if (next == text)
+                    break;
+                text = std::move(next);
+                ++rescans;
+            }
+            if (rescans >= kMaxRescans) {
+                QString shown = line;
+                while (shown.endsWith(u'\r') || shown.endsWith(u'\n'))
+                    shown.chop(1);
+                st.ErrContext = QStringLiteral("Expansion loop -- ") + shown;
+                throw RunError(RunError::Overflow);
+            }
+        }
+        mask = CharMask(text);
+    }
+
+    // Variable names become their "%m" references.
+    if (nameMayOccur(vars, mask))
+        step([&] { text = macro.replaceNames(text); });
+
+    // "%m&" is the reference the pointer names.
+    if (text.contains(QLatin1String("%m&")))
+        step([&] {
+            const auto pointer = toNumber(vars.MacPointer);
+            if (!pointer)
+                throw RunError(RunError::TypeMismatch);
+            text = replaced(text, u"%m&", QString(QStringLiteral("%m") + numText(*pointer)));
+        });
+
+    // Bracket arithmetic, then the line's own "!MATH" evaluation (it stores, the text stays).
+    if (text.contains(u'['))
+        step([&] { text = macMathIn(app, text); });
+    if (mathMayAct(CharMask(text)))
+        step([&] { macMath(app, text); });
+
+    if (text.contains(QLatin1String("%m")))
+        step([&] { text = substituteReferences(vars, text); });
+    return text;
 }
 
 }  // namespace tw

@@ -42,16 +42,6 @@ qsizetype requireIndex(qsizetype i)
     return i;
 }
 
-// Variable names given by "MVAR" become their "%m" references, unless the text is an "MVAR".
-QString replaceNames(const MacroVars& v, QString step)
-{
-    if (containsCI(step, u"!MVAR"))
-        return step;
-    for (int i = 0; i < v.MacVarCount && i < MacroVars::kNameCount; ++i)
-        step = replaced(step, v.MacVarNames[i], QString(QStringLiteral("%m") + QString::number(i)));
-    return step;
-}
-
 // The trace body: the step text with the variables from `highest` down to 0 written out, cut to
 // begin at its first "=".
 QString traceBody(const MacroVars& v, QString body, int highest)
@@ -179,7 +169,7 @@ void macMath(App& app, QString text)
     QString line = work;
     QString previous;
     for (;;) {
-        QString step = replaceNames(v, mid(line, 6));
+        QString step = app.macro().replaceNames(mid(line, 6));
         QString body;
         if (cntl)
             body = traceBody(v, step, 100);
@@ -228,7 +218,7 @@ void macMath_old(App& app, QString text)
         head = replaced(text, u"%M", u"%m");
     st.ErrContext = QStringLiteral("Math error occured");
 
-    QString step = replaceNames(v, mid(t, 6));
+    QString step = app.macro().replaceNames(mid(t, 6));
     QString body;
     if (cntl)
         body = traceBody(v, step, 99);  // "%m100" is not written out as a whole here

@@ -42,6 +42,11 @@ public:
     QString macValues(QString& name) { return m_values.lookup(name); }
     MacValues& values() { return m_values; }
 
+    // Every variable name given by "MVAR" (0 .. MacVarCount-1, in index order, exact case, also
+    // inside longer words) replaced by "%m" & its index; a text holding "!MVAR" (any case) is
+    // left alone. A name that a later name contains changes that later name too.
+    QString replaceNames(QString text) const;
+
     // What `newplot` resets here: slots 0..99 emptied (slot 100 kept), the names forgotten
     // and the pointer set to 0.
     void newplotReset();

@@ -275,47 +275,50 @@ const std::array<Entry, 39>& catalogue()
 // up in it. nullopt when the group has no such operator.
 std::optional<bool> compare(const QString& op, const MathArgs& m)
 {
-    // The ordering operators of every group; the operands are converted only for one of them.
-    static const QStringList ordering = {QStringLiteral("=="), QStringLiteral(">="), QStringLiteral("<="),
-                                         QStringLiteral(">"),  QStringLiteral("<"),  QStringLiteral("!"),
-                                         QStringLiteral("<>")};
-    auto holds = [&](int c) {
-        if (op == u"==")
-            return c == 0;
-        if (op == u">=")
-            return c >= 0;
-        if (op == u"<=")
-            return c <= 0;
-        if (op == u">")
-            return c > 0;
-        if (op == u"<")
-            return c < 0;
-        return c != 0;  // "!" and "<>"
-    };
     auto sign = [](double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); };
-    const bool isOrdering = ordering.contains(op);
+    const bool isOrdering = orderingHolds(op, 0).has_value();
     if (m.A.contains(u':')) {
         if (!isOrdering)
             return std::nullopt;
         const double a = dateA(m);
-        return holds(sign(a, dateB(m)));
+        return orderingHolds(op, sign(a, dateB(m)));
     }
     if (numericA(m) && numericB(m)) {
         if (!isOrdering)
             return std::nullopt;
-        return holds(sign(numA(m), numB(m)));
+        return orderingHolds(op, sign(numA(m), numB(m)));
     }
-    const QString a = trim(m.A), b = trim(textB(m));
-    if (op == u"~")
-        return equalsCI(a, b);
-    if (op == u"@")
-        return !a.isEmpty() && a.contains(b, Qt::CaseSensitive);
-    if (!isOrdering)
-        return std::nullopt;
-    return holds(compareCodes(a, b));
+    return compareTexts(op, m.A, textB(m));
 }
 
 }  // namespace
+
+std::optional<bool> orderingHolds(QStringView op, int order)
+{
+    if (op == u"==")
+        return order == 0;
+    if (op == u">=")
+        return order >= 0;
+    if (op == u"<=")
+        return order <= 0;
+    if (op == u">")
+        return order > 0;
+    if (op == u"<")
+        return order < 0;
+    if (op == u"!" || op == u"<>")
+        return order != 0;
+    return std::nullopt;
+}
+
+std::optional<bool> compareTexts(QStringView op, const QString& a, const QString& b)
+{
+    const QString ta = trim(a), tb = trim(b);
+    if (op == u"~")
+        return equalsCI(ta, tb);
+    if (op == u"@")
+        return !ta.isEmpty() && ta.contains(tb, Qt::CaseSensitive);
+    return orderingHolds(op, compareCodes(ta, tb));
+}
 
 bool isMidOperator(const QString& op) { return op.toUpper() == u"MID"; }
 

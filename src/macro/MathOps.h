@@ -33,6 +33,14 @@ inline constexpr double kMathPi = 3.14159265358979;
 
 MathOutcome mathOperate(const QString& op, const MathArgs& args);
 
+// The ordering operators "==", ">=", "<=", ">", "<", and "!" or "<>" (not equal), applied to
+// a three-way order (negative, 0, positive); nullopt for any other operator text.
+std::optional<bool> orderingHolds(QStringView op, int order);
+// The text group of the comparisons: both texts trimmed and ordered by character code
+// (case-sensitive), plus "~" (equal in any case) and "@" (b occurs in a; an empty b occurs in
+// every text that is not empty). nullopt for any other operator text.
+std::optional<bool> compareTexts(QStringView op, const QString& a, const QString& b);
+
 // True when the operator is "MID" (any case): the comma form fills its fields first.
 bool isMidOperator(const QString& op);
 

@@ -22,6 +22,15 @@ void Dialogs::msgBox(const QString& text, const QString& title, Icon icon)
     box.exec();
 }
 
+bool Dialogs::yesNo(const QString& text, const QString& title)
+{
+    if (m_asker)
+        return m_asker(text);
+    const QString t = title.isEmpty() ? SettingsStore::titleApp() : title;
+    QMessageBox box(QMessageBox::NoIcon, t, text, QMessageBox::Yes | QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 QString Dialogs::inputBox(const QString& prompt, const QString& defaultAnswer, const QString& title)
 {
     if (m_answerer)

@@ -24,10 +24,19 @@ public:
     QString inputBox(const QString& prompt, const QString& defaultAnswer = {}, const QString& title = {});
     void setAnswerer(Answerer a) { m_answerer = std::move(a); }
 
+    // A Yes/No box: true on Yes. Tests install an asker in its place.
+    using Asker = std::function<bool(const QString& text)>;
+    bool yesNo(const QString& text, const QString& title = {});
+    void setAsker(Asker a) { m_asker = std::move(a); }
+
+    // The prompt of the request dialogs (YNRQ sets it to its question).
+    QString RequestPrompt;
+
 private:
 
     Recorder m_recorder;
     Answerer m_answerer;
+    Asker m_asker;
 };
 
 }  // namespace tw

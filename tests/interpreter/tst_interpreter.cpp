@@ -157,8 +157,8 @@ private slots:
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<bool>("logged");
-        QTest::newRow("MATH not logged") << "!MATH 1+1\r" << false;
-        QTest::newRow("math lower case not logged") << "!math 1+1\r" << false;
+        QTest::newRow("MATH not logged") << "!MATH %m1 = 1 + 1\r" << false;
+        QTest::newRow("math lower case not logged") << "!math %m1 = 1 + 1\r" << false;
         QTest::newRow("known keyword logged") << "!QSIZ 5000\r" << true;
     }
     void controlLogging()
@@ -169,7 +169,10 @@ private slots:
         t.log().ChkControl->setChecked(true);
         t.queue(input);
         t.runPass();
-        QCOMPARE(t.logLines(), logged ? QStringList{input} : QStringList{});
+        // The evaluator adds its own trace lines for a "!MATH" line; the line itself is not logged.
+        QCOMPARE(t.logLines().contains(input), logged);
+        if (logged)
+            QCOMPARE(t.logLines(), QStringList{input});
     }
 
     void parameterText_data()

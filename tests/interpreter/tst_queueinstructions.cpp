@@ -12,15 +12,7 @@ using tw::test::TestApp;
 
 namespace {
 struct Fixture : tw::test::LineFixture {
-    // Keywords run, in order: unknown keywords report themselves.
-    QStringList ran() const
-    {
-        QStringList out;
-        for (const QString& l : logLines())
-            if (l.endsWith(u" -- Invalid Command Code"_qs))
-                out << l.left(4);
-        return out;
-    }
+    QStringList ran() const { return unknownKeywordsRun(); }
 };
 }  // namespace
 

@@ -216,11 +216,13 @@ private slots:
     void lastFileAndDefaultFile()
     {
         Fixture t;
-        t.write(QStringLiteral("<prog>Macro/main.twm"), "A:\r\n!MVAR a\r\nENDMAC\r\n");
-        t.write(QStringLiteral("<prog>Macro/demo.twm"), "INIT:\r\n!MVAR i\r\nENDMAC\r\nTICK:\r\n!MVAR t\r\nENDMAC\r\n");
+        // Variable names are expanded in every later line, so they must not occur in the calls.
+        t.write(QStringLiteral("<prog>Macro/main.twm"), "A:\r\n!MVAR zqa\r\nENDMAC\r\n");
+        t.write(QStringLiteral("<prog>Macro/demo.twm"),
+                "INIT:\r\n!MVAR zqi\r\nENDMAC\r\nTICK:\r\n!MVAR zqt\r\nENDMAC\r\n");
         t.queue(QStringLiteral("!DEFS demo\r!MACR\r!MACR main.a\r!MACR .a\r!MACR .tick\r"));
         t.drain();
-        QCOMPARE(t.ran(), (QStringList{"i", "a", "a", "t"}));
+        QCOMPARE(t.ran(), (QStringList{"zqi", "zqa", "zqa", "zqt"}));
         QCOMPARE(t->state().CurrentMacroFile, u"MAIN.TWM"_qs);  // the fallback leaves the last file
         QCOMPARE(t.logLines(), QStringList{});
     }

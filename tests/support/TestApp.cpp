@@ -31,6 +31,10 @@ TestApp::TestApp(const std::function<void(TestApp&)>& prepare)
     cfg.secrets = secrets;  // never the user's real secret store
     m_app = std::make_unique<App>(cfg);
     m_app->dialogs().setRecorder([this](const QString& text, const QString&) { messageBoxes << text; });
+    m_app->dialogs().setAsker([this](const QString& text) {
+        messageBoxes << text;
+        return yesNoAnswer;
+    });
 }
 
 void TestApp::queue(const QString& text) { m_app->rawdatain().append(text); }
@@ -42,6 +46,15 @@ void TestApp::drain()
     // A pass can leave the last complete line to the next pass: run a bounded number of them.
     for (int i = 0; i < 100 && m_app->rawdatain().indexOf(u'\r') >= 0; ++i)
         runPass();
+}
+
+QStringList TestApp::unknownKeywordsRun() const
+{
+    QStringList out;
+    for (const QString& l : logLines())
+        if (l.endsWith(QLatin1String(" -- Invalid Command Code")))
+            out << l.left(4);
+    return out;
 }
 
 QStringList TestApp::logLines() const

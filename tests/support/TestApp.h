@@ -49,12 +49,17 @@ public:
 
     // Message boxes shown so far (text only); no box ever waits in a test.
     QStringList messageBoxes;
+    // The answer every Yes/No box gets (its text is recorded in messageBoxes too).
+    bool yesNoAnswer = false;
 
     // Interpreter helpers: device text at the end of the receive buffer, one pass, the log list.
     void queue(const QString& text);
     void runPass();
     // Runs passes until no complete line is left in the receive buffer.
     void drain();
+    // The keywords that ran, in order, of the lines with unknown keywords (each reports itself):
+    // tests of queueing use them as markers.
+    QStringList unknownKeywordsRun() const;
     QStringList logLines() const;
     QString status() const;  // status panel 2
     // Checks a menu item without running its handler.
