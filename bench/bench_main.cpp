@@ -1,5 +1,7 @@
 // Benchmarks of the data path. Run without arguments: every benchmark runs for a few seconds
-// and prints one figure per line as "<name> <value> <unit>".
+// and prints one figure per line as "<name> <value> <unit>". With "--check" (by hand only: the
+// figures move with the machine's load) the ratios between figures are checked against their
+// bars and the exit code is 1 when one fails.
 #include "core/App.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
@@ -16,12 +18,16 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -46,6 +52,10 @@ struct BenchApp {
         app->mainWindow().setChecked(QStringLiteral("mnuPlotData"), true);
         app->mainWindow().setChecked(QStringLiteral("mnuErrT"), true);
         app->linkOptions().txtBuffer->setText(QStringLiteral("100000000"));
+        // The start-up timers (layout, first redraw) run now, before any clock starts.
+        QEventLoop settle;
+        QTimer::singleShot(600, &settle, &QEventLoop::quit);
+        settle.exec();
     }
 };
 
@@ -70,9 +80,12 @@ void drain(tw::App& app)
         app.interpreter().ProcessData();
 }
 
+std::map<std::string, double> figures;
+
 void report(const char* name, double value, const char* unit)
 {
-    std::printf("%s %.0f %s\n", name, value, unit);
+    figures[name] = value;
+    std::printf(value < 100 ? "%s %.1f %s\n" : "%s %.0f %s\n", name, value, unit);
     std::fflush(stdout);
 }
 
@@ -189,6 +202,10 @@ void benchData(const char* name, int channels, qint64 budgetMs, bool full, bool 
     report(nsName.constData(), secs * 1e9 / double(lines), "ns");
     if (!full)
         return;
+    // "Stop at max": the plot stops with a full store instead of emptying it within the pass.
+    tw::MainWindow& mw = b.app->mainWindow();
+    mw.setChecked(QStringLiteral("mnuResetStop"), true);
+    mw.tbToolBar->setValue(QStringLiteral("Stop"), 1);
     tw::PlotDataBuffer& data = b.app->plot().data;
     run(0, [&] { return data.DatPointer < maxPoints; });
     const auto [fullLines, fullSecs] = run(budgetMs / 2, [] { return false; });
@@ -342,7 +359,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     // An optional argument runs only the benchmarks whose name starts with it.
-    const QByteArray only = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    const bool check = argc > 1 && QByteArray(argv[1]) == "--check";
+    const QByteArray only = argc > 1 && !check ? QByteArray(argv[1]) : QByteArray();
     auto wanted = [&only](const char* name) { return QByteArray(name).startsWith(only); };
     if (wanted("pass_lines_per_s_backlog_10KB"))
         benchBacklog("pass_lines_per_s_backlog_10KB", 10 * 1024, 1000);
@@ -369,5 +387,24 @@ int main(int argc, char** argv)
     if (wanted("plot_file"))
         benchPlotFile(1000000);
     std::fflush(stdout);
-    return 0;
+    if (!check)
+        return 0;
+    // The bars, as ratios measured in one run.
+    struct Bar {
+        const char* text;
+        double value;
+        double least;
+    };
+    const auto f = [](const char* name) { return figures.count(name) ? figures[name] : 0.0; };
+    const Bar bars[] = {
+        {"data_lines_per_s_3ch / bare_parse_lines_per_s_3ch", f("data_lines_per_s_3ch") / f("bare_parse_lines_per_s_3ch"), 0.25},
+        {"data_lines_per_s_9ch / data_lines_per_s_3ch", f("data_lines_per_s_9ch") / f("data_lines_per_s_3ch"), 0.35},
+    };
+    bool ok = true;
+    for (const Bar& b : bars) {
+        const bool pass = b.value >= b.least;
+        ok = ok && pass;
+        std::printf("%s %.3f (bar %.2f) %s\n", b.text, b.value, b.least, pass ? "ok" : "FAILED");
+    }
+    return ok ? 0 : 1;
 }

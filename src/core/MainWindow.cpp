@@ -218,6 +218,8 @@ void MainWindow::setStatusPanelText(int n, const QString& text) { sbStatusBar->s
 
 int MainWindow::toolValue(const QString& key) const { return tbToolBar->value(key); }
 
+QAction* MainWindow::toolButton(const QString& key) const { return tbToolBar->button(key); }
+
 void MainWindow::setToolValue(const QString& key, int value) { tbToolBar->setValue(key, value); }
 
 void MainWindow::setUserStatusColors(ColorRef back, ColorRef text)

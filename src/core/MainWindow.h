@@ -85,6 +85,8 @@ public:
     // State of a toolbar button by key ("Plot", "Stop", "Shift"...): 1 pressed, 0 raised.
     // Setting it runs no handler.
     int toolValue(const QString& key) const;
+    // The toolbar button of a key (null when there is none), for code that reads it per line.
+    QAction* toolButton(const QString& key) const;
     // The user status box `txtUserStatus` takes these background and text colours.
     void setUserStatusColors(ColorRef back, ColorRef text);
     void setToolValue(const QString& key, int value);

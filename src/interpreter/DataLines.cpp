@@ -51,6 +51,7 @@ const Interpreter::DataSwitches& Interpreter::dataSwitches()
         s.useA = w.menuItem(QStringLiteral("mnuUseA"));
         s.useDefault = w.menuItem(QStringLiteral("mnuUseDefault"));
         s.specialParse = w.menuItem(QStringLiteral("mnuSpecialParse"));
+        s.plotData = w.menuItem(QStringLiteral("mnuPlotData"));
         m_dataSwitchesFound = true;
     }
     return m_dataSwitches;

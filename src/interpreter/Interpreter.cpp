@@ -483,7 +483,7 @@ void Interpreter::drawingLine(QString& line)
     LogWindow& log = m_app.logWindow();
     const QChar first = line.at(0);
     if (first == u'^') {
-        if (!m_app.mainWindow().isChecked(QStringLiteral("mnuPlotData")))
+        if (!dataSwitches().plotData->isChecked())
             return;  // no trace at all: not drawn, stored nor logged
         Plot& plot = m_app.plot();
         PlotDataBuffer& data = plot.data;

@@ -130,6 +130,7 @@ private:
         QAction* useA = nullptr;        // "Use analog data for macro only"
         QAction* useDefault = nullptr;  // "Use '.Default' macro routine"
         QAction* specialParse = nullptr;  // "Use Special Parse Delimiter"
+        QAction* plotData = nullptr;      // "Plot Data"
     };
     const DataSwitches& dataSwitches();
     QString dataLogRecord(const QString& fields);

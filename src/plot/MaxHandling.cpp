@@ -32,51 +32,71 @@ QString autoSaveName(App& app, const QString& title, bool appendDateTime, const 
 
 }  // namespace
 
+const Plot::MaxSwitches& Plot::maxSwitches()
+{
+    if (!m_maxSwitches.plotData) {
+        MainWindow& w = m_app.mainWindow();
+        auto item = [&w](const char* name) { return w.menuItem(QLatin1String(name)); };
+        m_maxSwitches = {item("mnuPlotData"),     item("mnuAutoTime"),  item("mnuCircBuffer"),
+                         item("mnuAutoPoints"),   item("mnuAutoSnap"),  item("mnuAutoSave"),
+                         item("mnuAutoPrint"),    item("mnuMaxTimeReset"), item("mnuResetStop"),
+                         item("mnuConnect"),      w.toolButton(QStringLiteral("Stop")),
+                         w.toolButton(QStringLiteral("Shift"))};
+    }
+    return m_maxSwitches;
+}
+
 void Plot::CheckMax(double& t)
 {
     MainWindow& mw = m_app.mainWindow();
-    auto checked = [&mw](const char* item) { return mw.isChecked(QLatin1String(item)); };
+    const MaxSwitches& sw = maxSwitches();
+    auto on = [](const QAction* a) { return a && a->isChecked(); };
     auto full = [this] { return data.DatPointer >= axis.MaxDataPoints; };
     auto late = [this, &t] { return t >= scale.TimeMax; };
 
-    if (!checked("mnuPlotData"))
+    if (!on(sw.plotData))
         return;
+    // Neither full nor late: no rule below can act (shifting needs a time past the end).
+    if (!full() && !late()) {
+        m_maxActionsDone = false;
+        return;
+    }
 
     // 1. The automatic actions, once per crossing of the maximum: a full store that is never
     // freed (shifting, or a time-only maximum) would otherwise repeat them for every line.
-    const bool atMax = (checked("mnuAutoTime") && late())
-                       || ((!checked("mnuCircBuffer") || checked("mnuAutoPoints")) && full());
+    const bool atMax = (on(sw.autoTime) && late())
+                       || ((!on(sw.circBuffer) || on(sw.autoPoints)) && full());
     if (!atMax) {
         m_maxActionsDone = false;
     } else if (!m_maxActionsDone) {
         m_maxActionsDone = true;
         OptionsDialog& opt = m_app.options();
-        if (checked("mnuAutoSnap") && hooks.snapshot) {
+        if (on(sw.autoSnap) && hooks.snapshot) {
             hooks.snapshot(opt.autoSnapName());
             QCoreApplication::processEvents();
         }
-        if (checked("mnuAutoSave")) {
+        if (on(sw.autoSave)) {
             mw.CommonDialog1.FileName = autoSaveName(m_app, opt.autoSaveTitle(), opt.appendDateTime(), m_app.clock().now());
             if (hooks.SavePlot)
                 hooks.SavePlot();
         }
-        if (checked("mnuAutoPrint") && hooks.mnuFilePrint_Click) {
+        if (on(sw.autoPrint) && hooks.mnuFilePrint_Click) {
             hooks.mnuFilePrint_Click();
             QCoreApplication::processEvents();
         }
     }
 
     // 2. Stop.
-    if ((!checked("mnuCircBuffer") && full()) || (checked("mnuMaxTimeReset") && late())) {
-        if (mw.toolValue(QStringLiteral("Stop")) == 1) {
+    if ((!on(sw.circBuffer) && full()) || (on(sw.maxTimeReset) && late())) {
+        if (on(sw.stop)) {
             mw.setToolValue(QStringLiteral("Plot"), 0);
             mw.setChecked(QStringLiteral("mnuPlotData"), false);
         }
     }
 
     // 3. Shift: the newest point lands maxShiftPercent from the right end.
-    if (t > scale.TimeMax && checked("mnuPlotData") && checked("mnuConnect")
-        && mw.toolValue(QStringLiteral("Shift")) == 1) {
+    if (t > scale.TimeMax && on(sw.plotData) && on(sw.connect)
+        && on(sw.shift)) {
         const double span = scale.TimeMax - scale.TimeMin;
         scale.TimeMin = t - span * (100 - m_app.state().maxShiftPercent) / 100;
         if (span > 10)
@@ -88,7 +108,7 @@ void Plot::CheckMax(double& t)
     // 4. Flush: the oldest points are dropped, the rest move down. The share is held to 1 to
     // 100 %: 0 would leave the pointer past the last entry, above 100 would move entries from
     // beyond it. The setting itself stays as it was set.
-    if (checked("mnuCircBuffer") && full() && checked("mnuPlotData")) {
+    if (on(sw.circBuffer) && full() && on(sw.plotData)) {
         const double p = std::clamp(flushPercent, 1.0, 100.0);
         const int n = data.DatPointer;
         const int last = data.highestIndex();
@@ -114,8 +134,8 @@ void Plot::CheckMax(double& t)
     }
 
     // 5. Reset.
-    if (mw.toolValue(QStringLiteral("Shift")) != 1 && !checked("mnuResetStop")
-        && ((checked("mnuMaxTimeReset") && late()) || full())) {
+    if (!on(sw.shift) && !on(sw.resetStop)
+        && ((on(sw.maxTimeReset) && late()) || full())) {
         const QDateTime now = m_app.clock().now();
         time.plotStartTimer = now.time().msecsSinceStartOfDay() / 1000.0;
         time.lineStamp = formatDateTime(now, u"mm/dd/yyyy") + u' ' + longTime(now.time());

@@ -225,8 +225,12 @@ void PictureBox::markDirty(const QRectF& r)
     const QRect whole = r.toAlignedRect().adjusted(-1, -1, 1, 1) & rect();
     if (whole.isEmpty())
         return;
-    // One growing rectangle per paint: Qt coalesces the requests into one repaint.
-    m_dirty |= whole;
+    // One growing rectangle per paint, asked for again only when it grows: a segment inside
+    // the area already asked for costs no request.
+    const QRect grown = m_dirty | whole;
+    if (grown == m_dirty)
+        return;
+    m_dirty = grown;
     update(m_dirty);
 }
 

@@ -173,6 +173,23 @@ private:
     };
     const TraceSwitches& traceSwitches() const;
     mutable TraceSwitches m_traceSwitches;
+    // The menu items and toolbar buttons the maximum rules read after every line, found once.
+    struct MaxSwitches {
+        QAction* plotData = nullptr;
+        QAction* autoTime = nullptr;
+        QAction* circBuffer = nullptr;
+        QAction* autoPoints = nullptr;
+        QAction* autoSnap = nullptr;
+        QAction* autoSave = nullptr;
+        QAction* autoPrint = nullptr;
+        QAction* maxTimeReset = nullptr;
+        QAction* resetStop = nullptr;
+        QAction* connect = nullptr;
+        QAction* stop = nullptr;   // toolbar "Stop"
+        QAction* shift = nullptr;  // toolbar "Shift"
+    };
+    const MaxSwitches& maxSwitches();
+    MaxSwitches m_maxSwitches;
 
     App& m_app;
     std::unique_ptr<Redraw> m_redraw;

@@ -22,16 +22,25 @@ void PlotDataBuffer::reset(double maxDataPoints)
         whole = 0;
     // The arrays are indexed by a 32-bit number.
     const size_t n = size_t(std::min(whole, 2147483646.0)) + 1;
-    // Built aside and swapped in, so that a size the memory cannot hold fails as a whole and
-    // leaves the parallel arrays as they were, never of different lengths.
-    std::vector<QString> flag(n), stamp(n), text(n);
-    std::vector<double> time(n, 0.0);
-    std::vector<int> tag(n, 0);
-    ptFlag.swap(flag);
-    ptStamp.swap(stamp);
-    ptTime.swap(time);
-    ptText.swap(text);
-    ptTag.swap(tag);
+    if (ptFlag.size() == n && ptStamp.size() == n && ptTime.size() == n && ptText.size() == n && ptTag.size() == n) {
+        // The same size (every reset at the maximum): emptied in place, nothing allocated.
+        std::fill(ptFlag.begin(), ptFlag.end(), QString());
+        std::fill(ptStamp.begin(), ptStamp.end(), QString());
+        std::fill(ptText.begin(), ptText.end(), QString());
+        std::fill(ptTime.begin(), ptTime.end(), 0.0);
+        std::fill(ptTag.begin(), ptTag.end(), 0);
+    } else {
+        // Built aside and swapped in, so that a size the memory cannot hold fails as a whole and
+        // leaves the parallel arrays as they were, never of different lengths.
+        std::vector<QString> flag(n), stamp(n), text(n);
+        std::vector<double> time(n, 0.0);
+        std::vector<int> tag(n, 0);
+        ptFlag.swap(flag);
+        ptStamp.swap(stamp);
+        ptTime.swap(time);
+        ptText.swap(text);
+        ptTag.swap(tag);
+    }
     DatPointer = 0;
     ptTime[0] = kNoChannel;
     ptTag[0] = kNoChannel;

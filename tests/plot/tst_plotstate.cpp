@@ -73,6 +73,7 @@ private slots:
         QTest::newRow("whole number, half to even") << 10.5 << 10;
         QTest::newRow("rounded up") << 10.6 << 11;
         QTest::newRow("negative: one entry") << -3.0 << 0;
+        QTest::newRow("the same size: emptied in place") << 20.0 << 20;
     }
     void bufferReset()
     {
@@ -82,7 +83,9 @@ private slots:
         b.reset(20);
         b.DatPointer = 7;
         b.ptText[3] = QStringLiteral("12.5");
-        b.ptTag[3] = 0;
+        b.ptTag[3] = 4;
+        b.ptTime[3] = 2.5;
+        b.ptStamp[3] = QStringLiteral("05/31/2024 14:02:09");
         b.setFlag(3, QStringLiteral("A0"));
         b.reset(maxPoints);
         QCOMPARE(b.highestIndex(), highest);
@@ -98,6 +101,9 @@ private slots:
         if (highest >= 3) {
             QVERIFY(b.ptText[3].isEmpty());
             QVERIFY(b.ptFlag[3].isEmpty());
+            QVERIFY(b.ptStamp[3].isEmpty());
+            QCOMPARE(b.ptTag[3], 0);
+            QCOMPARE(b.ptTime[3], 0.0);
         }
         QVERIFY(b.holds(highest));
         QVERIFY(!b.holds(highest + 1));
