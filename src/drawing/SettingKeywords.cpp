@@ -10,10 +10,10 @@
 #include "drawing/DrawKeywords.h"
 #include "drawing/Drawing.h"
 #include "link/OptionsDialog.h"
+#include "platform/Sound.h"
 #include "plot/Plot.h"
 #include "ui/Toolbar.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -169,7 +169,7 @@ void registerSettingKeywords(Drawing& d)
         st.PlotTitle = c.args;
         w.setWindowTitle(c.args + QStringLiteral(" -Tracewell V3-Pro "));
     });
-    d.addKeyword(QStringLiteral("BELL"), [](DrawCall&) { QApplication::beep(); });
+    d.addKeyword(QStringLiteral("BELL"), [&app](DrawCall&) { app.sound().beep(); });
     d.addKeyword(QStringLiteral("GRID"), [&app](DrawCall& c) { setGridLines(app, c.args); });
     d.addKeyword(QStringLiteral("DISP"), [&app](DrawCall& c) { displayLetters(app, c.args, true); });
     d.addKeyword(QStringLiteral("COLR"), [&app](DrawCall& c) { displayLetters(app, c.args, false); });

@@ -346,9 +346,11 @@ private slots:
     void newPlot()
     {
         Fixture t;
-        t.feed(u"!MAXS\r!SHFT ON\r!PAMT 35\r"_qs);
+        t.feed(u"!MAXS\r!SHFT ON\r!PAMT 35\r!HISS\r"_qs);
+        QVERIFY(t.plot().time.historyMode);
         t.threePoints();
         t.feed(u"!NEWP\r"_qs);
+        QVERIFY(!t.plot().time.historyMode);
         QCOMPARE(t.on("mnuResetStop"), u"off"_qs);
         QCOMPARE(t.on("mnuShiftLeftMax"), u"off"_qs);
         QCOMPARE(t.plot().shiftPercent, 20.0);
