@@ -167,6 +167,7 @@ private slots:
         QTest::newRow("flush 0") << "!FAMT 0" << "flush 50" << "Flush Amount (50%)";
         QTest::newRow("flush negative") << "!FAMT -3" << "flush 50" << "Flush Amount (50%)";
         QTest::newRow("flush fraction") << "!FAMT 12.5" << "flush 12.5" << "Flush Amount (12.5%)";
+        QTest::newRow("flush below 1 %") << "!FAMT 0.5" << "flush 1" << "Flush Amount (1%)";
         QTest::newRow("flush above all points") << "!FAMT 250" << "flush 100" << "Flush Amount (100%)";
         QTest::newRow("shift at max") << "!SAMT 30" << "max 30" << "Shift amount (30%)";
         QTest::newRow("shift at max -1") << "!SAMT -1" << "max 50" << "Shift amount (50%)";

@@ -119,9 +119,10 @@ void registerRunControlInstructions(App& app, KeywordTable& table)
         w.updateplotbar();
     });
 
-    // The flush drops a share of the stored points: more than all of them means all of them.
+    // The flush drops a share of the stored points, held to 1 to 100 %: more than all of them
+    // means all of them, and a flush always drops something.
     table.add(QStringLiteral("FAMT"), [&w, &plot](Instruction& ins) {
-        plot.flushPercent = std::min(amountOf(ins.param), 100.0);
+        plot.flushPercent = std::clamp(amountOf(ins.param), 1.0, 100.0);
         setAmountCaption(w, "mnuFlushAmount", "Flush Amount (", plot.flushPercent);
     });
     table.add(QStringLiteral("SAMT"), [&w, &st](Instruction& ins) {
