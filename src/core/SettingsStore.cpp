@@ -1,13 +1,21 @@
 #include "core/SettingsStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
 namespace tw {
 
-SettingsStore::SettingsStore(const QString& folder) : m_folder(folder)
+SettingsStore::SettingsStore(const QString& folder, const QString& programFile) : m_folder(folder)
 {
+    // The program file's name without its extension: the same program under another file name
+    // keeps its named configuration sets apart.
+    const QString file = programFile.isEmpty() ? QCoreApplication::applicationFilePath() : programFile;
+    m_fileApp = QFileInfo(file).completeBaseName();
+    if (m_fileApp.isEmpty())
+        m_fileApp = QStringLiteral("tracewell");
     if (m_folder.isEmpty())
         m_folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                    QStringLiteral("/Tracewell");
