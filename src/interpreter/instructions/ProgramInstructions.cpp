@@ -79,7 +79,8 @@ void openDocument(App& app, const QString& p)
         throw RunError(RunError::FileNotFound);
     }
     st.ErrContext.clear();
-    if (!CheckKill(app, full ? given : st.DocPath + given))
+    // The guard takes a relative name in the documents folder itself.
+    if (!CheckKill(app, given))
         return;
     if (runsAsProgram(path) && !allowedToRun(app, path))
         return;
