@@ -279,6 +279,22 @@ private slots:
         QCOMPARE(build(QStringLiteral("tracewell")), QStringLiteral("!O A=5\r\n") + kPlotLines);
     }
 
+    // The two switches come back through their own instructions.
+    void switchesComeBack()
+    {
+        SetFixture t;
+        t.check(QStringLiteral("mnuRealTime"), true);
+        t.check(QStringLiteral("mnuLogY"), false);
+        t.queue(QStringLiteral("!SSET sw\r!RTIM 0\r!LOGY 1\r"));
+        t.drain();
+        QVERIFY(!t.app().mainWindow().isChecked(QStringLiteral("mnuRealTime")));
+        QVERIFY(t.app().mainWindow().isChecked(QStringLiteral("mnuLogY")));
+        t.queue(QStringLiteral("!GSET sw\r"));
+        t.drain();
+        QVERIFY(t.app().mainWindow().isChecked(QStringLiteral("mnuRealTime")));
+        QVERIFY(!t.app().mainWindow().isChecked(QStringLiteral("mnuLogY")));
+    }
+
     void traced()
     {
         SetFixture t;

@@ -1,5 +1,6 @@
 #include "TestApp.h"
 #include "core/MainWindow.h"
+#include "macro/MacroEngine.h"
 #include "platform/Programs.h"
 
 #include <QDir>
@@ -112,11 +113,17 @@ private slots:
         QVERIFY(t.logLines().isEmpty());
     }
 
-    void lang()
+    // What SREG and LANG keep is what the macro values read back.
+    void readBack()
     {
         ProgFixture t;
         t.feed(QStringLiteral("!LANG ES "));
         QCOMPARE(t->settings().get(QStringLiteral("Settings"), QStringLiteral("Lang")), QStringLiteral("ES"));
+        t.feed(QStringLiteral("!SREG speed,7"));
+        QString name = QStringLiteral("LANG");
+        QCOMPARE(t->macro().macValues(name), QStringLiteral("ES"));
+        name = QStringLiteral("GREG;SPEED;0");
+        QCOMPARE(t->macro().macValues(name), QStringLiteral("7"));
     }
 
     void appaOpens_data()
