@@ -37,8 +37,20 @@ QSettings& SettingsStore::file(const QString& app) const
     return *m_files.back().second;
 }
 
-QString SettingsStore::findGroup(QSettings& s, const QString& section) const
+namespace {
+// Section and key names are names, not paths: a "/" or "\" in one would otherwise open a
+// nested group that no later read finds.
+QString flat(const QString& name)
 {
+    if (!name.contains(u'/') && !name.contains(u'\\'))
+        return name;
+    return QString(name).replace(u'/', QLatin1String("%2F")).replace(u'\\', QLatin1String("%5C"));
+}
+}  // namespace
+
+QString SettingsStore::findGroup(QSettings& s, const QString& name) const
+{
+    const QString section = flat(name);
     const QStringList groups = s.childGroups();
     for (const QString& g : groups)
         if (g.compare(section, Qt::CaseInsensitive) == 0)
@@ -46,8 +58,9 @@ QString SettingsStore::findGroup(QSettings& s, const QString& section) const
     return {};
 }
 
-QString SettingsStore::findKey(QSettings& s, const QString& group, const QString& key) const
+QString SettingsStore::findKey(QSettings& s, const QString& group, const QString& name) const
 {
+    const QString key = flat(name);
     s.beginGroup(group);
     const QStringList ks = s.childKeys();
     s.endGroup();
@@ -87,10 +100,10 @@ void SettingsStore::write(const QString& app, const QString& section, const QStr
     QSettings& s = file(app);
     QString g = findGroup(s, section);
     if (g.isEmpty())
-        g = section;
+        g = flat(section);
     QString k = findKey(s, g, key);
     if (k.isEmpty())
-        k = key;
+        k = flat(key);
     s.setValue(g + u'/' + k, value);
 }
 
@@ -103,6 +116,8 @@ QStringList SettingsStore::keys(const QString& app, const QString& section) cons
     s.beginGroup(g);
     QStringList ks = s.childKeys();
     s.endGroup();
+    for (QString& k : ks)
+        k.replace(QLatin1String("%2F"), QLatin1String("/")).replace(QLatin1String("%5C"), QLatin1String("\\"));
     return ks;
 }
 

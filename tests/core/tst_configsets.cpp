@@ -153,6 +153,17 @@ private slots:
         QVERIFY(addin->given.isEmpty());
     }
 
+    // A set name is a name, also where it holds the separators of a path.
+    void nameWithSlashes()
+    {
+        SetFixture t;
+        t.example();
+        t.save(QStringLiteral("bench/2\\a"));
+        t.restore(QStringLiteral("BENCH/2\\A"));
+        QCOMPARE(t.buffer(), QStringLiteral("!O T=hi\r\n!O A=5\r\n\r\n!BELL\r!DBUG T\r\n") + kPlotLines);
+        QVERIFY(t.app().settings().keys(t.app().settings().fileApp(), QStringLiteral("bench/2\\a")).contains(u"AMAX"_qs));
+    }
+
     void switchWords_data()
     {
         QTest::addColumn<QString>("stored");

@@ -92,6 +92,7 @@ private slots:
         QTest::newRow("blank kept in the value") << "!SREG speed, 5" << "speed" << " 5";
         QTest::newRow("key trimmed") << "!SREG  rate ,9" << "rate" << "9";
         QTest::newRow("other separator") << "!SREG,gain,2" << "" << QString();
+        QTest::newRow("key with separators of paths") << "!SREG a/b\\c,3" << "a/b\\c" << "3";
     }
     void sreg()
     {
