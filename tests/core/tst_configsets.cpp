@@ -258,6 +258,16 @@ private slots:
         QVERIFY(t.stored(QStringLiteral("f"), QStringLiteral("AMAX")).isEmpty());
         QCOMPARE(t.logLines().size(), 1);
         QVERIFY(t.logLines().constFirst().contains(QStringLiteral("Object variable not set")));
+
+        // Restoring stops at the same object: the line queued before it stays, nothing after.
+        KeywordTable& chain = t.app().interpreter().keywordChain();
+        QStringList ran;
+        for (const char* kw : {"POBJ", "AMAX"})
+            chain.add(QLatin1String(kw), [&ran, kw](Instruction& i) { ran << QLatin1String(kw) + i.param; });
+        t.queue(QStringLiteral("!GSET f\r"));
+        t.drain();
+        QCOMPARE(ran, QStringList{"POBJ A=3"});
+        QCOMPARE(t.logLines().size(), 2);
     }
 
     // Sets live under the program file's name: the same program under another name does not
