@@ -10,6 +10,8 @@
 #include "link/Link.h"
 #include "platform/SecretStore.h"
 #include "platform/Sound.h"
+#include "platform/Programs.h"
+#include "objects/ObjectTable.h"
 #include "link/LinkOptions.h"
 #include "link/ReceivePump.h"
 #include "ui/Dialogs.h"
@@ -30,7 +32,7 @@
 namespace tw {
 
 App::App(const AppConfig& cfg)
-    : m_paths(cfg.paths), m_settings(cfg.settingsFolder), m_errors(*this), m_commandLine(cfg.commandLine),
+    : m_paths(cfg.paths), m_settings(cfg.settingsFolder, cfg.programFile), m_errors(*this), m_commandLine(cfg.commandLine),
       m_splashPauseMs(cfg.splashPauseMs), m_secrets(cfg.secrets)
 {
     m_log = std::make_unique<LogWindow>(*this);
@@ -51,6 +53,8 @@ App::App(const AppConfig& cfg)
         m_secrets = std::make_shared<KeychainSecretStore>();
     m_link = std::make_unique<Link>(*this, *m_secrets);
     m_sound = std::make_unique<Sound>();
+    m_programs = std::make_unique<Programs>();
+    m_objects = std::make_unique<ObjectTable>();
     m_interpreter = std::make_unique<Interpreter>(*this);
     m_macro->wire();
     m_interpreter->dataHooks.runDefaultRoutine = [this](const QString& call) { m_macro->runDefaultRoutine(call); };
@@ -78,6 +82,7 @@ App::App(const AppConfig& cfg)
     MacValueHooks& values = m_macro->values().hooks;
     values.grabText = [this] { return m_state.GrabText; };
     values.userField = [this](int n) { return m_state.UserFields.at(size_t(n)); };
+    values.objCurName = [this] { return m_objects->ObjCurName.toString(); };
 }
 
 App::~App()
@@ -90,6 +95,8 @@ App::~App()
     m_drawing.reset();
     m_plot.reset();
 }
+
+void App::setPrograms(std::unique_ptr<Programs> programs) { m_programs = std::move(programs); }
 
 ReceiveBuffer& App::rawdatain() { return m_link->rawdatain(); }
 DeviceComm& App::deviceComm() { return m_link->deviceComm(); }

@@ -166,6 +166,15 @@ public:
     // The unload: objects, port, pump, port choice, windows, placement, end of the program.
     void Form_Unload();
 
+    // --- Named configuration sets (SSET, GSET) -----------------------------------------------
+    // Saves every object's value, the add-in properties marked for keeping and eight plot
+    // settings under the program file's name, section `name`.
+    void saveConfig(QString& name);
+    // Queues the instructions that restore set `name`: the objects' lines in front of the
+    // receive buffer, the text objects' code and the plot settings' lines at its end. Failures
+    // are not trapped: they reach the caller.
+    void getCOnfig(QString& name);
+
     // --- Defaults ---------------------------------------------------------------------------
     void newplot();            // restore every default
     void mnuAutoPoints_Click();
