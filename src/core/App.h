@@ -34,6 +34,8 @@ class Sound;
 class Logs;
 class MessagesWindow;
 class PlotFiles;
+class Snapshots;
+class Printing;
 
 struct AppConfig {
     PathConfig paths;
@@ -93,6 +95,9 @@ public:
     MessagesWindow& messages() { return *m_messages; }
     // Plot files: the writer, the reader and the settings text.
     PlotFiles& plotFiles() { return *m_plotFiles; }
+    // Snapshots, clipboard copies and the window capture; the printer and its open job.
+    Snapshots& snapshots() { return *m_snapshots; }
+    Printing& printing() { return *m_printing; }
 
 private:
     Paths m_paths;
@@ -117,6 +122,8 @@ private:
     std::unique_ptr<MessagesWindow> m_messages;
     std::unique_ptr<Logs> m_logs;
     std::unique_ptr<PlotFiles> m_plotFiles;
+    std::unique_ptr<Snapshots> m_snapshots;
+    std::unique_ptr<Printing> m_printing;
 };
 
 }  // namespace tw

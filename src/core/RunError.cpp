@@ -39,9 +39,11 @@ constexpr Entry kTable[] = {
     {RunError::PortNotOpen, 8018, "Operation valid only when the port is open"},
     {RunError::InputPastEndOfFile, 62, "Input past end of file"},
     {RunError::PathNotFound, 76, "Path not found"},
+    {RunError::BadFileName, 52, "Bad file name or number"},
+    {RunError::JpegWriteFailed, 26001, "Failed to save to JPG"},
 };
 
-static_assert(std::size(kTable) == RunError::PathNotFound + 1, "one table entry per kind");
+static_assert(std::size(kTable) == RunError::JpegWriteFailed + 1, "one table entry per kind");
 
 constexpr bool inOrder()
 {
