@@ -38,9 +38,11 @@ bool cDIBSection::CreateDIB(qint32 lWidth, qint32 lHeight)
     if (lWidth <= 0 || lHeight <= 0)
         return false;
     try {
-        m_bits = QByteArray(qsizetype(size), '\0');
+        // The memory of the last section is used again when it is large enough.
+        m_bits.resize(qsizetype(size));
+        std::memset(m_bits.data(), 0, size_t(size));
     } catch (const std::bad_alloc&) {
-        m_bits.clear();
+        m_bits = QByteArray();
     }
     return !m_bits.isEmpty();
 }
@@ -58,7 +60,9 @@ void cDIBSection::ClearUp()
 {
     if (!m_bits.isEmpty())
         --s_live;
-    m_bits = QByteArray();
+    // Empty; the memory stays for the next section (the shared instance is filled and emptied
+    // again for every snapshot).
+    m_bits.resize(0);
 }
 
 void cDIBSection::CreateFromPicture(const QImage& picThis)

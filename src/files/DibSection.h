@@ -49,7 +49,8 @@ public:
     void LoadPictureBlt(const QImage& src, qint32 lSrcLeft, qint32 lSrcTop, qint32 lSrcWidth, qint32 lSrcHeight);
     // First byte of the pixel rows; null when the instance is empty.
     const uchar* DIBSectionBitsPtr() const { return m_bits.isEmpty() ? nullptr : reinterpret_cast<const uchar*>(m_bits.constData()); }
-    // Releases the section and empties the instance; the description keeps the last size.
+    // Empties the instance (its memory is kept for the next section); the description keeps
+    // the last size.
     void ClearUp();
 
     bool isEmpty() const { return m_bits.isEmpty(); }

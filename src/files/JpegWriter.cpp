@@ -9,7 +9,12 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
-#include <QSaveFile>
+#include <QTemporaryFile>
+#include <filesystem>
+#include <system_error>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace tw {
 
@@ -24,11 +29,27 @@ namespace {
 int encode(const cDIBSection& dib, int quality, QByteArray& out)
 {
     const uchar* bits = dib.DIBSectionBitsPtr();
-    if (!bits || dib.Width() <= 0 || dib.Height() <= 0)
+    const int w = dib.Width(), h = dib.Height();
+    if (!bits || w <= 0 || h <= 0)
         return int(QImageWriter::InvalidImageError);
-    // Rows bottom-up in memory: the picture is the upright mirror of what the buffer shows.
-    const QImage upsideDown(bits, dib.Width(), dib.Height(), dib.BytesPerScanLine(), QImage::Format_BGR888);
-    const QImage picture = upsideDown.mirrored(false, true);
+    // The rows upright and red-green-blue, the one form the encoder takes without converting
+    // row by row. The picture and the output keep their memory from one snapshot to the next
+    // (GUI thread only): fresh megabytes for every snapshot cost more than the encoding.
+    static QImage picture;
+    if (picture.size() != QSize(w, h))
+        picture = QImage(w, h, QImage::Format_RGB888);
+    if (picture.isNull())
+        return int(QImageWriter::InvalidImageError);
+    const qsizetype stride = dib.BytesPerScanLine();
+    for (int y = 0; y < h; ++y) {
+        const uchar* in = bits + qsizetype(h - 1 - y) * stride;
+        uchar* o = picture.scanLine(y);
+        for (int x = 0; x < w; ++x, in += 3, o += 3) {
+            o[0] = in[2];
+            o[1] = in[1];
+            o[2] = in[0];
+        }
+    }
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "jpeg");
@@ -37,6 +58,45 @@ int encode(const cDIBSection& dib, int quality, QByteArray& out)
         return 0;
     const int code = int(writer.error());
     return code != 0 ? code : -1;
+}
+
+// Puts `bytes` in place of `fileName` in one step: a temporary file beside it, renamed over
+// it. Until the rename the old file stays whole; a failed write leaves no temporary behind.
+void replaceFile(const QString& fileName, const QByteArray& bytes, QFileDevice::Permissions perms)
+{
+    const QFileInfo target(fileName);
+    if (!QFileInfo(target.absolutePath()).isDir())
+        throw RunError(RunError::PathNotFound);
+    QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!tmp.open() || tmp.write(bytes) != bytes.size() || !tmp.flush())
+        throw RunError(RunError::PermissionDenied);
+    tmp.setPermissions(perms);
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(tmp.fileName()).toStdString(),
+                            QFile::encodeName(target.absoluteFilePath()).toStdString(), ec);
+    if (ec)
+        throw RunError(RunError::PermissionDenied);
+    tmp.setAutoRemove(false);
+}
+
+// What a new file's permissions are: read and write for all, less the process's mask.
+QFileDevice::Permissions newFilePermissions()
+{
+    int mode = 0666;
+#ifdef Q_OS_UNIX
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode &= ~int(mask);
+#endif
+    QFileDevice::Permissions p;
+    const std::pair<int, QFileDevice::Permissions> bits[] = {
+        {0400, QFileDevice::ReadOwner | QFileDevice::ReadUser}, {0200, QFileDevice::WriteOwner | QFileDevice::WriteUser},
+        {0040, QFileDevice::ReadGroup}, {0020, QFileDevice::WriteGroup},
+        {0004, QFileDevice::ReadOther}, {0002, QFileDevice::WriteOther}};
+    for (const auto& [bit, perm] : bits)
+        if (mode & bit)
+            p |= perm;
+    return p;
 }
 
 bool refusedName(const QString& fileName)
@@ -52,7 +112,8 @@ bool refusedName(const QString& fileName)
 
 bool SaveJPG(const cDIBSection& dib, const QString& fileName, int quality)
 {
-    if (!QImageWriter::supportedImageFormats().contains("jpeg"))
+    static const bool encoderPresent = QImageWriter::supportedImageFormats().contains("jpeg");
+    if (!encoderPresent)
         fail("Failed to initialise the IJL library: ", int(QImageWriter::UnsupportedFormatError));
     if (refusedName(fileName))
         throw RunError(RunError::BadFileName);
@@ -70,27 +131,17 @@ bool SaveJPG(const cDIBSection& dib, const QString& fileName, int quality)
         modified = old.lastModified();
     }
 
-    QByteArray bytes;
+    static QByteArray bytes;
     if (const int code = encode(dib, quality, bytes))
         fail("Failed to save to JPG ", code);
 
-    // The encoded picture replaces the file in one step; until the rename the old file stays.
-    QSaveFile out(fileName);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly)) {
-        throw RunError(QFileInfo(old.absolutePath()).isDir() ? RunError::PermissionDenied
-                                                              : RunError::PathNotFound);
-    }
-    if (out.write(bytes) != bytes.size() || !out.commit())
-        throw RunError(RunError::PermissionDenied);
+    replaceFile(fileName, bytes, existed ? perms : newFilePermissions());
 
     if (existed) {
         QFile f(fileName);
         if (f.open(QIODevice::ReadOnly)) {
             f.setFileTime(accessed, QFileDevice::FileAccessTime);
             f.setFileTime(modified, QFileDevice::FileModificationTime);
-            f.close();
-            f.setPermissions(perms);
         }
     }
     return true;
