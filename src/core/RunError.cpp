@@ -1,6 +1,7 @@
 #include "core/RunError.h"
 
 #include <exception>
+#include <new>
 #include <iterator>
 
 namespace tw {
@@ -39,6 +40,7 @@ constexpr Entry kTable[] = {
     {RunError::PortNotOpen, 8018, "Operation valid only when the port is open"},
     {RunError::InputPastEndOfFile, 62, "Input past end of file"},
     {RunError::PathNotFound, 76, "Path not found"},
+    {RunError::OutOfMemory, 7, "Out of memory"},
     {RunError::BadFileName, 52, "Bad file name or number"},
     {RunError::JpegWriteFailed, 26001, "Failed to save to JPG"},
 };
@@ -63,6 +65,8 @@ QString currentFailureText()
 {
     try {
         throw;
+    } catch (const std::bad_alloc&) {
+        return QString::fromUtf8(RunError::describe(RunError::OutOfMemory));
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {

@@ -41,6 +41,8 @@ public:
         // File reads.
         InputPastEndOfFile,
         PathNotFound,
+        // A store the memory cannot hold.
+        OutOfMemory,
         // A file name the file systems the program's files travel to refuse.
         BadFileName,
         // The JPEG writer's failures (the description names the step and its code).
@@ -64,7 +66,8 @@ private:
 };
 
 // The text of the exception being handled (call inside a catch block): its own text, or
-// "Unknown error" for anything that is not a std::exception.
+// "Out of memory" for a failed allocation, "Unknown error" for anything that is not a
+// std::exception.
 QString currentFailureText();
 
 }  // namespace tw
