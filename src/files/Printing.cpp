@@ -35,7 +35,9 @@ Printing::Printing(App& app) : m_app(app), m_painter(std::make_unique<QPainter>(
 
 Printing::~Printing()
 {
-    // A page left open at the end of the run is not sent.
+    // A page left open at the end of the run is not sent. Whoever recorded the operations may
+    // be gone already.
+    m_recorder = nullptr;
     if (m_painter && m_painter->isActive())
         killDoc();
 }
