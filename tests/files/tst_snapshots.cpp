@@ -453,6 +453,17 @@ private slots:
             QVERIFY(near(held.pixel(5, 5), qRgb(255, 0, 0), 0));
         }
     }
+
+    void failedClipboardCopyReportsAndGoesOn()
+    {
+        Fixture t;
+        t.plot().PicData->resize(0, 0);
+        QVERIFY(t.plot().PicData->image().isNull());
+        t.app().mainWindow().mnuClipboard_Click();
+        QCOMPARE(t.status(), u"02:15:37:Snapshot Error"_qs);
+        QCOMPARE(t.logLines().value(t.logLines().size() - 1), u"Invalid picture"_qs);
+        QVERIFY(QGuiApplication::clipboard()->image().isNull());
+    }
 };
 
 QTEST_MAIN(TstSnapshots)
