@@ -22,6 +22,8 @@
 #include "files/FileGuard.h"
 #include <QListWidget>
 #include "files/PlotFiles.h"
+#include "files/Printing.h"
+#include "files/Snapshots.h"
 #include "ui/LogWindow.h"
 #include "ui/Splash.h"
 
@@ -83,12 +85,25 @@ App::App(const AppConfig& cfg)
     values.grabText = [this] { return m_state.GrabText; };
     values.userField = [this](int n) { return m_state.UserFields.at(size_t(n)); };
     values.objCurName = [this] { return m_objects->ObjCurName.toString(); };
+    m_snapshots = std::make_unique<Snapshots>(*this);
+    m_printing = std::make_unique<Printing>(*this);
+    values.lastSnapPath = [this] { return m_snapshots->LastSnapPath; };
+    values.lastSnapName = [this] { return m_snapshots->LastSnapName; };
+    // The automatic snapshot and print at the maximum.
+    plotHooks.snapshot = [this](const QString& name) {
+        QString snapname = name;
+        m_main->snapshot(snapname);
+    };
+    plotHooks.mnuFilePrint_Click = [this] { m_main->mnuFilePrint_Click(); };
+    m_main->wirePrintCommands();
 }
 
 App::~App()
 {
     // The logs close their file and take their hooks back while the parts they hooked exist.
     m_logs.reset();
+    m_printing.reset();
+    m_snapshots.reset();
     // The interpreter and the plot reach the link while they go; the link goes after them.
     m_plotFiles.reset();
     m_interpreter.reset();

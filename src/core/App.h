@@ -36,6 +36,8 @@ class MessagesWindow;
 class PlotFiles;
 class Programs;
 class ObjectTable;
+class Snapshots;
+class Printing;
 
 struct AppConfig {
     PathConfig paths;
@@ -101,6 +103,9 @@ public:
     void setPrograms(std::unique_ptr<Programs> programs);
     // The object table (records 1 to ObjCount).
     ObjectTable& objects() { return *m_objects; }
+    // Snapshots, clipboard copies and the window capture; the printer and its open job.
+    Snapshots& snapshots() { return *m_snapshots; }
+    Printing& printing() { return *m_printing; }
 
 private:
     Paths m_paths;
@@ -127,6 +132,8 @@ private:
     std::unique_ptr<PlotFiles> m_plotFiles;
     std::unique_ptr<Programs> m_programs;
     std::unique_ptr<ObjectTable> m_objects;
+    std::unique_ptr<Snapshots> m_snapshots;
+    std::unique_ptr<Printing> m_printing;
 };
 
 }  // namespace tw
