@@ -4,6 +4,7 @@
 // channel statistics, channel visibility, time base), the two plot pages and the drawing
 // surface, the logarithmic scale switch and the grid drawing.
 
+#include "plot/CursorReadOut.h"
 #include "plot/LiveTrace.h"
 #include "plot/PictureBox.h"
 #include "plot/PlotState.h"
@@ -112,6 +113,13 @@ public:
     void setLogY();
     // "Logarithmic Y Scale": inverts the check, setLogY, redraw.
     void mnuLogY_Click();
+
+    // --- Cursor read-out.
+    // A plot time in seconds as text (plotTimeText with "Real Time" and the plot's realTimeBase):
+    // the cursor read-outs, the values window, the interpreter and the object plots all use it.
+    QString CRealT(double t);
+    // The ten read-outs of the cursor over a plot page; the values window listens to it.
+    CursorReadOutRecord readOut;
 
     // --- Grid and scale labels on drawSurface (the flag is not used).
     void Grid(bool flag = false);
