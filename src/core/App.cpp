@@ -39,6 +39,8 @@ App::App(const AppConfig& cfg)
     m_main = std::make_unique<MainWindow>(*this);
     m_plot = std::make_unique<Plot>(*this);
     m_drawing = std::make_unique<Drawing>(*this);
+    // The defaults free the time axis to start at 0 again at the next reset.
+    m_main->hooks.clearFixedTimeMin = [this] { m_plot->timeOffsetSet = false; };
     // The scale switch shows its limits and its state in the options dialog.
     PlotHooks& plotHooks = m_plot->hooks;
     OptionsDialog* options = m_options.get();
