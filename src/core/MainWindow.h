@@ -250,6 +250,9 @@ private:
     void wirePlotFileCommands();
     void wireScaleCommands();
     bool applySpanBox(QComboBox* box, bool analog);
+    // Asks for a percentage with the present one as default (a cancelled or unreadable answer
+    // gives 0) and shows it in the item's caption: caption & percent & "%)".
+    void promptPercent(const QString& prompt, double& percent, const QString& item, const QString& caption);
 
     App& m_app;
     QWidget* m_plotArea = nullptr;

@@ -107,24 +107,22 @@ void MainWindow::mnuShiftLeft_Click() { m_app.plot().shiftTime(true); }
 void MainWindow::mnuShiftRight_Click() { m_app.plot().shiftTime(false); }
 void MainWindow::mnuAutoScale_Click() { m_app.plot().autoScale(); }
 
+void MainWindow::promptPercent(const QString& prompt, double& percent, const QString& item, const QString& caption)
+{
+    percent = val(m_app.dialogs().inputBox(prompt, numText(percent)));
+    menuItem(item)->setText(caption + numText(percent) + QStringLiteral("%)"));
+}
+
 void MainWindow::mnuShiftvar_Click()
 {
-    Plot& plot = m_app.plot();
-    const QString answer =
-        m_app.dialogs().inputBox(QStringLiteral("Enter the % to shift the plot"), numText(plot.shiftPercent));
-    plot.shiftPercent = val(answer);
-    menuItem(QStringLiteral("mnuShiftvar"))
-        ->setText(QStringLiteral("Shift plot amount (") + numText(plot.shiftPercent) + QStringLiteral("%)"));
+    promptPercent(QStringLiteral("Enter the % to shift the plot"), m_app.plot().shiftPercent,
+                  QStringLiteral("mnuShiftvar"), QStringLiteral("Shift plot amount ("));
 }
 
 void MainWindow::mnuShiftAamount_Click()
 {
-    ProgramState& st = m_app.state();
-    const QString answer =
-        m_app.dialogs().inputBox(QStringLiteral("Enter the % to shift the plot at Max"), numText(st.maxShiftPercent));
-    st.maxShiftPercent = val(answer);
-    menuItem(QStringLiteral("mnuShiftAamount"))
-        ->setText(QStringLiteral("Shift amount (") + numText(st.maxShiftPercent) + QStringLiteral("%)"));
+    promptPercent(QStringLiteral("Enter the % to shift the plot at Max"), m_app.state().maxShiftPercent,
+                  QStringLiteral("mnuShiftAamount"), QStringLiteral("Shift amount ("));
 }
 
 void MainWindow::mnuShiftLeftMax_Click()
