@@ -43,6 +43,16 @@ App::App(const AppConfig& cfg)
     m_main = std::make_unique<MainWindow>(*this);
     m_plot = std::make_unique<Plot>(*this);
     m_drawing = std::make_unique<Drawing>(*this);
+    // The defaults free the time axis to start at 0 again at the next reset.
+    // The cursor read-outs measure from the drawing window.
+    m_plot->hooks.drawWindowCorner = [this](int corner, bool converted) {
+        const DrawWindow& w = m_drawing->window;
+        const DrawValue& v = corner == 0 ? w.SETX : corner == 1 ? w.SETY : corner == 2 ? w.ENDX : w.ENDY;
+        if (!converted)
+            return v.number();
+        return corner % 2 == 0 ? m_drawing->AconvertX(v.token()) : m_drawing->AconvertY(v.token());
+    };
+    m_main->hooks.clearFixedTimeMin = [this] { m_plot->timeOffsetSet = false; };
     // The scale switch shows its limits and its state in the options dialog.
     PlotHooks& plotHooks = m_plot->hooks;
     OptionsDialog* options = m_options.get();
