@@ -34,6 +34,7 @@ class Sound;
 class Logs;
 class MessagesWindow;
 class PlotFiles;
+class Player;
 
 struct AppConfig {
     PathConfig paths;
@@ -93,6 +94,8 @@ public:
     MessagesWindow& messages() { return *m_messages; }
     // Plot files: the writer, the reader and the settings text.
     PlotFiles& plotFiles() { return *m_plotFiles; }
+    // Stored-data playback and the player window.
+    Player& player() { return *m_player; }
 
 private:
     Paths m_paths;
@@ -117,6 +120,7 @@ private:
     std::unique_ptr<MessagesWindow> m_messages;
     std::unique_ptr<Logs> m_logs;
     std::unique_ptr<PlotFiles> m_plotFiles;
+    std::unique_ptr<Player> m_player;
 };
 
 }  // namespace tw

@@ -57,6 +57,7 @@ Interpreter::Interpreter(App& app) : m_app(app), m_time(app.plot().time)
     registerDrawingInstructions(app, m_chain);
     registerFileInstructions(app, m_chain);
     registerPlotFileInstructions(app, m_chain);
+    registerPlayerInstructions(app, m_chain);
     app.plot().hooks.ProcessData = [this] { ProcessData(); };
 }
 
