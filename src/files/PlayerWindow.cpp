@@ -340,6 +340,16 @@ void PlayerWindow::Drive1_Change()
     trapped(m_app, QStringLiteral("frmplayer Drive1_change  "), [&] { setDirPath(Drive1->currentText()); });
 }
 
+void PlayerWindow::goToFolder(const QString& folder, const QString& fallback, const QString& failure)
+{
+    const Paths& paths = m_app.paths();
+    try {
+        setDirPath(paths.toNative(folder));
+    } catch (...) {
+        trapped(m_app, failure, [&] { setDirPath(paths.toNative(fallback)); });
+    }
+}
+
 void PlayerWindow::Command1_Click()
 {
     // The folder of the current macro file: its name upper-cased less its upper-cased title.
@@ -349,35 +359,22 @@ void PlayerWindow::Command1_Click()
     QString folder = file;
     if (!title.isEmpty())
         folder.remove(title);
-    const Paths& paths = m_app.paths();
-    try {
-        setDirPath(paths.toNative(folder));
-    } catch (...) {
-        trapped(m_app, QStringLiteral("frmplayer command1  "),
-                [&] { setDirPath(paths.toNative(paths.programDir() + QStringLiteral("Macro\\"))); });
-    }
+    const QString program = m_app.paths().programDir();
+    goToFolder(folder, program + QStringLiteral("Macro\\"), QStringLiteral("frmplayer command1  "));
 }
 
 void PlayerWindow::Command2_Click()
 {
-    const Paths& paths = m_app.paths();
-    try {
-        setDirPath(paths.toNative(paths.programDir() + QStringLiteral("media")));
-    } catch (...) {
-        trapped(m_app, QStringLiteral("frmplayer command2_click  "),
-                [&] { setDirPath(paths.toNative(paths.programDir() + QStringLiteral("Media\\"))); });
-    }
+    const QString program = m_app.paths().programDir();
+    goToFolder(program + QStringLiteral("media"), program + QStringLiteral("Media\\"),
+               QStringLiteral("frmplayer command2_click  "));
 }
 
 void PlayerWindow::Command3_Click()
 {
-    const Paths& paths = m_app.paths();
-    try {
-        setDirPath(paths.toNative(paths.programDir() + QStringLiteral("data")));
-    } catch (...) {
-        trapped(m_app, QStringLiteral("frmplayer command3  "),
-                [&] { setDirPath(paths.toNative(paths.programDir() + QStringLiteral("data\\"))); });
-    }
+    const QString program = m_app.paths().programDir();
+    goToFolder(program + QStringLiteral("data"), program + QStringLiteral("data\\"),
+               QStringLiteral("frmplayer command3  "));
 }
 
 namespace {

@@ -114,6 +114,9 @@ private:
     void setBusy(bool on);
     QString fullName(const QString& name) const;
     void fillDirList();
+    // The lists go to folder (a path in the program's form), else to fallback; when that fails
+    // too, failure is written to the error log.
+    void goToFolder(const QString& folder, const QString& fallback, const QString& failure);
 
     App& m_app;
     Player& m_player;

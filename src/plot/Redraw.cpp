@@ -33,11 +33,6 @@ Redraw::~Redraw() = default;
 
 bool Redraw::waiting() const { return m_wait->isActive(); }
 
-void Redraw::failed(std::exception_ptr e)
-{
-    trapped(m_app, QStringLiteral("frmmain.Redraw"), [e] { std::rethrow_exception(e); });
-}
-
 double Redraw::mode() const { return m_plot.redrawMode; }
 
 void Redraw::run()

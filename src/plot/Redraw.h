@@ -64,13 +64,8 @@ private:
     template <class F>
     void step(F&& body)
     {
-        try {
-            body();
-        } catch (...) {
-            failed(std::current_exception());
-        }
+        m_points.step(std::forward<F>(body));
     }
-    void failed(std::exception_ptr e);
     double mode() const;
     // Replays from m_pass.next until the end, an interleave point or a pause.
     void replay();

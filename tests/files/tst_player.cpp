@@ -537,6 +537,7 @@ private slots:
     void snapshotButtonWaitsForTheWriter()
     {
         Fixture t;
+        t.plot().hooks.snapshot = nullptr;  // no snapshot writer
         QVERIFY(!t.form().cmdSnapShot->isEnabled());
         t.player().unload();
         QStringList taken;
