@@ -75,6 +75,8 @@ PlayerWindow::PlayerWindow(App& app, Player& player)
 {
     setObjectName(QStringLiteral("frmPlayer"));
     setWindowTitle(QStringLiteral("Player"));
+    // Closing the player never ends the program, even while the main window is hidden.
+    setAttribute(Qt::WA_QuitOnClose, false);
     build();
 }
 

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -390,6 +391,35 @@ private slots:
         QCOMPARE(w.dirPath(), QDir::cleanPath(t.programDir() + u"Data"_qs));
     }
 
+    // The drive list holds the mounted volumes; a folder double-clicked in Dir1 becomes the
+    // browsed folder and File1 lists its files.
+    void driveAndFolderLists()
+    {
+        Fixture t;
+        QDir(t.programDir()).mkpath(u"Data/runs"_qs);
+        QFile f(t.programDir() + u"Data/runs/a.plt"_qs);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        PlayerWindow& w = t.form();
+        const QList<QListWidgetItem*> runs = w.Dir1->findItems(u"runs"_qs, Qt::MatchExactly);
+        QCOMPARE(runs.size(), 1);
+        QVERIFY(!w.Dir1->findItems(u".."_qs, Qt::MatchExactly).isEmpty());
+        emit w.Dir1->itemActivated(runs.constFirst());
+        QCOMPARE(w.dirPath(), QDir::cleanPath(t.programDir() + u"Data/runs"_qs));
+        QCOMPARE(w.File1->count(), 1);
+        QCOMPARE(w.File1->item(0)->text(), u"a.plt"_qs);
+        // A drive that is not ready leaves the lists where they were.
+        w.Drive1->addItem(t.programDir() + u"no-such-volume"_qs);
+        w.Drive1->setCurrentIndex(w.Drive1->count() - 1);
+        w.Drive1_Change();
+        QCOMPARE(t.errorLogLines(u"frmplayer Drive1_change  "_qs), 1);
+        QCOMPARE(w.dirPath(), QDir::cleanPath(t.programDir() + u"Data/runs"_qs));
+        QVERIFY(w.Drive1->count() > 1);
+        w.Drive1->setCurrentIndex(0);
+        w.Drive1_Change();
+        QCOMPARE(w.dirPath(), QDir::cleanPath(w.Drive1->itemText(0)));
+    }
+
     // A click on a picture shows it in the main window's picture view; the read-out is its
     // path relative to the media folder. Only the last three characters of the name count.
     void pictureClick_data()
@@ -653,6 +683,25 @@ private slots:
         w.hscspeed->setValue(70);
         QCOMPARE(w.Timer1->interval(), 70);
         QVERIFY(!w.Timer1->isActive());
+    }
+
+    // Only a click moves the replay position: a mouse click on the slider does, a move in code
+    // or by a key does not.
+    void sliderClickMovesThePosition()
+    {
+        Fixture t;
+        t.fill(40);
+        PlayerWindow& w = t.form();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.hscdatapos->setValue(20);
+        QTest::keyClick(w.hscdatapos, Qt::Key_Right);
+        QCoreApplication::processEvents();
+        QCOMPARE(t.player().playback.lastPos, std::nullopt);
+        QTest::mouseClick(w.hscdatapos, Qt::LeftButton, {}, QPoint(w.hscdatapos->width() - 2, w.hscdatapos->height() / 2));
+        QTRY_VERIFY(t.player().playback.lastPos.has_value());
+        QCOMPARE(*t.player().playback.lastPos, w.hscdatapos->value());
+        QVERIFY(w.hscdatapos->value() > 21);
     }
 
     // "!PLAY 0" with the player never opened: loaded hidden, Loop checked, playback from the
