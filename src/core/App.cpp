@@ -24,6 +24,8 @@
 #include "files/PlotFiles.h"
 #include "files/Printing.h"
 #include "files/Snapshots.h"
+#include "files/Player.h"
+#include "ui/Toolbar.h"
 #include "ui/LogWindow.h"
 #include "ui/Splash.h"
 
@@ -90,6 +92,10 @@ App::App(const AppConfig& cfg)
         h.addMessage = [this](const QString& text) { m_messages->addMessage(text); };
     }
     m_link->hooks.CheckKill = [this](const QString& path) { return tw::CheckKill(*this, path); };
+    m_player = std::make_unique<Player>(*this);
+    // "&Data Player" and the toolbar's "Player" open the player afresh.
+    m_main->wireCommand(QStringLiteral("mnuDatPlayer"), [this] { m_player->mnuDatPlayer_Click(); });
+    m_main->tbToolBar->wire(QStringLiteral("Player"), [this] { m_player->mnuDatPlayer_Click(); });
     // The macro values "GRAB" and the user fields read what "!GRAB" and the fields hold.
     MacValueHooks& values = m_macro->values().hooks;
     values.grabText = [this] { return m_state.GrabText; };
@@ -110,6 +116,8 @@ App::App(const AppConfig& cfg)
 
 App::~App()
 {
+    // The player window goes first: its unload is not run at the end of the program.
+    m_player.reset();
     // The logs close their file and take their hooks back while the parts they hooked exist.
     m_logs.reset();
     m_printing.reset();

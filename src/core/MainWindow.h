@@ -224,6 +224,11 @@ public:
     void mnuConnect_Click();   // toggle the device link
     void formResize();         // lay the window out
     void setPicDataVisible(bool on);  // plot page 0
+    // Main window's PlayData: the stored points replayed up to Datapos (Player::PlayData).
+    void PlayData(int Datapos, int noPlot);
+    // "View Page 1": nothing while "Split Screen Vertical" is checked; else page 1 shown and
+    // checked, page 0 hidden and unchecked.
+    void mnuView1_Click();
 
     StatusPanels* sbStatusBar = nullptr;
     Toolbar* tbToolBar = nullptr;

@@ -62,6 +62,7 @@ Interpreter::Interpreter(App& app) : m_app(app), m_time(app.plot().time)
     registerScaleInstructions(app, m_chain);
     registerAppearanceInstructions(app, m_chain);
     registerRunControlInstructions(app, m_chain);
+    registerPlayerInstructions(app, m_chain);
     app.plot().hooks.ProcessData = [this] { ProcessData(); };
 }
 
