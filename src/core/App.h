@@ -33,6 +33,7 @@ class SecretStore;
 class Sound;
 class Logs;
 class MessagesWindow;
+class ValuesWindow;
 class PlotFiles;
 
 struct AppConfig {
@@ -91,10 +92,15 @@ public:
     Logs& logs() { return *m_logs; }
     // The messages window `frmMsgs`.
     MessagesWindow& messages() { return *m_messages; }
+    // The values window `frmValues`.
+    ValuesWindow& valuesWindow() { return *m_values; }
     // Plot files: the writer, the reader and the settings text.
     PlotFiles& plotFiles() { return *m_plotFiles; }
 
 private:
+    // Hooks of the log, messages and values windows into the shell, the plot and the pass.
+    void wireWindows();
+
     Paths m_paths;
     SettingsStore m_settings;
     Clock m_clock;
@@ -115,6 +121,7 @@ private:
     std::unique_ptr<Sound> m_sound;
     std::unique_ptr<Interpreter> m_interpreter;
     std::unique_ptr<MessagesWindow> m_messages;
+    std::unique_ptr<ValuesWindow> m_values;
     std::unique_ptr<Logs> m_logs;
     std::unique_ptr<PlotFiles> m_plotFiles;
 };

@@ -114,6 +114,8 @@ MainWindow::MainWindow(App& app) : m_app(app)
     PbarQue = makeBar("PbarQue");
     buildLayoutWidgets();
     wirePlotFileCommands();
+    wireViewCommands();
+    wireDataBox();
     resize(6500 / 15, 6500 / 15);
 }
 
