@@ -41,6 +41,8 @@ App::App(const AppConfig& cfg)
     m_main = std::make_unique<MainWindow>(*this);
     m_plot = std::make_unique<Plot>(*this);
     m_drawing = std::make_unique<Drawing>(*this);
+    // The defaults free the time axis to start at 0 again at the next reset.
+    m_main->hooks.clearFixedTimeMin = [this] { m_plot->timeOffsetSet = false; };
     // The scale switch shows its limits and its state in the options dialog.
     PlotHooks& plotHooks = m_plot->hooks;
     OptionsDialog* options = m_options.get();
@@ -111,6 +113,7 @@ void App::wireWindows()
     m_plot->hooks.cmdClearMM_Click = [values] { values->cmdClearMM_Click(); };
     m_interpreter->dataHooks.showAnalogValue = [values](double v) { values->showAnalogValue(v); };
     m_interpreter->dataHooks.showReadouts = [values] { values->showReadouts(); };
+    m_plot->readOut.onChanged([values](const CursorReadOut& r) { values->showReadOut(r); });
     // The program's end unloads them: each saves its place.
     shell.unloadForm.insert(QStringLiteral("frmValues"), [values] {
         values->Form_Unload();

@@ -116,6 +116,7 @@ MainWindow::MainWindow(App& app) : m_app(app)
     wirePlotFileCommands();
     wireViewCommands();
     wireDataBox();
+    wireScaleCommands();
     resize(6500 / 15, 6500 / 15);
 }
 

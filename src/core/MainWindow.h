@@ -170,6 +170,27 @@ public:
     void mnuFileSavePlot_Click();
     void mnuOpenPlot_Click();
 
+    // --- Scale commands (Axis menu, toolbar span buttons, scale instructions) ------------------
+    void mnuDoubleA_Click();
+    void mnuHalfA_Click();
+    void mnuDoubleT_Click();
+    void mnuHalveT_Click();
+    // Shift Analog Up holds the receive events off (RThreshold 0) until after the redraw.
+    void mnuShiftUp_Click();
+    void mnuShiftDown_Click();
+    void mnuShiftLeft_Click();
+    void mnuShiftRight_Click();
+    void mnuAutoScale_Click();
+    // Prompts for the shift percentages; a cancelled answer gives 0.
+    void mnuShiftvar_Click();
+    void mnuShiftAamount_Click();
+    // "Shift Left at Max": the check inverted, the toolbar's "Shift" pressed to match.
+    void mnuShiftLeftMax_Click();
+    // The span boxes apply their text "min,max" (nothing while spanSuppress is set, nothing
+    // without a comma; equal limits are refused in status panel 2), then redraw.
+    void cboASpans_click();
+    void cbotSpans_click();
+
     // --- Layout -----------------------------------------------------------------------------
     // The resize event: keeps the aspect ratio and arms the debounce timer.
     void Form_Resize();
@@ -253,6 +274,8 @@ private:
     void wireDataBox();
     // Inverts a display check mark, then redraws.
     void toggleDisplay(const QString& item);
+    void wireScaleCommands();
+    bool applySpanBox(QComboBox* box, bool analog);
 
     App& m_app;
     QWidget* m_plotArea = nullptr;

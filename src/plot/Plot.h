@@ -4,6 +4,7 @@
 // channel statistics, channel visibility, time base), the two plot pages and the drawing
 // surface, the logarithmic scale switch and the grid drawing.
 
+#include "plot/CursorReadOut.h"
 #include "plot/LiveTrace.h"
 #include "plot/PictureBox.h"
 #include "plot/PlotState.h"
@@ -112,6 +113,35 @@ public:
     void setLogY();
     // "Logarithmic Y Scale": inverts the check, setLogY, redraw.
     void mnuLogY_Click();
+
+    // --- Scale operations; each ends with a redraw.
+    // Double / halve the analog span (the minimum stays); on the logarithmic scale the maximum
+    // moves one decade.
+    void doubleAnalog();
+    void halveAnalog();
+    void doubleTime();
+    void halveTime();
+    // Moves both analog limits by shiftPercent of the span, up: the traces move up; on the
+    // logarithmic scale each limit snaps to a power of ten a decade lower (up) or higher.
+    void shiftAnalog(bool up);
+    // Moves both time limits by shiftPercent of the span, left: the window moves later.
+    void shiftTime(bool left);
+    // The analog limits := the extremes observed since the reset, when there are two that differ
+    // by more than 0.001 and the present limits differ; otherwise nothing.
+    void autoScale();
+    // The two numbers of a span text "min,max" (each part's numeric value); none without a comma.
+    static std::optional<std::pair<double, double>> spanPair(const QString& text);
+    // The analog limits := (min, max), shown in the options dialog's boxes.
+    void applyAnalogSpan(double min, double max);
+    // The time limits := (min, max) time units in seconds; timeOffsetSet unless the start is 0.
+    void applyTimeSpan(double min, double max);
+
+    // --- Cursor read-out.
+    // A plot time in seconds as text (plotTimeText with "Real Time" and the plot's realTimeBase):
+    // the cursor read-outs, the values window, the interpreter and the object plots all use it.
+    QString CRealT(double t);
+    // The ten read-outs of the cursor over a plot page; the values window listens to it.
+    CursorReadOutRecord readOut;
 
     // --- Grid and scale labels on drawSurface (the flag is not used).
     void Grid(bool flag = false);

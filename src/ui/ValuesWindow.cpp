@@ -279,11 +279,26 @@ void ValuesWindow::setValueBoxes(const QStringList& texts)
         boxes[i]->setText(texts.at(i));
 }
 
-QString ValuesWindow::timeText(double t) const { return format(t, u"0.00"); }
+QString ValuesWindow::timeText(double t) const { return m_app.plot().CRealT(t); }
 
 QString ValuesWindow::extremeTimeText(double t) const
 {
-    return format(t / m_app.plot().axis.TimeDivisor, u"0.00");
+    Plot& plot = m_app.plot();
+    if (m_app.mainWindow().isChecked(QStringLiteral("mnuRealTime")))
+        return plot.CRealT(t);
+    return format(t / plot.axis.TimeDivisor, u"0.00");
+}
+
+void ValuesWindow::showReadOut(const CursorReadOut& r)
+{
+    const std::pair<QLineEdit*, const QString*> boxes[] = {
+        {txtPlotTime, &r.txtPlotTime}, {txtPlotVal, &r.txtPlotVal}, {txtXR, &r.txtXR}, {txtYR, &r.txtYR},
+        {txtXA, &r.txtXA},             {txtYA, &r.txtYA},           {txtXO, &r.txtXO}, {txtYO, &r.txtYO},
+        {txtXP, &r.txtXP},             {txtYP, &r.txtYP},
+    };
+    for (const auto& [b, text] : boxes)
+        if (b->text() != *text)
+            b->setText(*text);
 }
 
 }  // namespace tw

@@ -21,6 +21,7 @@ class QTabWidget;
 namespace tw {
 
 class App;
+struct CursorReadOut;
 
 class ValuesWindow : public QWidget {
     Q_OBJECT
@@ -48,6 +49,8 @@ public:
     void showAnalogValue(double v);
     // Writes the figures taken since the last call into the "Ch 0" boxes.
     void showReadouts();
+    // "Plot Pointer" and the "Pntr" boxes show the cursor read-outs.
+    void showReadOut(const CursorReadOut& readOut);
     // The five boxes txtMaxTime, txtMaxVal, txtMinTime, txtMinVal, txtAverage (a plot file).
     void setValueBoxes(const QStringList& texts);
 
@@ -85,6 +88,7 @@ private:
         double time = 0;
         QString mask;
     };
+    // txtDataTime's text of a line time, and the time text of a new extreme.
     QString timeText(double t) const;
     QString extremeTimeText(double t) const;
 

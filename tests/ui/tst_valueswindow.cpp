@@ -126,6 +126,58 @@ private slots:
         QVERIFY(!v.isVisible());
     }
 
+    // The time boxes: the line time as the plot writes times; the extremes' times divided by
+    // the time divisor unless the plot runs in real time.
+    void timeTexts_data()
+    {
+        QTest::addColumn<bool>("realTime");
+        QTest::addColumn<double>("divisor");
+        QTest::addColumn<QString>("dataTime");
+        QTest::addColumn<QString>("maxTime");
+        QTest::newRow("seconds") << false << 1.0 << "90.00" << "90.00";
+        QTest::newRow("minutes") << false << 60.0 << "90.00" << "1.50";
+        QTest::newRow("real time") << true << 60.0 << "10:01:30.00" << "10:01:30.00";
+    }
+    void timeTexts()
+    {
+        QFETCH(bool, realTime);
+        QFETCH(double, divisor);
+        PlotFixture t;
+        t.plot().scale.TimeMax = 1000;
+        t.plot().axis.TimeDivisor = divisor;
+        t.plot().time.realTimeBase = QDateTime(QDate(2026, 1, 2), QTime(10, 0));
+        t.check(u"mnuRealTime"_qs, realTime);
+        ValuesWindow& v = t->valuesWindow();
+        v.cmdClearMM_Click();
+        t.at(90);
+        t.feed(u"4\r"_qs);
+        QTEST(v.txtDataTime->text(), "dataTime");
+        QTEST(v.txtMaxTime->text(), "maxTime");
+        QTEST(v.txtMinTime->text(), "maxTime");
+    }
+
+    void cursorReadOut()
+    {
+        PlotFixture t;
+        ValuesWindow& v = t->valuesWindow();
+        CursorReadOut r;
+        r.txtPlotTime = u"1.50"_qs;
+        r.txtPlotVal = u"12.0"_qs;
+        r.txtXR = u"1"_qs;
+        r.txtYR = u"2"_qs;
+        r.txtXA = u"3"_qs;
+        r.txtYA = u"4"_qs;
+        r.txtXO = u"5"_qs;
+        r.txtYO = u"6"_qs;
+        r.txtXP = u"7"_qs;
+        r.txtYP = u"8"_qs;
+        t.plot().readOut.set(r);
+        const QStringList shown{v.txtPlotTime->text(), v.txtPlotVal->text(), v.txtXR->text(), v.txtYR->text(),
+                                v.txtXA->text(),       v.txtYA->text(),      v.txtXO->text(), v.txtYO->text(),
+                                v.txtXP->text(),       v.txtYP->text()};
+        QCOMPARE(shown, (QStringList{"1.50", "12.0", "1", "2", "3", "4", "5", "6", "7", "8"}));
+    }
+
     void plotButtonUpShowsNothing()
     {
         PlotFixture t;
