@@ -1,5 +1,6 @@
 #include "core/MainWindow.h"
 #include "core/RunError.h"
+#include "core/ShiftState.h"
 
 #include "core/App.h"
 #include "core/TextNum.h"
@@ -554,14 +555,7 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* e)
     if (!under || under == m_plotArea) {
         const int button = e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2
                          : e->button() == Qt::MiddleButton ? 4 : 0;
-        int shift = 0;
-        if (e->modifiers() & Qt::ShiftModifier)
-            shift |= 1;
-        if (e->modifiers() & Qt::ControlModifier)
-            shift |= 2;
-        if (e->modifiers() & Qt::AltModifier)
-            shift |= 4;
-        Form_MouseUp(button, shift);
+        Form_MouseUp(button, shiftState(e->modifiers()));
     }
     QMainWindow::mouseReleaseEvent(e);
 }

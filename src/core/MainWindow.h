@@ -274,6 +274,9 @@ private:
     void wireDataBox();
     // Inverts a display check mark, then redraws.
     void toggleDisplay(const QString& item);
+    // The View Page and Draw Page commands for page 0 or page 1.
+    void viewPage(bool page1);
+    void drawOnPage(bool page1);
     void wireScaleCommands();
     bool applySpanBox(QComboBox* box, bool analog);
 

@@ -73,47 +73,31 @@ void MainWindow::mnuSplitScreenV_Click()
     setChecked(QStringLiteral("mnuSplitScreenV"), !isChecked(QStringLiteral("mnuSplitScreenV")));
 }
 
-void MainWindow::mnuView0_Click()
+void MainWindow::mnuView0_Click() { viewPage(false); }
+void MainWindow::mnuView1_Click() { viewPage(true); }
+void MainWindow::mnuDraw0_Click() { drawOnPage(false); }
+void MainWindow::mnuDraw1_Click() { drawOnPage(true); }
+
+void MainWindow::viewPage(bool page1)
 {
     if (isChecked(QStringLiteral("mnuSplitScreenV")))
         return;
-    setChecked(QStringLiteral("mnuView0"), true);
-    setChecked(QStringLiteral("mnuView1"), false);
+    setChecked(QStringLiteral("mnuView0"), !page1);
+    setChecked(QStringLiteral("mnuView1"), page1);
     Plot& plot = m_app.plot();
-    plot.PicData2->hide();
-    plot.PicData->show();
+    // The page to hide goes first.
+    (page1 ? plot.PicData : plot.PicData2)->hide();
+    (page1 ? plot.PicData2 : plot.PicData)->show();
     updateDisplay();
 }
 
-void MainWindow::mnuView1_Click()
+void MainWindow::drawOnPage(bool page1)
 {
-    if (isChecked(QStringLiteral("mnuSplitScreenV")))
-        return;
-    setChecked(QStringLiteral("mnuView0"), false);
-    setChecked(QStringLiteral("mnuView1"), true);
+    setChecked(QStringLiteral("mnuDraw0"), !page1);
+    setChecked(QStringLiteral("mnuDraw1"), page1);
     Plot& plot = m_app.plot();
-    plot.PicData2->show();
-    plot.PicData->hide();
-    updateDisplay();
-}
-
-void MainWindow::mnuDraw0_Click()
-{
-    setChecked(QStringLiteral("mnuDraw0"), true);
-    setChecked(QStringLiteral("mnuDraw1"), false);
-    Plot& plot = m_app.plot();
-    plot.drawSurface = plot.PicData;
-    plot.otherPage = plot.PicData2;
-    updateDisplay();
-}
-
-void MainWindow::mnuDraw1_Click()
-{
-    setChecked(QStringLiteral("mnuDraw0"), false);
-    setChecked(QStringLiteral("mnuDraw1"), true);
-    Plot& plot = m_app.plot();
-    plot.drawSurface = plot.PicData2;
-    plot.otherPage = plot.PicData;
+    plot.drawSurface = page1 ? plot.PicData2 : plot.PicData;
+    plot.otherPage = page1 ? plot.PicData : plot.PicData2;
     updateDisplay();
 }
 

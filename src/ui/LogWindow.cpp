@@ -4,6 +4,7 @@
 #include "core/ErrorLog.h"
 #include "core/MainWindow.h"
 #include "core/RunError.h"
+#include "core/ShiftState.h"
 #include "core/TextNum.h"
 #include "core/Twips.h"
 #include "interpreter/Interpreter.h"
@@ -82,14 +83,7 @@ void ImmediateLine::keyPressEvent(QKeyEvent* e)
     default:
         break;
     }
-    int shift = 0;
-    if (e->modifiers() & Qt::ShiftModifier)
-        shift |= 1;
-    if (e->modifiers() & Qt::ControlModifier)
-        shift |= 2;
-    if (e->modifiers() & Qt::AltModifier)
-        shift |= 4;
-    if (code && keyDown && keyDown(code, shift))
+    if (code && keyDown && keyDown(code, shiftState(e->modifiers())))
         return;
     QPlainTextEdit::keyPressEvent(e);
 }
@@ -269,21 +263,7 @@ void LogWindow::Form_Resize()
 {
     if (isMinimized())
         return;
-    const QString proc = QStringLiteral("frmlog resize  ");
-    // Each step on its own: a size that cannot be applied keeps the list as it was.
-    const double w = pixelsToTwips(width()) - 400;
-    const double h = pixelsToTwips(height()) - 2000;
-    trapped(m_app, proc, [&] {
-        if (w < 0)
-            throw RunError(RunError::InvalidPropertyValue);
-        lstLog->resize(twipsToPixels(w), lstLog->height());
-    });
-    trapped(m_app, proc, [&] {
-        if (h < 0)
-            throw RunError(RunError::InvalidPropertyValue);
-        lstLog->resize(lstLog->width(), twipsToPixels(h));
-    });
-    trapped(m_app, proc, [&] { fraLogs->move(fraLogs->x(), lstLog->y() + lstLog->height() + twipsToPixels(50)); });
+    layoutListAndBelow(m_app, QStringLiteral("frmlog resize  "), *this, *lstLog, *fraLogs, 400, 2000);
 }
 
 void LogWindow::cmdClearMsgs_Click() { lstLog->clear(); }

@@ -56,23 +56,7 @@ void MessagesWindow::Form_Unload()
 
 void MessagesWindow::Form_Resize()
 {
-    const QString proc = QStringLiteral("frmMsgs resize  ");
-    // Each step on its own: a size that cannot be applied keeps the list as it was.
-    const int w = pixelsToTwips(width()) - 140;
-    const int h = pixelsToTwips(height()) - 900;
-    trapped(m_app, proc, [&] {
-        if (w < 0)
-            throw RunError(RunError::InvalidPropertyValue);
-        lstMsgs->resize(twipsToPixels(w), lstMsgs->height());
-    });
-    trapped(m_app, proc, [&] {
-        if (h < 0)
-            throw RunError(RunError::InvalidPropertyValue);
-        lstMsgs->resize(lstMsgs->width(), twipsToPixels(h));
-    });
-    trapped(m_app, proc, [&] {
-        cmdClearMsgs->move(cmdClearMsgs->x(), lstMsgs->y() + lstMsgs->height() + twipsToPixels(50));
-    });
+    layoutListAndBelow(m_app, QStringLiteral("frmMsgs resize  "), *this, *lstMsgs, *cmdClearMsgs, 140, 900);
 }
 
 void MessagesWindow::resizeEvent(QResizeEvent* e)

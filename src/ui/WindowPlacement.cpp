@@ -1,6 +1,7 @@
 #include "ui/WindowPlacement.h"
 
 #include "core/App.h"
+#include "core/RunError.h"
 #include "core/TextNum.h"
 #include "core/Twips.h"
 
@@ -43,6 +44,24 @@ void savePlacement(App& app, const QWidget& window, const PlacementKeys& keys)
     store.set(section, QLatin1String(keys.top), numText(pixelsToTwips(window.y())));
     store.set(section, QLatin1String(keys.width), numText(pixelsToTwips(window.width())));
     store.set(section, QLatin1String(keys.height), numText(pixelsToTwips(window.height())));
+}
+
+void layoutListAndBelow(App& app, const QString& procName, const QWidget& window, QWidget& list, QWidget& below,
+                        double widthLess, double heightLess)
+{
+    const double w = pixelsToTwips(window.width()) - widthLess;
+    const double h = pixelsToTwips(window.height()) - heightLess;
+    trapped(app, procName, [&] {
+        if (w < 0)
+            throw RunError(RunError::InvalidPropertyValue);
+        list.resize(twipsToPixels(w), list.height());
+    });
+    trapped(app, procName, [&] {
+        if (h < 0)
+            throw RunError(RunError::InvalidPropertyValue);
+        list.resize(list.width(), twipsToPixels(h));
+    });
+    trapped(app, procName, [&] { below.move(below.x(), list.y() + list.height() + twipsToPixels(50)); });
 }
 
 }  // namespace tw

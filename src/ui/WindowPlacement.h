@@ -30,4 +30,11 @@ void loadPlacement(App& app, QWidget& window, const PlacementKeys& keys);
 // Writes the four values, unless the window is minimised (the values saved before stay).
 void savePlacement(App& app, const QWidget& window, const PlacementKeys& keys);
 
+// The layout of a window that is a list with a widget below it: the list `widthLess` twips
+// narrower and `heightLess` twips lower than the window, the widget 50 twips below the list.
+// Each step is trapped on its own (written to the error log as `procName`): a size too small
+// keeps the list's previous width or height.
+void layoutListAndBelow(App& app, const QString& procName, const QWidget& window, QWidget& list, QWidget& below,
+                        double widthLess, double heightLess);
+
 }  // namespace tw

@@ -7,6 +7,8 @@
 #include "core/TextNum.h"
 #include "core/Twips.h"
 #include "macro/MacroEngine.h"
+#include "ui/MessagesWindow.h"
+#include "ui/ValuesWindow.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -415,6 +417,21 @@ private slots:
         log.move(300, 300);
         log.Form_Unload();
         QCOMPARE(s.get(u"Settings"_qs, u"LogLeft"_qs), u"1500"_qs);
+    }
+
+    // The main window's unload saves the places of the log, messages and values windows.
+    void programEndSavesEveryPlace()
+    {
+        Fixture t;
+        t->logWindow().move(30, 30);
+        t->messages().move(45, 45);
+        t->valuesWindow().move(60, 60);
+        t->mainWindow().Form_Unload();
+        SettingsStore& s = t->settings();
+        QCOMPARE(s.get(u"Settings"_qs, u"LogLeft"_qs), u"450"_qs);
+        QCOMPARE(s.get(u"Messages"_qs, u"optionsLeft"_qs), u"675"_qs);
+        QCOMPARE(s.get(u"Messages"_qs, u"Min"_qs), u"0"_qs);
+        QCOMPARE(s.get(u"Values"_qs, u"optionsLeft"_qs), u"900"_qs);
     }
 
     void tooSmallToLayOut()
