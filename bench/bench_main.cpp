@@ -15,6 +15,7 @@
 #include "ui/Dialogs.h"
 #include "ui/LogWindow.h"
 #include "ui/Toolbar.h"
+#include "ui/ValuesWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -158,7 +159,7 @@ struct PlottingApp : BenchApp {
 // buffer and itself. The text then arrives in 1 KB reads, as from a device, since "Raw" logs
 // the whole buffer before every line.
 void benchData(const char* name, int channels, qint64 budgetMs, bool full, bool logging = false,
-               bool rawLog = false)
+               bool rawLog = false, bool valuesShown = false)
 {
     const double maxPoints = 400000;
     PlottingApp b(maxPoints);
@@ -170,6 +171,8 @@ void benchData(const char* name, int channels, qint64 budgetMs, bool full, bool 
     }
     qsizetype perFill = 0;
     const QString text = dataLines(channels, 256 * 1024, perFill);
+    if (valuesShown)
+        b.app->valuesWindow().show();  // its channel-0 read-outs follow every line
     if (rawLog) {
         tw::LogWindow& log = b.app->logWindow();
         log.chkRaw->setChecked(true);
@@ -404,6 +407,8 @@ int main(int argc, char** argv)
         benchData("data_lines_per_s_3ch_logging", 3, 1000, false, true);
     if (wanted("data_lines_per_s_3ch_rawlog"))
         benchData("data_lines_per_s_3ch_rawlog", 3, 1000, false, false, true);
+    if (wanted("data_lines_per_s_3ch_values"))
+        benchData("data_lines_per_s_3ch_values", 3, 1000, false, false, false, true);
     if (wanted("data_lines_per_s_9ch"))
         benchData("data_lines_per_s_9ch", 9, 1000, false);
     if (wanted("redraw_ms_100k_points"))
@@ -433,6 +438,7 @@ int main(int argc, char** argv)
     const Bar bars[] = {
         {"data_lines_per_s_3ch / bare_parse_lines_per_s_3ch", f("data_lines_per_s_3ch") / f("bare_parse_lines_per_s_3ch"), 0.25},
         {"data_lines_per_s_9ch / data_lines_per_s_3ch", f("data_lines_per_s_9ch") / f("data_lines_per_s_3ch"), 0.35},
+        {"data_lines_per_s_3ch_values / data_lines_per_s_3ch", f("data_lines_per_s_3ch_values") / f("data_lines_per_s_3ch"), 0.7},
     };
     bool ok = true;
     for (const Bar& b : bars) {

@@ -19,7 +19,9 @@
 #include "drawing/Drawing.h"
 #include "files/Logs.h"
 #include "ui/MessagesWindow.h"
+#include "ui/ValuesWindow.h"
 #include "files/FileGuard.h"
+#include <QLineEdit>
 #include <QListWidget>
 #include "files/PlotFiles.h"
 #include "files/Printing.h"
@@ -75,8 +77,9 @@ App::App(const AppConfig& cfg)
     m_link->pump().pass = [this] { m_interpreter->ProcessData(); };
     // A serial event restarts the plot's real-time stamp base.
     m_link->hooks.commEvent = [this] { m_plot->time.plotStartStamp = m_plot->time.realTimeBase; };
-    m_messages = std::make_unique<MessagesWindow>();
-    m_main->hooks.unloadForm.insert(QStringLiteral("frmMsgs"), [this] { m_messages->hide(); });
+    m_messages = std::make_unique<MessagesWindow>(*this);
+    m_values = std::make_unique<ValuesWindow>(*this);
+    wireWindows();
     m_logs = std::make_unique<Logs>(*this);
     m_plotFiles = std::make_unique<PlotFiles>(*this);
     {
@@ -90,6 +93,9 @@ App::App(const AppConfig& cfg)
         };
         h.clearMessages = [this] { m_messages->lstMsgs->clear(); };
         h.addMessage = [this](const QString& text) { m_messages->addMessage(text); };
+        h.showValueBoxes = [this](const QStringList& texts) { m_values->setValueBoxes(texts); };
+        h.lblData = [this](int n) { return m_values->lblData.at(size_t(n))->text(); };
+        h.txtGetD = [this](int n) { return m_values->txtGetD.at(size_t(n))->text(); };
     }
     m_link->hooks.CheckKill = [this](const QString& path) { return tw::CheckKill(*this, path); };
     m_player = std::make_unique<Player>(*this);
@@ -127,6 +133,36 @@ App::~App()
     m_interpreter.reset();
     m_drawing.reset();
     m_plot.reset();
+}
+
+void App::wireWindows()
+{
+    // The auxiliary windows exist from start-up on, hidden, with their stored places.
+    m_log->Form_Load();
+    m_messages->Form_Load();
+    m_values->Form_Load();
+    ValuesWindow* values = m_values.get();
+    ShellHooks& shell = m_main->hooks;
+    shell.cmdClearMM_Click = [values] { values->cmdClearMM_Click(); };
+    shell.resetUserFields = [values] { values->resetUserFields(); };
+    m_plot->hooks.clearMinMaxOnReset = [values] { return values->clearOnReset(); };
+    m_plot->hooks.cmdClearMM_Click = [values] { values->cmdClearMM_Click(); };
+    m_interpreter->dataHooks.showAnalogValue = [values](double v) { values->showAnalogValue(v); };
+    m_interpreter->dataHooks.showReadouts = [values] { values->showReadouts(); };
+    m_plot->readOut.onChanged([values](const CursorReadOut& r) { values->showReadOut(r); });
+    // The program's end unloads them: each saves its place.
+    shell.unloadForm.insert(QStringLiteral("frmValues"), [values] {
+        values->Form_Unload();
+        values->hide();
+    });
+    shell.unloadForm.insert(QStringLiteral("frmMsgs"), [this] {
+        m_messages->Form_Unload();
+        m_messages->hide();
+    });
+    shell.unloadForm.insert(QStringLiteral("frmLog"), [this] {
+        m_log->Form_Unload();
+        m_log->hide();
+    });
 }
 
 void App::setPrograms(std::unique_ptr<Programs> programs) { m_programs = std::move(programs); }

@@ -33,6 +33,7 @@ class SecretStore;
 class Sound;
 class Logs;
 class MessagesWindow;
+class ValuesWindow;
 class PlotFiles;
 class Programs;
 class ObjectTable;
@@ -97,6 +98,8 @@ public:
     Logs& logs() { return *m_logs; }
     // The messages window `frmMsgs`.
     MessagesWindow& messages() { return *m_messages; }
+    // The values window `frmValues`.
+    ValuesWindow& valuesWindow() { return *m_values; }
     // Plot files: the writer, the reader and the settings text.
     PlotFiles& plotFiles() { return *m_plotFiles; }
     // Other programs: starting them, bringing one to the front, typing keys into it.
@@ -111,6 +114,9 @@ public:
     Player& player() { return *m_player; }
 
 private:
+    // Hooks of the log, messages and values windows into the shell, the plot and the pass.
+    void wireWindows();
+
     Paths m_paths;
     SettingsStore m_settings;
     Clock m_clock;
@@ -131,6 +137,7 @@ private:
     std::unique_ptr<Sound> m_sound;
     std::unique_ptr<Interpreter> m_interpreter;
     std::unique_ptr<MessagesWindow> m_messages;
+    std::unique_ptr<ValuesWindow> m_values;
     std::unique_ptr<Logs> m_logs;
     std::unique_ptr<PlotFiles> m_plotFiles;
     std::unique_ptr<Programs> m_programs;

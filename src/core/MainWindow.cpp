@@ -1,5 +1,6 @@
 #include "core/MainWindow.h"
 #include "core/RunError.h"
+#include "core/ShiftState.h"
 
 #include "core/App.h"
 #include "core/TextNum.h"
@@ -114,6 +115,8 @@ MainWindow::MainWindow(App& app) : m_app(app)
     PbarQue = makeBar("PbarQue");
     buildLayoutWidgets();
     wirePlotFileCommands();
+    wireViewCommands();
+    wireDataBox();
     wireScaleCommands();
     resize(6500 / 15, 6500 / 15);
 }
@@ -552,14 +555,7 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* e)
     if (!under || under == m_plotArea) {
         const int button = e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2
                          : e->button() == Qt::MiddleButton ? 4 : 0;
-        int shift = 0;
-        if (e->modifiers() & Qt::ShiftModifier)
-            shift |= 1;
-        if (e->modifiers() & Qt::ControlModifier)
-            shift |= 2;
-        if (e->modifiers() & Qt::AltModifier)
-            shift |= 4;
-        Form_MouseUp(button, shift);
+        Form_MouseUp(button, shiftState(e->modifiers()));
     }
     QMainWindow::mouseReleaseEvent(e);
 }

@@ -145,6 +145,28 @@ public:
     void mnuShowMenu_Click();
     void mnuShowStatus_Click();
     void mnuMacButtonRun_Click(int index);
+    // The View menu: window toggles, display switches and the two plot pages.
+    void mnuViewOptions_Click();
+    void mnuViewMsgs_Click();
+    void mnuDisplayValues_Click();
+    void mnuViewLog_Click();
+    void mnuGrid_Click();
+    void mnuDigital_Click();
+    void mnuAnalog_Click();
+    void mnuDrawing_Click();
+    void mnuValues_Click();
+    void mnuPlayWav_Click();
+    void mnuSplitScreenV_Click();
+    void mnuView0_Click();
+    void mnuView1_Click();
+    void mnuDraw0_Click();
+    void mnuDraw1_Click();
+    void mnuCLear0_Click();
+    void mnuClear1_Click();
+    // The user data box `txtGetD` on the status strip (user field 0).
+    void txtGetD_GotFocus();
+    bool txtGetD_KeyPress(int code);  // true when the key was used
+    void txtGetD_LostFocus();
     // "&Save Plot" and "&Open Plot" (menu and toolbar).
     void mnuFileSavePlot_Click();
     void mnuOpenPlot_Click();
@@ -275,6 +297,13 @@ private:
     void syncMenuBar();
     void buildLayoutWidgets();
     void wirePlotFileCommands();
+    void wireViewCommands();
+    void wireDataBox();
+    // Inverts a display check mark, then redraws.
+    void toggleDisplay(const QString& item);
+    // The View Page and Draw Page commands for page 0 or page 1.
+    void viewPage(bool page1);
+    void drawOnPage(bool page1);
     void wireScaleCommands();
     bool applySpanBox(QComboBox* box, bool analog);
     // Asks for a percentage with the present one as default (a cancelled or unreadable answer

@@ -125,6 +125,8 @@ void Interpreter::pumpEvents()
 
 void Interpreter::flushBars()
 {
+    if (dataHooks.showReadouts)
+        dataHooks.showReadouts();
     MainWindow& w = m_app.mainWindow();
     if (m_pointsBarValue >= 0) {
         w.PbarPoints->setValue(m_pointsBarValue);
@@ -151,15 +153,14 @@ void Interpreter::ProcessData()
         return;
     m_app.pump().Timer3->stop();
     const Switches sw = switches();
-    // The progress bars show the values of the last line whenever the pass ends, the data log
-    // holds every line logged in the pass, and the log list shows its newest entry.
+    // The progress bars and the values window show the figures of the last line whenever the
+    // pass ends, and the data log holds every line logged in the pass.
     struct BarsAtEnd {
         Interpreter* self;
         ~BarsAtEnd()
         {
             self->flushBars();
             self->m_app.logs().flush();
-            self->m_app.logWindow().scrollToEnd();
         }
     } barsAtEnd{this};
 

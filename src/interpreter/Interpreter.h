@@ -41,6 +41,9 @@ struct DataLineHooks {
     // Values window: the channel-0 value v of a plotted data line (its boxes and extremes);
     // the running sum and count are in Plot::live.
     std::function<void(double v)> showAnalogValue;
+    // Values window: its boxes take the figures of the lines so far (where a pass lets events
+    // run, and at its end).
+    std::function<void()> showReadouts;
     // Objects: queues the code of every object whose name holds "DM_", for each message.
     std::function<void()> messageArrival;
     // Objects: queues the message-arrival code `oMessageCode` (also when it is empty).

@@ -1,61 +1,191 @@
 #include "ui/LogWindow.h"
 
+#include "core/App.h"
+#include "core/ErrorLog.h"
+#include "core/MainWindow.h"
+#include "core/RunError.h"
+#include "core/ShiftState.h"
+#include "core/TextNum.h"
+#include "core/Twips.h"
+#include "interpreter/Interpreter.h"
+#include "link/DeviceComm.h"
+#include "link/Link.h"
+#include "link/OptionsDialog.h"
+#include "link/TcpLink.h"
+#include "macro/MacroEngine.h"
+#include "ui/WindowPlacement.h"
+
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace tw {
+
+namespace {
+constexpr PlacementKeys kPlacement{"Settings", "LogLeft", "LogTop", "LogWidth", "LogHeight", 840, 1545, 7965, 3075};
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
+}
+
+bool isBreak(QChar c)
+{
+    return c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+}
+
+// The text box gives line breaks in several forms (CR LF typed or pasted, CR, LF, the
+// paragraph and line separators); each break is one "(CR)".
+QString breaksMarked(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!isBreak(c)) {
+            out += c;
+            continue;
+        }
+        out += QLatin1String("(CR)");
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            ++i;
+    }
+    return out;
+}
+}  // namespace
+
+void ImmediateLine::keyPressEvent(QKeyEvent* e)
+{
+    int code = 0;
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        code = 13;
+        break;
+    case Qt::Key_Escape:
+        code = 27;
+        break;
+    case Qt::Key_Up:
+        code = 38;
+        break;
+    case Qt::Key_Down:
+        code = 40;
+        break;
+    default:
+        break;
+    }
+    if (code && keyDown && keyDown(code, shiftState(e->modifiers())))
+        return;
+    QPlainTextEdit::keyPressEvent(e);
+}
 
 LogWindow::LogWindow(App& app, QWidget* parent) : QWidget(parent, Qt::Window), m_app(app)
 {
     setObjectName(QStringLiteral("frmLog"));
-    setWindowTitle(QStringLiteral("Log"));
-    auto* lay = new QVBoxLayout(this);
+    setWindowTitle(QStringLiteral("Logs (Debug/Immediate)"));
     lstLog = new QListWidget(this);
     lstLog->setObjectName(QStringLiteral("lstLog"));
+    lstLog->setGeometry(twipsRect(120, 120, 7425, 1200));
     // One line per entry: the list never measures its items, so an entry costs the same
     // however many the list holds.
     lstLog->setUniformItemSizes(true);
-    scrollTimer = new QTimer(this);
-    scrollTimer->setObjectName(QStringLiteral("scrollTimer"));
-    scrollTimer->setSingleShot(true);
-    scrollTimer->setInterval(50);
-    connect(scrollTimer, &QTimer::timeout, this, &LogWindow::scrollToEnd);
-    ChkControl = new QCheckBox(QStringLiteral("Cntl"), this);
-    ChkControl->setObjectName(QStringLiteral("ChkControl"));
-    chkComments = new QCheckBox(QStringLiteral("Cmnts"), this);
-    chkComments->setObjectName(QStringLiteral("chkComments"));
-    chkRaw = new QCheckBox(QStringLiteral("Raw"), this);
-    chkRaw->setObjectName(QStringLiteral("chkRaw"));
-    chkDraw = new QCheckBox(QStringLiteral("Draw"), this);
-    chkDraw->setObjectName(QStringLiteral("chkDraw"));
-    chkAnalog = new QCheckBox(QStringLiteral("Anlg"), this);
-    chkAnalog->setObjectName(QStringLiteral("chkAnalog"));
-    chkDigital = new QCheckBox(QStringLiteral("Dig"), this);
-    chkDigital->setObjectName(QStringLiteral("chkDigital"));
-    optmicro = new QRadioButton(QStringLiteral("Terminal Mode"), this);
-    optmicro->setObjectName(QStringLiteral("optmicro"));
-    optPlot = new QRadioButton(QStringLiteral("Plot Mode"), this);
-    optPlot->setObjectName(QStringLiteral("optPlot"));
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(100);
+
+    fraLogs = new QGroupBox(QStringLiteral("Log Control"), this);
+    fraLogs->setObjectName(QStringLiteral("fraLogs"));
+    fraLogs->setGeometry(twipsRect(120, 1440, 7455, 1500));
+    auto button = [this](const char* name, const char* caption, QRect place) {
+        auto* b = new QPushButton(QLatin1String(caption), fraLogs);
+        b->setObjectName(QLatin1String(name));
+        b->setGeometry(place);
+        return b;
+    };
+    cmdClearMsgs = button("cmdClearMsgs", "Clear Log", twipsRect(120, 180, 1000, 255));
+    cmdClearMsgs->setToolTip(QStringLiteral("Clears messages in listbox"));
+    cmdVarDump = button("cmdVarDump", "Dump Var/Markers", twipsRect(1200, 180, 1600, 255));
+    auto option = [this](const char* name, const char* caption, QRect place) {
+        auto* o = new QRadioButton(QLatin1String(caption), fraLogs);
+        o->setObjectName(QLatin1String(name));
+        o->setGeometry(place);
+        return o;
+    };
+    optmicro = option("optmicro", "Terminal Mode", twipsRect(3000, 180, 1700, 255));
+    optPlot = option("optPlot", "Plot Mode", twipsRect(4800, 180, 1500, 255));
     optPlot->setChecked(true);
-    lay->addWidget(lstLog);
-    lay->addWidget(ChkControl);
-    lay->addWidget(chkComments);
-    lay->addWidget(chkRaw);
-    lay->addWidget(chkDraw);
-    lay->addWidget(chkAnalog);
-    lay->addWidget(chkDigital);
-    lay->addWidget(optmicro);
-    lay->addWidget(optPlot);
-    resize(420, 300);
+    int left = 120;
+    auto check = [this, &left](const char* name, const char* caption) {
+        auto* c = new QCheckBox(QLatin1String(caption), fraLogs);
+        c->setObjectName(QLatin1String(name));
+        c->setGeometry(twipsRect(left, 450, 880, 225));
+        left += 900;
+        return c;
+    };
+    chkAnalog = check("chkAnalog", "Anlg");
+    chkDigital = check("chkDigital", "Dig");
+    ChkControl = check("ChkControl", "Cntl");
+    chkRaw = check("chkRaw", "Raw");
+    chkComments = check("chkComments", "Cmnts");
+    chkDraw = check("chkDraw", "Draw");
+    chkPOBJ = check("chkPOBJ", "POBJ");
+    chkScroll = check("chkScroll", "Scroll");
+    chkScroll->setChecked(true);
+    Label1 = new QLabel(QStringLiteral("Immediate (CLI):"), fraLogs);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(twipsRect(150, 660, 2000, 180));
+    txtImmediate = new ImmediateLine(fraLogs);
+    txtImmediate->setObjectName(QStringLiteral("txtImmediate"));
+    txtImmediate->setGeometry(twipsRect(150, 840, 7035, 600));
+    txtImmediate->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtImmediate->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtImmediate->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    txtImmediate->setToolTip(QStringLiteral("Immediate (CLI):"));
+    setBackColors(kPlotBack);
+
+    auto slot = [this](const char* proc, void (LogWindow::*handler)()) {
+        return [this, proc, handler] { trapped(m_app, QLatin1String(proc), [this, handler] { (this->*handler)(); }); };
+    };
+    connect(cmdClearMsgs, &QPushButton::clicked, this, slot("frmLog cmdClearMsgs_Click  ", &LogWindow::cmdClearMsgs_Click));
+    connect(cmdVarDump, &QPushButton::clicked, this, slot("frmLog cmdVarDump_Click  ", &LogWindow::cmdVarDump_Click));
+    // An option button's handler runs when it becomes the selected one, also when code selects it.
+    connect(optmicro, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            trapped(m_app, QStringLiteral("frmLog optmicro_Click  "), [this] { optmicro_Click(); });
+    });
+    connect(optPlot, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            trapped(m_app, QStringLiteral("frmLog optPlot_Click  "), [this] { optPlot_Click(); });
+    });
+    connect(lstLog, &QListWidget::itemDoubleClicked, this, slot("frmLog lstLog_DblClick  ", &LogWindow::lstLog_DblClick));
+    connect(Timer1, &QTimer::timeout, this, slot("frmLog Timer1_Timer  ", &LogWindow::Timer1_Timer));
+    connect(txtImmediate, &QPlainTextEdit::textChanged, this,
+            slot("frmLog txtImmediate_Change  ", &LogWindow::txtImmediate_Change));
+    txtImmediate->keyDown = [this](int code, int shift) {
+        bool used = true;
+        if (!guardEntry(m_app, QStringLiteral("frmlog txt immediate  "),
+                        [&] { used = txtImmediate_KeyDown(code, shift); }))
+            return true;
+        return used;
+    };
+    resize(twipsToPixels(7965), twipsToPixels(3075));
+    Timer1->start();
 }
+
+// --- The list ---------------------------------------------------------------------------------
 
 void LogWindow::addLog(const QString& text)
 {
-    // A flood of reports must not stall the window: the oldest entries go as new ones come,
-    // and scrolling waits for the timer or the end of the pass.
+    // A flood of reports must not stall the window: the oldest entries go as new ones come.
     const int over = lstLog->count() - (kMaxEntries - 1);
     if (over > 0)
         lstLog->model()->removeRows(0, over);
@@ -63,8 +193,6 @@ void LogWindow::addLog(const QString& text)
         lstLog->addItem(text.left(kMaxShown) + QChar(0x2026));
     else
         lstLog->addItem(text);
-    if (!scrollTimer->isActive())
-        scrollTimer->start();
 }
 
 void LogWindow::trimLog()
@@ -72,13 +200,6 @@ void LogWindow::trimLog()
     const int n = lstLog->count();
     if (n > kMaxEntries)
         lstLog->model()->removeRows(0, n - kMaxEntries);
-}
-
-void LogWindow::scrollToEnd()
-{
-    scrollTimer->stop();
-    if (lstLog->count())
-        lstLog->scrollToBottom();
 }
 
 int LogWindow::logCount() const { return lstLog->count(); }
@@ -100,5 +221,200 @@ bool LogWindow::logsAnalog() const { return chkAnalog->isChecked(); }
 bool LogWindow::logsDigital() const { return chkDigital->isChecked(); }
 bool LogWindow::terminalMode() const { return optmicro->isChecked(); }
 bool LogWindow::logsComments() const { return chkComments->isChecked(); }
+bool LogWindow::logsObjects() const { return chkPOBJ->isChecked(); }
+
+// --- The window -------------------------------------------------------------------------------
+
+void LogWindow::Form_Load()
+{
+    loadPlacement(m_app, *this, kPlacement);
+    Form_Resize();  // a hidden window gets no resize event until it is shown
+}
+
+void LogWindow::Form_Unload() { savePlacement(m_app, *this, kPlacement); }
+
+void LogWindow::closeEvent(QCloseEvent* e)
+{
+    e->ignore();
+    hide();
+}
+
+void LogWindow::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        Form_Activate();
+    else if (e->type() == QEvent::WindowStateChange)
+        Form_Resize();
+}
+
+void LogWindow::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    Form_Resize();
+}
+
+void LogWindow::Form_Activate()
+{
+    trapped(m_app, QStringLiteral("frmLog Activate  "), [this] { txtImmediate->setFocus(Qt::ActiveWindowFocusReason); });
+}
+
+void LogWindow::Form_Resize()
+{
+    if (isMinimized())
+        return;
+    layoutListAndBelow(m_app, QStringLiteral("frmlog resize  "), *this, *lstLog, *fraLogs, 400, 2000);
+}
+
+void LogWindow::cmdClearMsgs_Click() { lstLog->clear(); }
+
+void LogWindow::setBackColors(ColorRef colour)
+{
+    for (QWidget* w : {static_cast<QWidget*>(txtImmediate), static_cast<QWidget*>(lstLog)}) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Base, toQColor(colour));
+        w->setPalette(p);
+    }
+}
+
+void LogWindow::optmicro_Click()
+{
+    setBackColors(kTerminalBack);
+    chkRaw->setChecked(false);
+}
+
+void LogWindow::optPlot_Click()
+{
+    setBackColors(kPlotBack);
+    // Everything pending is dropped, device data not yet interpreted too.
+    m_app.rawdatain().clear();
+}
+
+void LogWindow::Timer1_Timer()
+{
+    if (!chkScroll->isChecked())
+        return;
+    const int last = lstLog->count() - 1;
+    if (last >= 0 && lstLog->currentRow() != last)
+        lstLog->setCurrentRow(last);
+    if (hooks.lastLogEntry) {
+        const QListWidgetItem* it = lstLog->currentItem();
+        hooks.lastLogEntry(it && last >= 0 ? it->text() : QString());
+    }
+}
+
+void LogWindow::lstLog_DblClick()
+{
+    const QListWidgetItem* it = lstLog->currentItem();
+    QString text = it ? it->text() : QString();
+    if (text.endsWith(u'\r'))
+        text.chop(1);
+    setImmediateText(text);
+    txtImmediate->selectAll();
+}
+
+// --- The immediate line -------------------------------------------------------------------------
+
+void LogWindow::setImmediateText(const QString& text)
+{
+    txtImmediate->setPlainText(text);  // the change handler marks the breaks
+}
+
+void LogWindow::txtImmediate_Change()
+{
+    if (m_changing)
+        return;
+    const QString text = txtImmediate->toPlainText();
+    bool any = false;
+    for (QChar c : text)
+        any = any || isBreak(c);
+    if (!any)
+        return;
+    // The caret stays behind what it was behind.
+    const int caret = int(breaksMarked(text.left(txtImmediate->textCursor().position())).size());
+    const QString marked = breaksMarked(text);
+    m_changing = true;
+    txtImmediate->setPlainText(marked);
+    QTextCursor c = txtImmediate->textCursor();
+    c.setPosition(caret);
+    txtImmediate->setTextCursor(c);
+    m_changing = false;
+}
+
+bool LogWindow::txtImmediate_KeyDown(int keyCode, int shift)
+{
+    switch (keyCode) {
+    case 13:
+        if (shift == 1) {
+            // The key's break goes in (and becomes "(CR)"); nothing is sent.
+            txtImmediate->insertPlainText(QStringLiteral("\n"));
+            txtImmediate->moveCursor(QTextCursor::End);
+            return true;
+        }
+        enterLine();
+        return true;
+    case 38:
+        setImmediateText(immHistory.at(size_t(immHistIndex)));
+        immHistIndex = immHistIndex + 1 > 10 ? 0 : immHistIndex + 1;
+        return true;
+    case 40:
+        immHistIndex = immHistIndex - 1 < 0 ? 10 : immHistIndex - 1;
+        setImmediateText(immHistory.at(size_t(immHistIndex)));
+        return true;
+    default:
+        // Esc and the other keys edit the line as the box does.
+        return false;
+    }
+}
+
+void LogWindow::enterLine()
+{
+    const QString text = txtImmediate->toPlainText();
+    for (int i = 10; i > 0; --i)
+        immHistory.at(size_t(i)) = immHistory.at(size_t(i - 1));
+    immHistory[0] = text;
+    immHistIndex = 0;
+    if (optPlot->isChecked()) {
+        ReceiveBuffer& buf = m_app.rawdatain();
+        const QString line = text + u'\r';
+        buf.prepend(m_app.state().bracecheck ? u'{' + text + QStringLiteral("}\r") : line);
+        // Nothing else pending: the line runs now; otherwise the next pass takes it first.
+        if (buf.view() == line)
+            m_app.interpreter().ProcessData();
+    } else if (m_app.mainWindow().isChecked(QStringLiteral("mnuConnect"))) {
+        trapped(m_app, QStringLiteral("frmlog txt immediate  "), [&] {
+            if (m_app.options().serialChosen())
+                m_app.deviceComm().setOutput(toBytes(text + u'\r'));
+            else
+                m_app.link().tcp().TCPSend(text + u'\r');
+        });
+    }
+    txtImmediate->clear();
+}
+
+// --- The dump -------------------------------------------------------------------------------------
+
+void LogWindow::cmdVarDump_Click()
+{
+    const MacroVars& v = m_app.macro().vars();
+    addLog(QStringLiteral("----- Variable/Marker Dump ----"));
+    const int named = std::clamp(v.MacVarCount, 0, MacroVars::kNameCount);
+    for (int i = 0; i < named; ++i) {
+        const QString& value = v.MacVars.at(size_t(i));
+        addLog(QStringLiteral("%m") + QString::number(i) + QStringLiteral(" = ")
+               + (value.isEmpty() ? QStringLiteral("NULL") : value) + QStringLiteral("  ( ")
+               + v.MacVarNames.at(size_t(i)) + QStringLiteral(" )"));
+    }
+    for (int i = named; i <= 99; ++i) {
+        const QString& value = v.MacVars.at(size_t(i));
+        if (!value.isEmpty())
+            addLog(QStringLiteral("%m") + QString::number(i) + QStringLiteral(" = ") + value);
+    }
+    addLog(QStringLiteral("------------ Objects -----------"));
+    if (hooks.objectDump)
+        for (const QString& line : hooks.objectDump())
+            addLog(line);
+    addLog(QStringLiteral("-------------------------------"));
+}
 
 }  // namespace tw

@@ -1,17 +1,49 @@
 #pragma once
-// The log window `frmLog`: the log list `lstLog` that reports and logged lines go to, and the
-// "Cntl" check box that logs instruction lines. Loaded hidden at start and kept for the run.
+// The log window `frmLog` ("Logs (Debug/Immediate)"): the log list `lstLog` that reports and
+// logged lines go to, the switches that ask the pass to log lines, the two modes, the variable
+// dump and the immediate line `txtImmediate`, whose lines run in front of the receive buffer
+// (Plot Mode) or go to the device (Terminal Mode). Loaded hidden at start and kept for the run;
+// the user's close only hides it.
 
+#include "core/Palette.h"
+
+#include <QPlainTextEdit>
 #include <QWidget>
+#include <array>
+#include <functional>
 
-class QListWidget;
 class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
 class QRadioButton;
 class QTimer;
 
 namespace tw {
 
 class App;
+
+// Call points of the log window into windows and subsystems built elsewhere. Unset: nothing.
+struct LogWindowHooks {
+    // Macro editor: its label `lblLastErr` takes the newest log entry (the scroll timer).
+    std::function<void(const QString& text)> lastLogEntry;
+    // Objects: one dump line per object 1..ObjCount, "kind.name = value".
+    std::function<QStringList()> objectDump;
+};
+
+// The immediate line: a one-line text box whose line breaks become "(CR)"; its keys go to the
+// window's KeyDown handler first.
+class ImmediateLine : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+    // KeyDown: key code and shift state (1 Shift, 2 Ctrl, 4 Alt); returns true when the key
+    // is used up.
+    std::function<bool(int keyCode, int shift)> keyDown;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+};
 
 class LogWindow : public QWidget {
     Q_OBJECT
@@ -22,12 +54,14 @@ public:
     // and ends in "…"; the error log file keeps reports whole).
     static constexpr int kMaxEntries = 1000;
     static constexpr int kMaxShown = 4000;
+    // Background colours of the list and the immediate line in the two modes.
+    static constexpr ColorRef kTerminalBack = 0xFFFF;
+    static constexpr ColorRef kPlotBack = 0xFFFFFF;
 
+    // Adds an entry at the end (the scroll timer, not the entry, brings it into view).
     void addLog(const QString& text);
     // Drops the oldest entries beyond kMaxEntries.
     void trimLog();
-    // Shows the newest entry (the scroll timer and the end of a pass call it).
-    void scrollToEnd();
     // What the log boxes ask to be logged, as the pass reads them for every line.
     bool logsControl() const;  // "Cntl"
     bool logsRaw() const;      // "Raw"
@@ -36,24 +70,64 @@ public:
     bool logsDigital() const;  // "Dig"
     bool terminalMode() const;  // "Terminal Mode"
     bool logsComments() const;
+    bool logsObjects() const;  // "POBJ"
     int logCount() const;
     QString logEntry(int index) const;   // 0-based
     QString lastLog() const;
     void clearLog();
 
+    // --- Handlers.
+    void Form_Load();    // placement from "LogLeft", "LogTop", "LogWidth", "LogHeight"
+    void Form_Unload();  // placement saved (not while minimised)
+    void Form_Activate();
+    void Form_Resize();
+    void cmdClearMsgs_Click();
+    void cmdVarDump_Click();
+    void optmicro_Click();
+    void optPlot_Click();
+    void lstLog_DblClick();
+    void Timer1_Timer();
+    void txtImmediate_Change();
+    // Returns true when the key is used up.
+    bool txtImmediate_KeyDown(int keyCode, int shift);
+
+    // The immediate line's history: entry 0 the newest; Up and Down walk it from immHistIndex.
+    std::array<QString, 11> immHistory;
+    int immHistIndex = 0;
+
+    LogWindowHooks hooks;
+
     QListWidget* lstLog = nullptr;
-    QCheckBox* ChkControl = nullptr;  // "Cntl": instruction lines are logged while checked
-    QCheckBox* chkComments = nullptr;  // "Cmnts": comment lines are logged while checked
-    QCheckBox* chkRaw = nullptr;       // "Raw": the whole buffer is logged before every line
-    QCheckBox* chkDraw = nullptr;      // "Draw": drawing lines are logged while checked
-    QCheckBox* chkAnalog = nullptr;    // "Anlg": analog data lines are logged while checked
-    QCheckBox* chkDigital = nullptr;   // "Dig": digital lines are logged while checked
+    QTimer* Timer1 = nullptr;        // 100 ms: the newest entry selected while "Scroll" is ticked
+    QGroupBox* fraLogs = nullptr;    // "Log Control"
+    QPushButton* cmdClearMsgs = nullptr;
+    QPushButton* cmdVarDump = nullptr;
     QRadioButton* optmicro = nullptr;  // "Terminal Mode": lines are logged, not interpreted
     QRadioButton* optPlot = nullptr;   // "Plot Mode" (selected at start)
-    QTimer* scrollTimer = nullptr;     // coalesces the scrolls of a burst of entries
+    QCheckBox* chkAnalog = nullptr;    // "Anlg": analog data lines are logged while checked
+    QCheckBox* chkDigital = nullptr;   // "Dig": digital lines are logged while checked
+    QCheckBox* ChkControl = nullptr;   // "Cntl": instruction lines are logged while checked
+    QCheckBox* chkRaw = nullptr;       // "Raw": the whole buffer is logged before every line
+    QCheckBox* chkComments = nullptr;  // "Cmnts": comment lines are logged while checked
+    QCheckBox* chkDraw = nullptr;      // "Draw": drawing lines are logged while checked
+    QCheckBox* chkPOBJ = nullptr;      // "POBJ": object instructions are logged while checked
+    QCheckBox* chkScroll = nullptr;    // "Scroll" (ticked at start)
+    QLabel* Label1 = nullptr;
+    ImmediateLine* txtImmediate = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;  // Form_QueryUnload: the close only hides
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
+    void setBackColors(ColorRef colour);
+    // The line's text with the break rule applied.
+    void setImmediateText(const QString& text);
+    void enterLine();
+
     App& m_app;
+    bool m_changing = false;  // the change handler is writing the line
 };
 
 }  // namespace tw

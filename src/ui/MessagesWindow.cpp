@@ -1,21 +1,84 @@
 #include "ui/MessagesWindow.h"
 
+#include "core/App.h"
+#include "core/ErrorLog.h"
+#include "core/RunError.h"
+#include "core/TextNum.h"
+#include "core/Twips.h"
+#include "ui/WindowPlacement.h"
+
+#include <QCloseEvent>
 #include <QListWidget>
-#include <QVBoxLayout>
+#include <QPushButton>
 
 namespace tw {
 
-MessagesWindow::MessagesWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+namespace {
+constexpr PlacementKeys kPlacement{"Messages", "optionsLeft", "optionsTop", "optionsWidth", "optionsHeight",
+                                   840, 1545, 7965, 2160};
+}
+
+MessagesWindow::MessagesWindow(App& app, QWidget* parent) : QWidget(parent, Qt::Window), m_app(app)
 {
     setObjectName(QStringLiteral("frmMsgs"));
     setWindowTitle(QStringLiteral("Messages"));
-    auto* lay = new QVBoxLayout(this);
+    // Placed by the window's own resize rule, in twips as designed.
     lstMsgs = new QListWidget(this);
     lstMsgs->setObjectName(QStringLiteral("lstMsgs"));
     lstMsgs->setUniformItemSizes(true);  // thousands of one-line entries
-    lay->addWidget(lstMsgs);
-    resize(420, 300);
+    lstMsgs->setGeometry(0, twipsToPixels(60), twipsToPixels(7665), twipsToPixels(1230));
+    cmdClearMsgs = new QPushButton(QStringLiteral("Clear Messages"), this);
+    cmdClearMsgs->setObjectName(QStringLiteral("cmdClearMsgs"));
+    cmdClearMsgs->setToolTip(QStringLiteral("Clears messages in listbox"));
+    cmdClearMsgs->setGeometry(twipsToPixels(60), twipsToPixels(2880), twipsToPixels(1305), twipsToPixels(285));
+    connect(cmdClearMsgs, &QPushButton::clicked, this, [this] {
+        trapped(m_app, QStringLiteral("frmMsgs cmdClearMsgs_Click  "), [this] { cmdClearMsgs_Click(); });
+    });
+    resize(twipsToPixels(7965), twipsToPixels(2160));
 }
+
+void MessagesWindow::Form_Load()
+{
+    loadPlacement(m_app, *this, kPlacement);
+    const auto state = toNumber(m_app.settings().get(QStringLiteral("Messages"), QStringLiteral("Min"),
+                                                     QStringLiteral("0")));
+    const int n = state ? int(*state) : 0;
+    setWindowState(n == 1 ? Qt::WindowMinimized : n == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+    Form_Resize();  // a hidden window gets no resize event until it is shown
+}
+
+void MessagesWindow::Form_Unload()
+{
+    savePlacement(m_app, *this, kPlacement);
+    const int state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+    m_app.settings().set(QStringLiteral("Messages"), QStringLiteral("Min"), QString::number(state));
+}
+
+void MessagesWindow::Form_Resize()
+{
+    layoutListAndBelow(m_app, QStringLiteral("frmMsgs resize  "), *this, *lstMsgs, *cmdClearMsgs, 140, 900);
+}
+
+void MessagesWindow::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    Form_Resize();
+}
+
+void MessagesWindow::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange)
+        Form_Resize();
+}
+
+void MessagesWindow::closeEvent(QCloseEvent* e)
+{
+    e->ignore();
+    hide();
+}
+
+void MessagesWindow::cmdClearMsgs_Click() { lstMsgs->clear(); }
 
 void MessagesWindow::addMessage(const QString& text)
 {

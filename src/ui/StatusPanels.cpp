@@ -33,6 +33,7 @@ StatusPanels::StatusPanels(QWidget* parent) : QStatusBar(parent)
         auto* l = new QLabel(QString::fromLatin1(d.text), this);
         l->setObjectName(QStringLiteral("sbPanel%1").arg(++n));
         l->setToolTip(QString::fromLatin1(d.tip));
+        l->setTextFormat(Qt::PlainText);  // device and macro text is shown as it is, tags too
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         l->setMinimumWidth(d.twips / 15);  // 15 twips to a pixel at the usual 96 dpi
         addWidget(l, n == 2 ? 1 : 0);

@@ -1,0 +1,67 @@
+#include "ui/WindowPlacement.h"
+
+#include "core/App.h"
+#include "core/RunError.h"
+#include "core/TextNum.h"
+#include "core/Twips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace tw {
+
+void loadPlacement(App& app, QWidget& window, const PlacementKeys& keys)
+{
+    const SettingsStore& store = app.settings();
+    const QString section = QLatin1String(keys.section);
+    auto number = [&](const char* key, double def) {
+        return toNumber(store.get(section, QLatin1String(key), numText(def))).value_or(def);
+    };
+    double left = number(keys.left, keys.defLeft);
+    double top = number(keys.top, keys.defTop);
+    const double width = number(keys.width, keys.defWidth);
+    const double height = number(keys.height, keys.defHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const double screenWidth = pixelsToTwips(screen->geometry().width());
+        const double screenHeight = pixelsToTwips(screen->geometry().height());
+        if (screenWidth - 500 < left)
+            left = screenWidth - 1000;
+        if (screenHeight - 2000 < top)
+            top = screenHeight - 2000;
+    }
+    window.move(twipsToPixels(left), twipsToPixels(top));
+    window.resize(std::max(1, twipsToPixels(width)), std::max(1, twipsToPixels(height)));
+}
+
+void savePlacement(App& app, const QWidget& window, const PlacementKeys& keys)
+{
+    if (window.isMinimized())
+        return;
+    SettingsStore& store = app.settings();
+    const QString section = QLatin1String(keys.section);
+    store.set(section, QLatin1String(keys.left), numText(pixelsToTwips(window.x())));
+    store.set(section, QLatin1String(keys.top), numText(pixelsToTwips(window.y())));
+    store.set(section, QLatin1String(keys.width), numText(pixelsToTwips(window.width())));
+    store.set(section, QLatin1String(keys.height), numText(pixelsToTwips(window.height())));
+}
+
+void layoutListAndBelow(App& app, const QString& procName, const QWidget& window, QWidget& list, QWidget& below,
+                        double widthLess, double heightLess)
+{
+    const double w = pixelsToTwips(window.width()) - widthLess;
+    const double h = pixelsToTwips(window.height()) - heightLess;
+    trapped(app, procName, [&] {
+        if (w < 0)
+            throw RunError(RunError::InvalidPropertyValue);
+        list.resize(twipsToPixels(w), list.height());
+    });
+    trapped(app, procName, [&] {
+        if (h < 0)
+            throw RunError(RunError::InvalidPropertyValue);
+        list.resize(list.width(), twipsToPixels(h));
+    });
+    trapped(app, procName, [&] { below.move(below.x(), list.y() + list.height() + twipsToPixels(50)); });
+}
+
+}  // namespace tw

@@ -1,0 +1,40 @@
+#pragma once
+// The stored place of an auxiliary window (log, messages, values): left, top, width and height
+// in twips under the program's title, read at load with the screen rules and written back at
+// unload unless the window is minimised.
+
+#include <QString>
+
+class QWidget;
+
+namespace tw {
+
+class App;
+
+struct PlacementKeys {
+    const char* section;
+    const char* left;
+    const char* top;
+    const char* width;
+    const char* height;
+    double defLeft;
+    double defTop;
+    double defWidth;
+    double defHeight;
+};
+
+// Places the window from the stored values (a value that is not a number keeps its default);
+// a left edge beyond screen width - 500 moves to screen width - 1000, a top beyond screen
+// height - 2000 to screen height - 2000.
+void loadPlacement(App& app, QWidget& window, const PlacementKeys& keys);
+// Writes the four values, unless the window is minimised (the values saved before stay).
+void savePlacement(App& app, const QWidget& window, const PlacementKeys& keys);
+
+// The layout of a window that is a list with a widget below it: the list `widthLess` twips
+// narrower and `heightLess` twips lower than the window, the widget 50 twips below the list.
+// Each step is trapped on its own (written to the error log as `procName`): a size too small
+// keeps the list's previous width or height.
+void layoutListAndBelow(App& app, const QString& procName, const QWidget& window, QWidget& list, QWidget& below,
+                        double widthLess, double heightLess);
+
+}  // namespace tw
