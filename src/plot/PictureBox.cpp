@@ -263,24 +263,39 @@ void PictureBox::applyPen(QPainter& p, ColorRef c)
         colour = Qt::black;
     else if (m_drawMode == Whiteness)
         colour = Qt::white;
-    // Traces draw segment after segment in one colour and width: the pen is built on change.
+    // Traces draw segment after segment in one colour and width: the pen is set on change, and
+    // the pens of the last few colours and widths are kept (the channels of a data line take
+    // turns with their own colours).
     const QRgb rgb = colour.rgb();
     if (m_held.penSet && m_held.penColour == rgb && m_held.penWidth == m_drawWidth)
         return;
-    QPen pen(colour);
-    pen.setWidth(m_drawWidth);
-    if (m_drawWidth > 1) {
-        // A 2-pixel pen's round end covers the square end's 2x2 block but for a corner pixel
-        // on some slopes; the square end takes the raster engine's direct line path, while a
-        // round one is stroked through curves at about three times the cost. Traces are drawn
-        // with 2-pixel pens, one segment per value, so the width-2 pen ends square.
-        pen.setCapStyle(m_drawWidth == 2 ? Qt::SquareCap : Qt::RoundCap);
-        pen.setJoinStyle(Qt::RoundJoin);
-    } else {
-        pen.setCosmetic(true);
-        pen.setCapStyle(Qt::SquareCap);
+    const QPen* pen = nullptr;
+    for (const KeptPen& k : m_pens)
+        if (k.width == m_drawWidth && k.colour == rgb) {
+            pen = &k.pen;
+            break;
+        }
+    if (!pen) {
+        KeptPen& k = m_pens[m_nextPen];
+        m_nextPen = (m_nextPen + 1) % m_pens.size();
+        k.pen = QPen(colour);
+        k.pen.setWidth(m_drawWidth);
+        if (m_drawWidth > 1) {
+            // A 2-pixel pen's round end covers the square end's 2x2 block but for a corner pixel
+            // on some slopes; the square end takes the raster engine's direct line path, while a
+            // round one is stroked through curves at about three times the cost. Traces are drawn
+            // with 2-pixel pens, one segment per value, so the width-2 pen ends square.
+            k.pen.setCapStyle(m_drawWidth == 2 ? Qt::SquareCap : Qt::RoundCap);
+            k.pen.setJoinStyle(Qt::RoundJoin);
+        } else {
+            k.pen.setCosmetic(true);
+            k.pen.setCapStyle(Qt::SquareCap);
+        }
+        k.colour = rgb;
+        k.width = m_drawWidth;
+        pen = &k.pen;
     }
-    p.setPen(pen);
+    p.setPen(*pen);
     m_held.penSet = true;
     m_held.penColour = rgb;
     m_held.penWidth = m_drawWidth;

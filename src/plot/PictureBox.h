@@ -19,6 +19,8 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <array>
+
 namespace tw {
 
 class PictureBox : public QWidget {
@@ -172,6 +174,14 @@ private:
         int penWidth = 0;
     };
     HeldState m_held;
+    // The shape pens built last (width 0: none yet).
+    struct KeptPen {
+        QPen pen;
+        QRgb colour = 0;
+        int width = 0;
+    };
+    std::array<KeptPen, 12> m_pens;
+    size_t m_nextPen = 0;
     QImage m_picture;
     QRect m_dirty;
     bool m_userScale = false;
