@@ -112,21 +112,28 @@ bool Drawing::outsideWindows(const DrawCall& c, double x, double y)
     return x < sc.TimeMin || x > sc.TimeMax || y > g.hi || y < g.lo;
 }
 
-QString Drawing::DrawData(const QString& prefix, const QString& line, int index, int /*flag*/)
+bool Drawing::prepareSurface(qsizetype lineSize)
 {
     if (drawLineWidth == 0)
         drawLineWidth = 2;
+    PictureBox* surface = m_plot.drawSurface;
+    surface->setDrawWidth(drawLineWidth);
+    if (lineSize < 4)
+        return false;
+    const double w = surface->width();
+    const double h = surface->height();
+    if (w == 0 || h == 0)
+        throw RunError(RunError::DivisionByZero);
+    circleAspect = 1 / ((w / h) / 1.6);
+    return true;
+}
+
+QString Drawing::DrawData(const QString& prefix, const QString& line, int index, int /*flag*/)
+{
     ProgramState& st = m_app.state();
     try {
-        PictureBox* surface = m_plot.drawSurface;
-        surface->setDrawWidth(drawLineWidth);
-        if (line.size() < 4)
+        if (!prepareSurface(line.size()))
             return {};
-        const double w = surface->width();
-        const double h = surface->height();
-        if (w == 0 || h == 0)
-            throw RunError(RunError::DivisionByZero);
-        circleAspect = 1 / ((w / h) / 1.6);
 
         DrawCall call;
         call.prefix = prefix;

@@ -71,10 +71,17 @@ public:
     // out). The flag is not read. Never fails towards its caller.
     QString DrawData(const QString& prefix, const QString& line, int index, int flag = 0);
 
-    // Channel 1 to 8 of an analog data line, the field as received: carried out as the channel
-    // keyword with the channel's own palette colour for the point at `index`; returns the
-    // normalised "^LINE" text that replays the segment.
-    QString channelValue(int channel, QStringView value, int index);
+    // Channel 1 to 8 of an analog data line: the field as received and its number, carried out
+    // as the channel keyword "ACHN channel,field,channel" for the point at `index` (the channel's
+    // own palette colour). Returns the text the point stores: the normalised "^LINE" text that
+    // replays the segment, and a blank. A plain number (isPlainNumber) goes straight to the
+    // channel's work without the keyword's text; any other field takes the keyword's road.
+    QString channelValue(int channel, QStringView field, double value, int index);
+
+    // The work of the channel keyword once its channel k (0 to 9) is known and counted: the
+    // segment from the channel's previous value (a flat start when it has none) to `value`, in
+    // the colour of `tail`; appends the field text and the colour token to `out`.
+    void channelTrace(QString& out, size_t k, const QString& value, const QString& tail);
 
     // How the normalised text keeps a keyword's arguments.
     enum class Kept {
@@ -101,6 +108,13 @@ public:
     double AconvertR(const QString& token);
     // Area mode 0 ("0-100 Graduated Area", also while no mode was ever set); otherwise 1.
     bool modeZero() const;
+    // A text that every notation reads as the plain number it starts with: a digit or "-" first,
+    // then only digits, ".", "+", "-", "E" and "e". Its time form is itself, its X its numeric
+    // value and its Y plainY of that value.
+    static bool isPlainNumber(QStringView text);
+    // A plain number on the analog axis: n over the multiplier in area mode 0, else n itself,
+    // through the logarithmic transform. A zero multiplier becomes a tiny one first, for good.
+    double plainY(double n);
 
     // The field loop of the shape keywords: reads one token per position from `args` into
     // drawArgValues 1..k and returns the normalised field text; `args` keeps the tail.
@@ -157,20 +171,38 @@ private:
     struct TimeState;
     TimeState timeState() const;
     double elapsedNow() const;
+    // What the frame does to the surface before any keyword: the drawing width, the circle
+    // aspect of its size (a surface without width or height fails). False when the line is too
+    // short to hold a keyword.
+    bool prepareSurface(qsizetype lineSize);
+    // One position of a channel segment's field loop for a value text (its comma added here).
+    void channelY(QString& out, size_t i, const QString& value);
+    // One time-mark position: the text and X of mark value v.
+    void markStep(QString& out, size_t i, double v);
+    // The value the reading "Ln" gives: mark n, or the time of now while it is unset (0).
+    double markValue(size_t n) const;
     double areaX(double n);
     double areaY(double n);
     // SETX', SETY', ENDX', ENDY': the window corners converted.
     double cornerX(const DrawValue& v);
     double cornerY(const DrawValue& v);
-    // The Str form of a time mark value and its ",".
-    QString markText(double v);
+    // The Str form of a time mark value and its ",", and the X it converts to. The last two
+    // values are kept: a channel segment reads the previous line's time and writes this one's.
+    struct Mark {
+        double value = 0;
+        QString text;  // empty: no value kept
+        double x = 0;
+    };
+    const Mark& mark(double v);
+    const QString& markText(double v) { return mark(v).text; }
 
     App& m_app;
     Plot& m_plot;
     QHash<QString, DrawHandler> m_handlers;
     int m_convertDepth = 0;
-    double m_markTextValue = 0;
-    QString m_markText;
+    std::array<Mark, 2> m_marks;
+    QString m_channelText;  // the buffer channelValue builds its text in
+    size_t m_nextMark = 0;
 };
 
 }  // namespace tw

@@ -40,6 +40,25 @@ int tagOf(double channel)
     return int(r);
 }
 
+// The text of the colour tails "0" to "9": a channel's own palette colour.
+const QString& digitText(size_t k)
+{
+    static const std::array<QString, 10> digits = [] {
+        std::array<QString, 10> d;
+        for (size_t i = 0; i < d.size(); ++i)
+            d[i] = QString(QChar(u'0' + int(i)));
+        return d;
+    }();
+    return digits[k];
+}
+
+QString channelContext(QStringView args)
+{
+    QString t = QStringLiteral("Error in Channel instruction --");
+    t += args;
+    return t;
+}
+
 void ACHN(const LineContext& ctx, DrawCall& c)
 {
     Drawing& d = ctx.d;
@@ -48,7 +67,7 @@ void ACHN(const LineContext& ctx, DrawCall& c)
     ProgramState& st = app.state();
     PictureBox* surface = p.drawSurface;
     surface->setDrawWidth(int(roundHalfEven(p.colors.AnalogLineWidth)));
-    st.ErrContext = QStringLiteral("Error in Channel instruction --") + c.args;
+    st.ErrContext = channelContext(c.args);
 
     const double chNumber = val(c.args);
     p.data.ptTag.at(size_t(c.index)) = tagOf(chNumber);
@@ -74,34 +93,7 @@ void ACHN(const LineContext& ctx, DrawCall& c)
     c.keywordOut = QStringLiteral("LINE");
     if (k > 9)
         throw RunError(RunError::SubscriptOutOfRange);  // statistics only: no trace
-
-    // The segment runs from the channel's previous end (time mark, value) to this value now:
-    // the field loop over "L" & ch & "," & previous value & ",T" & ch & "," & value & "," and
-    // the colour, taken position by position.
-    QString& prev = p.live.prevChannelValue[k];
-    if (prev.isEmpty())
-        prev = v;
-    static const auto marks = [] {
-        std::array<std::array<QString, 10>, 2> m;
-        for (int i = 0; i < 10; ++i) {
-            m[0][size_t(i)] = QStringLiteral("L%1,").arg(i);
-            m[1][size_t(i)] = QStringLiteral("T%1,").arg(i);
-        }
-        return m;
-    }();
-    QString fields;
-    d.fieldStep(fields, 1, marks[0][k], P::X);
-    d.fieldStep(fields, 2, prev + u',', P::Y);
-    d.fieldStep(fields, 3, marks[1][k], P::X);
-    d.fieldStep(fields, 4, v + u',', P::Y);
-    prev = v;
-
-    d.applyFillStyle();
-    const ColorRef colour = d.applyColour(tail, 3);
-
-    const auto& a = d.drawArgValues;
-    p.channelSegment(k, a[1].number(), a[2].number(), a[3].number(), a[4].number(), colour);
-    c.kept = fields + d.drawColour.token();
+    d.channelTrace(c.kept, k, v, tail);
 }
 
 void LINE(const LineContext& ctx, DrawCall& c)
@@ -168,18 +160,98 @@ void LINE(const LineContext& ctx, DrawCall& c)
 
 }  // namespace
 
-QString Drawing::channelValue(int channel, QStringView value, int index)
+// The segment runs from the channel's previous end (time mark, value) to this value now: the
+// field loop over "L" & k & "," & previous value & ",T" & k & "," & value & "," and the colour.
+void Drawing::channelTrace(QString& out, size_t k, const QString& value, const QString& tail)
 {
-    QString t;
-    t.reserve(value.size() + 11);
-    t += QLatin1String("^ACHN ");
-    t += QChar(u'0' + channel);
-    t += u',';
-    t += value;
-    t += u',';
-    t += QChar(u'0' + channel);
-    t += u'\r';
-    return DrawData(QStringLiteral("^"), t, index, 0);
+    QString& prev = m_plot.live.prevChannelValue[k];
+    if (prev.isEmpty())
+        prev = value;
+    markStep(out, 1, markValue(k));
+    channelY(out, 2, prev);
+    TimeMarks[k] = m_plot.time.lineTime;
+    markStep(out, 3, TimeMarks[k]);
+    channelY(out, 4, value);
+    prev = value;
+
+    applyFillStyle();
+    const ColorRef colour = applyColour(tail, 3);
+
+    const auto& a = drawArgValues;
+    m_plot.channelSegment(k, a[1].number(), a[2].number(), a[3].number(), a[4].number(), colour);
+    out += drawColour.token();
+}
+
+void Drawing::channelY(QString& out, size_t i, const QString& value)
+{
+    // A plain number is its own time form and its own Y reading: read it straight.
+    if (isPlainNumber(value)) {
+        out += value;
+        out += u',';
+        drawArgValues[i] = plainY(val(value));
+    } else {
+        fieldStep(out, i, value + u',', Pos::Y);
+    }
+}
+
+QString Drawing::channelValue(int channel, QStringView field, double value, int index)
+{
+    Q_ASSERT(channel >= 1 && channel <= 8);
+    const size_t k = size_t(channel);
+    if (!isPlainNumber(field)) {
+        QString t;
+        t.reserve(field.size() + 11);
+        t += QLatin1String("^ACHN ");
+        t += digitText(k);
+        t += u',';
+        t += field;
+        t += u',';
+        t += digitText(k);
+        t += u'\r';
+        return DrawData(QStringLiteral("^"), t, index, 0) + u' ';
+    }
+
+    // The frame and the keyword's steps as DrawData and ACHN take them for "ACHN k,field,k";
+    // the report text is built only where something may read it.
+    ProgramState& st = m_app.state();
+    bool inKeyword = false;
+    bool contextSet = false;
+    auto context = [&] {
+        QString args = digitText(k) + u',';
+        args += field;
+        args += u',';
+        args += digitText(k);
+        return channelContext(args);
+    };
+    try {
+        prepareSurface(field.size() + 11);
+        m_plot.drawSurface->setDrawWidth(int(roundHalfEven(m_plot.colors.AnalogLineWidth)));
+        inKeyword = true;
+        m_plot.data.ptTag.at(size_t(index)) = channel;
+        m_plot.countChannel(k, value);
+        double& t = m_plot.time.lineTime;
+        if (m_plot.maxRulesMayAct(t)) {
+            st.ErrContext = context();
+            contextSet = true;
+        }
+        m_plot.CheckMax(t);
+
+        const QString v = field.toString();
+        // Built in a kept buffer; the stored text is one allocation of its own size (the store
+        // keeps hundreds of thousands of them).
+        QString& out = m_channelText;
+        out.truncate(0);
+        out += QLatin1String("^LINE ");
+        channelTrace(out, k, v, digitText(k));
+        out += u' ';
+        st.ErrContext.clear();
+        return QString(out.constData(), out.size());
+    } catch (...) {
+        if (inKeyword && !contextSet)
+            st.ErrContext = context();
+        m_app.mainWindow().statusReport(st.ErrContext);
+        return QStringLiteral(" ");
+    }
 }
 
 void registerLineKeywords(Drawing& d)

@@ -116,8 +116,7 @@ QString Drawing::TConvert(const QString& token)
             TimeMarks[size_t(n)] = v;
             return markText(v);
         }
-        const double mark = TimeMarks[size_t(n)];
-        return markText(mark != 0 ? mark : elapsedNow());
+        return markText(markValue(size_t(n)));
     }
     if (work.size() > 3 && clock) {
         const TimeState ts = timeState();
@@ -138,15 +137,43 @@ QString Drawing::TConvert(const QString& token)
     return token;
 }
 
-QString Drawing::markText(double v)
+double Drawing::markValue(size_t n) const
 {
-    // Channel traces read and write a mark for every value, mostly with the same line time:
-    // the text of the last value is kept.
-    if (!(v == m_markTextValue && !m_markText.isEmpty())) {
-        m_markTextValue = v;
-        m_markText = str(v) + u',';
-    }
-    return m_markText;
+    const double mark = TimeMarks[n];
+    return mark != 0 ? mark : elapsedNow();
+}
+
+const Drawing::Mark& Drawing::mark(double v)
+{
+    // Channel traces read and write a mark for every value: the previous line's time and this
+    // line's, the same for every channel of a line.
+    for (const Mark& m : m_marks)
+        if (v == m.value && !m.text.isEmpty())
+            return m;
+    Mark& m = m_marks[m_nextMark];
+    m_nextMark = (m_nextMark + 1) % m_marks.size();
+    m.value = v;
+    m.text = str(v) + u',';
+    // The Str form of a finite number holds no notation letter: X reads it as its value.
+    m.x = val(m.text);
+    return m;
+}
+
+void Drawing::markStep(QString& out, size_t i, double v)
+{
+    const Mark& m = mark(v);
+    out += m.text;
+    drawArgValues[i] = std::isfinite(v) ? m.x : AconvertX(m.text);
+}
+
+bool Drawing::isPlainNumber(QStringView text)
+{
+    if (text.isEmpty() || !(isDigit(text.front()) || text.front() == u'-'))
+        return false;
+    for (QChar c : text)
+        if (!isDigit(c) && c != u'.' && c != u'+' && c != u'-' && c != u'E' && c != u'e')
+            return false;
+    return true;
 }
 
 bool Drawing::modeZero() const { return m_plot.areaModeZero(); }
@@ -240,6 +267,15 @@ double Drawing::AconvertY(const QString& token)
         const double sety = cornerY(window.SETY);
         return sety + std::fabs(cornerY(window.ENDY) - sety) * n / 100;
     }
+    return plainY(n);
+}
+
+double Drawing::plainY(double n)
+{
+    Plot& p = m_plot;
+    if (p.axis.AnalogMultiplier == 0)
+        p.axis.AnalogMultiplier = 0.0001;
+    const double m = p.axis.AnalogMultiplier;
     return modeZero() ? p.LogC(n / m) : p.LogC(double(n));
 }
 

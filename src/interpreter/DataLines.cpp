@@ -1,7 +1,7 @@
 // The data-line classes of the interpreter: analog data lines (comma-separated channel values)
 // and digital lines ("%" and one bit character per digital channel). Each value becomes a
 // stored point of the plot and a segment of its trace through the plot's sink; channels 1 to 8
-// are carried out as the drawing keyword "ACHN", whose stored "^LINE" text replays them.
+// do the channel keyword's work (Drawing::channelValue), whose stored "^LINE" text replays them.
 //
 // These run for every line the device sends, so the per-line work is kept to what the line
 // needs: the fields are read in place, the texts that change once a second are built once a
@@ -136,18 +136,18 @@ void Interpreter::analogLine(QString& line)
     for (int i = 0;; ++i) {
         const qsizetype comma = rest.indexOf(u',');
         const QStringView field = comma >= 0 ? rest.left(comma) : rest.chopped(rest.isEmpty() ? 0 : 1);
-        if (isNumeric(field)) {
-            p.live.observe(val(field));
+        if (const std::optional<double> value = toNumber(field)) {
+            p.live.observe(*value);
             if (i == 0) {
                 if (!sw.plotButton->isChecked())
                     return;  // "Plot" is up: no point, no further fields, no arrival code
-                const double product = val(field) * p.axis.AnalogMultiplier;
+                const double product = *value * p.axis.AnalogMultiplier;
                 p.recordAnalog(product, m_time.lineTime, m_time.analogStamp());
                 if (dataHooks.showAnalogValue)
                     dataHooks.showAnalogValue(product);
             } else if (i <= 8) {
-                const QString result = drawing.channelValue(i, field, p.data.DatPointer);
-                p.storeChannelPoint(i, result + u' ', m_time.lineTime, m_time.analogStamp());
+                const QString stored = drawing.channelValue(i, field, *value, p.data.DatPointer);
+                p.storeChannelPoint(i, stored, m_time.lineTime, m_time.analogStamp());
             }
         }
         if (comma < 0)

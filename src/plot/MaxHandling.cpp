@@ -46,6 +46,12 @@ const Plot::MaxSwitches& Plot::maxSwitches()
     return m_maxSwitches;
 }
 
+bool Plot::maxRulesMayAct(double t)
+{
+    const QAction* plotData = maxSwitches().plotData;
+    return plotData && plotData->isChecked() && (data.DatPointer >= axis.MaxDataPoints || t >= scale.TimeMax);
+}
+
 void Plot::CheckMax(double& t)
 {
     MainWindow& mw = m_app.mainWindow();
@@ -54,11 +60,10 @@ void Plot::CheckMax(double& t)
     auto full = [this] { return data.DatPointer >= axis.MaxDataPoints; };
     auto late = [this, &t] { return t >= scale.TimeMax; };
 
-    if (!on(sw.plotData))
-        return;
     // Neither full nor late: no rule below can act (shifting needs a time past the end).
-    if (!full() && !late()) {
-        m_maxActionsDone = false;
+    if (!maxRulesMayAct(t)) {
+        if (on(sw.plotData))
+            m_maxActionsDone = false;
         return;
     }
 

@@ -193,6 +193,7 @@ QPainter& PictureBox::painter()
         m_painter.begin(&m_canvas);
         m_painter.setRenderHint(QPainter::Antialiasing, false);
         m_painter.setRenderHint(QPainter::TextAntialiasing, true);
+        m_held = HeldState{};  // a new painter starts from its defaults
     }
     return m_painter;
 }
@@ -209,10 +210,10 @@ void PictureBox::repaintBackground()
     if (m_canvas.isNull())
         return;
     QPainter& p = painter();
-    p.setCompositionMode(QPainter::CompositionMode_Source);
+    setComposition(p, QPainter::CompositionMode_Source);
     p.fillRect(m_canvas.rect(), toQColor(m_backColor));
     if (!m_picture.isNull()) {
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        setComposition(p, QPainter::CompositionMode_SourceOver);
         p.drawImage(0, 0, m_picture);
     }
     markDirty(m_canvas.rect());
@@ -252,9 +253,11 @@ qint64 PictureBox::point(double x, double y) const
     return pixel(d.x(), d.y());
 }
 
-void PictureBox::markDirty(const QRectF& r)
+void PictureBox::markDirty(const QRectF& r) { markDirty(r.toAlignedRect()); }
+
+void PictureBox::markDirty(const QRect& r)
 {
-    const QRect whole = r.toAlignedRect().adjusted(-1, -1, 1, 1) & rect();
+    const QRect whole = r.adjusted(-1, -1, 1, 1) & rect();
     if (whole.isEmpty())
         return;
     // One growing rectangle per paint, asked for again only when it grows: a segment inside
@@ -277,27 +280,72 @@ void PictureBox::paintEvent(QPaintEvent* e)
 
 // ---------------------------------------------------------------------------------- drawing
 
-void PictureBox::applyPen(QPainter& p, ColorRef c) const
+void PictureBox::setComposition(QPainter& p, QPainter::CompositionMode mode)
+{
+    if (m_held.composition == mode)
+        return;
+    p.setCompositionMode(mode);
+    m_held.composition = mode;
+}
+
+void PictureBox::applyPen(QPainter& p, ColorRef c)
 {
     QColor colour = toQColor(c);
     if (m_drawMode == Blackness)
         colour = Qt::black;
     else if (m_drawMode == Whiteness)
         colour = Qt::white;
-    QPen pen(colour);
-    pen.setWidth(m_drawWidth);
-    if (m_drawWidth > 1) {
-        // A 2-pixel pen's round end covers the square end's 2x2 block but for a corner pixel
-        // on some slopes; the square end takes the raster engine's direct line path, while a
-        // round one is stroked through curves at about three times the cost. Traces are drawn
-        // with 2-pixel pens, one segment per value, so the width-2 pen ends square.
-        pen.setCapStyle(m_drawWidth == 2 ? Qt::SquareCap : Qt::RoundCap);
-        pen.setJoinStyle(Qt::RoundJoin);
-    } else {
-        pen.setCosmetic(true);
-        pen.setCapStyle(Qt::SquareCap);
+    // Traces draw segment after segment in one colour and width: the pen is set on change, and
+    // the pens of the last few colours and widths are kept (the channels of a data line take
+    // turns with their own colours).
+    const QRgb rgb = colour.rgb();
+    if (m_held.penSet && m_held.penColour == rgb && m_held.penWidth == m_drawWidth)
+        return;
+    const QPen* pen = nullptr;
+    for (const KeptPen& k : m_pens)
+        if (k.width == m_drawWidth && k.colour == rgb) {
+            pen = &k.pen;
+            break;
+        }
+    if (!pen) {
+        KeptPen& k = m_pens[m_nextPen];
+        m_nextPen = (m_nextPen + 1) % m_pens.size();
+        k.pen = QPen(colour);
+        k.pen.setWidth(m_drawWidth);
+        if (m_drawWidth > 1) {
+            // A 2-pixel pen's round end covers the square end's 2x2 block but for a corner pixel
+            // on some slopes; the square end takes the raster engine's direct line path, while a
+            // round one is stroked through curves at about three times the cost. Traces are drawn
+            // with 2-pixel pens, one segment per value, so the width-2 pen ends square.
+            k.pen.setCapStyle(m_drawWidth == 2 ? Qt::SquareCap : Qt::RoundCap);
+            k.pen.setJoinStyle(Qt::RoundJoin);
+        } else {
+            k.pen.setCosmetic(true);
+            k.pen.setCapStyle(Qt::SquareCap);
+        }
+        k.colour = rgb;
+        k.width = m_drawWidth;
+        pen = &k.pen;
     }
+    p.setPen(*pen);
+    m_held.penSet = true;
+    m_held.penColour = rgb;
+    m_held.penWidth = m_drawWidth;
+}
+
+void PictureBox::setOtherPen(QPainter& p, const QPen& pen)
+{
     p.setPen(pen);
+    m_held.penSet = false;
+}
+
+void PictureBox::setBrush(QPainter& p, const QBrush& brush)
+{
+    const bool none = brush.style() == Qt::NoBrush;
+    if (none && m_held.noBrush)
+        return;
+    p.setBrush(brush);
+    m_held.noBrush = none;
 }
 
 QBrush PictureBox::fillBrush() const
@@ -318,9 +366,9 @@ bool PictureBox::beginShape(QPainter& p, ColorRef c)
 {
     if (!p.isActive() || m_drawMode == Nop)
         return false;
-    p.setCompositionMode(compositionOf(m_drawMode));
+    setComposition(p, compositionOf(m_drawMode));
     applyPen(p, c);
-    p.setBrush(Qt::NoBrush);
+    setBrush(p, Qt::NoBrush);
     return true;
 }
 
@@ -334,7 +382,10 @@ void PictureBox::line(double x1, double y1, double x2, double y2, ColorRef c)
     const QPoint a = device(x1, y1);
     const QPoint b = device(x2, y2);
     p.drawLine(a, b);
-    markDirty(QRectF(a, b).normalized().adjusted(-m_drawWidth, -m_drawWidth, m_drawWidth, m_drawWidth));
+    // The segment's pixels and the pen's reach around them, in whole pixels.
+    const int w = m_drawWidth;
+    markDirty(QRect(QPoint(std::min(a.x(), b.x()) - w, std::min(a.y(), b.y()) - w),
+                    QPoint(std::max(a.x(), b.x()) + w - 1, std::max(a.y(), b.y()) + w - 1)));
 }
 
 void PictureBox::lineTo(double x2, double y2, ColorRef c) { line(m_currentX, m_currentY, x2, y2, c); }
@@ -356,11 +407,11 @@ void PictureBox::box(double x1, double y1, double x2, double y2, ColorRef c)
         return;
     const QRect r = *box;
     if (m_fillStyle != Transparent) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(fillBrush());
+        setOtherPen(p, Qt::NoPen);
+        setBrush(p, fillBrush());
         p.drawRect(r);
         applyPen(p, c);
-        p.setBrush(Qt::NoBrush);
+        setBrush(p, Qt::NoBrush);
     }
     // A one-pixel outline of QRect(l, t, w, h) covers l..l+w: shrink by one to end on the corner.
     p.drawRect(r.adjusted(0, 0, -1, -1));
@@ -375,8 +426,8 @@ void PictureBox::filledBox(double x1, double y1, double x2, double y2, ColorRef 
         return;
     const QRect r = *box;
     QColor colour = p.pen().color();
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour);
+    setOtherPen(p, Qt::NoPen);
+    setBrush(p, colour);
     p.drawRect(r);
     markDirty(QRectF(r).adjusted(-1, -1, 2, 2));
 }
@@ -417,7 +468,7 @@ void PictureBox::circle(double x, double y, double r, ColorRef c, double aspect)
     const QRectF bounds = *box;
     if (!bounds.intersects(QRectF(rect()).adjusted(-m_drawWidth, -m_drawWidth, m_drawWidth, m_drawWidth)))
         return;
-    p.setBrush(m_fillStyle == Transparent ? QBrush(Qt::NoBrush) : fillBrush());
+    setBrush(p, m_fillStyle == Transparent ? QBrush(Qt::NoBrush) : fillBrush());
     p.drawEllipse(bounds);
     markDirty(bounds.adjusted(-m_drawWidth, -m_drawWidth, m_drawWidth, m_drawWidth));
 }
@@ -439,7 +490,7 @@ void PictureBox::circle(double x, double y, double r, ColorRef c, double start, 
     const int s16 = int(std::lround(s * 180 / std::numbers::pi * 16));
     const int span16 = int(std::lround(span * 180 / std::numbers::pi * 16));
     if (edgeStart && edgeEnd) {
-        p.setBrush(m_fillStyle == Transparent ? QBrush(Qt::NoBrush) : fillBrush());
+        setBrush(p, m_fillStyle == Transparent ? QBrush(Qt::NoBrush) : fillBrush());
         p.drawPie(bounds, s16, span16);
     } else {
         p.drawArc(bounds, s16, span16);
@@ -468,8 +519,8 @@ void PictureBox::pset(double x, double y, ColorRef c)
         p.drawPoint(d);
     } else {
         const QColor colour = p.pen().color();
-        p.setPen(Qt::NoPen);
-        p.setBrush(colour);
+        setOtherPen(p, Qt::NoPen);
+        setBrush(p, colour);
         const double half = m_drawWidth / 2.0;
         p.drawEllipse(QRectF(d.x() - half + 0.5, d.y() - half + 0.5, m_drawWidth, m_drawWidth));
     }
@@ -513,9 +564,9 @@ void PictureBox::print(const QString& text, bool newLine)
 {
     QPainter& p = painter();
     if (p.isActive() && !text.isEmpty()) {
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        setComposition(p, QPainter::CompositionMode_SourceOver);
         p.setFont(m_font);
-        p.setPen(toQColor(m_foreColor));
+        setOtherPen(p, toQColor(m_foreColor));
         const QFontMetricsF fm(m_font, &m_canvas);
         const QPointF topLeft(toPixelX(m_currentX), toPixelY(m_currentY));
         p.drawText(QPointF(topLeft.x(), topLeft.y() + fm.ascent()), text);
@@ -556,7 +607,7 @@ void PictureBox::paintPicture(const QImage& picture, double x, double y, double 
     QImage src = picture.convertToFormat(QImage::Format_RGB32);
     if ((px2 < px1) || (py2 < py1))
         src = src.mirrored(px2 < px1, py2 < py1);
-    p.setCompositionMode(mode);
+    setComposition(p, mode);
     // Smooth stretching blends pixels, which only a plain copy may do.
     p.setRenderHint(QPainter::SmoothPixmapTransform, rop == SrcCopy);
     p.drawImage(target, src);

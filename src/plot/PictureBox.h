@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <array>
 
 namespace tw {
 
@@ -155,7 +156,12 @@ private:
     QPainter& painter();
     void syncCanvas() const;
     void repaintBackground();
-    void applyPen(QPainter& p, ColorRef c) const;
+    // The painter's state is set only where it changes (m_held says what it holds): the pen of
+    // a shape, any other pen, the brush, the composition mode.
+    void applyPen(QPainter& p, ColorRef c);
+    void setOtherPen(QPainter& p, const QPen& pen);
+    void setBrush(QPainter& p, const QBrush& brush);
+    void setComposition(QPainter& p, QPainter::CompositionMode mode);
     QBrush fillBrush() const;
     bool beginShape(QPainter& p, ColorRef c);
     // Moves the current point to the centre and gives the pixel bounds of a circle or ellipse;
@@ -164,11 +170,31 @@ private:
     // nullopt when nothing is to be drawn.
     std::optional<QRect> boxBounds(QPainter& p, double x1, double y1, double x2, double y2, ColorRef c);
     std::optional<QRectF> circleBounds(QPainter& p, double x, double y, double r, ColorRef c, double aspect);
+    // Adds the pixels of r and a one-pixel margin to the area the next repaint copies.
+    void markDirty(const QRect& r);
     void markDirty(const QRectF& r);
     QPoint device(double x, double y) const;
 
     mutable QImage m_canvas;
     mutable QPainter m_painter;
+    // What the painter holds, as far as it was set through the setters above (a new painter
+    // holds its defaults: composition SourceOver, no brush, the default pen).
+    struct HeldState {
+        QPainter::CompositionMode composition = QPainter::CompositionMode_SourceOver;
+        bool noBrush = true;
+        bool penSet = false;  // the pen is the shape pen of penColour and penWidth
+        QRgb penColour = 0;
+        int penWidth = 0;
+    };
+    HeldState m_held;
+    // The shape pens built last (width 0: none yet).
+    struct KeptPen {
+        QPen pen;
+        QRgb colour = 0;
+        int width = 0;
+    };
+    std::array<KeptPen, 12> m_pens;
+    size_t m_nextPen = 0;
     QImage m_picture;
     QRect m_dirty;
     bool m_userScale = false;

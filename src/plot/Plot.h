@@ -207,6 +207,9 @@ public:
     // The rules at the maximum of points or time, after every line; t is the line's time and
     // becomes 0 when the plot is reset. No guard of its own (the caller's handles failures).
     void CheckMax(double& t);
+    // Whether CheckMax(t) may do more than note that the maximum is not reached: "Plot Data"
+    // is checked and the store is full or t is at or past the end of the time axis.
+    bool maxRulesMayAct(double t);
     // Clears the drawing surface, draws the grid and replays the stored points of the visible
     // time window, as the refresh mode says. In modes 2 and 3 the replay gives the interpreter
     // 0.2 s after every eleventh visible point and goes on from a timer, so it may still be

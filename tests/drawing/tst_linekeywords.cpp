@@ -1,7 +1,9 @@
 #include "PlotFixture.h"
 #include "drawing/Drawing.h"
 #include "interpreter/Interpreter.h"
+#include "core/TextNum.h"
 #include "plot/Plot.h"
+#include "ui/Toolbar.h"
 
 #include <QtTest>
 
@@ -20,6 +22,40 @@ struct Fixture : PlotFixture {
         return d().DrawData(line.left(1), line, index, 0);
     }
 };
+
+// Everything the channel work leaves behind, as text, so that two programs can be compared.
+QStringList channelState(Fixture& t, const QString& result)
+{
+    QStringList out{u"result "_qs + result};
+    Drawing& d = t.d();
+    Plot& p = t.plot();
+    for (size_t i = 1; i <= 4; ++i)
+        out << u"arg "_qs + (d.drawArgValues[i].isText() ? d.drawArgValues[i].token()
+                                                          : QString::number(d.drawArgValues[i].number(), 'g', 17));
+    for (size_t i = 0; i < 10; ++i)
+        out << u"mark "_qs + QString::number(d.TimeMarks[i], 'g', 17) + u" prev "_qs + p.live.prevChannelValue[i];
+    out << u"colour "_qs + d.drawColour.token() << u"width "_qs + QString::number(d.drawLineWidth)
+        << u"aspect "_qs + QString::number(d.circleAspect, 'g', 17);
+    const PlotDataBuffer& b = p.data;
+    out << u"pointer "_qs + QString::number(b.DatPointer);
+    for (size_t k = 0; k < b.ptTag.size(); ++k)
+        out << u"tag "_qs + QString::number(b.ptTag[k]) + u' ' + b.ptText[k];
+    const ChannelStats& s = p.stats;
+    for (size_t c = 0; c < 10; ++c)
+        out << u"stats "_qs + QString::number(s.ChanValue[c].value_or(-1e300), 'g', 17) + u' '
+                   + QString::number(s.ChanCount[c]) + u' ' + s.ChanTimeMin[c] + u' ' + s.ChanTimeMax[c];
+    out << u"error "_qs + t->state().ErrContext << u"status "_qs + t.status() << t.logLines();
+    const PictureBox& box = *p.PicData;
+    out << u"surface "_qs + QString::number(box.fillColor()) + u' ' + QString::number(box.fillStyle()) + u' '
+               + QString::number(box.drawWidth()) + u' ' + QString::number(box.currentX(), 'g', 17) + u' '
+               + QString::number(box.currentY(), 'g', 17);
+    out << u"multiplier "_qs + QString::number(p.axis.AnalogMultiplier, 'g', 17)
+        << u"time "_qs + QString::number(p.scale.TimeMin) + u' ' + QString::number(p.scale.TimeMax);
+    const QImage img = box.image().convertToFormat(QImage::Format_RGB32);
+    out << u"canvas "_qs
+               + QString::number(qHashBits(img.constBits(), size_t(img.sizeInBytes())));
+    return out;
+}
 
 }  // namespace
 
@@ -266,6 +302,73 @@ private slots:
         QCOMPARE(b.ptFlag.at(1), u"AL"_qs);
         QCOMPARE(b.ptText.at(1), u"^LINE 1,2,3,4,5 "_qs);
         QVERIFY(t.logLines().isEmpty());
+    }
+
+    // A data line's channel value does exactly what the channel keyword "ACHN c,value,c" does:
+    // the same stored text, statistics, marks, reports and pixels, in every setting that
+    // changes how a value is read or what happens at the maximum.
+    void dataLineValueIsTheKeywordsWork_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QStringList>("values");
+        const QStringList plain{u"12.5"_qs, u"-3"_qs, u"1e2"_qs, u"0"_qs, u"-0.25"_qs, u"7."_qs, u"240"_qs};
+        QTest::newRow("linear") << "" << plain;
+        QTest::newRow("logarithmic") << "log" << plain;
+        QTest::newRow("multiplier 2") << "multiplier 2" << plain;
+        QTest::newRow("multiplier 0") << "multiplier 0" << plain;
+        QTest::newRow("area mode 1") << "area 1" << plain;
+        QTest::newRow("store full") << "full" << plain;
+        QTest::newRow("time past the end, shifting") << "late" << plain;
+        QTest::newRow("previous value a time mark") << "mark" << plain;
+        QTest::newRow("line width below 1") << "width" << plain;
+        QTest::newRow("no surface height") << "flat" << plain;
+        QTest::newRow("not plain numbers") << ""
+                                           << QStringList{u"+5"_qs, u".5"_qs, u" 7"_qs, u"&H10"_qs, u"1D2"_qs, u"9"_qs};
+    }
+    void dataLineValueIsTheKeywordsWork()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QStringList, values);
+        Fixture road;  // the data line's channel value
+        Fixture kw;    // the keyword
+        for (Fixture* f : {&road, &kw}) {
+            Plot& p = f->plot();
+            if (setting == u"log"_qs) {
+                p.scale.AnalogMin = 0.1;
+                f->check(u"mnuLogY"_qs);
+                p.setLogY();
+            } else if (setting.startsWith(u"multiplier"_qs)) {
+                p.axis.AnalogMultiplier = val(setting.mid(11));
+            } else if (setting == u"area 1"_qs) {
+                p.PlotAreaMode = 1;
+            } else if (setting == u"full"_qs) {
+                p.axis.MaxDataPoints = 3;
+                p.data.reset(3);
+                p.data.DatPointer = 3;
+            } else if (setting == u"late"_qs) {
+                f->check(u"mnuConnect"_qs);
+                f->app().mainWindow().tbToolBar->setValue(u"Shift"_qs, 1);
+                p.scale.TimeMax = 2;
+            } else if (setting == u"mark"_qs) {
+                f->draw(u"^ACHN 2,T1,2\r"_qs, 0.5);
+            } else if (setting == u"width"_qs) {
+                p.colors.AnalogLineWidth = 0;
+            } else if (setting == u"flat"_qs) {
+                p.PicData->resize(500, 0);
+            }
+        }
+        double t = 1;
+        for (const QString& v : values) {
+            t += 0.75;
+            const int index = road.data().DatPointer;
+            for (Fixture* f : {&road, &kw}) {
+                f->at(t);
+                f->plot().time.lineTime = t;
+            }
+            const QString viaRoad = road.d().channelValue(2, v, val(v), index);
+            const QString viaKeyword = kw.d().DrawData(u"^"_qs, u"^ACHN 2,"_qs + v + u",2\r"_qs, index) + u' ';
+            QCOMPARE(channelState(road, viaRoad), channelState(kw, viaKeyword));
+        }
     }
 
     // Time marks: a mark set by another line is where the channel's segment starts.

@@ -13,11 +13,13 @@ namespace {
 class CountingBox : public PictureBox {
 public:
     int paints = 0;
+    QRegion painted;  // every area the screen copy covered
 
 protected:
     void paintEvent(QPaintEvent* e) override
     {
         ++paints;
+        painted += e->region();
         PictureBox::paintEvent(e);
     }
 };
@@ -324,6 +326,119 @@ private slots:
         QCOMPARE(b.image().size(), QSize(40, 30));
         QCOMPARE(b.pixel(3, 3), qint64(0xFF));
         QCOMPARE(b.pixel(35, 25), qint64(0xFFFFFF));
+    }
+
+    // Segments in one colour share their pen: whatever other painting comes between two of
+    // them, the second is drawn with its own colour, width and mode and without a fill.
+    void shapePenAfterOtherPainting_data()
+    {
+        QTest::addColumn<QString>("between");
+        for (const char* s : {"nothing", "filled box", "solid box", "wide point", "text", "clear", "canvas read",
+                              "resize", "filled circle", "picture", "xor line", "wider line"})
+            QTest::newRow(s) << QString::fromLatin1(s);
+    }
+    void shapePenAfterOtherPainting()
+    {
+        QFETCH(QString, between);
+        PictureBox b;
+        b.resize(60, 60);
+        b.setBackColor(0xFFFFFF);
+        const ColorRef red = 0x0000FF;
+        b.line(5, 5, 55, 5, red);
+        b.setFillColor(0x00FF00);
+        b.setForeColor(0xFF0000);
+        if (between == u"filled box"_qs) {
+            b.filledBox(40, 40, 50, 50, 0x00FF00);
+        } else if (between == u"solid box"_qs) {
+            b.setFillStyle(0);
+            b.box(40, 40, 50, 50, 0xFF0000);
+            b.setFillStyle(1);
+        } else if (between == u"wide point"_qs) {
+            b.setDrawWidth(5);
+            b.pset(45, 45, 0x00FF00);
+            b.setDrawWidth(1);
+        } else if (between == u"text"_qs) {
+            b.setCurrentX(30);
+            b.setCurrentY(40);
+            b.print(u"W"_qs);
+        } else if (between == u"clear"_qs) {
+            b.cls();
+        } else if (between == u"canvas read"_qs) {
+            QVERIFY(!b.image().isNull());
+        } else if (between == u"resize"_qs) {
+            b.resize(61, 60);
+            QCOMPARE(b.pixel(30, 5), qint64(red));
+        } else if (between == u"filled circle"_qs) {
+            b.setFillStyle(0);
+            b.circle(45, 45, 5, 0xFF0000);
+            b.setFillStyle(1);
+        } else if (between == u"picture"_qs) {
+            QImage pic(4, 4, QImage::Format_RGB32);
+            pic.fill(Qt::blue);
+            b.paintPicture(pic, 45, 45, 4, 4, PictureBox::SrcInvert);
+        } else if (between == u"xor line"_qs) {
+            b.setDrawMode(PictureBox::XorPen);
+            b.line(5, 30, 55, 30, red);
+            b.setDrawMode(PictureBox::CopyPen);
+        } else if (between == u"wider line"_qs) {
+            b.setDrawWidth(4);
+            b.line(5, 30, 55, 30, red);
+            b.setDrawWidth(1);
+        }
+        // The second segment: the same colour, width 1, copied over a blue background strip.
+        b.setFillStyle(1);
+        b.filledBox(0, 18, 60, 23, 0xFF0000);
+        b.line(5, 20, 55, 20, red);
+        QVERIFY(allPixels(b, QRect(5, 20, 50, 1), red));
+        QVERIFY(allPixels(b, QRect(5, 19, 50, 1), 0xFF0000));  // one pixel wide: no wider pen
+        QVERIFY(allPixels(b, QRect(5, 21, 50, 1), 0xFF0000));
+        // A copy pen over the background, not a raster operation of the mode before.
+        b.line(5, 10, 55, 10, red);
+        QVERIFY(allPixels(b, QRect(5, 10, 50, 1), red));
+        // A box outline after it leaves its inside as it was (no brush left over).
+        b.box(10, 12, 20, 16, red);
+        QCOMPARE(b.pixel(15, 14), qint64(0xFFFFFF));
+    }
+
+    // The screen copy of a segment covers every pixel it painted: the area asked for holds the
+    // pen's reach on every side.
+    void segmentRepaintCoversItsPixels_data()
+    {
+        QTest::addColumn<QLine>("segment");
+        QTest::addColumn<int>("width");
+        QTest::newRow("short, wide") << QLine(50, 40, 51, 41) << 7;
+        QTest::newRow("falling, width 2") << QLine(60, 50, 20, 10) << 2;
+        QTest::newRow("vertical, width 5") << QLine(30, 70, 30, 10) << 5;
+        QTest::newRow("at the right edge, width 4") << QLine(95, 5, 99, 75) << 4;
+        QTest::newRow("width 1") << QLine(10, 60, 80, 55) << 1;
+    }
+    void segmentRepaintCoversItsPixels()
+    {
+        QFETCH(QLine, segment);
+        QFETCH(int, width);
+        CountingBox b;
+        b.resize(100, 80);
+        b.setBackColor(0xFFFFFF);
+        b.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        // The first screen copy covers the whole widget: wait for it before counting.
+        QTRY_VERIFY(b.paints >= 1);
+        QCoreApplication::processEvents();
+        b.paints = 0;
+        b.painted = QRegion();
+        b.setDrawWidth(width);
+        b.line(segment.x1(), segment.y1(), segment.x2(), segment.y2(), 0x0000FF);
+        QTRY_VERIFY(b.paints >= 1);
+        QVERIFY(b.painted != QRegion(b.rect()));
+        const QImage img = b.image();
+        int inked = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if ((img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
+                    ++inked;
+                    QVERIFY2(b.painted.contains(QPoint(x, y)), qPrintable(u"%1,%2"_qs.arg(x).arg(y)));
+                }
+        QVERIFY(inked > 0);
     }
 
     void repaintsAreCoalesced()
