@@ -24,6 +24,8 @@ constexpr Entry kTable[] = {
     {RunError::SubscriptOutOfRange, 9, "Subscript out of range"},
     {RunError::TypeMismatch, 13, "Type mismatch"},
     {RunError::OutOfStackSpace, 28, "Out of stack space"},
+    {RunError::OutOfStringSpace, 14, "Out of string space"},
+    {RunError::OutOfMemory, 7, "Out of memory"},
     {RunError::ObjectNotSet, 91, "Object variable not set"},
     {RunError::InvalidPropertyValue, 380, "Invalid property value"},
     {RunError::ObjectRequired, 424, "Object required"},

@@ -23,6 +23,8 @@ public:
         SubscriptOutOfRange,
         TypeMismatch,
         OutOfStackSpace,
+        OutOfStringSpace,
+        OutOfMemory,
         ObjectNotSet,
         InvalidPropertyValue,
         ObjectRequired,
