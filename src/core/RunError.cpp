@@ -1,6 +1,7 @@
 #include "core/RunError.h"
 
 #include <exception>
+#include <new>
 #include <iterator>
 
 namespace tw {
@@ -41,9 +42,10 @@ constexpr Entry kTable[] = {
     {RunError::PortNotOpen, 8018, "Operation valid only when the port is open"},
     {RunError::InputPastEndOfFile, 62, "Input past end of file"},
     {RunError::PathNotFound, 76, "Path not found"},
+    {RunError::OutOfMemory, 7, "Out of memory"},
 };
 
-static_assert(std::size(kTable) == RunError::PathNotFound + 1, "one table entry per kind");
+static_assert(std::size(kTable) == RunError::OutOfMemory + 1, "one table entry per kind");
 
 constexpr bool inOrder()
 {
@@ -63,6 +65,8 @@ QString currentFailureText()
 {
     try {
         throw;
+    } catch (const std::bad_alloc&) {
+        return QString::fromUtf8(RunError::describe(RunError::OutOfMemory));
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {

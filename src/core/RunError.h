@@ -43,6 +43,8 @@ public:
         // File reads.
         InputPastEndOfFile,
         PathNotFound,
+        // A store the memory cannot hold.
+        OutOfMemory,
     };
 
     explicit RunError(Kind kind) : std::runtime_error(describe(kind)), m_kind(kind) {}
@@ -57,7 +59,8 @@ private:
 };
 
 // The text of the exception being handled (call inside a catch block): its own text, or
-// "Unknown error" for anything that is not a std::exception.
+// "Out of memory" for a failed allocation, "Unknown error" for anything that is not a
+// std::exception.
 QString currentFailureText();
 
 }  // namespace tw

@@ -2,6 +2,8 @@
 // Registration of the drawing keyword families: each family file adds the handlers of its
 // keywords to the frame of `DrawData`. The frame's constructor calls the ones that are built.
 
+#include <functional>
+
 class QString;
 
 namespace tw {
@@ -19,11 +21,26 @@ void registerSettingKeywords(Drawing& d); // FGRD FONT SPAN TMAX AMAX AMIN PMOD 
                                           // SHFT XLBL TDIV YLBL TITL BELL DISP COLR GRID DWTH AWTH
 void registerPageKeywords(Drawing& d);    // CPY0 CPY1 CPYP CPG0 CPG1 PAUS
 
+// Plot settings that a drawing line and a "!" instruction of the same keyword make alike (the
+// instruction redraws afterwards, the drawing line does not). None runs a menu command.
+
+// A colour change of one letter, run by the caller's step; false stops the letters after it.
+using ColourStep = std::function<bool(const std::function<void()>& change)>;
+
 // The display letters of "DISP" and "COLR": for each of "G", "A", "S", "B", "D" followed by a
 // digit, the palette colour of the number from that digit on becomes the plot's colour of that
 // part and its swatch; with `switches`, the display switches of "G", "A", "S", "D" and "R" are
 // checked when their letter occurs and unchecked when not. A colour number outside 0..15
-// throws, leaving the letters after it undone. No redraw.
-void displayLetters(App& app, const QString& args, bool switches);
+// throws, leaving the letters after it undone; with `colourStep` each colour change runs as
+// that step instead, and a failing one leaves that colour alone. No redraw.
+void displayLetters(App& app, const QString& args, bool switches, const ColourStep& colourStep = {});
+// "GRID t[,a]": time grid lines and their options box; with a comma the analog ones too.
+void setGridLines(App& app, const QString& args);
+// "PMOD": area mode 0 "0-100 Graduated Area" or 1 "0-255 Full Area"; any other value does nothing.
+void setAreaMode(App& app, double mode);
+// "RGAP": the right graphics gap (3 on, 1 off) and its menu mark.
+void setRightGap(App& app, bool on);
+// "SHFT": "Shift Left at Max" and the toolbar's "Shift".
+void setShiftAtMax(App& app, bool on);
 
 }  // namespace tw

@@ -10,10 +10,10 @@
 #include "drawing/DrawKeywords.h"
 #include "drawing/Drawing.h"
 #include "link/OptionsDialog.h"
+#include "platform/Sound.h"
 #include "plot/Plot.h"
 #include "ui/Toolbar.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,7 +34,7 @@ void setBox(QLineEdit* box, double v) { box->setText(numText(v)); }
 
 }  // namespace
 
-void displayLetters(App& app, const QString& args, bool switches)
+void displayLetters(App& app, const QString& args, bool switches, const ColourStep& colourStep)
 {
     Plot& p = app.plot();
     MainWindow& w = app.mainWindow();
@@ -58,15 +58,57 @@ void displayLetters(App& app, const QString& args, bool switches)
     for (const Letter& l : letters) {
         const qsizetype at = upper.indexOf(QLatin1Char(l.letter));
         if (l.colour && at >= 0 && at + 1 < upper.size() && upper.at(at + 1).isDigit()) {
-            const double n = roundHalfEven(val(QStringView(upper).mid(at + 1)));
-            if (!(n >= 0 && n <= 15))
-                throw RunError(RunError::InvalidCall);
-            *l.colour = qbColor(int(n));
-            MainWindow::setBackColor(l.swatch, *l.colour);
+            const auto change = [&] {
+                const double n = roundHalfEven(val(QStringView(upper).mid(at + 1)));
+                if (!(n >= 0 && n <= 15))
+                    throw RunError(RunError::InvalidCall);
+                *l.colour = qbColor(int(n));
+                MainWindow::setBackColor(l.swatch, *l.colour);
+            };
+            if (!colourStep)
+                change();
+            else if (!colourStep(change))
+                return;
         }
         if (switches && l.item)
             w.setChecked(QLatin1String(l.item), at >= 0);
     }
+}
+
+void setGridLines(App& app, const QString& args)
+{
+    AxisSettings& axis = app.plot().axis;
+    OptionsDialog& opt = app.options();
+    axis.TimeGridLines = val(args);
+    setBox(opt.txtTLines, axis.TimeGridLines);
+    const qsizetype comma = args.indexOf(u',');
+    if (comma >= 0) {
+        axis.AnalogGridLines = val(QStringView(args).mid(comma + 1));
+        setBox(opt.txtALines, axis.AnalogGridLines);
+    }
+}
+
+void setAreaMode(App& app, double mode)
+{
+    if (mode != 0 && mode != 1)
+        return;
+    MainWindow& w = app.mainWindow();
+    app.plot().PlotAreaMode = mode == 1 ? 1 : 0;
+    w.setChecked(QStringLiteral("mnuArea1"), mode == 0);
+    w.setChecked(QStringLiteral("mnuArea2"), mode == 1);
+}
+
+void setRightGap(App& app, bool on)
+{
+    app.state().rightGraphicsGap = on ? 3 : 1;
+    app.mainWindow().setChecked(QStringLiteral("mnuRGAP"), on);
+}
+
+void setShiftAtMax(App& app, bool on)
+{
+    MainWindow& w = app.mainWindow();
+    w.tbToolBar->setValue(QStringLiteral("Shift"), on ? 1 : 0);
+    w.setChecked(QStringLiteral("mnuShiftLeftMax"), on);
 }
 
 void registerSettingKeywords(Drawing& d)
@@ -102,15 +144,7 @@ void registerSettingKeywords(Drawing& d)
         p.scale.AnalogMin = val(c.args);
         setBox(opt.txtmin, p.scale.AnalogMin);
     });
-    // Area mode 0 "0-100 Graduated Area" or 1 "0-255 Full Area"; any other value does nothing.
-    d.addKeyword(QStringLiteral("PMOD"), [&p, &w](DrawCall& c) {
-        const double mode = val(c.args);
-        if (mode != 0 && mode != 1)
-            return;
-        p.PlotAreaMode = mode == 1 ? 1 : 0;
-        w.setChecked(QStringLiteral("mnuArea1"), mode == 0);
-        w.setChecked(QStringLiteral("mnuArea2"), mode == 1);
-    });
+    d.addKeyword(QStringLiteral("PMOD"), [&app](DrawCall& c) { setAreaMode(app, val(c.args)); });
     d.addKeyword(QStringLiteral("AMUL"), [&p, &opt](DrawCall& c) {
         p.axis.AnalogMultiplier = val(c.args);
         setBox(opt.txtMult, p.axis.AnalogMultiplier);
@@ -118,18 +152,10 @@ void registerSettingKeywords(Drawing& d)
     d.addKeyword(QStringLiteral("SQRD"), [&w](DrawCall& c) {
         w.setChecked(QStringLiteral("mnuSquareDig"), switchOn(c.args));
     });
-    d.addKeyword(QStringLiteral("RGAP"), [&w, &st](DrawCall& c) {
-        const bool on = switchOn(c.args);
-        st.rightGraphicsGap = on ? 3 : 1;
-        w.setChecked(QStringLiteral("mnuRGAP"), on);
-    });
+    d.addKeyword(QStringLiteral("RGAP"), [&app](DrawCall& c) { setRightGap(app, switchOn(c.args)); });
     for (const char* k : {"USRS", "STAT"})
         d.addKeyword(QLatin1String(k), [&w](DrawCall& c) { w.txtUserStatus->setText(c.args); });
-    d.addKeyword(QStringLiteral("SHFT"), [&w](DrawCall& c) {
-        const bool on = switchOn(c.args);
-        w.tbToolBar->setValue(QStringLiteral("Shift"), on ? 1 : 0);
-        w.setChecked(QStringLiteral("mnuShiftLeftMax"), on);
-    });
+    d.addKeyword(QStringLiteral("SHFT"), [&app](DrawCall& c) { setShiftAtMax(app, switchOn(c.args)); });
     d.addKeyword(QStringLiteral("XLBL"), [&p](DrawCall& c) { p.axis.XAxisLabel = c.args; });
     // A divisor of 0 would fail every later grid.
     d.addKeyword(QStringLiteral("TDIV"), [&d, &p](DrawCall& c) {
@@ -143,16 +169,8 @@ void registerSettingKeywords(Drawing& d)
         st.PlotTitle = c.args;
         w.setWindowTitle(c.args + QStringLiteral(" -Tracewell V3-Pro "));
     });
-    d.addKeyword(QStringLiteral("BELL"), [](DrawCall&) { QApplication::beep(); });
-    d.addKeyword(QStringLiteral("GRID"), [&p, &opt](DrawCall& c) {
-        p.axis.TimeGridLines = val(c.args);
-        setBox(opt.txtTLines, p.axis.TimeGridLines);
-        const qsizetype comma = c.args.indexOf(u',');
-        if (comma >= 0) {
-            p.axis.AnalogGridLines = val(QStringView(c.args).mid(comma + 1));
-            setBox(opt.txtALines, p.axis.AnalogGridLines);
-        }
-    });
+    d.addKeyword(QStringLiteral("BELL"), [&app](DrawCall&) { app.sound().beep(); });
+    d.addKeyword(QStringLiteral("GRID"), [&app](DrawCall& c) { setGridLines(app, c.args); });
     d.addKeyword(QStringLiteral("DISP"), [&app](DrawCall& c) { displayLetters(app, c.args, true); });
     d.addKeyword(QStringLiteral("COLR"), [&app](DrawCall& c) { displayLetters(app, c.args, false); });
     // A width below 1 would fail every later channel segment.

@@ -57,6 +57,8 @@ Interpreter::Interpreter(App& app) : m_app(app), m_time(app.plot().time)
     registerDrawingInstructions(app, m_chain);
     registerFileInstructions(app, m_chain);
     registerPlotFileInstructions(app, m_chain);
+    registerAppearanceInstructions(app, m_chain);
+    registerRunControlInstructions(app, m_chain);
     app.plot().hooks.ProcessData = [this] { ProcessData(); };
 }
 
@@ -77,6 +79,14 @@ bool Interpreter::guarded(F&& step)
     } catch (...) {
         return errorPolicy(currentFailureText());
     }
+}
+
+bool Interpreter::handlerStep(Instruction& ins, const std::function<void()>& step)
+{
+    if (guarded(step))
+        return true;
+    ins.after = AfterHandler::Stopped;
+    return false;
 }
 
 bool Interpreter::errorPolicy(const QString& description)
@@ -430,6 +440,8 @@ Interpreter::Next Interpreter::instructionLine(QString& line)
         return Next::AfterLine;
     case AfterHandler::EndPass:
         return Next::EndPass;
+    case AfterHandler::Stopped:
+        return Next::Stopped;
     case AfterHandler::DrawingRewrite:
         line = u'^' + line.mid(1);
         if (!guarded([&] { drawingLine(line); }))

@@ -55,6 +55,10 @@ public:
     void ProcessData();
 
     KeywordTable& keywordChain() { return m_chain; }
+    // One step of a handler that goes on after the step fails: the failure is reported through
+    // the error policy as a failing line is. False when the policy ended the pass; the handler
+    // then returns at once and the pass ends after it.
+    bool handlerStep(Instruction& ins, const std::function<void()>& step);
 
     // State the pass keeps for the main window. The line's time lives in the shared time base
     // (Plot::time).

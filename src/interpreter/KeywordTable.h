@@ -14,6 +14,7 @@ enum class AfterHandler {
     Finish,          // the line is finished; the after-line work follows
     DrawingRewrite,  // the line continues as a "^" drawing line
     EndPass,         // the whole interpreter pass ends at once
+    Stopped,         // a step of the handler failed and the error policy ended the pass
 };
 
 struct Instruction {

@@ -29,6 +29,7 @@ struct AxisSettings {
     double AnalogMultiplier = 1;  // applied to received analog values before plotting and storing
     double TimeDivisor = 1;       // seconds per time-axis unit: 1, 60 or 3600
     QString XAxisLabel = QStringLiteral("Seconds");
+    QString savedXLabel;          // the time-axis label to give back when "Real Time" goes off
     double AnalogGridLines = 10;  // overwritten by the grid drawing on a logarithmic scale
     double TimeGridLines = 10;
 };

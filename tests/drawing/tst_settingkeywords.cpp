@@ -1,6 +1,7 @@
 #include "ShapeFixture.h"
 #include "core/MainWindow.h"
 #include "link/OptionsDialog.h"
+#include "platform/Sound.h"
 #include "ui/Toolbar.h"
 
 #include <QComboBox>
@@ -188,6 +189,15 @@ private slots:
         QCOMPARE(t.run(u"!AWTH 12.5"_qs), u"^AWTH 12.5"_qs);
         QCOMPARE(t.setting(u"analogWidth"_qs), u"12.5| 3"_qs);
         QVERIFY(t.logLines().filter(u"AWTH"_qs).isEmpty());
+    }
+
+    // The drawing bell sounds through the program's beep, as the instruction does.
+    void bellBeeps()
+    {
+        Fixture t;
+        const int before = t->sound().beeps();
+        t.run(u"~BELL"_qs);
+        QCOMPARE(t->sound().beeps(), before + 1);
     }
 
     // An area mode other than 0 or 1 changes nothing.

@@ -67,16 +67,16 @@ private slots:
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("timed: start line and history lines")
             << true << QByteArray("12/11/24 10:00:05.25,1.000, ,5,6\r\n12/11/24 10:00:05.75,1.500,11,7, 8 ,   ,x\r\n")
-            << QStringList{"!HISS 12/11/24 10:00:05", "!HISD 0,5,6", "!HISD 0.5,7, 8 ,x", "%11"};
+            << QStringList{"!HISS 12/11/24 10:00:05", "5,6", "7, 8 ,x", "%11"};
         QTest::newRow("timed: a clock set back")
             << true << QByteArray("12/11/24 10:00:05.25,2.000, ,1\r\n12/11/24 10:00:05.00,1.750, ,2\r\n")
-            << QStringList{"!HISS 12/11/24 10:00:05", "!HISD 0,1", "!HISD -0.25,2"};
+            << QStringList{"!HISS 12/11/24 10:00:05", "1", "2"};
         QTest::newRow("timed: no values, the time alone")
             << true << QByteArray("12/11/24 10:00:05.25,1.000, ,,\r\n")
-            << QStringList{"!HISS 12/11/24 10:00:05", "!HISD 0"};
+            << QStringList{"!HISS 12/11/24 10:00:05"};
         QTest::newRow("timed: unstamped log")
             << true << QByteArray("5.200, ,12,34\r\n6.200,01,13\r\n")
-            << QStringList{"!HISS ", "!HISD 0,12,34", "!HISD 1,13", "%01"};
+            << QStringList{"!HISS ", "12,34", "13", "%01"};
         QTest::newRow("raw: bits alone") << false << QByteArray("12/11/24 10:00:05.25,1.000,101,,,\r\n")
                                          << QStringList{"%101"};
         QTest::newRow("raw: blanks skipped, kept around text")
@@ -111,6 +111,30 @@ private slots:
         QVERIFY(t->rawdatain().indexOf(u'\r') < 0);
     }
 
+    // The set-up and history lines run: a fresh plot with plotting and flushing on, the points
+    // at the times the log gives from its first stamp, the real-time axis based on that stamp.
+    void timedReplayRunsItsLines()
+    {
+        ReplayFixture t;
+        t.feed(u"1\r2\r3\r"_qs);
+        t.check(u"mnuPlotData"_qs, false);
+        t.setPlotButton(false);
+        t.check(u"mnuCircBuffer"_qs, false);
+        const QString path = t.write(u"t.txt"_qs, "12/11/24 10:00:05.25,1.000, ,5\r\n12/11/24 10:00:06.25,2.000, ,6\r\n"
+                                                  "12/11/24 10:00:08.75,4.500, ,7\r\n");
+        logPlotTimed(t.app(), path);
+        QVERIFY(t.logLines().filter(u"Invalid Command Code"_qs).isEmpty());
+        QVERIFY(t->mainWindow().isChecked(u"mnuPlotData"_qs));
+        QCOMPARE(t->mainWindow().toolValue(u"Plot"_qs), 1);
+        QVERIFY(t->mainWindow().isChecked(u"mnuCircBuffer"_qs));
+        QCOMPARE(t.data().DatPointer, 3);
+        const QList<double> times{t.data().ptTime[0], t.data().ptTime[1], t.data().ptTime[2]};
+        QCOMPARE(times, (QList<double>{0, 1, 3.5}));
+        QCOMPARE(t.data().ptText[2], u"7"_qs);
+        QCOMPARE(t.plot().time.realTimeBase, QDateTime(QDate(2024, 12, 11), QTime(10, 0, 5)));
+        QVERIFY(!t.plot().time.historyMode);
+    }
+
     void historyModeAfterwards()
     {
         ReplayFixture t;
@@ -136,7 +160,7 @@ private slots:
         QTest::addColumn<QString>("keyword");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("PLOG") << "PLOG" << QStringList{"1", "2"};
-        QTest::newRow("HLOG") << "HLOG" << QStringList{"!HISS 03/07/24 10:00:00", "!HISD 0,1", "!HISD 0,2"};
+        QTest::newRow("HLOG") << "HLOG" << QStringList{"!HISS 03/07/24 10:00:00", "1", "2"};
     }
     void instructionsReplayTheDataLog()
     {
@@ -173,7 +197,7 @@ private slots:
         QVERIFY(t->mainWindow().isChecked(u"mnuSavDat"_qs));
         t.openFileAnswer = path;
         t->mainWindow().menuItem(u"mnuLogPlot"_qs)->trigger();
-        const QStringList timedLines{u"!HISS 12/11/24 10:00:05"_qs, u"!HISD 0,5"_qs};
+        const QStringList timedLines{u"!HISS 12/11/24 10:00:05"_qs, u"5"_qs};
         QCOMPARE(t.ran(), ReplayFixture::setUp() + timedLines);
         t->logWindow().clearLog();
         t->mainWindow().menuItem(u"mnuPlotLogRaw"_qs)->trigger();

@@ -172,7 +172,11 @@ private slots:
         t.messages = {u"stale"_qs};
         t->rawdatain().setText(u"'waiting\r"_qs);
         t.open(t.dataFile(u"run.plt"_qs));
-        QCOMPARE(t.plot().axis.MaxDataPoints, 550.0);
+        // The store has room for the points and 100 more; the file's own "!PNTS" runs last and
+        // gives back the maximum the plot was saved with, without a reset.
+        QCOMPARE(t.data().highestIndex(), 550);
+        QCOMPARE(t.plot().axis.MaxDataPoints, 460.0);
+        QCOMPARE(t->options().txtMaxDataPoints->text(), u" 460"_qs);
         QCOMPARE(t.data().DatPointer, 450);
         QCOMPARE(t->mainWindow().PbarPoints->maximum(), 450);
         for (int i = 0; i <= 450; ++i) {

@@ -1,4 +1,4 @@
-// Flow-control instructions: DLAY WAIT YNRQ SPLT FORP IFTH IFXY EXIT DOEV ERRT BELL MOFF. They
+// Flow-control instructions: DLAY WAIT YNRQ SPLT FORP IFTH IFXY MODE EXIT DOEV ERRT BELL MOFF. They
 // wait, yield to the window system, end the pass, ask the user, test a condition, repeat an
 // instruction, split a text and set a few switches. What they generate is not run on the spot:
 // it goes in front of the receive buffer and runs as the very next lines.
@@ -195,6 +195,9 @@ void registerFlowInstructions(App& app, KeywordTable& table)
         if (inside)
             queueFront(app, braced(app, afterComma(ins.param, 4)));
     });
+
+    // The refresh mode of the redraw (0 to 4; see Redraw).
+    table.add(QStringLiteral("MODE"), [&app](Instruction& ins) { app.plot().redrawMode = val(ins.param); });
 
     // Ends the pass with the pump left off: the watchdog restarts it while lines are waiting.
     table.add(QStringLiteral("EXIT"), [](Instruction& ins) { ins.after = AfterHandler::EndPass; });

@@ -1,0 +1,165 @@
+// Plot run-control instructions: PLOT RSET PNTS MAXS MAXR MAXT MAXP SHFT FLSH FAMT SAMT PAMT CLXY
+// HISS REFR NEWP. They start and stop plotting, reset the plot, size the store of points, choose
+// what happens at the maximum and by how much, forget the last plot click, start a history
+// replay, redraw and restore the defaults. Where a setting has a menu item and a toolbar button,
+// both follow it; no menu command runs.
+
+#include "core/App.h"
+#include "core/MainWindow.h"
+#include "core/RunError.h"
+#include "core/TextNum.h"
+#include "drawing/DrawKeywords.h"
+#include "interpreter/KeywordTable.h"
+#include "interpreter/instructions/Families.h"
+#include "link/OptionsDialog.h"
+#include "platform/Sound.h"
+#include "plot/Plot.h"
+#include "ui/Toolbar.h"
+
+#include <QLineEdit>
+#include <algorithm>
+#include <new>
+
+namespace tw {
+
+namespace {
+
+// The store is indexed by a 32-bit number: its highest index cannot go beyond this.
+constexpr double kMaxStoreIndex = 2147483646.0;
+
+// The amount of FAMT, SAMT and PAMT: 50 when it is not above 0.
+double amountOf(const QString& param)
+{
+    const double n = val(param);
+    return n > 0 ? n : 50;
+}
+
+void setAmountCaption(MainWindow& w, const char* item, const char* prefix, double value)
+{
+    w.menuItem(QLatin1String(item))->setText(QLatin1String(prefix) + numText(value) + QStringLiteral("%)"));
+}
+
+// The start of a history replay: now, a date and time ("mm/dd/yy hh:mm:ss"), or a time of day
+// today. A text that is neither fails before anything changes.
+QDateTime historyStart(App& app, const QString& param)
+{
+    const QDateTime now = app.clock().now();
+    if (trim(param).isEmpty())
+        return now;
+    const QString text = param.contains(u'/') ? param : formatDateTime(now, u"mm/dd/yyyy") + u' ' + param;
+    const std::optional<double> when = dateValue(text, now.date().year());
+    if (!when)
+        throw RunError(RunError::TypeMismatch);
+    return dateTimeOf(*when);
+}
+
+}  // namespace
+
+void registerRunControlInstructions(App& app, KeywordTable& table)
+{
+    MainWindow& w = app.mainWindow();
+    Plot& plot = app.plot();
+    ProgramState& st = app.state();
+
+    // Only the mark and the button: unlike the menu command, a full store is not reset.
+    table.add(QStringLiteral("PLOT"), [&w](Instruction& ins) {
+        const bool on = switchOn(ins.param);
+        w.setChecked(QStringLiteral("mnuPlotData"), on);
+        w.tbToolBar->setValue(QStringLiteral("Plot"), on ? 1 : 0);
+    });
+
+    table.add(QStringLiteral("RSET"), [&plot](Instruction&) { plot.ResetPlot(); });
+
+    // A size the store cannot take (below 0, beyond its index range, or more than the memory
+    // holds) is reported and leaves the store, the maximum and the options box as they were.
+    table.add(QStringLiteral("PNTS"), [&app, &plot](Instruction& ins) {
+        const double n = val(ins.param);
+        if (n < 0)
+            throw RunError(RunError::SubscriptOutOfRange);
+        if (n > kMaxStoreIndex)
+            throw RunError(RunError::Overflow);
+        AxisSettings& axis = plot.axis;
+        QLineEdit* box = app.options().txtMaxDataPoints;
+        const double before = axis.MaxDataPoints;
+        const QString shown = box->text();
+        axis.MaxDataPoints = n;
+        box->setText(ins.param);
+        try {
+            plot.ResetPlot();
+        } catch (const std::bad_alloc&) {
+            // The new store is built aside: the old one is still in place.
+            axis.MaxDataPoints = before;
+            box->setText(shown);
+            throw;
+        }
+    });
+
+    auto stopAtMax = [&w](bool on) {
+        w.setChecked(QStringLiteral("mnuResetStop"), on);
+        w.tbToolBar->setValue(QStringLiteral("Stop"), on ? 1 : 0);
+    };
+    table.add(QStringLiteral("MAXS"), [stopAtMax](Instruction&) { stopAtMax(true); });
+    table.add(QStringLiteral("MAXR"), [stopAtMax](Instruction&) { stopAtMax(false); });
+
+    table.add(QStringLiteral("MAXT"), [&w](Instruction&) {
+        w.setChecked(QStringLiteral("mnuMaxTimeReset"), true);
+        w.setChecked(QStringLiteral("mnuResetPntsMax"), false);
+        w.updateplotbar();
+        w.updatelogging();
+    });
+    table.add(QStringLiteral("MAXP"), [&w](Instruction&) {
+        w.mnuResetPntsMax_Click();
+        w.updatelogging();
+    });
+
+    table.add(QStringLiteral("SHFT"), [&app](Instruction& ins) { setShiftAtMax(app, switchOn(ins.param)); });
+
+    table.add(QStringLiteral("FLSH"), [&w](Instruction& ins) {
+        w.setChecked(QStringLiteral("mnuCircBuffer"), switchOn(ins.param));
+        w.updateplotbar();
+    });
+
+    // The flush drops a share of the stored points, held to 1 to 100 %: more than all of them
+    // means all of them, and a flush always drops something.
+    table.add(QStringLiteral("FAMT"), [&w, &plot](Instruction& ins) {
+        plot.flushPercent = std::clamp(amountOf(ins.param), 1.0, 100.0);
+        setAmountCaption(w, "mnuFlushAmount", "Flush Amount (", plot.flushPercent);
+    });
+    table.add(QStringLiteral("SAMT"), [&w, &st](Instruction& ins) {
+        st.maxShiftPercent = amountOf(ins.param);
+        setAmountCaption(w, "mnuShiftAamount", "Shift amount (", st.maxShiftPercent);
+    });
+    table.add(QStringLiteral("PAMT"), [&w, &plot](Instruction& ins) {
+        plot.shiftPercent = amountOf(ins.param);
+        setAmountCaption(w, "mnuShiftvar", "Shift amount (", plot.shiftPercent);
+    });
+
+    // No click pending: GETX and GETY send 255; the cursor read-outs are emptied.
+    table.add(QStringLiteral("CLXY"), [&app, &w, &st](Instruction&) {
+        st.lastClickX = 255;
+        st.lastClickY = 255;
+        w.setStatusPanelText(8, QString());
+        w.setStatusPanelText(9, QString());
+        app.sound().beep();
+    });
+
+    // A new plot whose time counts from the start given; the "!HISD" lines that follow carry
+    // their own times from there. The first history point lies at 0 (not a fraction later).
+    table.add(QStringLiteral("HISS"), [&app, &plot](Instruction& ins) {
+        const QDateTime start = historyStart(app, ins.param);
+        plot.ResetPlot();
+        TimeBase& time = plot.time;
+        time.plotStartStamp = start;
+        time.realTimeBase = start;
+        time.plotStartTimer = dateSerial(start);
+        time.historyMode = true;
+        time.lineStamp = time.stampText(app.clock().reading());
+        time.lineTime = 0;
+        plot.Grid(false);
+    });
+
+    table.add(QStringLiteral("REFR"), [&w](Instruction&) { w.redraw(); });
+    table.add(QStringLiteral("NEWP"), [&w](Instruction&) { w.newplot(); });
+}
+
+}  // namespace tw
