@@ -26,7 +26,6 @@ constexpr Entry kTable[] = {
     {RunError::TypeMismatch, 13, "Type mismatch"},
     {RunError::OutOfStackSpace, 28, "Out of stack space"},
     {RunError::OutOfStringSpace, 14, "Out of string space"},
-    {RunError::OutOfMemory, 7, "Out of memory"},
     {RunError::ObjectNotSet, 91, "Object variable not set"},
     {RunError::InvalidPropertyValue, 380, "Invalid property value"},
     {RunError::ObjectRequired, 424, "Object required"},

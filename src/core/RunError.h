@@ -24,7 +24,6 @@ public:
         TypeMismatch,
         OutOfStackSpace,
         OutOfStringSpace,
-        OutOfMemory,
         ObjectNotSet,
         InvalidPropertyValue,
         ObjectRequired,
