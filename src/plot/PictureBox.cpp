@@ -1,5 +1,9 @@
 #include "plot/PictureBox.h"
+
 #include "core/RunError.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include <optional>
 
@@ -222,7 +226,14 @@ qint64 PictureBox::point(double x, double y) const
 
 void PictureBox::markDirty(const QRectF& r)
 {
-    const QRect whole = r.toAlignedRect().adjusted(-1, -1, 1, 1) & rect();
+    // Clipped to the widget while still in floating point: a drawing far off the canvas (a
+    // coordinate such as 1e308) must not reach the integer rectangle, where it would overflow.
+    const QRectF area = QRectF(rect()).adjusted(-2, -2, 2, 2);
+    if (std::isnan(r.left()) || std::isnan(r.top()) || std::isnan(r.right()) || std::isnan(r.bottom()))
+        return;
+    const QRectF bounded(QPointF(std::clamp(r.left(), area.left(), area.right()), std::clamp(r.top(), area.top(), area.bottom())),
+                         QPointF(std::clamp(r.right(), area.left(), area.right()), std::clamp(r.bottom(), area.top(), area.bottom())));
+    const QRect whole = bounded.normalized().toAlignedRect().adjusted(-1, -1, 1, 1) & rect();
     if (whole.isEmpty())
         return;
     // One growing rectangle per paint, asked for again only when it grows: a segment inside
