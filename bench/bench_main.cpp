@@ -6,6 +6,8 @@
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 #include "files/PlotFiles.h"
+#include "files/Snapshots.h"
+#include "link/OptionsDialog.h"
 #include "interpreter/Interpreter.h"
 #include "macro/MacroEngine.h"
 #include "link/LinkOptions.h"
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -352,6 +355,35 @@ void benchPlotFile(int n)
         std::printf("plot_file_open_points_mismatch %d\n", b.app->plot().data.DatPointer);
 }
 
+// A snapshot of an 800 x 500 page 0 with grid and traces, from the capture to the written file,
+// at quality 80, into the documents folder under one name (each one replaces the last).
+void benchSnapshot(const char* name, qint64 budgetMs)
+{
+    PlottingApp b(100000);
+    // Three channels of traces across the page.
+    QString lines;
+    for (int i = 0; i < 2000; ++i)
+        lines += QStringLiteral("%1,%2,%3\r").arg(500 + 400 * std::sin(i / 50.0)).arg(i % 1000).arg((i * 7) % 1000);
+    b.app->plot().time.plotStartTimer = b.app->clock().timer() - 3000;
+    b.app->rawdatain().setText(lines);
+    drain(*b.app);
+    b.app->options().chkAppendDT->setChecked(false);
+    tw::Snapshots& snaps = b.app->snapshots();
+    QString snapname = QStringLiteral("bench");
+    snaps.snapshot(snapname);  // the first one makes the file and the converter
+    QElapsedTimer clock;
+    clock.start();
+    int n = 0;
+    while (clock.elapsed() < budgetMs) {
+        snapname = QStringLiteral("bench");
+        snaps.snapshot(snapname);
+        ++n;
+    }
+    if (b.app->mainWindow().statusText().endsWith(QLatin1String("Snapshot Error")))
+        std::printf("%s_failed\n", name);
+    report(name, clock.nsecsElapsed() / 1e6 / n, "ms");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -384,6 +416,8 @@ int main(int argc, char** argv)
         benchExpansion("expansion_lines_per_s", 1000);
     if (wanted("bare_parse_lines_per_s_3ch"))
         benchBareParse("bare_parse_lines_per_s_3ch", 3, 500);
+    if (wanted("snapshot_ms_800x500"))
+        benchSnapshot("snapshot_ms_800x500", 1000);
     if (wanted("plot_file"))
         benchPlotFile(1000000);
     std::fflush(stdout);

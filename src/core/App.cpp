@@ -10,6 +10,8 @@
 #include "link/Link.h"
 #include "platform/SecretStore.h"
 #include "platform/Sound.h"
+#include "platform/Programs.h"
+#include "objects/ObjectTable.h"
 #include "link/LinkOptions.h"
 #include "link/ReceivePump.h"
 #include "ui/Dialogs.h"
@@ -20,6 +22,8 @@
 #include "files/FileGuard.h"
 #include <QListWidget>
 #include "files/PlotFiles.h"
+#include "files/Printing.h"
+#include "files/Snapshots.h"
 #include "ui/LogWindow.h"
 #include "ui/Splash.h"
 
@@ -30,7 +34,7 @@
 namespace tw {
 
 App::App(const AppConfig& cfg)
-    : m_paths(cfg.paths), m_settings(cfg.settingsFolder), m_errors(*this), m_commandLine(cfg.commandLine),
+    : m_paths(cfg.paths), m_settings(cfg.settingsFolder, cfg.programFile), m_errors(*this), m_commandLine(cfg.commandLine),
       m_splashPauseMs(cfg.splashPauseMs), m_secrets(cfg.secrets)
 {
     m_log = std::make_unique<LogWindow>(*this);
@@ -51,6 +55,8 @@ App::App(const AppConfig& cfg)
         m_secrets = std::make_shared<KeychainSecretStore>();
     m_link = std::make_unique<Link>(*this, *m_secrets);
     m_sound = std::make_unique<Sound>();
+    m_programs = std::make_unique<Programs>();
+    m_objects = std::make_unique<ObjectTable>();
     m_interpreter = std::make_unique<Interpreter>(*this);
     m_macro->wire();
     m_interpreter->dataHooks.runDefaultRoutine = [this](const QString& call) { m_macro->runDefaultRoutine(call); };
@@ -78,18 +84,34 @@ App::App(const AppConfig& cfg)
     MacValueHooks& values = m_macro->values().hooks;
     values.grabText = [this] { return m_state.GrabText; };
     values.userField = [this](int n) { return m_state.UserFields.at(size_t(n)); };
+    values.objCurName = [this] { return m_objects->ObjCurName.toString(); };
+    m_snapshots = std::make_unique<Snapshots>(*this);
+    m_printing = std::make_unique<Printing>(*this);
+    values.lastSnapPath = [this] { return m_snapshots->LastSnapPath; };
+    values.lastSnapName = [this] { return m_snapshots->LastSnapName; };
+    // The automatic snapshot and print at the maximum.
+    plotHooks.snapshot = [this](const QString& name) {
+        QString snapname = name;
+        m_main->snapshot(snapname);
+    };
+    plotHooks.mnuFilePrint_Click = [this] { m_main->mnuFilePrint_Click(); };
+    m_main->wirePrintCommands();
 }
 
 App::~App()
 {
     // The logs close their file and take their hooks back while the parts they hooked exist.
     m_logs.reset();
+    m_printing.reset();
+    m_snapshots.reset();
     // The interpreter and the plot reach the link while they go; the link goes after them.
     m_plotFiles.reset();
     m_interpreter.reset();
     m_drawing.reset();
     m_plot.reset();
 }
+
+void App::setPrograms(std::unique_ptr<Programs> programs) { m_programs = std::move(programs); }
 
 ReceiveBuffer& App::rawdatain() { return m_link->rawdatain(); }
 DeviceComm& App::deviceComm() { return m_link->deviceComm(); }

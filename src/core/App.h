@@ -34,10 +34,15 @@ class Sound;
 class Logs;
 class MessagesWindow;
 class PlotFiles;
+class Programs;
+class ObjectTable;
+class Snapshots;
+class Printing;
 
 struct AppConfig {
     PathConfig paths;
     QString settingsFolder;  // empty: the user's configuration folder
+    QString programFile;     // empty: the running program file (its name keeps the configuration sets)
     QString commandLine;     // the program's command line as one text
     int splashPauseMs = 5000;  // how long the options load holds the splash (tests: 0)
     std::shared_ptr<SecretStore> secrets;  // empty: the system's secret store
@@ -93,6 +98,14 @@ public:
     MessagesWindow& messages() { return *m_messages; }
     // Plot files: the writer, the reader and the settings text.
     PlotFiles& plotFiles() { return *m_plotFiles; }
+    // Other programs: starting them, bringing one to the front, typing keys into it.
+    Programs& programs() { return *m_programs; }
+    void setPrograms(std::unique_ptr<Programs> programs);
+    // The object table (records 1 to ObjCount).
+    ObjectTable& objects() { return *m_objects; }
+    // Snapshots, clipboard copies and the window capture; the printer and its open job.
+    Snapshots& snapshots() { return *m_snapshots; }
+    Printing& printing() { return *m_printing; }
 
 private:
     Paths m_paths;
@@ -117,6 +130,10 @@ private:
     std::unique_ptr<MessagesWindow> m_messages;
     std::unique_ptr<Logs> m_logs;
     std::unique_ptr<PlotFiles> m_plotFiles;
+    std::unique_ptr<Programs> m_programs;
+    std::unique_ptr<ObjectTable> m_objects;
+    std::unique_ptr<Snapshots> m_snapshots;
+    std::unique_ptr<Printing> m_printing;
 };
 
 }  // namespace tw

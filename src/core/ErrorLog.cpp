@@ -1,5 +1,7 @@
 #include "core/ErrorLog.h"
 
+#include <exception>
+
 #include "core/App.h"
 #include "core/MainWindow.h"
 #include "core/RunError.h"
@@ -48,6 +50,19 @@ void ErrorLog::DebugTrace(const QString& text)
     const QString kept = m_pending;
     const QString t = longTime(m_app.clock().time());
     appendLine(traceLogPath(), t + QStringLiteral(" **") + text + QStringLiteral("\r\n") + kept);
+}
+
+ProcTrace::ProcTrace(App& app, const char* name)
+    : m_app(app), m_on(app.state().TraceOn), m_failures(std::uncaught_exceptions())
+{
+    if (m_on)
+        m_app.errors().DebugTrace(QStringLiteral("** frmMain.") + QLatin1String(name) + QStringLiteral("   "));
+}
+
+ProcTrace::~ProcTrace()
+{
+    if (m_on && std::uncaught_exceptions() == m_failures)
+        m_app.errors().DebugTrace(QStringLiteral("** Procedure Complete "));
 }
 
 void ErrorLog::WriteErrorLog(const QString& text)

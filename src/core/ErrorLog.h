@@ -41,6 +41,21 @@ private:
     std::vector<std::function<void()>> m_closers;
 };
 
+// With the trace switch on, a main-window procedure's entry ("** frmMain." & name) and its
+// normal end ("** Procedure Complete ") go to the trace log; a failure leaves no end line.
+class ProcTrace {
+public:
+    ProcTrace(App& app, const char* name);
+    ~ProcTrace();
+    ProcTrace(const ProcTrace&) = delete;
+    ProcTrace& operator=(const ProcTrace&) = delete;
+
+private:
+    App& m_app;
+    bool m_on;
+    int m_failures;
+};
+
 // Runs `body`; a std::exception (or any exception) escaping it becomes the pending error and
 // one error-log line with `procName`. Returns false when the body failed.
 bool trapped(App& app, const QString& procName, const std::function<void()>& body);

@@ -23,6 +23,7 @@ class QProgressBar;
 namespace tw {
 
 class App;
+class cDIBSection;
 class PictureBox;
 class StatusPanels;
 class Toolbar;
@@ -147,6 +148,18 @@ public:
     // "&Save Plot" and "&Open Plot" (menu and toolbar).
     void mnuFileSavePlot_Click();
     void mnuOpenPlot_Click();
+    // Snapshots, clipboard copies and printing (files/Snapshots, files/Printing).
+    // `snapshot` writes the JPEG snapshot named `snapname` and gives back the file's name.
+    void snapshot(QString& snapname);
+    void mnuClipboard_Click();
+    void mnuFilePrint_Click();
+    // The open print job: "Print now" sends it, "Delete print job" drops it.
+    void mnuPrintNow_Click();
+    void mnuKillPrint_Click();
+    // The shared picture converter of snapshots and object snapshots, made on first use.
+    cDIBSection& SnapDib();
+    // Wires the commands above that have their menu items and buttons (once the engines exist).
+    void wirePrintCommands();
 
     // --- Layout -----------------------------------------------------------------------------
     // The resize event: keeps the aspect ratio and arms the debounce timer.
@@ -165,6 +178,15 @@ public:
     void Form_QueryUnload(bool& cancel);
     // The unload: objects, port, pump, port choice, windows, placement, end of the program.
     void Form_Unload();
+
+    // --- Named configuration sets (SSET, GSET) -----------------------------------------------
+    // Saves every object's value, the add-in properties marked for keeping and eight plot
+    // settings under the program file's name, section `name`.
+    void saveConfig(QString& name);
+    // Queues the instructions that restore set `name`: the objects' lines in front of the
+    // receive buffer, the text objects' code and the plot settings' lines at its end. Failures
+    // are not trapped: they reach the caller.
+    void getCOnfig(QString& name);
 
     // --- Defaults ---------------------------------------------------------------------------
     void newplot();            // restore every default

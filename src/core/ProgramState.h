@@ -48,6 +48,9 @@ struct ProgramState {
     double lastClickY = 255;
     QString CurrentMacroFile;
     bool errorReported = false;
+    // The result of the last document opening (APPA) or the process id of the program last
+    // started (APPE); empty until then. APPS types into the program it names.
+    QVariant lastTaskId;
     double PlotPctWidth = 100;
     double PlotPctHeight = 100;
     bool playerOpen = false;

@@ -42,9 +42,11 @@ constexpr Entry kTable[] = {
     {RunError::InputPastEndOfFile, 62, "Input past end of file"},
     {RunError::PathNotFound, 76, "Path not found"},
     {RunError::OutOfMemory, 7, "Out of memory"},
+    {RunError::BadFileName, 52, "Bad file name or number"},
+    {RunError::JpegWriteFailed, 26001, "Failed to save to JPG"},
 };
 
-static_assert(std::size(kTable) == RunError::OutOfMemory + 1, "one table entry per kind");
+static_assert(std::size(kTable) == RunError::JpegWriteFailed + 1, "one table entry per kind");
 
 constexpr bool inOrder()
 {

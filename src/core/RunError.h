@@ -44,9 +44,18 @@ public:
         PathNotFound,
         // A store the memory cannot hold.
         OutOfMemory,
+        // A file name the file systems the program's files travel to refuse.
+        BadFileName,
+        // The JPEG writer's failures (the description names the step and its code).
+        JpegWriteFailed,
     };
 
     explicit RunError(Kind kind) : std::runtime_error(describe(kind)), m_kind(kind) {}
+    // A failure of a kind whose report carries its own description (the JPEG writer's).
+    RunError(Kind kind, const QString& description)
+        : std::runtime_error(description.toStdString()), m_kind(kind)
+    {
+    }
     Kind kind() const { return m_kind; }
     int number() const { return number(m_kind); }
 

@@ -1,13 +1,21 @@
 #include "core/SettingsStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
 namespace tw {
 
-SettingsStore::SettingsStore(const QString& folder) : m_folder(folder)
+SettingsStore::SettingsStore(const QString& folder, const QString& programFile) : m_folder(folder)
 {
+    // The program file's name without its extension: the same program under another file name
+    // keeps its named configuration sets apart.
+    const QString file = programFile.isEmpty() ? QCoreApplication::applicationFilePath() : programFile;
+    m_fileApp = QFileInfo(file).completeBaseName();
+    if (m_fileApp.isEmpty())
+        m_fileApp = QStringLiteral("tracewell");
     if (m_folder.isEmpty())
         m_folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                    QStringLiteral("/Tracewell");
@@ -29,8 +37,20 @@ QSettings& SettingsStore::file(const QString& app) const
     return *m_files.back().second;
 }
 
-QString SettingsStore::findGroup(QSettings& s, const QString& section) const
+namespace {
+// Section and key names are names, not paths: a "/" or "\" in one would otherwise open a
+// nested group that no later read finds.
+QString flat(const QString& name)
 {
+    if (!name.contains(u'/') && !name.contains(u'\\'))
+        return name;
+    return QString(name).replace(u'/', QLatin1String("%2F")).replace(u'\\', QLatin1String("%5C"));
+}
+}  // namespace
+
+QString SettingsStore::findGroup(QSettings& s, const QString& name) const
+{
+    const QString section = flat(name);
     const QStringList groups = s.childGroups();
     for (const QString& g : groups)
         if (g.compare(section, Qt::CaseInsensitive) == 0)
@@ -38,8 +58,9 @@ QString SettingsStore::findGroup(QSettings& s, const QString& section) const
     return {};
 }
 
-QString SettingsStore::findKey(QSettings& s, const QString& group, const QString& key) const
+QString SettingsStore::findKey(QSettings& s, const QString& group, const QString& name) const
 {
+    const QString key = flat(name);
     s.beginGroup(group);
     const QStringList ks = s.childKeys();
     s.endGroup();
@@ -79,10 +100,10 @@ void SettingsStore::write(const QString& app, const QString& section, const QStr
     QSettings& s = file(app);
     QString g = findGroup(s, section);
     if (g.isEmpty())
-        g = section;
+        g = flat(section);
     QString k = findKey(s, g, key);
     if (k.isEmpty())
-        k = key;
+        k = flat(key);
     s.setValue(g + u'/' + k, value);
 }
 
@@ -95,6 +116,8 @@ QStringList SettingsStore::keys(const QString& app, const QString& section) cons
     s.beginGroup(g);
     QStringList ks = s.childKeys();
     s.endGroup();
+    for (QString& k : ks)
+        k.replace(QLatin1String("%2F"), QLatin1String("/")).replace(QLatin1String("%5C"), QLatin1String("\\"));
     return ks;
 }
 

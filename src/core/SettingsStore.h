@@ -13,14 +13,15 @@ namespace tw {
 
 class SettingsStore {
 public:
-    // `folder` empty: the user's configuration folder for this program.
-    explicit SettingsStore(const QString& folder = {});
+    // `folder` empty: the user's configuration folder for this program. `programFile` empty:
+    // the running program file's name.
+    explicit SettingsStore(const QString& folder = {}, const QString& programFile = {});
     ~SettingsStore();
 
     // The two application names: the program's title (most settings) and the program file's
     // name without its extension (named configuration sets).
     static QString titleApp() { return QStringLiteral("Tracewell"); }
-    static QString fileApp() { return QStringLiteral("tracewell"); }
+    QString fileApp() const { return m_fileApp; }
 
     QString read(const QString& app, const QString& section, const QString& key,
                  const QString& def = {}) const;
@@ -47,6 +48,7 @@ private:
     QString findKey(QSettings& s, const QString& group, const QString& key) const;
 
     QString m_folder;
+    QString m_fileApp;
     mutable std::vector<std::pair<QString, std::unique_ptr<QSettings>>> m_files;
 };
 

@@ -381,6 +381,21 @@ std::optional<bool> toBool(QStringView s)
 
 QString boolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
 
+QString variantText(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+        return {};
+    case QMetaType::Bool:
+        return boolText(v.toBool());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return numText(v.toDouble());
+    default:
+        return v.toString();
+    }
+}
+
 bool switchOn(QStringView param)
 {
     return param.toString().toUpper().contains(QLatin1String("ON")) || val(param) == 1.0;

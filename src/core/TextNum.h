@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
+#include <QVariant>
 #include <optional>
 
 namespace tw {
@@ -50,6 +51,9 @@ std::optional<int> clng(double v);
 std::optional<bool> toBool(QStringView s);
 // The text form of a truth value as written to the settings store: "True" / "False".
 QString boolText(bool b);
+// The text of a variant value: a number in the general form, a truth value as boolText, a
+// text as it stands; empty for an empty value.
+QString variantText(const QVariant& v);
 
 // Switch argument of an instruction: on when the upper-cased text contains "ON" anywhere or
 // its numeric value is exactly 1.

@@ -57,6 +57,8 @@ Interpreter::Interpreter(App& app) : m_app(app), m_time(app.plot().time)
     registerDrawingInstructions(app, m_chain);
     registerFileInstructions(app, m_chain);
     registerPlotFileInstructions(app, m_chain);
+    registerProgramInstructions(app, m_chain);
+    registerPrintInstructions(app, m_chain);
     registerAppearanceInstructions(app, m_chain);
     registerRunControlInstructions(app, m_chain);
     app.plot().hooks.ProcessData = [this] { ProcessData(); };

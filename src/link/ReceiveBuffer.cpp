@@ -30,6 +30,23 @@ void ReceiveBuffer::clear()
 
 void ReceiveBuffer::append(const QString& t) { m_buf.append(t); }
 
+void ReceiveBuffer::appendLines(const QString& t)
+{
+    if (t.isEmpty())
+        return;
+    // The line end of the last complete line: its CR and the LFs right after it.
+    qsizetype at = m_pos + lastIndexOf(kCR) + 1;
+    if (at > m_pos)
+        while (at < m_buf.size() && m_buf.at(at) == kLF)
+            ++at;
+    m_buf.insert(at, t);
+    // What follows the inserted text moved: the clean stretches end where it starts, and the
+    // moved tail is looked at again.
+    m_joinB = std::min(m_joinB, at);
+    m_lfB = std::min(m_lfB, at);
+    normalize();
+}
+
 void ReceiveBuffer::prepend(const QString& t)
 {
     const qsizetype n = t.size();

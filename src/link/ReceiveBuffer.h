@@ -27,6 +27,9 @@ public:
     void clear();
     void append(const QString& t);   // device text
     void prepend(const QString& t);  // local instruction text
+    // Local lines for the end of the buffer: after its last complete line (its CR and any LFs
+    // after it), so that a device line still arriving stays whole at the end.
+    void appendLines(const QString& t);
 
     // Positions below are 0-based within the pending content.
     QChar at(qsizetype i) const { return m_buf.at(m_pos + i); }

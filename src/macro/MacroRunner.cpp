@@ -47,25 +47,6 @@ bool findRoutine(const QString& text, const QString& name, QString& routine)
     return true;
 }
 
-// With the trace switch on, a procedure's entry and its normal end go to the trace log.
-class ProcTrace {
-public:
-    ProcTrace(App& app, const char* name) : m_app(app), m_on(app.state().TraceOn)
-    {
-        if (m_on)
-            m_app.errors().DebugTrace(QStringLiteral("** frmMain.") + QLatin1String(name) + QStringLiteral("   "));
-    }
-    ~ProcTrace()
-    {
-        if (m_on && std::uncaught_exceptions() == 0)
-            m_app.errors().DebugTrace(QStringLiteral("** Procedure Complete "));
-    }
-
-private:
-    App& m_app;
-    bool m_on;
-};
-
 // Double clicks on the two plot pages.
 class DblClickFilter : public QObject {
 public:

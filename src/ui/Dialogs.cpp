@@ -89,13 +89,13 @@ QString Dialogs::getOpenFileName(const QString& startName, const QString& filter
     return fileDialog(false, startName, filter, suffix);
 }
 
-void Dialogs::openDocument(const QString& path)
+bool Dialogs::openDocument(const QString& path)
 {
     if (m_opener) {
         m_opener(path);
-        return;
+        return true;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 }  // namespace tw

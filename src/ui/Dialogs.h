@@ -50,9 +50,10 @@ public:
     QString getOpenFileName(const QString& startName, const QString& filter, const QString& suffix);
     void setFileChooser(FileChooser c) { m_chooser = std::move(c); }
 
-    // Opens a document with the program the system associates with it; tests install an opener.
+    // Opens a document with the program the system associates with it: false when the system
+    // could not hand it over. Tests install an opener (which always succeeds).
     using Opener = std::function<void(const QString& path)>;
-    void openDocument(const QString& path);
+    bool openDocument(const QString& path);
     void setOpener(Opener o) { m_opener = std::move(o); }
 
 private:

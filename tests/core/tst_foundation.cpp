@@ -113,7 +113,7 @@ private slots:
         st.set(QStringLiteral("Settings"), QStringLiteral("startupparams"), QStringLiteral("1,2"));
         QCOMPARE(st.get(QStringLiteral("Settings"), QStringLiteral("StartupParams")), QStringLiteral("1,2"));
         // The two application names are separate stores.
-        QVERIFY(!st.contains(SettingsStore::fileApp(), QStringLiteral("Settings"), QStringLiteral("RTS_On")));
+        QVERIFY(!st.contains(st.fileApp(), QStringLiteral("Settings"), QStringLiteral("RTS_On")));
         // Values survive a new store over the same folder.
         st.sync();
         SettingsStore again(t.settingsDir());

@@ -485,6 +485,26 @@ private slots:
             all.append(char(i));
         QCOMPARE(toBytes(fromBytes(all)), all);  // every device byte survives the round trip
     }
+
+    void variantText_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QVariant() << "";
+        QTest::newRow("whole number") << QVariant(5.0) << "5";
+        QTest::newRow("fraction") << QVariant(-0.25) << "-0.25";
+        QTest::newRow("large") << QVariant(1e16) << "1E+16";
+        QTest::newRow("true") << QVariant(true) << "True";
+        QTest::newRow("false") << QVariant(false) << "False";
+        QTest::newRow("text as it stands") << QVariant(QStringLiteral(" 1.50 ")) << " 1.50 ";
+        QTest::newRow("integer") << QVariant(qint64(42)) << "42";
+    }
+    void variantText()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, text);
+        QCOMPARE(tw::variantText(value), text);
+    }
 };
 
 QTEST_MAIN(TstTextNum)

@@ -52,7 +52,7 @@ private slots:
                 return t;
             };
             for (int step = 0; step < 200; ++step) {
-                const int op = int(rng->bounded(9));
+                const int op = int(rng->bounded(10));
                 QString opName;
                 switch (op) {
                 case 0:
@@ -109,6 +109,16 @@ private slots:
                     }
                     opName = "reset";
                     break;
+                case 9: {
+                    const QString t = randomText();
+                    buf.appendLines(t);
+                    qsizetype at = ref.lastIndexOf(u'\r') + 1;
+                    while (at > 0 && at < ref.size() && ref.at(at) == u'\n')
+                        ++at;
+                    ref.insert(at, t);
+                    opName = "appendLines";
+                    break;
+                }
                 }
                 if (buf.text() != ref)
                     QFAIL(qPrintable(QStringLiteral("round %1 step %2 after %3").arg(round).arg(step).arg(opName)));
@@ -218,6 +228,15 @@ private slots:
         QTest::newRow("QueueFront keeps (ER)") << "z\r" << false << "QueueFront" << "a(ER)b" << "a(ER)b\rz\r";
         QTest::newRow("QueueBack on empty") << "" << false << "QueueBack" << "t" << "\r\nt\r\n";
         QTest::newRow("QueueBack closes a partial line") << "5," << false << "QueueBack" << "t" << "5,\r\nt\r\n";
+        QTest::newRow("appendLines on empty") << "" << false << "appendLines" << "t\r\n" << "t\r\n";
+        QTest::newRow("appendLines after the last line") << "a\rb\r" << false << "appendLines" << "t\r\n" << "a\rb\rt\r\n";
+        QTest::newRow("appendLines before a partial line")
+            << "a\r10,2" << false << "appendLines" << "t\r\n" << "a\rt\r\n10,2";
+        QTest::newRow("appendLines before a lone partial line") << "10," << false << "appendLines" << "t\r\n" << "t\r\n10,";
+        QTest::newRow("appendLines after a line end with LFs")
+            << "a\r\n\nb" << false << "appendLines" << "t\r\n" << "a\r\n\nt\r\nb";
+        QTest::newRow("appendLines before a partial line starting with LF")
+            << "\nb" << false << "appendLines" << "t\r\n" << "t\r\n\nb";
     }
     void writers()
     {
@@ -235,6 +254,8 @@ private slots:
             Queue(t.app(), arg);
         else if (op == u"QueueFront")
             QueueFront(t.app(), arg);
+        else if (op == u"appendLines")
+            t->rawdatain().appendLines(arg);
         else
             QueueBack(t.app(), arg);
         QCOMPARE(t->rawdatain().text(), after);

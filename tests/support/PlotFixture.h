@@ -9,6 +9,7 @@
 #include "plot/Plot.h"
 #include "ui/Toolbar.h"
 
+#include <QTimer>
 #include <cstdlib>
 
 namespace tw::test {
@@ -19,6 +20,9 @@ struct PlotFixture : TestApp {
     PlotFixture()
     {
         setClockSeconds(kStart);
+        // The canvas geometry is the fixture's own: the layout's first resize tick would
+        // otherwise fire at a load-dependent moment inside a pass and change the page size.
+        app().mainWindow().tmrResize->stop();
         Plot& p = plot();
         p.PicData->resize(500, 250);
         p.PicData->setScale(0, 0, 10, 250);

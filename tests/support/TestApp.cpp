@@ -27,6 +27,7 @@ TestApp::TestApp(const std::function<void(TestApp&)>& prepare)
     cfg.paths.driveRoot = driveRoot();
     cfg.settingsFolder = settingsDir();
     cfg.commandLine = commandLine;
+    cfg.programFile = programFile;
     cfg.splashPauseMs = 0;  // the start-up's splash pause is not waited for in tests
     cfg.secrets = secrets;  // never the user's real secret store
     m_app = std::make_unique<App>(cfg);
@@ -35,6 +36,7 @@ TestApp::TestApp(const std::function<void(TestApp&)>& prepare)
         messageBoxes << text;
         return yesNoAnswer;
     });
+    m_app->dialogs().setOpener([this](const QString& path) { openedDocuments << path; });
     m_app->dialogs().setFileAnswerer([this](const QString& start) {
         fileDialogStarts << start;
         return openFileAnswer;

@@ -35,6 +35,10 @@ public:
 
     // The program's command line; set it in `prepare`.
     QString commandLine;
+    // The program file's name (its name keeps the configuration sets); set it in `prepare`.
+    QString programFile = QStringLiteral("tracewell");
+    // Documents handed to the system's opener; nothing is really opened in a test.
+    QStringList openedDocuments;
 
     // The entry's start-up road up to the end of the deferred start-up tick, without waiting
     // for the tick's second.

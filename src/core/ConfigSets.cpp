@@ -1,0 +1,126 @@
+// Named configuration sets: the values of the plot objects, the add-in properties marked for
+// keeping and eight plot settings, kept in the per-user store under the program file's name,
+// one section per set. Saving writes directly; restoring gives add-in properties back directly
+// and turns everything else into instruction lines, so that each value is restored exactly as
+// if its instruction had arrived.
+
+#include "core/App.h"
+#include "core/ErrorLog.h"
+#include "core/MainWindow.h"
+#include "core/TextNum.h"
+#include "link/OptionsDialog.h"
+#include "link/ReceiveQueue.h"
+#include "objects/ObjectTable.h"
+#include "platform/AddinControl.h"
+#include "plot/Plot.h"
+
+#include <QLineEdit>
+#include <limits>
+
+namespace tw {
+
+namespace {
+
+bool isAddin(const PlotObjRec& rec) { return rec.kind.contains(QLatin1String("POCX:")); }
+
+QString propertyKey(int index, const QString& property) { return QString::number(index) + u'_' + property; }
+
+// Each add-in property marked for keeping, with its number.
+template <class F>
+void forKeptProperties(AddinControl& addin, F&& each)
+{
+    const qint16 last = addin.getcontrolpropnumber();
+    for (qint16 k = 0; k <= last; ++k) {
+        const QString p = addin.GetControlPropname(k);
+        if (!p.isEmpty() && addin.GetControlSaveReg(k))
+            each(k, p);
+        if (k == std::numeric_limits<qint16>::max())
+            break;
+    }
+}
+
+}  // namespace
+
+void MainWindow::saveConfig(QString& name)
+{
+    ProcTrace trace(m_app, "saveConfig");
+    SettingsStore& store = m_app.settings();
+    const QString app = store.fileApp();
+    ObjectTable& objects = m_app.objects();
+    for (int i = 1; i <= objects.ObjCount; ++i) {
+        const PlotObjRec& rec = objects.record(i);
+        store.write(app, name, rec.name, variantText(rec.value));
+        if (isAddin(rec)) {
+            AddinControl& addin = addinOf(rec.control);
+            forKeptProperties(addin, [&](qint16 k, const QString& p) {
+                store.write(app, name, propertyKey(i, p), variantText(addin.GetControlPropByNum(k)));
+            });
+        }
+    }
+    const Plot& plot = m_app.plot();
+    store.write(app, name, QStringLiteral("AMAX"), numText(plot.scale.AnalogMax));
+    store.write(app, name, QStringLiteral("AMIN"), numText(plot.scale.AnalogMin));
+    store.write(app, name, QStringLiteral("TMIN"), m_app.options().txtTimeMin->text());
+    store.write(app, name, QStringLiteral("TMAX"), numText(plot.scale.TimeMax));
+    store.write(app, name, QStringLiteral("RTIM"), boolText(isChecked(QStringLiteral("mnuRealTime"))));
+    store.write(app, name, QStringLiteral("LOGY"), boolText(isChecked(QStringLiteral("mnuLogY"))));
+    store.write(app, name, QStringLiteral("XLBL"), plot.axis.XAxisLabel);
+    store.write(app, name, QStringLiteral("YLBL"), m_app.state().Aunits);
+}
+
+void MainWindow::getCOnfig(QString& name)
+{
+    ProcTrace trace(m_app, "getCOnfig");
+    SettingsStore& store = m_app.settings();
+    const QString app = store.fileApp();
+    auto stored = [&](const QString& key) { return store.read(app, name, key); };
+    ReceiveBuffer& buf = m_app.rawdatain();
+    ObjectTable& objects = m_app.objects();
+    for (int i = 1; i <= objects.ObjCount; ++i) {
+        const PlotObjRec& rec = objects.record(i);
+        const QString v = stored(rec.name);
+        if (!isAddin(rec) && v.isEmpty())
+            continue;
+        if (isAddin(rec)) {
+            AddinControl& addin = addinOf(rec.control);
+            forKeptProperties(addin, [&](qint16, const QString& p) {
+                QString s = stored(propertyKey(i, p));
+                if (!s.isEmpty()) {
+                    QString property = p;
+                    addin.setcontrolprop(property, s);
+                }
+            });
+        }
+        addRaw(m_app, QStringLiteral("!O ") + rec.name + u'=' + v);
+        if (rec.kind == QLatin1String("POBJ:OTEXT")) {
+            const QString me = QString(rec.name).remove(QLatin1String("POBJ:"));
+            objects.ObjCurName = me;
+            QString code = replaced(rec.code, u"(ER)", u"\r");
+            code.replace(QLatin1String("(ME)"), me, Qt::CaseInsensitive);
+            buf.appendLines(QStringLiteral("\r\n") + code + QStringLiteral("\r\n"));
+        }
+    }
+    QString lines;
+    auto line = [&](const char* keyword, const QString& value) {
+        if (!value.isEmpty())
+            lines += u'!' + QLatin1String(keyword) + u' ' + value + QStringLiteral("\r\n");
+    };
+    auto switchLine = [&](const char* keyword, const QString& value) {
+        line(keyword, value.isEmpty() ? value : value == QLatin1String("True") ? QStringLiteral("1") : QStringLiteral("0"));
+    };
+    const QString amax = stored(QStringLiteral("AMAX"));
+    const QString amin = stored(QStringLiteral("AMIN"));
+    const QString tmin = stored(QStringLiteral("TMIN"));
+    const QString tmax = stored(QStringLiteral("TMAX"));
+    line("AMAX", amax);
+    line("AMIN", amin);
+    line("TMAX", tmax);
+    line("TMIN", tmin);
+    switchLine("RTIM", stored(QStringLiteral("RTIM")));
+    switchLine("LOGY", stored(QStringLiteral("LOGY")));
+    line("XLBL", stored(QStringLiteral("XLBL")));
+    line("YLBL", stored(QStringLiteral("YLBL")));
+    buf.appendLines(lines);
+}
+
+}  // namespace tw

@@ -1,0 +1,150 @@
+#include "files/JpegWriter.h"
+
+#include "core/RunError.h"
+#include "files/DibSection.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QTemporaryFile>
+#include <filesystem>
+#include <system_error>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace tw {
+
+namespace {
+
+[[noreturn]] void fail(const char* step, int code)
+{
+    throw RunError(RunError::JpegWriteFailed, QLatin1String(step) + QString::number(code));
+}
+
+// The encoder's result: 0 and the file's bytes, or its failure code.
+int encode(const cDIBSection& dib, int quality, QByteArray& out)
+{
+    const uchar* bits = dib.DIBSectionBitsPtr();
+    const int w = dib.Width(), h = dib.Height();
+    if (!bits || w <= 0 || h <= 0)
+        return int(QImageWriter::InvalidImageError);
+    // The rows upright and red-green-blue, the one form the encoder takes without converting
+    // row by row. The picture and the output keep their memory from one snapshot to the next
+    // (GUI thread only): fresh megabytes for every snapshot cost more than the encoding.
+    static QImage picture;
+    if (picture.size() != QSize(w, h))
+        picture = QImage(w, h, QImage::Format_RGB888);
+    if (picture.isNull())
+        return int(QImageWriter::InvalidImageError);
+    const qsizetype stride = dib.BytesPerScanLine();
+    for (int y = 0; y < h; ++y) {
+        const uchar* in = bits + qsizetype(h - 1 - y) * stride;
+        uchar* o = picture.scanLine(y);
+        for (int x = 0; x < w; ++x, in += 3, o += 3) {
+            o[0] = in[2];
+            o[1] = in[1];
+            o[2] = in[0];
+        }
+    }
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    if (writer.write(picture))
+        return 0;
+    const int code = int(writer.error());
+    return code != 0 ? code : -1;
+}
+
+// Puts `bytes` in place of `fileName` in one step: a temporary file beside it, renamed over
+// it. Until the rename the old file stays whole; a failed write leaves no temporary behind.
+void replaceFile(const QString& fileName, const QByteArray& bytes, QFileDevice::Permissions perms)
+{
+    const QFileInfo target(fileName);
+    if (!QFileInfo(target.absolutePath()).isDir())
+        throw RunError(RunError::PathNotFound);
+    QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!tmp.open() || tmp.write(bytes) != bytes.size() || !tmp.flush())
+        throw RunError(RunError::PermissionDenied);
+    tmp.setPermissions(perms);
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(tmp.fileName()).toStdString(),
+                            QFile::encodeName(target.absoluteFilePath()).toStdString(), ec);
+    if (ec)
+        throw RunError(RunError::PermissionDenied);
+    tmp.setAutoRemove(false);
+}
+
+// What a new file's permissions are: read and write for all, less the process's mask.
+QFileDevice::Permissions newFilePermissions()
+{
+    int mode = 0666;
+#ifdef Q_OS_UNIX
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode &= ~int(mask);
+#endif
+    QFileDevice::Permissions p;
+    const std::pair<int, QFileDevice::Permissions> bits[] = {
+        {0400, QFileDevice::ReadOwner | QFileDevice::ReadUser}, {0200, QFileDevice::WriteOwner | QFileDevice::WriteUser},
+        {0040, QFileDevice::ReadGroup}, {0020, QFileDevice::WriteGroup},
+        {0004, QFileDevice::ReadOther}, {0002, QFileDevice::WriteOther}};
+    for (const auto& [bit, perm] : bits)
+        if (mode & bit)
+            p |= perm;
+    return p;
+}
+
+bool refusedName(const QString& fileName)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    for (QChar c : name)
+        if (c == u'"' || c == u'<' || c == u'>' || c == u'|' || c.unicode() < 32)
+            return true;
+    return name.isEmpty();
+}
+
+}  // namespace
+
+bool SaveJPG(const cDIBSection& dib, const QString& fileName, int quality)
+{
+    static const bool encoderPresent = QImageWriter::supportedImageFormats().contains("jpeg");
+    if (!encoderPresent)
+        fail("Failed to initialise the IJL library: ", int(QImageWriter::UnsupportedFormatError));
+    if (refusedName(fileName))
+        throw RunError(RunError::BadFileName);
+
+    const QFileInfo old(fileName);
+    const bool existed = old.exists();
+    QFileDevice::Permissions perms;
+    QDateTime accessed, modified;
+    if (existed) {
+        // A read-only file stays, also for a user whom the system would let write it.
+        if (old.isDir() || !old.isWritable() || !(old.permissions() & QFileDevice::WriteOwner))
+            throw RunError(RunError::PermissionDenied);
+        perms = old.permissions();
+        accessed = old.lastRead();
+        modified = old.lastModified();
+    }
+
+    static QByteArray bytes;
+    if (const int code = encode(dib, quality, bytes))
+        fail("Failed to save to JPG ", code);
+
+    replaceFile(fileName, bytes, existed ? perms : newFilePermissions());
+
+    if (existed) {
+        QFile f(fileName);
+        if (f.open(QIODevice::ReadOnly)) {
+            f.setFileTime(accessed, QFileDevice::FileAccessTime);
+            f.setFileTime(modified, QFileDevice::FileModificationTime);
+        }
+    }
+    return true;
+}
+
+}  // namespace tw

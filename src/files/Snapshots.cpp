@@ -1,0 +1,161 @@
+#include "files/Snapshots.h"
+
+#include "core/App.h"
+#include "core/MainWindow.h"
+#include "core/RunError.h"
+#include "core/TextNum.h"
+#include "files/JpegWriter.h"
+#include "link/OptionsDialog.h"
+#include "plot/Plot.h"
+#include "ui/LogWindow.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPixmap>
+#include <QScreen>
+
+namespace tw {
+
+namespace {
+const QString kErrContext = QStringLiteral("Snapshot error occured");
+
+// The quality box converted as a 32-bit integer: a text that is no number fails.
+int qualityOf(const QString& text)
+{
+    const std::optional<double> v = toNumber(text);
+    if (!v)
+        throw RunError(RunError::TypeMismatch);
+    const std::optional<int> q = clng(*v);
+    if (!q)
+        throw RunError(RunError::Overflow);
+    return *q;
+}
+
+// The name after the path's last separator (the whole path when it has none).
+QString fileNamePart(const QString& path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
+    return path.mid(cut + 1);
+}
+}  // namespace
+
+Snapshots::Snapshots(App& app) : m_app(app) {}
+
+Snapshots::~Snapshots() = default;
+
+cDIBSection& Snapshots::SnapDib()
+{
+    if (!m_snapDib)
+        m_snapDib = std::make_unique<cDIBSection>();
+    return *m_snapDib;
+}
+
+const QImage& Snapshots::windowCapture()
+{
+    MainWindow& w = m_app.mainWindow();
+    const QRect r = w.frameGeometry();
+    if (r.width() > 32767 || r.height() > 32767)
+        throw RunError(RunError::Overflow);
+    pictest = QImage();
+    // The screen's pixels where the window lies; an off-screen platform has none to read.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen") && w.isVisible()) {
+        if (QScreen* screen = w.screen())
+            pictest = screen->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
+    }
+    if (pictest.isNull())
+        pictest = w.grab().toImage();
+    if (pictest.isNull())
+        throw RunError(RunError::InvalidPicture);
+    return pictest;
+}
+
+void Snapshots::reportFailure()
+{
+    m_app.logWindow().addLog(currentFailureText());
+    m_app.mainWindow().statusReport(QStringLiteral("Snapshot Error"), false);
+}
+
+void Snapshots::snapshot(QString& snapname)
+{
+    snapname = trim(snapname);
+    m_app.state().ErrContext = kErrContext;
+    MainWindow& mw = m_app.mainWindow();
+    OptionsDialog& opt = m_app.options();
+    const ProgramState& st = m_app.state();
+    const Paths& paths = m_app.paths();
+    try {
+        const bool wholeWindow = mw.isChecked(QStringLiteral("mnuForm"));
+        QString suffix = QStringLiteral(".jpg");
+        if (OptionsDialog::value(opt.chkAppendDT) == 1) {
+            const QDateTime now = m_app.clock().now();
+            suffix = formatDateTime(now, u"mm-dd") + QStringLiteral("_at_") + formatDateTime(now, u"hh-mm-ss") + suffix;
+            if (wholeWindow)
+                suffix.prepend(u'_');
+        }
+        QString path;
+        if (wholeWindow) {
+            LastSnapName = trim(snapname + suffix).remove(u'"');
+            windowCapture();
+            SnapDib().CreateFromPicture(pictest);
+            path = (snapname.contains(u':') ? QString() : st.DocPath) + snapname + suffix;
+            LastSnapPath = trim(path).remove(u'"');
+            path = LastSnapPath;
+        } else {
+            LastSnapName = trim(snapname + suffix);
+            Plot& plot = m_app.plot();
+            QString folder;
+            if (mw.isChecked(QStringLiteral("mnuView0"))) {
+                pictest = plot.PicData->image();
+                folder = st.DocPath;
+            } else {
+                pictest = plot.PicData2->image();
+                folder = paths.programDir() + QStringLiteral("Data\\");
+            }
+            SnapDib().CreateFromPicture(pictest);
+            path = (snapname.contains(u':') ? QString() : folder) + snapname + suffix;
+            LastSnapPath = path;
+        }
+        SaveJPG(SnapDib(), paths.toNative(path), qualityOf(opt.txtJPEGQ->text()));
+        SnapDib().ClearUp();
+        mw.statusReport(QStringLiteral("Snapshot Taken"), false);
+        snapname = fileNamePart(path);
+        if (wholeWindow)
+            QCoreApplication::processEvents();
+    } catch (...) {
+        reportFailure();
+    }
+}
+
+void Snapshots::mnuClipboard_Click()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    QCoreApplication::processEvents();
+    MainWindow& mw = m_app.mainWindow();
+    try {
+        QString done;
+        if (mw.isChecked(QStringLiteral("mnuForm"))) {
+            m_app.state().ErrContext = kErrContext;
+            clipboard->setImage(windowCapture());
+            done = QStringLiteral("Form image placed on clipboard");
+        } else {
+            const QImage page = m_app.plot().PicData->image();
+            if (page.isNull())
+                throw RunError(RunError::InvalidPicture);
+            clipboard->setImage(page);
+            done = QStringLiteral("Plot image placed on clipboard");
+        }
+        const QMimeData* held = clipboard->mimeData();
+        if (!held || !held->hasImage())
+            throw RunError(RunError::PathFileAccessError);  // the clipboard took nothing
+        mw.statusReport(done, false);
+    } catch (...) {
+        reportFailure();
+    }
+}
+
+}  // namespace tw

@@ -1,0 +1,53 @@
+#pragma once
+// Snapshots: JPEG pictures of the visible plot page, or of the whole main window while "Save/
+// Print/snap entire form" is checked, and clipboard copies of the same pictures. The window
+// capture made here also serves printing.
+
+#include "files/DibSection.h"
+
+#include <QImage>
+#include <QString>
+#include <memory>
+
+namespace tw {
+
+class App;
+
+class Snapshots {
+public:
+    explicit Snapshots(App& app);
+    ~Snapshots();
+
+    // Writes the snapshot named `snapname` (trimmed first; a bare or relative name, or a path
+    // with a drive; no ".jpg"). On success `snapname` becomes the written file's name without
+    // its folder; on failure it stays trimmed, the failure's description goes to the log list
+    // and status panel 2 shows "Snapshot Error". Never throws.
+    void snapshot(QString& snapname);
+
+    // The capture of the main window as it appears on the screen (what covers it included),
+    // into the capture surface `pictest`; the widget's own rendering where the screen cannot be
+    // read. Throws when no picture results or the size leaves the 16-bit range.
+    const QImage& windowCapture();
+
+    // "Snapshop to Clipboard": page 0's image, or the window capture while mnuForm is checked.
+    // A failure reports as a failed snapshot does. Never throws.
+    void mnuClipboard_Click();
+
+    // The shared picture converter, made on first use (the object snapshot uses it too).
+    cDIBSection& SnapDib();
+
+    // Full path and file name of the last snapshot (the macro values "SNAP" and "SNAPNAME"),
+    // set before the file is written.
+    QString LastSnapPath;
+    QString LastSnapName;
+    // The capture surface: the picture being converted.
+    QImage pictest;
+
+private:
+    void reportFailure();
+
+    App& m_app;
+    std::unique_ptr<cDIBSection> m_snapDib;
+};
+
+}  // namespace tw

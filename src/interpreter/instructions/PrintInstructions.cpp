@@ -1,0 +1,60 @@
+// The print and snapshot family of the "!" instructions: SNAP JPGQ APRN PRNT PSIZ MPRN DPRN,
+// and WAVS / PSND, the two names of the switch that lets drawing lines play sound files.
+
+#include "core/App.h"
+#include "core/MainWindow.h"
+#include "core/TextNum.h"
+#include "files/FileGuard.h"
+#include "interpreter/KeywordTable.h"
+#include "interpreter/instructions/Families.h"
+#include "link/OptionsDialog.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLineEdit>
+
+namespace tw {
+
+namespace {
+void markSwitch(App& app, KeywordTable& table, const char* keyword, const char* item)
+{
+    table.add(QLatin1String(keyword), [&app, item](Instruction& ins) {
+        app.mainWindow().setChecked(QLatin1String(item), switchOn(ins.param));
+    });
+}
+}  // namespace
+
+void registerPrintInstructions(App& app, KeywordTable& table)
+{
+    // SNAP [name]: the name, else the plot title, else "Untitled"; the file-access guard is
+    // asked before anything is written, as for a saved plot.
+    table.add(QStringLiteral("SNAP"), [&app](Instruction& ins) {
+        QString name = trim(ins.param);
+        if (name.isEmpty())
+            name = trim(app.state().PlotTitle);
+        if (name.isEmpty())
+            name = QStringLiteral("Untitled");
+        if (!CheckKill(app, name))
+            return;
+        app.mainWindow().snapshot(name);
+        QCoreApplication::processEvents();
+    });
+    table.add(QStringLiteral("JPGQ"), [&app](Instruction& ins) { app.options().txtJPEGQ->setText(trim(ins.param)); });
+    table.add(QStringLiteral("APRN"), [&app](Instruction& ins) {
+        app.mainWindow().setChecked(QStringLiteral("mnuAutoPrint"), switchOn(ins.param));
+        app.mainWindow().updatelogging();
+    });
+    table.add(QStringLiteral("PRNT"), [&app](Instruction&) { app.mainWindow().mnuFilePrint_Click(); });
+    table.add(QStringLiteral("PSIZ"), [&app](Instruction& ins) {
+        const double size = val(ins.param);
+        app.state().printSizePercent = size;
+        app.mainWindow().menuItem(QStringLiteral("mnuSize"))->setText(QStringLiteral("Plot Size (") + numText(size)
+                                                                       + QStringLiteral("%)"));
+    });
+    markSwitch(app, table, "MPRN", "mnuMultiPrint");
+    table.add(QStringLiteral("DPRN"), [&app](Instruction&) { app.mainWindow().mnuKillPrint_Click(); });
+    markSwitch(app, table, "WAVS", "mnuPlayWav");
+    markSwitch(app, table, "PSND", "mnuPlayWav");
+}
+
+}  // namespace tw

@@ -1,0 +1,470 @@
+// Snapshots: the 24-bit picture buffer, the JPEG writer (what it writes, what it keeps of a
+// replaced file, what a failure leaves), the snapshot's names and folders, and the clipboard
+// copies.
+
+#include "TestApp.h"
+#include "core/MainWindow.h"
+#include "core/RunError.h"
+#include "files/DibSection.h"
+#include "files/JpegWriter.h"
+#include "files/Snapshots.h"
+#include "link/OptionsDialog.h"
+#include "macro/MacValues.h"
+#include "macro/MacroEngine.h"
+#include "plot/Plot.h"
+#include "ui/LogWindow.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QtTest>
+
+using namespace tw;
+using tw::test::TestApp;
+
+namespace {
+
+// A picture whose rows each have their own colour: row y is (10 y, 100, 200 - 10 y).
+QImage rowPicture(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgb(10 * y, 100 + x, 200 - 10 * y));
+    return img;
+}
+
+// Four large blocks of clear colours, so that a decoded JPEG keeps them at their centres.
+QImage blocks(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.fillRect(0, 0, w / 2, h / 2, Qt::red);
+    p.fillRect(w / 2, 0, w - w / 2, h / 2, Qt::green);
+    p.fillRect(0, h / 2, w / 2, h - h / 2, Qt::blue);
+    p.fillRect(w / 2, h / 2, w - w / 2, h - h / 2, Qt::white);
+    return img;
+}
+
+bool near(QRgb a, QRgb b, int tol = 40)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tol && std::abs(qGreen(a) - qGreen(b)) <= tol
+        && std::abs(qBlue(a) - qBlue(b)) <= tol;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct Fixture : TestApp {
+    Fixture()
+    {
+        app().start();
+        setClock(QDateTime(QDate(2026, 12, 11), QTime(2, 15, 37)));
+        // Page 0 shows four blocks; page 1 is plain yellow.
+        plot().PicData->setPicture(blocks(plot().PicData->width(), plot().PicData->height()));
+        plot().PicData->cls();
+        QImage yellow(plot().PicData2->width(), plot().PicData2->height(), QImage::Format_RGB32);
+        yellow.fill(Qt::yellow);
+        plot().PicData2->setPicture(yellow);
+        plot().PicData2->cls();
+    }
+    Plot& plot() { return app().plot(); }
+    Snapshots& snaps() { return app().snapshots(); }
+    OptionsDialog& opt() { return app().options(); }
+    QString docPath() { return app().state().DocPath; }
+    void appendDateTime(bool on) { OptionsDialog::setValue(opt().chkAppendDT, on ? 1 : 0); }
+};
+
+}  // namespace
+
+class TstSnapshots : public QObject {
+    Q_OBJECT
+private slots:
+    // --- The picture buffer.
+
+    void strideRoundsRowsToFourBytes_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("stride");
+        QTest::newRow("1") << 1 << 4;
+        QTest::newRow("2") << 2 << 8;
+        QTest::newRow("4") << 4 << 12;
+        QTest::newRow("5") << 5 << 16;
+        QTest::newRow("10") << 10 << 32;
+        QTest::newRow("800") << 800 << 2400;
+    }
+    void strideRoundsRowsToFourBytes()
+    {
+        QFETCH(int, width);
+        QFETCH(int, stride);
+        cDIBSection dib;
+        QVERIFY(dib.Create(width, 2));
+        QCOMPARE(dib.BytesPerScanLine(), stride);
+        QCOMPARE(dib.bmpInfo().biSizeImage, 2 * stride);
+    }
+
+    void rowsLieBottomUpInBlueGreenRed()
+    {
+        cDIBSection dib;
+        dib.CreateFromPicture(rowPicture(10, 3));
+        QCOMPARE(dib.Width(), 10);
+        QCOMPARE(dib.Height(), 3);
+        QCOMPARE(dib.BytesPerScanLine(), 32);
+        QCOMPARE(dib.bmpInfo().biSizeImage, 96);
+        QCOMPARE(dib.bmpInfo().biSize, 40);
+        QCOMPARE(dib.bmpInfo().biBitCount, qint16(24));
+        const uchar* b = dib.DIBSectionBitsPtr();
+        QVERIFY(b);
+        // The first row in memory is the bottom row (y = 2): red 20, blue 180.
+        QCOMPARE(int(b[0]), 180);
+        QCOMPARE(int(b[1]), 100);
+        QCOMPARE(int(b[2]), 20);
+        // Its last pixel (x = 9) and then the two padding bytes.
+        QCOMPARE(int(b[27 + 1]), 109);
+        QCOMPARE(int(b[30]), 0);
+        QCOMPARE(int(b[31]), 0);
+        // The last row in memory is the top row (y = 0): red 0, blue 200.
+        QCOMPARE(int(b[64]), 200);
+        QCOMPARE(int(b[66]), 0);
+    }
+
+    void clearUpAndCreateKeepOneSection()
+    {
+        const int before = cDIBSection::liveSections();
+        cDIBSection dib;
+        dib.ClearUp();
+        dib.ClearUp();
+        QVERIFY(dib.isEmpty());
+        QVERIFY(!dib.DIBSectionBitsPtr());
+        QCOMPARE(cDIBSection::liveSections(), before);
+        QVERIFY(dib.Create(4, 4));
+        QVERIFY(dib.Create(6, 2));
+        QCOMPARE(cDIBSection::liveSections(), before + 1);
+        dib.ClearUp();
+        QCOMPARE(cDIBSection::liveSections(), before);
+        // The description keeps the last size.
+        QCOMPARE(dib.Width(), 6);
+        QCOMPARE(dib.Height(), 2);
+        {
+            cDIBSection other;
+            QVERIFY(other.Create(3, 3));
+            QCOMPARE(cDIBSection::liveSections(), before + 1);
+        }
+        QCOMPARE(cDIBSection::liveSections(), before);
+    }
+
+    void blockTransferTakesTheSourceRectangle()
+    {
+        const QImage src = rowPicture(6, 4);
+        cDIBSection dib;
+        QVERIFY(dib.Create(3, 2));
+        // From (2, 1): the section's top row is source row 1, its bottom row source row 2.
+        dib.LoadPictureBlt(src, 2, 1, -1, -1);
+        const uchar* b = dib.DIBSectionBitsPtr();
+        QCOMPARE(int(b[2]), 20);   // bottom row: source y 2
+        QCOMPARE(int(b[1]), 102);  // source x 2
+        QCOMPARE(int(b[12 + 2]), 10);  // top row (stride 12): source y 1
+        QCOMPARE(int(b[12 + 3 * 2 + 1]), 104);  // its third pixel: source x 4
+    }
+
+    void nullPictureLeavesTheSectionEmpty()
+    {
+        cDIBSection dib;
+        dib.CreateFromPicture(QImage());
+        QVERIFY(dib.isEmpty());
+    }
+
+    void widthBeyondTheIntegerRangeOverflows()
+    {
+        cDIBSection dib;
+        try {
+            dib.Create(800'000'000, 1);
+            QFAIL("no overflow");
+        } catch (const RunError& e) {
+            QCOMPARE(e.kind(), RunError::Overflow);
+        }
+        QVERIFY(dib.isEmpty());
+    }
+
+    // --- The JPEG writer.
+
+    void jpegDecodesToThePicture()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("p.jpg"));
+        cDIBSection dib;
+        dib.CreateFromPicture(blocks(81, 41));
+        QVERIFY(SaveJPG(dib, path, 90));
+        const QImage back(path, "JPEG");
+        QCOMPARE(back.size(), QSize(81, 41));
+        QVERIFY(near(back.pixel(10, 5), qRgb(255, 0, 0)));
+        QVERIFY(near(back.pixel(70, 5), qRgb(0, 255, 0)));
+        QVERIFY(near(back.pixel(10, 35), qRgb(0, 0, 255)));
+        QVERIFY(near(back.pixel(70, 35), qRgb(255, 255, 255)));
+    }
+
+    void lowerQualityIsSmaller()
+    {
+        QTemporaryDir dir;
+        QImage noisy(200, 120, QImage::Format_RGB32);
+        for (int y = 0; y < noisy.height(); ++y)
+            for (int x = 0; x < noisy.width(); ++x)
+                noisy.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x + 3 * y) % 256));
+        cDIBSection dib;
+        dib.CreateFromPicture(noisy);
+        QVERIFY(SaveJPG(dib, dir.filePath(QStringLiteral("q10.jpg")), 10));
+        QVERIFY(SaveJPG(dib, dir.filePath(QStringLiteral("q95.jpg")), 95));
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("q10.jpg"))).size()
+                < QFileInfo(dir.filePath(QStringLiteral("q95.jpg"))).size());
+    }
+
+    void replacedFileKeepsItsDatesAndPermissions()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ASave.jpg"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old");
+            f.flush();
+            const QDateTime first(QDate(2020, 2, 3), QTime(4, 5, 6));
+            QVERIFY(f.setFileTime(first, QFileDevice::FileModificationTime));
+            QVERIFY(f.setFileTime(first.addDays(1), QFileDevice::FileAccessTime));
+        }
+        const auto perms = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+        QVERIFY(QFile::setPermissions(path, perms));
+        cDIBSection dib;
+        dib.CreateFromPicture(blocks(16, 16));
+        QVERIFY(SaveJPG(dib, path, 80));
+        const QFileInfo info(path);
+        QCOMPARE(info.lastModified(), QDateTime(QDate(2020, 2, 3), QTime(4, 5, 6)));
+        QCOMPARE(info.lastRead(), QDateTime(QDate(2020, 2, 4), QTime(4, 5, 6)));
+        // Owner, group and others (the bits of the current user mirror the owner's).
+        QCOMPARE(info.permissions() & ~QFileDevice::Permissions(0x0F00), perms);
+        QCOMPARE(QImage(path, "JPEG").size(), QSize(16, 16));
+        // A new file gets the current time.
+        const QString fresh = dir.filePath(QStringLiteral("new.jpg"));
+        QVERIFY(SaveJPG(dib, fresh, 80));
+        QVERIFY(QFileInfo(fresh).lastModified().secsTo(QDateTime::currentDateTime()) < 60);
+    }
+
+    // What a failure leaves: the old file byte for byte, and the writer's error.
+    void failureLeavesTheOldFileWhole_data()
+    {
+        QTest::addColumn<bool>("emptyPicture");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("encoder fails") << true << false << 26001 << QStringLiteral("Failed to save to JPG 3");
+        QTest::newRow("read-only file") << false << true << 70 << QStringLiteral("Permission denied");
+    }
+    void failureLeavesTheOldFileWhole()
+    {
+        QFETCH(bool, emptyPicture);
+        QFETCH(bool, readOnly);
+        QFETCH(int, number);
+        QFETCH(QString, description);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("keep.jpg"));
+        const QByteArray old("\xff\xd8 the first version", 22);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        if (readOnly)
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        cDIBSection dib;
+        if (!emptyPicture)
+            dib.CreateFromPicture(blocks(8, 8));
+        try {
+            SaveJPG(dib, path, 80);
+            QFAIL("no failure");
+        } catch (const RunError& e) {
+            QCOMPARE(e.number(), number);
+            QCOMPARE(QString::fromUtf8(e.what()), description);
+        }
+        QCOMPARE(readAll(path), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("keep.jpg")});
+    }
+
+    void nameWithAQuoteIsRefused()
+    {
+        QTemporaryDir dir;
+        cDIBSection dib;
+        dib.CreateFromPicture(blocks(8, 8));
+        try {
+            SaveJPG(dib, dir.filePath(QStringLiteral("a\"b.jpg")), 80);
+            QFAIL("no failure");
+        } catch (const RunError& e) {
+            QCOMPARE(e.kind(), RunError::BadFileName);
+        }
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    }
+
+    // --- Snapshots.
+
+    void snapshotNamesAndFolders_data()
+    {
+        QTest::addColumn<bool>("wholeWindow");
+        QTest::addColumn<bool>("page0");
+        QTest::addColumn<bool>("suffix");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("folder");  // "docs" or "data"
+        QTest::addColumn<QString>("file");
+        QTest::newRow("page 0, suffix") << false << true << true << u"ASave"_qs << u"docs"_qs
+                                        << u"ASave12-11_at_02-15-37.jpg"_qs;
+        QTest::newRow("window, suffix") << true << true << true << u"ASave"_qs << u"docs"_qs
+                                        << u"ASave_12-11_at_02-15-37.jpg"_qs;
+        QTest::newRow("page 1, suffix") << false << false << true << u"ASave"_qs << u"data"_qs
+                                        << u"ASave12-11_at_02-15-37.jpg"_qs;
+        QTest::newRow("page 0, no suffix, blanks") << false << true << false << u"  run 2  "_qs << u"docs"_qs
+                                                   << u"run 2.jpg"_qs;
+        QTest::newRow("window, quote dropped") << true << true << false << u"sn\"ap"_qs << u"docs"_qs
+                                               << u"snap.jpg"_qs;
+    }
+    void snapshotNamesAndFolders()
+    {
+        QFETCH(bool, wholeWindow);
+        QFETCH(bool, page0);
+        QFETCH(bool, suffix);
+        QFETCH(QString, name);
+        QFETCH(QString, folder);
+        QFETCH(QString, file);
+        Fixture t;
+        t.check(u"mnuForm"_qs, wholeWindow);
+        t.check(u"mnuView0"_qs, page0);
+        t.appendDateTime(suffix);
+        QString snapname = name;
+        t.app().mainWindow().snapshot(snapname);
+        QCOMPARE(t.status(), u"02:15:37:Snapshot Taken"_qs);
+        QCOMPARE(snapname, file);
+        QCOMPARE(t.snaps().LastSnapName, file);
+        const QString dirPath = folder == u"docs"_qs ? t.docPath() : t.programDir() + u"Data/"_qs;
+        const QString written = dirPath + file;
+        QVERIFY2(QFileInfo::exists(written), qPrintable(written));
+        QVERIFY(t.snaps().LastSnapPath.endsWith(file));
+        const QImage back(written, "JPEG");
+        if (wholeWindow) {
+            QVERIFY(!back.isNull());
+            return;
+        }
+        PictureBox* page = page0 ? t.plot().PicData : t.plot().PicData2;
+        QCOMPARE(back.size(), page->image().size());
+        const QRgb expected = page0 ? qRgb(255, 0, 0) : qRgb(255, 255, 0);
+        QVERIFY(near(back.pixel(5, 5), expected));
+        if (page0)
+            QVERIFY(near(back.pixel(back.width() - 5, back.height() - 5), qRgb(255, 255, 255)));
+        // The shared converter is empty between snapshots.
+        QVERIFY(t.app().mainWindow().SnapDib().isEmpty());
+    }
+
+    void pathWithADriveIsWrittenThere()
+    {
+        Fixture t;
+        t.appendDateTime(false);
+        QVERIFY(QDir().mkpath(t.driveRoot() + u"plots"_qs));
+        QString snapname = u"C:\\plots\\run1"_qs;
+        t.app().mainWindow().snapshot(snapname);
+        QCOMPARE(snapname, u"run1.jpg"_qs);
+        QCOMPARE(t.snaps().LastSnapPath, u"C:\\plots\\run1.jpg"_qs);
+        QCOMPARE(t.snaps().LastSnapName, u"C:\\plots\\run1.jpg"_qs);
+        QVERIFY(QFileInfo::exists(t.driveRoot() + u"plots/run1.jpg"_qs));
+        // The macro values read the last snapshot.
+        QString n = u"SNAP"_qs;
+        QCOMPARE(t.app().macro().values().lookup(n), u"C:\\plots\\run1.jpg"_qs);
+    }
+
+    void failedSnapshotsReportAndWriteNothing_data()
+    {
+        QTest::addColumn<QString>("quality");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("quality no number") << u"abc"_qs << u"q"_qs << u"Type mismatch"_qs;
+        QTest::newRow("missing folder") << u"80"_qs << u"C:\\nowhere\\q"_qs << u"Path not found"_qs;
+        QTest::newRow("quote on a page") << u"80"_qs << u"q\"x"_qs << u"Bad file name or number"_qs;
+    }
+    void failedSnapshotsReportAndWriteNothing()
+    {
+        QFETCH(QString, quality);
+        QFETCH(QString, name);
+        QFETCH(QString, description);
+        Fixture t;
+        t.appendDateTime(false);
+        t.opt().txtJPEGQ->setText(quality);
+        QString snapname = u" "_qs + name + u" "_qs;
+        t.app().mainWindow().snapshot(snapname);
+        QCOMPARE(snapname, name);
+        QCOMPARE(t.status(), u"02:15:37:Snapshot Error"_qs);
+        QCOMPARE(t.logLines().value(t.logLines().size() - 1), description);
+        QCOMPARE(t.app().state().ErrContext, u"Snapshot error occured"_qs);
+        QVERIFY(QDir(t.docPath()).entryList({u"*.jpg"_qs}, QDir::Files).isEmpty());
+        // The names of the file that was not written are kept.
+        QCOMPARE(t.snaps().LastSnapName, name + u".jpg"_qs);
+    }
+
+    void automaticSnapshotAtTheMaximumIsWired()
+    {
+        Fixture t;
+        t.appendDateTime(false);
+        QVERIFY(t.plot().hooks.snapshot);
+        t.plot().hooks.snapshot(t.opt().autoSnapName());
+        QVERIFY(QFileInfo::exists(t.docPath() + u"ASave.jpg"_qs));
+    }
+
+    // --- Clipboard copies.
+
+    void clipboardTakesPage0OrTheWindow_data()
+    {
+        QTest::addColumn<bool>("wholeWindow");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("page") << false << u"02:15:37:Plot image placed on clipboard"_qs;
+        QTest::newRow("window") << true << u"02:15:37:Form image placed on clipboard"_qs;
+    }
+    void clipboardTakesPage0OrTheWindow()
+    {
+        QFETCH(bool, wholeWindow);
+        QFETCH(QString, report);
+        Fixture t;
+        // Page 1 is the visible one; the copy still takes page 0.
+        t.check(u"mnuView0"_qs, false);
+        t.check(u"mnuView1"_qs, true);
+        t.plot().PicData2->show();
+        t.check(u"mnuForm"_qs, wholeWindow);
+        QGuiApplication::clipboard()->setText(u"earlier"_qs);
+        t.app().mainWindow().menuItem(u"mnuClipboard"_qs)->trigger();
+        QCOMPARE(t.status(), report);
+        const QImage held = QGuiApplication::clipboard()->image();
+        QVERIFY(!held.isNull());
+        QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
+        if (wholeWindow) {
+            QCOMPARE(held.size(), t.app().mainWindow().grab().size());
+        } else {
+            QCOMPARE(held.size(), t.plot().PicData->image().size());
+            QVERIFY(near(held.pixel(5, 5), qRgb(255, 0, 0), 0));
+        }
+    }
+
+    void failedClipboardCopyReportsAndGoesOn()
+    {
+        Fixture t;
+        t.plot().PicData->resize(0, 0);
+        QVERIFY(t.plot().PicData->image().isNull());
+        t.app().mainWindow().mnuClipboard_Click();
+        QCOMPARE(t.status(), u"02:15:37:Snapshot Error"_qs);
+        QCOMPARE(t.logLines().value(t.logLines().size() - 1), u"Invalid picture"_qs);
+        QVERIFY(QGuiApplication::clipboard()->image().isNull());
+    }
+};
+
+QTEST_MAIN(TstSnapshots)
+#include "tst_snapshots.moc"
