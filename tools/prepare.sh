@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev qt6-multimedia-dev qtkeychain-qt6-dev
-          libgl-dev socat xvfb xauth fonts-dejavu-core)
+          libgl-dev socat xvfb xauth fonts-dejavu-core
+          clang libclang-rt-dev llvm)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -25,6 +25,7 @@ constexpr Entry kTable[] = {
     {RunError::SubscriptOutOfRange, 9, "Subscript out of range"},
     {RunError::TypeMismatch, 13, "Type mismatch"},
     {RunError::OutOfStackSpace, 28, "Out of stack space"},
+    {RunError::OutOfStringSpace, 14, "Out of string space"},
     {RunError::ObjectNotSet, 91, "Object variable not set"},
     {RunError::InvalidPropertyValue, 380, "Invalid property value"},
     {RunError::ObjectRequired, 424, "Object required"},

@@ -23,6 +23,7 @@ public:
         SubscriptOutOfRange,
         TypeMismatch,
         OutOfStackSpace,
+        OutOfStringSpace,
         ObjectNotSet,
         InvalidPropertyValue,
         ObjectRequired,

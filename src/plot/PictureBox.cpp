@@ -1,5 +1,9 @@
 #include "plot/PictureBox.h"
+
 #include "core/RunError.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include <optional>
 
@@ -253,7 +257,17 @@ qint64 PictureBox::point(double x, double y) const
     return pixel(d.x(), d.y());
 }
 
-void PictureBox::markDirty(const QRectF& r) { markDirty(r.toAlignedRect()); }
+void PictureBox::markDirty(const QRectF& r)
+{
+    // Clipped to the widget while still in floating point: a drawing far off the canvas (a
+    // coordinate such as 1e308) must not reach the integer rectangle, where it would overflow.
+    const QRectF area = QRectF(rect()).adjusted(-2, -2, 2, 2);
+    if (std::isnan(r.left()) || std::isnan(r.top()) || std::isnan(r.right()) || std::isnan(r.bottom()))
+        return;
+    const QRectF bounded(QPointF(std::clamp(r.left(), area.left(), area.right()), std::clamp(r.top(), area.top(), area.bottom())),
+                         QPointF(std::clamp(r.right(), area.left(), area.right()), std::clamp(r.bottom(), area.top(), area.bottom())));
+    markDirty(bounded.normalized().toAlignedRect());
+}
 
 void PictureBox::markDirty(const QRect& r)
 {

@@ -20,8 +20,11 @@ void PlotDataBuffer::reset(double maxDataPoints)
     // A negative size cannot be dimensioned; keep a usable buffer of one entry rather than none.
     if (whole < 0)
         whole = 0;
-    // The arrays are indexed by a 32-bit number.
-    const size_t n = size_t(std::min(whole, 2147483646.0)) + 1;
+    // Every entry costs about 100 bytes: a size far beyond any plot (a file or a box asking for
+    // billions of points) fails as the program's "Out of memory" before the memory runs out.
+    if (whole > kMaxPoints)
+        throw RunError(RunError::OutOfMemory);
+    const size_t n = size_t(whole) + 1;
     if (ptFlag.size() == n && ptStamp.size() == n && ptTime.size() == n && ptText.size() == n && ptTag.size() == n) {
         // The same size (every reset at the maximum): emptied in place, nothing allocated.
         std::fill(ptFlag.begin(), ptFlag.end(), QString());

@@ -66,6 +66,8 @@ public:
     // Re-dimensions the arrays to 0..maxDataPoints (taken as a whole number; a value below 0 or
     // not finite gives one entry), clears every entry and marks entry 0 as none: DatPointer 0,
     // ptFlag(0) and ptText(0) empty, ptTime(0) and ptTag(0) 10.
+    // The most points the store holds; a larger size fails with "Out of memory".
+    static constexpr double kMaxPoints = 10'000'000;
     void reset(double maxDataPoints);
 
     int highestIndex() const { return int(ptText.size()) - 1; }

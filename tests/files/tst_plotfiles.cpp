@@ -407,6 +407,20 @@ private slots:
         QVERIFY(t->state().redrawEnabled);
     }
 
+    // A file announcing a billion points: the store cannot be made that large, the failure is
+    // logged, the points that fit the store as it stands are read and the program goes on.
+    void hugeCountFails()
+    {
+        Fixture t;
+        const QString path = t.dataFile(u"huge.plt"_qs);
+        t.writeFile(path, "\"Ver 3.0\"\r\n\r\nSTARTDATA:\r\n45000\r\n1e9\r\n\"A0 \",\"s\",1,\"7\",0\r\n");
+        t.open(path);
+        QVERIFY(t.data().highestIndex() < 1e9);
+        QCOMPARE(t.data().ptText[0], u"7"_qs);
+        QVERIFY(t.errorLogLines(u"frmmain.OpenPlot"_qs) >= 1);
+        QVERIFY(t->state().redrawEnabled);
+    }
+
     void versionTexts_data()
     {
         QTest::addColumn<QByteArray>("file");

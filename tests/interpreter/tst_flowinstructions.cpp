@@ -78,6 +78,29 @@ private slots:
         QCOMPARE(t.logLines().size(), 2);  // the report, then ZZZB
     }
 
+    // Bounds the counter cannot reach one by one fail at once with the program's report; the
+    // pass goes on with the next line.
+    void forpBoundsTooLarge_data()
+    {
+        QTest::addColumn<QString>("bounds");
+        QTest::newRow("largest double") << "1,1e308";
+        QTest::newRow("counting down from it") << "-1e308,1";
+        QTest::newRow("beyond a Long") << "1,2147483648";
+        QTest::newRow("not finite") << "1,1e999";
+    }
+    void forpBoundsTooLarge()
+    {
+        QFETCH(QString, bounds);
+        Fixture t;
+        QElapsedTimer clock;
+        clock.start();
+        t.queue(u"!FORP "_qs + bounds + u",!ZZZ&\r!ZZZB\r"_qs);
+        t.drain();
+        QVERIFY(clock.elapsed() < 5000);
+        QCOMPARE(t.ran(), QStringList{u"ZZZB"_qs});
+        QVERIFY(t.logLines().first().contains(u"Overflow"_qs));
+    }
+
     void ifth_data()
     {
         QTest::addColumn<QString>("value");

@@ -94,6 +94,7 @@ private slots:
         QTest::newRow("fraction kept") << "!PNTS 10.5" << 10.5 << " 10.5" << 10 << "";
         QTest::newRow("negative") << "!PNTS -5" << 500.0 << "500" << -1 << "Subscript out of range";
         QTest::newRow("beyond the index range") << "!PNTS 3E9" << 500.0 << "500" << -1 << "Overflow";
+        QTest::newRow("more than the memory holds") << "!PNTS 1E9" << 500.0 << "500" << -1 << "Out of memory";
     }
     void points()
     {

@@ -1,5 +1,6 @@
 #include "TestApp.h"
 #include "core/MainWindow.h"
+#include "core/RunError.h"
 #include "core/TextNum.h"
 #include "plot/Plot.h"
 
@@ -108,6 +109,28 @@ private slots:
         QVERIFY(b.holds(highest));
         QVERIFY(!b.holds(highest + 1));
         QVERIFY(!b.holds(-1));
+    }
+
+    // Billions of points asked for (a file's count, a box) fail as a whole and leave the store
+    // as it was, instead of exhausting the memory.
+    void sizeBeyondMemoryFails_data()
+    {
+        QTest::addColumn<double>("maxPoints");
+        QTest::newRow("just beyond") << PlotDataBuffer::kMaxPoints + 1;
+        QTest::newRow("a billion") << 1e9;
+        QTest::newRow("beyond 32 bits") << 1e12;
+    }
+    void sizeBeyondMemoryFails()
+    {
+        QFETCH(double, maxPoints);
+        PlotDataBuffer b;
+        b.reset(20);
+        b.ptText[3] = QStringLiteral("12.5");
+        b.DatPointer = 4;
+        QVERIFY_THROWS_EXCEPTION(RunError, b.reset(maxPoints));
+        QCOMPARE(b.highestIndex(), 20);
+        QCOMPARE(b.ptText[3], QStringLiteral("12.5"));
+        QCOMPARE(b.DatPointer, 4);
     }
 
     void notANumberGivesOneEntry()

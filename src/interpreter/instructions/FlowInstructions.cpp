@@ -30,6 +30,10 @@ namespace tw {
 
 namespace {
 
+constexpr double kLongMax = 2147483647.0;
+// The most characters one FORP may put in front of the buffer.
+constexpr qsizetype kMaxLoopText = qsizetype(1) << 27;
+
 // The next lines to run: the text and a CR in front of the buffer.
 void queueFront(App& app, const QString& text) { app.rawdatain().prepend(text + u'\r'); }
 
@@ -145,10 +149,18 @@ void registerFlowInstructions(App& app, KeywordTable& table)
         const auto last = toNumber(to);
         if (!first || !last)
             throw RunError(RunError::TypeMismatch);
+        // The counter is a whole number of the program's Long range: bounds beyond it (or not
+        // finite) would count for ever, since adding 1 no longer changes a counter that large.
+        if (!(std::abs(*first) <= kLongMax && std::abs(*last) <= kLongMax))
+            throw RunError(RunError::Overflow);
         const double step = val(from) > val(to) ? -1 : 1;
         QString lines;
-        for (double i = *first; step > 0 ? i <= *last : i >= *last; i += step)
+        for (double i = *first; step > 0 ? i <= *last : i >= *last; i += step) {
             lines += replaced(instruction, u"&", trim(str(i))) + u'\r';
+            // Millions of lines from one device line: fail before memory runs out.
+            if (lines.size() > kMaxLoopText)
+                throw RunError(RunError::OutOfStringSpace);
+        }
         app.rawdatain().prepend(lines);
     });
 

@@ -86,8 +86,9 @@ void registerRunControlInstructions(App& app, KeywordTable& table)
         box->setText(ins.param);
         try {
             plot.ResetPlot();
-        } catch (const std::bad_alloc&) {
-            // The new store is built aside: the old one is still in place.
+        } catch (...) {
+            // The new store is built aside (or refused at once when far too large): the old
+            // one is still in place.
             axis.MaxDataPoints = before;
             box->setText(shown);
             throw;

@@ -1,0 +1,306 @@
+#include "FuzzTargets.h"
+
+#include "TestApp.h"
+#include "core/ErrorLog.h"
+#include "core/MainWindow.h"
+#include "core/ProgramState.h"
+#include "core/RunError.h"
+#include "core/TextNum.h"
+#include "interpreter/Interpreter.h"
+#include "link/BinaryRecords.h"
+#include "link/DeviceComm.h"
+#include "link/Link.h"
+#include "link/LinkOptions.h"
+#include "link/ReceivePump.h"
+#include "macro/Expansion.h"
+#include "macro/MacMath.h"
+#include "plot/Plot.h"
+#include "ui/Dialogs.h"
+#include "ui/LogWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QRadioButton>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace tw::fuzz {
+
+namespace {
+
+// A broken invariant is a find: say which and stop, as a sanitizer does.
+void require(bool holds, const char* what)
+{
+    if (holds)
+        return;
+    std::fprintf(stderr, "fuzz invariant broken: %s\n", what);
+    std::abort();
+}
+
+QByteArray bytesOf(const std::uint8_t* data, std::size_t size)
+{
+    return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+}
+
+// A program instance for one input: its own temporary folders, the clock at 10:00:00, every
+// box answered without waiting, "No" to every question (the file-access guard among them), no
+// document or editor opened.
+struct Instance : test::TestApp {
+    Instance()
+    {
+        yesNoAnswer = false;
+        setClockSeconds(36000);
+        Dialogs& d = app().dialogs();
+        d.setOpener([](const QString&) {});
+        d.setAnswerer([](const QString&, const QString&) { return QString(); });
+        d.setFileChooser([this](bool save, const QString&) { return save ? QString() : openFileAnswer; });
+        // Waits and the connect toggle are the device's to ask for but the harness's to leave
+        // out: a wait is time, not robustness, and connecting reaches this machine's serial
+        // ports and network. Each still counts as a known keyword.
+        KeywordTable& chain = app().interpreter().keywordChain();
+        for (const char* kw : {"DLAY", "WAIT", "CONN"})
+            chain.add(QLatin1String(kw), [](Instruction&) {});
+    }
+};
+
+// One tick of the 5 ms pump, guarded as the timer's slot is.
+void pumpTick(App& app)
+{
+    guardEntry(app, QStringLiteral("frmmain.Timer3_Timer"), [&app] { app.pump().Timer3_Timer(); });
+}
+
+void applyDeviceConfig(Instance& t, std::uint8_t menu, std::uint8_t logs, std::uint8_t mode, std::uint8_t sizes)
+{
+    App& app = t.app();
+    static const char* const kMenu[8] = {"mnuErrT",     "mnuPlotData", "mnuSpecialParse", "mnuErrorStop",
+                                         "mnuUseMsgs", "mnuSaveMsgs", "mnuUseDefault",   "mnuTimeStamp"};
+    for (int i = 0; i < 8; ++i)
+        t.check(QLatin1String(kMenu[i]), (menu >> i) & 1);
+
+    LogWindow& log = app.logWindow();
+    QCheckBox* const boxes[6] = {log.ChkControl, log.chkComments, log.chkRaw,
+                                 log.chkDraw,    log.chkAnalog,   log.chkDigital};
+    for (int i = 0; i < 6; ++i)
+        boxes[i]->setChecked((logs >> i) & 1);
+    if (logs & 0x40)
+        log.optmicro->setChecked(true);
+    if (logs & 0x80)
+        log.show();
+
+    const bool binary = mode & 1;
+    t.check(QStringLiteral("mnuUseBinary"), binary);
+    t.check(QStringLiteral("mnuUseChecksum"), mode & 2);
+    app.link().records().lenBinary = 1 + ((mode >> 2) & 3);
+    DeviceComm& comm = app.deviceComm();
+    comm.setNullDiscard(!binary);
+    comm.setInputMode(binary ? 1 : 0);
+    app.plot().time.historyMode = mode & 0x10;
+    app.state().bracecheck = mode & 0x20;
+    static const double kMaxPoints[4] = {500, 10, 100, 2000};
+    const double points = kMaxPoints[mode >> 6];
+    if (points != app.plot().axis.MaxDataPoints) {
+        app.plot().axis.MaxDataPoints = points;
+        app.mainWindow().ResetPlot();
+    }
+
+    static const char* const kQueue[4] = {"4096", "50", "500", "100000"};
+    app.linkOptions().setQueueSizeText(QLatin1String(kQueue[sizes & 3]));
+    app.linkOptions().chkDTR->setChecked(sizes & 4);
+}
+
+void runRecords(const std::uint8_t* data, std::size_t size);
+void runMath(const std::uint8_t* data, std::size_t size);
+void runExpansion(const std::uint8_t* data, std::size_t size);
+void runPlotFile(const std::uint8_t* data, std::size_t size);
+
+}  // namespace
+
+int readSizeOf(std::uint8_t configByte)
+{
+    static const int kReads[32] = {0,   1,   2,   3,    4,    5,    7,    8,    13,   16,   31,
+                                   32,  63,  64,  100,  127,  128,  255,  256,  500,  512,  1000,
+                                   1023, 1024, 2000, 2048, 3000, 4095, 4096, 5000, 8192, 16384};
+    return kReads[configByte >> 3];
+}
+
+void runDevice(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 4)
+        return;
+    Instance t;
+    App& app = t.app();
+    applyDeviceConfig(t, data[0], data[1], data[2], data[3]);
+    const QByteArray bytes = bytesOf(data + 4, size - 4);
+    const int readSize = readSizeOf(data[3]);
+
+    // The port hands the bytes over in reads; a read raises the receive event while the pump
+    // has armed it, else the bytes wait for the pump's next tick, which also runs the pass.
+    DeviceComm& comm = app.deviceComm();
+    qsizetype at = 0;
+    int tick = 0;
+    while (at < bytes.size()) {
+        const qsizetype n = readSize > 0 ? std::min<qsizetype>(readSize, bytes.size() - at) : bytes.size() - at;
+        comm.received(bytes.mid(at, n));
+        at += n;
+        if (comm.RThreshold() >= 1 && comm.InBufferCount() > 0)
+            comm.raiseEvent(DeviceComm::comEvReceive);
+        t.setClockSeconds(36000 + 0.005 * ++tick);
+        pumpTick(app);
+    }
+    // The device falls silent: the pump ticks on until no complete line waits.
+    for (int i = 0; i < 64 && (comm.InBufferCount() > 0 || app.rawdatain().indexOf(u'\r') >= 0); ++i) {
+        t.setClockSeconds(36000 + 0.005 * ++tick);
+        pumpTick(app);
+    }
+    require(app.logWindow().logCount() <= LogWindow::kMaxEntries, "the log list holds at most its maximum");
+}
+
+namespace {
+
+// Binary records: byte 0 the data bytes per record (0-255, as the box may hold), byte 1 bit 0
+// the checksum and bits 1-7 the read size; the rest is the device's bytes. Every line framed is
+// numbers 0-255 joined by "," and ended by CR, one number per data byte.
+void runRecords(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2)
+        return;
+    BinaryRecords records;
+    const double dataBytes = data[0];
+    const bool checksum = data[1] & 1;
+    const int readSize = 1 + (data[1] >> 1);
+    const int perRecord = std::max(1, int(dataBytes));
+    const QByteArray bytes = bytesOf(data + 2, size - 2);
+    qsizetype failures = 0;
+    qsizetype framedBytes = 0;
+    for (qsizetype at = 0; at < bytes.size(); at += readSize) {
+        const QString lines = records.frame(bytes.mid(at, readSize), dataBytes, checksum,
+                                            [&](const QString& text, int k) {
+                                                require(k >= 0 && k <= 255, "a checksum is one byte");
+                                                require(text.count(u',') == perRecord, "a failed record shows its bytes");
+                                                ++failures;
+                                            });
+        require(lines.isEmpty() || lines.endsWith(u'\r'), "framed lines end in CR");
+        for (const QString& line : lines.split(u'\r', Qt::SkipEmptyParts)) {
+            const QStringList numbers = line.split(u',');
+            require(numbers.size() == perRecord, "one number per data byte");
+            for (const QString& n : numbers) {
+                bool ok = false;
+                const int v = n.toInt(&ok);
+                require(ok && v >= 0 && v <= 255, "every number is a byte");
+            }
+            framedBytes += perRecord + (checksum ? 1 : 0);
+        }
+    }
+    // Every byte is framed, skipped after a failure, or waits for the rest of its record.
+    require(framedBytes + failures + records.oldData.size() == bytes.size(), "no byte is lost or counted twice");
+}
+
+// The text as the device's characters: one line, ended by its first CR when there is one.
+QString textOf(const std::uint8_t* data, std::size_t size) { return fromBytes(bytesOf(data, size)); }
+
+// "!MATH" lines and bracket arithmetic: a failure is the program's RunError, which the line
+// expansion reports; nothing else may escape.
+void runMath(const std::uint8_t* data, std::size_t size)
+{
+    Instance t;
+    App& app = t.app();
+    const QString text = textOf(data, size);
+    for (const QString& form : {QStringLiteral("!MATH ") + text, text}) {
+        try {
+            macMath(app, form);
+        } catch (const RunError&) {
+        }
+        try {
+            macMathIn(app, form);
+        } catch (const RunError&) {
+        }
+    }
+}
+
+// Line expansion of a line as the pass hands it over.
+void runExpansion(const std::uint8_t* data, std::size_t size)
+{
+    Instance t;
+    App& app = t.app();
+    const QString text = textOf(data, size);
+    for (int mode : {0, -1}) {
+        try {
+            replacedata(app, text, mode);
+        } catch (const RunError&) {
+        }
+    }
+}
+
+// The plot-file reader: the bytes as a file opened from the menu, whose command traps its own
+// failures; afterwards a data line still plots.
+void runPlotFile(const std::uint8_t* data, std::size_t size)
+{
+    Instance t;
+    App& app = t.app();
+    const QString path = t.programDir() + QStringLiteral("Data/fuzz.plt");
+    {
+        QFile f(path);
+        require(f.open(QIODevice::WriteOnly), "the plot file can be written");
+        f.write(reinterpret_cast<const char*>(data), qint64(size));
+    }
+    t.openFileAnswer = path;
+    app.mainWindow().menuItem(QStringLiteral("mnuOpenPlot"))->trigger();
+    t.check(QStringLiteral("mnuPlotData"));
+    t.queue(QStringLiteral("1,2,3\r"));
+    t.drain();
+}
+
+}  // namespace
+
+const std::vector<TargetInfo>& targets()
+{
+    static const std::vector<TargetInfo> all = {
+        {"device", &runDevice, "device bytes through the receive steps and the pass"},
+        {"records", &runRecords, "binary record framing"},
+        {"math", &runMath, "!MATH lines and bracket arithmetic"},
+        {"expansion", &runExpansion, "line expansion"},
+        {"plotfile", &runPlotFile, "the plot-file reader"},
+    };
+    return all;
+}
+
+const TargetInfo* findTarget(const QString& name)
+{
+    for (const TargetInfo& t : targets())
+        if (name == QLatin1String(t.name))
+            return &t;
+    return nullptr;
+}
+
+void initialise(int* argc, char*** argv)
+{
+    if (QCoreApplication::instance())
+        return;
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
+                                                                    : qgetenv("QT_QPA_PLATFORM"));
+    if (qgetenv("LC_ALL").isEmpty())
+        qputenv("LC_ALL", "C.UTF-8");
+    // Each input gets its own program folders; a memory file system makes them cheap to remove.
+    if (qgetenv("TMPDIR").isEmpty() && QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        qputenv("TMPDIR", "/dev/shm");
+    // An editor the device may ask for is never started.
+    qputenv("TRACEWELL_TEXT_EDITOR", "/nonexistent/editor");
+    // The program's warnings are not finds, and writing them would slow every input down.
+    if (qgetenv("TW_FUZZ_VERBOSE").isEmpty())
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
+            if (type == QtFatalMsg) {
+                std::fprintf(stderr, "%s\n", qPrintable(msg));
+                std::abort();
+            }
+        });
+    static int fallbackArgc = 1;
+    static char name[] = "tracewell_fuzz";
+    static char* fallbackArgv[] = {name, nullptr};
+    new QApplication(argc ? *argc : fallbackArgc, argv ? *argv : fallbackArgv);
+}
+
+}  // namespace tw::fuzz

@@ -1,0 +1,45 @@
+#pragma once
+// Fuzz targets: each takes one input of arbitrary bytes and runs it through a part of the
+// program that outside data reaches. A target returns normally whatever the bytes hold; a
+// crash, a sanitizer report, an exception that escapes or a broken invariant (abort) is a find.
+// The replay driver (any compiler) and the coverage-guided entry (clang) share them.
+
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tw::fuzz {
+
+using Target = void (*)(const std::uint8_t* data, std::size_t size);
+
+struct TargetInfo {
+    const char* name;
+    Target run;
+    const char* about;
+};
+
+// Every target, the device target first.
+const std::vector<TargetInfo>& targets();
+// The target of that name; nullptr when there is none.
+const TargetInfo* findTarget(const QString& name);
+
+// Makes the application object once (headless) and quiets the program's own messages, so that
+// the targets can build program instances. Safe to call more than once.
+void initialise(int* argc, char*** argv);
+
+// Device target: 4 configuration bytes, then device bytes.
+//   byte 0  menu switches: bit 0 error trap, 1 plot data, 2 special parse, 3 stop on error,
+//           4 use messages, 5 save messages, 6 default routine, 7 stamp time
+//   byte 1  log boxes: bit 0 Cntl, 1 Cmnts, 2 Raw, 3 Draw, 4 Anlg, 5 Dig, 6 terminal mode,
+//           7 log window shown
+//   byte 2  bit 0 binary input, 1 checksum, 2-3 data bytes per record (1-4), 4 history mode,
+//           5 brace mode, 6-7 maximum points (500, 10, 100, 2000)
+//   byte 3  bits 0-1 queue size (4096, 50, 500, 100000), bit 2 DTR flow control,
+//           bits 3-7 read size (0: the whole input in one read)
+void runDevice(const std::uint8_t* data, std::size_t size);
+
+// The read sizes byte 3 selects (index = bits 3-7).
+int readSizeOf(std::uint8_t configByte);
+
+}  // namespace tw::fuzz
