@@ -248,9 +248,6 @@ public:
     void setPicDataVisible(bool on);  // plot page 0
     // Main window's PlayData: the stored points replayed up to Datapos (Player::PlayData).
     void PlayData(int Datapos, int noPlot);
-    // "View Page 1": nothing while "Split Screen Vertical" is checked; else page 1 shown and
-    // checked, page 0 hidden and unchecked.
-    void mnuView1_Click();
 
     StatusPanels* sbStatusBar = nullptr;
     Toolbar* tbToolBar = nullptr;

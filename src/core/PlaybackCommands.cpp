@@ -10,15 +10,5 @@ namespace tw {
 
 void MainWindow::PlayData(int Datapos, int noPlot) { m_app.player().PlayData(Datapos, noPlot); }
 
-void MainWindow::mnuView1_Click()
-{
-    if (isChecked(QStringLiteral("mnuSplitScreenV")))
-        return;
-    setChecked(QStringLiteral("mnuView1"), true);
-    setChecked(QStringLiteral("mnuView0"), false);
-    Plot& plot = m_app.plot();
-    plot.PicData2->show();
-    plot.PicData->hide();
-}
 
 }  // namespace tw
