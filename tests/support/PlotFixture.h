@@ -9,6 +9,7 @@
 #include "plot/Plot.h"
 #include "ui/Toolbar.h"
 
+#include <QTimer>
 #include <cstdlib>
 
 namespace tw::test {
