@@ -24,6 +24,8 @@
 #include "files/PlotFiles.h"
 #include "files/Printing.h"
 #include "files/Snapshots.h"
+#include "files/Player.h"
+#include "ui/Toolbar.h"
 #include "ui/LogWindow.h"
 #include "ui/Splash.h"
 
@@ -43,6 +45,16 @@ App::App(const AppConfig& cfg)
     m_main = std::make_unique<MainWindow>(*this);
     m_plot = std::make_unique<Plot>(*this);
     m_drawing = std::make_unique<Drawing>(*this);
+    // The defaults free the time axis to start at 0 again at the next reset.
+    // The cursor read-outs measure from the drawing window.
+    m_plot->hooks.drawWindowCorner = [this](int corner, bool converted) {
+        const DrawWindow& w = m_drawing->window;
+        const DrawValue& v = corner == 0 ? w.SETX : corner == 1 ? w.SETY : corner == 2 ? w.ENDX : w.ENDY;
+        if (!converted)
+            return v.number();
+        return corner % 2 == 0 ? m_drawing->AconvertX(v.token()) : m_drawing->AconvertY(v.token());
+    };
+    m_main->hooks.clearFixedTimeMin = [this] { m_plot->timeOffsetSet = false; };
     // The scale switch shows its limits and its state in the options dialog.
     PlotHooks& plotHooks = m_plot->hooks;
     OptionsDialog* options = m_options.get();
@@ -80,6 +92,10 @@ App::App(const AppConfig& cfg)
         h.addMessage = [this](const QString& text) { m_messages->addMessage(text); };
     }
     m_link->hooks.CheckKill = [this](const QString& path) { return tw::CheckKill(*this, path); };
+    m_player = std::make_unique<Player>(*this);
+    // "&Data Player" and the toolbar's "Player" open the player afresh.
+    m_main->wireCommand(QStringLiteral("mnuDatPlayer"), [this] { m_player->mnuDatPlayer_Click(); });
+    m_main->tbToolBar->wire(QStringLiteral("Player"), [this] { m_player->mnuDatPlayer_Click(); });
     // The macro values "GRAB" and the user fields read what "!GRAB" and the fields hold.
     MacValueHooks& values = m_macro->values().hooks;
     values.grabText = [this] { return m_state.GrabText; };
@@ -101,6 +117,8 @@ App::App(const AppConfig& cfg)
 
 App::~App()
 {
+    // The player window goes first: its unload is not run at the end of the program.
+    m_player.reset();
     // The logs close their file and take their hooks back while the parts they hooked exist.
     m_logs.reset();
     m_printing.reset();

@@ -38,6 +38,7 @@ class Programs;
 class ObjectTable;
 class Snapshots;
 class Printing;
+class Player;
 
 struct AppConfig {
     PathConfig paths;
@@ -106,6 +107,8 @@ public:
     // Snapshots, clipboard copies and the window capture; the printer and its open job.
     Snapshots& snapshots() { return *m_snapshots; }
     Printing& printing() { return *m_printing; }
+    // Stored-data playback and the player window.
+    Player& player() { return *m_player; }
 
 private:
     Paths m_paths;
@@ -134,6 +137,7 @@ private:
     std::unique_ptr<ObjectTable> m_objects;
     std::unique_ptr<Snapshots> m_snapshots;
     std::unique_ptr<Printing> m_printing;
+    std::unique_ptr<Player> m_player;
 };
 
 }  // namespace tw

@@ -114,6 +114,7 @@ MainWindow::MainWindow(App& app) : m_app(app)
     PbarQue = makeBar("PbarQue");
     buildLayoutWidgets();
     wirePlotFileCommands();
+    wireScaleCommands();
     resize(6500 / 15, 6500 / 15);
 }
 

@@ -179,6 +179,27 @@ public:
     // Wires the commands above, and the options dialog's "..." and "Edit Macro" buttons.
     void wireMacroCommands();
 
+    // --- Scale commands (Axis menu, toolbar span buttons, scale instructions) ------------------
+    void mnuDoubleA_Click();
+    void mnuHalfA_Click();
+    void mnuDoubleT_Click();
+    void mnuHalveT_Click();
+    // Shift Analog Up holds the receive events off (RThreshold 0) until after the redraw.
+    void mnuShiftUp_Click();
+    void mnuShiftDown_Click();
+    void mnuShiftLeft_Click();
+    void mnuShiftRight_Click();
+    void mnuAutoScale_Click();
+    // Prompts for the shift percentages; a cancelled answer gives 0.
+    void mnuShiftvar_Click();
+    void mnuShiftAamount_Click();
+    // "Shift Left at Max": the check inverted, the toolbar's "Shift" pressed to match.
+    void mnuShiftLeftMax_Click();
+    // The span boxes apply their text "min,max" (nothing while spanSuppress is set, nothing
+    // without a comma; equal limits are refused in status panel 2), then redraw.
+    void cboASpans_click();
+    void cbotSpans_click();
+
     // --- Layout -----------------------------------------------------------------------------
     // The resize event: keeps the aspect ratio and arms the debounce timer.
     void Form_Resize();
@@ -221,6 +242,11 @@ public:
     void mnuConnect_Click();   // toggle the device link
     void formResize();         // lay the window out
     void setPicDataVisible(bool on);  // plot page 0
+    // Main window's PlayData: the stored points replayed up to Datapos (Player::PlayData).
+    void PlayData(int Datapos, int noPlot);
+    // "View Page 1": nothing while "Split Screen Vertical" is checked; else page 1 shown and
+    // checked, page 0 hidden and unchecked.
+    void mnuView1_Click();
 
     StatusPanels* sbStatusBar = nullptr;
     Toolbar* tbToolBar = nullptr;
@@ -267,6 +293,11 @@ private:
     void syncMenuBar();
     void buildLayoutWidgets();
     void wirePlotFileCommands();
+    void wireScaleCommands();
+    bool applySpanBox(QComboBox* box, bool analog);
+    // Asks for a percentage with the present one as default (a cancelled or unreadable answer
+    // gives 0) and shows it in the item's caption: caption & percent & "%)".
+    void promptPercent(const QString& prompt, double& percent, const QString& item, const QString& caption);
 
     App& m_app;
     QWidget* m_plotArea = nullptr;

@@ -149,7 +149,7 @@ QString Drawing::markText(double v)
     return m_markText;
 }
 
-bool Drawing::modeZero() const { return m_plot.PlotAreaMode.toDouble() == 0; }  // empty counts as 0
+bool Drawing::modeZero() const { return m_plot.areaModeZero(); }
 
 double Drawing::areaX(double n)
 {

@@ -59,8 +59,10 @@ Interpreter::Interpreter(App& app) : m_app(app), m_time(app.plot().time)
     registerPlotFileInstructions(app, m_chain);
     registerProgramInstructions(app, m_chain);
     registerPrintInstructions(app, m_chain);
+    registerScaleInstructions(app, m_chain);
     registerAppearanceInstructions(app, m_chain);
     registerRunControlInstructions(app, m_chain);
+    registerPlayerInstructions(app, m_chain);
     app.plot().hooks.ProcessData = [this] { ProcessData(); };
 }
 

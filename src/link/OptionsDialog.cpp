@@ -7,6 +7,7 @@
 #include "core/ErrorLog.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
+#include "core/Twips.h"
 #include "link/Link.h"
 #include "link/LinkPasswords.h"
 #include "ui/LogWindow.h"
@@ -33,7 +34,6 @@
 namespace tw {
 
 namespace {
-constexpr int kTwipsPerPixel = 15;
 
 template <class W>
 W* named(W* w, const char* name)
@@ -701,14 +701,7 @@ void OptionsDialog::place()
     txtParams->setToolTip(QStringLiteral(
         "Drag and drop an object for optional parameters. ALL data between commas MUST be replaced or removed."));
     // Keep the dialog reachable on the primary screen; nothing else is corrected.
-    if (QScreen* scr = QGuiApplication::primaryScreen()) {
-        const double screenW = scr->geometry().width() * double(kTwipsPerPixel);
-        const double screenH = scr->geometry().height() * double(kTwipsPerPixel);
-        if (left > screenW - 500)
-            left = screenW - 1000;
-        if (top > screenH - 2000)
-            top = screenH - 2000;
-    }
+    keepOnScreen(left, top);
     move(qRound(left / kTwipsPerPixel), qRound(top / kTwipsPerPixel));
     resize(qMax(1, qRound(w / kTwipsPerPixel)), qMax(1, qRound(h / kTwipsPerPixel)));
 }

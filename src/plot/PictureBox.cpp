@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QFontMetricsF>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QRegularExpression>
 #include <cmath>
@@ -62,6 +63,37 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent)
 }
 
 PictureBox::~PictureBox() { flush(); }
+
+namespace {
+
+int buttonCode(Qt::MouseButtons b)
+{
+    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
+}
+
+}  // namespace
+
+void PictureBox::setMouseHandlers(MouseHandler down, MouseHandler move, MouseHandler up)
+{
+    m_mouseDown = std::move(down);
+    m_mouseMove = std::move(move);
+    m_mouseUp = std::move(up);
+    setMouseTracking(bool(m_mouseMove));
+}
+
+void PictureBox::reportMouse(const MouseHandler& h, QMouseEvent* e, int button)
+{
+    if (!h)
+        return;
+    const Qt::KeyboardModifiers m = e->modifiers();
+    const int shift = (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+    const QPointF p = e->position();
+    h(button, shift, fromPixelX(p.x()), fromPixelY(p.y()));
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* e) { reportMouse(m_mouseDown, e, buttonCode(e->button())); }
+void PictureBox::mouseMoveEvent(QMouseEvent* e) { reportMouse(m_mouseMove, e, buttonCode(e->buttons())); }
+void PictureBox::mouseReleaseEvent(QMouseEvent* e) { reportMouse(m_mouseUp, e, buttonCode(e->button())); }
 
 // ---------------------------------------------------------------------------------- scale
 

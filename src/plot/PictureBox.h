@@ -19,6 +19,8 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <functional>
+
 namespace tw {
 
 class PictureBox : public QWidget {
@@ -134,10 +136,22 @@ public:
     // Ends the open painter so that the canvas can be handed on.
     void flush() const;
 
+    // --- Mouse, as the window system reports it: the button (1 left, 2 right, 4 middle; on a
+    // move the buttons held), the shift state (1 Shift, 2 Ctrl, 4 Alt) and the position in the
+    // user scale. Setting a move handler also reports moves with no button held. Unset: ignored.
+    using MouseHandler = std::function<void(int button, int shift, double x, double y)>;
+    void setMouseHandlers(MouseHandler down, MouseHandler move, MouseHandler up);
+
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
+    void reportMouse(const MouseHandler& h, QMouseEvent* e, int button);
+    MouseHandler m_mouseDown, m_mouseMove, m_mouseUp;
+
     QPainter& painter();
     void syncCanvas() const;
     void repaintBackground();

@@ -1,6 +1,7 @@
 #include "plot/Plot.h"
 
 #include "core/App.h"
+#include "core/ErrorLog.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 #include "plot/Redraw.h"
@@ -30,6 +31,18 @@ Plot::Plot(App& app) : m_app(app)
     data.reset(axis.MaxDataPoints);
     m_redraw = std::make_unique<Redraw>(app, *this);
     hooks.redraw = [this] { redraw(); };
+    const QString names[] = {QStringLiteral("frmmain.PicData_Mouse"), QStringLiteral("frmmain.PicData2_Mouse")};
+    for (int page : {0, 1}) {
+        const QString name = names[page];
+        auto handler = [this, page, name](void (Plot::*f)(int, int, int, double, double), const char* event) {
+            return [this, page, f, proc = name + QLatin1String(event)](int b, int sh, double x, double y) {
+                guardEntry(m_app, proc, [&] { (this->*f)(page, b, sh, x, y); });
+            };
+        };
+        (page == 0 ? PicData : PicData2)
+            ->setMouseHandlers(handler(&Plot::pageMouseDown, "Down"), handler(&Plot::pageMouseMove, "Move"),
+                               handler(&Plot::pageMouseUp, "Up"));
+    }
 }
 
 Plot::~Plot() = default;

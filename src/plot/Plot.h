@@ -4,6 +4,7 @@
 // channel statistics, channel visibility, time base), the two plot pages and the drawing
 // surface, the logarithmic scale switch and the grid drawing.
 
+#include "plot/CursorReadOut.h"
 #include "plot/LiveTrace.h"
 #include "plot/PictureBox.h"
 #include "plot/PlotState.h"
@@ -43,6 +44,9 @@ struct PlotHooks {
     std::function<QString()> analogLinesText;
     // Redraw of the plot.
     std::function<void()> redraw;
+    // Drawing: a corner of the drawing window (0 SETX, 1 SETY, 2 ENDX, 3 ENDY), as the numeric
+    // value of its token or, converted, as a page position (AconvertX / AconvertY).
+    std::function<double(int corner, bool converted)> drawWindowCorner;
     // Interpreter: one pass `ProcessData` (the interleaved redraw gives it its time).
     std::function<void()> ProcessData;
     // Objects: the grids of the object plots `objGrid` (every one of them while
@@ -112,6 +116,53 @@ public:
     void setLogY();
     // "Logarithmic Y Scale": inverts the check, setLogY, redraw.
     void mnuLogY_Click();
+
+    // --- Scale operations; each ends with a redraw.
+    // Double / halve the analog span (the minimum stays); on the logarithmic scale the maximum
+    // moves one decade.
+    void doubleAnalog();
+    void halveAnalog();
+    void doubleTime();
+    void halveTime();
+    // Moves both analog limits by shiftPercent of the span, up: the traces move up; on the
+    // logarithmic scale each limit snaps to a power of ten a decade lower (up) or higher.
+    void shiftAnalog(bool up);
+    // Moves both time limits by shiftPercent of the span, left: the window moves later.
+    void shiftTime(bool left);
+    // The analog limits := the extremes observed since the reset, when there are two that differ
+    // by more than 0.001 and the present limits differ; otherwise nothing.
+    void autoScale();
+    // The two numbers of a span text "min,max" (each part's numeric value); none without a comma.
+    static std::optional<std::pair<double, double>> spanPair(const QString& text);
+    // The analog limits := (min, max), shown in the options dialog's boxes.
+    void applyAnalogSpan(double min, double max);
+    // The time limits := (min, max) time units in seconds; timeOffsetSet unless the start is 0.
+    void applyTimeSpan(double min, double max);
+
+    // --- Cursor read-out.
+    // A plot time in seconds as text (plotTimeText with "Real Time" and the plot's realTimeBase):
+    // the cursor read-outs, the values window, the interpreter and the object plots all use it.
+    QString CRealT(double t);
+    // The ten read-outs of the cursor over a plot page; the values window listens to it.
+    CursorReadOutRecord readOut;
+    // Page position of the press that started a zoom drag (a plot page or an object plot);
+    // empty until the first one.
+    std::optional<double> dragStartX;
+    std::optional<double> dragStartY;
+    // Mouse on page 0 (PicData) or 1 (PicData2): button, shift state and position as the
+    // pages report them (PictureBox::MouseHandler). A press starts a zoom drag or, on page 1
+    // without Shift, makes the click point; a move fills the read-outs and, with the left button
+    // held, moves the click point; a release ends the drag with a zoom to the dragged rectangle.
+    void pageMouseDown(int page, int button, int shift, double x, double y);
+    void pageMouseMove(int page, int button, int shift, double x, double y);
+    void pageMouseUp(int page, int button, int shift, double x, double y);
+
+    // --- Area units ("0-100 Graduated Area" in mode 0, also while no mode was set; "0-255 Full
+    // Area" otherwise): 0 at the left and bottom. A page position in these units; an empty
+    // time window or analog range fails with a division by zero.
+    bool areaModeZero() const { return PlotAreaMode.toDouble() == 0; }
+    double areaUnitsX(double x);
+    double areaUnitsY(double y);
 
     // --- Grid and scale labels on drawSurface (the flag is not used).
     void Grid(bool flag = false);
@@ -200,6 +251,9 @@ private:
     bool m_appliedLogState = false;
     std::optional<double> m_savedAnalogMin;
     std::optional<double> m_savedAnalogMax;
+    // The cross pointer of a zoom drag is up.
+    bool m_crossPointer = false;
+    void setCrossPointer(bool on);
 };
 
 }  // namespace tw

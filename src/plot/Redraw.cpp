@@ -19,34 +19,9 @@
 
 namespace tw {
 
-namespace {
 
-// The plain base-10 logarithm, which fails for a value that has none.
-double plainLog10(double v)
-{
-    if (!(v > 0))
-        throw RunError(RunError::InvalidCall);
-    return std::log10(v);
-}
-
-int penWidth(double w)
-{
-    const std::optional<int> whole = cint(w);
-    if (!whole)
-        throw RunError(RunError::Overflow);
-    return *whole;
-}
-
-// Level of one digital line: the digit's value, 1 when above 1 (a missing digit reads 0).
-double digitalLevel(const QString& bits, int j)
-{
-    const double v = val(mid(bits, j, 1));
-    return v > 1 ? 1 : v;
-}
-
-}  // namespace
-
-Redraw::Redraw(App& app, Plot& plot) : m_app(app), m_plot(plot)
+Redraw::Redraw(App& app, Plot& plot)
+    : m_app(app), m_plot(plot), m_points(app, plot, QStringLiteral("frmmain.Redraw"), true)
 {
     m_wait = new QTimer(this);
     m_wait->setSingleShot(true);
@@ -57,11 +32,6 @@ Redraw::Redraw(App& app, Plot& plot) : m_app(app), m_plot(plot)
 Redraw::~Redraw() = default;
 
 bool Redraw::waiting() const { return m_wait->isActive(); }
-
-void Redraw::failed(std::exception_ptr e)
-{
-    trapped(m_app, QStringLiteral("frmmain.Redraw"), [e] { std::rethrow_exception(e); });
-}
 
 double Redraw::mode() const { return m_plot.redrawMode; }
 
@@ -77,9 +47,9 @@ void Redraw::run()
         return;
     ++m_plot.live.redrawDepth;
     m_pass = Pass{};
-    m_pass.analog = mw.menuItem(QStringLiteral("mnuAnalog"));
-    m_pass.digital = mw.menuItem(QStringLiteral("mnuDigital"));
-    m_pass.square = mw.menuItem(QStringLiteral("mnuSquareDig"));
+    cursor.analogStarted = false;
+    cursor.prevDigitalTime.reset();
+    m_points.begin();
 
     step([&] {
         OptionsDialog& opt = m_app.options();
@@ -112,7 +82,7 @@ void Redraw::run()
         if (!data.ptText.at(size_t(data.DatPointer)).isEmpty())
             m_pass.end = data.DatPointer;
     });
-    step([&] { m_plot.drawSurface->setDrawWidth(penWidth(m_plot.colors.AnalogLineWidth)); });
+    step([&] { m_plot.drawSurface->setDrawWidth(PointReplay::penWidth(m_plot.colors.AnalogLineWidth)); });
     if (startMode == 1) {
         finish(false);
         return;
@@ -134,9 +104,9 @@ void Redraw::replay()
             const QString& txt = data.ptText[size_t(i)];
             x = data.ptTime[size_t(i)];
             if (const std::optional<double> y = toNumber(txt))
-                analogPoint(i, *y, x);
+                m_points.analogPoint(cursor, i, *y, x);
             else if (txt.startsWith(u'%'))
-                digitalPoint(x, txt);
+                m_points.digitalPoint(cursor, x, txt);
             else
                 drawingPoint(i, x, txt);
         } else {
@@ -191,100 +161,6 @@ bool Redraw::afterPoint(int i)
         return false;
     }
     return true;
-}
-
-void Redraw::analogPoint(int i, double y, double x)
-{
-    Plot& p = m_plot;
-    const PlotScale& sc = p.scale;
-    PictureBox* s = p.drawSurface;
-    const bool logY = p.isLogY();
-    // The linear height; on a logarithmic scale it is worked out from the plain logarithms of
-    // the limits, which fail for a limit at or below 0 (the linear height then stays).
-    double Y = TraceGeometry{sc.AnalogMin, sc.AnalogMax}.flip(y);
-    if (logY)
-        step([&] { Y = TraceGeometry{plainLog10(sc.AnalogMin), plainLog10(sc.AnalogMax)}.flip(p.LogC(y)); });
-    if (!m_pass.firstAnalogSeen) {
-        m_pass.firstAnalogSeen = true;
-        replayPrevX = x;
-        replayPrevY = Y;
-    }
-    // The segment is drawn only for a channel that is shown; a tag outside 0 to 9 (possible in
-    // points read from files) has no channel to show.
-    auto draw = [&] {
-        if (!m_pass.analog->isChecked())
-            return;
-        step([&] {
-            const int w = penWidth(p.colors.AnalogLineWidth);
-            if (s->drawWidth() != w)
-                s->setDrawWidth(w);
-        });
-        const int tag = p.data.ptTag[size_t(i)];
-        if (tag >= 0 && tag < 10 && p.ChannelVisible[size_t(tag)])
-            s->line(replayPrevX, replayPrevY, x, Y, p.colors.AnalogColor);
-    };
-    if (logY) {
-        if (TraceGeometry::visible(sc, x, TraceGeometry::Edges::OpenClosed)) {
-            step([&] {
-                TraceGeometry g;
-                g.lo = p.LogC(double(sc.AnalogMin));
-                g.hi = p.LogC(double(sc.AnalogMax));
-                Y = g.clampBetween(Y);
-            });
-            step([&] {
-                TraceGeometry g;
-                g.lo = plainLog10(sc.AnalogMin);
-                g.hi = plainLog10(sc.AnalogMax);
-                replayPrevY = g.clampBetween(replayPrevY);
-            });
-            draw();
-        }
-    } else if (TraceGeometry::visible(sc, x, TraceGeometry::Edges::Open)) {
-        if (replayPrevX < sc.TimeMin)
-            replayPrevX = sc.TimeMin;
-        const TraceGeometry g{sc.AnalogMin, sc.AnalogMax};
-        Y = g.clampBetween(Y);
-        replayPrevY = g.clampBetween(replayPrevY);
-        draw();
-    }
-    replayPrevX = x;
-    replayPrevY = Y;
-}
-
-void Redraw::digitalPoint(double x, const QString& txt)
-{
-    Plot& p = m_plot;
-    const PlotScale& sc = p.scale;
-    PictureBox* s = p.drawSurface;
-    const QString bits = txt.mid(1);
-    step([&] { s->setDrawWidth(penWidth(p.colors.DigitalLineWidth)); });
-    QString& prevBits = p.live.PrevDigitalBits;
-    if (m_pass.digital->isChecked() && TraceGeometry::visible(sc, x, TraceGeometry::Edges::Open)) {
-        const bool square = m_pass.square->isChecked();
-        for (int j = 1; j <= bits.size(); ++j) {
-            step([&] {
-                const double cur = digitalLevel(bits, j);
-                const double prev = prevBits.isEmpty() ? cur : digitalLevel(prevBits, j);
-                const double lane = TraceGeometry::laneHeight(p);
-                const TraceGeometry g = TraceGeometry::of(p);
-                const double yCur = g.laneY(j, cur, lane);
-                const double yPrev = g.laneY(j, prev, lane);
-                if (!m_pass.prevDigitalTime)
-                    m_pass.prevDigitalTime = x;
-                if (*m_pass.prevDigitalTime < sc.TimeMin)
-                    m_pass.prevDigitalTime = sc.TimeMin;
-                const double t0 = *m_pass.prevDigitalTime;
-                if (square) {
-                    s->line(t0, yPrev, x, yPrev, p.colors.DigitalColor);
-                    s->line(x, yPrev, x, yCur, p.colors.DigitalColor);
-                } else {
-                    s->line(t0, yPrev, x, yCur, p.colors.DigitalColor);
-                }
-            });
-        }
-    }
-    prevBits = bits;
-    m_pass.prevDigitalTime = x;
 }
 
 void Redraw::drawingPoint(int i, double x, const QString& txt)

@@ -12,6 +12,8 @@
 // the pass goes on where it stopped. The pass counts as running the whole time (redrawDepth),
 // so a redraw asked for meanwhile is dropped and the live trace waits for the hand-over.
 
+#include "plot/PointReplay.h"
+
 #include <QObject>
 #include <QString>
 #include <exception>
@@ -40,8 +42,9 @@ public:
     // Replay state kept from one call to the next.
     int replayResume = 0;       // index a resumed replay starts at; 0 when none is pending
     bool replayPaused = false;  // a replay stopped in mode 4
-    double replayPrevX = 0;     // the previous analog point of the replay, surface coordinates
-    double replayPrevY = 0;
+    ReplayCursor cursor;        // the previous analog point of the replay, surface coordinates
+    double& replayPrevX = cursor.prevX;
+    double& replayPrevY = cursor.prevY;
 
     // Interleave: how long the interpreter gets, and how often it is called meanwhile.
     static constexpr double kInterleaveSeconds = 0.2;
@@ -51,14 +54,9 @@ private:
     struct Pass {
         int next = 0;  // index of the point to replay next
         int end = -1;  // last index of the pass (fixed when the pass starts)
-        bool firstAnalogSeen = false;
-        std::optional<double> prevDigitalTime;
         bool hourglass = false;
         double waitStart = 0;  // clock reading when the interleave wait began
         int waitIndex = 0;     // the point the wait follows
-        QAction* analog = nullptr;   // "Display Analog"
-        QAction* digital = nullptr;  // "Display Digital"
-        QAction* square = nullptr;   // "Square digital lines"
     };
 
     // Runs one statement; a failure is written to the error log under the redraw's name and
@@ -66,18 +64,11 @@ private:
     template <class F>
     void step(F&& body)
     {
-        try {
-            body();
-        } catch (...) {
-            failed(std::current_exception());
-        }
+        m_points.step(std::forward<F>(body));
     }
-    void failed(std::exception_ptr e);
     double mode() const;
     // Replays from m_pass.next until the end, an interleave point or a pause.
     void replay();
-    void analogPoint(int i, double y, double x);
-    void digitalPoint(double x, const QString& txt);
     void drawingPoint(int i, double x, const QString& txt);
     // Step after each point: records the index; false when mode 4 pauses the pass.
     bool afterPoint(int i);
@@ -88,6 +79,7 @@ private:
     App& m_app;
     Plot& m_plot;
     Pass m_pass;
+    PointReplay m_points;
     QTimer* m_wait = nullptr;
 };
 

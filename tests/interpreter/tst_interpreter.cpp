@@ -147,11 +147,11 @@ private slots:
         t.runPass();
         QCOMPARE(t.logLines(), (QStringList{u"!ABCD 1\r"_qs, u"ABCD -- Invalid Command Code"_qs}));
         QCOMPARE(t.status(), u"10:00:00:ABCD -- Invalid Command Code"_qs);
-        // Keywords whose family is not built report honestly.
+        // A keyword in lower case reports in upper case.
         t.log().clearLog();
-        t.queue(u"!amax 100\r"_qs);
+        t.queue(u"!abce 100\r"_qs);
         t.runPass();
-        QCOMPARE(t.logLines().last(), u"AMAX -- Invalid Command Code"_qs);
+        QCOMPARE(t.logLines().last(), u"ABCE -- Invalid Command Code"_qs);
     }
 
     void controlLogging_data()

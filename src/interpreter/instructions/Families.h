@@ -22,5 +22,6 @@ void registerMacroInstructions(App& app, KeywordTable& table);        // MACS ..
 void registerFileInstructions(App& app, KeywordTable& table);         // SECR ... DELD
 void registerPlotFileInstructions(App& app, KeywordTable& table);  // SAVP
 void registerPrintInstructions(App& app, KeywordTable& table);        // JPGQ ... DPRN
+void registerPlayerInstructions(App& app, KeywordTable& table);       // PLAY PPLR MPLR SPLR CPLR
 
 }  // namespace tw

@@ -50,8 +50,6 @@ bool pendingIn(QLabel* panel, const QString& mark) { return panel && panel->text
 // The plot-units form is asked for by an "R" anywhere in the line.
 bool unitsForm(const Instruction& ins) { return ins.line.toUpper().contains(u'R'); }
 
-int areaMode(App& app) { return app.plot().PlotAreaMode.toInt(); }
-
 void getx(App& app, Instruction& ins)
 {
     QLabel* panel = app.mainWindow().status().panel(8);
@@ -62,16 +60,7 @@ void getx(App& app, Instruction& ins)
     if (unitsForm(ins)) {
         text = str(pending ? quotient(x, plot.axis.TimeDivisor) : 0);
     } else {
-        double v = 255;
-        if (pending) {
-            if (areaMode(app) == 0) {
-                v = quotient((x - plot.scale.TimeMin) * 100, plot.scale.TimeMax - plot.scale.TimeMin);
-            } else {
-                const PictureBox* s = plot.drawSurface;
-                v = quotient((x - s->scaleLeft()) * 255, s->scaleWidth());
-            }
-        }
-        text = areaText(v);
+        text = areaText(pending ? plot.areaUnitsX(x) : 255);
     }
     send(app, text);
     markRead(panel, QStringLiteral("X"));
@@ -95,16 +84,7 @@ void gety(App& app, Instruction& ins)
         }
         text = str(v);
     } else {
-        double v = 255;
-        if (pending) {
-            if (areaMode(app) == 0) {
-                v = 100 - quotient((y - b) * 100, a - b);
-            } else {
-                const PictureBox* s = plot.drawSurface;
-                v = 255 - quotient((y - s->scaleTop()) * 255, s->scaleHeight());
-            }
-        }
-        text = areaText(v);
+        text = areaText(pending ? plot.areaUnitsY(y) : 255);
     }
     send(app, text);
     markRead(panel, QStringLiteral("Y"));

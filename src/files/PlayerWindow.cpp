@@ -1,0 +1,591 @@
+#include "files/PlayerWindow.h"
+
+#include "core/App.h"
+#include "core/ErrorLog.h"
+#include "core/MainWindow.h"
+#include "core/RunError.h"
+#include "core/TextNum.h"
+#include "core/Twips.h"
+#include "files/Player.h"
+#include "files/PlotFiles.h"
+#include "link/OptionsDialog.h"
+#include "plot/Plot.h"
+#include "ui/Dialogs.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QSoundEffect>
+#include <QStorageInfo>
+#include <QTimer>
+#include <QUrl>
+
+namespace tw {
+
+namespace {
+
+const QString kSettings = QStringLiteral("Settings");
+const QString kPlay = QStringLiteral("Play");
+const QString kPause = QStringLiteral("Pause");
+constexpr int kStepPoints = 8;
+constexpr int kStepPauseMs = 200;
+
+// Design positions, twips: left, top, width, height.
+struct Spot {
+    int left, top, width, height;
+};
+
+void place(QWidget* w, Spot s)
+{
+    w->setGeometry(twipsToPixels(s.left), twipsToPixels(s.top), twipsToPixels(s.width), twipsToPixels(s.height));
+}
+
+template <class W>
+W* named(W* w, const char* name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+// The file name's last three characters, upper-cased.
+QString kindOf(const QString& name) { return right(name, 3).toUpper(); }
+
+bool isPicture(const QString& kind)
+{
+    return kind == QLatin1String("BMP") || kind == QLatin1String("GIF") || kind == QLatin1String("JPG") ||
+           kind == QLatin1String("WMF");
+}
+
+}  // namespace
+
+PlayerWindow::PlayerWindow(App& app, Player& player)
+    : QWidget(nullptr, Qt::Window), m_app(app), m_player(player)
+{
+    setObjectName(QStringLiteral("frmPlayer"));
+    setWindowTitle(QStringLiteral("Player"));
+    // Closing the player never ends the program, even while the main window is hidden.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    build();
+}
+
+PlayerWindow::~PlayerWindow() { setBusy(false); }
+
+void PlayerWindow::build()
+{
+    Drive1 = named(new QComboBox(this), "Drive1");
+    place(Drive1, {100, 60, 2845, 300});
+    for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
+        if (v.isValid() && v.isReady())
+            Drive1->addItem(v.rootPath());
+    Dir1 = named(new QListWidget(this), "Dir1");
+    place(Dir1, {100, 400, 2845, 1000});
+    Command1 = named(new QPushButton(QStringLiteral("Macro"), this), "Command1");
+    place(Command1, {100, 1450, 900, 330});
+    Command2 = named(new QPushButton(QStringLiteral("Media"), this), "Command2");
+    place(Command2, {1050, 1450, 900, 330});
+    Command3 = named(new QPushButton(QStringLiteral("Data"), this), "Command3");
+    place(Command3, {2000, 1450, 900, 330});
+    cmdOpen = named(new QPushButton(QStringLiteral("Open Plot"), this), "cmdOpen");
+    place(cmdOpen, {100, 1830, 1400, 330});
+    cmdSnapShot = named(new QPushButton(QStringLiteral("SnapShot"), this), "cmdSnapShot");
+    place(cmdSnapShot, {1550, 1830, 1350, 330});
+    // The snapshot writer belongs to its own part of the program: the button waits for it.
+    cmdSnapShot->setEnabled(bool(m_app.plot().hooks.snapshot));
+    optPage = named(new QRadioButton(QStringLiteral("View Page 0"), this), "optPage");
+    place(optPage, {100, 2210, 1400, 280});
+    optPage1 = named(new QRadioButton(QStringLiteral("View Page 1"), this), "optPage1");
+    place(optPage1, {1550, 2210, 1400, 280});
+    chkStretch = named(new QCheckBox(QStringLiteral("Actual Size"), this), "chkStretch");
+    place(chkStretch, {100, 2520, 1400, 280});
+    Label3 = named(new QLabel(QStringLiteral("Showing Plot"), this), "Label3");
+    place(Label3, {1550, 2520, 1400, 280});
+    txtData = named(new QLineEdit(this), "txtData");
+    place(txtData, {100, 2830, 2845, 285});
+    txtPoint = named(new QLineEdit(this), "txtPoint");
+    place(txtPoint, {100, 3150, 2845, 285});
+    Label1 = named(new QLabel(QStringLiteral("Data Position"), this), "Label1");
+    place(Label1, {100, 3470, 2000, 240});
+    hscdatapos = named(new QSlider(Qt::Horizontal, this), "hscdatapos");
+    place(hscdatapos, {100, 3710, 2645, 240});
+    Label2 = named(new QLabel(QStringLiteral("Delay (mSec)"), this), "Label2");
+    place(Label2, {100, 3980, 2000, 240});
+    hscspeed = named(new QSlider(Qt::Horizontal, this), "hscspeed");
+    place(hscspeed, {100, 4220, 2645, 240});
+    hscspeed->setRange(0, 1000);
+    cmdPlay = named(new QPushButton(kPlay, this), "cmdPlay");
+    place(cmdPlay, {100, 4500, 900, 330});
+    cmdReset = named(new QPushButton(QStringLiteral("&Reset"), this), "cmdReset");
+    place(cmdReset, {1050, 4500, 900, 330});
+    chkLoop = named(new QCheckBox(QStringLiteral("Loop"), this), "chkLoop");
+    place(chkLoop, {2000, 4500, 900, 330});
+    File1 = named(new QListWidget(this), "File1");
+    place(File1, {100, 4880, 2845, 1445});
+    Timer1 = named(new QTimer(this), "Timer1");
+    Timer1->setInterval(10);
+
+    auto guard = [this](const char* proc, auto body) {
+        return [this, proc, body] { guardEntry(m_app, QLatin1String(proc), [&] { body(); }); };
+    };
+    connect(Drive1, &QComboBox::activated, this, guard("frmplayer.Drive1_Change", [this] { Drive1_Change(); }));
+    connect(Dir1, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        guardEntry(m_app, QStringLiteral("frmplayer.Dir1_Change"), [&] {
+            const QString target = QDir(m_dirPath).absoluteFilePath(item->text());
+            setDirPath(QDir::cleanPath(target));
+        });
+    });
+    connect(Command1, &QPushButton::clicked, this, guard("frmplayer.Command1_Click", [this] { Command1_Click(); }));
+    connect(Command2, &QPushButton::clicked, this, guard("frmplayer.Command2_Click", [this] { Command2_Click(); }));
+    connect(Command3, &QPushButton::clicked, this, guard("frmplayer.Command3_Click", [this] { Command3_Click(); }));
+    connect(File1, &QListWidget::itemClicked, this, guard("frmplayer.File1_Click", [this] { File1_Click(); }));
+    connect(File1, &QListWidget::itemDoubleClicked, this,
+            guard("frmplayer.File1_DblClick", [this] { File1_DblClick(); }));
+    connect(cmdOpen, &QPushButton::clicked, this, guard("frmplayer.cmdOpen_Click", [this] { cmdOpen_Click(); }));
+    connect(cmdSnapShot, &QPushButton::clicked, this,
+            guard("frmplayer.cmdSnapShot_Click", [this] { cmdSnapShot_Click(); }));
+    connect(optPage, &QRadioButton::clicked, this, guard("frmplayer.optPage_Click", [this] { optPage_Click(); }));
+    connect(optPage1, &QRadioButton::clicked, this, guard("frmplayer.optPage1_Click", [this] { optPage1_Click(); }));
+    connect(cmdPlay, &QPushButton::clicked, this, guard("frmplayer.cmdPlay_Click", [this] { cmdPlay_Click(); }));
+    connect(cmdReset, &QPushButton::clicked, this, guard("frmplayer.cmdReset_Click", [this] { cmdReset_Click(); }));
+    connect(hscspeed, &QSlider::valueChanged, this, guard("frmplayer.hscspeed_Change", [this] { hscspeed_Change(); }));
+    // A click on the position slider (a drag or a page click) ends with the button's release;
+    // the position it left is taken once the slider has applied it. Keys and code move it only.
+    hscdatapos->installEventFilter(this);
+}
+
+bool PlayerWindow::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == hscdatapos && e->type() == QEvent::MouseButtonRelease) {
+        QTimer::singleShot(0, this, [this] {
+            guardEntry(m_app, QStringLiteral("frmplayer.hscdatapos_Click"), [this] { hscdatapos_Click(); });
+        });
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+// ------------------------------------------------------------------------------ lifetime
+
+void PlayerWindow::Form_Load()
+{
+    ProgramState& st = m_app.state();
+    ErrorLog& errors = m_app.errors();
+    const QString proc = QStringLiteral("frmplayer form_load  ");
+    auto step = [&](const std::function<void()>& body) { trapped(m_app, proc, body); };
+    if (st.TraceOn)
+        errors.DebugTrace(QStringLiteral("** frmPlayer.Form_Load   "));
+    st.playerOpen = true;
+    SettingsStore& store = m_app.settings();
+    auto number = [&](const char* key, const char* def) {
+        const std::optional<double> n = toNumber(store.get(kSettings, QLatin1String(key), QLatin1String(def)));
+        if (!n)
+            throw RunError(RunError::TypeMismatch);
+        return *n;
+    };
+    double left = pixelsToTwips(x());
+    double top = pixelsToTwips(y());
+    step([&] { left = number("PlayerLeft", "840"); });
+    step([&] { top = number("PlayerTop", "1545"); });
+    step([&] { resize(std::max(1, twipsToPixels(number("PlayerWidth2", "3045"))), height()); });
+    step([&] { resize(width(), std::max(1, twipsToPixels(number("PlayerHeight2", "6645")))); });
+    keepOnScreen(left, top);
+    move(twipsToPixels(left), twipsToPixels(top));
+    step([&] { setUpPositionSlider(); });
+    step([&] { hscspeed->setValue(0); });
+    step([&] {
+        const QString data = m_app.paths().toNative(m_app.paths().programDir() + QStringLiteral("data\\"));
+        setDirPath(data);
+    });
+    if (st.TraceOn)
+        errors.DebugTrace(QStringLiteral("** frmplayer load complete "));
+}
+
+void PlayerWindow::setUpPositionSlider()
+{
+    PlotDataBuffer& data = m_app.plot().data;
+    if (data.DatPointer < 1)
+        data.DatPointer = 1;
+    const int n = data.DatPointer;
+    hscdatapos->setMaximum(n);
+    hscdatapos->setValue(0);
+    hscdatapos->setPageStep(int(roundHalfEven(n / 10.0)));
+    hscdatapos->setTickInterval(int(roundHalfEven(n * 0.1)));
+}
+
+void PlayerWindow::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    guardEntry(m_app, QStringLiteral("frmplayer.Form_Resize"), [this] { Form_Resize(); });
+}
+
+void PlayerWindow::Form_Resize()
+{
+    ProgramState& st = m_app.state();
+    if (st.TraceOn)
+        m_app.errors().DebugTrace(QStringLiteral("** frmPlayer.Form_Resize   "));
+    const double w = pixelsToTwips(width());
+    const double h = pixelsToTwips(height());
+    // A size the window is too small for leaves that control as it was.
+    auto setWidth = [&](QWidget* c, double twips) {
+        trapped(m_app, QStringLiteral("frmplayer form_resize  "), [&] {
+            if (twips < 0)
+                throw RunError(RunError::InvalidPropertyValue);
+            c->resize(twipsToPixels(twips), c->height());
+        });
+    };
+    for (QWidget* c : {static_cast<QWidget*>(txtPoint), static_cast<QWidget*>(txtData),
+                       static_cast<QWidget*>(Dir1), static_cast<QWidget*>(File1)})
+        setWidth(c, w - 200);
+    trapped(m_app, QStringLiteral("frmplayer form_resize  "), [&] {
+        if (h - 5200 < 0)
+            throw RunError(RunError::InvalidPropertyValue);
+        File1->resize(File1->width(), twipsToPixels(h - 5200));
+    });
+    setWidth(hscdatapos, w - 400);
+    setWidth(hscspeed, w - 400);
+    if (st.TraceOn)
+        m_app.errors().DebugTrace(QStringLiteral("** frmplayer resize complete "));
+}
+
+void PlayerWindow::closeEvent(QCloseEvent* e)
+{
+    e->accept();
+    guardEntry(m_app, QStringLiteral("frmplayer.Form_Unload"), [this] { m_player.unload(); });
+}
+
+void PlayerWindow::Form_Unload()
+{
+    ProgramState& st = m_app.state();
+    if (st.TraceOn)
+        m_app.errors().DebugTrace(QStringLiteral("** frmPlayer.Form_Unload   "));
+    if (!isMinimized()) {
+        SettingsStore& store = m_app.settings();
+        store.set(kSettings, QStringLiteral("PlayerLeft"), numText(pixelsToTwips(x())));
+        store.set(kSettings, QStringLiteral("PlayerTop"), numText(pixelsToTwips(y())));
+        store.set(kSettings, QStringLiteral("PlayerWidth2"), numText(pixelsToTwips(width())));
+        store.set(kSettings, QStringLiteral("PlayerHeight2"), numText(pixelsToTwips(height())));
+    }
+    showPlotView();
+    m_app.mainWindow().PicBack->show();
+    st.playerOpen = false;
+    m_app.mainWindow().redraw();
+    setBusy(false);
+    if (st.TraceOn)
+        m_app.errors().DebugTrace(QStringLiteral("** frmplayer unload complete "));
+}
+
+// ------------------------------------------------------------------------------ browsing
+
+void PlayerWindow::setDirPath(const QString& path)
+{
+    const QDir d(path);
+    if (path.isEmpty() || !d.exists() || !d.isReadable())
+        throw RunError(RunError::PathNotFound);
+    m_dirPath = QDir::cleanPath(d.absolutePath());
+    fillDirList();
+    Dir1_Change();
+}
+
+void PlayerWindow::fillDirList()
+{
+    Dir1->clear();
+    QDir d(m_dirPath);
+    if (!d.isRoot())
+        Dir1->addItem(QStringLiteral(".."));
+    Dir1->addItems(d.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase));
+}
+
+void PlayerWindow::Dir1_Change() { setFilePath(m_dirPath); }
+
+void PlayerWindow::setFilePath(const QString& path)
+{
+    const QDir d(path);
+    if (!d.exists() || !d.isReadable())
+        throw RunError(RunError::PathNotFound);
+    m_filePath = QDir::cleanPath(d.absolutePath());
+    File1->clear();
+    File1->addItems(d.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase));
+}
+
+QString PlayerWindow::fileName() const
+{
+    const QListWidgetItem* item = File1->currentItem();
+    return item ? item->text() : QString();
+}
+
+bool PlayerWindow::selectFile(const QString& name)
+{
+    const QList<QListWidgetItem*> found = File1->findItems(name, Qt::MatchExactly);
+    if (found.isEmpty())
+        return false;
+    File1->setCurrentItem(found.constFirst());
+    return true;
+}
+
+QString PlayerWindow::fullName(const QString& name) const
+{
+    return m_filePath.endsWith(u'/') ? m_filePath + name : m_filePath + u'/' + name;
+}
+
+void PlayerWindow::Drive1_Change()
+{
+    trapped(m_app, QStringLiteral("frmplayer Drive1_change  "), [&] { setDirPath(Drive1->currentText()); });
+}
+
+void PlayerWindow::goToFolder(const QString& folder, const QString& fallback, const QString& failure)
+{
+    const Paths& paths = m_app.paths();
+    try {
+        setDirPath(paths.toNative(folder));
+    } catch (...) {
+        trapped(m_app, failure, [&] { setDirPath(paths.toNative(fallback)); });
+    }
+}
+
+void PlayerWindow::Command1_Click()
+{
+    // The folder of the current macro file: its name upper-cased less its upper-cased title.
+    const QString file = m_app.mainWindow().CommonDialog2.FileName.toUpper();
+    const qsizetype cut = std::max(file.lastIndexOf(u'\\'), file.lastIndexOf(u'/'));
+    const QString title = file.mid(cut + 1);
+    QString folder = file;
+    if (!title.isEmpty())
+        folder.remove(title);
+    const QString program = m_app.paths().programDir();
+    goToFolder(folder, program + QStringLiteral("Macro\\"), QStringLiteral("frmplayer command1  "));
+}
+
+void PlayerWindow::Command2_Click()
+{
+    const QString program = m_app.paths().programDir();
+    goToFolder(program + QStringLiteral("media"), program + QStringLiteral("Media\\"),
+               QStringLiteral("frmplayer command2_click  "));
+}
+
+void PlayerWindow::Command3_Click()
+{
+    const QString program = m_app.paths().programDir();
+    goToFolder(program + QStringLiteral("data"), program + QStringLiteral("data\\"),
+               QStringLiteral("frmplayer command3  "));
+}
+
+namespace {
+
+// The read-out of a media file: its folder less the media folder (as the program names it),
+// then "\" and the name, in the program's path form.
+QString mediaReadout(const App& app, const QString& folder, const QString& name)
+{
+    QString rest = folder;
+    rest.remove(app.paths().programDir() + QStringLiteral("Media"));
+    rest.replace(u'/', u'\\');
+    return rest + u'\\' + name;
+}
+
+}  // namespace
+
+void PlayerWindow::File1_Click()
+{
+    const QString name = fileName();
+    if (!isPicture(kindOf(name)))
+        return;
+    MainWindow& mw = m_app.mainWindow();
+    PictureBox* view = mw.PicImage;
+    try {
+        txtData->setText(mediaReadout(m_app, m_filePath, name));
+        const QImage picture(fullName(name));
+        if (picture.isNull())
+            throw RunError(RunError::InvalidPicture);
+        view->setPicture(QImage());
+        view->cls();
+        const double x0 = view->scaleLeft();
+        const double y0 = view->scaleTop();
+        if (chkStretch->isChecked()) {
+            view->paintPicture(picture, x0, y0, view->fromPixelX(picture.width()) - view->fromPixelX(0),
+                               view->fromPixelY(picture.height()) - view->fromPixelY(0));
+        } else {
+            view->paintPicture(picture, x0, y0, view->scaleWidth(), view->scaleHeight());
+        }
+        view->show();
+        view->raise();
+        m_app.plot().PicData->hide();
+        m_app.plot().PicData2->hide();
+        mw.PicBack->hide();
+        Label3->setText(QStringLiteral("Showing Pic"));
+    } catch (...) {
+        m_app.dialogs().msgBox(QStringLiteral("An error occurred loading the file"));
+    }
+}
+
+void PlayerWindow::File1_DblClick()
+{
+    const QString name = fileName();
+    const QString kind = kindOf(name);
+    MainWindow& mw = m_app.mainWindow();
+    try {
+        if (kind == QLatin1String("PLT")) {
+            showPlotView();
+            mw.CommonDialog1.FileName = fullName(name);
+            m_app.plotFiles().OpenPlot();
+            setUpPositionSlider();
+            hscspeed->setValue(Timer1->interval());
+            hscdatapos->setValue(hscdatapos->maximum());
+        } else if (kind == QLatin1String("WAV")) {
+            txtData->setText(mediaReadout(m_app, m_filePath, name));
+            auto* sound = findChild<QSoundEffect*>(QStringLiteral("wavPlayer"));
+            if (!sound) {
+                sound = new QSoundEffect(this);
+                sound->setObjectName(QStringLiteral("wavPlayer"));
+            }
+            sound->setSource(QUrl::fromLocalFile(fullName(name)));
+            sound->play();
+        } else if (kind == QLatin1String("TXT")) {
+            // The system's own opener: no command text is built from the name.
+            m_app.dialogs().openDocument(fullName(name));
+        }
+    } catch (...) {
+        m_app.dialogs().msgBox(QStringLiteral("An unspecified error occurred loading the file"));
+    }
+}
+
+void PlayerWindow::cmdOpen_Click()
+{
+    MainWindow& mw = m_app.mainWindow();
+    const QString name = m_app.dialogs().getOpenFileName(
+        mw.CommonDialog1.FileName, QStringLiteral("Plots (*.plt);;All Files (*)"), QStringLiteral("plt"));
+    if (name.isEmpty())
+        return;  // cancelled
+    try {
+        mw.CommonDialog1.FileName = name;
+        m_app.plotFiles().OpenPlot();
+        showPlotView();
+    } catch (...) {
+        m_app.dialogs().msgBox(QStringLiteral("An unspecified error occured."));
+    }
+}
+
+void PlayerWindow::cmdSnapShot_Click()
+{
+    PlotHooks& hooks = m_app.plot().hooks;
+    if (hooks.snapshot)
+        hooks.snapshot(m_app.options().txtAutoSnap->text());
+}
+
+void PlayerWindow::showPlotView()
+{
+    MainWindow& mw = m_app.mainWindow();
+    Plot& plot = m_app.plot();
+    mw.PicImage->hide();
+    if (mw.isChecked(QStringLiteral("mnuView0")))
+        plot.PicData->show();
+    else
+        plot.PicData2->show();
+    Label3->setText(QStringLiteral("Showing Plot"));
+}
+
+void PlayerWindow::optPage_Click()
+{
+    MainWindow& mw = m_app.mainWindow();
+    mw.setChecked(QStringLiteral("mnuView0"), true);
+    mw.setChecked(QStringLiteral("mnuView1"), false);
+    m_app.plot().PicData2->hide();
+    m_app.plot().PicData->show();
+    showPlotView();
+    mw.PicBack->show();
+}
+
+void PlayerWindow::optPage1_Click()
+{
+    m_app.mainWindow().mnuView1_Click();
+    showPlotView();
+}
+
+// ------------------------------------------------------------------------------ playback
+
+bool PlayerWindow::playing() const { return cmdPlay->text() == kPause; }
+
+void PlayerWindow::setBusy(bool on)
+{
+    if (on == m_busyCursor)
+        return;
+    m_busyCursor = on;
+    if (on)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void PlayerWindow::cmdPlay_Click()
+{
+    showPlotView();
+    MainWindow& mw = m_app.mainWindow();
+    if (cmdPlay->text() != kPlay) {
+        cmdPlay->setText(kPlay);
+        mw.setStatusText(QString());
+        setBusy(false);
+        cmdReset->setEnabled(true);
+        hscdatapos->setEnabled(true);
+        cmdOpen->setEnabled(true);
+        return;
+    }
+    cmdPlay->setText(kPause);
+    mw.statusReport(QStringLiteral("Playing Data"), false);
+    setBusy(true);
+    cmdReset->setEnabled(false);
+    hscdatapos->setEnabled(false);
+    cmdOpen->setEnabled(false);
+    PlayData();
+}
+
+void PlayerWindow::PlayData()
+{
+    const QString proc = QStringLiteral("frmplayer PlayData  ");
+    auto step = [&](const std::function<void()>& body) { trapped(m_app, proc, body); };
+    ++m_loopDepth;
+    for (;;) {
+        while (!m_unloaded && hscdatapos->value() < hscdatapos->maximum() && cmdPlay->text() == kPause) {
+            step([&] { hscdatapos->setValue(std::min(hscdatapos->value() + kStepPoints, hscdatapos->maximum())); });
+            step([&] { m_player.PlayData(hscdatapos->value(), 0); });
+            QCoreApplication::processEvents();
+            if (m_unloaded)
+                break;
+            pauseWithoutEvents(m_app.clock(), kStepPauseMs);
+        }
+        if (m_unloaded)
+            break;
+        if (chkLoop->isChecked()) {
+            if (cmdPlay->text() == kPause)
+                hscdatapos->setValue(0);
+            if (cmdPlay->text() == kPlay)
+                break;
+            continue;
+        }
+        if (cmdPlay->text() == kPause)
+            step([&] { cmdPlay_Click(); });
+        break;
+    }
+    --m_loopDepth;
+    // Unloaded while this loop ran: the window goes once the last of its loops has ended.
+    if (m_unloaded && m_loopDepth == 0)
+        deleteLater();
+}
+
+void PlayerWindow::hscdatapos_Click()
+{
+    trapped(m_app, QStringLiteral("frmplayer hscDataPos  "), [&] { m_player.PlayData(hscdatapos->value(), -1); });
+}
+
+void PlayerWindow::cmdReset_Click() { hscdatapos->setValue(0); }
+
+void PlayerWindow::hscspeed_Change() { Timer1->setInterval(hscspeed->value()); }
+
+}  // namespace tw

@@ -1,0 +1,125 @@
+// Scale instructions: AMAX AMIN TMAX TMIN SPAN TDIV AMUL XLBL YLBL AMSK, and ASCL SFTU SFTD SFTL
+// SFTR DBLT DBLA HLVT HLVA, which run the main window's scale commands. The numbers are read
+// from the parameter text (its separator in front does no harm); the limits are mirrored into
+// the options dialog's boxes as the menu commands mirror them.
+
+#include "core/App.h"
+#include "core/MainWindow.h"
+#include "core/TextNum.h"
+#include "drawing/Drawing.h"
+#include "interpreter/KeywordTable.h"
+#include "interpreter/instructions/Families.h"
+#include "link/OptionsDialog.h"
+#include "plot/Plot.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace tw {
+
+namespace {
+
+void setBox(QLineEdit* box, double v) { box->setText(numText(v)); }
+
+// One line that sets both limits to the same value leaves the page nothing to divide by.
+void refuseSpan(App& app, const Instruction& ins)
+{
+    app.mainWindow().statusReport(ins.keyword + ins.param + QStringLiteral(" -- Invalid Span"));
+}
+
+}  // namespace
+
+void registerScaleInstructions(App& app, KeywordTable& table)
+{
+    Plot& p = app.plot();
+    MainWindow& w = app.mainWindow();
+    OptionsDialog& opt = app.options();
+
+    // One limit at a time: settings texts send the two limits one after the other, so a limit
+    // equal to the other is stored (the grid keeps the last scale until they differ).
+    table.add(QStringLiteral("AMAX"), [&p, &opt](Instruction& ins) {
+        p.scale.AnalogMax = val(ins.param);
+        setBox(opt.txtmax, p.scale.AnalogMax);
+        p.redraw();
+    });
+    table.add(QStringLiteral("AMIN"), [&p, &opt](Instruction& ins) {
+        p.scale.AnalogMin = val(ins.param);
+        setBox(opt.txtmin, p.scale.AnalogMin);
+        p.redraw();
+    });
+
+    // The time window 0..t time units through the time span list.
+    table.add(QStringLiteral("TMAX"), [&app, &p, &w, &opt](Instruction& ins) {
+        const double v = val(app.drawing().TConvert(ins.param));
+        if (v == 0) {
+            refuseSpan(app, ins);
+            return;
+        }
+        w.showSpan(w.cboTSpans, QStringLiteral("0,") + numText(v));
+        w.cbotSpans_click();
+        setBox(opt.txtTimeMax, p.scale.TimeMax);
+        p.redraw();
+    });
+    // The start of the time window, kept by the next reset unless it is 0.
+    table.add(QStringLiteral("TMIN"), [&app, &p, &opt](Instruction& ins) {
+        p.timeOffsetSet = true;
+        const double v = val(app.drawing().TConvert(ins.param));
+        p.scale.TimeMin = v * p.axis.TimeDivisor;
+        if (p.scale.TimeMin == 0)
+            p.timeOffsetSet = false;
+        setBox(opt.txtTimeMin, p.scale.TimeMin);
+        p.redraw();
+    });
+
+    // The analog span through the analog span list; the text is compared as written, its
+    // separator in front included.
+    table.add(QStringLiteral("SPAN"), [&app, &p, &w](Instruction& ins) {
+        const auto pair = Plot::spanPair(ins.param);
+        if (pair && pair->first == pair->second) {
+            refuseSpan(app, ins);
+            return;
+        }
+        w.showSpan(w.cboASpans, ins.param);
+        w.cboASpans_click();
+        p.redraw();
+    });
+
+    // A divisor of 0 would make every later time span 0 seconds wide.
+    table.add(QStringLiteral("TDIV"), [&p, &w](Instruction& ins) {
+        const double v = val(ins.param);
+        if (v == 0) {
+            w.statusReport(ins.keyword + ins.param + QStringLiteral(" -- Invalid Time Divisor"));
+            return;
+        }
+        p.axis.TimeDivisor = v;
+        p.redraw();
+    });
+    table.add(QStringLiteral("AMUL"), [&p, &opt](Instruction& ins) {
+        p.axis.AnalogMultiplier = val(ins.param);
+        setBox(opt.txtMult, p.axis.AnalogMultiplier);
+    });
+    table.add(QStringLiteral("XLBL"), [&p](Instruction& ins) {
+        p.axis.XAxisLabel = ins.param;
+        p.redraw();
+    });
+    table.add(QStringLiteral("YLBL"), [&app, &p](Instruction& ins) {
+        app.state().Aunits = ins.param;
+        p.redraw();
+    });
+    table.add(QStringLiteral("AMSK"), [&app, &p](Instruction& ins) {
+        app.state().ValueMask = trim(ins.param);
+        p.redraw();
+    });
+
+    const std::pair<const char*, void (MainWindow::*)()> commands[] = {
+        {"ASCL", &MainWindow::mnuAutoScale_Click}, {"SFTU", &MainWindow::mnuShiftUp_Click},
+        {"SFTD", &MainWindow::mnuShiftDown_Click}, {"SFTL", &MainWindow::mnuShiftLeft_Click},
+        {"SFTR", &MainWindow::mnuShiftRight_Click}, {"DBLT", &MainWindow::mnuDoubleT_Click},
+        {"DBLA", &MainWindow::mnuDoubleA_Click},   {"HLVT", &MainWindow::mnuHalveT_Click},
+        {"HLVA", &MainWindow::mnuHalfA_Click},
+    };
+    for (const auto& [keyword, command] : commands)
+        table.add(QLatin1String(keyword), [&w, command](Instruction&) { (w.*command)(); });
+}
+
+}  // namespace tw

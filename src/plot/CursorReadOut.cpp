@@ -1,0 +1,207 @@
+#include "plot/CursorReadOut.h"
+
+#include "core/App.h"
+#include "core/ErrorLog.h"
+#include "core/ProgramState.h"
+#include "core/RunError.h"
+#include "core/MainWindow.h"
+#include "core/TextNum.h"
+#include "plot/Plot.h"
+
+#include "ui/StatusPanels.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+
+#include <cmath>
+
+namespace tw {
+
+QString plotTimeText(double t, bool realTime, const QDateTime& base)
+{
+    if (t < 0 || !realTime)
+        return format(t, u"0.00");
+    // One truncated count of hundredths feeds both parts (the allowance keeps 0.29, not exact
+    // in binary, from reading 0.28).
+    const double hundredthsTotal = std::floor(t * 100.0 + 1e-6);
+    const double whole = std::floor(hundredthsTotal / 100.0);
+    const int rest = int(hundredthsTotal - whole * 100.0);
+    const QDateTime start = base.isValid() ? base : QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    const QDateTime instant = start.addMSecs(qint64(hundredthsTotal) * 10);
+    return formatDateTime(instant, u"hh:mm:ss") + u'.' + QString::number(rest).rightJustified(2, u'0');
+}
+
+QString Plot::CRealT(double t)
+{
+    return plotTimeText(t, m_app.mainWindow().isChecked(QStringLiteral("mnuRealTime")), time.realTimeBase);
+}
+
+namespace {
+
+double quotient(double num, double den)
+{
+    if (den == 0)
+        throw RunError(RunError::DivisionByZero);
+    return num / den;
+}
+
+}  // namespace
+
+double Plot::areaUnitsX(double x)
+{
+    if (areaModeZero())
+        return quotient((x - scale.TimeMin) * 100, scale.TimeMax - scale.TimeMin);
+    return quotient((x - drawSurface->scaleLeft()) * 255, drawSurface->scaleWidth());
+}
+
+double Plot::areaUnitsY(double y)
+{
+    if (areaModeZero()) {
+        // Copies: reading a position never changes the limits.
+        const double lmax = LogC(double(scale.AnalogMax));
+        const double lmin = LogC(double(scale.AnalogMin));
+        return 100 - quotient((y - lmin) * 100, lmax - lmin);
+    }
+    return 255 - quotient((y - drawSurface->scaleTop()) * 255, drawSurface->scaleHeight());
+}
+
+void Plot::setCrossPointer(bool on)
+{
+    if (on == m_crossPointer)
+        return;
+    m_crossPointer = on;
+    if (on)
+        QGuiApplication::setOverrideCursor(Qt::CrossCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void Plot::pageMouseDown(int page, int button, int shift, double x, double y)
+{
+    if (button == 2) {
+        if (page == 1)
+            m_app.mainWindow().definedMenu()->popup(QCursor::pos());
+        return;
+    }
+    if (page == 1 && shift != 1) {
+        ProgramState& st = m_app.state();
+        st.lastClickX = x;
+        st.lastClickY = y;
+        m_app.mainWindow().status().setText(8, QStringLiteral("X"));
+        m_app.mainWindow().status().setText(9, QStringLiteral("Y"));
+        return;
+    }
+    setCrossPointer(true);
+    dragStartX = x;
+    dragStartY = y;
+}
+
+void Plot::pageMouseMove(int page, int button, int, double x, double y)
+{
+    const QString proc = page == 0 ? QStringLiteral("frmmain.picData_MouseMove") : QStringLiteral("frmmain.PicData2_MouseMove");
+    CursorReadOut r = readOut.values();
+    // Each read-out on its own: a failure is logged and the others are still filled. A step
+    // that would divide by an empty window or range is left out until the limits differ.
+    auto step = [&](auto&& body) {
+        try {
+            body();
+        } catch (const RunError& e) {
+            if (e.kind() != RunError::DivisionByZero)
+                logTrapped(m_app, proc);
+        } catch (...) {
+            logTrapped(m_app, proc);
+        }
+    };
+    const double lmax = LogC(double(scale.AnalogMax));
+    const double lmin = LogC(double(scale.AnalogMin));
+    const bool logY = isLogY();
+    // With "Real Time" the clock is read from the seconds, as the time labels are.
+    step([&] {
+        const bool realTime = m_app.mainWindow().isChecked(QStringLiteral("mnuRealTime"));
+        r.txtPlotTime = CRealT(realTime ? x : quotient(x, axis.TimeDivisor));
+    });
+    const double v = logY ? std::pow(10.0, lmax + lmin - y) : lmax + lmin - y;
+    step([&] { r.txtPlotVal = format(v, m_app.state().ValueMask); });
+    r.txtXR = numText(x);
+    std::optional<double> xa;
+    step([&] {
+        xa = areaUnitsX(x);
+        r.txtXA = numText(*xa);
+    });
+    r.txtYR = numText(v);
+    std::optional<double> ya;
+    step([&] {
+        ya = areaUnitsY(y);
+        r.txtYA = numText(*ya);
+    });
+    const auto corner = [this](int k, bool converted) {
+        return hooks.drawWindowCorner ? hooks.drawWindowCorner(k, converted) : 0.0;
+    };
+    step([&] {
+        if (xa)
+            r.txtXO = numText(*xa - corner(0, false));
+    });
+    step([&] {
+        if (ya)
+            r.txtYO = numText(*ya - corner(1, false));
+    });
+    step([&] {
+        const double setX = corner(0, true);
+        r.txtXP = numText(100 * quotient(x - setX, corner(2, true) - setX));
+    });
+    step([&] {
+        const double setY = corner(1, true);
+        r.txtYP = numText(100 * quotient((lmax + lmin - y) - setY, corner(3, true) - setY));
+    });
+    readOut.set(r);
+    if (button == 1) {
+        ProgramState& st = m_app.state();
+        st.lastClickX = x;
+        st.lastClickY = y;
+        m_app.mainWindow().status().setText(8, QStringLiteral("X"));
+        m_app.mainWindow().status().setText(9, QStringLiteral("Y"));
+    }
+}
+
+void Plot::pageMouseUp(int page, int button, int shift, double x, double y)
+{
+    const bool zoomRelease = page == 1 ? shift == 1 : button != 2;
+    if (!zoomRelease || !dragStartX || !dragStartY || x == *dragStartX || y == *dragStartY) {
+        setCrossPointer(false);
+        return;
+    }
+    if (x < *dragStartX)
+        std::swap(x, *dragStartX);
+    // The start becomes the upper edge on the page (the page's scale runs downward).
+    if (y < *dragStartY)
+        std::swap(y, *dragStartY);
+    scale.TimeMin = *dragStartX;
+    scale.TimeMax = x;
+    if (isLogY()) {
+        // Each edge becomes the value it shows.
+        const double lmax = LogC(double(scale.AnalogMax));
+        const double lmin = LogC(double(scale.AnalogMin));
+        scale.AnalogMin = std::pow(10.0, lmax + lmin - y);
+        scale.AnalogMax = std::pow(10.0, lmax + lmin - *dragStartY);
+    } else {
+        const double a = scale.AnalogMax;
+        const double b = scale.AnalogMin;
+        scale.AnalogMin = a + b - y;
+        scale.AnalogMax = a + b - *dragStartY;
+    }
+    redraw();
+    setCrossPointer(false);
+}
+
+void CursorReadOutRecord::set(const CursorReadOut& v)
+{
+    if (v == m_values)
+        return;
+    m_values = v;
+    for (const Listener& l : m_listeners)
+        l(m_values);
+}
+
+}  // namespace tw
