@@ -118,6 +118,7 @@ App::App(const AppConfig& cfg)
     };
     plotHooks.mnuFilePrint_Click = [this] { m_main->mnuFilePrint_Click(); };
     m_main->wirePrintCommands();
+    m_main->wireMacroCommands();
 }
 
 App::~App()

@@ -73,6 +73,7 @@ struct ShellHooks {
 // The file name a common dialog keeps between uses.
 struct CommonDialogState {
     QString FileName;
+    QString FileTitle;  // the last chosen name without its folder; empty until one is chosen
 };
 
 class MainWindow : public QMainWindow {
@@ -182,6 +183,23 @@ public:
     cDIBSection& SnapDib();
     // Wires the commands above that have their menu items and buttons (once the engines exist).
     void wirePrintCommands();
+
+    // --- Macros and Logging menus (MacroCommands.cpp) ------------------------------------------
+    void mnuMacLoad_Click();
+    void mnuDefStartupmac_Click();
+    void mnuUseStartup_Click();
+    void mnuEditMacro_Click();
+    void mnuLUF_Click();
+    // The switches of "Advanced..." by item name ("mnuUseA"...): toggle, mirror, refresh.
+    void macroSwitch_Click(const QString& item);
+    void mnuMacTimerInt_Click();
+    void mnuOpenDat_Click();
+    void mnuOpenMsg_Click();
+    // "Auto Save / Snapshot / Print at Max" by item name: toggle, then the logging panel.
+    void loggingSwitch_Click(const QString& item);
+    void mnuAutoTime_Click();
+    // Wires the commands above, and the options dialog's "..." and "Edit Macro" buttons.
+    void wireMacroCommands();
 
     // --- Scale commands (Axis menu, toolbar span buttons, scale instructions) ------------------
     void mnuDoubleA_Click();

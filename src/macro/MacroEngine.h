@@ -88,6 +88,9 @@ public:
     // The macro timer (10 s, stopped at start): each tick queues the TIMER routine.
     QTimer* tmrMac = nullptr;
     void tmrMac_Timer();
+    // Starts (when not running) or stops the macro timer. An interval of 0 means it does not
+    // tick, so it is not started then (a 0 ms timer would fire continuously).
+    void setMacroTimerEnabled(bool on);
     // Double clicks on the plot pages queue the DBLCLICK routine when "Use .DblClick Routine"
     // is checked.
     void PicData_DblClick();

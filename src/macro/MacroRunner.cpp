@@ -118,6 +118,16 @@ void MacroEngine::tmrMac_Timer()
     addRaw(m_app, QStringLiteral("!MACR .TIMER"));
 }
 
+void MacroEngine::setMacroTimerEnabled(bool on)
+{
+    if (on && tmrMac->interval() > 0) {
+        if (!tmrMac->isActive())
+            tmrMac->start();
+    } else {
+        tmrMac->stop();
+    }
+}
+
 void MacroEngine::PicData_DblClick()
 {
     ProcTrace trace(m_app, "PicData_DblClick");

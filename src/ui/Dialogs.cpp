@@ -1,11 +1,11 @@
 #include "ui/Dialogs.h"
 
 #include "core/SettingsStore.h"
+#include "platform/TextEditor.h"
 
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QUrl>
 #include <QLineEdit>
@@ -39,23 +39,6 @@ bool Dialogs::msgBoxYesNo(const QString& text, const QString& title, Icon icon)
     return box.exec() == QMessageBox::Yes;
 }
 
-QString Dialogs::openFileName(const QString& startName, const QStringList& filters, const QString& defaultSuffix)
-{
-    if (m_fileAnswerer)
-        return m_fileAnswerer(startName);
-    QFileDialog dlg(nullptr, SettingsStore::titleApp());
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setNameFilters(filters);
-    dlg.setDefaultSuffix(defaultSuffix);
-    const QFileInfo start(startName);
-    dlg.setDirectory(start.absolutePath());
-    dlg.selectFile(start.fileName());
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return {};
-    return dlg.selectedFiles().constFirst();
-}
-
 QString Dialogs::inputBox(const QString& prompt, const QString& defaultAnswer, const QString& title)
 {
     if (m_answerer)
@@ -66,27 +49,58 @@ QString Dialogs::inputBox(const QString& prompt, const QString& defaultAnswer, c
     return ok ? answer : QString();
 }
 
-QString Dialogs::fileDialog(bool save, const QString& startName, const QString& filter, const QString& suffix)
+QString Dialogs::openFile(const QString& startName, const QString& filter, const QString& suffix, bool createPrompt)
+{
+    QString chosen;
+    if (m_fileAnswerer) {
+        chosen = m_fileAnswerer(startName);
+    } else {
+        QFileDialog dlg(nullptr, SettingsStore::titleApp());
+        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setFileMode(createPrompt ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dlg.setNameFilter(filter);
+        dlg.setDefaultSuffix(suffix);
+        const QFileInfo start(startName);
+        dlg.setDirectory(start.absolutePath());
+        dlg.selectFile(start.fileName());
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return {};
+        chosen = dlg.selectedFiles().constFirst();
+    }
+    if (chosen.isEmpty())
+        return {};
+    if (createPrompt && !QFileInfo::exists(chosen) &&
+        !msgBoxYesNo(chosen + QStringLiteral("\nThis file does not exist.\nDo you want to create it?")))
+        return {};
+    return chosen;
+}
+
+void Dialogs::setFileChooser(FileChooser c)
+{
+    m_chooser = c;
+    m_fileAnswerer = c ? FileAnswerer([c](const QString& start) { return c(false, start); }) : FileAnswerer();
+}
+
+QString Dialogs::getSaveFileName(const QString& startName, const QString& filter, const QString& suffix)
 {
     if (m_chooser)
-        return m_chooser(save, startName);
+        return m_chooser(true, startName);
     QFileDialog dlg(nullptr, SettingsStore::titleApp(), startName, filter);
-    dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setDefaultSuffix(suffix);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return {};
     return dlg.selectedFiles().constFirst();
 }
 
-QString Dialogs::getSaveFileName(const QString& startName, const QString& filter, const QString& suffix)
+void Dialogs::openInTextEditor(const QString& path)
 {
-    return fileDialog(true, startName, filter, suffix);
-}
-
-QString Dialogs::getOpenFileName(const QString& startName, const QString& filter, const QString& suffix)
-{
-    return fileDialog(false, startName, filter, suffix);
+    if (m_editorLauncher) {
+        m_editorLauncher(path);
+        return;
+    }
+    startTextEditor(path);
 }
 
 bool Dialogs::openDocument(const QString& path)

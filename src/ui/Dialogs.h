@@ -37,18 +37,35 @@ public:
     // The prompt of the request dialogs (YNRQ sets it to its question).
     QString RequestPrompt;
 
-    // The open-file dialog: the chosen file's path, empty on Cancel. Tests install an answerer
-    // that is given the start name.
+    // The open-file dialog, the one service behind every open dialog of the program: the chosen
+    // file's path (of this system), empty on Cancel. `filter` is in the file dialog's form
+    // ("Macros (*.twm);;All Files (*)"); `suffix` is added to a typed name without one. With
+    // createPrompt a name that does not exist may be chosen: the user is asked whether to create
+    // it, and No counts as Cancel (the file itself is not created). Otherwise the file must exist.
+    // Tests install an answerer that is given the start name.
     using FileAnswerer = std::function<QString(const QString& startName)>;
-    QString openFileName(const QString& startName, const QStringList& filters, const QString& defaultSuffix);
+    QString openFile(const QString& startName, const QString& filter, const QString& suffix, bool createPrompt = false);
+    QString openFileName(const QString& startName, const QStringList& filters, const QString& defaultSuffix)
+    {
+        return openFile(startName, filters.join(QStringLiteral(";;")), defaultSuffix);
+    }
+    QString getOpenFileName(const QString& startName, const QString& filter, const QString& suffix)
+    {
+        return openFile(startName, filter, suffix);
+    }
     void setFileAnswerer(FileAnswerer a) { m_fileAnswerer = std::move(a); }
-    // File dialogs: the chosen file, empty when cancelled. A save dialog asks before
-    // replacing an existing file and adds `suffix` to a name without one. `filter` is in the
-    // file dialog's form ("Plots (*.plt);;All Files (*)"). Tests install a chooser.
+    // The save dialog: the chosen file, empty when cancelled. It asks before replacing an
+    // existing file and adds `suffix` to a name without one. A chooser installed by a test
+    // answers both the save and the open dialogs (the latest of chooser and answerer wins).
     using FileChooser = std::function<QString(bool save, const QString& startName)>;
     QString getSaveFileName(const QString& startName, const QString& filter, const QString& suffix);
-    QString getOpenFileName(const QString& startName, const QString& filter, const QString& suffix);
-    void setFileChooser(FileChooser c) { m_chooser = std::move(c); }
+    void setFileChooser(FileChooser c);
+
+    // Opens a file in the desktop's text editor (platform/TextEditor) and does not wait; a file
+    // that does not exist is handed over all the same. Tests install a launcher that records.
+    using Launcher = std::function<void(const QString& path)>;
+    void openInTextEditor(const QString& path);
+    void setTextEditorLauncher(Launcher l) { m_editorLauncher = std::move(l); }
 
     // Opens a document with the program the system associates with it: false when the system
     // could not hand it over. Tests install an opener (which always succeeds).
@@ -57,9 +74,8 @@ public:
     void setOpener(Opener o) { m_opener = std::move(o); }
 
 private:
-    QString fileDialog(bool save, const QString& startName, const QString& filter, const QString& suffix);
-
     FileChooser m_chooser;
+    Launcher m_editorLauncher;
     Opener m_opener;
 
     Recorder m_recorder;

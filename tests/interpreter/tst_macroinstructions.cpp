@@ -247,23 +247,12 @@ private slots:
         QFETCH(QString, defaultMacro);
         QFETCH(QString, opened);
         Fixture t;
-        const QString record = t.root() + QStringLiteral("/opened.txt");
-        const QString editor = t.root() + QStringLiteral("/editor.sh");
-        {
-            QFile f(editor);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(QStringLiteral("#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '%1.tmp' && mv '%1.tmp' '%1'\n").arg(record).toUtf8());
-            f.close();
-            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
         QDir().mkpath(t.programDir() + QStringLiteral("Macro/lab"));
-        qputenv("TRACEWELL_TEXT_EDITOR", editor.toUtf8());
         t->state().StartUpMac = defaultMacro;
         t.run(u"!ESPT ignored\r"_qs);
-        QTRY_VERIFY(QFile::exists(record));
-        qunsetenv("TRACEWELL_TEXT_EDITOR");
         const QString expected = opened.replace(u"<prog>"_qs, t.programDir()).replace(u"<drive>"_qs, t.driveRoot());
-        QCOMPARE(QString::fromUtf8(TestApp::readFile(record)), u"1|"_qs + expected + u'|');
+        // One launch, the file as one argument of its own.
+        QCOMPARE(t.editorLaunches, QStringList{expected});
     }
 
     // The defaults empty the pending call and stop the timer.

@@ -37,6 +37,7 @@ TestApp::TestApp(const std::function<void(TestApp&)>& prepare)
         return yesNoAnswer;
     });
     m_app->dialogs().setOpener([this](const QString& path) { openedDocuments << path; });
+    m_app->dialogs().setTextEditorLauncher([this](const QString& path) { editorLaunches << path; });
     m_app->dialogs().setFileAnswerer([this](const QString& start) {
         fileDialogStarts << start;
         return openFileAnswer;

@@ -39,6 +39,8 @@ public:
     QString programFile = QStringLiteral("tracewell");
     // Documents handed to the system's opener; nothing is really opened in a test.
     QStringList openedDocuments;
+    // Files handed to the text editor; no editor is started in a test.
+    QStringList editorLaunches;
 
     // The entry's start-up road up to the end of the deferred start-up tick, without waiting
     // for the tick's second.

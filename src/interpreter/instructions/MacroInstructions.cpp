@@ -5,13 +5,13 @@
 // The parameter text keeps the separator that follows the keyword.
 
 #include "core/App.h"
+#include "ui/Dialogs.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
 #include "interpreter/KeywordTable.h"
 #include "interpreter/instructions/Families.h"
 #include "link/OptionsDialog.h"
 #include "macro/MacroEngine.h"
-#include "platform/TextEditor.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -65,7 +65,7 @@ void registerMacroInstructions(App& app, KeywordTable& table)
     // The lookup table of the default macro, the file the line expansion's lookups read. The
     // editor is started even when the file does not exist yet.
     table.add(QStringLiteral("ESPT"), [&app](Instruction&) {
-        startTextEditor(app.paths().toNative(app.macro().lookupTableFile()));
+        app.dialogs().openInTextEditor(app.paths().toNative(app.macro().lookupTableFile()));
     });
 
     // The default macro; the macro dialog is left at its folder (a bare name: at its full path
@@ -110,11 +110,7 @@ void registerMacroInstructions(App& app, KeywordTable& table)
             MainWindow& w = app.mainWindow();
             w.setChecked(QLatin1String(sw.item), on);
             if (QLatin1String(sw.keyword) == QLatin1String("USET")) {
-                QTimer* t = app.macro().tmrMac;
-                if (!on)
-                    t->stop();
-                else if (!t->isActive())
-                    t->start();
+                app.macro().setMacroTimerEnabled(on);
             }
             if (sw.mirror)
                 OptionsDialog::setValue(app.options().*sw.mirror, on ? 1 : 0);

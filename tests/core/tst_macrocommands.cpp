@@ -1,0 +1,345 @@
+// The Macros and Logging menus: choosing and running macro files, the start-up macro, the
+// routine switches and their mirrors, the macro timer, and the files handed to the text editor.
+
+#include "TestApp.h"
+#include "core/MainWindow.h"
+#include "core/ProgramState.h"
+#include "core/SettingsStore.h"
+#include "files/Logs.h"
+#include "link/OptionsDialog.h"
+#include "link/ReceiveBuffer.h"
+#include "macro/MacroEngine.h"
+#include "ui/Dialogs.h"
+#include "ui/StatusPanels.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using namespace tw;
+using tw::test::TestApp;
+
+namespace {
+
+struct Fixture : TestApp {
+    Fixture() { app().start(); }
+    MainWindow& w() { return app().mainWindow(); }
+    void click(const char* item) { w().menuItem(QLatin1String(item))->trigger(); }
+    QString buffer() { return app().rawdatain().text(); }
+    QString panel(const char* key) { return w().status().panel(QLatin1String(key))->text(); }
+    QTimer* timer() { return app().macro().tmrMac; }
+};
+
+}  // namespace
+
+class TstMacroCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void itemsAreEnabled_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("enabled");
+        for (const char* i : {"mnuMacLoad", "mnuDefStartupmac", "mnuUseStartup", "mnuEditMacro", "mnuLUF",
+                              "mnuNewPStartup", "mnuUseDefault", "mnuUseA", "mnuUseMsgs", "mnuMacTimed",
+                              "mnuMacTimerInt", "mnuMacReset", "mnuMacClick", "mnuOpenDat",
+                              "mnuOpenMsg", "mnuAutoSave", "mnuAutoSnap", "mnuAutoPrint", "mnuAutoTime"})
+            QTest::newRow(i) << QString::fromLatin1(i) << true;
+        QTest::newRow("mnuSaveCurrent") << u"mnuSaveCurrent"_qs << false;
+    }
+    void itemsAreEnabled()
+    {
+        QFETCH(QString, item);
+        QFETCH(bool, enabled);
+        Fixture t;
+        QCOMPARE(t.w().menuItem(item)->isEnabled(), enabled);
+    }
+
+    // A file in the program's macro folder is kept as its bare upper-case name, any other by its
+    // upper-case full path, which still finds the file; Yes replaces the waiting lines by the call.
+    void startUpMacroChoice_data()
+    {
+        QTest::addColumn<bool>("inMacroFolder");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("macro folder, yes") << true << true;
+        QTest::newRow("macro folder, no") << true << false;
+        QTest::newRow("elsewhere, yes") << false << true;
+        QTest::newRow("elsewhere, no") << false << false;
+    }
+    void startUpMacroChoice()
+    {
+        QFETCH(bool, inMacroFolder);
+        QFETCH(bool, yes);
+        Fixture t;
+        const QString rel = inMacroFolder ? u"Macro/Demo.twm"_qs : u"lab/Demo.twm"_qs;
+        t.writeProgramFile(rel, "!ZZDM\r\n");
+        const QString path = t.programDir() + rel;
+        const QString name = inMacroFolder ? u"DEMO.TWM"_qs : path.toUpper();
+        t.openFileAnswer = path;
+        t.yesNoAnswer = yes;
+        t.queue(u"!ZZWT\r"_qs);
+        t.click("mnuDefStartupmac");
+
+        QCOMPARE(t.app().state().StartUpMacT, name);
+        QCOMPARE(t.w().menuItem(u"mnuDefStartupmac"_qs)->text(), u"Select Start-Up macro ("_qs + name + u')');
+        QCOMPARE(t.app().settings().get(u"Settings"_qs, u"startupmac2"_qs), name);
+        QCOMPARE(t.app().options().txtSUMacro->text(), name);
+        QVERIFY(t.messageBoxes.contains(u"Start a new plot using this Macro?"_qs));
+        if (!yes) {
+            QCOMPARE(t.buffer(), u"!ZZWT\r"_qs);
+            return;
+        }
+        QCOMPARE(t.buffer(), u"!MACR "_qs + name.chopped(4) + u'\r');
+        t.drain();
+        QCOMPARE(t.unknownKeywordsRun(), QStringList{u"ZZDM"_qs});
+    }
+
+    void startUpMacroCancelled()
+    {
+        Fixture t;
+        t.openFileAnswer.clear();
+        const QString before = t.app().state().StartUpMacT;
+        t.click("mnuDefStartupmac");
+        QCOMPARE(t.app().state().StartUpMacT, before);
+        QVERIFY(t.messageBoxes.isEmpty());
+    }
+
+    void runMacroFirstOffersUntitled()
+    {
+        Fixture t;
+        t.writeProgramFile(u"Macro/demo.twm"_qs, "!ZZM1\r\n!ZZM2\r\n");
+        t.openFileAnswer = t.programDir() + u"Macro/demo.twm"_qs;
+        t.app().macro().MacCallText = u".other"_qs;
+        t.queue(u"!ZZWT\r"_qs);
+        t.click("mnuMacLoad");
+        QCOMPARE(t.fileDialogStarts.value(0), t.programDir() + u"Macro/untitled.twm"_qs);
+        QVERIFY(t.app().macro().MacCallText.isEmpty());
+        QVERIFY2(t.buffer().startsWith(u"!ZZM1\r!ZZM2\r"_qs), qPrintable(t.buffer()));
+        QVERIFY(t.buffer().endsWith(u"!ZZWT\r"_qs));
+        // Chosen once, the dialog starts at the chosen file next time.
+        t.openFileAnswer.clear();
+        t.click("mnuMacLoad");
+        QCOMPARE(t.fileDialogStarts.value(1), t.programDir() + u"Macro/demo.twm"_qs);
+    }
+
+    // The editor gets exactly the chosen name, blanks and ";" included; a missing file is offered
+    // for creation first.
+    void editMacro_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<bool>("launched");
+        QTest::newRow("existing, blanks") << u"my macro.twm"_qs << true << false << true;
+        QTest::newRow("missing, create") << u"new; rm x.twm"_qs << false << true << true;
+        QTest::newRow("missing, declined") << u"new.twm"_qs << false << false << false;
+    }
+    void editMacro()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, exists);
+        QFETCH(bool, yes);
+        QFETCH(bool, launched);
+        Fixture t;
+        if (exists)
+            t.writeProgramFile(u"Macro/"_qs + file, "");
+        t.openFileAnswer = t.programDir() + u"Macro/"_qs + file;
+        t.yesNoAnswer = yes;
+        t.click("mnuEditMacro");
+        QCOMPARE(t.messageBoxes.size(), exists ? 0 : 1);
+        QCOMPARE(t.editorLaunches, launched ? QStringList{t.openFileAnswer} : QStringList{});
+        QVERIFY(!QFile::exists(t.openFileAnswer) || exists);
+    }
+
+    void lookupFile_data()
+    {
+        QTest::addColumn<QString>("defaultMacro");
+        QTest::addColumn<QString>("expected");  // "~" stands for the program folder
+        QTest::newRow("bare name") << u"PUMP.TWM"_qs << u"~Macro/PUMP.TWT"_qs;
+        QTest::newRow("full path") << u"/lab/PUMP.TWM"_qs << u"/lab/PUMP.TWT"_qs;
+        QTest::newRow("lower-case extension stays") << u"pump.twm"_qs << u"~Macro/pump.twm.TWT"_qs;
+    }
+    void lookupFile()
+    {
+        QFETCH(QString, defaultMacro);
+        QFETCH(QString, expected);
+        Fixture t;
+        t.app().state().StartUpMac = defaultMacro;
+        t.click("mnuLUF");
+        expected.replace(u"~"_qs, t.programDir());
+        QCOMPARE(t.editorLaunches, QStringList{expected});
+    }
+
+    // Each switch: the mark, its mirror box in the options dialog, and the "Macro" panel.
+    void switches_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("mirror");  // options box, empty: none
+        QTest::addColumn<QString>("letter");  // the panel's letter, empty: the panel is not refreshed
+        QTest::newRow("new plot") << u"mnuNewPStartup"_qs << u""_qs << u"N"_qs;
+        QTest::newRow("default") << u"mnuUseDefault"_qs << u"chkUseDefault"_qs << u"D"_qs;
+        QTest::newRow("analog") << u"mnuUseA"_qs << u""_qs << u"A"_qs;
+        QTest::newRow("messages") << u"mnuUseMsgs"_qs << u""_qs << u""_qs;
+        QTest::newRow("timer") << u"mnuMacTimed"_qs << u""_qs << u"T"_qs;
+        QTest::newRow("plot max") << u"mnuUsePlotMax"_qs << u"chkPlotMax"_qs << u"P"_qs;
+        QTest::newRow("reset") << u"mnuMacReset"_qs << u""_qs << u"R"_qs;
+        QTest::newRow("double click") << u"mnuMacClick"_qs << u"chkMacClick"_qs << u"C"_qs;
+    }
+    void switches()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, mirror);
+        QFETCH(QString, letter);
+        Fixture t;
+        for (const char* other : {"mnuNewPStartup", "mnuUseDefault", "mnuUseA", "mnuUseMsgs", "mnuMacTimed",
+                                  "mnuUsePlotMax", "mnuMacReset", "mnuMacClick"})
+            t.check(QLatin1String(other), false);
+        t.w().UpdateMacro();
+        QLabel* macroPanel = t.w().status().panel(u"Macro"_qs);
+        QCheckBox* box = mirror.isEmpty() ? nullptr : t.app().options().findChild<QCheckBox*>(mirror);
+        QVERIFY(mirror.isEmpty() || box);
+        for (bool on : {true, false}) {
+            macroPanel->setText(u"x"_qs);
+            t.w().menuItem(item)->trigger();
+            QCOMPARE(t.w().isChecked(item), on);
+            if (box)
+                QCOMPARE(OptionsDialog::value(box), on ? 1 : 0);
+            if (letter.isEmpty())
+                QCOMPARE(macroPanel->text(), u"x"_qs);
+            else
+                QCOMPARE(macroPanel->text().contains(letter), on);
+            if (item == u"mnuMacTimed"_qs)
+                QCOMPARE(t.timer()->isActive(), on);
+        }
+    }
+
+    void runStartUpOnLoad()
+    {
+        Fixture t;
+        t.check(u"mnuUseStartup"_qs, true);
+        QCheckBox* box = t.app().options().chkUseStartup;
+        for (bool on : {false, true}) {
+            t.click("mnuUseStartup");
+            QCOMPARE(t.w().isChecked(u"mnuUseStartup"_qs), on);
+            QCOMPARE(t.app().settings().get(u"Settings"_qs, u"startup"_qs), on ? u"True"_qs : u"False"_qs);
+            QCOMPARE(OptionsDialog::value(box), on ? 1 : 0);
+            QCOMPARE(t.panel("Macro").contains(u'S'), on);
+        }
+    }
+
+    void timerInterval_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("active");
+        const QString unchanged = u"Set Timer Interval (10 sec)"_qs;
+        QTest::newRow("2.5") << u"2.5"_qs << 2500 << u"Set Timer Interval (2.5sec )"_qs << true;
+        QTest::newRow("30") << u"30"_qs << 30000 << u"Set Timer Interval (30sec )"_qs << true;
+        QTest::newRow("0.0004 rounds to 0") << u"0.0004"_qs << 0 << u"Set Timer Interval (0.0004sec )"_qs << false;
+        QTest::newRow("0 stops") << u"0"_qs << 0 << u"Set Timer Interval (0sec )"_qs << false;
+        QTest::newRow("45") << u"45"_qs << 10000 << unchanged << true;
+        QTest::newRow("negative") << u"-1"_qs << 10000 << unchanged << true;
+        QTest::newRow("not a number") << u"x"_qs << 10000 << unchanged << true;
+        QTest::newRow("cancel") << u""_qs << 10000 << unchanged << true;
+    }
+    void timerInterval()
+    {
+        QFETCH(QString, answer);
+        QFETCH(int, interval);
+        QFETCH(QString, caption);
+        QFETCH(bool, active);
+        Fixture t;
+        t.click("mnuMacTimed");
+        QVERIFY(t.timer()->isActive());
+        QString asked, offered;
+        t.app().dialogs().setAnswerer([&](const QString& prompt, const QString& def) {
+            asked = prompt;
+            offered = def;
+            return answer;
+        });
+        t.click("mnuMacTimerInt");
+        QCOMPARE(asked, u"Please enter the timer interval (1-60) in seconds:"_qs);
+        QCOMPARE(offered, u"10"_qs);
+        QCOMPARE(t.timer()->interval(), interval);
+        QCOMPARE(t.w().menuItem(u"mnuMacTimerInt"_qs)->text(), caption);
+        QCOMPARE(t.timer()->isActive(), active);
+    }
+
+    void timerRoutineQueuedEachTick()
+    {
+        Fixture t;
+        t.app().dialogs().setAnswerer([](const QString&, const QString&) { return u"1"_qs; });
+        t.click("mnuMacTimerInt");
+        t.click("mnuMacTimed");
+        QCOMPARE(t.timer()->interval(), 1000);
+        // Connected after the program's own handler: sees the buffer as each tick leaves it.
+        QStringList seen;
+        QObject::connect(t.timer(), &QTimer::timeout, t.timer(), [&] {
+            seen << t.buffer();
+            t.app().rawdatain().setText(QString());
+        });
+        t.app().rawdatain().setText(QString());
+        QTRY_VERIFY_WITH_TIMEOUT(seen.size() >= 2, 5000);
+        QVERIFY2(seen.value(0).startsWith(u"!MACR .TIMER\r"_qs), qPrintable(seen.value(0)));
+        QVERIFY2(seen.value(1).startsWith(u"!MACR .TIMER\r"_qs), qPrintable(seen.value(1)));
+    }
+
+    void openLogs_data()
+    {
+        QTest::addColumn<bool>("data");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");  // "~" stands for the documents folder
+        QTest::newRow("data, bare") << true << u"SDat.txt"_qs << u"~SDat.txt"_qs;
+        QTest::newRow("data, full") << true << u"/srv/x.txt"_qs << u"/srv/x.txt"_qs;
+        QTest::newRow("messages, bare") << false << u"SMsg.txt"_qs << u"~SMsg.txt"_qs;
+        QTest::newRow("messages, full") << false << u"/srv/m y.txt"_qs << u"/srv/m y.txt"_qs;
+    }
+    void openLogs()
+    {
+        QFETCH(bool, data);
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        Fixture t;
+        OptionsDialog& o = t.app().options();
+        (data ? o.txtDatFileName : o.txtMsgFileName)->setText(name);
+        t.app().logs().writeDataRecord(u"1,2"_qs);
+        QVERIFY(t.app().logs().dataLogOpen);
+        t.click(data ? "mnuOpenDat" : "mnuOpenMsg");
+        expected.replace(u"~"_qs, t.app().paths().toNative(t.app().state().DocPath));
+        QCOMPARE(t.editorLaunches, QStringList{expected});
+        QCOMPARE(t.app().logs().dataLogOpen, !data);
+    }
+
+    void loggingSwitches()
+    {
+        Fixture t;
+        t.click("mnuAutoTime");
+        QVERIFY(t.w().isChecked(u"mnuAutoTime"_qs));
+        QVERIFY(!t.w().isChecked(u"mnuAutoPoints"_qs));
+        QVERIFY(t.panel("logging").endsWith(u"-T"_qs));
+        t.click("mnuAutoPoints");
+        QVERIFY(!t.w().isChecked(u"mnuAutoTime"_qs));
+        QVERIFY(t.w().isChecked(u"mnuAutoPoints"_qs));
+        QVERIFY(t.panel("logging").endsWith(u"-P"_qs));
+
+        const struct {
+            const char* item;
+            QChar letter;
+        } rows[] = {{"mnuAutoSave", u'F'}, {"mnuAutoSnap", u'S'}, {"mnuAutoPrint", u'P'}};
+        for (const auto& r : rows) {
+            for (bool on : {true, false}) {
+                t.click(r.item);
+                QCOMPARE(t.w().isChecked(QLatin1String(r.item)), on);
+                QCOMPARE(t.panel("logging").chopped(2).contains(r.letter), on);
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TstMacroCommands)
+#include "tst_macrocommands.moc"
