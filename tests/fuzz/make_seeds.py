@@ -44,7 +44,7 @@ def device():
         "analog-blanks": (cfg(plot), lines(b"  1 , 2 ,3  ", b"1,,3", b",,,")),
         "analog-huge-numbers": (cfg(plot), lines(b"1e308,-1e308,1e309", b"1E-320,NaN,Inf")),
         "analog-hex-like": (cfg(plot), lines(b"&H10,&HFF,0x10", b"1d3,1D-2")),
-        "analog-special-parse": (cfg(plot | SPECIAL), lines(b"T=1 V=2", b"a;b;c")),
+        "analog-delimiter-parse": (cfg(plot | SPECIAL), lines(b"T=1 V=2", b"a;b;c")),
         "analog-crlf": (cfg(plot), b"1,2\r\n3,4\r\n5,6\n\r"),
         "analog-lf-only": (cfg(plot), b"1,2\n3,4\n"),
         "analog-no-cr": (cfg(plot), b"1,2,3,4,5"),
