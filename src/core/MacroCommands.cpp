@@ -79,6 +79,29 @@ void MainWindow::wireMacroCommands()
 
 // --- Macros ---------------------------------------------------------------------------------------
 
+namespace {
+
+// The macro dialog started at its last choice, which it keeps. Empty when cancelled, or when
+// the dialog failed (reported with the box).
+QString chooseMacroFile(App& app, CommonDialogState& d, bool createPrompt)
+{
+    QString chosen;
+    try {
+        chosen = app.dialogs().openFile(app.paths().toNative(d.FileName), kMacroFilter, QStringLiteral("twm"),
+                                        createPrompt);
+    } catch (...) {
+        app.dialogs().msgBox(kUnspecified);
+        return {};
+    }
+    if (!chosen.isEmpty()) {
+        d.FileName = chosen;
+        d.FileTitle = QFileInfo(chosen).fileName();
+    }
+    return chosen;
+}
+
+}  // namespace
+
 void MainWindow::mnuMacLoad_Click()
 {
     CommonDialogState& d = CommonDialog2;
@@ -103,18 +126,9 @@ void MainWindow::mnuMacLoad_Click()
 
 void MainWindow::mnuDefStartupmac_Click()
 {
-    CommonDialogState& d = CommonDialog2;
-    QString chosen;
-    try {
-        chosen = m_app.dialogs().openFile(m_app.paths().toNative(d.FileName), kMacroFilter, QStringLiteral("twm"));
-    } catch (...) {
-        m_app.dialogs().msgBox(kUnspecified);
-        return;
-    }
+    const QString chosen = chooseMacroFile(m_app, CommonDialog2, false);
     if (chosen.isEmpty())
-        return;  // cancelled
-    d.FileName = chosen;
-    d.FileTitle = QFileInfo(chosen).fileName();
+        return;
 
     // A file in the program's macro folder is kept as its bare name, any other by its full path.
     QString name = chosen.toUpper();
@@ -142,19 +156,9 @@ void MainWindow::mnuUseStartup_Click()
 
 void MainWindow::mnuEditMacro_Click()
 {
-    CommonDialogState& d = CommonDialog2;
-    QString chosen;
-    try {
-        chosen = m_app.dialogs().openFile(m_app.paths().toNative(d.FileName), kMacroFilter, QStringLiteral("twm"),
-                                          true);
-    } catch (...) {
-        m_app.dialogs().msgBox(kUnspecified);
-        return;
-    }
+    const QString chosen = chooseMacroFile(m_app, CommonDialog2, true);
     if (chosen.isEmpty())
-        return;  // cancelled
-    d.FileName = chosen;
-    d.FileTitle = QFileInfo(chosen).fileName();
+        return;
     m_app.dialogs().openInTextEditor(chosen);
 }
 
