@@ -123,6 +123,15 @@ MainWindow::MainWindow(App& app) : m_app(app)
 
 void MainWindow::setStatusText(const QString& text) { sbStatusBar->setText(QStringLiteral("Status"), text); }
 
+void MainWindow::setClickPoint(double x, double y)
+{
+    ProgramState& st = m_app.state();
+    st.lastClickX = x;
+    st.lastClickY = y;
+    sbStatusBar->setText(8, QStringLiteral("X"));
+    sbStatusBar->setText(9, QStringLiteral("Y"));
+}
+
 QString MainWindow::statusText() const { return sbStatusBar->text(QStringLiteral("Status")); }
 
 void MainWindow::statusReport(const QString& text, bool toLog)

@@ -94,6 +94,8 @@ public:
     void setToolValue(const QString& key, int value);
     // Status panel 2 ("Status").
     void setStatusText(const QString& text);
+    // A click on the plot: the click point stored for the instructions, panels 8 and 9 marked.
+    void setClickPoint(double x, double y);
     QString statusText() const;
     // The status report: status panel 2 := time & ":" & text; with toLog the same text goes to
     // the log list.

@@ -8,7 +8,6 @@
 #include "core/TextNum.h"
 #include "plot/Plot.h"
 
-#include "ui/StatusPanels.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -86,11 +85,7 @@ void Plot::pageMouseDown(int page, int button, int shift, double x, double y)
         return;
     }
     if (page == 1 && shift != 1) {
-        ProgramState& st = m_app.state();
-        st.lastClickX = x;
-        st.lastClickY = y;
-        m_app.mainWindow().status().setText(8, QStringLiteral("X"));
-        m_app.mainWindow().status().setText(9, QStringLiteral("Y"));
+        m_app.mainWindow().setClickPoint(x, y);
         return;
     }
     setCrossPointer(true);
@@ -157,11 +152,7 @@ void Plot::pageMouseMove(int page, int button, int, double x, double y)
     });
     readOut.set(r);
     if (button == 1) {
-        ProgramState& st = m_app.state();
-        st.lastClickX = x;
-        st.lastClickY = y;
-        m_app.mainWindow().status().setText(8, QStringLiteral("X"));
-        m_app.mainWindow().status().setText(9, QStringLiteral("Y"));
+        m_app.mainWindow().setClickPoint(x, y);
     }
 }
 
