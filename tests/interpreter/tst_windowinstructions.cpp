@@ -4,6 +4,7 @@
 #include "plot/PictureBox.h"
 #include "plot/Plot.h"
 #include "ui/MenuTree.h"
+#include "ui/Splash.h"
 #include "ui/Toolbar.h"
 
 #include <QAction>
@@ -231,6 +232,33 @@ private slots:
             got = t->state().ConnectErrorText;
         QTEST(got, "expected");
         QVERIFY(t.logLines().isEmpty());  // this family reports nothing
+    }
+
+    // SHOW closes the edition's splash and shows the window.
+    void showClosesTheSplash()
+    {
+        Fixture t;
+        QVERIFY(t->splash().showEditionSplash(u"MQ"_qs));
+        QVERIFY(t->splash().isLoaded(u"frmMsplash"_qs));
+        t.run(u"!SHOW\r"_qs);
+        QVERIFY(!t->splash().isLoaded(u"frmMsplash"_qs));
+        QVERIFY(t.main().isVisible());
+    }
+
+    // Under the edition with a device form, SHOW waits with events running until that form is
+    // done; only then is the window shown.
+    void showWaitsForTheEditionForm()
+    {
+        Fixture t;
+        t->state().EditionCode = u"R7T"_qs;
+        bool shownBefore = true;
+        QTimer::singleShot(30, &t.main(), [&] {
+            shownBefore = t.main().isVisible();
+            t->state().StartupFormDone = true;
+        });
+        t.run(u"!SHOW\r"_qs);
+        QVERIFY(!shownBefore);
+        QVERIFY(t.main().isVisible());
     }
 
     // MENU ON shows every top-level menu.
