@@ -207,6 +207,40 @@ private slots:
         QCOMPARE(t.errorLogLines(u"frmGetVal"_qs), 0);
     }
 
+    // A send the link refuses (binary mode takes no empty text) is logged; the dialog closes.
+    void failedSendIsLogged()
+    {
+        tw::test::Gateway gw(tw::test::Gateway::Reply::Nothing);
+        Fixture t;
+        tw::test::tcpOptions(t, gw.port(), QString());
+        t->link().mnuConnect_Click();
+        QVERIFY(tw::test::connected(t));
+        t.check(u"mnuUseBinary"_qs);
+        t.answerWith(QString());
+        t.run(u"!REQD 5,10,p\r"_qs);
+        QVERIFY(!t.dialog(Kind::GetVal));
+        QCOMPARE(t.errorLogLines(u"frmGetVal cmdSendClick  "_qs), 1);
+        t.check(u"mnuUseBinary"_qs, false);
+        t->link().mnuConnect_Click();
+    }
+
+    // A negative input-request time-out is logged under the dialog's load; the dialog still
+    // answers.
+    void inputRequestNegativeTimeout()
+    {
+        Fixture t;
+        bool timed = true;
+        t->dialogs().setRequestScript([&](QDialog& d) {
+            auto& r = static_cast<RequestDialog&>(d);
+            timed = r.tmrReq->isActive();
+            r.cmdSend->click();
+        });
+        t.run(u"!MREQ abc,-1,p,3\r"_qs);
+        QVERIFY(!timed);
+        QCOMPARE(t.errorLogLines(u"frmMgetVal load  "_qs), 1);
+        QCOMPARE(t.var(3), u" abc"_qs);
+    }
+
     // The message box: its text with line breaks and tabs; a second UMSG replaces it with a
     // fresh countdown and beep.
     void messageBox()
