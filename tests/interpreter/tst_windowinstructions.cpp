@@ -261,12 +261,31 @@ private slots:
         QVERIFY(t.main().isVisible());
     }
 
+    // After a real start the menus and the toolbar are hidden while the toolbar's mark is
+    // still set: TBAR ON changes nothing, MENU ON shows the seven menus.
+    void freshStart()
+    {
+        Fixture t;
+        t.startAndTick();
+        QVERIFY(!t.toolbarShown());
+        QVERIFY(!t.menusShown());
+        t.run(u"!TBAR ON\r!MENU ON\r"_qs);
+        QVERIFY(!t.toolbarShown());
+        QVERIFY(t.main().isChecked(u"mnuShowTool"_qs));
+        const QStringList menus = shownTopMenus();
+        QCOMPARE(menus.size(), 7);
+        for (const QString& m : menus)
+            QVERIFY2(t.main().menuItem(m)->isVisible(), qPrintable(m));
+        t.run(u"!TBAR OFF\r!TBAR ON\r"_qs);
+        QVERIFY(t.toolbarShown());
+    }
+
     // MENU ON shows every top-level menu.
     void menusOn()
     {
         Fixture t;
         t.run(u"!MENU OFF\r!MENU ON\r"_qs);
-        for (const QString& m : allTopMenus())
+        for (const QString& m : shownTopMenus())
             QVERIFY2(t.main().menuItem(m)->isVisible(), qPrintable(m));
     }
 };
