@@ -40,7 +40,5 @@ void setGridLines(App& app, const QString& args);
 void setAreaMode(App& app, double mode);
 // "RGAP": the right graphics gap (3 on, 1 off) and its menu mark.
 void setRightGap(App& app, bool on);
-// "SHFT": "Shift Left at Max" and the toolbar's "Shift".
-void setShiftAtMax(App& app, bool on);
 
 }  // namespace tw

@@ -12,7 +12,6 @@
 #include "link/OptionsDialog.h"
 #include "platform/Sound.h"
 #include "plot/Plot.h"
-#include "ui/Toolbar.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -104,13 +103,6 @@ void setRightGap(App& app, bool on)
     app.mainWindow().setChecked(QStringLiteral("mnuRGAP"), on);
 }
 
-void setShiftAtMax(App& app, bool on)
-{
-    MainWindow& w = app.mainWindow();
-    w.tbToolBar->setValue(QStringLiteral("Shift"), on ? 1 : 0);
-    w.setChecked(QStringLiteral("mnuShiftLeftMax"), on);
-}
-
 void registerSettingKeywords(Drawing& d)
 {
     App& app = d.app();
@@ -155,7 +147,7 @@ void registerSettingKeywords(Drawing& d)
     d.addKeyword(QStringLiteral("RGAP"), [&app](DrawCall& c) { setRightGap(app, switchOn(c.args)); });
     for (const char* k : {"USRS", "STAT"})
         d.addKeyword(QLatin1String(k), [&w](DrawCall& c) { w.txtUserStatus->setText(c.args); });
-    d.addKeyword(QStringLiteral("SHFT"), [&app](DrawCall& c) { setShiftAtMax(app, switchOn(c.args)); });
+    d.addKeyword(QStringLiteral("SHFT"), [&app](DrawCall& c) { app.mainWindow().setShiftAtMax(switchOn(c.args)); });
     d.addKeyword(QStringLiteral("XLBL"), [&p](DrawCall& c) { p.axis.XAxisLabel = c.args; });
     // A divisor of 0 would fail every later grid.
     d.addKeyword(QStringLiteral("TDIV"), [&d, &p](DrawCall& c) {
