@@ -54,9 +54,11 @@ Drawing::Drawing(App& app) : m_app(app), m_plot(app.plot())
     registerTextKeywords(*this);
     registerSettingKeywords(*this);
     registerPageKeywords(*this);
+    registerPictureKeywords(*this);
 
     // Every grid drawing replays the drawing list through the frame.
     m_plot.hooks.drawList = [this] { return list.replayed(); };
+    m_plot.hooks.DrawBIMG = [this] { DrawBIMG(); };
     m_plot.hooks.DrawData = [this](const QString& prefix, const QString& line, int index, int flag) {
         return DrawData(prefix, line, index, flag);
     };
