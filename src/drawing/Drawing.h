@@ -162,6 +162,17 @@ public:
     // has just set (the grid calls it). Failures from the file's load on are logged as its own.
     void DrawBIMG();
 
+    // The clipped path of the box-shaped keywords: the corners in drawArgValues 1..4 ordered
+    // (x1 <= x2; y1 >= y2 with `higherFirst`, else y1 <= y2) and written back for later fields
+    // left empty, the left and right edges kept to the time window. Gives the surface box with
+    // each corner's height limited to the analog range.
+    struct SurfaceBox {
+        double x1, y1, x2, y2;
+    };
+    SurfaceBox clippedBox(bool higherFirst);
+    // Whether a box from x1 to x2 lies wholly before or wholly after the time window.
+    bool outsideTimeWindow(double x1, double x2) const;
+
     // --- The drawing list and the drawing window.
     // "Clear Constant Drawings": the list emptied, then a redraw.
     void mnuClrDraw_Click();

@@ -17,10 +17,8 @@
 #include "drawing/Drawing.h"
 #include "files/FileGuard.h"
 #include "plot/Plot.h"
-#include "plot/TraceGeometry.h"
 
 #include <QAction>
-#include <utility>
 
 namespace tw {
 
@@ -101,27 +99,15 @@ void picture(const PictureContext& ctx, DrawCall& c, Kind kind)
 
     const bool fromInstruction =
         c.prefix != QLatin1String("@") && p.data.ptFlag.at(size_t(c.index)).startsWith(u'A');
-    const PlotScale& sc = p.scale;
-    if (fromInstruction && ((x1 < sc.TimeMin && x2 < sc.TimeMin) || (x1 > sc.TimeMax && x2 > sc.TimeMax)))
+    if (fromInstruction && d.outsideTimeWindow(x1, x2))
         return;
 
     if (ctx.analog->isChecked() && fromInstruction) {
         // Squeezed into the part of the box inside the time window and the analog range, the
-        // corners ordered (and kept so for later fields left empty): never mirrored.
-        if (a[1].number() > a[3].number())
-            std::swap(a[1], a[3]);
-        if (a[2].number() > a[4].number())
-            std::swap(a[2], a[4]);
-        if (a[1].number() < sc.TimeMin)
-            a[1] = sc.TimeMin;
-        if (a[3].number() > sc.TimeMax)
-            a[3] = sc.TimeMax;
-        const TraceGeometry g = TraceGeometry::of(p);
-        const double bottom = g.limit(d.transformY(a[2].number()));
-        const double clippedTop = g.limit(d.transformY(a[4].number()));
-        if (clippedTop != bottom)
-            surface->paintPicture(d.Image1, a[1].number(), clippedTop, a[3].number() - a[1].number(),
-                                  bottom - clippedTop, rop);
+        // lower corner first: never mirrored, never upside down.
+        const Drawing::SurfaceBox b = d.clippedBox(false);
+        if (b.y1 != b.y2)
+            surface->paintPicture(d.Image1, b.x1, b.y2, b.x2 - b.x1, b.y1 - b.y2, rop);
         return;
     }
     if (ctx.drawing->isChecked() && (kind == Kind::IMGP || (w != 0 && h != 0)))
