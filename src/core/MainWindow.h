@@ -64,6 +64,8 @@ struct ShellHooks {
     // index, their boxes "0" and `UserFields` 0.
     std::function<void()> cmdClearMM_Click;
     std::function<void()> resetUserFields;
+    // Values window: its box "Clear min/max on reset" (`chkRstMMClear`) := 1 or 0.
+    std::function<void(bool on)> setClearOnReset;
     // Logs: `CloseDatFile`.
     std::function<void()> CloseDatFile;
     // The unload of an auxiliary window by its name ("frmValues", "frmMsgs", "frmGetVal",
