@@ -287,6 +287,32 @@ private slots:
         QCOMPARE(t->plot().axis.MaxDataPoints, 1000.0);
     }
 
+    // "Set for current" resets the plot only when "Max Data Points" changed: the stored points
+    // survive a format change and a second press.
+    void dataTabResetsOnlyOnANewMaximum()
+    {
+        PlotFixture t(true);
+        OptionsDialog& o = t->options();
+        t.at(1);
+        t.feed(QStringLiteral("10\r20\r"));
+        QCOMPARE(t.data().DatPointer, 2);
+        o.optBinary->setChecked(true);
+        o.txtBinNum->setText(QStringLiteral("3"));
+        o.cmdSetData->click();
+        QCOMPARE(t.data().DatPointer, 2);
+        QCOMPARE(t->deviceComm().InputMode(), 1);
+        QCOMPARE(t->mainWindow().menuItem(QStringLiteral("mnuSetBytes"))->text(), QStringLiteral("Number of Bytes ( 3)"));
+        o.optACSII->setChecked(true);
+        o.txtMaxDataPoints->setText(QStringLiteral("1000"));
+        o.cmdSetData->click();
+        QCOMPARE(t.data().DatPointer, 0);
+        QCOMPARE(t.data().highestIndex(), 1000);
+        t.feed(QStringLiteral("30\r"));
+        QCOMPARE(t.data().DatPointer, 1);
+        o.cmdSetData->click();
+        QCOMPARE(t.data().DatPointer, 1);
+    }
+
     void colorsTab()
     {
         TestApp t;
