@@ -119,11 +119,13 @@ bool OptionsDialog::swatchEvent(QLabel* swatch, QEvent* e)
     switch (e->type()) {
     case QEvent::MouseButtonPress: {
         auto* m = static_cast<QMouseEvent*>(e);
-        if (m->button() == Qt::LeftButton) {
-            m_pressedSwatch = swatch;
-            m_pressPos = m->position().toPoint();
-        }
-        return false;
+        if (m->button() != Qt::LeftButton)
+            return false;
+        // Taken here, so that the moves that follow come to this swatch.
+        m_pressedSwatch = swatch;
+        m_pressPos = m->position().toPoint();
+        m->accept();
+        return true;
     }
     case QEvent::MouseButtonRelease:
         m_pressedSwatch = nullptr;
