@@ -1,5 +1,6 @@
 // The options dialog's "Set as default" commands: the "Data" tab and the serial and TCP frames
-// stored in the per-user settings, and read back by a new plot or the next start.
+// stored in the per-user settings, and read back by a new plot or the next start. And the link
+// kind chosen on the "Port" tab while a link is open.
 
 #include "LinkFixture.h"
 #include "PtyPair.h"
