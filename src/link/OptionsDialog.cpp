@@ -137,6 +137,7 @@ OptionsDialog::OptionsDialog(App& app, QWidget* parent) : QWidget(parent, Qt::Wi
     setGeometry(840 / kTwipsPerPixel, 1545 / kTwipsPerPixel, 3795 / kTwipsPerPixel, 5505 / kTwipsPerPixel);
     connectHandlers();
     wireApplyButtons();
+    wireButtonBar();
 }
 
 void OptionsDialog::buildAxisTab()
