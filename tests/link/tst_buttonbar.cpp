@@ -286,6 +286,8 @@ private slots:
         if (!chosen.isEmpty())
             QVERIFY(!QFile::exists(chosen));
         QVERIFY(t.messageBoxes.isEmpty());  // silently
+        // A failed write is still recorded in the error log.
+        QCOMPARE(t.errorLogLines(u"frmOptions.cmdSetButtons_Click"_qs), chosen.isEmpty() ? 0 : 1);
     }
 
     void saveReplacesAnOldFileWhole()
@@ -352,15 +354,18 @@ private slots:
     void missingFile_data()
     {
         QTest::addColumn<bool>("throughLoad");
-        QTest::newRow("reader") << false;
-        QTest::newRow("Load command") << true;
+        QTest::addColumn<QString>("file");  // relative to the test root
+        QTest::newRow("reader") << false << "/nothere.btn";
+        QTest::newRow("Load command") << true << "/nothere.btn";
+        QTest::newRow("a folder") << false << "/prog";
     }
     void missingFile()
     {
         QFETCH(bool, throughLoad);
+        QFETCH(QString, file);
         Fixture t;
         t.setClockSeconds(2 * 3600 + 5);
-        const QString name = t.root() + QStringLiteral("/nothere.btn");
+        const QString name = t.root() + file;
         t.queue(QStringLiteral("1,2\r"));
         if (throughLoad) {
             t.openFileAnswer = name;
