@@ -89,13 +89,10 @@ void OptionsDialog::openBTN()
         m_app.errors().ErrLog();
         return;
     }
-    QString text = fromBytes(bytes);
+    QString text = crLineBreaks(fromBytes(bytes));
     // The last line ends like every other: without its CR it would join the device line
     // waiting at the front of the buffer.
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == u'\n')
-        --end;
-    if (!text.isEmpty() && (end == 0 || text.at(end - 1) != u'\r'))
+    if (!text.isEmpty() && !text.endsWith(u'\r'))
         text += u'\r';
     m_app.link().rawdatain().prepend(text);
 }

@@ -105,7 +105,7 @@ public:
     static QString defaultButtonCaption(int index);
     static QString defaultButtonCode(int index);
     // Queues the whole text of the button file named in CommonDialog1 in front of the receive
-    // buffer, so that its "!BUTC" lines run next. A file that cannot be read is reported with
+    // buffer (its lines ending in CR), so that its "!BUTC" lines run next. A file that cannot be read is reported with
     // the error context "Button file does not exist " and the name; nothing is queued.
     void openBTN();
     // Index, caption and code of button i as a "!BUTC" line carries them: Str(i) "," caption

@@ -325,6 +325,8 @@ private slots:
         QTest::newRow("no break at the end") << QByteArray("!AAAA\r\n!BBBB");
         QTest::newRow("LF at the end") << QByteArray("!AAAA\r\n!BBBB\n");
         QTest::newRow("blank lines at the end") << QByteArray("!AAAA\r\n!BBBB\r\n\r\n");
+        QTest::newRow("LF alone") << QByteArray("!AAAA\n!BBBB\n");
+        QTest::newRow("LF alone, no break at the end") << QByteArray("!AAAA\n!BBBB");
     }
     void fileLinesRunInOrder()
     {
