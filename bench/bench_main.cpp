@@ -2,6 +2,8 @@
 // and prints one figure per line as "<name> <value> <unit>". With "--check" (by hand only: the
 // figures move with the machine's load) the ratios between figures are checked against their
 // bars and the exit code is 1 when one fails.
+// "NAME --one-fill" runs the one benchmark NAME over one fill of its text, for an instruction
+// counting profiler.
 #include "core/App.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
@@ -87,6 +89,10 @@ void drain(tw::App& app)
 }
 
 std::map<std::string, double> figures;
+
+// "--one-fill" (for an instruction-counting profiler): each data benchmark drains its text once,
+// skips the phase at the maximum and prints how many lines it took.
+bool oneFill = false;
 
 void report(const char* name, double value, const char* unit)
 {
@@ -203,12 +209,14 @@ void benchData(const char* name, int channels, qint64 budgetMs, bool full, bool 
         } while (clock.elapsed() < ms || more());
         return std::pair<qint64, double>(lines, clock.nsecsElapsed() / 1e9);
     };
-    const auto [lines, secs] = run(budgetMs, [] { return false; });
+    const auto [lines, secs] = run(oneFill ? 0 : budgetMs, [] { return false; });
+    if (oneFill)
+        std::printf("%s_lines %lld\n", name, static_cast<long long>(lines));
     const QByteArray perS = QByteArray(name);
     report(perS.constData(), double(lines) / secs, "lines/s");
     const QByteArray nsName = QByteArray(name).replace("lines_per_s", "ns_per_line");
     report(nsName.constData(), secs * 1e9 / double(lines), "ns");
-    if (!full)
+    if (!full || oneFill)
         return;
     // "Stop at max": the plot stops with a full store instead of emptying it within the pass.
     tw::MainWindow& mw = b.app->mainWindow();
@@ -241,7 +249,9 @@ void benchBareParse(const char* name, int channels, qint64 budgetMs)
             sink = sink + sum;
         }
         lines += perFill;
-    } while (clock.elapsed() < budgetMs);
+    } while (!oneFill && clock.elapsed() < budgetMs);
+    if (oneFill)
+        std::printf("%s_lines %lld\n", name, static_cast<long long>(lines));
     report(name, double(lines) / (clock.nsecsElapsed() / 1e9), "lines/s");
 }
 
@@ -434,7 +444,9 @@ int main(int argc, char** argv)
     // An optional argument runs only the benchmarks whose name starts with it.
     const bool check = argc > 1 && QByteArray(argv[1]) == "--check";
     const QByteArray only = argc > 1 && !check ? QByteArray(argv[1]) : QByteArray();
-    auto wanted = [&only](const char* name) { return QByteArray(name).startsWith(only); };
+    oneFill = argc > 2 && QByteArray(argv[2]) == "--one-fill";
+    // With "--one-fill" the name must match whole.
+    auto wanted = [&only](const char* name) { return oneFill ? only == name : QByteArray(name).startsWith(only); };
     if (wanted("pass_lines_per_s_backlog_10KB"))
         benchBacklog("pass_lines_per_s_backlog_10KB", 10 * 1024, 1000);
     if (wanted("pass_lines_per_s_backlog_10MB"))

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace tw {
@@ -271,6 +272,39 @@ Digits significantDigits(double v, int count)
 
 namespace {
 
+// The general form of most values, built straight: from 1E-04 up to below 10^expLimit, the
+// shortest fixed text that reads back as v holds the same digits as the shortest exact form
+// (fewer decimals would give a shorter exact form, and a value below 2^53 that reads back from
+// a whole number is that whole number). When those digits are no more than `count`, they are
+// also v rounded to `count` digits (see significantDigits), and the fixed text is the general
+// form. Otherwise: no value.
+std::optional<QString> shortFixedText(double v, int count, int expLimit)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double a = std::fabs(v);
+    if (count > 15 || expLimit < 0 || expLimit > 15 || !(a >= 1e-4 && a < kPowers[expLimit]))
+        return std::nullopt;
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed);
+    if (r.ec != std::errc())
+        return std::nullopt;
+    int digits = 0;  // from the first digit that is not 0 (whole-number zeros counted: at worst no value)
+    for (const char* p = buf; p < r.ptr; ++p)
+        if (*p != '.' && (digits > 0 || *p != '0'))
+            ++digits;
+    if (digits == 0 || digits > count)
+        return std::nullopt;
+    const qsizetype n = r.ptr - buf;
+    const qsizetype sign = v < 0 ? 1 : 0;
+    QString out(n + sign, Qt::Uninitialized);
+    QChar* o = out.data();
+    if (sign)
+        *o++ = u'-';
+    for (qsizetype i = 0; i < n; ++i)
+        o[i] = QLatin1Char(buf[i]);
+    return out;
+}
+
 // The general form with `count` significant digits; exponent form from 10^expLimit upwards
 // and below 1E-04.
 QString generalText(double v, int count, int expLimit)
@@ -281,6 +315,8 @@ QString generalText(double v, int count, int expLimit)
         return v < 0 ? QStringLiteral("-Inf") : QStringLiteral("Inf");
     if (v == 0.0)
         return QStringLiteral("0");
+    if (const std::optional<QString> fixed = shortFixedText(v, count, expLimit))
+        return *fixed;
     const Digits d = significantDigits(v, count);
     std::string out;
     if (v < 0)

@@ -90,8 +90,18 @@ ColorRef Drawing::tailColour(const QString& text, int hexAbove, bool dropCommas)
     return qbColor(int(index));
 }
 
+bool Drawing::singleDigit(const QString& tail) { return tail.size() == 1 && tail.front() >= u'0' && tail.front() <= u'9'; }
+
 ColorRef Drawing::applyColour(const QString& tail, int hexAbove)
 {
+    if (hexAbove >= 1 && singleDigit(tail)) {
+        // A palette digit (every channel trace's tail): read without the text conversions.
+        const int n = tail.front().unicode() - u'0';
+        drawColour = double(n);
+        const ColorRef colour = qbColor(n);
+        m_plot.drawSurface->setFillColor(colour);
+        return colour;
+    }
     if (tail.size() > hexAbove)
         drawColour = DrawValue::text(tail);
     else

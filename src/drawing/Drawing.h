@@ -83,8 +83,9 @@ public:
 
     // The work of the channel keyword once its channel k (0 to 9) is known and counted: the
     // segment from the channel's previous value (a flat start when it has none) to `value`, in
-    // the colour of `tail`; appends the field text and the colour token to `out`.
-    void channelTrace(QString& out, size_t k, const QString& value, const QString& tail);
+    // the colour of `tail`; appends the field text and the colour token to `out`. `number` is
+    // the value of `value` (val).
+    void channelTrace(QString& out, size_t k, const QString& value, double number, const QString& tail);
 
     // How the normalised text keeps a keyword's arguments.
     enum class Kept {
@@ -140,6 +141,8 @@ public:
     // The colour tail of a shape: drawColour := the tail when it is longer than `hexAbove`
     // characters, else its numeric value; the surface's fill colour := the tail's colour.
     ColorRef applyColour(const QString& tail, int hexAbove);
+    // True for a tail of one character "0" to "9".
+    static bool singleDigit(const QString& tail);
     // The surface's fill style := drawFillStyle, as every shape keyword applies it.
     void applyFillStyle();
     // A converted y on the surface: the analog limits' flip of AnalogMultiplier * y.
@@ -207,7 +210,8 @@ private:
     // short to hold a keyword.
     bool prepareSurface(qsizetype lineSize);
     // One position of a channel segment's field loop for a value text (its comma added here).
-    void channelY(QString& out, size_t i, const QString& value);
+    // `number` is the value of `value` (val).
+    void channelY(QString& out, size_t i, const QString& value, double number);
     // One time-mark position: the text and X of mark value v.
     void markStep(QString& out, size_t i, double v);
     // The value the reading "Ln" gives: mark n, or the time of now while it is unset (0).
@@ -233,6 +237,12 @@ private:
     int m_convertDepth = 0;
     std::array<Mark, 2> m_marks;
     QString m_channelText;  // the buffer channelValue builds its text in
+    // The last value text each channel trace ended at and its number.
+    struct PrevNumber {
+        QString text;
+        double number = 0;
+    };
+    std::array<PrevNumber, 10> m_prevNumbers;
     size_t m_nextMark = 0;
 };
 

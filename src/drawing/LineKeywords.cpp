@@ -84,7 +84,8 @@ void ACHN(const LineContext& ctx, DrawCall& c)
         throw RunError(RunError::SubscriptOutOfRange);
     const size_t k = size_t(ch);
 
-    p.countChannel(k, val(v));
+    const double number = val(v);
+    p.countChannel(k, number);
 
     // At the maximum the plot may shift, flush, reset or stop before the segment is drawn.
     p.CheckMax(p.time.lineTime);
@@ -93,7 +94,7 @@ void ACHN(const LineContext& ctx, DrawCall& c)
     c.keywordOut = QStringLiteral("LINE");
     if (k > 9)
         throw RunError(RunError::SubscriptOutOfRange);  // statistics only: no trace
-    d.channelTrace(c.kept, k, v, tail);
+    d.channelTrace(c.kept, k, v, number, tail);
 }
 
 void LINE(const LineContext& ctx, DrawCall& c)
@@ -162,33 +163,43 @@ void LINE(const LineContext& ctx, DrawCall& c)
 
 // The segment runs from the channel's previous end (time mark, value) to this value now: the
 // field loop over "L" & k & "," & previous value & ",T" & k & "," & value & "," and the colour.
-void Drawing::channelTrace(QString& out, size_t k, const QString& value, const QString& tail)
+void Drawing::channelTrace(QString& out, size_t k, const QString& value, double number, const QString& tail)
 {
     QString& prev = m_plot.live.prevChannelValue[k];
     if (prev.isEmpty())
         prev = value;
+    // The previous value is most often this channel's last value text itself (shared, so the
+    // same characters): its number is kept with it rather than read again.
+    PrevNumber& kept = m_prevNumbers[k];
+    const double prevNumber = prev.isSharedWith(kept.text) ? kept.number : val(prev);
     markStep(out, 1, markValue(k));
-    channelY(out, 2, prev);
+    channelY(out, 2, prev, prevNumber);
     TimeMarks[k] = m_plot.time.lineTime;
     markStep(out, 3, TimeMarks[k]);
-    channelY(out, 4, value);
+    channelY(out, 4, value, number);
     prev = value;
+    kept.text = value;
+    kept.number = number;
 
     applyFillStyle();
     const ColorRef colour = applyColour(tail, 3);
 
     const auto& a = drawArgValues;
     m_plot.channelSegment(k, a[1].number(), a[2].number(), a[3].number(), a[4].number(), colour);
-    out += drawColour.token();
+    // A one-digit tail is its own colour token.
+    if (singleDigit(tail))
+        out += tail;
+    else
+        out += drawColour.token();
 }
 
-void Drawing::channelY(QString& out, size_t i, const QString& value)
+void Drawing::channelY(QString& out, size_t i, const QString& value, double number)
 {
-    // A plain number is its own time form and its own Y reading: read it straight.
+    // A plain number is its own time form and its own Y reading.
     if (isPlainNumber(value)) {
         out += value;
         out += u',';
-        drawArgValues[i] = plainY(val(value));
+        drawArgValues[i] = plainY(number);
     } else {
         fieldStep(out, i, value + u',', Pos::Y);
     }
@@ -242,7 +253,7 @@ QString Drawing::channelValue(int channel, QStringView field, double value, int 
         QString& out = m_channelText;
         out.truncate(0);
         out += QLatin1String("^LINE ");
-        channelTrace(out, k, v, digitText(k));
+        channelTrace(out, k, v, value, digitText(k));
         out += u' ';
         st.ErrContext.clear();
         return QString(out.constData(), out.size());

@@ -387,7 +387,8 @@ bool PictureBox::beginShape(QPainter& p, ColorRef c)
         return false;
     setComposition(p, compositionOf(m_drawMode));
     applyPen(p, c);
-    setBrush(p, Qt::NoBrush);
+    if (!m_held.noBrush)
+        setBrush(p, Qt::NoBrush);
     return true;
 }
 

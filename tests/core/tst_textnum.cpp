@@ -181,6 +181,16 @@ private slots:
         QTest::newRow("smallest normal") << 2.2250738585072014e-308 << "2.2250738585072E-308" << " 2.2250738585072E-308";
         QTest::newRow("subnormal") << 5e-324 << "4.94065645841247E-324" << " 4.94065645841247E-324";
         QTest::newRow("largest") << 1.7976931348623157e308 << "1.79769313486232E+308" << " 1.79769313486232E+308";
+        // Near the edges of the fixed form and of 15 digits.
+        QTest::newRow("data value") << 123.4 << "123.4" << " 123.4";
+        QTest::newRow("1e14") << 1e14 << "100000000000000" << " 100000000000000";
+        QTest::newRow("15 nines") << 999999999999999.0 << "999999999999999" << " 999999999999999";
+        QTest::newRow("16 digits below 1e15") << 999999999999999.9 << "1E+15" << " 1E+15";
+        QTest::newRow("16 digits below one") << 0.9999999999999999 << "1" << " 1";
+        QTest::newRow("small with digits") << -0.00012345 << "-0.00012345" << "-.00012345";
+        QTest::newRow("just below 1e-4") << 0.000099999 << "9.9999E-05" << " 9.9999E-05";
+        QTest::newRow("15 digits below one") << 0.123456789012345 << "0.123456789012345" << " .123456789012345";
+        QTest::newRow("16 digits below one, rounded") << 0.1234567890123456 << "0.123456789012346" << " .123456789012346";
     }
     void numberForms()
     {
@@ -225,6 +235,9 @@ private slots:
         QTest::newRow("millionth") << 0.000001 << "1E-06";
         QTest::newRow("negative") << -2.5 << "-2.5";
         QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("just below 1e7") << 9999999.0 << "9999999";
+        QTest::newRow("eight digits below 1e7") << 9999999.5 << "1E+07";
+        QTest::newRow("small single") << 0.00012 << "0.00012";
     }
     void singleForms()
     {

@@ -371,6 +371,39 @@ private slots:
         }
     }
 
+    // The road and the keyword take turns on one channel: each segment starts at the value the
+    // other one left, whatever its text (the same number written differently, a value that is
+    // not a plain number, a colour tail of two digits).
+    void roadsTakingTurnsAgree_data()
+    {
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("plain numbers") << QStringList{u"12.5"_qs, u"7"_qs, u"7"_qs, u"-3"_qs, u"1e2"_qs, u"0"_qs};
+        QTest::newRow("same number, other text") << QStringList{u"5"_qs, u"5.0"_qs, u"5"_qs, u"05"_qs, u"5"_qs};
+        QTest::newRow("not plain numbers between") << QStringList{u"4"_qs, u"+5"_qs, u"6"_qs, u" 7"_qs, u"8"_qs, u"&H10"_qs, u"9"_qs};
+    }
+    void roadsTakingTurnsAgree()
+    {
+        QFETCH(QStringList, values);
+        Fixture mixed;  // even steps through the data road, odd ones through the keyword
+        Fixture kw;     // every step through the keyword
+        double t = 1;
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const QString& v = values.at(i);
+            t += 0.5;
+            const int index = mixed.data().DatPointer;
+            for (Fixture* f : {&mixed, &kw}) {
+                f->at(t);
+                f->plot().time.lineTime = t;
+            }
+            const QString keyword = u"^ACHN 3,"_qs + v + (i % 3 == 2 ? u",12\r"_qs : u",3\r"_qs);
+            const bool road = i % 2 == 0 && i % 3 != 2;
+            const QString viaMixed = road ? mixed.d().channelValue(3, v, val(v), index)
+                                          : mixed.d().DrawData(u"^"_qs, keyword, index) + u' ';
+            const QString viaKeyword = kw.d().DrawData(u"^"_qs, keyword, index) + u' ';
+            QCOMPARE(channelState(mixed, viaMixed), channelState(kw, viaKeyword));
+        }
+    }
+
     // Time marks: a mark set by another line is where the channel's segment starts.
     void segmentStartsAtTheChannelMark()
     {
