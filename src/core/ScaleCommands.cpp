@@ -53,6 +53,16 @@ void MainWindow::wireScaleCommands()
     };
     for (const auto& [name, command] : commands)
         wireCommand(QLatin1String(name), [this, command] { (this->*command)(); });
+    wireCommand(QStringLiteral("mnuLogY"), [this] { m_app.plot().mnuLogY_Click(); });
+    // The toolbar's eight span buttons run the same commands.
+    const std::pair<const char*, void (MainWindow::*)()> buttons[] = {
+        {"Adouble", &MainWindow::mnuDoubleA_Click}, {"Ahalve", &MainWindow::mnuHalfA_Click},
+        {"Aup", &MainWindow::mnuShiftUp_Click},     {"ADown", &MainWindow::mnuShiftDown_Click},
+        {"Tdouble", &MainWindow::mnuDoubleT_Click}, {"Thalve", &MainWindow::mnuHalveT_Click},
+        {"Tleft", &MainWindow::mnuShiftLeft_Click}, {"TRight", &MainWindow::mnuShiftRight_Click},
+    };
+    for (const auto& [key, command] : buttons)
+        tbToolBar->wire(QLatin1String(key), [this, command] { (this->*command)(); });
 
     // The span boxes: a pick from the list, Enter, and leaving the box apply the box's text.
     // Typed texts are not added to the list (the instructions add theirs themselves).

@@ -42,5 +42,9 @@ void setAreaMode(App& app, double mode);
 void setRightGap(App& app, bool on);
 // "SHFT": "Shift Left at Max" and the toolbar's "Shift".
 void setShiftAtMax(App& app, bool on);
+// "TGAP": the top graphics gap and its menu mark.
+void setTopGap(App& app, bool on);
+// "MAXS" / "MAXR": "Stop at max" and the toolbar's "Stop".
+void setStopAtMax(App& app, bool on);
 
 }  // namespace tw

@@ -111,6 +111,19 @@ void setShiftAtMax(App& app, bool on)
     w.setChecked(QStringLiteral("mnuShiftLeftMax"), on);
 }
 
+void setTopGap(App& app, bool on)
+{
+    app.plot().topGap = on;
+    app.mainWindow().setChecked(QStringLiteral("mnuTGAP"), on);
+}
+
+void setStopAtMax(App& app, bool on)
+{
+    MainWindow& w = app.mainWindow();
+    w.setChecked(QStringLiteral("mnuResetStop"), on);
+    w.tbToolBar->setValue(QStringLiteral("Stop"), on ? 1 : 0);
+}
+
 void registerSettingKeywords(Drawing& d)
 {
     App& app = d.app();
