@@ -33,84 +33,78 @@ void MainWindow::wireAxisCommands()
         wireCommand(QLatin1String(name), [this, handler] { (this->*handler)(); });
 }
 
-std::optional<std::pair<QString, double>> MainWindow::askNumber(const QString& prompt, const QString& defaultText)
+void MainWindow::promptNumber(const QString& prompt, const QString& defaultText, double& target, QLineEdit* box,
+                              const std::function<void(QString& answer, double& number)>& rule)
 {
-    const QString answer = m_app.dialogs().inputBox(prompt, defaultText);
+    QString answer = m_app.dialogs().inputBox(prompt, defaultText);
     const std::optional<double> n = toNumber(answer);
     if (!n)
-        return std::nullopt;
-    return std::make_pair(answer, *n);
+        return;
+    double number = *n;
+    if (rule)
+        rule(answer, number);
+    target = number;
+    box->setText(answer);
+    redraw();
 }
 
 void MainWindow::mnuGridX_Click()
 {
     QLineEdit* box = m_app.options().txtTLines;
-    const auto a = askNumber(QStringLiteral("Please enter the number of grid lines for the X Axis"), box->text());
-    if (!a)
-        return;
-    box->setText(a->first);
-    m_app.plot().axis.TimeGridLines = a->second;
-    redraw();
+    promptNumber(QStringLiteral("Please enter the number of grid lines for the X Axis"), box->text(),
+                 m_app.plot().axis.TimeGridLines, box);
 }
 
 void MainWindow::mnuGridY_Click()
 {
     QLineEdit* box = m_app.options().txtALines;
-    const auto a = askNumber(QStringLiteral("Please enter the number of grid lines for the Y Axis"), box->text());
-    if (!a)
-        return;
-    box->setText(a->first);
-    m_app.plot().axis.AnalogGridLines = a->second;
-    redraw();
+    promptNumber(QStringLiteral("Please enter the number of grid lines for the Y Axis"), box->text(),
+                 m_app.plot().axis.AnalogGridLines, box);
 }
 
-void MainWindow::analogLimit(bool max)
+void MainWindow::analogLimit(const QString& prompt, double& limit, QLineEdit* box)
 {
     Plot& p = m_app.plot();
-    double& limit = max ? p.scale.AnalogMax : p.scale.AnalogMin;
-    auto a = askNumber(max ? QStringLiteral("Please enter the Analog Maximum value")
-                           : QStringLiteral("Please enter the Analog Minimum value"),
-                       numText(limit));
-    if (!a)
-        return;
-    if (p.isLogY()) {
+    promptNumber(prompt, numText(limit), limit, box, [&p](QString& answer, double& number) {
+        if (!p.isLogY())
+            return;
         // A limit stays only where its logarithm is a whole number (a power of ten). The
         // logarithm is a quotient of two rounded logarithms (1000 gives 2.9999999999999996), so
         // "whole" allows for that rounding. A limit of 0 or below is judged by the present
         // minimum, which LogC puts in its place.
-        double v = a->second;
+        double v = number;
         const double lg = p.LogC(v);
-        if (!(std::abs(lg - std::round(lg)) <= 1e-9 * std::max(1.0, std::abs(lg))))
-            a = std::make_pair(QStringLiteral("0.1"), 0.1);
-    }
-    limit = a->second;
-    (max ? m_app.options().txtmax : m_app.options().txtmin)->setText(a->first);
-    redraw();
+        if (!(std::abs(lg - std::round(lg)) <= 1e-9 * std::max(1.0, std::abs(lg)))) {
+            answer = QStringLiteral("0.1");
+            number = 0.1;
+        }
+    });
 }
 
-void MainWindow::mnuAmin_Click() { analogLimit(false); }
-void MainWindow::mnuAmax_Click() { analogLimit(true); }
+void MainWindow::mnuAmin_Click()
+{
+    analogLimit(QStringLiteral("Please enter the Analog Minimum value"), m_app.plot().scale.AnalogMin,
+                m_app.options().txtmin);
+}
+
+void MainWindow::mnuAmax_Click()
+{
+    analogLimit(QStringLiteral("Please enter the Analog Maximum value"), m_app.plot().scale.AnalogMax,
+                m_app.options().txtmax);
+}
 
 void MainWindow::mnuTmin_Click()
 {
-    Plot& p = m_app.plot();
-    const auto a = askNumber(QStringLiteral("Please enter the Time Minimum value"), numText(p.scale.TimeMin));
-    if (!a)
-        return;
-    p.scale.TimeMin = a->second;
-    m_app.options().txtTimeMin->setText(a->first);
-    redraw();
+    double& limit = m_app.plot().scale.TimeMin;
+    promptNumber(QStringLiteral("Please enter the Time Minimum value"), numText(limit), limit,
+                 m_app.options().txtTimeMin);
 }
 
 void MainWindow::mnuTmax_Click()
 {
-    Plot& p = m_app.plot();
-    const auto a = askNumber(QStringLiteral("Please enter the Time Maximum value"), numText(p.scale.TimeMax));
-    if (!a)
-        return;
-    p.scale.TimeMax = a->second;
-    m_app.options().txtTimeMax->setText(a->first);
-    redraw();
+    double& limit = m_app.plot().scale.TimeMax;
+    promptNumber(QStringLiteral("Please enter the Time Maximum value"), numText(limit), limit,
+                 m_app.options().txtTimeMax);
 }
 
 void MainWindow::mnuYlabel_Click()

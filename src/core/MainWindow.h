@@ -382,9 +382,11 @@ private:
     void wirePlotMenuCommands();
     void wireAxisCommands();
     void timeBase(double divisor, const QString& label, QRadioButton* choice, void (OptionsDialog::*handler)());
-    // Asks a numeric prompt: the answer and its number, nothing when it is not a number.
-    std::optional<std::pair<QString, double>> askNumber(const QString& prompt, const QString& defaultText);
-    void analogLimit(bool max);
+    // Asks a numeric prompt; an answer that is a number as a whole (after `rule`, which may
+    // change both) becomes `target`, the answer goes into `box`, and the plot is redrawn.
+    void promptNumber(const QString& prompt, const QString& defaultText, double& target, QLineEdit* box,
+                      const std::function<void(QString& answer, double& number)>& rule = {});
+    void analogLimit(const QString& prompt, double& limit, QLineEdit* box);
     bool applySpanBox(QComboBox* box, bool analog);
     // Asks for a percentage with the present one as default (a cancelled or unreadable answer
     // gives 0) and shows it in the item's caption: caption & percent & "%)".

@@ -1,6 +1,7 @@
 // The Axis menu's prompts, the time base and the real-time axis: what each answer stores, what
 // the options dialog then shows, and that nothing changes on an answer that is not a number.
 
+#include "MenuFixture.h"
 #include "PlotFixture.h"
 #include "core/TextNum.h"
 #include "link/OptionsDialog.h"
@@ -16,23 +17,11 @@
 using namespace tw;
 using tw::test::PlotFixture;
 using tw::test::TestApp;
+using Prompts = tw::test::InputBoxAnswers;
+using tw::test::markPage0;
+using tw::test::page0Marked;
 
 namespace {
-
-struct Prompts {
-    QStringList asked;  // prompt, default text, title for every box shown
-    QString answer;
-    explicit Prompts(TestApp& t)
-    {
-        t->dialogs().setTitledAnswerer([this](const QString& p, const QString& d, const QString& title) {
-            asked << p << d << title;
-            return answer;
-        });
-    }
-};
-
-void mark(Plot& p) { p.PicData->pset(5, 100, 0x0000FF); }
-bool marked(Plot& p) { return p.PicData->point(5, 100) == 0x0000FF; }
 
 // The number a numeric command sets, by name.
 double& field(Plot& p, const QString& name)
@@ -128,18 +117,18 @@ private slots:
         const QString defaultText = grid ? u"7"_qs : numText(before);
         Prompts ask(t);
         ask.answer = answer;
-        mark(p);
+        markPage0(p);
         const int logBefore = t.logLines().size();
         m.menuItem(item)->trigger();
         QCOMPARE(ask.asked, QStringList({prompt, defaultText, u"Tracewell"_qs}));
         if (changes) {
             QCOMPARE(field(p, fieldName), value);
             QCOMPARE(edit->text(), boxText);
-            QVERIFY(!marked(p));
+            QVERIFY(!page0Marked(p));
         } else {
             QCOMPARE(field(p, fieldName), before);
             QCOMPARE(edit->text(), u"7"_qs);
-            QVERIFY(marked(p));
+            QVERIFY(page0Marked(p));
             QCOMPARE(t.logLines().size(), logBefore);
         }
     }
@@ -186,11 +175,11 @@ private slots:
         const QString before = value;
         Prompts ask(t);
         ask.answer = answer;
-        mark(p);
+        markPage0(p);
         m.menuItem(item)->trigger();
         QCOMPARE(ask.asked, QStringList({prompt, before, u"Tracewell"_qs}));
         QCOMPARE(value, answer);
-        QVERIFY(!marked(p));
+        QVERIFY(!page0Marked(p));
         if (item == u"mnuValueMask")
             QCOMPARE(m.menuItem(item)->text(), u"Value Mask ("_qs + answer + u")..."_qs);
     }
@@ -240,9 +229,9 @@ private slots:
         p.scale.TimeMax = 7200;
         for (const QString& i : items) {
             opt.txtXlabel->setText(u"typed"_qs);
-            mark(p);
+            markPage0(p);
             m.menuItem(i)->trigger();
-            QVERIFY(!marked(p));
+            QVERIFY(!page0Marked(p));
             QVERIFY(!m.menuItem(i)->isChecked());
         }
         QCOMPARE(p.axis.TimeDivisor, divisor);
@@ -261,9 +250,9 @@ private slots:
         Plot& p = t.plot();
         QAction* a = m.menuItem(u"mnuRealTime"_qs);
         p.axis.XAxisLabel = u"Minutes"_qs;
-        mark(p);
+        markPage0(p);
         a->trigger();
-        QVERIFY(!marked(p));
+        QVERIFY(!page0Marked(p));
         QVERIFY(m.isChecked(u"mnuRealTime"_qs));
         QCOMPARE(p.axis.XAxisLabel, u"Time"_qs);
         a->trigger();

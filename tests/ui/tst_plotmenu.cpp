@@ -2,6 +2,7 @@
 // dialog, status panel), the prompts answered through the program's input box, and the answers
 // that the prompts store unchecked.
 
+#include "MenuFixture.h"
 #include "PlotFixture.h"
 #include "link/FieldSplit.h"
 #include "link/OptionsDialog.h"
@@ -21,27 +22,9 @@
 using namespace tw;
 using tw::test::PlotFixture;
 using tw::test::TestApp;
-
-namespace {
-
-// The input box's questions, and the answer it gives to each (empty: Cancel).
-struct Prompts {
-    QStringList asked;  // prompt, default text, title for every box shown
-    QString answer;
-    explicit Prompts(TestApp& t)
-    {
-        t->dialogs().setTitledAnswerer([this](const QString& p, const QString& d, const QString& title) {
-            asked << p << d << title;
-            return answer;
-        });
-    }
-};
-
-// A mark on page 0 that only a redraw (which clears the page) takes away.
-void mark(Plot& p) { p.PicData->pset(5, 100, 0x0000FF); }
-bool marked(Plot& p) { return p.PicData->point(5, 100) == 0x0000FF; }
-
-}  // namespace
+using Prompts = tw::test::InputBoxAnswers;
+using tw::test::markPage0;
+using tw::test::page0Marked;
 
 class TstPlotMenu : public QObject {
     Q_OBJECT
@@ -71,12 +54,12 @@ private slots:
         PlotFixture t;
         MainWindow& m = t->mainWindow();
         const bool before = m.isChecked(item);
-        mark(t.plot());
+        markPage0(t.plot());
         m.menuItem(item)->trigger();
         QCOMPARE(m.isChecked(item), !before);
         m.menuItem(item)->trigger();
         QCOMPARE(m.isChecked(item), before);
-        QVERIFY(marked(t.plot()));
+        QVERIFY(page0Marked(t.plot()));
     }
 
     // The panel "Plot" follows the maximum base, the flush and the area mode; the right gap
@@ -98,9 +81,9 @@ private slots:
         QCOMPARE(m.status().text(u"Plot"_qs), u"T F0"_qs);
         m.menuItem(u"mnuRGAP"_qs)->trigger();
         QCOMPARE(t->state().rightGraphicsGap, 3.0);
-        mark(t->plot());
+        markPage0(t->plot());
         m.menuItem(u"mnuArea2"_qs)->trigger();
-        QVERIFY(!marked(t->plot()));
+        QVERIFY(!page0Marked(t->plot()));
         QCOMPARE(t->plot().PlotAreaMode.toDouble(), 1.0);
         QVERIFY(m.isChecked(u"mnuArea2"_qs));
         QVERIFY(!m.isChecked(u"mnuArea1"_qs));
@@ -136,14 +119,14 @@ private slots:
         PlotFixture t;
         MainWindow& m = t->mainWindow();
         Plot& p = t.plot();
-        mark(p);
+        markPage0(p);
         m.menuItem(u"mnuRGAP"_qs)->trigger();
-        QVERIFY(!marked(p));
+        QVERIFY(!page0Marked(p));
         QVERIFY(m.isChecked(u"mnuRGAP"_qs));
         QCOMPARE(t->state().rightGraphicsGap, 3.0);
-        mark(p);
+        markPage0(p);
         m.menuItem(u"mnuTGAP"_qs)->trigger();
-        QVERIFY(!marked(p));
+        QVERIFY(!page0Marked(p));
         QVERIFY(m.isChecked(u"mnuTGAP"_qs));
         QVERIFY(p.topGap);
         // The value follows the mark: a mark left on while the value went back turns off.
@@ -336,12 +319,12 @@ private slots:
         PlotFixture t;
         t.feed(u"10\r20\r30\r"_qs);
         QCOMPARE(t.data().DatPointer, 3);
-        mark(t.plot());
+        markPage0(t.plot());
         MainWindow& m = t->mainWindow();
         QAction* a = item.isEmpty() ? m.tbToolBar->button(toolKey) : m.menuItem(item);
         QVERIFY(a->isEnabled());
         a->trigger();
-        QVERIFY(!marked(t.plot()));
+        QVERIFY(!page0Marked(t.plot()));
         QCOMPARE(t.data().DatPointer, reset ? 0 : 3);
     }
 };
