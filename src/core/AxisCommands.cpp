@@ -20,7 +20,7 @@ namespace tw {
 
 void MainWindow::wireAxisCommands()
 {
-    const std::pair<const char*, void (MainWindow::*)()> commands[] = {
+    const std::pair<const char*, Command> commands[] = {
         {"mnuGridX", &MainWindow::mnuGridX_Click},         {"mnuGridY", &MainWindow::mnuGridY_Click},
         {"mnuAmin", &MainWindow::mnuAmin_Click},           {"mnuAmax", &MainWindow::mnuAmax_Click},
         {"mnuYlabel", &MainWindow::mnuYlabel_Click},       {"mnuValueMask", &MainWindow::mnuValueMask_Click},
@@ -29,8 +29,7 @@ void MainWindow::wireAxisCommands()
         {"mnuMin", &MainWindow::mnuMin_Click},             {"mnuSec", &MainWindow::mnuSec_Click},
         {"mnuRealTime", &MainWindow::mnuRealTime_Click},
     };
-    for (const auto& [name, handler] : commands)
-        wireCommand(QLatin1String(name), [this, handler] { (this->*handler)(); });
+    wireCommands(commands);
 }
 
 void MainWindow::promptNumber(const QString& prompt, const QString& defaultText, double& target, QLineEdit* box,

@@ -21,7 +21,7 @@ namespace tw {
 
 void MainWindow::wirePlotMenuCommands()
 {
-    const std::pair<const char*, void (MainWindow::*)()> commands[] = {
+    const std::pair<const char*, Command> commands[] = {
         {"mnuConfigPort", &MainWindow::mnuConfigPort_Click},
         {"mnuReset", &MainWindow::mnuReset_Click},
         {"mnuRefresh", &MainWindow::mnuRefresh_Click},
@@ -40,8 +40,7 @@ void MainWindow::wirePlotMenuCommands()
         {"mnuShowRedrawing", &MainWindow::mnuShowRedrawing_Click},
         {"mnuSquareDig", &MainWindow::mnuSquareDig_Click},
     };
-    for (const auto& [name, handler] : commands)
-        wireCommand(QLatin1String(name), [this, handler] { (this->*handler)(); });
+    wireCommands(commands);
     tbToolBar->wire(QStringLiteral("Reset"), [this] { mnuReset_Click(); });
 }
 
@@ -68,7 +67,13 @@ void MainWindow::mnuMaxTimeReset_Click()
     updateplotbar();
 }
 
-void MainWindow::mnuResetStop_Click() { setStopAtMax(m_app, !isChecked(QStringLiteral("mnuResetStop"))); }
+void MainWindow::mnuResetStop_Click() { setStopAtMax(!isChecked(QStringLiteral("mnuResetStop"))); }
+
+void MainWindow::setStopAtMax(bool on)
+{
+    setChecked(QStringLiteral("mnuResetStop"), on);
+    setToolValue(QStringLiteral("Stop"), on ? 1 : 0);
+}
 
 void MainWindow::mnuCircBuffer_Click()
 {

@@ -51,18 +51,19 @@ void MainWindow::wireScaleCommands()
         {"mnuShiftAamount", &MainWindow::mnuShiftAamount_Click},
         {"mnuShiftLeftMax", &MainWindow::mnuShiftLeftMax_Click},
     };
-    for (const auto& [name, command] : commands)
-        wireCommand(QLatin1String(name), [this, command] { (this->*command)(); });
+    wireCommands(commands);
     wireCommand(QStringLiteral("mnuLogY"), [this] { m_app.plot().mnuLogY_Click(); });
     // The toolbar's eight span buttons run the same commands.
-    const std::pair<const char*, void (MainWindow::*)()> buttons[] = {
+    const std::pair<const char*, Command> buttons[] = {
         {"Adouble", &MainWindow::mnuDoubleA_Click}, {"Ahalve", &MainWindow::mnuHalfA_Click},
         {"Aup", &MainWindow::mnuShiftUp_Click},     {"ADown", &MainWindow::mnuShiftDown_Click},
         {"Tdouble", &MainWindow::mnuDoubleT_Click}, {"Thalve", &MainWindow::mnuHalveT_Click},
         {"Tleft", &MainWindow::mnuShiftLeft_Click}, {"TRight", &MainWindow::mnuShiftRight_Click},
     };
-    for (const auto& [key, command] : buttons)
-        tbToolBar->wire(QLatin1String(key), [this, command] { (this->*command)(); });
+    for (const auto& entry : buttons) {
+        const Command command = entry.second;
+        tbToolBar->wire(QLatin1String(entry.first), [this, command] { (this->*command)(); });
+    }
 
     // The span boxes: a pick from the list, Enter, and leaving the box apply the box's text.
     // Typed texts are not added to the list (the instructions add theirs themselves).
@@ -70,7 +71,9 @@ void MainWindow::wireScaleCommands()
         {cboASpans, &MainWindow::cboASpans_click},
         {cboTSpans, &MainWindow::cbotSpans_click},
     };
-    for (const auto& [box, apply] : boxes) {
+    for (const auto& entry : boxes) {
+        QComboBox* box = entry.first;
+        const auto apply = entry.second;
         box->setInsertPolicy(QComboBox::NoInsert);
         const QString proc = QStringLiteral("frmmain.") + box->objectName() + QStringLiteral("_Click");
         // One user action can reach the box by several signals (Enter also ends the editing,
@@ -137,9 +140,12 @@ void MainWindow::mnuShiftAamount_Click()
 
 void MainWindow::mnuShiftLeftMax_Click()
 {
-    const QString item = QStringLiteral("mnuShiftLeftMax");
-    const bool on = !isChecked(item);
-    setChecked(item, on);
+    setShiftAtMax(!isChecked(QStringLiteral("mnuShiftLeftMax")));
+}
+
+void MainWindow::setShiftAtMax(bool on)
+{
+    setChecked(QStringLiteral("mnuShiftLeftMax"), on);
     setToolValue(QStringLiteral("Shift"), on ? 1 : 0);
 }
 

@@ -95,8 +95,8 @@ void registerRunControlInstructions(App& app, KeywordTable& table)
         }
     });
 
-    table.add(QStringLiteral("MAXS"), [&app](Instruction&) { setStopAtMax(app, true); });
-    table.add(QStringLiteral("MAXR"), [&app](Instruction&) { setStopAtMax(app, false); });
+    table.add(QStringLiteral("MAXS"), [&w](Instruction&) { w.setStopAtMax(true); });
+    table.add(QStringLiteral("MAXR"), [&w](Instruction&) { w.setStopAtMax(false); });
 
     table.add(QStringLiteral("MAXT"), [&w](Instruction&) {
         w.mnuMaxTimeReset_Click();
@@ -107,7 +107,7 @@ void registerRunControlInstructions(App& app, KeywordTable& table)
         w.updatelogging();
     });
 
-    table.add(QStringLiteral("SHFT"), [&app](Instruction& ins) { setShiftAtMax(app, switchOn(ins.param)); });
+    table.add(QStringLiteral("SHFT"), [&app](Instruction& ins) { app.mainWindow().setShiftAtMax(switchOn(ins.param)); });
 
     table.add(QStringLiteral("FLSH"), [&w](Instruction& ins) {
         w.setChecked(QStringLiteral("mnuCircBuffer"), switchOn(ins.param));
