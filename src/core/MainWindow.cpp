@@ -118,6 +118,8 @@ MainWindow::MainWindow(App& app) : m_app(app)
     wireViewCommands();
     wireDataBox();
     wireScaleCommands();
+    wirePlotMenuCommands();
+    wireAxisCommands();
     resize(6500 / 15, 6500 / 15);
 }
 

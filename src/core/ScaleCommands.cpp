@@ -52,6 +52,18 @@ void MainWindow::wireScaleCommands()
         {"mnuShiftLeftMax", &MainWindow::mnuShiftLeftMax_Click},
     };
     wireCommands(commands);
+    wireCommand(QStringLiteral("mnuLogY"), [this] { m_app.plot().mnuLogY_Click(); });
+    // The toolbar's eight span buttons run the same commands.
+    const std::pair<const char*, Command> buttons[] = {
+        {"Adouble", &MainWindow::mnuDoubleA_Click}, {"Ahalve", &MainWindow::mnuHalfA_Click},
+        {"Aup", &MainWindow::mnuShiftUp_Click},     {"ADown", &MainWindow::mnuShiftDown_Click},
+        {"Tdouble", &MainWindow::mnuDoubleT_Click}, {"Thalve", &MainWindow::mnuHalveT_Click},
+        {"Tleft", &MainWindow::mnuShiftLeft_Click}, {"TRight", &MainWindow::mnuShiftRight_Click},
+    };
+    for (const auto& entry : buttons) {
+        const Command command = entry.second;
+        tbToolBar->wire(QLatin1String(entry.first), [this, command] { (this->*command)(); });
+    }
 
     // The span boxes: a pick from the list, Enter, and leaving the box apply the box's text.
     // Typed texts are not added to the list (the instructions add theirs themselves).

@@ -52,7 +52,7 @@ void MainWindow::mnuViewLog_Click() { toggleWindow(m_app.logWindow()); }
 
 void MainWindow::toggleDisplay(const QString& item)
 {
-    setChecked(item, !isChecked(item));
+    toggleCheck(item);
     redraw();
 }
 
@@ -62,15 +62,8 @@ void MainWindow::mnuAnalog_Click() { toggleDisplay(QStringLiteral("mnuAnalog"));
 void MainWindow::mnuDrawing_Click() { toggleDisplay(QStringLiteral("mnuDrawing")); }
 void MainWindow::mnuValues_Click() { toggleDisplay(QStringLiteral("mnuValues")); }
 
-void MainWindow::mnuPlayWav_Click()
-{
-    setChecked(QStringLiteral("mnuPlayWav"), !isChecked(QStringLiteral("mnuPlayWav")));
-}
-
-void MainWindow::mnuSplitScreenV_Click()
-{
-    setChecked(QStringLiteral("mnuSplitScreenV"), !isChecked(QStringLiteral("mnuSplitScreenV")));
-}
+void MainWindow::mnuPlayWav_Click() { toggleCheck(QStringLiteral("mnuPlayWav")); }
+void MainWindow::mnuSplitScreenV_Click() { toggleCheck(QStringLiteral("mnuSplitScreenV")); }
 
 void MainWindow::mnuView0_Click() { viewPage(false); }
 void MainWindow::mnuView1_Click() { viewPage(true); }

@@ -42,5 +42,7 @@ void setGridLines(App& app, const QString& args);
 void setAreaMode(App& app, double mode);
 // "RGAP": the right graphics gap (3 on, 1 off) and its menu mark.
 void setRightGap(App& app, bool on);
+// "TGAP": the top graphics gap and its menu mark.
+void setTopGap(App& app, bool on);
 
 }  // namespace tw

@@ -106,6 +106,12 @@ void setRightGap(App& app, bool on)
     app.mainWindow().setChecked(QStringLiteral("mnuRGAP"), on);
 }
 
+void setTopGap(App& app, bool on)
+{
+    app.plot().topGap = on;
+    app.mainWindow().setChecked(QStringLiteral("mnuTGAP"), on);
+}
+
 void registerSettingKeywords(Drawing& d)
 {
     App& app = d.app();

@@ -88,6 +88,9 @@ public:
     // The data format option buttons and boxes (their change handlers run).
     void chooseTextInput();
     void chooseBinaryInput(bool on);
+    // "ASCII" selected (its handler hides the binary and delimiter frames), then, when on, the
+    // special-parse choice (its handler shows the delimiter frame).
+    void chooseSpecialParse(bool on);
     void setChecksumBox(bool on);
     void setBinaryBytesText(const QString& text);
     // The port box's list.

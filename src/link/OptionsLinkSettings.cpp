@@ -42,6 +42,13 @@ void OptionsDialog::chooseTextInput() { optACSII->setChecked(true); }
 
 void OptionsDialog::chooseBinaryInput(bool on) { optBinary->setChecked(on); }
 
+void OptionsDialog::chooseSpecialParse(bool on)
+{
+    chooseTextInput();
+    if (on)
+        optParse->setChecked(true);
+}
+
 void OptionsDialog::setChecksumBox(bool on) { setValue(chkUseChecksum, on ? 1 : 0); }
 
 void OptionsDialog::setBinaryBytesText(const QString& text) { txtBinNum->setText(text); }

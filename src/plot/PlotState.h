@@ -30,6 +30,19 @@ struct AxisSettings {
     double TimeDivisor = 1;       // seconds per time-axis unit: 1, 60 or 3600
     QString XAxisLabel = QStringLiteral("Seconds");
     QString savedXLabel;          // the time-axis label to give back when "Real Time" goes off
+    // "Real Time" going from `was` to `on`: switching on keeps the label and shows "Time";
+    // switching off gives the kept label back. Staying as it was keeps nothing and gives
+    // nothing back, so that a repeated "on" cannot make "Time" the label to restore.
+    void realTimeLabel(bool was, bool on)
+    {
+        if (on) {
+            if (!was)
+                savedXLabel = XAxisLabel;
+            XAxisLabel = QStringLiteral("Time");
+        } else if (was) {
+            XAxisLabel = savedXLabel;
+        }
+    }
     double AnalogGridLines = 10;  // overwritten by the grid drawing on a logarithmic scale
     double TimeGridLines = 10;
 };

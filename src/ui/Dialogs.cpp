@@ -41,10 +41,12 @@ bool Dialogs::msgBoxYesNo(const QString& text, const QString& title, Icon icon)
 
 QString Dialogs::inputBox(const QString& prompt, const QString& defaultAnswer, const QString& title)
 {
+    const QString t = title.isEmpty() ? SettingsStore::titleApp() : title;
+    if (m_titledAnswerer)
+        return m_titledAnswerer(prompt, defaultAnswer, t);
     if (m_answerer)
         return m_answerer(prompt, defaultAnswer);
     bool ok = false;
-    const QString t = title.isEmpty() ? SettingsStore::titleApp() : title;
     const QString answer = QInputDialog::getText(nullptr, t, prompt, QLineEdit::Normal, defaultAnswer, &ok);
     return ok ? answer : QString();
 }

@@ -45,6 +45,10 @@ public:
     using Answerer = std::function<QString(const QString& prompt, const QString& defaultAnswer)>;
     QString inputBox(const QString& prompt, const QString& defaultAnswer = {}, const QString& title = {});
     void setAnswerer(Answerer a) { m_answerer = std::move(a); }
+    // The same with the box's title as it would show (the program's title when none is given),
+    // for tests that check the title; it takes precedence over the plain answerer.
+    using TitledAnswerer = std::function<QString(const QString& prompt, const QString& defaultAnswer, const QString& title)>;
+    void setTitledAnswerer(TitledAnswerer a) { m_titledAnswerer = std::move(a); }
 
     // A Yes/No box: true on Yes (the same question as msgBoxYesNo, without an icon).
     bool yesNo(const QString& text, const QString& title = {}) { return msgBoxYesNo(text, title); }
@@ -105,6 +109,7 @@ private:
 
     Recorder m_recorder;
     Answerer m_answerer;
+    TitledAnswerer m_titledAnswerer;
     YesNoAnswerer m_yesNo;
     FileAnswerer m_fileAnswerer;
 };

@@ -271,7 +271,8 @@ private slots:
         QVERIFY(tb.button(QStringLiteral("close"))->icon().isNull());
         QVERIFY(tb.button(QStringLiteral("close"))->text().isEmpty());
         // Unwired commands stay disabled; the toolbar's own mirrors work.
-        QVERIFY(!tb.button(QStringLiteral("Reset"))->isEnabled());
+        for (const char* k : {"POBJ", "Macro"})
+            QVERIFY2(!tb.button(QLatin1String(k))->isEnabled(), k);
         for (const char* k : {"Stop", "Shift", "TimeStamp", "close", "Connect", "Plot"})
             QVERIFY2(tb.button(QLatin1String(k))->isEnabled(), k);
         // Setting a state in code runs nothing.

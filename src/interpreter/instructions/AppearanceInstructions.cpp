@@ -68,22 +68,13 @@ void registerAppearanceInstructions(App& app, KeywordTable& table)
         w.redraw();
     });
 
-    // The time-axis label is kept when the real-time axis comes on and given back when it goes
-    // off; switching to the state it already has keeps nothing and gives nothing back, so that
-    // a repeated "on" cannot make "Time" the label to restore.
+    // The same kept label as the menu's "Real Time".
     table.add(QStringLiteral("RTIM"), [&app, &w, &plot](Instruction& ins) {
         const bool on = switchOn(ins.param);
         const bool was = w.isChecked(QStringLiteral("mnuRealTime"));
         w.setChecked(QStringLiteral("mnuRealTime"), on);
         OptionsDialog::setValue(app.options().chkRealTime, on ? 1 : 0);
-        AxisSettings& axis = plot.axis;
-        if (on) {
-            if (!was)
-                axis.savedXLabel = axis.XAxisLabel;
-            axis.XAxisLabel = QStringLiteral("Time");
-        } else if (was) {
-            axis.XAxisLabel = axis.savedXLabel;
-        }
+        plot.axis.realTimeLabel(was, on);
         w.redraw();
     });
 
@@ -97,10 +88,8 @@ void registerAppearanceInstructions(App& app, KeywordTable& table)
         w.redraw();
     });
 
-    table.add(QStringLiteral("TGAP"), [&w, &plot](Instruction& ins) {
-        const bool on = switchOn(ins.param);
-        plot.topGap = on;
-        w.setChecked(QStringLiteral("mnuTGAP"), on);
+    table.add(QStringLiteral("TGAP"), [&app, &w](Instruction& ins) {
+        setTopGap(app, switchOn(ins.param));
         w.redraw();
     });
 

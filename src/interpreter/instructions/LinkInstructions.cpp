@@ -107,10 +107,7 @@ void pars(App& app, const Instruction& ins)
 {
     const bool on = switchOn(ins.param);
     app.mainWindow().setChecked(QStringLiteral("mnuSpecialParse"), on);
-    OptionsDialog& o = app.options();
-    o.optACSII->setChecked(true);
-    if (on)
-        o.optParse->setChecked(true);
+    app.options().chooseSpecialParse(on);
 }
 
 void pchr(App& app, const Instruction& ins)

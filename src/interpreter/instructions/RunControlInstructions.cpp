@@ -95,17 +95,11 @@ void registerRunControlInstructions(App& app, KeywordTable& table)
         }
     });
 
-    auto stopAtMax = [&w](bool on) {
-        w.setChecked(QStringLiteral("mnuResetStop"), on);
-        w.tbToolBar->setValue(QStringLiteral("Stop"), on ? 1 : 0);
-    };
-    table.add(QStringLiteral("MAXS"), [stopAtMax](Instruction&) { stopAtMax(true); });
-    table.add(QStringLiteral("MAXR"), [stopAtMax](Instruction&) { stopAtMax(false); });
+    table.add(QStringLiteral("MAXS"), [&w](Instruction&) { w.setStopAtMax(true); });
+    table.add(QStringLiteral("MAXR"), [&w](Instruction&) { w.setStopAtMax(false); });
 
     table.add(QStringLiteral("MAXT"), [&w](Instruction&) {
-        w.setChecked(QStringLiteral("mnuMaxTimeReset"), true);
-        w.setChecked(QStringLiteral("mnuResetPntsMax"), false);
-        w.updateplotbar();
+        w.mnuMaxTimeReset_Click();
         w.updatelogging();
     });
     table.add(QStringLiteral("MAXP"), [&w](Instruction&) {
