@@ -18,9 +18,7 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QUrl>
 
 namespace tw {
@@ -70,15 +68,6 @@ void MainWindow::mnuNew_Click()
             m_app.rawdatain().setText(QStringLiteral("!POBJ clear(CR)!PPER 100,100\r"));
         setChecked(QStringLiteral("mnuNewPStartup"), false);
     }
-}
-
-void MainWindow::mnuSnapshot_Click()
-{
-    QString name = trim(m_app.options().autoSnapName());
-    if (name.isEmpty())
-        name = QStringLiteral("Untilted");
-    snapshot(name);
-    QCoreApplication::processEvents();
 }
 
 void MainWindow::mnuFilePageSetup_Click() { m_app.dialogs().printSetup(m_app.printing().printer()); }

@@ -180,6 +180,9 @@ public:
     // Snapshots, clipboard copies and printing (files/Snapshots, files/Printing).
     // `snapshot` writes the JPEG snapshot named `snapname` and gives back the file's name.
     void snapshot(QString& snapname);
+    // "Take Snapshot" (the toolbar's "Camera"): a snapshot under the snapshot name, trimmed,
+    // "Untilted" when that is empty; then pending events run once.
+    void mnuSnapshot_Click();
     void mnuClipboard_Click();
     void mnuFilePrint_Click();
     // The open print job: "Print now" sends it, "Delete print job" drops it.
@@ -193,7 +196,6 @@ public:
     // --- File and Help menus (FileHelpCommands.cpp) ------------------------------------------
     // "&New Plot": asks before restoring the defaults and before clearing the plot objects.
     void mnuNew_Click();
-    void mnuSnapshot_Click();
     void mnuFilePageSetup_Click();
     void mnuSize_Click();
     void mnuMultiPrint_Click();

@@ -4,8 +4,13 @@
 
 #include "core/App.h"
 #include "core/MainWindow.h"
+#include "core/TextNum.h"
 #include "files/Printing.h"
 #include "files/Snapshots.h"
+#include "link/OptionsDialog.h"
+#include "ui/Toolbar.h"
+
+#include <QCoreApplication>
 
 namespace tw {
 
@@ -13,9 +18,20 @@ void MainWindow::wirePrintCommands()
 {
     wireCommand(QStringLiteral("mnuFilePrint"), [this] { mnuFilePrint_Click(); });
     wireCommand(QStringLiteral("mnuClipboard"), [this] { mnuClipboard_Click(); });
+    tbToolBar->wire(QStringLiteral("Print Plot"), [this] { mnuFilePrint_Click(); });
+    tbToolBar->wire(QStringLiteral("Camera"), [this] { mnuSnapshot_Click(); });
 }
 
 void MainWindow::snapshot(QString& snapname) { m_app.snapshots().snapshot(snapname); }
+
+void MainWindow::mnuSnapshot_Click()
+{
+    QString name = trim(m_app.options().autoSnapName());
+    if (name.isEmpty())
+        name = QStringLiteral("Untilted");
+    snapshot(name);
+    QCoreApplication::processEvents();
+}
 
 void MainWindow::mnuClipboard_Click() { m_app.snapshots().mnuClipboard_Click(); }
 

@@ -11,6 +11,7 @@
 #include "files/Snapshots.h"
 #include "link/OptionsDialog.h"
 #include "link/ReceiveBuffer.h"
+#include "link/ReceivePump.h"
 #include "objects/ObjectTable.h"
 #include "ui/AboutWindow.h"
 #include "ui/Dialogs.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 using namespace tw;
@@ -99,6 +101,9 @@ private slots:
             t.app().objects().add(PlotObjRec{});
         t.check(u"mnuNewPStartup"_qs, markBefore);
         t.app().state().PlotTitle = u"Kept"_qs;
+        // The waiting line stays put: the defaults let events run, and the pump would take it.
+        t.app().pump().Timer3->stop();
+        t.app().pump().Timer4->stop();
         t.app().rawdatain().setText(u"!ZZWT\r"_qs);
         t.messageBoxes.clear();
         t.yesNoAnswers = answers;
