@@ -5,6 +5,7 @@
 #include "core/App.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
+#include "drawing/Drawing.h"
 #include "files/PlotFiles.h"
 #include "files/Snapshots.h"
 #include "link/OptionsDialog.h"
@@ -23,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QImage>
 #include <QTimer>
 #include <QLineEdit>
 #include <QStandardPaths>
@@ -387,6 +389,42 @@ void benchSnapshot(const char* name, qint64 budgetMs)
     report(name, clock.nsecsElapsed() / 1e6 / n, "ms");
 }
 
+// A grid of page 0 replaying 50 "@IMGP" lines of a 640 x 480 JPEG from the drawing list (each
+// one reads the fall-back picture and the file). Prints milliseconds per grid; the decoded
+// pictures are kept, so after the first grid no file is decoded again.
+void benchGridPictures(const char* name, qint64 budgetMs)
+{
+    PlottingApp b(1000);
+    const QString media = b.dir.path() + QStringLiteral("/prog/Media/");
+    QDir().mkpath(media);
+    QImage picture(640, 480, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+    if (!picture.save(media + QStringLiteral("bench.jpg"), "JPG", 90) ||
+        !QImage(32, 32, QImage::Format_RGB32).save(media + QStringLiteral("unknown.jpg"), "JPG"))
+        return;
+    QString lines;
+    for (int i = 0; i < 50; ++i)
+        lines += QStringLiteral("@IMGP %1a,0a,%2a,100a,bench.jpg\r").arg(i).arg(i + 50);
+    b.app->rawdatain().setText(lines);
+    drain(*b.app);
+    tw::Plot& p = b.app->plot();
+    tw::PictureCache& cache = b.app->drawing().pictures;
+    p.Grid();
+    const int decoded = cache.decodes();
+    int grids = 0;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        p.Grid();
+        ++grids;
+    } while (clock.elapsed() < budgetMs);
+    report(name, clock.nsecsElapsed() / 1e6 / grids, "ms");
+    if (cache.decodes() != decoded || b.app->drawing().list.DrawListCount() != 50)
+        std::printf("%s_decoded_again %d\n", name, cache.decodes() - decoded);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -423,6 +461,8 @@ int main(int argc, char** argv)
         benchBareParse("bare_parse_lines_per_s_3ch", 3, 500);
     if (wanted("snapshot_ms_800x500"))
         benchSnapshot("snapshot_ms_800x500", 1000);
+    if (wanted("grid_ms_50_imgp"))
+        benchGridPictures("grid_ms_50_imgp", 1000);
     if (wanted("plot_file"))
         benchPlotFile(1000000);
     std::fflush(stdout);

@@ -20,6 +20,7 @@
 #include "files/Logs.h"
 #include "ui/MessagesWindow.h"
 #include "ui/ValuesWindow.h"
+#include <QCheckBox>
 #include "files/FileGuard.h"
 #include <QLineEdit>
 #include <QListWidget>
@@ -71,6 +72,18 @@ App::App(const AppConfig& cfg)
     m_sound = std::make_unique<Sound>();
     m_programs = std::make_unique<Programs>();
     m_objects = std::make_unique<ObjectTable>();
+    // The copies and "OBJP" find the picture areas of plot objects by name in the table.
+    m_drawing->hooks.objectPictures = [this](const QString& name, bool throughCount) {
+        std::vector<PictureBox*> found;
+        const ObjectTable& t = *m_objects;
+        const int last = std::min<int>(throughCount ? t.ObjCount : t.ObjCurrent, int(t.ObjTable.size()) - 1);
+        for (int i = 0; i <= last; ++i) {
+            const PlotObjRec& rec = t.ObjTable.at(size_t(i));
+            if (rec.name.trimmed().toUpper() == name)
+                found.push_back(qobject_cast<PictureBox*>(rec.control.data()));
+        }
+        return found;
+    };
     m_interpreter = std::make_unique<Interpreter>(*this);
     m_macro->wire();
     m_interpreter->dataHooks.runDefaultRoutine = [this](const QString& call) { m_macro->runDefaultRoutine(call); };
@@ -147,6 +160,7 @@ void App::wireWindows()
     ShellHooks& shell = m_main->hooks;
     shell.cmdClearMM_Click = [values] { values->cmdClearMM_Click(); };
     shell.resetUserFields = [values] { values->resetUserFields(); };
+    shell.setClearOnReset = [values](bool on) { values->chkRstMMClear->setChecked(on); };
     m_plot->hooks.clearMinMaxOnReset = [values] { return values->clearOnReset(); };
     m_plot->hooks.cmdClearMM_Click = [values] { values->cmdClearMM_Click(); };
     m_interpreter->dataHooks.showAnalogValue = [values](double v) { values->showAnalogValue(v); };

@@ -187,6 +187,14 @@ void MainWindow::wireCommand(const QString& name, std::function<void()> command)
     });
 }
 
+void MainWindow::wireCommands(std::span<const std::pair<const char*, Command>> commands)
+{
+    for (const auto& entry : commands) {
+        const Command command = entry.second;
+        wireCommand(QLatin1String(entry.first), [this, command] { (this->*command)(); });
+    }
+}
+
 bool MainWindow::isChecked(const QString& name) { return menuItem(name)->isChecked(); }
 
 void MainWindow::setChecked(const QString& name, bool on)

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 class QAction;
@@ -67,6 +68,8 @@ struct ShellHooks {
     // index, their boxes "0" and `UserFields` 0.
     std::function<void()> cmdClearMM_Click;
     std::function<void()> resetUserFields;
+    // Values window: its box "Clear min/max on reset" (`chkRstMMClear`) := 1 or 0.
+    std::function<void(bool on)> setClearOnReset;
     // Logs: `CloseDatFile`.
     std::function<void()> CloseDatFile;
     // The unload of an auxiliary window by its name ("frmValues", "frmMsgs", "frmGetVal",
@@ -96,6 +99,8 @@ public:
     // The user status box `txtUserStatus` takes these background and text colours.
     void setUserStatusColors(ColorRef back, ColorRef text);
     void setToolValue(const QString& key, int value);
+    // "Shift at max": the menu mark and the toolbar button together.
+    void setShiftAtMax(bool on);
     // Status panel 2 ("Status").
     void setStatusText(const QString& text);
     // A click on the plot: the click point stored for the instructions, panels 8 and 9 marked.
@@ -121,6 +126,9 @@ public:
     // Wires an item's command (`mnuXxx_Click`) and enables the item. A check item's command
     // decides by the mark as it stood before the click and sets the mark itself.
     void wireCommand(const QString& name, std::function<void()> command);
+    // The same for a table of items and their `mnuXxx_Click` members.
+    using Command = void (MainWindow::*)();
+    void wireCommands(std::span<const std::pair<const char*, Command>> commands);
     // The control array `mnuMacButtonRun` (0 to 12) of the "&Defined" menu.
     QAction* mnuMacButtonRun(int index);
     // "&Defined" as a pop-up (opened by a right click on plot page 1).

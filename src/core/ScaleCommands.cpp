@@ -51,8 +51,7 @@ void MainWindow::wireScaleCommands()
         {"mnuShiftAamount", &MainWindow::mnuShiftAamount_Click},
         {"mnuShiftLeftMax", &MainWindow::mnuShiftLeftMax_Click},
     };
-    for (const auto& [name, command] : commands)
-        wireCommand(QLatin1String(name), [this, command] { (this->*command)(); });
+    wireCommands(commands);
 
     // The span boxes: a pick from the list, Enter, and leaving the box apply the box's text.
     // Typed texts are not added to the list (the instructions add theirs themselves).
@@ -60,7 +59,9 @@ void MainWindow::wireScaleCommands()
         {cboASpans, &MainWindow::cboASpans_click},
         {cboTSpans, &MainWindow::cbotSpans_click},
     };
-    for (const auto& [box, apply] : boxes) {
+    for (const auto& entry : boxes) {
+        QComboBox* box = entry.first;
+        const auto apply = entry.second;
         box->setInsertPolicy(QComboBox::NoInsert);
         const QString proc = QStringLiteral("frmmain.") + box->objectName() + QStringLiteral("_Click");
         // One user action can reach the box by several signals (Enter also ends the editing,
@@ -127,9 +128,12 @@ void MainWindow::mnuShiftAamount_Click()
 
 void MainWindow::mnuShiftLeftMax_Click()
 {
-    const QString item = QStringLiteral("mnuShiftLeftMax");
-    const bool on = !isChecked(item);
-    setChecked(item, on);
+    setShiftAtMax(!isChecked(QStringLiteral("mnuShiftLeftMax")));
+}
+
+void MainWindow::setShiftAtMax(bool on)
+{
+    setChecked(QStringLiteral("mnuShiftLeftMax"), on);
     setToolValue(QStringLiteral("Shift"), on ? 1 : 0);
 }
 

@@ -37,8 +37,7 @@ void MainWindow::wireViewCommands()
         {"mnuCLear0", &MainWindow::mnuCLear0_Click},
         {"mnuClear1", &MainWindow::mnuClear1_Click},
     };
-    for (const auto& [name, handler] : commands)
-        wireCommand(QLatin1String(name), [this, handler] { (this->*handler)(); });
+    wireCommands(commands);
     // The toolbar's window keys run the same toggles.
     tbToolBar->wire(QStringLiteral("Options"), [this] { mnuViewOptions_Click(); });
     tbToolBar->wire(QStringLiteral("Values"), [this] { mnuDisplayValues_Click(); });

@@ -10,10 +10,8 @@
 #include "drawing/DrawKeywords.h"
 #include "drawing/Drawing.h"
 #include "plot/Plot.h"
-#include "plot/TraceGeometry.h"
 
 #include <QAction>
-#include <utility>
 
 namespace tw {
 
@@ -60,13 +58,8 @@ void box(const BoxContext& ctx, DrawCall& c, bool filled)
     auto& a = d.drawArgValues;
     const QString& flag = p.data.ptFlag.at(size_t(c.index));
     const bool fromInstruction = flag.startsWith(u'A') && c.prefix != QLatin1String("@");
-    const PlotScale& sc = p.scale;
-    {
-        const double x1 = a[1].number();
-        const double x2 = a[3].number();
-        if (fromInstruction && ((x1 < sc.TimeMin && x2 < sc.TimeMin) || (x1 > sc.TimeMax && x2 > sc.TimeMax)))
-            return;
-    }
+    if (fromInstruction && d.outsideTimeWindow(a[1].number(), a[3].number()))
+        return;
     d.applyFillStyle();
 
     auto draw = [&](double x1, double y1, double x2, double y2, ColorRef colour) {
@@ -76,21 +69,10 @@ void box(const BoxContext& ctx, DrawCall& c, bool filled)
             surface->box(x1, y1, x2, y2, colour);
     };
     if (ctx.analog->isChecked() && fromInstruction) {
-        // Corners ordered left to right and top value first, the left and right edges kept to
-        // the time window; the changed corners stay for later fields left empty.
-        if (a[1].number() > a[3].number())
-            std::swap(a[1], a[3]);
-        if (a[2].number() < a[4].number())
-            std::swap(a[2], a[4]);
-        if (a[1].number() < sc.TimeMin)
-            a[1] = sc.TimeMin;
-        if (a[3].number() > sc.TimeMax)
-            a[3] = sc.TimeMax;
-        const TraceGeometry g = TraceGeometry::of(p);
-        const double top = g.limit(d.transformY(a[2].number()));
-        const double bottom = g.limit(d.transformY(a[4].number()));
-        if (top != bottom)
-            draw(a[1].number(), top, a[3].number(), bottom, Drawing::tailColour(tail, filled ? 3 : 2));
+        // Corners ordered left to right and top value first.
+        const Drawing::SurfaceBox b = d.clippedBox(true);
+        if (b.y1 != b.y2)
+            draw(b.x1, b.y1, b.x2, b.y2, Drawing::tailColour(tail, filled ? 3 : 2));
         return;
     }
     if (ctx.drawing->isChecked())

@@ -17,9 +17,11 @@ void registerLineKeywords(Drawing& d);    // ACHN LINE
 void registerBoxKeywords(Drawing& d);     // RECT FREC DMOD DSTL
 void registerRoundKeywords(Drawing& d);   // CIRC FCIR DPIE FPIE DARC DPNT
 void registerTextKeywords(Drawing& d);    // TEXT
-void registerSettingKeywords(Drawing& d); // FGRD FONT SPAN TMAX AMAX AMIN PMOD AMUL SQRD RGAP USRS STAT
-                                          // SHFT XLBL TDIV YLBL TITL BELL DISP COLR GRID DWTH AWTH
-void registerPageKeywords(Drawing& d);    // CPY0 CPY1 CPYP CPG0 CPG1 PAUS
+void registerSettingKeywords(Drawing& d); // FGRD MACR POBJ FONT BIMG PWAV IWAV SPAN TMAX AMAX AMIN PMOD
+                                          // AMUL SQRD RGAP CLMM CMMR USRS STAT SHFT XLBL TDIV YLBL TITL
+                                          // BELL DISP COLR GRID DWTH AWTH
+void registerPageKeywords(Drawing& d);    // DPG0 DPG1 VPG0 VPG1 CPY0 CPY1 CPYP CPG0 CPG1 PAUS
+void registerPictureKeywords(Drawing& d); // IMGP OBJP IMGO IMGA
 
 // Plot settings that a drawing line and a "!" instruction of the same keyword make alike (the
 // instruction redraws afterwards, the drawing line does not). None runs a menu command.
@@ -40,7 +42,5 @@ void setGridLines(App& app, const QString& args);
 void setAreaMode(App& app, double mode);
 // "RGAP": the right graphics gap (3 on, 1 off) and its menu mark.
 void setRightGap(App& app, bool on);
-// "SHFT": "Shift Left at Max" and the toolbar's "Shift".
-void setShiftAtMax(App& app, bool on);
 
 }  // namespace tw

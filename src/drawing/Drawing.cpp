@@ -13,6 +13,7 @@
 #include "plot/TraceGeometry.h"
 
 #include <exception>
+#include <utility>
 #include <stdexcept>
 
 namespace tw {
@@ -54,9 +55,11 @@ Drawing::Drawing(App& app) : m_app(app), m_plot(app.plot())
     registerTextKeywords(*this);
     registerSettingKeywords(*this);
     registerPageKeywords(*this);
+    registerPictureKeywords(*this);
 
     // Every grid drawing replays the drawing list through the frame.
     m_plot.hooks.drawList = [this] { return list.replayed(); };
+    m_plot.hooks.DrawBIMG = [this] { DrawBIMG(); };
     m_plot.hooks.DrawData = [this](const QString& prefix, const QString& line, int index, int flag) {
         return DrawData(prefix, line, index, flag);
     };
@@ -110,6 +113,28 @@ bool Drawing::outsideWindows(const DrawCall& c, double x, double y)
     const PlotScale& sc = m_plot.scale;
     const TraceGeometry g = TraceGeometry::of(m_plot);
     return x < sc.TimeMin || x > sc.TimeMax || y > g.hi || y < g.lo;
+}
+
+Drawing::SurfaceBox Drawing::clippedBox(bool higherFirst)
+{
+    auto& a = drawArgValues;
+    const PlotScale& sc = m_plot.scale;
+    if (a[1].number() > a[3].number())
+        std::swap(a[1], a[3]);
+    if (higherFirst ? a[2].number() < a[4].number() : a[2].number() > a[4].number())
+        std::swap(a[2], a[4]);
+    if (a[1].number() < sc.TimeMin)
+        a[1] = sc.TimeMin;
+    if (a[3].number() > sc.TimeMax)
+        a[3] = sc.TimeMax;
+    const TraceGeometry g = TraceGeometry::of(m_plot);
+    return {a[1].number(), g.limit(transformY(a[2].number())), a[3].number(), g.limit(transformY(a[4].number()))};
+}
+
+bool Drawing::outsideTimeWindow(double x1, double x2) const
+{
+    const PlotScale& sc = m_plot.scale;
+    return (x1 < sc.TimeMin && x2 < sc.TimeMin) || (x1 > sc.TimeMax && x2 > sc.TimeMax);
 }
 
 bool Drawing::prepareSurface(qsizetype lineSize)

@@ -8,8 +8,10 @@
 #include "core/Palette.h"
 #include "drawing/DrawList.h"
 #include "drawing/DrawValue.h"
+#include "drawing/PictureCache.h"
 
 #include <QHash>
+#include <QImage>
 #include <QString>
 #include <array>
 #include <functional>
@@ -54,7 +56,8 @@ struct DrawingHooks {
     std::function<void(const QString& data, const QString& prefix)> PlotObj;
     // Objects: the pictures of the table entries whose trimmed, upper-cased name equals `name`
     // (given trimmed and upper-cased), in table order, over entries 0 to ObjCount when
-    // `throughCount`, else 0 to ObjCurrent.
+    // `throughCount`, else 0 to ObjCurrent; a null entry for a match whose widget is no picture
+    // area.
     std::function<std::vector<PictureBox*>(const QString& name, bool throughCount)> objectPictures;
 };
 
@@ -147,6 +150,29 @@ public:
     // time window and y in the analog range. The point's flag is read for every prefix.
     bool outsideWindows(const DrawCall& c, double x, double y);
 
+    // --- Pictures and the background image.
+    // The file a picture or sound text names, as a path of this system: a text without ":" in
+    // the program folder's media folder, else the text as a full path. Empty when the file lies
+    // outside the program folder and the current macro file's folder: nothing is read there.
+    QString mediaFile(const QString& text) const;
+    // Image1 := the picture file that `text` names. A file that cannot be read (or may not be)
+    // leaves Image1 as it was, writes one error-log line with `procName` and gives false.
+    bool loadImage1(const QString& text, const QString& procName);
+    // The background image `bimgText`, painted on the drawing surface with the scale the grid
+    // has just set (the grid calls it). Failures from the file's load on are logged as its own.
+    void DrawBIMG();
+
+    // The clipped path of the box-shaped keywords: the corners in drawArgValues 1..4 ordered
+    // (x1 <= x2; y1 >= y2 with `higherFirst`, else y1 <= y2) and written back for later fields
+    // left empty, the left and right edges kept to the time window. Gives the surface box with
+    // each corner's height limited to the analog range.
+    struct SurfaceBox {
+        double x1, y1, x2, y2;
+    };
+    SurfaceBox clippedBox(bool higherFirst);
+    // Whether a box from x1 to x2 lies wholly before or wholly after the time window.
+    bool outsideTimeWindow(double x1, double x2) const;
+
     // --- The drawing list and the drawing window.
     // "Clear Constant Drawings": the list emptied, then a redraw.
     void mnuClrDraw_Click();
@@ -164,6 +190,11 @@ public:
     double drawFillStyle = 1;                    // fill style the shapes set on the surface
     QString objDrawText;                         // left by PlotObj for the "POBJ" keyword
     QString bimgText;                            // the kept background-image instruction
+    // The picture the picture keywords and the background paint, and the picture text it was
+    // last loaded for (as written in its line), shared by both.
+    QImage Image1;
+    QString lastPictureName;
+    PictureCache pictures;
 
     DrawingHooks hooks;
 

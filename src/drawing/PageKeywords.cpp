@@ -1,6 +1,6 @@
-// Copies between the plot pages and the plot objects, clearing a page's background picture, and
-// the pause of a replay: "CPY0" and "CPY1" put one page's image under the other page (or into
-// named objects), "CPYP" copies one object's image into another, "CPG0" and "CPG1" take a page's
+// The draw and view page commands ("DPG0", "DPG1", "VPG0", "VPG1"), copies between the plot
+// pages and the plot objects, clearing a page's background picture, and the pause of a replay:
+// "CPY0" and "CPY1" put one page's image under the other page (or into named objects), "CPYP" copies one object's image into another, "CPG0" and "CPG1" take a page's
 // background picture away, "PAUS" holds a replay in the player for some seconds.
 
 #include "core/App.h"
@@ -11,8 +11,11 @@
 #include "drawing/DrawKeywords.h"
 #include "drawing/Drawing.h"
 #include "link/FieldSplit.h"
+#include "link/OptionsDialog.h"
 #include "plot/Plot.h"
 
+#include <algorithm>
+#include <limits>
 
 namespace tw {
 
@@ -33,7 +36,8 @@ void copyPage(Drawing& d, const DrawCall& c, PictureBox* from, PictureBox* to)
     const QImage image = from->image();
     if (!c.args.isEmpty()) {
         for (PictureBox* target : objectsNamed(d, c.args, false))
-            target->setPicture(image);
+            if (target)
+                target->setPicture(image);
         return;
     }
     to->setPicture(image);
@@ -48,9 +52,10 @@ void CPYP(Drawing& d, const DrawCall& c)
     const QString targetName = f.ParsedFields.value(1);
     const std::vector<PictureBox*> sources = objectsNamed(d, sourceName, true);
     for (PictureBox* target : objectsNamed(d, targetName, false)) {
-        if (sources.empty())
+        if (sources.empty() || !sources.back())
             throw RunError(RunError::ObjectNotSet);
-        target->setPicture(sources.back()->image());
+        if (target)
+            target->setPicture(sources.back()->image());
     }
 }
 
@@ -61,11 +66,9 @@ void PAUS(Drawing& d, const DrawCall& c)
     App& app = d.app();
     if (!app.state().playerOpen)
         return;
-    const double seconds = val(c.args);
-    const Clock& clock = app.clock();
-    const QDateTime start = clock.now();
-    while (double(start.msecsTo(clock.now())) < seconds * 1000) {
-    }
+    // Beyond the whole milliseconds an int holds (some 24 days) the wait is cut there.
+    const double ms = std::min(val(c.args) * 1000, double(std::numeric_limits<int>::max()));
+    pauseWithoutEvents(app.clock(), ms > 0 ? int(ms) : 0);
 }
 
 }  // namespace
@@ -73,6 +76,12 @@ void PAUS(Drawing& d, const DrawCall& c)
 void registerPageKeywords(Drawing& d)
 {
     Plot& p = d.app().plot();
+    // The page commands of the View menu, check marks and status text included.
+    MainWindow& w = d.app().mainWindow();
+    d.addKeyword(QStringLiteral("DPG0"), [&w](DrawCall&) { w.mnuDraw0_Click(); });
+    d.addKeyword(QStringLiteral("DPG1"), [&w](DrawCall&) { w.mnuDraw1_Click(); });
+    d.addKeyword(QStringLiteral("VPG0"), [&w](DrawCall&) { w.mnuView0_Click(); });
+    d.addKeyword(QStringLiteral("VPG1"), [&w](DrawCall&) { w.mnuView1_Click(); });
     d.addKeyword(QStringLiteral("CPY0"), [&d, &p](DrawCall& c) { copyPage(d, c, p.PicData, p.PicData2); });
     d.addKeyword(QStringLiteral("CPY1"), [&d, &p](DrawCall& c) { copyPage(d, c, p.PicData2, p.PicData); });
     d.addKeyword(QStringLiteral("CPYP"), [&d](DrawCall& c) { CPYP(d, c); });

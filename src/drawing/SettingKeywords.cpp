@@ -1,5 +1,6 @@
 // Plot settings by drawing line: scales, labels, title, grid line counts, line width, area mode,
-// gaps and switches. Drawing lines are stored and replayed, so a setting made this way is made
+// gaps and switches, the background image, and the calls out of a drawing line: a macro
+// routine, an object instruction, a sound, a beep, the values window's min/max commands. Drawing lines are stored and replayed, so a setting made this way is made
 // again at the same place of the data at every replay. None of them redraws ("FGRD" excepted);
 // a change shows at the next grid or redraw. A check mark set here runs no menu command.
 
@@ -9,10 +10,11 @@
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"
 #include "drawing/Drawing.h"
+#include "link/DeviceComm.h"
 #include "link/OptionsDialog.h"
+#include "macro/MacroEngine.h"
 #include "platform/Sound.h"
 #include "plot/Plot.h"
-#include "ui/Toolbar.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -104,13 +106,6 @@ void setRightGap(App& app, bool on)
     app.mainWindow().setChecked(QStringLiteral("mnuRGAP"), on);
 }
 
-void setShiftAtMax(App& app, bool on)
-{
-    MainWindow& w = app.mainWindow();
-    w.tbToolBar->setValue(QStringLiteral("Shift"), on ? 1 : 0);
-    w.setChecked(QStringLiteral("mnuShiftLeftMax"), on);
-}
-
 void registerSettingKeywords(Drawing& d)
 {
     App& app = d.app();
@@ -127,6 +122,57 @@ void registerSettingKeywords(Drawing& d)
             return;
         p.drawSurface->cls();
         p.Grid();
+    });
+    // Runs a macro routine through the same call as the "!MACR" instruction; the text is kept
+    // upper-cased, without ".TWM", with the "*" and "%" that queued calls write for brackets
+    // turned back into "(" and ")".
+    d.addKeyword(QStringLiteral("MACR"), [&app, &st](DrawCall& c) {
+        st.ErrContext = QStringLiteral("Error processing the Macro. Ensure syntax and spelling correct and file exists");
+        QString a = c.args.toUpper();
+        a.remove(QLatin1String(".TWM"));
+        a.replace(u'*', u'(');
+        a.replace(u'%', u')');
+        c.kept = a;
+        app.macro().MACR(a);
+    });
+    // An object instruction; the text the object interpreter leaves is what the line keeps.
+    // Without an object interpreter the keyword cannot be carried out.
+    d.addKeyword(QStringLiteral("POBJ"), [&d, &w](DrawCall& c) {
+        if (!d.hooks.PlotObj) {
+            w.statusReport(c.keyword + QStringLiteral(" -- Invalid Drawing Code"));
+            c.stopped = true;
+            return;
+        }
+        d.objDrawText.clear();
+        d.hooks.PlotObj(c.args, c.prefix);
+        c.kept = d.objDrawText.isEmpty() ? c.args : d.objDrawText;
+    });
+    // Kept for the next grid, which paints it.
+    d.addKeyword(QStringLiteral("BIMG"), [&d](DrawCall& c) { d.bimgText = c.args; });
+    // A sound from the media folder (or a full path), played in the background: "PWAV" leaves a
+    // playing sound alone and drops its own, "IWAV" stops it. With "Play WAV Files" unchecked
+    // the line gives no text.
+    for (const char* k : {"PWAV", "IWAV"}) {
+        const bool interrupt = k[0] == 'I';
+        d.addKeyword(QLatin1String(k), [&app, &d, &w, interrupt](DrawCall& c) {
+            if (!w.isChecked(QStringLiteral("mnuPlayWav"))) {
+                c.stopped = true;
+                return;
+            }
+            const QString path = d.mediaFile(c.args);
+            if (!path.isEmpty())
+                app.sound().play(path, interrupt);
+            app.deviceComm().setRThreshold(1);
+        });
+    }
+    // The values window's "Clear Min/Max/Ave" and its "Clear min/max on reset".
+    d.addKeyword(QStringLiteral("CLMM"), [&w](DrawCall&) {
+        if (w.hooks.cmdClearMM_Click)
+            w.hooks.cmdClearMM_Click();
+    });
+    d.addKeyword(QStringLiteral("CMMR"), [&w](DrawCall& c) {
+        if (w.hooks.setClearOnReset)
+            w.hooks.setClearOnReset(switchOn(c.args));
     });
     d.addKeyword(QStringLiteral("FONT"), [&p](DrawCall& c) { p.drawSurface->setFontName(c.args); });
     d.addKeyword(QStringLiteral("SPAN"), [&w](DrawCall& c) { w.showSpan(w.cboASpans, c.args); });
@@ -155,7 +201,7 @@ void registerSettingKeywords(Drawing& d)
     d.addKeyword(QStringLiteral("RGAP"), [&app](DrawCall& c) { setRightGap(app, switchOn(c.args)); });
     for (const char* k : {"USRS", "STAT"})
         d.addKeyword(QLatin1String(k), [&w](DrawCall& c) { w.txtUserStatus->setText(c.args); });
-    d.addKeyword(QStringLiteral("SHFT"), [&app](DrawCall& c) { setShiftAtMax(app, switchOn(c.args)); });
+    d.addKeyword(QStringLiteral("SHFT"), [&app](DrawCall& c) { app.mainWindow().setShiftAtMax(switchOn(c.args)); });
     d.addKeyword(QStringLiteral("XLBL"), [&p](DrawCall& c) { p.axis.XAxisLabel = c.args; });
     // A divisor of 0 would fail every later grid.
     d.addKeyword(QStringLiteral("TDIV"), [&d, &p](DrawCall& c) {

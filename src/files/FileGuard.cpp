@@ -70,6 +70,18 @@ QString canonicalPath(const QString& nativePath)
     return cur;
 }
 
+bool withinOwnFolders(App& app, const QString& nativePath)
+{
+    const Paths& paths = app.paths();
+    const QString target = canonicalPath(nativePath);
+    const QString program = canonicalPath(paths.programDir());
+    const QString macroFile = app.mainWindow().CommonDialog2.FileName;
+    const QString macroDir = macroFile.isEmpty()
+                                 ? QString()
+                                 : canonicalPath(QFileInfo(paths.toNative(macroFile)).absolutePath());
+    return within(target, program) || within(target, macroDir);
+}
+
 bool CheckKill(App& app, const QString& killstr)
 {
     Dialogs& dialogs = app.dialogs();
@@ -102,12 +114,7 @@ bool CheckKill(App& app, const QString& killstr)
             return true;
     }
 
-    const QString program = canonicalPath(paths.programDir());
-    const QString macroFile = app.mainWindow().CommonDialog2.FileName;
-    const QString macroDir = macroFile.isEmpty()
-                                 ? QString()
-                                 : canonicalPath(QFileInfo(paths.toNative(macroFile)).absolutePath());
-    if (within(target, program) || within(target, macroDir))
+    if (withinOwnFolders(app, target))
         return true;
     return dialogs.msgBoxYesNo(QStringLiteral("A file outside the macro directory is being access for change.\r\n")
                                + killstr + QStringLiteral("\r\nAllow access?"));

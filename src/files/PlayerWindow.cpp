@@ -8,6 +8,7 @@
 #include "core/Twips.h"
 #include "files/Player.h"
 #include "files/PlotFiles.h"
+#include "platform/Sound.h"
 #include "link/OptionsDialog.h"
 #include "plot/Plot.h"
 #include "ui/Dialogs.h"
@@ -27,10 +28,8 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QSoundEffect>
 #include <QStorageInfo>
 #include <QTimer>
-#include <QUrl>
 
 namespace tw {
 
@@ -441,13 +440,7 @@ void PlayerWindow::File1_DblClick()
             hscdatapos->setValue(hscdatapos->maximum());
         } else if (kind == QLatin1String("WAV")) {
             txtData->setText(mediaReadout(m_app, m_filePath, name));
-            auto* sound = findChild<QSoundEffect*>(QStringLiteral("wavPlayer"));
-            if (!sound) {
-                sound = new QSoundEffect(this);
-                sound->setObjectName(QStringLiteral("wavPlayer"));
-            }
-            sound->setSource(QUrl::fromLocalFile(fullName(name)));
-            sound->play();
+            m_app.sound().play(fullName(name), true);
         } else if (kind == QLatin1String("TXT")) {
             // The system's own opener: no command text is built from the name.
             m_app.dialogs().openDocument(fullName(name));

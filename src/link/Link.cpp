@@ -98,8 +98,11 @@ void Link::mnuConnect_Click()
     m_app.pump().Timer3->start();
     const bool on = !w.isChecked(QStringLiteral("mnuConnect"));
     w.setChecked(QStringLiteral("mnuConnect"), on);
+    // Connecting opens the chosen kind; disconnecting closes the kind that was opened.
+    const bool serial = on || !m_openedSerial ? serialChosen() : *m_openedSerial;
+    m_openedSerial = on ? std::optional<bool>(serial) : std::nullopt;
     try {
-        if (serialChosen()) {
+        if (serial) {
             setConnectedLamp(Yellow);
             if (on) {
                 m_serial->connectPort();

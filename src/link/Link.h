@@ -14,6 +14,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QTimer;
@@ -49,7 +50,8 @@ public:
     // the receive buffer. Returns false when the bytes completed no record (nothing appended).
     bool deliver(const QByteArray& bytes, Transport from);
 
-    // Toggles the link: connects when "Connected" was not ticked, else disconnects.
+    // Toggles the link: connects the chosen kind when "Connected" was not ticked, else
+    // disconnects the kind that was connected.
     void mnuConnect_Click();
 
     // Sends a line (CR added; binary conversion in binary mode); the caller's text receives
@@ -111,6 +113,9 @@ private:
     std::unique_ptr<SerialLink> m_serial;
     std::unique_ptr<TcpLink> m_tcp;
     bool m_inFailurePath = false;
+    // The kind of link the last connect opened (true: serial), until it is disconnected: the
+    // disconnect closes that link even when the other kind has been chosen meanwhile.
+    std::optional<bool> m_openedSerial;
 };
 
 }  // namespace tw

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <cmath>
 
 namespace tw {
 
@@ -33,6 +34,9 @@ void OptionsDialog::wireApplyButtons()
     wire(cmdSetData, "frmOptions.cmdSetData_Click", &OptionsDialog::cmdSetData_Click);
     wire(cmdOK, "frmOptions.OK_Click", &OptionsDialog::OK_Click);
     wire(cmdColorSet, "frmOptions.cmdColorSet_Click", &OptionsDialog::cmdColorSet_Click);
+    wire(cmdDataSet, "frmOptions.cmdDataSet_Click", &OptionsDialog::cmdDataSet_Click);
+    wire(cmdDefault, "frmOptions.cmdDefault_Click", &OptionsDialog::cmdDefault_Click);
+    wire(cmdTCPDef, "frmOptions.cmdTCPDef_Click", &OptionsDialog::cmdTCPDef_Click);
 }
 
 void OptionsDialog::cmdSetData_Click()
@@ -68,22 +72,23 @@ void OptionsDialog::OK_Click()
     try {
         main.setChecked(QStringLiteral("mnuRealTime"), value(chkRealTime) == 1);
         if (value(chkLogY) == 1) {
-            if (sc.AnalogMin <= 0)
-                sc.AnalogMin = 1;
-            if (sc.AnalogMax <= 0)
-                sc.AnalogMax = 1000;
-            // A limit must be a power of ten on the log scale (a whole number when this apply
-            // switches the scale on, as LogC is then the value itself).
-            auto offDecade = [&](double limit) {
-                const double a = plot.LogC(double(limit));
-                return float(vbInt(a + 0.5)) != float(a);
+            // The limits typed in the boxes are what a log range is set from: each must be a
+            // power of ten (a whole base-10 logarithm, compared at single precision), else the
+            // minimum becomes 1 and the maximum 1000.
+            auto decade = [](double limit) {
+                if (limit <= 0)
+                    return false;
+                const double a = std::log(limit) / std::log(10.0);
+                return float(vbInt(a + 0.5)) == float(a);
             };
-            if (offDecade(sc.AnalogMin))
-                sc.AnalogMin = 1;
-            if (offDecade(sc.AnalogMax))
-                sc.AnalogMax = 1000;
-            txtmax->setText(numText(sc.AnalogMax));
-            txtmin->setText(numText(sc.AnalogMin));
+            double lo = val(txtmin->text());
+            double hi = val(txtmax->text());
+            if (!decade(lo))
+                lo = 1;
+            if (!decade(hi))
+                hi = 1000;
+            txtmax->setText(numText(hi));
+            txtmin->setText(numText(lo));
             main.setChecked(QStringLiteral("mnuLogY"), true);
         } else {
             main.setChecked(QStringLiteral("mnuLogY"), false);

@@ -137,6 +137,7 @@ OptionsDialog::OptionsDialog(App& app, QWidget* parent) : QWidget(parent, Qt::Wi
     setGeometry(840 / kTwipsPerPixel, 1545 / kTwipsPerPixel, 3795 / kTwipsPerPixel, 5505 / kTwipsPerPixel);
     connectHandlers();
     wireApplyButtons();
+    wireSwatches();
 }
 
 void OptionsDialog::buildAxisTab()
@@ -529,7 +530,14 @@ bool OptionsDialog::setValue(QCheckBox* box, int v)
     return true;
 }
 
-int OptionsDialog::listIndex(const QComboBox* box) { return box->currentIndex(); }
+int OptionsDialog::listIndex(const QComboBox* box)
+{
+    const QString shown = box->currentText();
+    const int chosen = box->currentIndex();
+    if (chosen >= 0 && box->itemText(chosen) == shown)
+        return chosen;
+    return box->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
 
 int OptionsDialog::leftTwips() const { return x() * kTwipsPerPixel; }
 int OptionsDialog::topTwips() const { return y() * kTwipsPerPixel; }

@@ -17,6 +17,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMimeData;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -46,13 +47,30 @@ public:
     void cmdSetData_Click();
     void OK_Click();
     void cmdColorSet_Click();
+    // "Set as Default" of the "Data" tab (the apply, then the stored defaults) and "Set as
+    // default" of the serial and of the TCP frame.
+    void cmdDataSet_Click();
+    void cmdDefault_Click();
+    void cmdTCPDef_Click();
+
+    // Choosing colours: a palette swatch `picColor(i)` is dragged onto a target swatch, which
+    // takes the dragged widget's background colour; the plot changes at the next "Set". The
+    // drag carries that colour as its data; data without a colour changes nothing.
+    static QMimeData* swatchDragData(const QWidget* dragged);
+    void picColorGrid_DragDrop(const QMimeData& source);
+    void picColormGrid_DragDrop(const QMimeData& source);
+    void PicColorAnalog_DragDrop(const QMimeData& source);
+    void PicColorDigital_DragDrop(const QMimeData& source);
+    void PicColorBack_DragDrop(const QMimeData& source);
+    void picColorText_DragDrop(const QMimeData& source);
 
     // Check box value: 0 clear, 1 ticked, 2 greyed. Setting a new value runs the box's change
     // handler. A value the box cannot take (2 on a two-state box, anything outside 0..2)
     // returns false and leaves the box as it is.
     static int value(const QCheckBox* box);
     static bool setValue(QCheckBox* box, int value);
-    // List position of a drop-down list, -1 when nothing is chosen.
+    // List position of a drop-down list: the place of the text the box shows (the chosen
+    // entry, or the entry equal to a text typed or set by code); -1 when nothing is chosen.
     static int listIndex(const QComboBox* box);
 
     // The link settings as the link reads and sets them (the widgets keep the values).
@@ -180,6 +198,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void buildAxisTab();
@@ -192,6 +211,10 @@ private:
     void buildButtonsTab();
     void connectHandlers();
     void wireApplyButtons();
+    void wireSwatches();
+    bool swatchEvent(QLabel* swatch, QEvent* e);
+    void takeDraggedColour(QLabel* target, const QMimeData& source);
+    void storeSetting(const char* key, const QString& text);
     void macroBoxChanged(QCheckBox* box, const char* menuItem);
     void place();
     void readLinkSettings();
@@ -199,6 +222,8 @@ private:
     void loadFailed();
 
     App& m_app;
+    QLabel* m_pressedSwatch = nullptr;  // the palette swatch a drag may start from
+    QPoint m_pressPos;
 };
 
 }  // namespace tw

@@ -38,6 +38,8 @@ public:
     }
 
     int ObjCount = 0;
+    // The index of the current object (the one the object instruction last worked on).
+    int ObjCurrent = 0;
     std::vector<PlotObjRec> ObjTable;  // entries 0 to ObjCount
     // The name of the object (or instruction head) that acted last: the macro value "OBJ".
     QVariant ObjCurName;

@@ -273,9 +273,10 @@ private slots:
         t->plot().scale.AnalogMin = 0.1;
         t->plot().scale.AnalogMax = 100;
         m.newplot();
-        // The Axis tab is applied with the log box still on: the limits in force stay.
-        QCOMPARE(t->plot().scale.AnalogMin, 0.1);
-        QCOMPARE(t->plot().scale.AnalogMax, 100.0);
+        // The Axis tab is applied with the log box still on: it takes the limits the restore
+        // typed into the boxes ("0" and "250", not powers of ten), not those in force.
+        QCOMPARE(t->plot().scale.AnalogMin, 1.0);
+        QCOMPARE(t->plot().scale.AnalogMax, 1000.0);
         QVERIFY(!m.isChecked(QStringLiteral("mnuLogY")));
         QCOMPARE(OptionsDialog::value(o.chkLogY), 0);
     }

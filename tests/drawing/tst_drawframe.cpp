@@ -42,7 +42,7 @@ private slots:
         QTest::newRow("unknown keyword") << "^ABCD 1\r" << "ABCD";
         QTest::newRow("lower case") << "~abcd 1,2\r" << "ABCD";
         QTest::newRow("four characters take the terminator") << "@AB\r" << "AB\r";
-        QTest::newRow("keyword of a family not built") << "~IMGP 1,2,3,4\r" << "IMGP";
+        QTest::newRow("an instruction keyword is no drawing keyword") << "~QUEU 1,2,3,4\r" << "QUEU";
     }
     void unknownKeyword()
     {

@@ -1,4 +1,6 @@
 #include "ShapeFixture.h"
+#include "core/MainWindow.h"
+#include "ui/StatusPanels.h"
 
 #include <QtTest>
 #include <memory>
@@ -120,6 +122,37 @@ private slots:
             QCOMPARE(target.picture(), last.image());  // the last match
         else
             QVERIFY(target.picture().isNull());
+    }
+
+    // The page keywords run the View menu's page commands, marks and status panel included.
+    void pageCommands_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("page1Visible");
+        QTest::addColumn<int>("drawPage");
+        QTest::newRow("view 1, draw 0") << QStringList{"^VPG1", "~DPG0"} << true << 0;
+        QTest::newRow("draw 1") << QStringList{"@DPG1"} << false << 1;
+        QTest::newRow("view 1, view 0, draw 1") << QStringList{"~VPG1", "~VPG0", "^DPG1"} << false << 1;
+    }
+    void pageCommands()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(bool, page1Visible);
+        QFETCH(int, drawPage);
+        Fixture t;
+        MainWindow& w = t->mainWindow();
+        Plot& p = t.plot();
+        p.PicData->show();
+        w.status().setText(u"Display"_qs, QString());
+        for (const QString& line : lines)
+            QCOMPARE(t.run(line), line);
+        QCOMPARE(p.PicData2->isVisibleTo(w.plotArea()), page1Visible);
+        QCOMPARE(w.isChecked(u"mnuView1"_qs), page1Visible);
+        QCOMPARE(w.isChecked(u"mnuView0"_qs), !page1Visible);
+        QCOMPARE(p.drawSurface, drawPage ? p.PicData2 : p.PicData);
+        QCOMPARE(w.isChecked(u"mnuDraw1"_qs), drawPage == 1);
+        QVERIFY(w.status().text(u"Display"_qs).endsWith(u"V"_qs + QString::number(page1Visible ? 1 : 0) + u" D"_qs +
+                                                        QString::number(drawPage)));
     }
 
     // The pause holds only while the player is open, measured across midnight.

@@ -11,6 +11,7 @@
 #include "interpreter/Interpreter.h"
 #include "link/OptionsDialog.h"
 #include "plot/Plot.h"
+#include "platform/Sound.h"
 #include "plot/Redraw.h"
 #include "ui/Dialogs.h"
 #include "ui/Toolbar.h"
@@ -29,7 +30,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
-#include <QSoundEffect>
 #include <QtTest>
 #include <cmath>
 
@@ -533,9 +533,7 @@ private slots:
         QVERIFY(w.selectFile(u"beep.wav"_qs));
         w.File1_DblClick();
         QCOMPARE(w.txtData->text(), QDir::cleanPath(t.programDir() + u"Data"_qs).replace(u'/', u'\\') + u"\\beep.wav"_qs);
-        auto* sound = w.findChild<QSoundEffect*>();
-        QVERIFY(sound);
-        QCOMPARE(sound->source(), QUrl::fromLocalFile(t.programDir() + u"Data/beep.wav"_qs));
+        QCOMPARE(t->sound().requests().last(), t.programDir() + u"Data/beep.wav|interrupt"_qs);
         QVERIFY(w.selectFile(u"macro.twm"_qs));
         w.File1_DblClick();
         QCOMPARE(t.opened.size(), 1);

@@ -176,21 +176,26 @@ private slots:
         QCOMPARE(t.data().ptFlag.at(1), u"R"_qs);  // the label lives for one line
     }
 
-    // A "!" keyword whose drawing keyword is not built stays out of the chain.
-    void unbuiltRewriteIsAnInvalidCommand_data()
+    // The picture instructions join the chain with their drawing keywords: each continues as a
+    // "^" line whose point carries the label "A".
+    void pictureInstructionsJoinTheChain_data()
     {
         QTest::addColumn<QString>("keyword");
-        for (const char* k : {"IMGO", "IMGA", "IMGP", "BIMG"})
+        for (const char* k : {"IMGO", "IMGA", "IMGP"})
             QTest::newRow(k) << QString::fromLatin1(k);
     }
-    void unbuiltRewriteIsAnInvalidCommand()
+    void pictureInstructionsJoinTheChain()
     {
         QFETCH(QString, keyword);
         Fixture t;
+        t.addRecorders({"IMGO", "IMGA", "IMGP"});
         t.queue(u"!"_qs + keyword + u" 1,2,3,4,1\r"_qs);
         t.drain();
-        QCOMPARE(t.logLines(), QStringList{keyword + u" -- Invalid Command Code"_qs});
-        QCOMPARE(t.data().DatPointer, 0);
+        QVERIFY(t.logLines().isEmpty());
+        QCOMPARE(t.calls.size(), 1);
+        QCOMPARE(t.calls[0].line, u"^"_qs + keyword + u" 1,2,3,4,1\r"_qs);
+        QCOMPARE(t.data().DatPointer, 1);
+        QCOMPARE(t.data().ptFlag.at(0), u"A"_qs);
     }
 
     void rewrittenLineLoggedTwice()
@@ -228,11 +233,12 @@ private slots:
         t.queue(line);
         t.drain();
         if (drawing) {
-            // Stored with the plot data as an "AL" line; the object drawing is not built yet.
-            QVERIFY(objectCalls.isEmpty());
+            // Stored with the plot data as an "AL" line, whose drawing keyword hands the
+            // argument text to the object interpreter.
+            QCOMPARE(objectCalls, QStringList{u"^|"_qs + line.mid(6).chopped(1)});
             QCOMPARE(t.data().DatPointer, 1);
             QCOMPARE(t.data().ptFlag.at(0), u"AL"_qs);
-            QCOMPARE(t.logLines(), QStringList{u"POBJ -- Invalid Drawing Code"_qs});
+            QVERIFY(t.logLines().isEmpty());
         } else {
             QCOMPARE(objectCalls, QStringList{u"!|"_qs + param});
             QCOMPARE(t.data().DatPointer, 0);

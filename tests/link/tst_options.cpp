@@ -86,10 +86,8 @@ private slots:
         // The restore of the defaults chooses seconds.
         QVERIFY(o.optSec->isChecked() && !o.optMin->isChecked() && !o.optHr->isChecked());
         QCOMPARE(o.txtXlabel->text(), QStringLiteral("Seconds"));
-        // The apply buttons of the Data, Axis and Colors tabs work; the others come with their
-        // own work and stay disabled.
+        // The apply buttons of the Data, Axis and Colors tabs work.
         QVERIFY(o.cmdOK->isEnabled() && o.cmdColorSet->isEnabled() && o.cmdSetData->isEnabled());
-        QVERIFY(!o.cmdDefault->isEnabled());
     }
 
     void widthListsAndPalette()
@@ -250,6 +248,67 @@ private slots:
         QCOMPARE(st.get(kSettings, QStringLiteral("optionsTop")), QStringLiteral("750"));
         QCOMPARE(st.get(kSettings, QStringLiteral("optionsWidth")), QStringLiteral("3795"));
         QCOMPARE(st.get(kSettings, QStringLiteral("optionsHeight")), QStringLiteral("5505"));
+    }
+
+    void minimisedUnloadKeepsTheStoredPlacement()
+    {
+        TestApp t([](TestApp& s) { s.seedSettings().set(kSettings, QStringLiteral("optionsLeft"), QStringLiteral("2000")); });
+        t->start();
+        OptionsDialog& o = t->options();
+        o.show();
+        o.move(300, 200);
+        o.showMinimized();
+        QCoreApplication::processEvents();
+        QVERIFY(o.isMinimized());
+        o.Form_Unload();
+        SettingsStore& st = t->settings();
+        QCOMPARE(st.get(kSettings, QStringLiteral("optionsLeft")), QStringLiteral("2000"));
+        QCOMPARE(st.get(kSettings, QStringLiteral("optionsTop"), QStringLiteral("<none>")), QStringLiteral("<none>"));
+        QCOMPARE(st.get(kSettings, QStringLiteral("optionsWidth"), QStringLiteral("<none>")), QStringLiteral("<none>"));
+    }
+
+    // The user opens the dialog from the View menu, changes values on several tabs, closes it
+    // with the close box and opens it again: every value is as it was left.
+    void reopenedFromTheMenuAsLeft()
+    {
+        TestApp t;
+        t->start();
+        OptionsDialog& o = t->options();
+        QAction* item = t->mainWindow().menuItem(QStringLiteral("mnuViewOptions"));
+        QCOMPARE(item->text(), QStringLiteral("&Configuration..."));
+        item->trigger();
+        QVERIFY(o.isVisible());
+        o.SSTab1->setCurrentIndex(5);
+        o.optBinary->setChecked(true);
+        o.txtBinNum->setText(QStringLiteral("4"));
+        o.txtmax->setText(QStringLiteral("99"));
+        o.optHr->setChecked(true);
+        o.cboBaud->setCurrentIndex(8);
+        OptionsDialog::setValue(o.chkRts, 2);
+        o.txtIP->setText(QStringLiteral("10.0.0.2"));
+        MainWindow::setBackColor(o.PicColorDigital, qbColor(13));
+        o.cboDWidth->setCurrentIndex(6);
+        QVERIFY(!o.close());
+        QVERIFY(!o.isVisible());
+        item->trigger();
+        QVERIFY(o.isVisible());
+        QCOMPARE(o.SSTab1->currentIndex(), 5);
+        QVERIFY(o.optBinary->isChecked());
+        QVERIFY(!o.frmBinary->isHidden());
+        QCOMPARE(o.txtBinNum->text(), QStringLiteral("4"));
+        QCOMPARE(o.txtmax->text(), QStringLiteral("99"));
+        QVERIFY(o.optHr->isChecked());
+        QCOMPARE(o.txtXlabel->text(), QStringLiteral("Hours"));
+        QCOMPARE(o.cboBaud->currentText(), QStringLiteral("28800"));
+        QCOMPARE(OptionsDialog::value(o.chkRts), 2);
+        QCOMPARE(o.txtIP->text(), QStringLiteral("10.0.0.2"));
+        QCOMPARE(MainWindow::backColor(o.PicColorDigital), qbColor(13));
+        QCOMPARE(o.cboDWidth->currentText(), QStringLiteral(" 7"));
+        // Nothing reached the plot: no "Set" was pressed.
+        QCOMPARE(t->plot().scale.AnalogMax, 250.0);
+        QCOMPARE(t->plot().colors.DigitalColor, qbColor(9));
+        item->trigger();
+        QVERIFY(!o.isVisible());
     }
 
     void closeBoxOnlyHides()

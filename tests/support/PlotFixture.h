@@ -17,8 +17,12 @@ namespace tw::test {
 struct PlotFixture : TestApp {
     static constexpr double kStart = 36000;  // 10:00:00
 
-    PlotFixture()
+    // `started`: the program runs its start-up first (the options dialog loaded, the defaults
+    // restored), then the page takes the fixture's geometry.
+    explicit PlotFixture(bool started = false)
     {
+        if (started)
+            app().start();
         setClockSeconds(kStart);
         // The canvas geometry is the fixture's own: the layout's first resize tick would
         // otherwise fire at a load-dependent moment inside a pass and change the page size.

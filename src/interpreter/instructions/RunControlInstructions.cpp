@@ -113,7 +113,7 @@ void registerRunControlInstructions(App& app, KeywordTable& table)
         w.updatelogging();
     });
 
-    table.add(QStringLiteral("SHFT"), [&app](Instruction& ins) { setShiftAtMax(app, switchOn(ins.param)); });
+    table.add(QStringLiteral("SHFT"), [&app](Instruction& ins) { app.mainWindow().setShiftAtMax(switchOn(ins.param)); });
 
     table.add(QStringLiteral("FLSH"), [&w](Instruction& ins) {
         w.setChecked(QStringLiteral("mnuCircBuffer"), switchOn(ins.param));

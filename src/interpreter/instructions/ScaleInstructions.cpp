@@ -118,8 +118,10 @@ void registerScaleInstructions(App& app, KeywordTable& table)
         {"DBLA", &MainWindow::mnuDoubleA_Click},   {"HLVT", &MainWindow::mnuHalveT_Click},
         {"HLVA", &MainWindow::mnuHalfA_Click},
     };
-    for (const auto& [keyword, command] : commands)
-        table.add(QLatin1String(keyword), [&w, command](Instruction&) { (w.*command)(); });
+    for (const auto& entry : commands) {
+        const auto command = entry.second;
+        table.add(QLatin1String(entry.first), [&w, command](Instruction&) { (w.*command)(); });
+    }
 }
 
 }  // namespace tw
