@@ -25,8 +25,7 @@ namespace tw {
 
 void MainWindow::wireFileHelpCommands()
 {
-    using Command = void (MainWindow::*)();
-    const std::pair<const char*, Command> commands[] = {
+    static constexpr std::pair<const char*, Command> commands[] = {
         {"mnuNew", &MainWindow::mnuNew_Click},
         {"mnuSnapshot", &MainWindow::mnuSnapshot_Click},
         {"mnuFilePageSetup", &MainWindow::mnuFilePageSetup_Click},
@@ -46,10 +45,7 @@ void MainWindow::wireFileHelpCommands()
         {"mnuNotes", &MainWindow::mnuNotes_Click},
         {"mnuHelpAbout", &MainWindow::mnuHelpAbout_Click},
     };
-    for (const auto& c : commands) {
-        const Command command = c.second;
-        wireCommand(QLatin1String(c.first), [this, command] { (this->*command)(); });
-    }
+    wireCommands(commands);
 }
 
 // --- File -----------------------------------------------------------------------------------------
