@@ -15,6 +15,7 @@
 #include "link/LinkOptions.h"
 #include "link/ReceivePump.h"
 #include "ui/Dialogs.h"
+#include "ui/RequestDialogs.h"
 #include "plot/Plot.h"
 #include "drawing/Drawing.h"
 #include "files/Logs.h"
@@ -139,6 +140,7 @@ App::~App()
 {
     // The player window goes first: its unload is not run at the end of the program.
     m_player.reset();
+    m_requests.reset();
     // The logs close their file and take their hooks back while the parts they hooked exist.
     m_logs.reset();
     m_printing.reset();
@@ -160,7 +162,7 @@ void App::wireWindows()
     ShellHooks& shell = m_main->hooks;
     shell.cmdClearMM_Click = [values] { values->cmdClearMM_Click(); };
     shell.resetUserFields = [values] { values->resetUserFields(); };
-    shell.setClearOnReset = [values](bool on) { values->chkRstMMClear->setChecked(on); };
+    shell.setClearOnReset = [values](bool on) { values->setClearOnReset(on); };
     m_plot->hooks.clearMinMaxOnReset = [values] { return values->clearOnReset(); };
     m_plot->hooks.cmdClearMM_Click = [values] { values->cmdClearMM_Click(); };
     m_interpreter->dataHooks.showAnalogValue = [values](double v) { values->showAnalogValue(v); };
@@ -179,6 +181,13 @@ void App::wireWindows()
         m_log->Form_Unload();
         m_log->hide();
     });
+    // The request dialogs close with the program, sending and storing nothing.
+    m_requests = std::make_unique<RequestDialogs>(*this);
+    RequestDialogs* requests = m_requests.get();
+    shell.unloadForm.insert(QStringLiteral("frmGetVal"), [requests] { requests->unload(RequestDialog::Kind::GetVal); });
+    shell.unloadForm.insert(QStringLiteral("frmDeviceMsg"),
+                            [requests] { requests->unload(RequestDialog::Kind::DeviceMsg); });
+    shell.unloadForm.insert(QStringLiteral("frmMGetVal"), [requests] { requests->unload(RequestDialog::Kind::MGetVal); });
 }
 
 void App::setPrograms(std::unique_ptr<Programs> programs) { m_programs = std::move(programs); }

@@ -40,6 +40,7 @@ class ObjectTable;
 class Snapshots;
 class Printing;
 class Player;
+class RequestDialogs;
 
 struct AppConfig {
     PathConfig paths;
@@ -80,6 +81,8 @@ public:
     // The macro engine: macro variables and the "!MATH" evaluator.
     MacroEngine& macro() { return *m_macro; }
     Dialogs& dialogs() { return *m_dialogs; }
+    // The request dialogs of REQD, MREQ and UMSG.
+    RequestDialogs& requests() { return *m_requests; }
     // The link's serial control, the options dialog's link boxes read by the pump and the
     // pass, the field splitter (`ParseData`, `ParseDataC`, `ParsedFields`) and the pump.
     DeviceComm& deviceComm();
@@ -133,6 +136,7 @@ private:
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<MacroEngine> m_macro;
     std::unique_ptr<Dialogs> m_dialogs;
+    std::unique_ptr<RequestDialogs> m_requests;
     std::unique_ptr<Plot> m_plot;
     std::unique_ptr<Drawing> m_drawing;
     std::shared_ptr<SecretStore> m_secrets;

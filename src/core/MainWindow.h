@@ -72,7 +72,7 @@ struct ShellHooks {
     std::function<void(bool on)> setClearOnReset;
     // Logs: `CloseDatFile`.
     std::function<void()> CloseDatFile;
-    // The unload of an auxiliary window by its name ("frmValues", "frmMsgs", "frmGetVal",
+    // The unload of an auxiliary window by its name ("frmValues", "frmMsgs", "frmGetVal", "frmMGetVal",
     // "frmDeviceMsg", "frmObjSet", "frmMacro"): runs its own unload handlers.
     QHash<QString, std::function<void()>> unloadForm;
 };

@@ -114,6 +114,7 @@ void MainWindow::Form_Unload()
         step([&] { m_app.logWindow().hide(); });
     unload("frmGetVal");
     unload("frmDeviceMsg");
+    unload("frmMGetVal");
     unload("frmObjSet");
     unload("frmMacro");
     QCoreApplication::processEvents();

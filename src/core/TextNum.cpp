@@ -465,6 +465,13 @@ QString replaced(QString s, QStringView from, QStringView to)
     return s.replace(from.toString(), to.toString(), Qt::CaseSensitive);
 }
 
+QString crLineBreaks(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\r"));
+    text.replace(u'\n', u'\r');
+    return text;
+}
+
 namespace {
 // Windows-1252 codes 128..159; 0 marks the five codes without a character, which map to the
 // control character of the same number so that every byte survives a round trip.

@@ -74,6 +74,9 @@ QString left(const QString& s, int n);
 QString right(const QString& s, int n);
 // Replaces every occurrence, case-sensitively (the program's Replace default).
 QString replaced(QString s, QStringView from, QStringView to);
+// The line breaks of a text file as the receive buffer takes them: CR LF and a lone LF each
+// become one CR (files written on this system often end their lines with LF alone).
+QString crLineBreaks(QString text);
 
 // Single-byte character codes (Windows-1252): device bytes and character/code conversions.
 int charCode(QChar c);          // code 0..255 of a character; '?' (63) when it has no code

@@ -284,11 +284,9 @@ QString PlotFiles::BuildData()
     if (plot.colors.AnalogLineWidth != 2)
         w.row("' Set analog width", QStringLiteral("!AWTH ") + signedForm(plot.colors.AnalogLineWidth));
     if (boxOn("chkButtons")) {
-        w.row("' Macro buttons", QStringLiteral("!BUTC") + signedForm(0) + u',' + opt.cmdMacButton[0]->text() + u','
-                                     + opt.MacButtonCode[0]);
+        w.row("' Macro buttons", QStringLiteral("!BUTC") + opt.buttonDefinition(0));
         for (int n = 1; n <= 12; ++n)
-            w.line(QStringLiteral("!BUTC") + signedForm(n) + u',' + opt.cmdMacButton[size_t(n)]->text() + u','
-                   + opt.MacButtonCode[size_t(n)]);
+            w.line(QStringLiteral("!BUTC") + opt.buttonDefinition(n));
     }
 
     if (!saving) {

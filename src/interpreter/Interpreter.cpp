@@ -54,6 +54,7 @@ Interpreter::Interpreter(App& app) : m_app(app), m_time(app.plot().time)
     registerLinkInstructions(app, m_chain);
     registerMacroInstructions(app, m_chain);
     registerWindowInstructions(app, m_chain);
+    registerDialogInstructions(app, m_chain);
     registerDrawingInstructions(app, m_chain);
     registerFileInstructions(app, m_chain);
     registerPlotFileInstructions(app, m_chain);

@@ -24,19 +24,21 @@
 
 namespace tw {
 
+void OptionsDialog::wireCommand(QPushButton* b, const char* proc, void (OptionsDialog::*command)())
+{
+    b->setEnabled(true);
+    connect(b, &QPushButton::clicked, this,
+            [this, proc, command] { trapped(m_app, QLatin1String(proc), [&] { (this->*command)(); }); });
+}
+
 void OptionsDialog::wireApplyButtons()
 {
-    auto wire = [this](QPushButton* b, const char* proc, void (OptionsDialog::*apply)()) {
-        b->setEnabled(true);
-        connect(b, &QPushButton::clicked, this,
-                [this, proc, apply] { trapped(m_app, QLatin1String(proc), [&] { (this->*apply)(); }); });
-    };
-    wire(cmdSetData, "frmOptions.cmdSetData_Click", &OptionsDialog::cmdSetData_Click);
-    wire(cmdOK, "frmOptions.OK_Click", &OptionsDialog::OK_Click);
-    wire(cmdColorSet, "frmOptions.cmdColorSet_Click", &OptionsDialog::cmdColorSet_Click);
-    wire(cmdDataSet, "frmOptions.cmdDataSet_Click", &OptionsDialog::cmdDataSet_Click);
-    wire(cmdDefault, "frmOptions.cmdDefault_Click", &OptionsDialog::cmdDefault_Click);
-    wire(cmdTCPDef, "frmOptions.cmdTCPDef_Click", &OptionsDialog::cmdTCPDef_Click);
+    wireCommand(cmdSetData, "frmOptions.cmdSetData_Click", &OptionsDialog::cmdSetData_Click);
+    wireCommand(cmdOK, "frmOptions.OK_Click", &OptionsDialog::OK_Click);
+    wireCommand(cmdColorSet, "frmOptions.cmdColorSet_Click", &OptionsDialog::cmdColorSet_Click);
+    wireCommand(cmdDataSet, "frmOptions.cmdDataSet_Click", &OptionsDialog::cmdDataSet_Click);
+    wireCommand(cmdDefault, "frmOptions.cmdDefault_Click", &OptionsDialog::cmdDefault_Click);
+    wireCommand(cmdTCPDef, "frmOptions.cmdTCPDef_Click", &OptionsDialog::cmdTCPDef_Click);
 }
 
 void OptionsDialog::cmdSetData_Click()

@@ -138,6 +138,7 @@ OptionsDialog::OptionsDialog(App& app, QWidget* parent) : QWidget(parent, Qt::Wi
     connectHandlers();
     wireApplyButtons();
     wireSwatches();
+    wireButtonBar();
 }
 
 void OptionsDialog::buildAxisTab()

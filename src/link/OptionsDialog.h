@@ -123,9 +123,21 @@ public:
     static QString defaultButtonCaption(int index);
     static QString defaultButtonCode(int index);
     // Queues the whole text of the button file named in CommonDialog1 in front of the receive
-    // buffer, so that its "!BUTC" lines run next. A file that cannot be read is reported with
+    // buffer (its lines ending in CR), so that its "!BUTC" lines run next. A file that cannot be read is reported with
     // the error context "Button file does not exist " and the name; nothing is queued.
     void openBTN();
+    // Index, caption and code of button i as a "!BUTC" line carries them: Str(i) "," caption
+    // "," code.
+    QString buttonDefinition(int index) const;
+    // The 13 lines of a button file, each ending CR LF.
+    QString buttonFileText() const;
+    // A release of the right mouse button on button `index` opens the button editor for it.
+    void cmdMacButton_MouseUp(int index, Qt::MouseButton button);
+    // The "Buttons" tab's commands: "Load", "Save", "Set as Default", "Load Default".
+    void cmdStandard_Click();
+    void cmdSetButtons_Click();
+    void cmdDefSet_Click();
+    void cmdDefLoad_Click();
 
     // Change handlers.
     void optSer_Click();
@@ -193,6 +205,7 @@ public:
     // Buttons
     std::array<QPushButton*, 13> cmdMacButton{};
     std::array<QString, 13> MacButtonCode;
+    int MacButtonEditIndex = 0;  // the button whose editor is open
     CommonDialogState CommonDialog1;  // the button file to load
     QPushButton *cmdStandard = nullptr, *cmdSetButtons = nullptr, *cmdDefSet = nullptr, *cmdDefLoad = nullptr;
 
@@ -209,8 +222,12 @@ private:
     void buildDataTab();
     void buildObjectsTab();
     void buildButtonsTab();
+    void wireButtonBar();
+    QString buttonFolder() const;
     void connectHandlers();
     void wireApplyButtons();
+    // Enables a command button and runs `command` on its click, its failure trapped under `proc`.
+    void wireCommand(QPushButton* b, const char* proc, void (OptionsDialog::*command)());
     void wireSwatches();
     bool swatchEvent(QLabel* swatch, QEvent* e);
     void takeDraggedColour(QLabel* target, const QMimeData& source);

@@ -306,9 +306,7 @@ QString MacroEngine::readMacroFile(const QString& path)
             throw RunError(RunError::FileNotFound);
         text = fromBytes(f.readAll());
     });
-    text.replace(QLatin1String("\r\n"), QLatin1String("\r"));
-    text.replace(u'\n', u'\r');
-    return text;
+    return crLineBreaks(text);
 }
 
 void MacroEngine::MacRun(int flag)

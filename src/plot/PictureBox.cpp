@@ -1,6 +1,7 @@
 #include "plot/PictureBox.h"
 
 #include "core/RunError.h"
+#include "core/TextNum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -158,7 +159,11 @@ void PictureBox::setDrawMode(int mode)
     m_drawMode = mode;
 }
 
-void PictureBox::setFontName(const QString& name) { m_font.setFamily(name); }
+void PictureBox::setFontName(const QString& name)
+{
+    m_fontName = name;
+    m_font.setFamily(trim(name));
+}
 
 void PictureBox::setFontSize(double points)
 {

@@ -80,7 +80,8 @@ public:
     void setDrawWidth(int w);
     int drawMode() const { return m_drawMode; }
     void setDrawMode(int mode);
-    QString fontName() const { return m_font.family(); }
+    // The font name as it was given; the family is looked up with its outer blanks ignored.
+    QString fontName() const { return m_fontName; }
     void setFontName(const QString& name);
     double fontSize() const { return m_font.pointSizeF(); }
     void setFontSize(double points);
@@ -209,6 +210,7 @@ private:
     int m_drawWidth = 1;
     int m_drawMode = CopyPen;
     QFont m_font;
+    QString m_fontName = QStringLiteral("arial");
     double m_currentX = 0;
     double m_currentY = 0;
 };

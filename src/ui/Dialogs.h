@@ -6,11 +6,25 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 
+class QDialog;
 class QPrinter;
 
 namespace tw {
+
+// The request record: filled by the instructions that ask the user (REQD, MREQ, UMSG, YNRQ),
+// read by the request dialogs when they load (they write back only the capped time-out and the
+// converted text).
+struct RequestRecord {
+    QVariant RequestDefault;  // REQD: a number; MREQ: a text
+    double RequestTimeout = 0;  // ms
+    QString RequestPrompt;
+    QString RequestVarIndex;  // MREQ: the macro variable (0 to 100), as text
+    double MessageTimeout = 0;  // ms
+    QString MessageText;
+};
 
 class Dialogs {
 public:
@@ -38,8 +52,17 @@ public:
     // A Yes/No box: true on Yes (the same question as msgBoxYesNo, without an icon).
     bool yesNo(const QString& text, const QString& title = {}) { return msgBoxYesNo(text, title); }
 
-    // The prompt of the request dialogs (YNRQ sets it to its question).
-    QString RequestPrompt;
+    // The request record of the request dialogs (ui/RequestDialogs).
+    RequestRecord request;
+    // Called with every request dialog once it is shown, so that a test can answer it as a
+    // user would (type, press its button) or leave it open.
+    using RequestScript = std::function<void(QDialog& dialog)>;
+    void setRequestScript(RequestScript s) { m_requestScript = std::move(s); }
+    void requestShown(QDialog& dialog)
+    {
+        if (m_requestScript)
+            m_requestScript(dialog);
+    }
 
     // The open-file dialog, the one service behind every open dialog of the program: the chosen
     // file's path (of this system), empty on Cancel. `filter` is in the file dialog's form
@@ -90,6 +113,7 @@ public:
 
 private:
     PrintSetup m_printSetup;
+    RequestScript m_requestScript;
     FileChooser m_chooser;
     Launcher m_editorLauncher;
     UrlOpener m_urls;

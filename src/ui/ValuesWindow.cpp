@@ -176,6 +176,16 @@ void ValuesWindow::closeEvent(QCloseEvent* e)
 
 bool ValuesWindow::clearOnReset() const { return chkRstMMClear->isChecked(); }
 
+void ValuesWindow::setClearOnReset(bool on) { chkRstMMClear->setChecked(on); }
+
+void ValuesWindow::setUserField(int i, const QString& value)
+{
+    m_app.state().UserFields.at(size_t(i)) = value;
+    txtGetD.at(size_t(i))->setText(value);
+    if (i == 0)
+        m_app.mainWindow().txtGetD->setText(value);
+}
+
 void ValuesWindow::cmdClearMM_Click()
 {
     // The lines before the clear have their texts first; the clear then empties them.

@@ -37,6 +37,11 @@ public:
     // "Show Grid": ticked draws the grid on the object area `PicBack`; unticked clears it.
     void chkBakcGrid_Click();
     bool clearOnReset() const;  // "Clear min/max on reset"
+    // Ticks or unticks "Clear min/max on reset" (CMMR), as a user's click would.
+    void setClearOnReset(bool on);
+    // User field i (0 to 9) := value, shown in its box; field 0 also in the main window's
+    // user data box.
+    void setUserField(int i, const QString& value);
 
     // The data boxes: i is the box (0 to 9), code the character code of the key.
     void txtGetD_GotFocus(int i);

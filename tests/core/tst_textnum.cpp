@@ -505,6 +505,25 @@ private slots:
         QFETCH(QString, text);
         QCOMPARE(tw::variantText(value), text);
     }
+
+    void crLineBreaks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("lines");
+        QTest::newRow("CR LF") << "a\r\nb\r\n" << "a\rb\r";
+        QTest::newRow("LF alone") << "a\nb\n" << "a\rb\r";
+        QTest::newRow("CR alone stays") << "a\rb" << "a\rb";
+        QTest::newRow("mixed") << "a\r\nb\nc\rd" << "a\rb\rc\rd";
+        QTest::newRow("LF CR is two breaks") << "a\n\rb" << "a\r\rb";
+        QTest::newRow("blank line in CR LF") << "a\r\n\r\nb" << "a\r\rb";
+        QTest::newRow("empty") << "" << "";
+    }
+    void crLineBreaks()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, lines);
+        QCOMPARE(tw::crLineBreaks(text), lines);
+    }
 };
 
 QTEST_MAIN(TstTextNum)

@@ -16,6 +16,9 @@
 #include "macro/MacMath.h"
 #include "plot/Plot.h"
 #include "ui/Dialogs.h"
+#include "ui/RequestDialogs.h"
+
+#include <QPushButton>
 #include "ui/LogWindow.h"
 
 #include <QAction>
@@ -58,6 +61,9 @@ struct Instance : test::TestApp {
         d.setOpener([](const QString&) {});
         d.setAnswerer([](const QString&, const QString&) { return QString(); });
         d.setFileChooser([this](bool save, const QString&) { return save ? QString() : openFileAnswer; });
+        // A request dialog is answered at once with what it shows, so that an input request
+        // never holds the pass.
+        d.setRequestScript([](QDialog& dialog) { static_cast<RequestDialog&>(dialog).cmdSend->click(); });
         // Waits and the connect toggle are the device's to ask for but the harness's to leave
         // out: a wait is time, not robustness, and connecting reaches this machine's serial
         // ports and network. Each still counts as a known keyword.

@@ -94,6 +94,8 @@ def device():
         "instr-send": (cfg(), lines(b"!SEND hi", b"!SRAW x", b"!BSND 1,2,3", b"!GETX", b"!GETT", b"!GETD 1")),
         "instr-macro": (cfg(), lines(b"!MACR nothing", b"!MACS 1", b"!DEFS 1", b"!DEFP 1", b"!INTT 1")),
         "instr-ynrq": (cfg(), lines(b"!YNRQ Sure?,!BELL,!ZZZZ")),
+        "instr-requests": (cfg(), lines(b"!REQD 5,10,a\\nb", b"!MREQ %m1,0,p,7", b"!MREQ 0,-1,p,x", b"!UMSG -2,m",
+                                        b"!UMSG 99,\\t", b"!SETD 12,1", b"!LBLD 3,x", b"!DBUG d")),
         "instr-buttons": (cfg(), lines(b"!BUTC 1,Go,!BELL", b"!BUTC 99,x,y", b"!BUTL x")),
         "instr-pnt": (cfg(plot), lines(b"1,2", b"!PNTR 0", b"!ESPT 1", b"!CLRC", b"!DELL", b"!LINE 1,2,3,4")),
         "instr-tmpl": (cfg(), lines(b"!TMPL x", b"!READ", b"!GRAB")),

@@ -275,7 +275,7 @@ private slots:
         t.queue(u"!YNRQ Go (ON)?,!ZZZA,!ZZZB,!ZZZD\r!ZZZC\r"_qs);
         t.drain();
         QCOMPARE(t.messageBoxes, QStringList{u" Go ON?"_qs});
-        QCOMPARE(t->dialogs().RequestPrompt, u" Go ON?"_qs);
+        QCOMPARE(t->dialogs().request.RequestPrompt, u" Go ON?"_qs);
         QCOMPARE(t.ran(), ran);
     }
 

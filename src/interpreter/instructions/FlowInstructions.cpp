@@ -127,7 +127,7 @@ void registerFlowInstructions(App& app, KeywordTable& table)
     table.add(QStringLiteral("YNRQ"), [&app](Instruction& ins) {
         const QStringList f = fieldsOf(app, replacedata(app, ins.param, 0));
         Dialogs& dialogs = app.dialogs();
-        dialogs.RequestPrompt = f.at(0);
+        dialogs.request.RequestPrompt = f.at(0);
         const bool yes = dialogs.yesNo(f.at(0));
         queueFront(app, yes ? f.at(1) : f.at(2));
     });

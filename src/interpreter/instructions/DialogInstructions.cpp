@@ -1,0 +1,112 @@
+// The dialog family of the "!" instructions: the request dialogs (REQD MREQ UMSG), the user data
+// fields and their labels in the values window (SETD LBLD), its minimum/maximum read-outs (CLMM
+// CMMR), the user status box (USRS STAT), the messages list (CLRM) and the log list (DUMP DBUG).
+
+#include "core/App.h"
+#include "core/MainWindow.h"
+#include "core/RunError.h"
+#include "core/TextNum.h"
+#include "interpreter/KeywordTable.h"
+#include "interpreter/instructions/Families.h"
+#include "link/FieldSplit.h"
+#include "macro/Expansion.h"
+#include "ui/Dialogs.h"
+#include "ui/LogWindow.h"
+#include "ui/MessagesWindow.h"
+#include "ui/RequestDialogs.h"
+#include "ui/ValuesWindow.h"
+
+#include <QLineEdit>
+#include <array>
+
+namespace tw {
+
+namespace {
+
+// The text after the first comma; the whole text when it holds none.
+QString afterFirstComma(const QString& text)
+{
+    const qsizetype at = text.indexOf(u',');
+    return at < 0 ? text : text.mid(at + 1);
+}
+
+// The field index of SETD and LBLD: the leading number, rounded, which must lie in 0..9.
+int fieldIndex(const QString& param)
+{
+    const std::optional<int> n = cint(val(param));
+    if (!n)
+        throw RunError(RunError::Overflow);
+    if (*n < 0 || *n > 9)
+        throw RunError(RunError::SubscriptOutOfRange);
+    return *n;
+}
+
+}  // namespace
+
+void registerDialogInstructions(App& app, KeywordTable& table)
+{
+    // REQD default,seconds,prompt: the prompt is everything behind the second comma.
+    table.add(QStringLiteral("REQD"), [&app](Instruction& ins) {
+        RequestRecord& r = app.dialogs().request;
+        r.RequestDefault = val(ins.param);
+        const QString rest = afterFirstComma(ins.param);
+        r.RequestTimeout = val(rest) * 1000;
+        r.RequestPrompt = afterFirstComma(rest);
+        app.requests().showGetVal();
+    });
+
+    // MREQ default,seconds,prompt,variable: expanded only now, when the dialog opens; the pass
+    // waits here until the dialog has closed.
+    table.add(QStringLiteral("MREQ"), [&app](Instruction& ins) {
+        const QString expanded = replacedata(app, ins.param, 0);
+        FieldSplitter& f = app.fields();
+        f.ParseData(expanded);
+        const QStringList fields = f.ParsedFields;
+        RequestRecord& r = app.dialogs().request;
+        r.RequestDefault = fields.at(0);
+        r.RequestTimeout = val(fields.at(1)) * 1000;
+        r.RequestPrompt = fields.at(2);
+        r.RequestVarIndex = fields.at(3);
+        app.requests().showMGetVal();
+    });
+
+    // UMSG seconds,text: always a fresh message box.
+    table.add(QStringLiteral("UMSG"), [&app](Instruction& ins) {
+        RequestDialogs& requests = app.requests();
+        requests.unload(RequestDialog::Kind::DeviceMsg);
+        RequestRecord& r = app.dialogs().request;
+        r.MessageTimeout = val(ins.param) * 1000;
+        r.MessageText = afterFirstComma(ins.param);
+        requests.showDeviceMsg();
+    });
+
+    // SETD [n,]value and LBLD [n,]text: without a comma field 0 takes the whole text, the
+    // separator included. An index outside 0..9 fails before anything is stored.
+    table.add(QStringLiteral("SETD"), [&app](Instruction& ins) {
+        const QString& p = ins.param;
+        if (!p.contains(u','))
+            app.valuesWindow().setUserField(0, p);
+        else
+            app.valuesWindow().setUserField(fieldIndex(p), afterFirstComma(p));
+    });
+    table.add(QStringLiteral("LBLD"), [&app](Instruction& ins) {
+        const QString& p = ins.param;
+        const std::array<QLineEdit*, 10>& labels = app.valuesWindow().lblData;
+        if (!p.contains(u','))
+            labels.at(0)->setText(p);
+        else
+            labels.at(size_t(fieldIndex(p)))->setText(afterFirstComma(p));
+    });
+
+    table.add(QStringLiteral("CLMM"), [&app](Instruction&) { app.valuesWindow().cmdClearMM_Click(); });
+    table.add(QStringLiteral("CMMR"), [&app](Instruction& ins) { app.valuesWindow().setClearOnReset(switchOn(ins.param)); });
+
+    for (const char* k : {"USRS", "STAT"})
+        table.add(QLatin1String(k), [&app](Instruction& ins) { app.mainWindow().txtUserStatus->setText(ins.param); });
+
+    table.add(QStringLiteral("CLRM"), [&app](Instruction&) { app.messages().cmdClearMsgs_Click(); });
+    table.add(QStringLiteral("DUMP"), [&app](Instruction&) { app.logWindow().cmdVarDump_Click(); });
+    table.add(QStringLiteral("DBUG"), [&app](Instruction& ins) { app.logWindow().addLog(ins.param); });
+}
+
+}  // namespace tw
