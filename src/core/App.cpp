@@ -132,6 +132,7 @@ App::App(const AppConfig& cfg)
     };
     plotHooks.mnuFilePrint_Click = [this] { m_main->mnuFilePrint_Click(); };
     m_main->wirePrintCommands();
+    m_main->wireFileHelpCommands();
     m_main->wireMacroCommands();
 }
 
@@ -206,8 +207,16 @@ void App::start()
     m_state.EditionCode = QStringLiteral("MQ");  // this build's edition
     m_splash->showEditionSplash(m_state.EditionCode);
     // The options load reads the settings, holds the splash and loads the main window.
-    m_options->Form_Load();
+    loadOptions();
     QCoreApplication::processEvents();
+}
+
+void App::loadOptions()
+{
+    if (m_optionsLoaded)
+        return;
+    m_optionsLoaded = true;
+    m_options->Form_Load();
 }
 
 }  // namespace tw

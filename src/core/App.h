@@ -62,6 +62,8 @@ public:
     // edition's splash and loads the options dialog, whose load loads the main window; the
     // main window's one-shot Timer5 finishes the road a second later.
     void start();
+    // Loads the options dialog (start-up stage 2, which loads the main window); once only.
+    void loadOptions();
 
     const Paths& paths() const { return m_paths; }
     SettingsStore& settings() { return m_settings; }
@@ -127,6 +129,7 @@ private:
     ErrorLog m_errors;
     QString m_commandLine;
     int m_splashPauseMs = 5000;
+    bool m_optionsLoaded = false;
     std::unique_ptr<LogWindow> m_log;
     std::unique_ptr<SplashWindows> m_splash;
     std::unique_ptr<OptionsDialog> m_options;

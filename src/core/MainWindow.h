@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <optional>
 #include <span>
@@ -24,6 +25,7 @@ class QRadioButton;
 
 namespace tw {
 
+class AboutWindow;
 class App;
 class cDIBSection;
 class OptionsDialog;
@@ -55,6 +57,8 @@ struct ShellHooks {
     std::function<void(int index)> gauge_Update;
     // Objects: the unload's removal of every object widget (add-in controls by name).
     std::function<void()> unloadObjects;
+    // Macro editor: `NewMac`, the editor's text cleared for a new plot.
+    std::function<void()> NewMac;
     // Data lines: `digitalBits` := empty text.
     std::function<void()> clearDigitalBits;
     // Scale operations: `fixedTimeMin` := False.
@@ -198,6 +202,28 @@ public:
     cDIBSection& SnapDib();
     // Wires the commands above that have their menu items and buttons (once the engines exist).
     void wirePrintCommands();
+
+    // --- File and Help menus (FileHelpCommands.cpp) ------------------------------------------
+    // "&New Plot": asks before restoring the defaults and before clearing the plot objects.
+    void mnuNew_Click();
+    void mnuFilePageSetup_Click();
+    void mnuSize_Click();
+    void mnuMultiPrint_Click();
+    void mnuForm_Click();
+    void mnuAutoConnect_Click();
+    void mnuErrorStop_Click();
+    void mnu_assoc_Click();
+    void mnuFileExit_Click();
+    void mnuHelpContents_Click();
+    void mnuOnLine_Click();
+    void mnuOnLineSamples_Click();
+    void mnuUpdate_Click();
+    void mnuNotes_Click();
+    void mnuHelpAbout_Click();
+    // The About window while it is open, else null.
+    AboutWindow* frmAbout() const;
+    // Wires the commands above.
+    void wireFileHelpCommands();
 
     // --- Macros and Logging menus (MacroCommands.cpp) ------------------------------------------
     void mnuMacLoad_Click();
@@ -407,6 +433,7 @@ private:
     QMenu* m_defined = nullptr;
     QHash<QString, QAction*> m_items;  // keyed by the lower-cased name
     bool m_loaded = false;
+    QPointer<AboutWindow> m_about;
     QString m_queuedMacro;  // the macro file name form_run queued, empty when none
     // The outer height and width (twips) recorded by the last layout; empty before the first.
     std::optional<double> m_layoutHeight;

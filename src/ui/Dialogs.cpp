@@ -3,13 +3,13 @@
 #include "core/SettingsStore.h"
 #include "platform/TextEditor.h"
 
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QUrl>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPageSetupDialog>
 
 namespace tw {
 
@@ -105,13 +105,26 @@ void Dialogs::openInTextEditor(const QString& path)
     startTextEditor(path);
 }
 
-bool Dialogs::openDocument(const QString& path)
+bool Dialogs::openDocument(const QString& path) { return m_urls.open(QUrl::fromLocalFile(path)); }
+
+void Dialogs::setOpener(Opener o)
 {
-    if (m_opener) {
-        m_opener(path);
-        return true;
+    if (!o) {
+        m_urls.setHandler({});
+        return;
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    m_urls.setHandler([o](const QUrl& url) {
+        o(url.isLocalFile() ? url.toLocalFile() : url.toString());
+        return true;
+    });
+}
+
+bool Dialogs::printSetup(QPrinter& printer)
+{
+    if (m_printSetup)
+        return m_printSetup(printer);
+    QPageSetupDialog dlg(&printer);
+    return dlg.exec() == QDialog::Accepted;
 }
 
 }  // namespace tw

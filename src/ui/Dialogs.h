@@ -2,12 +2,15 @@
 // Message boxes of the program. A box is modal and waits for OK; tests and benchmarks install
 // a recorder in its place, so that nothing waits for a user who is not there.
 
+#include "platform/UrlOpener.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
 
 class QDialog;
+class QPrinter;
 
 namespace tw {
 
@@ -99,13 +102,25 @@ public:
     // could not hand it over. Tests install an opener (which always succeeds).
     using Opener = std::function<void(const QString& path)>;
     bool openDocument(const QString& path);
-    void setOpener(Opener o) { m_opener = std::move(o); }
+    void setOpener(Opener o);
+    // Opens a file URL or a web address through the desktop (platform/UrlOpener): false when
+    // it could not be handed over. Documents go the same way. Tests install a handler that
+    // records the address and answers for the desktop.
+    bool openUrl(const QUrl& url) { return m_urls.open(url); }
+    void setUrlOpener(UrlOpener::Handler h) { m_urls.setHandler(std::move(h)); }
+
+    // The print set-up dialog on the program's printer, which keeps what is chosen there: false
+    // when it was cancelled. Tests install an answerer in its place.
+    using PrintSetup = std::function<bool(QPrinter& printer)>;
+    bool printSetup(QPrinter& printer);
+    void setPrintSetup(PrintSetup s) { m_printSetup = std::move(s); }
 
 private:
+    PrintSetup m_printSetup;
     RequestScript m_requestScript;
     FileChooser m_chooser;
     Launcher m_editorLauncher;
-    Opener m_opener;
+    UrlOpener m_urls;
 
     Recorder m_recorder;
     Answerer m_answerer;

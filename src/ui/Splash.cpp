@@ -5,6 +5,9 @@
 #include "core/MainWindow.h"
 #include "core/ProgramState.h"
 #include "core/SettingsStore.h"
+#include "core/WebAddresses.h"
+#include "platform/Installer.h"
+#include "ui/EditionForms.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -18,7 +21,6 @@
 
 namespace tw {
 
-namespace {
 QImage drawSplashPicture(int w, int h)
 {
     QImage img(w, h, QImage::Format_RGB32);
@@ -56,7 +58,6 @@ QImage drawSplashPicture(int w, int h)
                QStringLiteral("Real-time data acquisition and plotting"));
     return img;
 }
-}  // namespace
 
 MSplash::MSplash(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -91,7 +92,7 @@ StatusSplash::StatusSplash(App& app, QWidget* parent) : QWidget(parent, Qt::Wind
     };
     Picture2 = make("Picture2", QString());
     Label2 = make("Label2", SettingsStore::titleApp());
-    Label1 = make("Label1", QStringLiteral("www.tracewell.example.org"));
+    Label1 = make("Label1", siteAddress());
     lblVersion = make("lblVersion", QStringLiteral("Beta Version"));
     lblStat = make("lblStat", QString());
     lblVersion->setText(QStringLiteral("Version %1 Release %2.%3d").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision));
@@ -111,21 +112,43 @@ void StatusSplash::Timer1_Timer()
     });
 }
 
-SplashWindows::SplashWindows(App& app) : m_app(app) {}
+SplashWindows::SplashWindows(App& app) : m_app(app), m_installer(startInstaller) {}
 
-SplashWindows::~SplashWindows() = default;
+SplashWindows::~SplashWindows() { delete m_lang.data(); }
 
 bool SplashWindows::showEditionSplash(const QString& editionCode)
 {
     const EditionInfo* e = editionInfo(editionCode);
     if (!e || !*e->splash)
         return true;  // an edition without a start-up window
-    if (QLatin1String(e->splash) != QLatin1String("frmMsplash"))
-        return false;  // that edition's window is not part of this build
-    if (!m_edition)
-        m_edition = std::make_unique<MSplash>();
+    return showForm(QLatin1String(e->splash));
+}
+
+bool SplashWindows::showForm(const QString& formName)
+{
+    if (!m_edition || m_edition->objectName() != formName) {
+        std::unique_ptr<QWidget> form;
+        if (formName == QLatin1String("frmMsplash"))
+            form = std::make_unique<MSplash>();
+        else if (formName == QLatin1String("frmBKPsplash"))
+            form = std::make_unique<BKPSplash>();
+        else if (formName == QLatin1String("frmR7T"))
+            form = std::make_unique<R7TForm>(m_app, m_installer);
+        else
+            return false;  // that edition's window is not part of this build
+        m_edition = std::move(form);
+    }
     m_edition->show();
     return true;
+}
+
+LangWindow& SplashWindows::frmLang()
+{
+    if (!m_lang) {
+        m_lang = new LangWindow(m_app);
+        m_lang->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    return *m_lang;
 }
 
 QString SplashWindows::editionSplashName() const { return m_edition ? m_edition->objectName() : QString(); }

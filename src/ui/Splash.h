@@ -6,8 +6,10 @@
 
 #include "core/Version.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -16,6 +18,10 @@ class QTimer;
 namespace tw {
 
 class App;
+class LangWindow;
+
+// The picture of the start-up windows, w by h pixels.
+QImage drawSplashPicture(int w, int h);
 
 // The build's own edition splash: a picture only.
 class MSplash : public QWidget {
@@ -61,6 +67,16 @@ public:
     // Shows the edition's start-up window modeless; the codes without one show nothing.
     // Returns false when the edition names a window this build does not carry.
     bool showEditionSplash(const QString& editionCode);
+    // Shows the start-up window of that name ("frmMsplash", "frmBKPsplash", "frmR7T")
+    // modeless, loading it first; false for a window this build does not carry.
+    bool showForm(const QString& formName);
+    // How the device edition's form starts the driver installer (platform/Installer unless a
+    // test puts its own in place before the form is loaded).
+    using InstallerLauncher = std::function<bool(const QString& program)>;
+    void setInstallerLauncher(InstallerLauncher l) { m_installer = std::move(l); }
+
+    // The language window, loaded (hidden) on first use. Nothing in the program opens it.
+    LangWindow& frmLang();
     // The edition splash when loaded, else nullptr.
     QWidget* editionSplash() const { return m_edition.get(); }
     QString editionSplashName() const;
@@ -78,6 +94,8 @@ private:
     App& m_app;
     std::unique_ptr<QWidget> m_edition;
     std::unique_ptr<StatusSplash> m_status;
+    QPointer<LangWindow> m_lang;  // deletes itself when closed
+    InstallerLauncher m_installer;
 };
 
 }  // namespace tw

@@ -220,8 +220,9 @@ private slots:
     void menuItemsStartDisabled()
     {
         TestApp t;
+        // An item whose command is not built yet stays greyed out.
+        QVERIFY(!t->mainWindow().menuItem(QStringLiteral("mnuSaveCurrent"))->isEnabled());
         QAction* a = t->mainWindow().menuItem(QStringLiteral("mnuAutoConnect"));
-        QVERIFY(!a->isEnabled());
         QCOMPARE(t->mainWindow().menuItem(QStringLiteral("MNUAUTOCONNECT")), a);
         int fired = 0;
         connect(a, &QAction::toggled, [&] { ++fired; });

@@ -34,9 +34,13 @@ TestApp::TestApp(const std::function<void(TestApp&)>& prepare)
     m_app->dialogs().setRecorder([this](const QString& text, const QString&) { messageBoxes << text; });
     m_app->dialogs().setYesNoAnswerer([this](const QString& text, const QString&) {
         messageBoxes << text;
-        return yesNoAnswer;
+        return yesNoAnswers.isEmpty() ? yesNoAnswer : yesNoAnswers.takeFirst();
     });
-    m_app->dialogs().setOpener([this](const QString& path) { openedDocuments << path; });
+    m_app->dialogs().setUrlOpener([this](const QUrl& url) {
+        openedUrls << url;
+        openedDocuments << (url.isLocalFile() ? url.toLocalFile() : url.toString());
+        return openerWorks;
+    });
     m_app->dialogs().setTextEditorLauncher([this](const QString& path) { editorLaunches << path; });
     m_app->dialogs().setFileAnswerer([this](const QString& start) {
         fileDialogStarts << start;

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <memory>
 
 namespace tw::test {
@@ -37,8 +38,12 @@ public:
     QString commandLine;
     // The program file's name (its name keeps the configuration sets); set it in `prepare`.
     QString programFile = QStringLiteral("tracewell");
-    // Documents handed to the system's opener; nothing is really opened in a test.
+    // Documents handed to the system's opener; nothing is really opened in a test. Web
+    // addresses are listed as they stand, files by their path; `openedUrls` keeps each as handed
+    // over. The desktop answers with `openerWorks` (false: it could not open anything).
     QStringList openedDocuments;
+    QList<QUrl> openedUrls;
+    bool openerWorks = true;
     // Files handed to the text editor; no editor is started in a test.
     QStringList editorLaunches;
 
@@ -56,8 +61,10 @@ public:
     // Message boxes shown so far (text only); no box ever waits in a test. Yes/No questions
     // are listed too and answered with `yesNoAnswer`.
     QStringList messageBoxes;
-    // The answer every Yes/No box gets (its text is recorded in messageBoxes too).
+    // The answer every Yes/No box gets (its text is recorded in messageBoxes too); scripted
+    // answers in `yesNoAnswers` are given first, one per box, in order.
     bool yesNoAnswer = true;
+    QList<bool> yesNoAnswers;
     // Open-file dialogs: the start name of each one shown, and the answer (empty: Cancel).
     QStringList fileDialogStarts;
     QString openFileAnswer;

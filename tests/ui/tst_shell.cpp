@@ -114,9 +114,9 @@ private slots:
     {
         TestApp t;
         MainWindow& m = t->mainWindow();
-        for (const char* n : {"mnuNew", "mnuSaveCurrent", "mnuAutoConnect", "mnuFileExit"})
+        for (const char* n : {"mnuSaveCurrent"})
             QVERIFY2(!m.menuItem(QLatin1String(n))->isEnabled(), n);
-        for (const char* n : {"mnuShowMenu", "mnuShowTool", "mnuShowStatus", "mnuMacButtonRun(0)", "mnuFile", "mnuAdvanced", "mnuConnect", "mnuPlotData", "mnuRunSU", "mnuGrid", "mnuViewLog", "mnuMacLoad", "mnuDatPlayer"})
+        for (const char* n : {"mnuNew", "mnuAutoConnect", "mnuFileExit", "mnuShowMenu", "mnuShowTool", "mnuShowStatus", "mnuMacButtonRun(0)", "mnuFile", "mnuAdvanced", "mnuConnect", "mnuPlotData", "mnuRunSU", "mnuGrid", "mnuViewLog", "mnuMacLoad", "mnuDatPlayer"})
             QVERIFY2(m.menuItem(QLatin1String(n))->isEnabled(), n);
         // A disabled item does nothing when triggered.
         m.menuItem(QStringLiteral("mnuConnect"))->trigger();
