@@ -52,7 +52,7 @@ public:
     QTimer* tmrWait = nullptr;
 
     // The installer's name and the settings that remember its run.
-    static QString installerName() { return QStringLiteral("ftdi_xp_v.exe"); }
+    static QString installerName() { return QStringLiteral("usb_driver_setup.exe"); }
     static QString settingsApp() { return QStringLiteral("R7T"); }
 
 private:
