@@ -1,7 +1,5 @@
 #include "link/OptionsDialog.h"
 
-#include "plot/Plot.h"
-
 #include "core/App.h"
 #include "core/Clock.h"
 #include "core/ErrorLog.h"
@@ -715,25 +713,21 @@ void OptionsDialog::place()
     resize(qMax(1, qRound(w / kTwipsPerPixel)), qMax(1, qRound(h / kTwipsPerPixel)));
 }
 
-void OptionsDialog::setPlotSettings()
+void OptionsDialog::wireCommand(QPushButton* b, const char* proc, void (OptionsDialog::*command)())
 {
-    m_app.plot().scale.AnalogMin = val(txtmin->text());
-    m_app.plot().scale.AnalogMax = val(txtmax->text());
-    m_app.plot().scale.TimeMax = val(txtTimeMax->text());
-    m_app.plot().scale.TimeMin = val(txtTimeMin->text());
-    m_app.plot().axis.AnalogMultiplier = val(txtMult->text());
-    m_app.plot().axis.AnalogGridLines = val(txtALines->text());
-    m_app.plot().axis.TimeGridLines = val(txtTLines->text());
-    m_app.plot().axis.MaxDataPoints = val(txtMaxDataPoints->text());
-    m_app.plot().colors.GridColor = MainWindow::backColor(picColorGrid);
-    m_app.plot().colors.MinorGridColor = MainWindow::backColor(picColormGrid);
-    m_app.plot().colors.AnalogColor = MainWindow::backColor(PicColorAnalog);
-    m_app.plot().colors.DigitalColor = MainWindow::backColor(PicColorDigital);
-    m_app.plot().colors.PlotBackColor = MainWindow::backColor(PicColorBack);
-    m_app.plot().colors.TextColor = MainWindow::backColor(picColorText);
-    m_app.plot().colors.AnalogLineWidth = val(cboAWidth->currentText());
-    m_app.plot().colors.DigitalLineWidth = val(cboDWidth->currentText());
-    m_app.plot().colors.GridLineWidth = val(cboGridWidth->currentText());
+    b->setEnabled(true);
+    connect(b, &QPushButton::clicked, this,
+            [this, proc, command] { trapped(m_app, QLatin1String(proc), [&] { (this->*command)(); }); });
+}
+
+void OptionsDialog::wireApplyButtons()
+{
+    wireCommand(cmdSetData, "frmOptions.cmdSetData_Click", &OptionsDialog::cmdSetData_Click);
+    wireCommand(cmdOK, "frmOptions.OK_Click", &OptionsDialog::OK_Click);
+    wireCommand(cmdColorSet, "frmOptions.cmdColorSet_Click", &OptionsDialog::cmdColorSet_Click);
+    wireCommand(cmdDataSet, "frmOptions.cmdDataSet_Click", &OptionsDialog::cmdDataSet_Click);
+    wireCommand(cmdDefault, "frmOptions.cmdDefault_Click", &OptionsDialog::cmdDefault_Click);
+    wireCommand(cmdTCPDef, "frmOptions.cmdTCPDef_Click", &OptionsDialog::cmdTCPDef_Click);
 }
 
 void OptionsDialog::readLinkSettings()
@@ -776,7 +770,8 @@ void OptionsDialog::readLinkSettings()
     passwords.load();
     txtPassword->setText(passwords.tcpPassword());
     txtMaxDataPoints->setText(get("DPNTS", "500"));
-    m_app.plot().axis.MaxDataPoints = val(txtMaxDataPoints->text());
+    // The plot takes its maximum of points from the box just read (the other boxes are unchanged).
+    setPlotSettings();
 
     macbuttonload();
 

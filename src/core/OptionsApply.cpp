@@ -1,6 +1,8 @@
 // The options dialog's apply operations: the "Data" tab onto the main window's data-format
 // items and the serial control, the "Axis" tab onto the scales, and the "Colors" tab onto the
-// plot colours; and the start-up values the plot takes from the dialog.
+// plot colours; and the start-up values the plot takes from the dialog. They reach into the
+// plot, the main window and the link at once, so they live with the program's wiring rather
+// than with the link, which knows nothing of the plot.
 
 #include "core/App.h"
 #include "core/ErrorLog.h"
@@ -23,23 +25,6 @@
 #include <cmath>
 
 namespace tw {
-
-void OptionsDialog::wireCommand(QPushButton* b, const char* proc, void (OptionsDialog::*command)())
-{
-    b->setEnabled(true);
-    connect(b, &QPushButton::clicked, this,
-            [this, proc, command] { trapped(m_app, QLatin1String(proc), [&] { (this->*command)(); }); });
-}
-
-void OptionsDialog::wireApplyButtons()
-{
-    wireCommand(cmdSetData, "frmOptions.cmdSetData_Click", &OptionsDialog::cmdSetData_Click);
-    wireCommand(cmdOK, "frmOptions.OK_Click", &OptionsDialog::OK_Click);
-    wireCommand(cmdColorSet, "frmOptions.cmdColorSet_Click", &OptionsDialog::cmdColorSet_Click);
-    wireCommand(cmdDataSet, "frmOptions.cmdDataSet_Click", &OptionsDialog::cmdDataSet_Click);
-    wireCommand(cmdDefault, "frmOptions.cmdDefault_Click", &OptionsDialog::cmdDefault_Click);
-    wireCommand(cmdTCPDef, "frmOptions.cmdTCPDef_Click", &OptionsDialog::cmdTCPDef_Click);
-}
 
 void OptionsDialog::cmdSetData_Click()
 {
@@ -134,6 +119,27 @@ void OptionsDialog::cmdColorSet_Click()
     c.DigitalLineWidth = val(cboDWidth->currentText());
     c.GridLineWidth = val(cboGridWidth->currentText());
     m_app.mainWindow().redraw();
+}
+
+void OptionsDialog::setPlotSettings()
+{
+    m_app.plot().scale.AnalogMin = val(txtmin->text());
+    m_app.plot().scale.AnalogMax = val(txtmax->text());
+    m_app.plot().scale.TimeMax = val(txtTimeMax->text());
+    m_app.plot().scale.TimeMin = val(txtTimeMin->text());
+    m_app.plot().axis.AnalogMultiplier = val(txtMult->text());
+    m_app.plot().axis.AnalogGridLines = val(txtALines->text());
+    m_app.plot().axis.TimeGridLines = val(txtTLines->text());
+    m_app.plot().axis.MaxDataPoints = val(txtMaxDataPoints->text());
+    m_app.plot().colors.GridColor = MainWindow::backColor(picColorGrid);
+    m_app.plot().colors.MinorGridColor = MainWindow::backColor(picColormGrid);
+    m_app.plot().colors.AnalogColor = MainWindow::backColor(PicColorAnalog);
+    m_app.plot().colors.DigitalColor = MainWindow::backColor(PicColorDigital);
+    m_app.plot().colors.PlotBackColor = MainWindow::backColor(PicColorBack);
+    m_app.plot().colors.TextColor = MainWindow::backColor(picColorText);
+    m_app.plot().colors.AnalogLineWidth = val(cboAWidth->currentText());
+    m_app.plot().colors.DigitalLineWidth = val(cboDWidth->currentText());
+    m_app.plot().colors.GridLineWidth = val(cboGridWidth->currentText());
 }
 
 }  // namespace tw
