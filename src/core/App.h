@@ -17,6 +17,7 @@ namespace tw {
 
 class MainWindow;
 class LogWindow;
+class LogList;
 class MacroEngine;
 class OptionsDialog;
 class SplashWindows;
@@ -71,7 +72,9 @@ public:
     ProgramState& state() { return m_state; }
     ErrorLog& errors() { return m_errors; }
     MainWindow& mainWindow() { return *m_main; }
+    // The log window, for windows; engines write to and read the log list through logList().
     LogWindow& logWindow() { return *m_log; }
+    LogList& logList();
     OptionsDialog& options() { return *m_options; }
     SplashWindows& splash() { return *m_splash; }
     int splashPauseMs() const { return m_splashPauseMs; }

@@ -6,7 +6,7 @@
 #include "core/MainWindow.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
-#include "ui/LogWindow.h"
+#include "core/LogList.h"
 
 #include <QFile>
 #include <QLabel>
@@ -78,7 +78,7 @@ void ErrorLog::ErrLog()
     for (auto& close : m_closers)
         close();
     ProgramState& st = m_app.state();
-    LogWindow& log = m_app.logWindow();
+    LogList& log = m_app.logList();
     MainWindow& main = m_app.mainWindow();
     if (st.ErrContext.isEmpty()) {
         log.addLog(m_pending);

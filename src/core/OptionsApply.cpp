@@ -14,7 +14,7 @@
 #include "link/Link.h"
 #include "link/OptionsDialog.h"
 #include "plot/Plot.h"
-#include "ui/LogWindow.h"
+#include "core/LogList.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -102,7 +102,7 @@ void OptionsDialog::OK_Click()
         main.redraw();
     } catch (...) {
         m_app.errors().clearPending();
-        m_app.logWindow().addLog(QStringLiteral("An error occurred setting the scales"));
+        m_app.logList().addLog(QStringLiteral("An error occurred setting the scales"));
     }
 }
 

@@ -7,7 +7,7 @@
 #include "files/JpegWriter.h"
 #include "link/OptionsDialog.h"
 #include "plot/Plot.h"
-#include "ui/LogWindow.h"
+#include "core/LogList.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -75,7 +75,7 @@ const QImage& Snapshots::windowCapture()
 
 void Snapshots::reportFailure()
 {
-    m_app.logWindow().addLog(currentFailureText());
+    m_app.logList().addLog(currentFailureText());
     m_app.mainWindow().statusReport(QStringLiteral("Snapshot Error"), false);
 }
 

@@ -15,7 +15,7 @@
 #include "drawing/Drawing.h"
 #include "interpreter/Interpreter.h"
 #include "plot/Plot.h"
-#include "ui/LogWindow.h"
+#include "core/LogList.h"
 #include "ui/Toolbar.h"
 
 #include <QAction>
@@ -104,7 +104,7 @@ QString Interpreter::dataLogRecord(const QString& fields)
 void Interpreter::analogLine(QString& line)
 {
     const DataSwitches& sw = dataSwitches();
-    LogWindow& log = m_app.logWindow();
+    LogList& log = m_app.logList();
     const QString& parseChar = m_app.fields().ParseChar;
     if (log.logsAnalog())
         log.addLog(line);
@@ -227,7 +227,7 @@ void Interpreter::digitalLine(QString& line)
     p.drawSurface->setDrawWidth(int(roundHalfEven(p.colors.DigitalLineWidth)));
     if (!sw.plotButton->isChecked())
         return;
-    LogWindow& log = m_app.logWindow();
+    LogList& log = m_app.logList();
     if (log.logsDigital())
         log.addLog(line);
 

@@ -15,7 +15,7 @@
 #include "macro/Expansion.h"
 #include "plot/Plot.h"
 #include "ui/Dialogs.h"
-#include "ui/LogWindow.h"
+#include "core/LogList.h"
 #include "ui/Toolbar.h"
 
 #include <QAbstractItemModel>
@@ -139,7 +139,7 @@ void Interpreter::flushBars()
     }
 }
 
-void Interpreter::trimLog() { m_app.logWindow().trimLog(); }
+void Interpreter::trimLog() { m_app.logList().trimLog(); }
 
 void Interpreter::endPassPumpOn() { m_app.pump().Timer3->start(); }
 
@@ -211,7 +211,7 @@ void Interpreter::ProcessData()
 Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw)
 {
     ReceiveBuffer& buf = m_app.rawdatain();
-    LogWindow& log = m_app.logWindow();
+    LogList& log = m_app.logList();
     const LinkOptions& opts = m_app.linkOptions();
 
     // Line intake.
@@ -399,8 +399,8 @@ Interpreter::Next Interpreter::classify(QString& line, const Switches& sw)
             return Next::Stopped;
         return Next::AfterLine;
     }
-    if (first == u'\'' && m_app.logWindow().logsComments()) {
-        m_app.logWindow().addLog(line);
+    if (first == u'\'' && m_app.logList().logsComments()) {
+        m_app.logList().addLog(line);
         return Next::NextLine;
     }
     if (first == u'!')
@@ -430,9 +430,9 @@ Interpreter::Next Interpreter::instructionLine(QString& line)
     ins.keyword = line.mid(1, 4).toUpper();
     ins.param = line.size() > 6 ? line.mid(5, line.size() - 6) : QString();
 
-    if (m_app.logWindow().logsControl() && ins.keyword != QLatin1String("MATH")
+    if (m_app.logList().logsControl() && ins.keyword != QLatin1String("MATH")
         && ins.keyword != QLatin1String("POBJ"))
-        m_app.logWindow().addLog(maskSecrets(line));
+        m_app.logList().addLog(maskSecrets(line));
 
     const KeywordHandler* handler = m_chain.find(ins.keyword);
     if (!handler) {
@@ -498,7 +498,7 @@ void Interpreter::drawingLine(QString& line)
     if (line.isEmpty())
         return;
     Drawing& drawing = m_app.drawing();
-    LogWindow& log = m_app.logWindow();
+    LogList& log = m_app.logList();
     const QChar first = line.at(0);
     if (first == u'^') {
         if (!dataSwitches().plotData->isChecked())

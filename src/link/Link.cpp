@@ -16,7 +16,7 @@
 #include "link/SerialLink.h"
 #include "link/TcpLink.h"
 #include "ui/Dialogs.h"
-#include "ui/LogWindow.h"
+#include "core/LogList.h"
 #include "ui/StatusPanels.h"
 #include "ui/Toolbar.h"
 
@@ -182,10 +182,10 @@ void Link::checksumFailed(Transport from, const QString& record, int checksum)
     if (from == Transport::Serial) {
         const QString msg = QStringLiteral(" Checksum error--") + record + QStringLiteral("--") + QString::number(checksum);
         w.setStatusText(now + msg);
-        m_app.logWindow().addLog(msg);
+        m_app.logList().addLog(msg);
     } else {
         w.setStatusText(now + QStringLiteral(" Checksum error"));
-        m_app.logWindow().addLog(QStringLiteral("Checksum error--") + record);
+        m_app.logList().addLog(QStringLiteral("Checksum error--") + record);
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/App.h"
 #include "core/TextNum.h"
-#include "ui/LogWindow.h"
+#include "core/LogList.h"
 
 namespace tw {
 
@@ -32,7 +32,7 @@ void LinkPasswords::noStore()
     if (m_sessionOnly)
         return;
     m_sessionOnly = true;
-    m_app.logWindow().addLog(
+    m_app.logList().addLog(
         QStringLiteral("No secret store answers: passwords are kept for this session only"));
 }
 

@@ -8,7 +8,6 @@
 #include "core/Twips.h"
 #include "link/Link.h"
 #include "link/LinkPasswords.h"
-#include "ui/LogWindow.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -9,7 +9,7 @@
 #include "link/DeviceComm.h"
 #include "link/Link.h"
 #include "link/OptionsDialog.h"
-#include "ui/LogWindow.h"
+#include "core/LogList.h"
 
 #include <QKeyEvent>
 #include <algorithm>
@@ -101,7 +101,7 @@ void SerialLink::DeviceComm_OnComm()
 void SerialLink::lineError(const QString& logText, const QString& statusText)
 {
     const QString proc = QStringLiteral("frmmain.DeviceComm_OnComm");
-    trapped(m_app, proc, [&] { m_app.logWindow().addLog(logText); });
+    trapped(m_app, proc, [&] { m_app.logList().addLog(logText); });
     trapped(m_app, proc, [&] { m_link.deviceComm().Input(); });
     trapped(m_app, proc, [&] { m_app.mainWindow().statusReport(statusText, false); });
 }

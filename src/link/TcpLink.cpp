@@ -8,7 +8,6 @@
 #include "link/LinkPasswords.h"
 #include "link/OptionsDialog.h"
 #include "ui/Dialogs.h"
-#include "ui/LogWindow.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

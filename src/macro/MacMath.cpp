@@ -7,7 +7,7 @@
 #include "link/FieldSplit.h"
 #include "macro/MacroEngine.h"
 #include "macro/MathOps.h"
-#include "ui/LogWindow.h"
+#include "core/LogList.h"
 
 #include <QCheckBox>
 
@@ -26,7 +26,7 @@ struct MathOperands {
     double Target = 0;
 };
 
-bool cntlChecked(App& app) { return app.logWindow().logsControl(); }
+bool cntlChecked(App& app) { return app.logList().logsControl(); }
 
 void traceEntry(App& app, const QString& text)
 {
@@ -198,7 +198,7 @@ void macMath(App& app, QString text)
 
         if (cntl) {
             const int t = varIndex(m.Target);
-            app.logWindow().addLog(head + QStringLiteral("==>") + v.MacVars[t] + u'=' +
+            app.logList().addLog(head + QStringLiteral("==>") + v.MacVars[t] + u'=' +
                                    replaced(body, u",", u" "));
         }
     }
@@ -237,7 +237,7 @@ void macMath_old(App& app, QString text)
     evaluate(app, m, step, midStart, midLength);
 
     if (cntl)
-        app.logWindow().addLog(head + QStringLiteral("==>") + v.MacVars[varIndex(m.Target)] + u'=' + body);
+        app.logList().addLog(head + QStringLiteral("==>") + v.MacVars[varIndex(m.Target)] + u'=' + body);
 }
 
 QString macMathIn(App& app, QString text)

@@ -15,7 +15,7 @@
 #include "link/ReceiveQueue.h"
 #include "plot/PictureBox.h"
 #include "plot/Plot.h"
-#include "ui/LogWindow.h"
+#include "core/LogList.h"
 
 #include <QAction>
 #include <QEvent>
@@ -376,7 +376,7 @@ void MacroEngine::MacRun(int flag)
             fallback = readMacroFile(f);
         }
         if (!findRoutine(fallback, MacRoutineName, routine)) {
-            m_app.logWindow().addLog(QStringLiteral("Macro routine ") + MacRoutineName + QStringLiteral("not found in ") +
+            m_app.logList().addLog(QStringLiteral("Macro routine ") + MacRoutineName + QStringLiteral("not found in ") +
                                      shortName(f, Qt::CaseInsensitive));
             return;
         }

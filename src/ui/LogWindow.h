@@ -5,6 +5,7 @@
 // (Plot Mode) or go to the device (Terminal Mode). Loaded hidden at start and kept for the run;
 // the user's close only hides it.
 
+#include "core/LogList.h"
 #include "core/Palette.h"
 
 #include <QPlainTextEdit>
@@ -45,7 +46,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 };
 
-class LogWindow : public QWidget {
+class LogWindow : public QWidget, public LogList {
     Q_OBJECT
 public:
     explicit LogWindow(App& app, QWidget* parent = nullptr);
@@ -58,23 +59,22 @@ public:
     static constexpr ColorRef kTerminalBack = 0xFFFF;
     static constexpr ColorRef kPlotBack = 0xFFFFFF;
 
-    // Adds an entry at the end (the scroll timer, not the entry, brings it into view).
-    void addLog(const QString& text);
-    // Drops the oldest entries beyond kMaxEntries.
-    void trimLog();
-    // What the log boxes ask to be logged, as the pass reads them for every line.
-    bool logsControl() const;  // "Cntl"
-    bool logsRaw() const;      // "Raw"
-    bool logsDraw() const;     // "Draw"
-    bool logsAnalog() const;   // "Anlg"
-    bool logsDigital() const;  // "Dig"
-    bool terminalMode() const;  // "Terminal Mode"
-    bool logsComments() const;
-    bool logsObjects() const;  // "POBJ"
-    int logCount() const;
-    QString logEntry(int index) const;   // 0-based
-    QString lastLog() const;
-    void clearLog();
+    // The list (the scroll timer, not a new entry, brings the newest into view).
+    void addLog(const QString& text) override;
+    void trimLog() override;
+    bool logsControl() const override;
+    bool logsRaw() const override;
+    bool logsDraw() const override;
+    bool logsAnalog() const override;
+    bool logsDigital() const override;
+    bool terminalMode() const override;
+    bool logsComments() const override;
+    bool logsObjects() const override;
+    int logCount() const override;
+    QString logEntry(int index) const override;
+    QString lastLog() const override;
+    void clearLog() override;
+    void dumpVariables() override { cmdVarDump_Click(); }
 
     // --- Handlers.
     void Form_Load();    // placement from "LogLeft", "LogTop", "LogWidth", "LogHeight"

@@ -11,7 +11,7 @@
 #include "link/FieldSplit.h"
 #include "macro/Expansion.h"
 #include "ui/Dialogs.h"
-#include "ui/LogWindow.h"
+#include "core/LogList.h"
 #include "ui/MessagesWindow.h"
 #include "ui/RequestDialogs.h"
 #include "ui/ValuesWindow.h"
@@ -105,8 +105,8 @@ void registerDialogInstructions(App& app, KeywordTable& table)
         table.add(QLatin1String(k), [&app](Instruction& ins) { app.mainWindow().txtUserStatus->setText(ins.param); });
 
     table.add(QStringLiteral("CLRM"), [&app](Instruction&) { app.messages().cmdClearMsgs_Click(); });
-    table.add(QStringLiteral("DUMP"), [&app](Instruction&) { app.logWindow().cmdVarDump_Click(); });
-    table.add(QStringLiteral("DBUG"), [&app](Instruction& ins) { app.logWindow().addLog(ins.param); });
+    table.add(QStringLiteral("DUMP"), [&app](Instruction&) { app.logList().dumpVariables(); });
+    table.add(QStringLiteral("DBUG"), [&app](Instruction& ins) { app.logList().addLog(ins.param); });
 }
 
 }  // namespace tw
