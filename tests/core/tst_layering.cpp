@@ -58,6 +58,12 @@ private slots:
             << "drawing" << "^(interpreter|ui|objects|objeditor|maceditor)/" << "";
         QTest::newRow("link: no plot, drawing, interpreter, macro, files")
             << "link" << "^(plot|drawing|interpreter|macro|files|objects|objeditor|maceditor)/" << "";
+        // Engines write to and read the log list through core/LogList.h.
+        for (const char* folder : {"interpreter", "macro", "link"})
+            QTest::newRow(qPrintable(QStringLiteral("%1: the log list, not the log window").arg(QLatin1String(folder))))
+                << folder << "^ui/LogWindow\\.h$" << "";
+        QTest::newRow("files: the log list, not the log window (its own windows aside)")
+            << "files" << "^ui/LogWindow\\.h$" << "Window\\.(h|cpp)$";
         QTest::newRow("platform: nothing above core")
             << "platform" << "^(link|plot|drawing|macro|files|interpreter|objects|ui|app)/" << "";
     }
