@@ -1,6 +1,7 @@
 #include "core/App.h"
 
 #include "core/MainWindow.h"
+#include "core/TextNum.h"
 #include "macro/MacroEngine.h"
 #include "macro/MacValues.h"
 #include "link/OptionsDialog.h"
@@ -33,7 +34,10 @@
 #include "ui/LogWindow.h"
 #include "ui/Splash.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
 
 #include <QTimer>
 
@@ -218,6 +222,108 @@ void App::loadOptions()
         return;
     m_optionsLoaded = true;
     m_options->Form_Load();
+}
+
+// --- The start-up run ----------------------------------------------------------------------------
+
+namespace {
+// A macro name travels in the "!MACR" line with its brackets as "*" and "%".
+QString bracketsReplaced(QString s)
+{
+    s.replace(u'(', u'*');
+    s.replace(u')', u'%');
+    return s;
+}
+}  // namespace
+
+StartupQueue startupQueue(const StartupInput& in)
+{
+    StartupQueue out;
+    const QString& cmd = in.commandLine;
+    if (!cmd.isEmpty()) {
+        QString buffer = in.pending;
+        if (containsCI(cmd, u".twm") || containsCI(cmd, u".txt")) {
+            // The program's Macro folder is cut out, in its Windows and its native spelling.
+            QString folder = in.programDir;
+            QString name = cmd.toUpper();
+            name.remove(folder.toUpper() + QStringLiteral("MACRO/"));
+            folder.chop(1);
+            name.remove(folder.toUpper() + QStringLiteral("\\MACRO\\"));
+            buffer = QStringLiteral("!MACR ") + name + u'\r';
+            out.macro = bracketsReplaced(name);
+        }
+        out.buffer = bracketsReplaced(buffer);
+        out.openPlot = containsCI(cmd, u".plt");
+    } else if (in.useStartup) {
+        const QString params = in.startupParams.isEmpty() ? QString() : u',' + in.startupParams;
+        QString name = in.startupMacro.toUpper();
+        if (name.endsWith(QLatin1String(".TWM")))
+            name.chop(4);
+        if (name.endsWith(QLatin1String(".TXT")))
+            name.chop(4);
+        out.buffer = bracketsReplaced(QStringLiteral("!MACR ") + name + params + u'\r');
+        out.currentMacroFile = name;
+        out.macro = bracketsReplaced(name);
+    }
+    return out;
+}
+
+void App::form_run()
+{
+    ProgramState& st = m_state;
+    MainWindow& main = *m_main;
+    ReceiveBuffer& buf = rawdatain();
+    const QString& cmd = m_commandLine;
+    const QString proc = QStringLiteral("frmmain.form_run");
+    if (st.TraceOn)
+        m_errors.DebugTrace(cmd + QStringLiteral("   ") + cmd);
+    if (!cmd.isEmpty()) {
+        if (st.TraceOn)
+            m_errors.DebugTrace(cmd + QStringLiteral("   ") + cmd);
+        trapped(*this, proc, [&] { QGuiApplication::clipboard()->setText(cmd); });
+    }
+    const StartupQueue queued = startupQueue({cmd, m_paths.programDir(),
+                                              cmd.isEmpty() && main.isChecked(QStringLiteral("mnuUseStartup")),
+                                              st.StartUpMacT, st.startUpParams, buf.text()});
+    if (queued.buffer)
+        buf.setText(*queued.buffer);
+    if (queued.currentMacroFile)
+        st.CurrentMacroFile = *queued.currentMacroFile;
+    m_queuedMacro = queued.macro;
+    if (queued.openPlot) {
+        main.CommonDialog1.FileName = cmd;
+        trapped(*this, proc, [&] { main.OpenPlot(); });
+        trapped(*this, proc, [&] { main.redraw(); });
+    }
+    if (main.isChecked(QStringLiteral("mnuAutoConnect"))) {
+        // The queued line survives whatever the two calls do to the buffer.
+        const QString kept = buf.text();
+        trapped(*this, proc, [&] { main.mnuPlotData_Click(); });
+        trapped(*this, proc, [&] { main.mnuConnect_Click(); });
+        buf.setText(kept);
+    }
+    // Nobody is left with a splash and nothing else: when no macro will run (none queued, or
+    // its file is not there to open), the window appears now instead of through "SHOW".
+    if (queuedMacroMissing())
+        main.showFromStartup();
+}
+
+bool App::queuedMacroMissing() const
+{
+    if (m_queuedMacro.isEmpty())
+        return true;
+    // Without a macro runner the queued line can never open its file.
+    if (!m_interpreter->keywordChain().contains(QStringLiteral("MACR")))
+        return true;
+    // The file the "MACR" line will open, in its own or its older form.
+    QString p = m_queuedMacro.toUpper();
+    p.remove(QLatin1String(".TWM"));
+    p.remove(QLatin1String(".TXT"));
+    const QString n = m_macro->splitCall(p).file;
+    for (const char* ext : {".TWM", ".TXT"})
+        if (QFileInfo::exists(m_paths.toNative(n + QLatin1String(ext))))
+            return false;
+    return true;
 }
 
 }  // namespace tw

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace tw {
 
@@ -52,6 +53,25 @@ struct AppConfig {
     std::shared_ptr<SecretStore> secrets;  // empty: the system's secret store
 };
 
+// What the start-up run queues in the receive buffer, decided from the command line, the
+// program folder and the start-up macro.
+struct StartupInput {
+    QString commandLine;
+    QString programDir;       // the program folder, ending in its separator
+    bool useStartup = false;  // "Use Start-up macro" (read only without a command line)
+    QString startupMacro;     // `StartUpMacT`
+    QString startupParams;    // `startUpParams`
+    QString pending;          // the receive buffer's text before
+};
+struct StartupQueue {
+    std::optional<QString> buffer;  // the receive buffer's new text; empty: left as it is
+    // The macro file the queued "!MACR" line opens (brackets as "*" and "%"); empty when none.
+    QString macro;
+    std::optional<QString> currentMacroFile;  // `CurrentMacroFile` when the start-up macro is queued
+    bool openPlot = false;                    // the command line names a plot file
+};
+StartupQueue startupQueue(const StartupInput& in);
+
 class App {
 public:
     explicit App(const AppConfig& cfg = {});
@@ -65,6 +85,13 @@ public:
     void start();
     // Loads the options dialog (start-up stage 2, which loads the main window); once only.
     void loadOptions();
+    // The start-up run (the main window's deferred tick): the command line's macro or plot file,
+    // or the start-up macro, queued; the automatic connection; the main window shown at once
+    // when no macro will show it.
+    void form_run();
+    // Restores every default (`newplot`): plot, macro variables, drawing, the options dialog's
+    // widgets, menus, toolbar and bars; each statement's failure is trapped on its own.
+    void newplot();
 
     const Paths& paths() const { return m_paths; }
     SettingsStore& settings() { return m_settings; }
@@ -124,6 +151,8 @@ public:
 private:
     // Hooks of the log, messages and values windows into the shell, the plot and the pass.
     void wireWindows();
+    // The macro form_run queued will not run: none queued, no runner, or its file is missing.
+    bool queuedMacroMissing() const;
 
     Paths m_paths;
     SettingsStore m_settings;
@@ -133,6 +162,7 @@ private:
     QString m_commandLine;
     int m_splashPauseMs = 5000;
     bool m_optionsLoaded = false;
+    QString m_queuedMacro;  // the macro file name form_run queued, empty when none
     std::unique_ptr<LogWindow> m_log;
     std::unique_ptr<SplashWindows> m_splash;
     std::unique_ptr<OptionsDialog> m_options;

@@ -229,4 +229,11 @@ void MainWindow::mnuAutoTime_Click()
     updatelogging();
 }
 
+void MainWindow::mnuAutoPoints_Click()
+{
+    setChecked(QStringLiteral("mnuAutoTime"), false);
+    setChecked(QStringLiteral("mnuAutoPoints"), true);
+    updatelogging();
+}
+
 }  // namespace tw

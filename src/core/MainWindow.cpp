@@ -19,10 +19,8 @@
 #include "ui/Toolbar.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -367,85 +365,9 @@ void MainWindow::Timer5_Timer()
         QGuiApplication::restoreOverrideCursor();
 }
 
-namespace {
-QString bracketsReplaced(QString s)
-{
-    s.replace(u'(', u'*');
-    s.replace(u')', u'%');
-    return s;
-}
-}  // namespace
+void MainWindow::form_run() { m_app.form_run(); }
 
-void MainWindow::form_run()
-{
-    ProgramState& st = m_app.state();
-    ReceiveBuffer& buf = m_app.rawdatain();
-    const QString cmd = m_app.commandLine();
-    const QString proc = QStringLiteral("frmmain.form_run");
-    if (st.TraceOn)
-        m_app.errors().DebugTrace(cmd + QStringLiteral("   ") + cmd);
-    m_queuedMacro.clear();
-    if (!cmd.isEmpty()) {
-        if (st.TraceOn)
-            m_app.errors().DebugTrace(cmd + QStringLiteral("   ") + cmd);
-        trapped(m_app, proc, [&] { QGuiApplication::clipboard()->setText(cmd); });
-        if (containsCI(cmd, u".twm") || containsCI(cmd, u".txt")) {
-            // The program's Macro folder is cut out, in its Windows and its native spelling.
-            QString folder = m_app.paths().programDir();
-            QString name = cmd.toUpper();
-            name.remove(folder.toUpper() + QStringLiteral("MACRO/"));
-            folder.chop(1);
-            name.remove(folder.toUpper() + QStringLiteral("\\MACRO\\"));
-            buf.setText(QStringLiteral("!MACR ") + name + u'\r');
-            m_queuedMacro = bracketsReplaced(name);
-        }
-        buf.setText(bracketsReplaced(buf.text()));
-        if (containsCI(cmd, u".plt")) {
-            CommonDialog1.FileName = cmd;
-            trapped(m_app, proc, [&] { OpenPlot(); });
-            trapped(m_app, proc, [&] { redraw(); });
-        }
-    } else if (isChecked(QStringLiteral("mnuUseStartup"))) {
-        const QString params = st.startUpParams.isEmpty() ? QString() : u',' + st.startUpParams;
-        QString name = st.StartUpMacT.toUpper();
-        if (name.endsWith(QLatin1String(".TWM")))
-            name.chop(4);
-        if (name.endsWith(QLatin1String(".TXT")))
-            name.chop(4);
-        buf.setText(bracketsReplaced(QStringLiteral("!MACR ") + name + params + u'\r'));
-        st.CurrentMacroFile = name;
-        m_queuedMacro = bracketsReplaced(name);
-    }
-    if (isChecked(QStringLiteral("mnuAutoConnect"))) {
-        // The queued line survives whatever the two calls do to the buffer.
-        const QString kept = buf.text();
-        trapped(m_app, proc, [&] { mnuPlotData_Click(); });
-        trapped(m_app, proc, [&] { mnuConnect_Click(); });
-        buf.setText(kept);
-    }
-    // Nobody is left with a splash and nothing else: when no macro will run (none queued, or
-    // its file is not there to open), the window appears now instead of through "SHOW".
-    if (queuedMacroMissing())
-        showFromStartup();
-}
-
-bool MainWindow::queuedMacroMissing() const
-{
-    if (m_queuedMacro.isEmpty())
-        return true;
-    // Without a macro runner the queued line can never open its file.
-    if (!m_app.interpreter().keywordChain().contains(QStringLiteral("MACR")))
-        return true;
-    // The file the "MACR" line will open, in its own or its older form.
-    QString p = m_queuedMacro.toUpper();
-    p.remove(QLatin1String(".TWM"));
-    p.remove(QLatin1String(".TXT"));
-    const QString n = m_app.macro().splitCall(p).file;
-    for (const char* ext : {".TWM", ".TXT"})
-        if (QFileInfo::exists(m_app.paths().toNative(n + QLatin1String(ext))))
-            return false;
-    return true;
-}
+void MainWindow::newplot() { m_app.newplot(); }
 
 void MainWindow::showFromStartup()
 {

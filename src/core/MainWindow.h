@@ -135,6 +135,8 @@ public:
     QAction* mnuMacButtonRun(int index);
     // "&Defined" as a pop-up (opened by a right click on plot page 1).
     QMenu* definedMenu() const { return m_defined; }
+    // Shows the menu bar while it has a visible menu; a bar without one takes no room.
+    void syncMenuBar();
 
     // The area that holds the plot pages and the object area.
     QWidget* plotArea() const { return m_plotArea; }
@@ -146,7 +148,7 @@ public:
     void Form_Load();
     bool isLoaded() const { return m_loaded; }
     void Timer5_Timer();
-    void form_run();
+    void form_run();  // App::form_run
     // SHOW's step: the plot page when it is meant to be visible, the edition's start-up
     // window unloaded, then this window shown.
     void showFromStartup();
@@ -345,7 +347,7 @@ public:
     void getCOnfig(QString& name);
 
     // --- Defaults ---------------------------------------------------------------------------
-    void newplot();            // restore every default
+    void newplot();            // restore every default (App::newplot)
     void mnuAutoPoints_Click();
     void mnuResetPntsMax_Click();
 
@@ -401,10 +403,8 @@ protected:
 
 private:
     void progress(const QString& text);
-    bool queuedMacroMissing() const;
     void loadStep(const std::function<void()>& step);
     void layoutStep(const QString& procName);
-    void syncMenuBar();
     void buildLayoutWidgets();
     void wirePlotFileCommands();
     void wireViewCommands();
@@ -434,7 +434,6 @@ private:
     QHash<QString, QAction*> m_items;  // keyed by the lower-cased name
     bool m_loaded = false;
     QPointer<AboutWindow> m_about;
-    QString m_queuedMacro;  // the macro file name form_run queued, empty when none
     // The outer height and width (twips) recorded by the last layout; empty before the first.
     std::optional<double> m_layoutHeight;
     std::optional<double> m_layoutWidth;

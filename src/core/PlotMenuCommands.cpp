@@ -67,6 +67,13 @@ void MainWindow::mnuMaxTimeReset_Click()
     updateplotbar();
 }
 
+void MainWindow::mnuResetPntsMax_Click()
+{
+    setChecked(QStringLiteral("mnuMaxTimeReset"), false);
+    setChecked(QStringLiteral("mnuResetPntsMax"), true);
+    updateplotbar();
+}
+
 void MainWindow::mnuResetStop_Click() { setStopAtMax(!isChecked(QStringLiteral("mnuResetStop"))); }
 
 void MainWindow::setStopAtMax(bool on)

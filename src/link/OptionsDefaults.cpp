@@ -2,16 +2,20 @@
 // of the "Port" tab stored as the per-user defaults that the load and each new plot read back.
 // Option buttons are stored as "True" / "False", check boxes as their value, lists as the list
 // position and free texts as typed. No question is asked and nothing is reported.
+// Then the new plot's side: the dialog's widgets put back, from those stored defaults or fixed.
 
 #include "core/App.h"
+#include "core/RunError.h"
 #include "core/SettingsStore.h"
 #include "core/TextNum.h"
 #include "link/Link.h"
 #include "link/LinkPasswords.h"
 #include "link/OptionsDialog.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -19,7 +23,66 @@ namespace tw {
 
 namespace {
 const QString kSection = QStringLiteral("Settings");
+
+// Selects an option button, or clears it when it is the selected one (leaving none selected).
+void setOption(QRadioButton* b, bool on)
+{
+    if (on) {
+        b->setChecked(true);
+        return;
+    }
+    if (!b->isChecked())
+        return;
+    QButtonGroup* g = b->group();
+    const bool exclusive = g && g->exclusive();
+    if (exclusive)
+        g->setExclusive(false);
+    b->setChecked(false);
+    if (exclusive)
+        g->setExclusive(true);
 }
+
+void setListIndex(QComboBox* box, int index)
+{
+    if (index < -1 || index >= box->count())
+        throw RunError(RunError::InvalidPropertyValue);
+    box->setCurrentIndex(index);
+}
+
+void setBox(QCheckBox* box, int value)
+{
+    if (!OptionsDialog::setValue(box, value))
+        throw RunError(RunError::InvalidPropertyValue);
+}
+
+// A stored default as the restore reads it: a text, or a value that must convert (a failure
+// is the statement's own and ends only that statement).
+struct StoredDefaults {
+    const SettingsStore& store;
+
+    QString text(const char* key, const char* def) const
+    {
+        return store.get(kSection, QLatin1String(key), QLatin1String(def));
+    }
+    bool boolean(const char* key, const char* def) const
+    {
+        const auto b = toBool(text(key, def));
+        if (!b)
+            throw RunError(RunError::TypeMismatch);
+        return *b;
+    }
+    int whole(const char* key, const char* def) const
+    {
+        const auto n = toNumber(text(key, def));
+        if (!n)
+            throw RunError(RunError::TypeMismatch);
+        const auto i = cint(*n);
+        if (!i)
+            throw RunError(RunError::Overflow);
+        return *i;
+    }
+};
+}  // namespace
 
 void OptionsDialog::storeSetting(const char* key, const QString& text)
 {
@@ -64,6 +127,100 @@ void OptionsDialog::cmdTCPDef_Click()
     // The password goes to the secret store; its settings key is never written.
     m_app.link().passwords().storeTcpPassword(txtPassword->text());
     storeSetting("Echo_On", QString::number(value(chkMicroEcho)));
+}
+
+// --- The new plot's restore -----------------------------------------------------------------------
+
+void OptionsDialog::restoreAppendDate(const RestoreStep& step)
+{
+    step([&] { setBox(chkAppendDT, 1); });
+}
+
+void OptionsDialog::restoreDataFormat(const RestoreStep& step)
+{
+    const StoredDefaults stored{m_app.settings()};
+    step([&] { setOption(optACSII, stored.boolean("ASCII", "True")); });
+    step([&] { setOption(optBinary, stored.boolean("BINARY", "False")); });
+    step([&] { setOption(optParse, stored.boolean("PARSE", "False")); });
+    step([&] { setBox(chkUseChecksum, stored.whole("CKSUM", "1")); });
+    step([&] { txtBinNum->setText(stored.text("NUMBYTES", "1")); });
+    step([&] { setBox(chkFlush, stored.whole("FLUSH", "1")); });
+    step([&] { txtParseChar->setText(stored.text("PCHAR", ",")); });
+    step([&] { cmdSetData_Click(); });
+}
+
+void OptionsDialog::restorePortSettings(const RestoreStep& step)
+{
+    const StoredDefaults stored{m_app.settings()};
+    step([&] { setListIndex(cboBaud, stored.whole("Baud", "5")); });
+    step([&] { setListIndex(cboBits, stored.whole("Bits", "4")); });
+    step([&] { setListIndex(cboParity, stored.whole("Parity", "0")); });
+    step([&] { setListIndex(cboStopBits, stored.whole("StopBits", "0")); });
+    step([&] { txtBuffer->setText(stored.text("Queue", "3000")); });
+    step([&] { setBox(chkDTR, stored.whole("DTR", "1")); });
+    step([&] { setBox(chkRts, stored.whole("RTS", "0")); });
+}
+
+void OptionsDialog::restoreColors(const RestoreStep& step)
+{
+    step([&] {
+        MainWindow::setBackColor(PicColorBack, qbColor(15));
+        MainWindow::setBackColor(picColorText, qbColor(0));
+        MainWindow::setBackColor(picColorGrid, qbColor(2));
+        MainWindow::setBackColor(picColormGrid, qbColor(10));
+        MainWindow::setBackColor(PicColorAnalog, qbColor(0));
+        MainWindow::setBackColor(PicColorDigital, qbColor(9));
+    });
+    step([&] { setListIndex(cboAWidth, 1); });
+    step([&] { setListIndex(cboDWidth, 1); });
+    step([&] { setListIndex(cboGridWidth, 0); });
+}
+
+void OptionsDialog::restoreAxis(const RestoreStep& step)
+{
+    step([&] {
+        optSec->setChecked(true);
+        txtMaxDataPoints->setText(QStringLiteral("500"));
+        txtmin->setText(QStringLiteral("0"));
+        txtmax->setText(QStringLiteral("250"));
+        txtTimeMin->setText(QStringLiteral("0"));
+        txtTimeMax->setText(QStringLiteral("120"));
+        txtMult->setText(QStringLiteral("1"));
+        txtALines->setText(QStringLiteral("10"));
+        txtTLines->setText(QStringLiteral("10"));
+    });
+    const StoredDefaults stored{m_app.settings()};
+    step([&] { txtMaxDataPoints->setText(stored.text("DPNTS", "500")); });
+}
+
+void OptionsDialog::restoreFileName(const RestoreStep& step, FileName which)
+{
+    struct Default {
+        FileName which;
+        QLineEdit* OptionsDialog::*box;
+        const char* text;
+    };
+    static constexpr Default kDefaults[] = {
+        {FileName::AutoSave, &OptionsDialog::txtAuotSaveTitle, "ASave"},
+        {FileName::AutoSnap, &OptionsDialog::txtAutoSnap, "ASave"},
+        {FileName::DataFile, &OptionsDialog::txtDatFileName, "SDat.txt"},
+        {FileName::MessageFile, &OptionsDialog::txtMsgFileName, "SMsg.txt"},
+    };
+    for (const Default& d : kDefaults)
+        if (d.which == which)
+            step([&] { (this->*d.box)->setText(QLatin1String(d.text)); });
+}
+
+void OptionsDialog::restoreSeconds() { optSec->setChecked(true); }
+
+void OptionsDialog::restoreLogAxis(const RestoreStep& step)
+{
+    step([&] { setBox(chkLogY, 0); });
+}
+
+void OptionsDialog::restoreRealTime(const RestoreStep& step)
+{
+    step([&] { setBox(chkRealTime, 0); });
 }
 
 }  // namespace tw

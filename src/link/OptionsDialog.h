@@ -11,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -113,6 +114,22 @@ public:
     // The colours chosen for the page background and its text ("Colors" tab).
     ColorRef pageBackColor() const;
     ColorRef pageTextColor() const;
+
+    // The defaults a new plot puts back, statement by statement: each statement runs through
+    // `step`, which traps its failure so that the restore goes on with the next one. Data
+    // format and port settings come from the stored defaults ("Set as Default"), the rest is
+    // fixed. Check boxes and option buttons run their change handlers.
+    using RestoreStep = std::function<void(const std::function<void()>&)>;
+    void restoreAppendDate(const RestoreStep& step);    // "Append Date and Time…" ticked
+    void restoreDataFormat(const RestoreStep& step);    // the "Data" tab, then applied
+    void restorePortSettings(const RestoreStep& step);  // the serial frame but its port
+    void restoreColors(const RestoreStep& step);        // colour swatches and line widths
+    void restoreAxis(const RestoreStep& step);          // the "Axis" tab, then the stored maximum of points
+    enum class FileName { AutoSave, AutoSnap, DataFile, MessageFile };
+    void restoreFileName(const RestoreStep& step, FileName which);
+    void restoreSeconds();  // the time unit "Seconds" selected
+    void restoreLogAxis(const RestoreStep& step);   // "Use Log Axis" cleared
+    void restoreRealTime(const RestoreStep& step);  // "Real Time" cleared
 
     // Placement in twips.
     int leftTwips() const;
