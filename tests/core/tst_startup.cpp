@@ -172,6 +172,70 @@ private slots:
             QCOMPARE(t->mainWindow().CommonDialog1.FileName, t->commandLine());
     }
 
+    // What the start-up run queues, decided without a program instance. The program folder is
+    // "/opt/tw/"; an invalid buffer or current-macro value means "left as it is".
+    void startupQueueDecision_data()
+    {
+        QTest::addColumn<QString>("cmd");
+        QTest::addColumn<bool>("useStartup");
+        QTest::addColumn<QString>("startupMacro");
+        QTest::addColumn<QString>("params");
+        QTest::addColumn<QString>("pending");
+        QTest::addColumn<QVariant>("buffer");
+        QTest::addColumn<QString>("macro");
+        QTest::addColumn<QVariant>("current");
+        QTest::addColumn<bool>("openPlot");
+        const QVariant kept;
+        auto text = [](const char* s) { return QVariant(QString::fromLatin1(s)); };
+        QTest::newRow("nothing to run") << "" << false << "startup.twm" << "1" << "1,2\r" << kept << "" << kept << false;
+        QTest::newRow("start-up macro, brackets in name and parameters")
+            << "" << true << "Demo(2).twm" << "(a),7" << "x\r" << text("!MACR DEMO*2%,*a%,7\r") << "DEMO*2%"
+            << text("DEMO(2)") << false;
+        QTest::newRow("start-up macro, both endings cut")
+            << "" << true << "run.txt.TWM" << "" << "" << text("!MACR RUN\r") << "RUN" << text("RUN") << false;
+        QTest::newRow("start-up macro, an ending inside the name kept")
+            << "" << true << "my.twm.bak" << "" << "" << text("!MACR MY.TWM.BAK\r") << "MY.TWM.BAK"
+            << text("MY.TWM.BAK") << false;
+        QTest::newRow("macro in the Macro folder")
+            << "/opt/tw/Macro/demo(1).twm" << false << "" << "" << "5\r" << text("!MACR DEMO*1%.TWM\r")
+            << "DEMO*1%.TWM" << kept << false;
+        QTest::newRow("Macro folder in the Windows spelling")
+            << "/opt/tw\\macro\\Demo.txt" << false << "" << "" << "" << text("!MACR DEMO.TXT\r") << "DEMO.TXT"
+            << kept << false;
+        QTest::newRow("macro elsewhere keeps its folder")
+            << "/data/Other.TWM" << false << "" << "" << "" << text("!MACR /DATA/OTHER.TWM\r") << "/DATA/OTHER.TWM"
+            << kept << false;
+        QTest::newRow("a command line wins over the start-up macro; pending brackets replaced")
+            << "notes.doc" << true << "startup.twm" << "1" << "a(1)\r" << text("a*1%\r") << "" << kept << false;
+        QTest::newRow("plot file") << "/opt/tw/Data/run.Plt" << false << "" << "" << "" << text("") << "" << kept << true;
+        QTest::newRow("plot file named with a macro ending")
+            << "/d/x.twm.plt" << false << "" << "" << "" << text("!MACR /D/X.TWM.PLT\r") << "/D/X.TWM.PLT" << kept
+            << true;
+    }
+
+    void startupQueueDecision()
+    {
+        QFETCH(QString, cmd);
+        QFETCH(bool, useStartup);
+        QFETCH(QString, startupMacro);
+        QFETCH(QString, params);
+        QFETCH(QString, pending);
+        QFETCH(QVariant, buffer);
+        QFETCH(QString, macro);
+        QFETCH(QVariant, current);
+        QFETCH(bool, openPlot);
+        const StartupQueue q =
+            startupQueue({cmd, QStringLiteral("/opt/tw/"), useStartup, startupMacro, params, pending});
+        QCOMPARE(q.buffer.has_value(), buffer.isValid());
+        if (q.buffer)
+            QCOMPARE(*q.buffer, buffer.toString());
+        QCOMPARE(q.macro, macro);
+        QCOMPARE(q.currentMacroFile.has_value(), current.isValid());
+        if (q.currentMacroFile)
+            QCOMPARE(*q.currentMacroFile, current.toString());
+        QCOMPARE(q.openPlot, openPlot);
+    }
+
     void unreadableAutoConnect()
     {
         TestApp t([](TestApp& s) {
