@@ -1,5 +1,4 @@
 #include "core/MainWindow.h"
-#include "core/RunError.h"
 #include "core/ShiftState.h"
 
 #include "core/App.h"
@@ -236,16 +235,6 @@ void MainWindow::loadStep(const std::function<void()>& step)
     trapped(m_app, QStringLiteral("frmmain.form_load"), step);
 }
 
-namespace {
-bool storedBool(App& app, const char* key, const char* def)
-{
-    const auto b = toBool(app.settings().get(QStringLiteral("Settings"), QLatin1String(key), QLatin1String(def)));
-    if (!b)
-        throw RunError(RunError::TypeMismatch);
-    return *b;
-}
-}  // namespace
-
 void MainWindow::setStatusPanelText(int n, const QString& text) { sbStatusBar->setText(n, text); }
 
 int MainWindow::toolValue(const QString& key) const { return tbToolBar->value(key); }
@@ -288,8 +277,15 @@ void MainWindow::Form_Load()
     st.StartUpMacT = QStringLiteral("startup.twm");
     // Each stored value is read on its own: one that cannot be read leaves its item at the
     // design state and the next one is still read.
-    loadStep([&] { setChecked(QStringLiteral("mnuAutoConnect"), storedBool(m_app, "AutoConnect", "False")); });
-    loadStep([&] { setChecked(QStringLiteral("mnuUseStartup"), storedBool(m_app, "Startup", "True")); });
+    const SettingsStore& store = m_app.settings();
+    const QString settings = QStringLiteral("Settings");
+    loadStep([&] {
+        setChecked(QStringLiteral("mnuAutoConnect"),
+                   store.getBool(settings, QStringLiteral("AutoConnect"), QStringLiteral("False")));
+    });
+    loadStep([&] {
+        setChecked(QStringLiteral("mnuUseStartup"), store.getBool(settings, QStringLiteral("Startup"), QStringLiteral("True")));
+    });
     loadStep([&] {
         st.startUpParams = m_app.settings().get(QStringLiteral("Settings"), QStringLiteral("startupparams"));
     });

@@ -1,5 +1,8 @@
 #include "core/SettingsStore.h"
 
+#include "core/RunError.h"
+#include "core/TextNum.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -125,6 +128,25 @@ void SettingsStore::sync()
 {
     for (auto& [name, s] : m_files)
         s->sync();
+}
+
+bool SettingsStore::getBool(const QString& section, const QString& key, const QString& def) const
+{
+    const auto b = toBool(get(section, key, def));
+    if (!b)
+        throw RunError(RunError::TypeMismatch);
+    return *b;
+}
+
+int SettingsStore::getWhole(const QString& section, const QString& key, const QString& def) const
+{
+    const auto n = toNumber(get(section, key, def));
+    if (!n)
+        throw RunError(RunError::TypeMismatch);
+    const auto i = cint(*n);
+    if (!i)
+        throw RunError(RunError::Overflow);
+    return *i;
 }
 
 }  // namespace tw

@@ -40,6 +40,12 @@ public:
         write(titleApp(), section, key, value);
     }
 
+    // A stored value that must convert, read as a setting is read into a typed variable: a text
+    // that is not a truth value or a number fails with "Type mismatch", a number beyond a whole
+    // one with "Overflow" (the program's error type).
+    bool getBool(const QString& section, const QString& key, const QString& def) const;
+    int getWhole(const QString& section, const QString& key, const QString& def) const;
+
     QString folder() const { return m_folder; }
 
 private:

@@ -55,8 +55,8 @@ void setBox(QCheckBox* box, int value)
         throw RunError(RunError::InvalidPropertyValue);
 }
 
-// A stored default as the restore reads it: a text, or a value that must convert (a failure
-// is the statement's own and ends only that statement).
+// The stored defaults as the restore reads them; a value that does not convert fails its own
+// statement only.
 struct StoredDefaults {
     const SettingsStore& store;
 
@@ -66,20 +66,11 @@ struct StoredDefaults {
     }
     bool boolean(const char* key, const char* def) const
     {
-        const auto b = toBool(text(key, def));
-        if (!b)
-            throw RunError(RunError::TypeMismatch);
-        return *b;
+        return store.getBool(kSection, QLatin1String(key), QLatin1String(def));
     }
     int whole(const char* key, const char* def) const
     {
-        const auto n = toNumber(text(key, def));
-        if (!n)
-            throw RunError(RunError::TypeMismatch);
-        const auto i = cint(*n);
-        if (!i)
-            throw RunError(RunError::Overflow);
-        return *i;
+        return store.getWhole(kSection, QLatin1String(key), QLatin1String(def));
     }
 };
 }  // namespace
