@@ -19,6 +19,7 @@ class MainWindow;
 class LogWindow;
 class MacroEngine;
 class OptionsDialog;
+class Options;
 class SplashWindows;
 class Dialogs;
 class DeviceComm;
@@ -72,7 +73,10 @@ public:
     ErrorLog& errors() { return m_errors; }
     MainWindow& mainWindow() { return *m_main; }
     LogWindow& logWindow() { return *m_log; }
+    // The options dialog: windows and app-level code reach its widgets.
     OptionsDialog& options() { return *m_options; }
+    // The options dialog's settings as the engines read and set them, without its widgets.
+    Options& optionValues();
     SplashWindows& splash() { return *m_splash; }
     int splashPauseMs() const { return m_splashPauseMs; }
     const QString& commandLine() const { return m_commandLine; }

@@ -7,7 +7,7 @@
 #include "core/TextNum.h"
 #include "files/PlayerWindow.h"
 #include "link/DeviceComm.h"
-#include "link/OptionsDialog.h"
+#include "link/Options.h"
 #include "plot/Plot.h"
 #include "plot/Redraw.h"
 
@@ -80,7 +80,7 @@ void Player::PlayData(int Datapos, int noPlot)
         c.prevDigitalTime.reset();
         c.analogStarted = false;
         step([&] {
-            OptionsDialog& opt = m_app.options();
+            Options& opt = m_app.optionValues();
             m_app.mainWindow().setUserStatusColors(opt.pageBackColor(), opt.pageTextColor());
         });
         p.live.handoverPending = true;

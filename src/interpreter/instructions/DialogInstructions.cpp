@@ -102,7 +102,7 @@ void registerDialogInstructions(App& app, KeywordTable& table)
     table.add(QStringLiteral("CMMR"), [&app](Instruction& ins) { app.valuesWindow().setClearOnReset(switchOn(ins.param)); });
 
     for (const char* k : {"USRS", "STAT"})
-        table.add(QLatin1String(k), [&app](Instruction& ins) { app.mainWindow().txtUserStatus->setText(ins.param); });
+        table.add(QLatin1String(k), [&app](Instruction& ins) { app.mainWindow().setUserStatus(ins.param); });
 
     table.add(QStringLiteral("CLRM"), [&app](Instruction&) { app.messages().cmdClearMsgs_Click(); });
     table.add(QStringLiteral("DUMP"), [&app](Instruction&) { app.logWindow().cmdVarDump_Click(); });
