@@ -9,7 +9,6 @@
 #include "macro/MathOps.h"
 #include "ui/LogWindow.h"
 
-#include <QCheckBox>
 
 namespace tw {
 

@@ -16,7 +16,6 @@
 #include "ui/RequestDialogs.h"
 #include "ui/ValuesWindow.h"
 
-#include <QLineEdit>
 #include <array>
 
 namespace tw {
@@ -91,11 +90,11 @@ void registerDialogInstructions(App& app, KeywordTable& table)
     });
     table.add(QStringLiteral("LBLD"), [&app](Instruction& ins) {
         const QString& p = ins.param;
-        const std::array<QLineEdit*, 10>& labels = app.valuesWindow().lblData;
+        ValuesWindow& values = app.valuesWindow();
         if (!p.contains(u','))
-            labels.at(0)->setText(p);
+            values.setFieldLabel(0, p);
         else
-            labels.at(size_t(fieldIndex(p)))->setText(afterFirstComma(p));
+            values.setFieldLabel(fieldIndex(p), afterFirstComma(p));
     });
 
     table.add(QStringLiteral("CLMM"), [&app](Instruction&) { app.valuesWindow().cmdClearMM_Click(); });
