@@ -40,13 +40,18 @@
 namespace tw {
 
 App::App(const AppConfig& cfg)
-    : m_paths(cfg.paths), m_settings(cfg.settingsFolder, cfg.programFile), m_errors(*this), m_commandLine(cfg.commandLine),
+    : m_paths(cfg.paths), m_settings(cfg.settingsFolder, cfg.programFile), m_errors(m_paths, m_state, m_clock), m_commandLine(cfg.commandLine),
       m_splashPauseMs(cfg.splashPauseMs), m_secrets(cfg.secrets)
 {
     m_log = std::make_unique<LogWindow>(*this);
     m_splash = std::make_unique<SplashWindows>(*this);
     m_options = std::make_unique<OptionsDialog>(*this);
     m_main = std::make_unique<MainWindow>(*this);
+    // A report goes to the log list and the status panel.
+    m_errors.hooks.show = [this](const QString& logText, const QString& statusText, const QString& context) {
+        m_log->addLog(logText);
+        m_main->showErrorReport(statusText, context);
+    };
     m_plot = std::make_unique<Plot>(*this);
     m_drawing = std::make_unique<Drawing>(*this);
     // The defaults free the time axis to start at 0 again at the next reset.
@@ -136,6 +141,8 @@ App::App(const AppConfig& cfg)
     m_main->wireFileHelpCommands();
     m_main->wireMacroCommands();
 }
+
+ErrorLog& errorLogOf(App& app) { return app.errors(); }
 
 App::~App()
 {

@@ -2,18 +2,22 @@
 
 #include <exception>
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "core/Clock.h"
+#include "core/Paths.h"
+#include "core/ProgramState.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
-#include "ui/LogWindow.h"
 
 #include <QFile>
-#include <QLabel>
 
 namespace tw {
 
-ErrorLog::ErrorLog(App& app) : m_app(app) {}
+ErrorLog::ErrorLog(const Paths& paths, ProgramState& state, const Clock& clock)
+    : m_paths(paths), m_state(state), m_clock(clock)
+{
+}
+
+bool ErrorLog::traceOn() const { return m_state.TraceOn; }
 
 void ErrorLog::raise(const QString& description)
 {
@@ -29,10 +33,10 @@ void ErrorLog::clearPending()
 
 QString ErrorLog::traceLogPath() const
 {
-    return m_app.paths().toNative(m_app.state().DocPath + QStringLiteral("\\log.txt"));
+    return m_paths.toNative(m_state.DocPath + QStringLiteral("\\log.txt"));
 }
 
-QString ErrorLog::errorLogPath() const { return m_app.paths().toNative(QStringLiteral("c:\\log.txt")); }
+QString ErrorLog::errorLogPath() const { return m_paths.toNative(QStringLiteral("c:\\log.txt")); }
 
 namespace {
 void appendLine(const QString& path, const QString& text)
@@ -48,28 +52,28 @@ void appendLine(const QString& path, const QString& text)
 void ErrorLog::DebugTrace(const QString& text)
 {
     const QString kept = m_pending;
-    const QString t = longTime(m_app.clock().time());
+    const QString t = longTime(m_clock.time());
     appendLine(traceLogPath(), t + QStringLiteral(" **") + text + QStringLiteral("\r\n") + kept);
 }
 
 ProcTrace::ProcTrace(App& app, const char* name)
-    : m_app(app), m_on(app.state().TraceOn), m_failures(std::uncaught_exceptions())
+    : m_errors(errorLogOf(app)), m_on(m_errors.traceOn()), m_failures(std::uncaught_exceptions())
 {
     if (m_on)
-        m_app.errors().DebugTrace(QStringLiteral("** frmMain.") + QLatin1String(name) + QStringLiteral("   "));
+        m_errors.DebugTrace(QStringLiteral("** frmMain.") + QLatin1String(name) + QStringLiteral("   "));
 }
 
 ProcTrace::~ProcTrace()
 {
     if (m_on && std::uncaught_exceptions() == m_failures)
-        m_app.errors().DebugTrace(QStringLiteral("** Procedure Complete "));
+        m_errors.DebugTrace(QStringLiteral("** Procedure Complete "));
 }
 
 void ErrorLog::WriteErrorLog(const QString& text)
 {
     const QString kept = m_pending;
     appendLine(errorLogPath(),
-               longTime(m_app.clock().time()) + QStringLiteral("  ") + text + QStringLiteral(" >>> ") + kept);
+               longTime(m_clock.time()) + QStringLiteral("  ") + text + QStringLiteral(" >>> ") + kept);
     clearPending();
 }
 
@@ -77,37 +81,30 @@ void ErrorLog::ErrLog()
 {
     for (auto& close : m_closers)
         close();
-    ProgramState& st = m_app.state();
-    LogWindow& log = m_app.logWindow();
-    MainWindow& main = m_app.mainWindow();
-    if (st.ErrContext.isEmpty()) {
-        log.addLog(m_pending);
-        main.setStatusText(m_pending);
-    } else {
-        const QString t = m_app.clock().time().toString(QStringLiteral("HH:mm:ss"));
-        log.addLog(QStringLiteral(">") + t + u' ' + st.ErrContext);
-        main.setStatusText(t + u' ' + st.ErrContext);
+    ProgramState& st = m_state;
+    if (hooks.show) {
+        if (st.ErrContext.isEmpty()) {
+            hooks.show(m_pending, m_pending, st.ErrContext);
+        } else {
+            const QString t = m_clock.time().toString(QStringLiteral("HH:mm:ss"));
+            hooks.show(QStringLiteral(">") + t + u' ' + st.ErrContext, t + u' ' + st.ErrContext, st.ErrContext);
+        }
     }
-    if (st.ErrContext.contains(QLatin1String("FTP Send")))
-        MainWindow::setBackColor(main.lblTFPS, 0x0000FF);
-    if (st.ErrContext.contains(QLatin1String("FTP2 Send")))
-        MainWindow::setBackColor(main.lblFTPS2, 0x0000FF);
-    if (st.ErrContext.contains(QLatin1String("FTP Get")))
-        MainWindow::setBackColor(main.lblFTPG, 0x0000FF);
     st.ErrContext.clear();
     st.errorReported = true;
 }
 
 void ErrorLog::LogError(const QString& text)
 {
-    m_app.state().ErrContext = text;
+    m_state.ErrContext = text;
     ErrLog();
 }
 
 void logTrapped(App& app, const QString& procName)
 {
-    app.errors().raise(currentFailureText());
-    app.errors().WriteErrorLog(procName);
+    ErrorLog& errors = errorLogOf(app);
+    errors.raise(currentFailureText());
+    errors.WriteErrorLog(procName);
 }
 
 bool trapped(App& app, const QString& procName, const std::function<void()>& body)

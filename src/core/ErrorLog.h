@@ -10,10 +10,20 @@
 namespace tw {
 
 class App;
+class Clock;
+class Paths;
+struct ProgramState;
 
 class ErrorLog {
 public:
-    explicit ErrorLog(App& app);
+    ErrorLog(const Paths& paths, ProgramState& state, const Clock& clock);
+
+    // Where ErrLog shows a report: the log list gets `logText`, the status panel `statusText`;
+    // `context` is the error context the report was made from (empty for a pending error).
+    // Set by the program once its windows exist; until then a report is only recorded.
+    struct Hooks {
+        std::function<void(const QString& logText, const QString& statusText, const QString& context)> show;
+    } hooks;
 
     // The pending error: the most recent trapped failure not yet cleared.
     void raise(const QString& description);
@@ -34,8 +44,13 @@ public:
     QString traceLogPath() const;
     QString errorLogPath() const;
 
+    // The trace switch: procedures write their entries to the trace log while it is on.
+    bool traceOn() const;
+
 private:
-    App& m_app;
+    const Paths& m_paths;
+    ProgramState& m_state;
+    const Clock& m_clock;
     QString m_pending;
     bool m_hasPending = false;
     std::vector<std::function<void()>> m_closers;
@@ -51,10 +66,13 @@ public:
     ProcTrace& operator=(const ProcTrace&) = delete;
 
 private:
-    App& m_app;
+    ErrorLog& m_errors;
     bool m_on;
     int m_failures;
 };
+
+// The program's error log, for the procedures below that are handed the program instance.
+ErrorLog& errorLogOf(App& app);
 
 // Runs `body`; a std::exception (or any exception) escaping it becomes the pending error and
 // one error-log line with `procName`. Returns false when the body failed.

@@ -125,6 +125,17 @@ MainWindow::MainWindow(App& app) : m_app(app)
 
 void MainWindow::setStatusText(const QString& text) { sbStatusBar->setText(QStringLiteral("Status"), text); }
 
+void MainWindow::showErrorReport(const QString& statusText, const QString& context)
+{
+    setStatusText(statusText);
+    if (context.contains(QLatin1String("FTP Send")))
+        setBackColor(lblTFPS, 0x0000FF);
+    if (context.contains(QLatin1String("FTP2 Send")))
+        setBackColor(lblFTPS2, 0x0000FF);
+    if (context.contains(QLatin1String("FTP Get")))
+        setBackColor(lblFTPG, 0x0000FF);
+}
+
 void MainWindow::setClickPoint(double x, double y)
 {
     ProgramState& st = m_app.state();

@@ -108,6 +108,8 @@ public:
     void setShiftAtMax(bool on);
     // Status panel 2 ("Status").
     void setStatusText(const QString& text);
+    // An error report in status panel 2; a failed file transfer also turns its lamp red.
+    void showErrorReport(const QString& statusText, const QString& context);
     // A click on the plot: the click point stored for the instructions, panels 8 and 9 marked.
     void setClickPoint(double x, double y);
     QString statusText() const;

@@ -24,11 +24,8 @@ struct Fixture : TestApp {
         p.PicData2->resize(600, 400);
     }
     Drawing& d() { return app().drawing(); }
-    void drain()
-    {
-        for (int i = 0; i < 2000 && app().rawdatain().indexOf(u'\r') >= 0; ++i)
-            runPass();
-    }
+    // Long drawings queue many lines.
+    void drain() { TestApp::drain(2000); }
     // Counts the grid's replays of the drawing list, passing each one on to the frame.
     int replaysOfGrid()
     {

@@ -310,14 +310,17 @@ private slots:
             t.at(clock);
             QTRY_COMPARE(t.plot().live.redrawDepth, 0);
         };
+        // The redraw pumps events, so the receive pump may already have taken the empty line
+        // queued in front of the refresh: what counts is the one refresh waiting.
+        auto queuedLines = [&] { return t->rawdatain().text().split(u'\r', Qt::SkipEmptyParts); };
         t.feed(u"!MODE 3\r!REFR\r"_qs);
         QCOMPARE(t.plot().redrawMode, 3.0);
         redrawEnds();
-        QCOMPARE(t->rawdatain().text(), u"\r!REFR\r"_qs);
+        QCOMPARE(queuedLines(), QStringList{u"!REFR"_qs});
         t.feed(QString());  // the queued refresh redraws again, and queues the next one
         QCOMPARE(t.linesWith(u"!REFR"_qs).size(), 2);
         redrawEnds();
-        QCOMPARE(t->rawdatain().text(), u"\r!REFR\r"_qs);
+        QCOMPARE(queuedLines(), QStringList{u"!REFR"_qs});
         t.feed(u"!MODE 0\r"_qs);
         QCOMPARE(t.plot().redrawMode, 0.0);
         redrawEnds();

@@ -167,8 +167,7 @@ private slots:
         t.check(u"mnuErrT"_qs);
         t.preset({"1=!ZZZA\r!ZZZB"});
         t.queue(u"%m1\r"_qs);
-        for (int i = 0; i < 5 && t->rawdatain().indexOf(u'\r') >= 0; ++i)
-            t.runPass();
+        t.drain(5);
         QCOMPARE(t.logLines(), (QStringList{u"ZZZA -- Invalid Command Code"_qs, u"ZZZB -- Invalid Command Code"_qs}));
     }
 

@@ -55,8 +55,7 @@ struct Fixture : tw::test::PlotPages {
         app().plot().time.plotStartTimer = 36000;
         setClockSeconds(36000 + t);
         queue(line);
-        for (int i = 0; i < 10 && app().rawdatain().indexOf(u'\r') >= 0; ++i)
-            runPass();
+        drain(10);
     }
     void advanceClock(double seconds)
     {

@@ -315,8 +315,7 @@ private slots:
         auto line = [&](double clock, const QString& text) {
             t.setClockSeconds(clock);
             t.queue(text);
-            for (int i = 0; i < 10 && t->rawdatain().indexOf(u'\r') >= 0; ++i)
-                t.runPass();
+            t.drain(10);
         };
         line(36000 + 50, u"100\r"_qs);
         line(36000 + 60, u"%1\r"_qs);

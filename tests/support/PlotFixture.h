@@ -50,8 +50,7 @@ struct PlotFixture : TestApp {
     void feed(const QString& text)
     {
         queue(text);
-        for (int i = 0; i < 100 && app().rawdatain().indexOf(u'\r') >= 0; ++i)
-            runPass();
+        drain();
     }
     // Colour of page 0 at a plot position, -1 outside the canvas.
     qint64 colourAt(double x, double y) const { return m_app()->plot().PicData->point(x, y); }

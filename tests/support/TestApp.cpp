@@ -52,10 +52,10 @@ void TestApp::queue(const QString& text) { m_app->rawdatain().append(text); }
 
 void TestApp::runPass() { m_app->interpreter().ProcessData(); }
 
-void TestApp::drain()
+void TestApp::drain(int maxPasses)
 {
     // A pass can leave the last complete line to the next pass: run a bounded number of them.
-    for (int i = 0; i < 100 && m_app->rawdatain().indexOf(u'\r') >= 0; ++i)
+    for (int i = 0; i < maxPasses && m_app->rawdatain().indexOf(u'\r') >= 0; ++i)
         runPass();
 }
 

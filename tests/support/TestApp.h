@@ -72,8 +72,9 @@ public:
     // Interpreter helpers: device text at the end of the receive buffer, one pass, the log list.
     void queue(const QString& text);
     void runPass();
-    // Runs passes until no complete line is left in the receive buffer.
-    void drain();
+    // Runs passes until no complete line is left in the receive buffer, at most `maxPasses`
+    // of them (a line can queue further lines without end).
+    void drain(int maxPasses = 100);
     // The keywords that ran, in order, of the lines with unknown keywords (each reports itself):
     // tests of queueing use them as markers.
     QStringList unknownKeywordsRun() const;

@@ -1,0 +1,84 @@
+// The folders of src/ are layers: a folder includes only from the layers below it, and engines
+// reach windows only through widget-free interfaces and hooks. A stray include is how a layer
+// starts to lean on the one above, so each rule is checked on the sources themselves.
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+// Every `#include "…"` of the files under src/<folder>, as "file:line: header".
+QStringList includesOf(const QString& folder)
+{
+    QStringList out;
+    static const QRegularExpression inc(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""));
+    const QString root = QStringLiteral(TW_SOURCE_DIR "/") + folder;
+    QDirIterator it(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        int n = 0;
+        while (!f.atEnd()) {
+            const QString line = QString::fromUtf8(f.readLine());
+            ++n;
+            const auto m = inc.match(line);
+            if (m.hasMatch())
+                out << path.mid(int(qstrlen(TW_SOURCE_DIR)) + 1) + u':' + QString::number(n) + QStringLiteral(": ") +
+                           m.captured(1);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+class TstLayering : public QObject {
+    Q_OBJECT
+private slots:
+    void sourcesAreThere()
+    {
+        // Guards the rules below against passing on an empty tree.
+        QVERIFY(!includesOf(QStringLiteral("plot")).isEmpty());
+        QVERIFY(!includesOf(QStringLiteral("interpreter")).isEmpty());
+    }
+
+    // folder, a regular expression of headers it must not include, files of the folder that may
+    void forbidden_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("allowed");
+        QTest::newRow("plot: no interpreter, windows, objects")
+            << "plot" << "^(interpreter|ui|objects|objeditor|maceditor)/" << "";
+        QTest::newRow("drawing: no interpreter, windows, objects")
+            << "drawing" << "^(interpreter|ui|objects|objeditor|maceditor)/" << "";
+        QTest::newRow("link: no plot, drawing, interpreter, macro, files")
+            << "link" << "^(plot|drawing|interpreter|macro|files|objects|objeditor|maceditor)/" << "";
+        QTest::newRow("platform: nothing above core")
+            << "platform" << "^(link|plot|drawing|macro|files|interpreter|objects|ui|app)/" << "";
+    }
+    void forbidden()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, pattern);
+        QFETCH(QString, allowed);
+        const QRegularExpression bad(pattern);
+        const QRegularExpression ok(allowed.isEmpty() ? QStringLiteral("(?!)") : allowed);
+        QStringList found;
+        for (const QString& entry : includesOf(folder)) {
+            const QString file = entry.section(u':', 0, 0);
+            const QString header = entry.section(QStringLiteral(": "), 1);
+            if (bad.match(header).hasMatch() && !ok.match(file).hasMatch())
+                found << entry;
+        }
+        if (!found.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("includes across the layers:\n  ") + found.join(QStringLiteral("\n  "))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstLayering)
+#include "tst_layering.moc"
