@@ -42,7 +42,7 @@ void displayLetters(App& app, const QString& args, bool switches, const ColourSt
         char letter;
         const char* item;  // the display switch, none for "B"
         ColorRef* colour;  // none for "R"
-        Swatch swatch;
+        Swatch swatch;     // shows the colour (unused without one)
     };
     const Letter letters[] = {
         {'G', "mnuGrid", &c.GridColor, Swatch::Grid},
