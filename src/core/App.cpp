@@ -78,7 +78,8 @@ App::App(const AppConfig& cfg)
     m_dialogs = std::make_unique<Dialogs>();
     if (!m_secrets)
         m_secrets = std::make_shared<KeychainSecretStore>();
-    m_link = std::make_unique<Link>(*this, *m_secrets);
+    m_link = std::make_unique<Link>(*this, *m_secrets,
+                                    std::make_unique<LinkOptions>(m_options->txtBuffer, m_options->chkDTR));
     m_sound = std::make_unique<Sound>();
     m_programs = std::make_unique<Programs>();
     m_objects = std::make_unique<ObjectTable>();
@@ -207,6 +208,7 @@ LogList& App::logList() { return *m_log; }
 ReceiveBuffer& App::rawdatain() { return m_link->rawdatain(); }
 DeviceComm& App::deviceComm() { return m_link->deviceComm(); }
 LinkOptions& App::linkOptions() { return m_link->linkOptions(); }
+Options& App::optionValues() { return *m_options; }
 FieldSplitter& App::fields() { return m_link->fields(); }
 ReceivePump& App::pump() { return m_link->pump(); }
 

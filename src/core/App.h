@@ -21,6 +21,7 @@ class LogWindow;
 class LogList;
 class MacroEngine;
 class OptionsDialog;
+class Options;
 class SplashWindows;
 class Dialogs;
 class DeviceComm;
@@ -102,7 +103,10 @@ public:
     // The log window, for windows; engines write to and read the log list through logList().
     LogWindow& logWindow() { return *m_log; }
     LogList& logList();
+    // The options dialog: windows and app-level code reach its widgets.
     OptionsDialog& options() { return *m_options; }
+    // The options dialog's settings as the engines read and set them, without its widgets.
+    Options& optionValues();
     SplashWindows& splash() { return *m_splash; }
     int splashPauseMs() const { return m_splashPauseMs; }
     const QString& commandLine() const { return m_commandLine; }

@@ -48,4 +48,8 @@ private:
     mutable qint64 m_offsetMs = 0;
 };
 
+// Waits `ms` milliseconds without handling window events; measured on the program's clock by
+// date and time, so that midnight within the wait neither prolongs nor shortens it.
+void pauseWithoutEvents(const Clock& clock, int ms);
+
 }  // namespace tw

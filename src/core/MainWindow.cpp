@@ -251,6 +251,10 @@ void MainWindow::setUserStatusColors(ColorRef back, ColorRef text)
     txtUserStatus->setPalette(p);
 }
 
+QString MainWindow::userStatus() const { return txtUserStatus->text(); }
+
+void MainWindow::setUserStatus(const QString& text) { txtUserStatus->setText(text); }
+
 void MainWindow::Form_Load()
 {
     m_loaded = true;

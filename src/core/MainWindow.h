@@ -100,6 +100,9 @@ public:
     QAction* toolButton(const QString& key) const;
     // The user status box `txtUserStatus` takes these background and text colours.
     void setUserStatusColors(ColorRef back, ColorRef text);
+    // The text of the user status box ("!USRS", "!STAT", the macro value "STATUS").
+    QString userStatus() const;
+    void setUserStatus(const QString& text);
     void setToolValue(const QString& key, int value);
     // "Shift at max": the menu mark and the toolbar button together.
     void setShiftAtMax(bool on);

@@ -11,7 +11,6 @@
 #include "drawing/DrawKeywords.h"
 #include "drawing/Drawing.h"
 #include "link/FieldSplit.h"
-#include "link/OptionsDialog.h"
 #include "plot/Plot.h"
 
 #include <algorithm>

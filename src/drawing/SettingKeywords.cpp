@@ -11,14 +11,11 @@
 #include "drawing/DrawKeywords.h"
 #include "drawing/Drawing.h"
 #include "link/DeviceComm.h"
-#include "link/OptionsDialog.h"
+#include "link/Options.h"
 #include "macro/MacroEngine.h"
 #include "platform/Sound.h"
 #include "plot/Plot.h"
 
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
 
 namespace tw {
 
@@ -32,29 +29,28 @@ namespace {
     throw RunError(RunError::InvalidPropertyValue);
 }
 
-void setBox(QLineEdit* box, double v) { box->setText(numText(v)); }
-
 }  // namespace
 
 void displayLetters(App& app, const QString& args, bool switches, const ColourStep& colourStep)
 {
     Plot& p = app.plot();
     MainWindow& w = app.mainWindow();
-    OptionsDialog& opt = app.options();
+    Options& opt = app.optionValues();
     PlotColors& c = p.colors;
+    using Swatch = Options::Swatch;
     struct Letter {
         char letter;
         const char* item;  // the display switch, none for "B"
         ColorRef* colour;  // none for "R"
-        QWidget* swatch;
+        Swatch swatch;     // shows the colour (unused without one)
     };
     const Letter letters[] = {
-        {'G', "mnuGrid", &c.GridColor, opt.picColorGrid},
-        {'A', "mnuAnalog", &c.AnalogColor, opt.PicColorAnalog},
-        {'S', "mnuValues", &c.TextColor, opt.picColorText},
-        {'B', nullptr, &c.PlotBackColor, opt.PicColorBack},
-        {'D', "mnuDigital", &c.DigitalColor, opt.PicColorDigital},
-        {'R', "mnuDrawing", nullptr, nullptr},
+        {'G', "mnuGrid", &c.GridColor, Swatch::Grid},
+        {'A', "mnuAnalog", &c.AnalogColor, Swatch::Analog},
+        {'S', "mnuValues", &c.TextColor, Swatch::Text},
+        {'B', nullptr, &c.PlotBackColor, Swatch::Back},
+        {'D', "mnuDigital", &c.DigitalColor, Swatch::Digital},
+        {'R', "mnuDrawing", nullptr, Swatch::Back},
     };
     const QString upper = args.toUpper();
     for (const Letter& l : letters) {
@@ -65,7 +61,7 @@ void displayLetters(App& app, const QString& args, bool switches, const ColourSt
                 if (!(n >= 0 && n <= 15))
                     throw RunError(RunError::InvalidCall);
                 *l.colour = qbColor(int(n));
-                MainWindow::setBackColor(l.swatch, *l.colour);
+                opt.setColour(l.swatch, *l.colour);
             };
             if (!colourStep)
                 change();
@@ -80,13 +76,13 @@ void displayLetters(App& app, const QString& args, bool switches, const ColourSt
 void setGridLines(App& app, const QString& args)
 {
     AxisSettings& axis = app.plot().axis;
-    OptionsDialog& opt = app.options();
+    Options& opt = app.optionValues();
     axis.TimeGridLines = val(args);
-    setBox(opt.txtTLines, axis.TimeGridLines);
+    opt.setNumber(Options::Text::TimeGridLines, axis.TimeGridLines);
     const qsizetype comma = args.indexOf(u',');
     if (comma >= 0) {
         axis.AnalogGridLines = val(QStringView(args).mid(comma + 1));
-        setBox(opt.txtALines, axis.AnalogGridLines);
+        opt.setNumber(Options::Text::AnalogGridLines, axis.AnalogGridLines);
     }
 }
 
@@ -118,7 +114,7 @@ void registerSettingKeywords(Drawing& d)
     Plot& p = app.plot();
     MainWindow& w = app.mainWindow();
     ProgramState& st = app.state();
-    OptionsDialog& opt = app.options();
+    Options& opt = app.optionValues();
 
     // Clears the surface and draws the grid, background and drawing list again. Reached from
     // a grid's own replay of the list it only returns its text: it would restart that grid
@@ -186,27 +182,27 @@ void registerSettingKeywords(Drawing& d)
     d.addKeyword(QStringLiteral("TMAX"), [&d, &p, &w, &opt](DrawCall& c) {
         p.scale.TimeMax = val(d.TConvert(c.args));
         w.showSpan(w.cboTSpans, QStringLiteral("0,") + c.args);
-        setBox(opt.txtTimeMax, p.scale.TimeMax);
+        opt.setNumber(Options::Text::TimeMax, p.scale.TimeMax);
     });
     d.addKeyword(QStringLiteral("AMAX"), [&p, &opt](DrawCall& c) {
         p.scale.AnalogMax = val(c.args);
-        setBox(opt.txtmax, p.scale.AnalogMax);
+        opt.setNumber(Options::Text::AnalogMax, p.scale.AnalogMax);
     });
     d.addKeyword(QStringLiteral("AMIN"), [&p, &opt](DrawCall& c) {
         p.scale.AnalogMin = val(c.args);
-        setBox(opt.txtmin, p.scale.AnalogMin);
+        opt.setNumber(Options::Text::AnalogMin, p.scale.AnalogMin);
     });
     d.addKeyword(QStringLiteral("PMOD"), [&app](DrawCall& c) { setAreaMode(app, val(c.args)); });
     d.addKeyword(QStringLiteral("AMUL"), [&p, &opt](DrawCall& c) {
         p.axis.AnalogMultiplier = val(c.args);
-        setBox(opt.txtMult, p.axis.AnalogMultiplier);
+        opt.setNumber(Options::Text::AnalogMultiplier, p.axis.AnalogMultiplier);
     });
     d.addKeyword(QStringLiteral("SQRD"), [&w](DrawCall& c) {
         w.setChecked(QStringLiteral("mnuSquareDig"), switchOn(c.args));
     });
     d.addKeyword(QStringLiteral("RGAP"), [&app](DrawCall& c) { setRightGap(app, switchOn(c.args)); });
     for (const char* k : {"USRS", "STAT"})
-        d.addKeyword(QLatin1String(k), [&w](DrawCall& c) { w.txtUserStatus->setText(c.args); });
+        d.addKeyword(QLatin1String(k), [&w](DrawCall& c) { w.setUserStatus(c.args); });
     d.addKeyword(QStringLiteral("SHFT"), [&app](DrawCall& c) { app.mainWindow().setShiftAtMax(switchOn(c.args)); });
     d.addKeyword(QStringLiteral("XLBL"), [&p](DrawCall& c) { p.axis.XAxisLabel = c.args; });
     // A divisor of 0 would fail every later grid.
@@ -231,10 +227,11 @@ void registerSettingKeywords(Drawing& d)
         if (width < 1)
             refuse(d, c, "Invalid Line Width");
         p.colors.AnalogLineWidth = width;
-        const int at = opt.cboAWidth->findText(c.args.trimmed(), Qt::MatchFixedString);
-        const int item = at >= 0 ? at : opt.cboAWidth->findText(u' ' + c.args.trimmed(), Qt::MatchFixedString);
+        using Width = Options::Width;
+        const int at = opt.findWidth(Width::Analog, c.args.trimmed());
+        const int item = at >= 0 ? at : opt.findWidth(Width::Analog, u' ' + c.args.trimmed());
         if (item >= 0)
-            opt.cboAWidth->setCurrentIndex(item);
+            opt.setWidthPosition(Width::Analog, item);
     });
     // A negative width would fail every later drawing line.
     d.addKeyword(QStringLiteral("DWTH"), [&d](DrawCall& c) {

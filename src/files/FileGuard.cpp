@@ -3,12 +3,11 @@
 #include "core/App.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
-#include "link/OptionsDialog.h"
+#include "link/Options.h"
 #include "ui/Dialogs.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLineEdit>
 
 namespace tw {
 
@@ -105,9 +104,9 @@ bool CheckKill(App& app, const QString& killstr)
     const QString target = canonicalPath(paths.toNative(name, name.contains(u':') || rooted ? QString() : docs));
 
     // The two logs under their relative names are the program's own files.
-    OptionsDialog& opt = app.options();
-    for (const QLineEdit* box : {opt.txtDatFileName, opt.txtMsgFileName}) {
-        const QString logName = box->text();
+    const Options& opt = app.optionValues();
+    for (const Options::Text box : {Options::Text::DataFileName, Options::Text::MessageFileName}) {
+        const QString logName = opt.text(box);
         if (logName.contains(u':') || logName.startsWith(u'/') || docs.isEmpty())
             continue;
         if (canonicalPath(paths.toNative(logName, docs)) == target)

@@ -8,13 +8,11 @@
 #include "drawing/Drawing.h"
 #include "files/PlotFileInput.h"
 #include "files/PlotFiles.h"
-#include "link/OptionsDialog.h"
+#include "link/Options.h"
 #include "plot/Plot.h"
 #include "ui/StatusPanels.h"
 
-#include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <array>
 #include <optional>
 #include <vector>
@@ -171,7 +169,7 @@ void PlotFiles::openLegacy(const QString& version, const QString& text)
     const LegacyPlot p = parse(version, text);
     MainWindow& mw = m_app.mainWindow();
     ProgramState& st = m_app.state();
-    OptionsDialog& opt = m_app.options();
+    Options& opt = m_app.optionValues();
     Plot& plot = m_app.plot();
     mw.newplot();
 
@@ -194,17 +192,19 @@ void PlotFiles::openLegacy(const QString& version, const QString& text)
         c.GridLineWidth = p.widths[2];
         plot.axis.AnalogGridLines = p.gridLines[0];
         plot.axis.TimeGridLines = p.gridLines[1];
-        MainWindow::setBackColor(opt.PicColorBack, c.PlotBackColor);
-        MainWindow::setBackColor(opt.picColorText, c.TextColor);
-        MainWindow::setBackColor(opt.picColorGrid, c.GridColor);
-        MainWindow::setBackColor(opt.picColormGrid, c.MinorGridColor);
-        MainWindow::setBackColor(opt.PicColorAnalog, c.AnalogColor);
-        MainWindow::setBackColor(opt.PicColorDigital, c.DigitalColor);
-        opt.cboAWidth->setCurrentIndex(int(c.AnalogLineWidth) - 1);
-        opt.cboDWidth->setCurrentIndex(int(c.DigitalLineWidth) - 1);
-        opt.cboGridWidth->setCurrentIndex(int(c.GridLineWidth) - 1);
-        opt.txtALines->setText(numText(plot.axis.AnalogGridLines));
-        opt.txtTLines->setText(numText(plot.axis.TimeGridLines));
+        using Swatch = Options::Swatch;
+        opt.setColour(Swatch::Back, c.PlotBackColor);
+        opt.setColour(Swatch::Text, c.TextColor);
+        opt.setColour(Swatch::Grid, c.GridColor);
+        opt.setColour(Swatch::MinorGrid, c.MinorGridColor);
+        opt.setColour(Swatch::Analog, c.AnalogColor);
+        opt.setColour(Swatch::Digital, c.DigitalColor);
+        using Width = Options::Width;
+        opt.setWidthPosition(Width::Analog, int(c.AnalogLineWidth) - 1);
+        opt.setWidthPosition(Width::Digital, int(c.DigitalLineWidth) - 1);
+        opt.setWidthPosition(Width::Grid, int(c.GridLineWidth) - 1);
+        opt.setNumber(Options::Text::AnalogGridLines, plot.axis.AnalogGridLines);
+        opt.setNumber(Options::Text::TimeGridLines, plot.axis.TimeGridLines);
     }
     if (p.hasArea) {
         plot.PlotAreaMode = p.areaMode;
@@ -216,9 +216,9 @@ void PlotFiles::openLegacy(const QString& version, const QString& text)
         mw.setChecked(QStringLiteral("mnuValues"), p.display[3]);
         mw.setChecked(QStringLiteral("mnuGrid"), p.display[4]);
         if (p.switches[0])
-            OptionsDialog::setValue(opt.chkRealTime, 1);
+            opt.setCheck(Options::Check::RealTime, 1);
         if (p.switches[1])
-            OptionsDialog::setValue(opt.chkLogY, 1);
+            opt.setCheck(Options::Check::LogY, 1);
         if (p.areaMode == 1) {
             mw.setChecked(QStringLiteral("mnuArea1"), false);
             mw.setChecked(QStringLiteral("mnuArea2"), true);
@@ -227,7 +227,7 @@ void PlotFiles::openLegacy(const QString& version, const QString& text)
     // Files of the earliest layouts stored the highest index, not the count.
     const bool countsIndex = !p.hasArea;
     plot.axis.MaxDataPoints = countsIndex ? p.maxPoints + 1 : p.maxPoints;
-    opt.txtMaxDataPoints->setText(numText(plot.axis.MaxDataPoints));
+    opt.setNumber(Options::Text::MaxDataPoints, plot.axis.MaxDataPoints);
     plot.axis.TimeDivisor = p.timeDivisor;
     plot.axis.XAxisLabel = p.xLabel;
     mw.ResetPlot();

@@ -8,12 +8,11 @@
 #include "files/Logs.h"
 #include "interpreter/Interpreter.h"
 #include "link/FieldSplit.h"
-#include "link/OptionsDialog.h"
+#include "link/Options.h"
 #include "plot/Plot.h"
 #include "ui/Dialogs.h"
 
 #include <QFile>
-#include <QLineEdit>
 
 namespace tw {
 
@@ -123,7 +122,7 @@ void replay(App& app, const QString& fileName, bool timed)
 void chooseAndReplay(App& app, void (*replayFn)(App&, const QString&))
 {
     app.logs().CloseDatFile();
-    const QString start = app.state().DocPath + app.options().txtDatFileName->text();
+    const QString start = app.state().DocPath + app.optionValues().text(Options::Text::DataFileName);
     const QString chosen = app.dialogs().openFileName(
         start, {QStringLiteral("Logs (*.txt)"), QStringLiteral("All Files (*.*)")}, QStringLiteral("txt"));
     if (chosen.isEmpty())

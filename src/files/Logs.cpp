@@ -8,11 +8,10 @@
 #include "files/FileGuard.h"
 #include "files/LogReplay.h"
 #include "interpreter/Interpreter.h"
-#include "link/OptionsDialog.h"
+#include "link/Options.h"
 #include "ui/Dialogs.h"
 
 #include <QFile>
-#include <QLineEdit>
 #include <QSaveFile>
 
 namespace tw {
@@ -20,8 +19,6 @@ namespace tw {
 namespace {
 
 constexpr char kCRLF[] = "\r\n";
-
-QString boxText(const QLineEdit* box) { return box->text(); }
 
 // The file's whole text, or the failure the caller's error path reports.
 QByteArray readWhole(const QString& path)
@@ -71,8 +68,8 @@ QString Logs::resolve(const QString& name) const
     return m_app.paths().toNative(m_app.state().DocPath + name);
 }
 
-QString Logs::dataLogPath() const { return resolve(boxText(m_app.options().txtDatFileName)); }
-QString Logs::messageLogPath() const { return resolve(boxText(m_app.options().txtMsgFileName)); }
+QString Logs::dataLogPath() const { return resolve(m_app.optionValues().text(Options::Text::DataFileName)); }
+QString Logs::messageLogPath() const { return resolve(m_app.optionValues().text(Options::Text::MessageFileName)); }
 
 void Logs::guardAnswered(const QString& name, bool allowed)
 {
@@ -83,7 +80,7 @@ void Logs::guardAnswered(const QString& name, bool allowed)
 
 void Logs::OpenDatFile()
 {
-    const QString name = boxText(m_app.options().txtDatFileName);
+    const QString name = m_app.optionValues().text(Options::Text::DataFileName);
     if (!m_guardAsked || name != m_guardName)
         guardAnswered(name, CheckKill(m_app, name));
     if (!m_guardAllowed) {
@@ -151,8 +148,8 @@ void Logs::deleteLog(const QString& boxText, const char* procName)
     });
 }
 
-void Logs::DelDatFile() { deleteLog(boxText(m_app.options().txtDatFileName), "frmmain.DelDatFile"); }
-void Logs::DelMsgFile() { deleteLog(boxText(m_app.options().txtMsgFileName), "frmmain.DelMsgFile"); }
+void Logs::DelDatFile() { deleteLog(m_app.optionValues().text(Options::Text::DataFileName), "frmmain.DelDatFile"); }
+void Logs::DelMsgFile() { deleteLog(m_app.optionValues().text(Options::Text::MessageFileName), "frmmain.DelMsgFile"); }
 
 void Logs::trim(const QString& name, double kb)
 {
@@ -184,10 +181,10 @@ void Logs::trim(const QString& name, double kb)
 void Logs::LimData(double kb)
 {
     CloseDatFile();
-    trim(boxText(m_app.options().txtDatFileName), kb);
+    trim(m_app.optionValues().text(Options::Text::DataFileName), kb);
 }
 
-void Logs::LimMsg(double kb) { trim(boxText(m_app.options().txtMsgFileName), kb); }
+void Logs::LimMsg(double kb) { trim(m_app.optionValues().text(Options::Text::MessageFileName), kb); }
 
 void Logs::mnuDelDat_Click()
 {

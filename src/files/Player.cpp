@@ -7,13 +7,12 @@
 #include "core/TextNum.h"
 #include "files/PlayerWindow.h"
 #include "link/DeviceComm.h"
-#include "link/OptionsDialog.h"
+#include "link/Options.h"
 #include "plot/Plot.h"
 #include "plot/Redraw.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QLineEdit>
 
 namespace tw {
 
@@ -80,7 +79,7 @@ void Player::PlayData(int Datapos, int noPlot)
         c.prevDigitalTime.reset();
         c.analogStarted = false;
         step([&] {
-            OptionsDialog& opt = m_app.options();
+            Options& opt = m_app.optionValues();
             m_app.mainWindow().setUserStatusColors(opt.pageBackColor(), opt.pageTextColor());
         });
         p.live.handoverPending = true;
@@ -109,7 +108,7 @@ void Player::PlayData(int Datapos, int noPlot)
             // The read-outs are written only while the window is loaded: a window closed
             // during the replay is not brought back by it.
             if (PlayerWindow* w = loaded())
-                w->txtData->setText(txt);
+                w->showPointData(txt);
             const double x = data.holds(i) ? data.ptTime[size_t(i)] : 0;
             if (const std::optional<double> v = toNumber(txt)) {
                 m_points.analogPoint(c, i, *v, x);
@@ -132,7 +131,7 @@ void Player::PlayData(int Datapos, int noPlot)
                                      numText(data.ptTime[size_t(i)]) + QStringLiteral(")-") + signedText(i + 1) +
                                      QStringLiteral(" of ") + numText(data.DatPointer);
                 if (PlayerWindow* w = loaded())
-                    w->txtPoint->setText(text);
+                    w->showPointStamp(text);
             });
         }
     }

@@ -221,6 +221,12 @@ void PlayerWindow::setUpPositionSlider()
     hscdatapos->setTickInterval(int(roundHalfEven(n * 0.1)));
 }
 
+void PlayerWindow::showPointData(const QString& text) { txtData->setText(text); }
+
+void PlayerWindow::showPointStamp(const QString& text) { txtPoint->setText(text); }
+
+void PlayerWindow::setLoop(bool on) { chkLoop->setChecked(on); }
+
 void PlayerWindow::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);

@@ -68,6 +68,11 @@ public:
     void showPlotView();
     // The slider fitted to the stored points (DatPointer at least 1).
     void setUpPositionSlider();
+    // The read-outs of the replayed point: its stored text and its stamp line.
+    void showPointData(const QString& text);
+    void showPointStamp(const QString& text);
+    // Ticks "Loop".
+    void setLoop(bool on);
 
     // The browsed folder (a path of this system); setting it fails when it cannot be listed.
     QString dirPath() const { return m_dirPath; }

@@ -8,16 +8,14 @@
 #include "drawing/Drawing.h"
 #include "files/PlotFileInput.h"
 #include "interpreter/Interpreter.h"
-#include "link/OptionsDialog.h"
+#include "link/Options.h"
 #include "plot/Plot.h"
 #include "ui/Dialogs.h"
 
-#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QSaveFile>
 #include <QSet>
@@ -155,7 +153,7 @@ void PlotFiles::SavePlot(const QString& target)
 QString PlotFiles::savpFileName(const QString& param)
 {
     const QDateTime now = m_app.clock().now();
-    const QString stamp = OptionsDialog::value(m_app.options().chkAppendDT) == 0
+    const QString stamp = m_app.optionValues().check(Options::Check::AppendDateTime) == 0
                               ? QString()
                               : formatDateTime(now, u"mm-dd-yy") + QStringLiteral("_at_")
                                     + formatDateTime(now, u"hh-mm-ss");
@@ -293,14 +291,14 @@ void PlotFiles::openCurrent(const QString& text)
 
     // From here a failing step is logged and the next one goes on.
     auto step = [this](const std::function<void()>& body) { trapped(m_app, kOpenProc, body); };
-    step([&] { m_app.options().txtBuffer->setText(QString::number(buf.length() + 500)); });
+    step([&] { m_app.optionValues().setText(Options::Text::QueueSize, QString::number(buf.length() + 500)); });
     QString startText, countText;
     step([&] { startText = in.item(); });
     step([&] { countText = in.item(); });
     const double count = val(countText);
     step([&] {
         plot.axis.MaxDataPoints = count + 100;
-        m_app.options().txtMaxDataPoints->setText(numText(plot.axis.MaxDataPoints));
+        m_app.optionValues().setNumber(Options::Text::MaxDataPoints, plot.axis.MaxDataPoints);
     });
     step([&] { data.reset(plot.axis.MaxDataPoints); });
     step([&] {

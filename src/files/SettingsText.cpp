@@ -9,15 +9,9 @@
 #include "link/BinaryRecords.h"
 #include "link/FieldSplit.h"
 #include "link/Link.h"
-#include "link/OptionsDialog.h"
+#include "link/Options.h"
 #include "plot/Plot.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
 
 namespace tw {
 
@@ -81,13 +75,15 @@ QString PlotFiles::BuildData()
 {
     ProgramState& st = m_app.state();
     MainWindow& mw = m_app.mainWindow();
-    OptionsDialog& opt = m_app.options();
+    Options& opt = m_app.optionValues();
+    using Text = Options::Text;
+    using Check = Options::Check;
     Plot& plot = m_app.plot();
     const bool saving = st.Saving;
     auto checked = [&](const char* item) { return mw.isChecked(QLatin1String(item)); };
     auto boxOn = [&](const char* box) { return macroBox(QLatin1String(box)) == QLatin1String("1"); };
     auto boxHasText = [&](const char* box) { return !trim(macroBox(QLatin1String(box))).isEmpty(); };
-    auto boxValue = [](QCheckBox* b) { return double(OptionsDialog::value(b)); };
+    auto boxValue = [&](Check b) { return double(opt.check(b)); };
 
     if (saving)
         setMacroBox(QStringLiteral("chkComments"), QStringLiteral("0"));
@@ -96,19 +92,19 @@ QString PlotFiles::BuildData()
 
     if (!saving) {
         if (boxOn("chkPort")) {
-            if (opt.optSer->isChecked())
+            if (opt.serialChosen())
                 w.row("' Port configuration",
-                      QStringLiteral("!PORT ") + opt.cboCom->currentText() + u',' + opt.cboBaud->currentText() + u','
-                          + opt.cboBits->currentText() + u',' + opt.cboParity->currentText() + u','
-                          + opt.cboStopBits->currentText() + u',' + opt.txtBuffer->text() + u','
-                          + signedForm(boxValue(opt.chkDTR)) + u',' + signedForm(boxValue(opt.chkRts)) + u','
-                          + signedForm(boxValue(opt.chkRTS_ON)));
+                      QStringLiteral("!PORT ") + opt.text(Text::SerialPort) + u',' + opt.text(Text::Baud) + u','
+                          + opt.text(Text::Bits) + u',' + opt.text(Text::Parity) + u','
+                          + opt.text(Text::StopBits) + u',' + opt.text(Text::QueueSize) + u','
+                          + signedForm(boxValue(Check::Dtr)) + u',' + signedForm(boxValue(Check::RtsHandshake)) + u','
+                          + signedForm(boxValue(Check::RtsAlwaysOn)));
             else
                 // The password stays in the secret store; a text that is stored or shared never
                 // carries it.
                 w.row("' Port configuration",
-                      QStringLiteral("!PORT TCP,") + opt.txtIP->text() + u',' + opt.txtPort->text() + u',');
-            if (OptionsDialog::value(opt.chkMicroEcho) == 1)
+                      QStringLiteral("!PORT TCP,") + opt.text(Text::TcpHost) + u',' + opt.text(Text::TcpPort) + u',');
+            if (opt.check(Check::MicroEcho) == 1)
                 w.row("' Micro echos data", QStringLiteral("!ECHO ON"));
             else
                 w.row("' Micro does not echo data", QStringLiteral("!ECHO OFF"));
@@ -160,21 +156,21 @@ QString PlotFiles::BuildData()
         if (!checked("mnuTimeStamp"))
             w.row("' Disable time stamping", QStringLiteral("!TSMP OFF"));
         const struct {
-            QLineEdit* box;
+            Text box;
             const char* start;
             const char* comment;
             const char* keyword;
         } names[] = {
-            {opt.txtMsgFileName, "SMsg.txt", "' Message file name", "!NAMM "},
-            {opt.txtDatFileName, "SDat.txt", "' Data File name", "!NAMD "},
-            {opt.txtAuotSaveTitle, "ASave", "' Autosave plot name", "!NAMA "},
-            {opt.txtAutoSnap, "ASave", "' Autosave snapshot name", "!NAMS "},
-            {opt.txtJPEGQ, "80", "' JPEG Quality", "!JPGQ "},
+            {Text::MessageFileName, "SMsg.txt", "' Message file name", "!NAMM "},
+            {Text::DataFileName, "SDat.txt", "' Data File name", "!NAMD "},
+            {Text::AutoSaveTitle, "ASave", "' Autosave plot name", "!NAMA "},
+            {Text::AutoSnapName, "ASave", "' Autosave snapshot name", "!NAMS "},
+            {Text::JpegQuality, "80", "' JPEG Quality", "!JPGQ "},
         };
         for (const auto& n : names)
-            if (n.box->text() != QLatin1String(n.start))
-                w.row(n.comment, QLatin1String(n.keyword) + n.box->text());
-        if (OptionsDialog::value(opt.chkAppendDT) == 0)
+            if (opt.text(n.box) != QLatin1String(n.start))
+                w.row(n.comment, QLatin1String(n.keyword) + opt.text(n.box));
+        if (opt.check(Check::AppendDateTime) == 0)
             w.row("' Append date/time off", QStringLiteral("!APDT OFF"));
         const struct {
             const char* item;
@@ -196,8 +192,8 @@ QString PlotFiles::BuildData()
             w.row("' Set number of bytes", QStringLiteral("!NUMB ") + signedForm(m_app.link().records().lenBinary));
         if (checked("mnuUseBinary") && checked("mnuUseChecksum"))
             w.row("' Use binary checksum", QStringLiteral("!CSUM ON"));
-        if (opt.txtBuffer->text() != QLatin1String("3000"))
-            w.row("' Set Queue size", QStringLiteral("!QSIZ ") + trim(opt.txtBuffer->text()));
+        if (opt.text(Text::QueueSize) != QLatin1String("3000"))
+            w.row("' Set Queue size", QStringLiteral("!QSIZ ") + trim(opt.text(Text::QueueSize)));
     }
 
     const PlotScale& sc = plot.scale;
@@ -257,17 +253,17 @@ QString PlotFiles::BuildData()
 
     // The display line: a part whose swatch colour is off the palette is left out whole.
     QString disp = QStringLiteral("!DISP ");
-    auto part = [&](bool on, const char* letters, QLabel* swatch) {
+    auto part = [&](bool on, const char* letters, Options::Swatch swatch) {
         if (!on)
             return;
-        if (const auto idx = QBColorIndex(MainWindow::backColor(swatch)))
+        if (const auto idx = QBColorIndex(opt.colour(swatch)))
             disp += QLatin1String(letters) + QString::number(*idx);
     };
-    part(checked("mnuDigital"), "D", opt.PicColorDigital);
-    part(checked("mnuGrid"), " G", opt.picColorGrid);
-    part(checked("mnuAnalog"), " A", opt.PicColorAnalog);
-    part(checked("mnuValues"), " S", opt.picColorText);
-    part(true, " B", opt.PicColorBack);
+    part(checked("mnuDigital"), "D", Options::Swatch::Digital);
+    part(checked("mnuGrid"), " G", Options::Swatch::Grid);
+    part(checked("mnuAnalog"), " A", Options::Swatch::Analog);
+    part(checked("mnuValues"), " S", Options::Swatch::Text);
+    part(true, " B", Options::Swatch::Back);
     if (checked("mnuDrawing"))
         disp += QStringLiteral(" R");
     w.row("' Set display information", disp);

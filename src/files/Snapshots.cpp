@@ -5,15 +5,13 @@
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "files/JpegWriter.h"
-#include "link/OptionsDialog.h"
+#include "link/Options.h"
 #include "plot/Plot.h"
 #include "core/LogList.h"
 
-#include <QCheckBox>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QMimeData>
 #include <QPixmap>
 #include <QScreen>
@@ -84,13 +82,13 @@ void Snapshots::snapshot(QString& snapname)
     snapname = trim(snapname);
     m_app.state().ErrContext = kErrContext;
     MainWindow& mw = m_app.mainWindow();
-    OptionsDialog& opt = m_app.options();
+    Options& opt = m_app.optionValues();
     const ProgramState& st = m_app.state();
     const Paths& paths = m_app.paths();
     try {
         const bool wholeWindow = mw.isChecked(QStringLiteral("mnuForm"));
         QString suffix = QStringLiteral(".jpg");
-        if (OptionsDialog::value(opt.chkAppendDT) == 1) {
+        if (opt.check(Options::Check::AppendDateTime) == 1) {
             const QDateTime now = m_app.clock().now();
             suffix = formatDateTime(now, u"mm-dd") + QStringLiteral("_at_") + formatDateTime(now, u"hh-mm-ss") + suffix;
             if (wholeWindow)
@@ -119,7 +117,7 @@ void Snapshots::snapshot(QString& snapname)
             path = (snapname.contains(u':') ? QString() : folder) + snapname + suffix;
             LastSnapPath = path;
         }
-        SaveJPG(SnapDib(), paths.toNative(path), qualityOf(opt.txtJPEGQ->text()));
+        SaveJPG(SnapDib(), paths.toNative(path), qualityOf(opt.text(Options::Text::JpegQuality)));
         SnapDib().ClearUp();
         mw.statusReport(QStringLiteral("Snapshot Taken"), false);
         snapname = fileNamePart(path);

@@ -19,7 +19,6 @@
 #include "ui/Toolbar.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <array>
 #include <cmath>
 #include <stdexcept>

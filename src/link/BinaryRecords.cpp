@@ -6,7 +6,7 @@
 #include "core/TextNum.h"
 #include "link/DeviceComm.h"
 #include "link/Link.h"
-#include "link/OptionsDialog.h"
+#include "link/Options.h"
 #include "ui/Dialogs.h"
 
 #include <cmath>
@@ -49,7 +49,7 @@ QString BinaryRecords::frame(const QByteArray& chunk, double dataBytes, bool che
 void mnuUseBinary_Click(App& app)
 {
     MainWindow& w = app.mainWindow();
-    OptionsDialog& opt = app.options();
+    Options& opt = app.optionValues();
     opt.chooseTextInput();
     const bool on = !w.isChecked(QStringLiteral("mnuUseBinary"));
     w.setChecked(QStringLiteral("mnuUseBinary"), on);
@@ -64,7 +64,7 @@ void mnuUseChecksum_Click(App& app)
     MainWindow& w = app.mainWindow();
     const bool on = !w.isChecked(QStringLiteral("mnuUseChecksum"));
     w.setChecked(QStringLiteral("mnuUseChecksum"), on);
-    app.options().setChecksumBox(on);
+    app.optionValues().setChecksumBox(on);
 }
 
 void mnuSetBytes_Click(App& app)
@@ -81,7 +81,7 @@ void mnuSetBytes_Click(App& app)
             return;
         records.lenBinary = *n;
         app.mainWindow().menuItem(QStringLiteral("mnuSetBytes"))->setText(QStringLiteral("Number of Bytes (") + answer + u')');
-        app.options().setBinaryBytesText(answer);
+        app.optionValues().setBinaryBytesText(answer);
     });
 }
 

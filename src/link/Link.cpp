@@ -10,7 +10,7 @@
 #include "link/FieldSplit.h"
 #include "link/LinkOptions.h"
 #include "link/LinkPasswords.h"
-#include "link/OptionsDialog.h"
+#include "link/Options.h"
 #include "link/ReceivePump.h"
 #include "link/ReceiveQueue.h"
 #include "link/SerialLink.h"
@@ -41,9 +41,9 @@ QLabel* lamp(QWidget* parent, const char* name, const char* caption, ColorRef co
 }
 }  // namespace
 
-Link::Link(App& app, SecretStore& secrets)
+Link::Link(App& app, SecretStore& secrets, std::unique_ptr<LinkOptions> linkOptions)
     : m_app(app), m_deviceComm(std::make_unique<DeviceComm>()),
-      m_linkOptions(std::make_unique<LinkOptions>(app.options().txtBuffer, app.options().chkDTR)),
+      m_linkOptions(std::move(linkOptions)),
       m_fields(std::make_unique<FieldSplitter>()), m_pump(std::make_unique<ReceivePump>(app)),
       m_records(std::make_unique<BinaryRecords>()), m_passwords(std::make_unique<LinkPasswords>(app, secrets))
 {
@@ -61,7 +61,7 @@ Link::Link(App& app, SecretStore& secrets)
     row->addStretch(1);
 
     auto lampTimer = [&](const char* name, void (Link::*tick)()) {
-        auto* t = new QTimer(&app.options());
+        auto* t = new QTimer(this);
         t->setObjectName(QLatin1String(name));
         t->setInterval(200);
         connect(t, &QTimer::timeout, this, [this, name, tick] {
@@ -85,9 +85,9 @@ Link::Link(App& app, SecretStore& secrets)
 
 Link::~Link() = default;
 
-bool Link::serialChosen() const { return m_app.options().serialChosen(); }
+bool Link::serialChosen() const { return m_app.optionValues().serialChosen(); }
 
-bool Link::echoMarked() const { return m_app.options().echoMarked(); }
+bool Link::echoMarked() const { return m_app.optionValues().echoMarked(); }
 
 void Link::setConnectButton(bool pressed) { m_app.mainWindow().tbToolBar->setValue(QStringLiteral("Connect"), pressed ? 1 : 0); }
 

@@ -40,7 +40,8 @@ public:
     static constexpr ColorRef Yellow = 65535;
     static constexpr ColorRef Green = 65280;
 
-    Link(App& app, SecretStore& secrets);
+    // `linkOptions` watches the options dialog's queue-size and DTR boxes.
+    Link(App& app, SecretStore& secrets, std::unique_ptr<LinkOptions> linkOptions);
     ~Link() override;
 
     enum class Transport { Serial, Tcp };
@@ -91,7 +92,7 @@ public:
     QLabel* lblconnected = nullptr;
     QLabel* lblRX = nullptr;
     QLabel* lblTX = nullptr;
-    QTimer* tmrRX = nullptr;  // of the options dialog; 200 ms
+    QTimer* tmrRX = nullptr;  // 200 ms
     QTimer* tmrTX = nullptr;
 
 private:

@@ -24,7 +24,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTabWidget>
-#include <QThread>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -104,15 +103,6 @@ const ButtonDefault kButtonDefaults[13] = {
     {"Test Data", nullptr},  // five runs of the random-data wizard
 };
 }  // namespace
-
-void pauseWithoutEvents(const Clock& clock, int ms)
-{
-    if (ms <= 0)
-        return;
-    const QDateTime start = clock.now();
-    while (start.msecsTo(clock.now()) <= ms)
-        QThread::msleep(10);
-}
 
 OptionsDialog::OptionsDialog(App& app, QWidget* parent) : QWidget(parent, Qt::Window), m_app(app)
 {

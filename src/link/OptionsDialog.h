@@ -3,10 +3,13 @@
 // values of its widgets. It is created at start-up, loaded hidden (its load reads the per-user
 // settings into the widgets, fills the button bar, holds the splash and loads the main window)
 // and stays loaded for the whole run; closing it only hides it. Check boxes, option buttons and
-// lists run their change handlers when code sets them, as a user's change would.
+// lists run their change handlers when code sets them, as a user's change would. The engines
+// read and set the settings through `Options`; windows and tests may reach the widgets.
 
+#include "core/Clock.h"
 #include "core/MainWindow.h"
 #include "core/Palette.h"
+#include "link/Options.h"
 
 #include <QString>
 #include <QWidget>
@@ -26,13 +29,8 @@ class QTabWidget;
 namespace tw {
 
 class App;
-class Clock;
 
-// Waits `ms` milliseconds without handling window events; measured on the program's clock by
-// date and time, so that midnight within the wait neither prolongs nor shortens it.
-void pauseWithoutEvents(const Clock& clock, int ms);
-
-class OptionsDialog : public QWidget {
+class OptionsDialog : public QWidget, public Options {
     Q_OBJECT
 public:
     explicit OptionsDialog(App& app, QWidget* parent = nullptr);
@@ -74,46 +72,50 @@ public:
     // entry, or the entry equal to a text typed or set by code); -1 when nothing is chosen.
     static int listIndex(const QComboBox* box);
 
-    // The link settings as the link reads and sets them (the widgets keep the values).
-    bool serialChosen() const;      // "Serial" rather than "TCP"
-    bool echoMarked() const;        // the echo mark is added to sent text
-    QString serialSettings() const;  // "baud,parity,bits,stop bits"
-    QString portText() const;        // the port box's text
-    bool dtrEnabled() const;
-    bool rtsHandshake() const;  // RTS/CTS flow control
-    bool rtsAlwaysOn() const;
-    QString tcpHost() const;
-    QString tcpPortText() const;
-    QString tcpPassword() const;
-    void setTcpStatus(const QString& text);
-    // The data format option buttons and boxes (their change handlers run).
-    void chooseTextInput();
-    void chooseBinaryInput(bool on);
-    // "ASCII" selected (its handler hides the binary and delimiter frames), then, when on, the
-    // special-parse choice (its handler shows the delimiter frame).
-    void chooseSpecialParse(bool on);
-    void setChecksumBox(bool on);
-    void setBinaryBytesText(const QString& text);
-    // The port box's list.
+    // Options.
+    QString text(Text box) const override;
+    void setText(Text box, const QString& text) override;
+    void setNumber(Text box, double value) override;
+    int check(Check box) const override;
+    bool setCheck(Check box, int value) override;
+    ColorRef colour(Swatch swatch) const override;
+    void setColour(Swatch swatch, ColorRef colour) override;
+    int findWidth(Width list, const QString& text) const override;
+    void setWidthPosition(Width list, int position) override;
+    bool serialChosen() const override;
+    void chooseSerial(bool serial) override;
+    bool echoMarked() const override;
+    QString serialSettings() const override;
+    QString portText() const override;
+    bool dtrEnabled() const override;
+    bool rtsHandshake() const override;
+    bool rtsAlwaysOn() const override;
+    QString tcpHost() const override;
+    QString tcpPortText() const override;
+    QString tcpPassword() const override;
+    void setTcpStatus(const QString& text) override;
+    void chooseTextInput() override;
+    void chooseBinaryInput(bool on) override;
+    void chooseSpecialParse(bool on) override;
+    void setChecksumBox(bool on) override;
+    void setBinaryBytesText(const QString& text) override;
+    void setPortListOpening(std::function<void()> handler) override;
+    void clearPortList() override;
+    void addPortListItem(const QString& text) override;
+    void selectFirstPort() override;
+    void showAnalogLimits(const QString& minText, const QString& maxText) override;
+    void setLogCheck(bool on) override;
+    QString analogLinesText() const override;
+    QString autoSnapName() const override;
+    QString autoSaveTitle() const override;
+    bool appendDateTime() const override;
+    ColorRef pageBackColor() const override;
+    ColorRef pageTextColor() const override;
+    void setButton(int index, const QString& caption, const QString& code) override;
+    QString buttonDefinition(int index) const override;
+    void openButtonFile(const QString& file) override;
+    // The port box.
     QWidget* portBox() const;
-    void clearPortList();
-    void addPortListItem(const QString& text);
-    void selectFirstPort();
-    // What the plot reads and writes of the "Axis" tab.
-    // The boxes "Analog Min" (`txtmin`) and "Analog Max" (`txtmax`) show these texts.
-    void showAnalogLimits(const QString& minText, const QString& maxText);
-    // "Use Log Axis" (`chkLogY`) := 1 / 0; runs the box's change handler.
-    void setLogCheck(bool on);
-    // The text of the analog grid-line count `txtALines`.
-    QString analogLinesText() const;
-    // What the maximum rules read of the "Files" tab: the automatic snapshot's name, the
-    // automatic save's title and whether the date and time are appended to it.
-    QString autoSnapName() const;
-    QString autoSaveTitle() const;
-    bool appendDateTime() const;
-    // The colours chosen for the page background and its text ("Colors" tab).
-    ColorRef pageBackColor() const;
-    ColorRef pageTextColor() const;
 
     // The defaults a new plot puts back, statement by statement: each statement runs through
     // `step`, which traps its failure so that the restore goes on with the next one. Data
@@ -142,13 +144,8 @@ public:
     void cmdMacButton_Click(int index);
     static QString defaultButtonCaption(int index);
     static QString defaultButtonCode(int index);
-    // Queues the whole text of the button file named in CommonDialog1 in front of the receive
-    // buffer (its lines ending in CR), so that its "!BUTC" lines run next. A file that cannot be read is reported with
-    // the error context "Button file does not exist " and the name; nothing is queued.
+    // Opens the button file named in CommonDialog1 (see openButtonFile).
     void openBTN();
-    // Index, caption and code of button i as a "!BUTC" line carries them: Str(i) "," caption
-    // "," code.
-    QString buttonDefinition(int index) const;
     // The 13 lines of a button file, each ending CR LF.
     QString buttonFileText() const;
     // A release of the right mouse button on button `index` opens the button editor for it.
@@ -254,11 +251,20 @@ private:
     void storeSetting(const char* key, const QString& text);
     void macroBoxChanged(QCheckBox* box, const char* menuItem);
     void place();
+    // The widget behind a setting (a text setting is a line box or an editable list).
+    QLineEdit* lineBoxOf(Text box) const;
+    QComboBox* listBoxOf(Text box) const;
+    QCheckBox* boxOf(Check box) const;
+    QLabel* swatchOf(Swatch swatch) const;
+    QComboBox* widthListOf(Width list) const;
+    // The user drops the port list down: a click on the box, F4 or Alt+Down in it.
+    bool portListOpens(QObject* watched, QEvent* e) const;
     void readLinkSettings();
     void setPlotSettings();
     void loadFailed();
 
     App& m_app;
+    std::function<void()> m_portListOpening;
     QLabel* m_pressedSwatch = nullptr;  // the palette swatch a drag may start from
     QPoint m_pressPos;
 };

@@ -74,6 +74,8 @@ void OptionsDialog::wireSwatches()
 
 bool OptionsDialog::eventFilter(QObject* watched, QEvent* e)
 {
+    if (portListOpens(watched, e))
+        m_portListOpening();
     if (auto* label = qobject_cast<QLabel*>(watched))
         if (swatchEvent(label, e))
             return true;

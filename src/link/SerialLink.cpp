@@ -8,10 +8,9 @@
 #include "link/BinaryRecords.h"
 #include "link/DeviceComm.h"
 #include "link/Link.h"
-#include "link/OptionsDialog.h"
 #include "core/LogList.h"
+#include "link/Options.h"
 
-#include <QKeyEvent>
 #include <algorithm>
 #include <QRegularExpression>
 
@@ -26,7 +25,8 @@ SerialLink::SerialLink(App& app, Link& link) : m_app(app), m_link(link)
     comm.setReceiveSteps([this] {
         trapped(m_app, QStringLiteral("frmmain.DeviceComm_OnComm"), [this] { receiveSteps(); });
     });
-    app.options().portBox()->installEventFilter(this);
+    app.optionValues().setPortListOpening(
+        [this] { trapped(m_app, QStringLiteral("frmOptions.cboCom_DropDown"), [this] { cboCom_DropDown(); }); });
 }
 
 void SerialLink::setPort(DeviceComm& comm, const QString& boxText)
@@ -44,7 +44,7 @@ void SerialLink::setPort(DeviceComm& comm, const QString& boxText)
 
 void SerialLink::connectPort()
 {
-    const OptionsDialog& opt = m_app.options();
+    const Options& opt = m_app.optionValues();
     DeviceComm& comm = m_link.deviceComm();
     comm.setSettings(opt.serialSettings());
     comm.setDTREnable(opt.dtrEnabled());
@@ -119,7 +119,7 @@ void SerialLink::receiveSteps()
     if (!buf.isEmpty()) {
         const QChar last = buf.at(buf.length() - 1);
         if ((last == u'\r' || last == u'\n') && comm.Handshaking() == 2
-            && !m_app.options().rtsAlwaysOn())
+            && !m_app.optionValues().rtsAlwaysOn())
             comm.setRTSEnable(false);
     }
 }
@@ -138,7 +138,7 @@ QString SerialLink::GetPortsList()
 void SerialLink::cboCom_DropDown()
 {
     DeviceComm& comm = m_link.deviceComm();
-    OptionsDialog& opt = m_app.options();
+    Options& opt = m_app.optionValues();
     // Each step traps its own failure, logs it and goes on with the next.
     const QString proc = QStringLiteral("frmOptions.cboCom_DropDown");
     auto step = [&](const std::function<void()>& f) { trapped(m_app, proc, f); };
@@ -169,20 +169,6 @@ void SerialLink::cboCom_DropDown()
         });
         step([&] { opt.selectFirstPort(); });
     }
-}
-
-bool SerialLink::eventFilter(QObject* watched, QEvent* e)
-{
-    if (watched == m_app.options().portBox()) {
-        bool drops = e->type() == QEvent::MouseButtonPress;
-        if (e->type() == QEvent::KeyPress) {
-            const auto* k = static_cast<QKeyEvent*>(e);
-            drops = k->key() == Qt::Key_F4 || (k->key() == Qt::Key_Down && (k->modifiers() & Qt::AltModifier));
-        }
-        if (drops)
-            trapped(m_app, QStringLiteral("frmOptions.cboCom_DropDown"), [this] { cboCom_DropDown(); });
-    }
-    return QObject::eventFilter(watched, e);
 }
 
 }  // namespace tw

@@ -35,9 +35,6 @@ public:
     // number after deleting "COM" in any letter case.
     static void setPort(DeviceComm& comm, const QString& boxText);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
 private:
     void lineError(const QString& logText, const QString& statusText);
 

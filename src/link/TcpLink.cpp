@@ -6,7 +6,7 @@
 #include "core/TextNum.h"
 #include "link/Link.h"
 #include "link/LinkPasswords.h"
-#include "link/OptionsDialog.h"
+#include "link/Options.h"
 #include "ui/Dialogs.h"
 
 #include <QCoreApplication>
@@ -62,7 +62,7 @@ QString TcpLink::lastReply() const { return fromBytes(m_lastReply); }
 
 void TcpLink::Close() { sckclient->abort(); }
 
-void TcpLink::Stat(const QString& strtext) { m_app.options().setTcpStatus(strtext); }
+void TcpLink::Stat(const QString& strtext) { m_app.optionValues().setTcpStatus(strtext); }
 
 void TcpLink::SecPause(double secondsToPause)
 {
@@ -77,7 +77,7 @@ void TcpLink::TCPConnect()
         Close();
         SecPause(0.5);
     }
-    QString pw = m_app.options().tcpPassword();
+    QString pw = m_app.optionValues().tcpPassword();
     if (pw.isEmpty())
         pw = m_link.passwords().defaultPassword();
     m_lastReply.clear();
@@ -94,7 +94,7 @@ void TcpLink::TCPSend(const QString& strSend)
     QCoreApplication::processEvents();
     if (State() != 7) {
         Close();
-        const OptionsDialog& opt = m_app.options();
+        const Options& opt = m_app.optionValues();
         const double port = val(opt.tcpPortText());
         m_connecting = true;
         if (port >= 0 && port <= 65535)

@@ -7,12 +7,11 @@
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "link/FieldSplit.h"
-#include "link/OptionsDialog.h"
+#include "link/Options.h"
 #include "macro/MacMath.h"
 #include "macro/MacroEngine.h"
 
 #include <QFile>
-#include <QLineEdit>
 #include <bitset>
 #include <cmath>
 #include <functional>
@@ -120,7 +119,7 @@ QString dataLogField(App& app, const QString& name)
     const QString fieldText = name.mid(hash + 1);
     if (const auto& close = app.mainWindow().hooks.CloseDatFile)
         close();
-    const QString logName = app.options().txtDatFileName->text();
+    const QString logName = app.optionValues().text(Options::Text::DataFileName);
     const QString path =
         app.paths().toNative(logName.contains(u':') ? logName : Paths::join(app.state().DocPath, logName));
     QFile probe(path);

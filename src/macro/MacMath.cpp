@@ -9,7 +9,6 @@
 #include "macro/MathOps.h"
 #include "core/LogList.h"
 
-#include <QCheckBox>
 
 namespace tw {
 

@@ -15,10 +15,9 @@
 #include "link/FieldSplit.h"
 #include "link/Link.h"
 #include "link/SerialLink.h"
-#include "link/OptionsDialog.h"
+#include "link/Options.h"
 #include "macro/MacroEngine.h"
 
-#include <QLineEdit>
 #include <QRandomGenerator>
 
 namespace tw {
@@ -109,7 +108,7 @@ QString pointer(MacValues& m) { return m.pointerText(); }
 QString queue(MacValues& m) { return QString::number(m.app().rawdatain().length()); }
 QString obj(MacValues& m) { return m.hooks.objCurName ? m.hooks.objCurName() : QString(); }
 QString title(MacValues& m) { return m.app().state().PlotTitle; }
-QString status(MacValues& m) { return m.app().mainWindow().txtUserStatus->text(); }
+QString status(MacValues& m) { return m.app().mainWindow().userStatus(); }
 QString snap(MacValues& m) { return m.hooks.lastSnapPath ? m.hooks.lastSnapPath() : QString(); }
 QString snapName(MacValues& m)
 {
@@ -120,7 +119,7 @@ QString snapName(MacValues& m)
 
 // ---- Log files ------------------------------------------------------------------------------
 
-QString dataLogName(MacValues& m) { return trim(m.app().options().txtDatFileName->text()); }
+QString dataLogName(MacValues& m) { return trim(m.app().optionValues().text(Options::Text::DataFileName)); }
 QString dataLogNameClosed(MacValues& m)
 {
     // The log is closed first, so that a macro can copy or send the file it names.
@@ -129,7 +128,7 @@ QString dataLogNameClosed(MacValues& m)
         close();
     return dataLogName(m);
 }
-QString msgLogName(MacValues& m) { return m.app().options().txtMsgFileName->text(); }
+QString msgLogName(MacValues& m) { return m.app().optionValues().text(Options::Text::MessageFileName); }
 
 // ---- Constants, random numbers and the clock ---------------------------------------------------
 

@@ -4,7 +4,7 @@
 #include "core/App.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
-#include "link/OptionsDialog.h"
+#include "link/Options.h"
 #include "plot/Plot.h"
 
 #include <QCoreApplication>
@@ -75,7 +75,7 @@ void Plot::CheckMax(double& t)
         m_maxActionsDone = false;
     } else if (!m_maxActionsDone) {
         m_maxActionsDone = true;
-        OptionsDialog& opt = m_app.options();
+        Options& opt = m_app.optionValues();
         if (on(sw.autoSnap) && hooks.snapshot) {
             hooks.snapshot(opt.autoSnapName());
             QCoreApplication::processEvents();

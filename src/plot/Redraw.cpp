@@ -5,7 +5,7 @@
 #include "core/ErrorLog.h"
 #include "core/MainWindow.h"
 #include "core/TextNum.h"
-#include "link/OptionsDialog.h"
+#include "link/Options.h"
 #include "plot/Plot.h"
 #include "plot/TraceGeometry.h"
 
@@ -52,7 +52,7 @@ void Redraw::run()
     m_points.begin();
 
     step([&] {
-        OptionsDialog& opt = m_app.options();
+        Options& opt = m_app.optionValues();
         mw.setUserStatusColors(opt.pageBackColor(), opt.pageTextColor());
     });
     const double startMode = mode();

@@ -232,6 +232,8 @@ void ValuesWindow::txtGetD_LostFocus(int i)
     m_app.state().UserFields.at(size_t(i)) = b->text();
 }
 
+void ValuesWindow::setFieldLabel(int i, const QString& text) { lblData.at(size_t(i))->setText(text); }
+
 void ValuesWindow::resetUserFields()
 {
     for (size_t i = 0; i < 10; ++i) {

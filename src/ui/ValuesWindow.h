@@ -42,6 +42,8 @@ public:
     // User field i (0 to 9) := value, shown in its box; field 0 also in the main window's
     // user data box.
     void setUserField(int i, const QString& value);
+    // The label of user field i (0 to 9).
+    void setFieldLabel(int i, const QString& text);
 
     // The data boxes: i is the box (0 to 9), code the character code of the key.
     void txtGetD_GotFocus(int i);

@@ -66,6 +66,15 @@ private slots:
             << "files" << "^ui/LogWindow\\.h$" << "Window\\.(h|cpp)$";
         QTest::newRow("platform: nothing above core")
             << "platform" << "^(link|plot|drawing|macro|files|interpreter|objects|ui|app)/" << "";
+        // The engines read the options through their widget-free interface; the dialog's own
+        // files, the button editor and the player window are windows.
+        const QString dialog = QStringLiteral("^link/OptionsDialog\\.h$");
+        for (const char* engine : {"plot", "drawing", "interpreter", "macro"})
+            QTest::newRow(qPrintable(QLatin1String(engine) + QStringLiteral(": no options dialog")))
+                << QString::fromLatin1(engine) << dialog << "";
+        QTest::newRow("files: no options dialog") << "files" << dialog << "^files/PlayerWindow\\.cpp$";
+        QTest::newRow("link: the options dialog only in its own files")
+            << "link" << dialog << "^link/(OptionsDialog|OptionsDefaults|OptionsSwatches|OptionsValues|ButtonBar|ButtonEditor)\\.cpp$";
     }
     void forbidden()
     {

@@ -101,6 +101,42 @@ private slots:
         QCOMPARE(connectButton(t), 0);
     }
 
+    // The user dropping the port list down (a click on the box, F4, Alt+Down) rebuilds the list
+    // from the system's ports; other keys leave the list as it is.
+    void portListDropDown_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("rebuilt");
+        QTest::newRow("click") << int(QEvent::MouseButtonPress) << 0 << 0 << true;
+        QTest::newRow("F4") << int(QEvent::KeyPress) << int(Qt::Key_F4) << 0 << true;
+        QTest::newRow("Alt+Down") << int(QEvent::KeyPress) << int(Qt::Key_Down) << int(Qt::AltModifier) << true;
+        QTest::newRow("Down alone") << int(QEvent::KeyPress) << int(Qt::Key_Down) << 0 << false;
+        QTest::newRow("F4 released") << int(QEvent::KeyRelease) << int(Qt::Key_F4) << 0 << false;
+    }
+    void portListDropDown()
+    {
+        QFETCH(int, type);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, rebuilt);
+        TestApp t;
+        QComboBox* box = t->options().cboCom;
+        box->addItem(QStringLiteral("marker"));
+        if (type == QEvent::MouseButtonPress) {
+            const QPointF at(2, 2);
+            QMouseEvent e(QEvent::MouseButtonPress, at, box->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+            QCoreApplication::sendEvent(box, &e);
+        } else {
+            QKeyEvent e(QEvent::Type(type), key, Qt::KeyboardModifiers(modifiers));
+            QCoreApplication::sendEvent(box, &e);
+        }
+        box->hidePopup();
+        QCOMPARE(box->findText(QStringLiteral("marker")) < 0, rebuilt);
+    }
+
     void connectReceiveDisconnect()
     {
         PtyPair pty;

@@ -12,7 +12,7 @@
 #include "interpreter/Interpreter.h"
 #include "interpreter/KeywordTable.h"
 #include "interpreter/instructions/Families.h"
-#include "link/OptionsDialog.h"
+#include "link/Options.h"
 #include "plot/Plot.h"
 
 namespace tw {
@@ -63,7 +63,7 @@ void registerAppearanceInstructions(App& app, KeywordTable& table)
     table.add(QStringLiteral("LOGY"), [&app, &w, &plot](Instruction& ins) {
         const bool on = switchOn(ins.param);
         w.setChecked(QStringLiteral("mnuLogY"), on);
-        OptionsDialog::setValue(app.options().chkLogY, on ? 1 : 0);
+        app.optionValues().setCheck(Options::Check::LogY, on ? 1 : 0);
         plot.setLogY();
         w.redraw();
     });
@@ -73,7 +73,7 @@ void registerAppearanceInstructions(App& app, KeywordTable& table)
         const bool on = switchOn(ins.param);
         const bool was = w.isChecked(QStringLiteral("mnuRealTime"));
         w.setChecked(QStringLiteral("mnuRealTime"), on);
-        OptionsDialog::setValue(app.options().chkRealTime, on ? 1 : 0);
+        app.optionValues().setCheck(Options::Check::RealTime, on ? 1 : 0);
         plot.axis.realTimeLabel(was, on);
         w.redraw();
     });

@@ -16,7 +16,6 @@
 #include "ui/RequestDialogs.h"
 #include "ui/ValuesWindow.h"
 
-#include <QLineEdit>
 #include <array>
 
 namespace tw {
@@ -91,18 +90,18 @@ void registerDialogInstructions(App& app, KeywordTable& table)
     });
     table.add(QStringLiteral("LBLD"), [&app](Instruction& ins) {
         const QString& p = ins.param;
-        const std::array<QLineEdit*, 10>& labels = app.valuesWindow().lblData;
+        ValuesWindow& values = app.valuesWindow();
         if (!p.contains(u','))
-            labels.at(0)->setText(p);
+            values.setFieldLabel(0, p);
         else
-            labels.at(size_t(fieldIndex(p)))->setText(afterFirstComma(p));
+            values.setFieldLabel(fieldIndex(p), afterFirstComma(p));
     });
 
     table.add(QStringLiteral("CLMM"), [&app](Instruction&) { app.valuesWindow().cmdClearMM_Click(); });
     table.add(QStringLiteral("CMMR"), [&app](Instruction& ins) { app.valuesWindow().setClearOnReset(switchOn(ins.param)); });
 
     for (const char* k : {"USRS", "STAT"})
-        table.add(QLatin1String(k), [&app](Instruction& ins) { app.mainWindow().txtUserStatus->setText(ins.param); });
+        table.add(QLatin1String(k), [&app](Instruction& ins) { app.mainWindow().setUserStatus(ins.param); });
 
     table.add(QStringLiteral("CLRM"), [&app](Instruction&) { app.messages().cmdClearMsgs_Click(); });
     table.add(QStringLiteral("DUMP"), [&app](Instruction&) { app.logList().dumpVariables(); });

@@ -15,15 +15,13 @@
 #include "interpreter/KeywordTable.h"
 #include "interpreter/instructions/Families.h"
 #include "link/FieldSplit.h"
-#include "link/OptionsDialog.h"
+#include "link/Options.h"
 #include "macro/Expansion.h"
 #include "plot/Plot.h"
 #include "ui/Dialogs.h"
 #include "ui/Toolbar.h"
 
-#include <QCheckBox>
 #include <QFile>
-#include <QLineEdit>
 #include <QSaveFile>
 
 namespace tw {
@@ -40,11 +38,11 @@ void loggingSwitch(App& app, KeywordTable& table, const char* keyword, const cha
 }
 
 // An options box takes the trimmed argument when the file-access guard allows the name.
-void guardedName(App& app, KeywordTable& table, const char* keyword, QLineEdit* OptionsDialog::*box)
+void guardedName(App& app, KeywordTable& table, const char* keyword, Options::Text box)
 {
     table.add(QLatin1String(keyword), [&app, box](Instruction& ins) {
         if (CheckKill(app, ins.param))
-            (app.options().*box)->setText(trim(ins.param));
+            app.optionValues().setText(box, trim(ins.param));
     });
 }
 
@@ -102,18 +100,18 @@ void registerFileInstructions(App& app, KeywordTable& table)
         app.mainWindow().tbToolBar->setValue(QStringLiteral("TimeStamp"), on ? 1 : 0);
     });
     table.add(QStringLiteral("APDT"), [&app](Instruction& ins) {
-        OptionsDialog::setValue(app.options().chkAppendDT, switchOn(ins.param) ? 1 : 0);
+        app.optionValues().setCheck(Options::Check::AppendDateTime, switchOn(ins.param) ? 1 : 0);
     });
     table.add(QStringLiteral("FORM"), [&app](Instruction& ins) {
         const bool on = switchOn(ins.param);
         app.mainWindow().setChecked(QStringLiteral("mnuForm"), on);
-        OptionsDialog::setValue(app.options().chkForm, on ? 1 : 0);
+        app.optionValues().setCheck(Options::Check::WholeForm, on ? 1 : 0);
     });
 
-    guardedName(app, table, "NAMD", &OptionsDialog::txtDatFileName);
-    guardedName(app, table, "NAMM", &OptionsDialog::txtMsgFileName);
-    guardedName(app, table, "NAMS", &OptionsDialog::txtAutoSnap);
-    guardedName(app, table, "NAMA", &OptionsDialog::txtAuotSaveTitle);
+    guardedName(app, table, "NAMD", Options::Text::DataFileName);
+    guardedName(app, table, "NAMM", Options::Text::MessageFileName);
+    guardedName(app, table, "NAMS", Options::Text::AutoSnapName);
+    guardedName(app, table, "NAMA", Options::Text::AutoSaveTitle);
 
     table.add(QStringLiteral("LIMD"), [&app](Instruction& ins) { app.logs().LimData(val(ins.param)); });
     table.add(QStringLiteral("LIMM"), [&app](Instruction& ins) { app.logs().LimMsg(val(ins.param)); });

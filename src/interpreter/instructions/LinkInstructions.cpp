@@ -14,15 +14,10 @@
 #include "link/FieldSplit.h"
 #include "link/Link.h"
 #include "link/LinkOptions.h"
-#include "link/OptionsDialog.h"
+#include "link/Options.h"
 #include "macro/Expansion.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
 
 namespace tw {
 
@@ -36,52 +31,48 @@ QStringList fieldsOf(App& app, const QString& text)
     return f.ParsedFields;
 }
 
-void setIfGiven(QLineEdit* box, const QString& field)
+void setIfGiven(Options& o, Options::Text box, const QString& field, bool asNumber = false)
 {
     if (!trim(field).isEmpty())
-        box->setText(field);
+        o.setText(box, asNumber ? str(val(field)) : field);
 }
 
-void setIfGiven(QComboBox* box, const QString& field, bool asNumber = false)
-{
-    if (!trim(field).isEmpty())
-        box->setEditText(asNumber ? str(val(field)) : field);
-}
-
-void setCheckIfGiven(QCheckBox* box, const QString& field)
+void setCheckIfGiven(Options& o, Options::Check box, const QString& field)
 {
     if (trim(field).isEmpty())
         return;
     const double n = roundHalfEven(val(field));
-    if (n < 0 || n > 2 || !OptionsDialog::setValue(box, int(n)))
+    if (n < 0 || n > 2 || !o.setCheck(box, int(n)))
         throw RunError(RunError::InvalidPropertyValue);
 }
 
 void port(App& app, const Instruction& ins)
 {
-    OptionsDialog& o = app.options();
+    using Text = Options::Text;
+    using Check = Options::Check;
+    Options& o = app.optionValues();
     // The address, port and password of a TCP gateway are kept as typed (a password changed to
     // upper case could never match); the serial fields are upper-cased.
     const QStringList typed = fieldsOf(app, ins.param);
     if (equalsCI(trim(typed.value(0)), u"TCP")) {
-        o.optTCP->setChecked(true);
-        setIfGiven(o.txtIP, typed.value(1));
-        setIfGiven(o.txtPort, typed.value(2));
-        setIfGiven(o.txtPassword, typed.value(3));
+        o.chooseSerial(false);
+        setIfGiven(o, Text::TcpHost, typed.value(1));
+        setIfGiven(o, Text::TcpPort, typed.value(2));
+        setIfGiven(o, Text::TcpPassword, typed.value(3));
         return;
     }
     const QStringList f = fieldsOf(app, ins.param.toUpper());
-    o.optSer->setChecked(true);
-    setIfGiven(o.cboCom, f.value(0));
-    setIfGiven(o.cboBaud, f.value(1));
-    setIfGiven(o.cboBits, f.value(2), true);
-    setIfGiven(o.cboParity, f.value(3));
-    setIfGiven(o.cboStopBits, f.value(4), true);
+    o.chooseSerial(true);
+    setIfGiven(o, Text::SerialPort, f.value(0));
+    setIfGiven(o, Text::Baud, f.value(1));
+    setIfGiven(o, Text::Bits, f.value(2), true);
+    setIfGiven(o, Text::Parity, f.value(3));
+    setIfGiven(o, Text::StopBits, f.value(4), true);
     if (!trim(f.value(5)).isEmpty())
         app.linkOptions().setQueueSizeText(f.value(5));
-    setCheckIfGiven(o.chkDTR, f.value(6));
-    setCheckIfGiven(o.chkRts, f.value(7));
-    setCheckIfGiven(o.chkRTS_ON, f.value(8));
+    setCheckIfGiven(o, Check::Dtr, f.value(6));
+    setCheckIfGiven(o, Check::RtsHandshake, f.value(7));
+    setCheckIfGiven(o, Check::RtsAlwaysOn, f.value(8));
 }
 
 void conn(App& app, const Instruction& ins)
@@ -107,7 +98,7 @@ void pars(App& app, const Instruction& ins)
 {
     const bool on = switchOn(ins.param);
     app.mainWindow().setChecked(QStringLiteral("mnuSpecialParse"), on);
-    app.options().chooseSpecialParse(on);
+    app.optionValues().chooseSpecialParse(on);
 }
 
 void pchr(App& app, const Instruction& ins)
@@ -117,18 +108,19 @@ void pchr(App& app, const Instruction& ins)
         c = QStringLiteral(" ");
     app.link().fields().ParseChar = c;
     app.mainWindow().menuItem(QStringLiteral("mnuParseChar"))->setText(QStringLiteral("Special Parse Character (") + c + u')');
-    app.options().txtParseChar->setText(c);
+    app.optionValues().setText(Options::Text::ParseChar, c);
 }
 
 void ftpc(App& app, const Instruction& ins)
 {
-    OptionsDialog& o = app.options();
+    using Text = Options::Text;
+    Options& o = app.optionValues();
     const QStringList f = fieldsOf(app, ins.param);
-    QLineEdit* boxes[] = {o.txtFTPServer, o.txtFTPPort, o.txtFTPDir, o.txtFTPProxy, o.txtFTPUserName, o.txtFTPPassword};
+    const Text boxes[] = {Text::FtpServer, Text::FtpPort, Text::FtpDir, Text::FtpProxy, Text::FtpUserName, Text::FtpPassword};
     for (int i = 0; i < 6; ++i) {
         const QString v = trim(f.value(i));
         if (!v.isEmpty())
-            boxes[i]->setText(v);
+            o.setText(boxes[i], v);
     }
 }
 
@@ -145,9 +137,7 @@ void butc(App& app, const Instruction& ins)
         throw RunError(RunError::SubscriptOutOfRange);
     const int index = int(i);
     const QString caption = p.mid(a + 1, b - a - 1);
-    OptionsDialog& o = app.options();
-    o.cmdMacButton[size_t(index)]->setText(caption);
-    o.MacButtonCode[size_t(index)] = p.mid(b + 1);
+    app.optionValues().setButton(index, caption, p.mid(b + 1));
     app.mainWindow().mnuMacButtonRun(index)->setText(caption);
 }
 
@@ -164,9 +154,7 @@ void butl(App& app, const Instruction& ins)
         if (guard && !guard(file))
             return;
     }
-    OptionsDialog& o = app.options();
-    o.CommonDialog1.FileName = file;
-    o.openBTN();
+    app.optionValues().openButtonFile(file);
 }
 
 }  // namespace
@@ -176,7 +164,7 @@ void registerLinkInstructions(App& app, KeywordTable& table)
     table.add(QStringLiteral("PORT"), [&app](Instruction& ins) { port(app, ins); });
     table.add(QStringLiteral("CONN"), [&app](Instruction& ins) { conn(app, ins); });
     table.add(QStringLiteral("ECHO"), [&app](Instruction& ins) {
-        OptionsDialog::setValue(app.options().chkMicroEcho, switchOn(ins.param) ? 1 : 0);
+        app.optionValues().setCheck(Options::Check::MicroEcho, switchOn(ins.param) ? 1 : 0);
     });
     table.add(QStringLiteral("SRTS"), [&app](Instruction& ins) { app.deviceComm().setRTSEnable(switchOn(ins.param)); });
     table.add(QStringLiteral("SDTR"), [&app](Instruction& ins) { app.deviceComm().setDTREnable(switchOn(ins.param)); });

@@ -10,13 +10,12 @@
 #include "core/TextNum.h"
 #include "interpreter/KeywordTable.h"
 #include "interpreter/instructions/Families.h"
-#include "link/OptionsDialog.h"
+#include "link/Options.h"
 #include "macro/MacroEngine.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QLineEdit>
 #include <QTimer>
+#include <optional>
 
 namespace tw {
 
@@ -83,7 +82,7 @@ void registerMacroInstructions(App& app, KeywordTable& table)
     });
     table.add(QStringLiteral("DEFP"), [&app](Instruction& ins) {
         app.state().startUpParams = ins.param;
-        app.options().txtSUParams->setText(ins.param);
+        app.optionValues().setText(Options::Text::StartUpParams, ins.param);
     });
 
     // Routine switches: the menu mark, then the mirror box (whose own handler copies it to the
@@ -91,18 +90,18 @@ void registerMacroInstructions(App& app, KeywordTable& table)
     struct Switch {
         const char* keyword;
         const char* item;
-        QCheckBox* OptionsDialog::*mirror;
+        std::optional<Options::Check> mirror;
         bool refresh;
     };
     static const Switch kSwitches[] = {
-        {"NPSU", "mnuNewPStartup", &OptionsDialog::chkNewPStartup, true},
-        {"USER", "mnuMacReset", nullptr, true},
-        {"USEP", "mnuUsePlotMax", &OptionsDialog::chkPlotMax, true},
-        {"USED", "mnuUseDefault", &OptionsDialog::chkUseDefault, true},
-        {"USEA", "mnuUseA", nullptr, true},
-        {"USEC", "mnuMacClick", &OptionsDialog::chkMacClick, true},
-        {"USET", "mnuMacTimed", &OptionsDialog::optMacTimer, true},
-        {"USEM", "mnuUseMsgs", nullptr, false},
+        {"NPSU", "mnuNewPStartup", Options::Check::NewPlotStartUp, true},
+        {"USER", "mnuMacReset", std::nullopt, true},
+        {"USEP", "mnuUsePlotMax", Options::Check::PlotMax, true},
+        {"USED", "mnuUseDefault", Options::Check::UseDefault, true},
+        {"USEA", "mnuUseA", std::nullopt, true},
+        {"USEC", "mnuMacClick", Options::Check::MacroClick, true},
+        {"USET", "mnuMacTimed", Options::Check::MacroTimer, true},
+        {"USEM", "mnuUseMsgs", std::nullopt, false},
     };
     for (const Switch& sw : kSwitches) {
         table.add(QLatin1String(sw.keyword), [&app, &sw](Instruction& ins) {
@@ -113,7 +112,7 @@ void registerMacroInstructions(App& app, KeywordTable& table)
                 app.macro().setMacroTimerEnabled(on);
             }
             if (sw.mirror)
-                OptionsDialog::setValue(app.options().*sw.mirror, on ? 1 : 0);
+                app.optionValues().setCheck(*sw.mirror, on ? 1 : 0);
             if (sw.refresh)
                 w.UpdateMacro();
         });

@@ -10,7 +10,6 @@
 #include "interpreter/KeywordTable.h"
 #include "interpreter/instructions/Families.h"
 
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QPushButton>
@@ -41,7 +40,7 @@ void registerPlayerInstructions(App& app, KeywordTable& table)
             return;  // closed meanwhile
         w->hscdatapos->setValue(positionOf(ins.param));
         w->hscdatapos_Click();
-        w->chkLoop->setChecked(true);
+        w->setLoop(true);
         w->cmdPlay_Click();
     });
     table.add(QStringLiteral("PPLR"), [&app](Instruction&) {

@@ -7,11 +7,10 @@
 #include "files/FileGuard.h"
 #include "interpreter/KeywordTable.h"
 #include "interpreter/instructions/Families.h"
-#include "link/OptionsDialog.h"
+#include "link/Options.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QLineEdit>
 
 namespace tw {
 
@@ -39,7 +38,7 @@ void registerPrintInstructions(App& app, KeywordTable& table)
         app.mainWindow().snapshot(name);
         QCoreApplication::processEvents();
     });
-    table.add(QStringLiteral("JPGQ"), [&app](Instruction& ins) { app.options().txtJPEGQ->setText(trim(ins.param)); });
+    table.add(QStringLiteral("JPGQ"), [&app](Instruction& ins) { app.optionValues().setText(Options::Text::JpegQuality, trim(ins.param)); });
     table.add(QStringLiteral("APRN"), [&app](Instruction& ins) {
         app.mainWindow().setChecked(QStringLiteral("mnuAutoPrint"), switchOn(ins.param));
         app.mainWindow().updatelogging();

@@ -11,12 +11,11 @@
 #include "drawing/DrawKeywords.h"
 #include "interpreter/KeywordTable.h"
 #include "interpreter/instructions/Families.h"
-#include "link/OptionsDialog.h"
+#include "link/Options.h"
 #include "platform/Sound.h"
 #include "plot/Plot.h"
 #include "ui/Toolbar.h"
 
-#include <QLineEdit>
 #include <algorithm>
 #include <new>
 
@@ -79,18 +78,19 @@ void registerRunControlInstructions(App& app, KeywordTable& table)
         if (n > kMaxStoreIndex)
             throw RunError(RunError::Overflow);
         AxisSettings& axis = plot.axis;
-        QLineEdit* box = app.options().txtMaxDataPoints;
+        Options& opt = app.optionValues();
+        const auto box = Options::Text::MaxDataPoints;
         const double before = axis.MaxDataPoints;
-        const QString shown = box->text();
+        const QString shown = opt.text(box);
         axis.MaxDataPoints = n;
-        box->setText(ins.param);
+        opt.setText(box, ins.param);
         try {
             plot.ResetPlot();
         } catch (...) {
             // The new store is built aside (or refused at once when far too large): the old
             // one is still in place.
             axis.MaxDataPoints = before;
-            box->setText(shown);
+            opt.setText(box, shown);
             throw;
         }
     });

@@ -9,17 +9,13 @@
 #include "drawing/Drawing.h"
 #include "interpreter/KeywordTable.h"
 #include "interpreter/instructions/Families.h"
-#include "link/OptionsDialog.h"
+#include "link/Options.h"
 #include "plot/Plot.h"
 
-#include <QComboBox>
-#include <QLineEdit>
 
 namespace tw {
 
 namespace {
-
-void setBox(QLineEdit* box, double v) { box->setText(numText(v)); }
 
 // One line that sets both limits to the same value leaves the page nothing to divide by.
 void refuseSpan(App& app, const Instruction& ins)
@@ -33,18 +29,18 @@ void registerScaleInstructions(App& app, KeywordTable& table)
 {
     Plot& p = app.plot();
     MainWindow& w = app.mainWindow();
-    OptionsDialog& opt = app.options();
+    Options& opt = app.optionValues();
 
     // One limit at a time: settings texts send the two limits one after the other, so a limit
     // equal to the other is stored (the grid keeps the last scale until they differ).
     table.add(QStringLiteral("AMAX"), [&p, &opt](Instruction& ins) {
         p.scale.AnalogMax = val(ins.param);
-        setBox(opt.txtmax, p.scale.AnalogMax);
+        opt.setNumber(Options::Text::AnalogMax, p.scale.AnalogMax);
         p.redraw();
     });
     table.add(QStringLiteral("AMIN"), [&p, &opt](Instruction& ins) {
         p.scale.AnalogMin = val(ins.param);
-        setBox(opt.txtmin, p.scale.AnalogMin);
+        opt.setNumber(Options::Text::AnalogMin, p.scale.AnalogMin);
         p.redraw();
     });
 
@@ -57,7 +53,7 @@ void registerScaleInstructions(App& app, KeywordTable& table)
         }
         w.showSpan(w.cboTSpans, QStringLiteral("0,") + numText(v));
         w.cbotSpans_click();
-        setBox(opt.txtTimeMax, p.scale.TimeMax);
+        opt.setNumber(Options::Text::TimeMax, p.scale.TimeMax);
         p.redraw();
     });
     // The start of the time window, kept by the next reset unless it is 0.
@@ -67,7 +63,7 @@ void registerScaleInstructions(App& app, KeywordTable& table)
         p.scale.TimeMin = v * p.axis.TimeDivisor;
         if (p.scale.TimeMin == 0)
             p.timeOffsetSet = false;
-        setBox(opt.txtTimeMin, p.scale.TimeMin);
+        opt.setNumber(Options::Text::TimeMin, p.scale.TimeMin);
         p.redraw();
     });
 
@@ -96,7 +92,7 @@ void registerScaleInstructions(App& app, KeywordTable& table)
     });
     table.add(QStringLiteral("AMUL"), [&p, &opt](Instruction& ins) {
         p.axis.AnalogMultiplier = val(ins.param);
-        setBox(opt.txtMult, p.axis.AnalogMultiplier);
+        opt.setNumber(Options::Text::AnalogMultiplier, p.axis.AnalogMultiplier);
     });
     table.add(QStringLiteral("XLBL"), [&p](Instruction& ins) {
         p.axis.XAxisLabel = ins.param;

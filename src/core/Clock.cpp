@@ -1,0 +1,16 @@
+#include "core/Clock.h"
+
+#include <QThread>
+
+namespace tw {
+
+void pauseWithoutEvents(const Clock& clock, int ms)
+{
+    if (ms <= 0)
+        return;
+    const QDateTime start = clock.now();
+    while (start.msecsTo(clock.now()) <= ms)
+        QThread::msleep(10);
+}
+
+}  // namespace tw
