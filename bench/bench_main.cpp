@@ -4,8 +4,8 @@
 // bars and the exit code is 1 when one fails.
 // "NAME --one-fill" runs the one benchmark NAME over one fill of its text, for an instruction
 // counting profiler.
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 #include "files/PlotFiles.h"

@@ -3,9 +3,9 @@
 // mode, "DSTL" the fill style that the shape keywords apply. A box that came as a "!"
 // instruction is kept to the time window and, under "Display Analog", cut to the analog range.
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/RunError.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"
 #include "drawing/Drawing.h"

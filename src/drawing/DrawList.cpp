@@ -1,7 +1,7 @@
 #include "drawing/DrawList.h"
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "drawing/DrawKeywords.h"
 #include "drawing/Drawing.h"
 

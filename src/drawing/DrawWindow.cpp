@@ -3,7 +3,7 @@
 // area units follows later changes of the scales; time marks and clock times are turned into
 // plot seconds when the keyword runs.
 
-#include "core/App.h"
+#include "app/App.h"
 #include "drawing/DrawKeywords.h"
 #include "drawing/Drawing.h"
 

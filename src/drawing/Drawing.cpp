@@ -5,8 +5,8 @@
 #include "drawing/Drawing.h"
 #include "core/RunError.h"
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"
 #include "plot/Plot.h"

@@ -3,9 +3,9 @@
 // rules act, draws the channel's segment from its previous value and returns its work as a
 // "LINE" text, so that a redraw draws the same segment again through "LINE".
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/RunError.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"
 #include "drawing/Drawing.h"

@@ -3,9 +3,9 @@
 // time marks ("Tn" store, "Ln" read) and clock times. The conversions read the plot state at
 // every call; nothing is cached, so a stored token follows later changes of the scales.
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/RunError.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 #include "plot/Plot.h"

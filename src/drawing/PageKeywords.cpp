@@ -3,10 +3,10 @@
 // "CPY0" and "CPY1" put one page's image under the other page (or into named objects), "CPYP" copies one object's image into another, "CPG0" and "CPG1" take a page's
 // background picture away, "PAUS" holds a replay in the player for some seconds.
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/RunError.h"
 #include "core/Clock.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"
 #include "drawing/Drawing.h"

@@ -8,9 +8,9 @@
 // decoded pictures are kept by PictureCache, so a grid that replays picture lines decodes no
 // file twice.
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/ErrorLog.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"

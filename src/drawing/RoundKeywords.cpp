@@ -2,9 +2,9 @@
 // "DPNT" (a point). A shape that came as a "!" instruction is drawn only when its centre lies in
 // the time window and the analog range; the radius plays no part in that test.
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/RunError.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"
 #include "drawing/Drawing.h"

@@ -4,9 +4,9 @@
 // again at the same place of the data at every replay. None of them redraws ("FGRD" excepted);
 // a change shows at the next grid or redraw. A check mark set here runs no menu command.
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/RunError.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"
 #include "drawing/Drawing.h"

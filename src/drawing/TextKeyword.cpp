@@ -4,9 +4,9 @@
 // puts a tab. The surface's font size is the one before the instruction afterwards, whatever
 // happened.
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/RunError.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"
 #include "drawing/Drawing.h"

@@ -1,7 +1,7 @@
 #include "files/FileGuard.h"
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "link/Options.h"
 #include "ui/Dialogs.h"

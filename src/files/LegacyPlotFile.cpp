@@ -2,8 +2,8 @@
 // and checked first, so that a file that ends early or cannot be stored leaves the current plot
 // as it was; then its values are applied to the plot, the options and the menus.
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 #include "files/PlotFileInput.h"

@@ -2,8 +2,8 @@
 
 #include "files/PlotFiles.h"
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 #include "files/PlotFileInput.h"

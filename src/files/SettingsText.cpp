@@ -1,8 +1,8 @@
 // `BuildData`: the program's settings as instruction lines that bring a freshly reset program
 // back to them. Most lines are written only when their setting differs from its start value.
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 #include "files/PlotFiles.h"

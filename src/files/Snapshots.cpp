@@ -1,7 +1,7 @@
 #include "files/Snapshots.h"
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "files/JpegWriter.h"

@@ -7,10 +7,10 @@
 // needs: the fields are read in place, the texts that change once a second are built once a
 // second, and a plotted value paints only its own segment.
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/RunError.h"
 #include "link/FieldSplit.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 #include "interpreter/Interpreter.h"

@@ -1,8 +1,8 @@
 #include "interpreter/Interpreter.h"
 #include "core/RunError.h"
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 #include "files/Logs.h"

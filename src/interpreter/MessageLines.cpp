@@ -3,8 +3,8 @@
 // handed to the DEFAULT routine and to the objects that ask for messages. A few texts that
 // network peers send are recognised and not shown.
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "files/Logs.h"
 #include "interpreter/Interpreter.h"

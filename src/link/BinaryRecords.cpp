@@ -1,8 +1,8 @@
 #include "link/BinaryRecords.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/ErrorLog.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "link/DeviceComm.h"
 #include "link/Link.h"

@@ -2,7 +2,7 @@
 // and "!BUTL"), saving the bar to a file, the user's default bar in the settings store, and the
 // right click that opens the button editor.
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/ErrorLog.h"
 #include "core/Paths.h"
 #include "core/ProgramState.h"

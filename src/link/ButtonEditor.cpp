@@ -1,8 +1,8 @@
 #include "link/ButtonEditor.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/ErrorLog.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "link/OptionsDialog.h"
 #include "ui/Dialogs.h"
 

@@ -1,9 +1,9 @@
 #include "link/Link.h"
 #include "core/RunError.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/ErrorLog.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "link/BinaryRecords.h"
 #include "link/DeviceComm.h"

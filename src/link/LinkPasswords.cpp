@@ -1,6 +1,6 @@
 #include "link/LinkPasswords.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/TextNum.h"
 #include "core/LogList.h"
 

@@ -4,7 +4,7 @@
 // position and free texts as typed. No question is asked and nothing is reported.
 // Then the new plot's side: the dialog's widgets put back, from those stored defaults or fixed.
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/RunError.h"
 #include "core/SettingsStore.h"
 #include "core/TextNum.h"

@@ -1,9 +1,9 @@
 #include "link/OptionsDialog.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/Clock.h"
 #include "core/ErrorLog.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "core/Twips.h"
 #include "link/Link.h"

@@ -7,7 +7,7 @@
 // read and set the settings through `Options`; windows and tests may reach the widgets.
 
 #include "core/Clock.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/Palette.h"
 #include "link/Options.h"
 

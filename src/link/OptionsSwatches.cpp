@@ -2,9 +2,9 @@
 // swatches take the dragged colour when it is dropped on them. A click on a target does
 // nothing; the plot takes the colours at the tab's "Set".
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/ErrorLog.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "link/OptionsDialog.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "link/ReceivePump.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/ErrorLog.h"
 #include "link/DeviceComm.h"
 #include "link/LinkOptions.h"

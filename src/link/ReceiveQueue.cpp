@@ -1,6 +1,6 @@
 #include "link/ReceiveQueue.h"
 
-#include "core/App.h"
+#include "app/App.h"
 
 namespace tw {
 

@@ -1,6 +1,6 @@
 #include "macro/MacMath.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/ErrorLog.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"

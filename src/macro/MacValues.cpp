@@ -4,9 +4,9 @@
 
 #include "macro/MacValues.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/ErrorLog.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "core/Version.h"

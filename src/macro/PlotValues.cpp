@@ -2,7 +2,7 @@
 // clock time, the number of stored points, the last click on a plot page in four coordinate
 // systems, the bits of the last digital line and the per-channel statistics.
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"

@@ -1,10 +1,10 @@
 #include "plot/CursorReadOut.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/ErrorLog.h"
 #include "core/ProgramState.h"
 #include "core/RunError.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "plot/Plot.h"
 

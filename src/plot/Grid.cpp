@@ -1,10 +1,10 @@
 // The grid drawing: background, minor and major grid lines, scale ticks and labels in linear,
 // logarithmic, real-time and date forms, the axis labels, and the replay of the drawing list.
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/RunError.h"
 #include "core/ErrorLog.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "plot/Plot.h"
 

@@ -1,8 +1,8 @@
 // What happens when the plot is full (`CheckMax`): the automatic snapshot, save and print,
 // then stop, shift, flush and reset, each by its own options and in this order.
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "link/Options.h"
 #include "plot/Plot.h"

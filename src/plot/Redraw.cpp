@@ -1,9 +1,9 @@
 #include "plot/Redraw.h"
 #include "core/RunError.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/ErrorLog.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "link/Options.h"
 #include "plot/Plot.h"

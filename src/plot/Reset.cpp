@@ -1,7 +1,7 @@
 // A new plot (`ResetPlot`) and the clearing of the first eleven channels' statistics (`CMM`).
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 #include "link/LinkOptions.h"

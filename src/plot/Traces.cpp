@@ -5,9 +5,9 @@
 #include "plot/Plot.h"
 #include "plot/TraceGeometry.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/RunError.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "ui/AboutWindow.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/ErrorLog.h"
 #include "core/SettingsStore.h"
 #include "core/Version.h"

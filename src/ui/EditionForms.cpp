@@ -1,8 +1,8 @@
 #include "ui/EditionForms.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/ErrorLog.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/Paths.h"
 #include "core/TextNum.h"
 #include "core/Version.h"

@@ -1,8 +1,8 @@
 #include "ui/LogWindow.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/ErrorLog.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/RunError.h"
 #include "core/ShiftState.h"
 #include "core/TextNum.h"

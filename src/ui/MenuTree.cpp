@@ -1,6 +1,6 @@
 #include "ui/MenuTree.h"
 
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 
 #include <QAction>
 #include <QKeySequence>

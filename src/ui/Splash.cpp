@@ -1,8 +1,8 @@
 #include "ui/Splash.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/ErrorLog.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/ProgramState.h"
 #include "core/SettingsStore.h"
 #include "core/WebAddresses.h"

@@ -1,8 +1,8 @@
 #include "ui/Toolbar.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/ErrorLog.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 
 #include <QAction>
 #include <QPainter>

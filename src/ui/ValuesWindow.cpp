@@ -1,7 +1,7 @@
 #include "ui/ValuesWindow.h"
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "plot/Plot.h"
 #include "ui/DataBox.h"

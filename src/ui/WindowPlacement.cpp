@@ -1,6 +1,6 @@
 #include "ui/WindowPlacement.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "core/Twips.h"

@@ -2,7 +2,7 @@
 #include "link/BinaryRecords.h"
 #include "link/FieldSplit.h"
 #include "link/Link.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/Palette.h"
 #include "core/RunError.h"
 #include "ui/LogWindow.h"

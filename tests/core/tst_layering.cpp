@@ -64,6 +64,8 @@ private slots:
                 << folder << "^ui/LogWindow\\.h$" << "";
         QTest::newRow("files: the log list, not the log window (its own windows aside)")
             << "files" << "^ui/LogWindow\\.h$" << "Window\\.(h|cpp)$";
+        QTest::newRow("core: nothing but core")
+            << "core" << "^(app|link|plot|drawing|macro|files|interpreter|objects|ui|objeditor|maceditor|platform)/" << "";
         QTest::newRow("platform: nothing above core")
             << "platform" << "^(link|plot|drawing|macro|files|interpreter|objects|ui|app)/" << "";
         // The engines read the options through their widget-free interface; the dialog's own

@@ -2,7 +2,7 @@
 // the values window's min/max commands and the kept background image.
 
 #include "ShapeFixture.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "link/DeviceComm.h"
 #include "macro/MacroEngine.h"
 #include "platform/Sound.h"

@@ -1,5 +1,5 @@
 #include "TestApp.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "drawing/Drawing.h"
 #include "interpreter/Interpreter.h"
 #include "plot/Plot.h"

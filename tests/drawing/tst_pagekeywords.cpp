@@ -1,5 +1,5 @@
 #include "ShapeFixture.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "ui/StatusPanels.h"
 
 #include <QtTest>

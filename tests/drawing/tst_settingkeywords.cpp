@@ -1,5 +1,5 @@
 #include "ShapeFixture.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "link/OptionsDialog.h"
 #include "platform/Sound.h"
 #include "ui/Toolbar.h"

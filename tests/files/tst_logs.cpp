@@ -1,5 +1,5 @@
 #include "PlotFixture.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "files/Logs.h"
 #include "link/OptionsDialog.h"
 #include "ui/LogWindow.h"

@@ -2,7 +2,7 @@
 // and its step loop, driven by its controls and by the player instructions.
 
 #include "TestApp.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "core/Twips.h"
 #include "files/Player.h"

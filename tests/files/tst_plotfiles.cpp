@@ -2,7 +2,7 @@
 // restores, which header lines a file may run, the older layouts and the menu commands.
 
 #include "TestApp.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 #include "files/PlotFiles.h"

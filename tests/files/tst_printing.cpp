@@ -3,7 +3,7 @@
 // page-full rule, ending and abandoning the open job, and the failure path.
 
 #include "TestApp.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "files/Printing.h"
 #include "plot/Plot.h"

@@ -2,7 +2,7 @@
 // the display line and the edits the text makes to the macro editor's boxes.
 
 #include "TestApp.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "drawing/Drawing.h"
 #include "files/PlotFiles.h"
 #include "link/OptionsDialog.h"

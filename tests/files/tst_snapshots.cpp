@@ -3,7 +3,7 @@
 // copies.
 
 #include "TestApp.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/RunError.h"
 #include "files/DibSection.h"
 #include "files/JpegWriter.h"

@@ -2,7 +2,7 @@
 
 #include "TestApp.h"
 #include "core/ErrorLog.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/ProgramState.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"

@@ -4,7 +4,7 @@
 
 #include "PlotFixture.h"
 #include "PlotPages.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "link/OptionsDialog.h"
 #include "ui/Dialogs.h"

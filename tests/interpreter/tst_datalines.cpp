@@ -3,7 +3,7 @@
 #include "link/FieldSplit.h"
 #include "link/Link.h"
 #include "macro/MacroEngine.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "drawing/Drawing.h"
 #include "interpreter/Interpreter.h"
 #include "plot/Plot.h"

@@ -3,7 +3,7 @@
 // (The request dialogs themselves: tests/ui/tst_requestdialogs.cpp.)
 
 #include "LineFixture.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "macro/MacroEngine.h"
 #include "ui/MessagesWindow.h"
 #include "ui/ValuesWindow.h"

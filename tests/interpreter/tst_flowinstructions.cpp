@@ -1,5 +1,5 @@
 #include "LineFixture.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "interpreter/Interpreter.h"
 #include "link/FieldSplit.h"
 #include "link/ReceivePump.h"

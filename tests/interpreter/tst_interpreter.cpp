@@ -1,6 +1,6 @@
 #include "LineFixture.h"
 #include "PlotFixture.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "interpreter/Interpreter.h"

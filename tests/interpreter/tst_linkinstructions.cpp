@@ -1,7 +1,7 @@
 #include "LineFixture.h"
 #include "LinkFixture.h"
 #include "PtyPair.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "link/BinaryRecords.h"
 #include "link/DeviceComm.h"
 #include "link/FieldSplit.h"

@@ -2,7 +2,7 @@
 // JPGQ, APRN, PRNT, PSIZ, MPRN, DPRN, and WAVS / PSND.
 
 #include "TestApp.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "files/Printing.h"
 #include "files/Snapshots.h"
 #include "link/OptionsDialog.h"

@@ -1,5 +1,5 @@
 #include "LineFixture.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "interpreter/Interpreter.h"
 #include "interpreter/KeywordIndex.h"
 #include "link/LinkOptions.h"

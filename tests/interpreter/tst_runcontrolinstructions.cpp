@@ -3,7 +3,7 @@
 // redraw and its refresh mode, and the defaults.
 
 #include "PlotFixture.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "link/OptionsDialog.h"
 #include "platform/Sound.h"

@@ -1,5 +1,5 @@
 #include "LineFixture.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "link/OptionsDialog.h"
 #include "plot/Plot.h"

@@ -1,5 +1,5 @@
 #include "LineFixture.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "link/ReceivePump.h"
 #include "plot/PictureBox.h"
 #include "plot/Plot.h"

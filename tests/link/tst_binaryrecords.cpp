@@ -1,5 +1,5 @@
 #include "TestApp.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "link/BinaryRecords.h"
 #include "link/DeviceComm.h"
 #include "link/Link.h"

@@ -2,7 +2,7 @@
 // bar in the settings store, and the button editor opened by a right click.
 
 #include "TestApp.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/SettingsStore.h"
 #include "link/ButtonEditor.h"
 #include "link/Link.h"

@@ -4,7 +4,7 @@
 #include "TestApp.h"
 #include "plot/Plot.h"
 #include "core/Clock.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "link/OptionsDialog.h"
 #include "ui/StatusPanels.h"

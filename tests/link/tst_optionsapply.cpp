@@ -7,7 +7,7 @@
 #include "link/BinaryRecords.h"
 #include "link/FieldSplit.h"
 #include "link/Link.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "link/DeviceComm.h"
 #include "link/OptionsDialog.h"
 #include "plot/Plot.h"

@@ -5,7 +5,7 @@
 #include "LinkFixture.h"
 #include "PtyPair.h"
 #include "TestApp.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/SettingsStore.h"
 #include "core/TextNum.h"
 #include "link/BinaryRecords.h"

@@ -1,7 +1,7 @@
 #include "PtyPair.h"
 #include "LinkFixture.h"
 #include "TestApp.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "link/DeviceComm.h"
 #include "link/Link.h"

@@ -1,6 +1,6 @@
 #include "LinkFixture.h"
 #include "TestApp.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "link/BinaryRecords.h"
 #include "link/Link.h"
 #include "link/LinkPasswords.h"

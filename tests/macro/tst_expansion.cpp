@@ -1,5 +1,5 @@
 #include "TestApp.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/ProgramState.h"
 #include "interpreter/Interpreter.h"
 #include "link/OptionsDialog.h"

@@ -1,7 +1,7 @@
 #include "TestApp.h"
 #include "link/FieldSplit.h"
 #include "core/ErrorLog.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/RunError.h"
 #include "macro/MacMath.h"
 #include "macro/MacroEngine.h"

@@ -1,5 +1,5 @@
 #include "TestApp.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "plot/Plot.h"
 
 #include <QtTest>

@@ -1,5 +1,5 @@
 #include "TestApp.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "plot/Plot.h"

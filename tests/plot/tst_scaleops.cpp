@@ -1,6 +1,6 @@
 #include "PlotFixture.h"
 #include "TestApp.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "link/DeviceComm.h"
 #include "link/OptionsDialog.h"

@@ -3,7 +3,7 @@
 // 127.0.0.1, and the connect state as the menu, the toolbar button and the lamps show it.
 
 #include "TestApp.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "link/Link.h"
 #include "link/OptionsDialog.h"
 #include "link/TcpLink.h"

@@ -4,7 +4,7 @@
 // "Plot Data" checked and the toolbar's "Plot" button pressed, the plot started at 10:00:00.
 
 #include "TestApp.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "interpreter/Interpreter.h"
 #include "plot/Plot.h"
 #include "ui/Toolbar.h"

@@ -3,7 +3,7 @@
 // switched on: the start of the plot tests that draw on the pages.
 
 #include "TestApp.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "plot/Plot.h"
 
 namespace tw::test {

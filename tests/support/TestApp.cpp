@@ -1,6 +1,6 @@
 #include "TestApp.h"
 
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "interpreter/Interpreter.h"
 #include "ui/Dialogs.h"
 #include "ui/LogWindow.h"

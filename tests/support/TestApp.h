@@ -2,7 +2,7 @@
 // A whole program instance in temporary folders (program folder, documents folder, drive
 // root, settings), headless. Tests never touch the user's real settings or documents.
 
-#include "core/App.h"
+#include "app/App.h"
 #include "platform/SecretStore.h"
 
 #include <QDateTime>

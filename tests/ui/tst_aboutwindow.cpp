@@ -3,7 +3,7 @@
 // link's frame, the click that opens only web pages, the address box's selection and OK.
 
 #include "TestApp.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/Version.h"
 #include "core/WebAddresses.h"
 #include "ui/AboutWindow.h"

@@ -4,7 +4,7 @@
 // window's choice and its hand-over to the start-up.
 
 #include "TestApp.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/ProgramState.h"
 #include "core/SettingsStore.h"
 #include "ui/EditionForms.h"

@@ -3,7 +3,7 @@
 // handed to the desktop's opener (recorded here; its failure scripted).
 
 #include "TestApp.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/ProgramState.h"
 #include "core/SettingsStore.h"
 #include "core/WebAddresses.h"

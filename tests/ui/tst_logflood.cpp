@@ -3,7 +3,7 @@
 // and the next line after the flood is processed as usual.
 
 #include "LineFixture.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "link/BinaryRecords.h"
 #include "link/DeviceComm.h"
 #include "link/Link.h"

@@ -3,7 +3,7 @@
 
 #include "LineFixture.h"
 #include "LinkFixture.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "core/Twips.h"
 #include "macro/MacroEngine.h"

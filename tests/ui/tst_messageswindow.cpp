@@ -3,7 +3,7 @@
 
 #include "LineFixture.h"
 #include "core/Twips.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "ui/MessagesWindow.h"
 #include "ui/StatusPanels.h"
 

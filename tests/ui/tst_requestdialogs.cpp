@@ -3,7 +3,7 @@
 
 #include "LineFixture.h"
 #include "LinkFixture.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "macro/MacroEngine.h"
 #include "platform/Sound.h"
 #include "ui/Dialogs.h"

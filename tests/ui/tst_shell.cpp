@@ -2,7 +2,7 @@
 
 #include "TestApp.h"
 #include "plot/Plot.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "ui/MenuTree.h"
 #include "ui/Splash.h"
 #include "ui/StatusPanels.h"

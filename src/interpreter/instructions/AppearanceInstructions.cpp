@@ -4,8 +4,8 @@
 // in a redraw; SCHN, HCHN and SQRD show with the next point or redraw. AWTH, the analog line
 // width, continues as a drawing line (DrawingInstructions).
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"

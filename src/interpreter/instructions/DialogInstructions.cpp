@@ -2,8 +2,8 @@
 // fields and their labels in the values window (SETD LBLD), its minimum/maximum read-outs (CLMM
 // CMMR), the user status box (USRS STAT), the messages list (CLRM) and the log list (DUMP DBUG).
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "interpreter/KeywordTable.h"

@@ -3,8 +3,8 @@
 // object instruction goes to the object interpreter), and the keywords that manage the
 // drawing list ("CLRC", "DELL") and keep the background-image instruction ("BIMG").
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 #include "interpreter/Interpreter.h"

@@ -4,8 +4,8 @@
 // file-name and whole-window options (APDT FORM), the file-access question (SECR) and filling
 // a template with live values (TMPL) and the replays of the data log (PLOG HLOG).
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "files/FileGuard.h"

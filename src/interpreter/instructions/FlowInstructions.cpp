@@ -3,8 +3,8 @@
 // instruction, split a text and set a few switches. What they generate is not run on the spot:
 // it goes in front of the receive buffer and runs as the very next lines.
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"

@@ -2,8 +2,8 @@
 // The settings live in the options dialog's widgets and the main window's menu marks; the
 // serial and TCP settings take effect when the link is next opened.
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "core/Paths.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"

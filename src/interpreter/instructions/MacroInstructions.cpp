@@ -4,9 +4,9 @@
 // switches (NPSU USER USEP USED USEA USEC USET USEM) and the macro timer's interval (INTT).
 // The parameter text keeps the separator that follows the keyword.
 
-#include "core/App.h"
+#include "app/App.h"
 #include "ui/Dialogs.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "interpreter/KeywordTable.h"
 #include "interpreter/instructions/Families.h"

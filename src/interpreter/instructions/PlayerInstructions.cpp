@@ -2,8 +2,8 @@
 // (play on from the position), MPLR (move the position without drawing), SPLR (stop playing at
 // the next step) and CPLR (unload the player). PLAY and PPLR return when the loop has ended.
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "files/Player.h"
 #include "files/PlayerWindow.h"

@@ -1,7 +1,7 @@
 // The plot file instruction SAVP of the file family.
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "files/PlotFiles.h"
 #include "interpreter/KeywordTable.h"

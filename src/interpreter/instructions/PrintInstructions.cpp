@@ -1,8 +1,8 @@
 // The print and snapshot family of the "!" instructions: SNAP JPGQ APRN PRNT PSIZ MPRN DPRN,
 // and WAVS / PSND, the two names of the switch that lets drawing lines play sound files.
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "files/FileGuard.h"
 #include "interpreter/KeywordTable.h"

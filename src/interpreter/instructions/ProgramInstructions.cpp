@@ -7,8 +7,8 @@
 // split into a program and its arguments, and the system's opener gets documents only; while
 // "Security Request" is checked the user is asked before anything runs.
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "files/FileGuard.h"

@@ -2,8 +2,8 @@
 // still waiting in the receive buffer, drop the waiting lines, and set the queue size. When a
 // handler runs, the instruction's own line has already left the buffer.
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "interpreter/KeywordTable.h"
 #include "interpreter/instructions/Families.h"

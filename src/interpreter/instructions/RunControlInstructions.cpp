@@ -4,8 +4,8 @@
 // replay, redraw and restore the defaults. Where a setting has a menu item and a toolbar button,
 // both follow it; no menu command runs.
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"

@@ -3,8 +3,8 @@
 // from the parameter text (its separator in front does no harm); the limits are mirrored into
 // the options dialog's boxes as the menu commands mirror them.
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 #include "interpreter/KeywordTable.h"

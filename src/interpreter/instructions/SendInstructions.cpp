@@ -2,8 +2,8 @@
 // goes out through the link's two send operations, which send nothing while "Connected" is
 // not ticked; GRAB reads the serial control directly.
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "core/ProgramState.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"

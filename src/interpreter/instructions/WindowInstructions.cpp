@@ -4,8 +4,8 @@
 // MENU) and the two failure texts (EERR CERR). None of them reports to the log list or the
 // status bar.
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "core/Twips.h"

@@ -3,8 +3,8 @@
 // "Plot Mode". The settings are the items' own check marks, mirrored where the options dialog
 // shows them; the instructions of the same names set them through the same helpers.
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "drawing/DrawKeywords.h"
 #include "link/FieldSplit.h"
 #include "link/OptionsDialog.h"

@@ -3,8 +3,8 @@
 // notes and the About window. Documents and web pages are handed to the desktop through the
 // one opener of the dialogs service; what cannot be opened is said in a message box.
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "core/Paths.h"
 #include "core/SettingsStore.h"
 #include "core/TextNum.h"

@@ -4,9 +4,9 @@
 // plot, the main window and the link at once, so they live with the program's wiring rather
 // than with the link, which knows nothing of the plot.
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/ErrorLog.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "link/BinaryRecords.h"
 #include "link/DeviceComm.h"

@@ -1,8 +1,8 @@
 // The Macros and Logging menus: running and choosing macro files, the start-up macro, the
 // routine switches and the macro timer, and opening the log files in the text editor.
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "core/Paths.h"
 #include "core/ProgramState.h"
 #include "core/SettingsStore.h"

@@ -1,7 +1,7 @@
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/ShiftState.h"
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 #include "interpreter/Interpreter.h"

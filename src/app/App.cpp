@@ -1,6 +1,6 @@
-#include "core/App.h"
+#include "app/App.h"
 
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "macro/MacroEngine.h"
 #include "macro/MacValues.h"

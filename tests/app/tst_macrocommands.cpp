@@ -2,7 +2,7 @@
 // routine switches and their mirrors, the macro timer, and the files handed to the text editor.
 
 #include "TestApp.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/ProgramState.h"
 #include "core/SettingsStore.h"
 #include "files/Logs.h"

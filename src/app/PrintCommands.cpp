@@ -2,8 +2,8 @@
 // and files/Printing; these are the handlers by the program's names that menus, buttons,
 // instructions and the maximum rules call.
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "files/Printing.h"
 #include "files/Snapshots.h"

@@ -4,7 +4,7 @@
 #include "TestApp.h"
 #include "interpreter/Interpreter.h"
 #include "link/ReceivePump.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "plot/Plot.h"
 #include "interpreter/KeywordTable.h"
 #include "interpreter/instructions/Families.h"

@@ -2,9 +2,9 @@
 // and the layout that places the plot pages, the object area, the player's image area and the
 // strips, and re-places the plot objects from their percentages.
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/RunError.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "core/Twips.h"
 #include "plot/Plot.h"

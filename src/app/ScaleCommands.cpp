@@ -2,9 +2,9 @@
 // span buttons and the scale instructions), the shift-percent prompts, "Shift Left at Max", and
 // the span boxes of the strip frmT.
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/ErrorLog.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "link/DeviceComm.h"
 #include "plot/Plot.h"

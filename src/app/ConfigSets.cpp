@@ -4,9 +4,9 @@
 // and turns everything else into instruction lines, so that each value is restored exactly as
 // if its instruction had arrived.
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/ErrorLog.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "link/OptionsDialog.h"
 #include "link/ReceiveQueue.h"

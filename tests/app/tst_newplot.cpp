@@ -7,7 +7,7 @@
 #include "link/Link.h"
 #include "link/ReceivePump.h"
 #include "drawing/Drawing.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "interpreter/Interpreter.h"
 #include "link/DeviceComm.h"
 #include "link/OptionsDialog.h"

@@ -2,7 +2,7 @@
 // debounce of resize events, the aspect-ratio rule and the re-placing of plot objects.
 
 #include "TestApp.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/Twips.h"
 #include "plot/Plot.h"
 #include "ui/StatusPanels.h"

@@ -1,8 +1,8 @@
 // The View menu: the window toggles of the auxiliary windows, the display switches that
 // redraw the plot, and the choice of the visible page and of the page that receives drawing.
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "link/OptionsDialog.h"
 #include "plot/Plot.h"
 #include "ui/LogWindow.h"

@@ -3,8 +3,8 @@
 // axis. Each change is mirrored into the options dialog where that window shows it and the plot
 // is redrawn at once. The span operations of the menu live with the scale commands.
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "link/OptionsDialog.h"
 #include "plot/Plot.h"

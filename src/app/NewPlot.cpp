@@ -5,8 +5,8 @@
 // window laid out last. The restore reaches every part of the program, so the program owns it;
 // the main window's `newplot` forwards here.
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 #include "link/OptionsDialog.h"

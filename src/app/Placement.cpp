@@ -2,9 +2,9 @@
 // while the device link is open, and the unload that closes everything in order and ends the
 // program.
 
-#include "core/App.h"
+#include "app/App.h"
 #include "core/RunError.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "core/Twips.h"
 #include "link/DeviceComm.h"

@@ -1,8 +1,8 @@
 // The user data box on the main window's status strip: it stands for user field 0. Leaving it
 // sets the field and the values window's box 0; the values window never writes it back.
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "ui/DataBox.h"
 #include "ui/ValuesWindow.h"
 

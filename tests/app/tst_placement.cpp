@@ -2,7 +2,7 @@
 // while connected, and the unload's order and saved placement.
 
 #include "TestApp.h"
-#include "core/MainWindow.h"
+#include "app/MainWindow.h"
 #include "core/Twips.h"
 #include "link/DeviceComm.h"
 #include "link/OptionsDialog.h"

@@ -1,8 +1,8 @@
 // The main window's plot file commands: "&Save Plot" and "&Open Plot" (menu and toolbar), and
 // the call point `OpenPlot` that the command line uses.
 
-#include "core/App.h"
-#include "core/MainWindow.h"
+#include "app/App.h"
+#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "files/PlotFiles.h"
 #include "ui/Dialogs.h"
