@@ -205,6 +205,7 @@ void App::wireWindows()
 void App::setPrograms(std::unique_ptr<Programs> programs) { m_programs = std::move(programs); }
 
 LogList& App::logList() { return *m_log; }
+Shell& App::shell() { return *m_main; }
 ReceiveBuffer& App::rawdatain() { return m_link->rawdatain(); }
 DeviceComm& App::deviceComm() { return m_link->deviceComm(); }
 LinkOptions& App::linkOptions() { return m_link->linkOptions(); }

@@ -17,6 +17,7 @@
 namespace tw {
 
 class MainWindow;
+class Shell;
 class LogWindow;
 class LogList;
 class MacroEngine;
@@ -99,7 +100,10 @@ public:
     Clock& clock() { return m_clock; }
     ProgramState& state() { return m_state; }
     ErrorLog& errors() { return m_errors; }
+    // The main window, for windows and app-level code; engines read and set its check marks,
+    // buttons and panels through shell().
     MainWindow& mainWindow() { return *m_main; }
+    Shell& shell();
     // The log window, for windows; engines write to and read the log list through logList().
     LogWindow& logWindow() { return *m_log; }
     LogList& logList();

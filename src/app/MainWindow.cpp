@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -166,6 +167,10 @@ void MainWindow::showSpan(QComboBox* box, const QString& text)
     box->setCurrentText(text);
 }
 
+void MainWindow::showAnalogSpan(const QString& text) { showSpan(cboASpans, text); }
+
+void MainWindow::showTimeSpan(const QString& text) { showSpan(cboTSpans, text); }
+
 QAction* MainWindow::menuItem(const QString& name)
 {
     const QString k = name.toLower();
@@ -207,6 +212,20 @@ void MainWindow::wireCommands(std::span<const std::pair<const char*, Command>> c
 
 bool MainWindow::isChecked(const QString& name) { return menuItem(name)->isChecked(); }
 
+bool MainWindow::ActionSwitch::isChecked() const { return m_action->isChecked(); }
+
+const ShellSwitch& MainWindow::switchOf(const QAction* action)
+{
+    std::unique_ptr<ActionSwitch>& s = m_switches[action];
+    if (!s)
+        s = std::make_unique<ActionSwitch>(action);
+    return *s;
+}
+
+const ShellSwitch& MainWindow::menuSwitch(const QString& name) { return switchOf(menuItem(name)); }
+
+void MainWindow::popupDefinedMenu() { m_defined->popup(QCursor::pos()); }
+
 void MainWindow::setChecked(const QString& name, bool on)
 {
     QAction* a = menuItem(name);
@@ -242,6 +261,24 @@ int MainWindow::toolValue(const QString& key) const { return tbToolBar->value(ke
 QAction* MainWindow::toolButton(const QString& key) const { return tbToolBar->button(key); }
 
 void MainWindow::setToolValue(const QString& key, int value) { tbToolBar->setValue(key, value); }
+
+const ShellSwitch* MainWindow::toolSwitch(const QString& key)
+{
+    const QAction* button = toolButton(key);
+    return button ? &switchOf(button) : nullptr;
+}
+
+QProgressBar* MainWindow::bar(Bar which) const { return which == Bar::Points ? PbarPoints : PbarQue; }
+
+int MainWindow::barMaximum(Bar which) const { return bar(which)->maximum(); }
+
+void MainWindow::setBarMaximum(Bar which, int maximum) { bar(which)->setMaximum(maximum); }
+
+void MainWindow::setBarValue(Bar which, int value) { bar(which)->setValue(value); }
+
+int MainWindow::windowWidth() const { return width(); }
+
+void MainWindow::setTitle(const QString& text) { setWindowTitle(text); }
 
 void MainWindow::setUserStatusColors(ColorRef back, ColorRef text)
 {

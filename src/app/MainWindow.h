@@ -5,13 +5,16 @@
 // `form_run`) are the later stages of the start-up road.
 
 #include "core/Palette.h"
+#include "core/Shell.h"
 
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 class QAction;
@@ -33,106 +36,61 @@ class PictureBox;
 class StatusPanels;
 class Toolbar;
 
-// One plot object as the layout sees it: its widget, name, base font size, kind and geometry in
-// percent of the object area (top counted from the top).
-struct LayoutObject {
-    QWidget* control = nullptr;
-    QString name;
-    double fontSize = 0;
-    double topPct = 0;
-    double leftPct = 0;
-    double heightPct = 0;
-    double widthPct = 0;
-    QString kind;
-};
-
-// Call points of the main window's layout, defaults and shutdown into parts of the program that
-// own what they reach. An unset hook does nothing (a reader returns nothing) until its owner
-// sets it.
-struct ShellHooks {
-    // Objects: records 1 to ObjCount of the object table, for the layout.
-    std::function<std::vector<LayoutObject>()> objects;
-    // Objects: redraws meter / gauge record `index` (1-based), as `Meter_Update` / `gauge_Update`.
-    std::function<void(int index)> Meter_Update;
-    std::function<void(int index)> gauge_Update;
-    // Objects: the unload's removal of every object widget (add-in controls by name).
-    std::function<void()> unloadObjects;
-    // Macro editor: `NewMac`, the editor's text cleared for a new plot.
-    std::function<void()> NewMac;
-    // Data lines: `digitalBits` := empty text.
-    std::function<void()> clearDigitalBits;
-    // Scale operations: `fixedTimeMin` := False.
-    std::function<void()> clearFixedTimeMin;
-    // Macro runner: `MacroCallText` := empty text; the macro timer `tmrMac` stopped.
-    std::function<void()> clearMacroCall;
-    std::function<void()> stopMacroTimer;
-    // Values window: "Clear Min/Max/Ave" (`cmdClearMM_Click`); the user fields' labels "Data" &
-    // index, their boxes "0" and `UserFields` 0.
-    std::function<void()> cmdClearMM_Click;
-    std::function<void()> resetUserFields;
-    // Values window: its box "Clear min/max on reset" (`chkRstMMClear`) := 1 or 0.
-    std::function<void(bool on)> setClearOnReset;
-    // Logs: `CloseDatFile`.
-    std::function<void()> CloseDatFile;
-    // The unload of an auxiliary window by its name ("frmValues", "frmMsgs", "frmGetVal", "frmMGetVal",
-    // "frmDeviceMsg", "frmObjSet", "frmMacro"): runs its own unload handlers.
-    QHash<QString, std::function<void()>> unloadForm;
-};
-
-// The file name a common dialog keeps between uses.
-struct CommonDialogState {
-    QString FileName;
-    QString FileTitle;  // the last chosen name without its folder; empty until one is chosen
-};
-
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public Shell {
     Q_OBJECT
 public:
     explicit MainWindow(App& app);
 
     StatusPanels& status() { return *sbStatusBar; }
     // Text of status panel n (1 to 5).
-    void setStatusPanelText(int n, const QString& text);
+    void setStatusPanelText(int n, const QString& text) override;
     // State of a toolbar button by key ("Plot", "Stop", "Shift"...): 1 pressed, 0 raised.
     // Setting it runs no handler.
-    int toolValue(const QString& key) const;
+    int toolValue(const QString& key) const override;
     // The toolbar button of a key (null when there is none), for code that reads it per line.
     QAction* toolButton(const QString& key) const;
     // The user status box `txtUserStatus` takes these background and text colours.
-    void setUserStatusColors(ColorRef back, ColorRef text);
+    void setUserStatusColors(ColorRef back, ColorRef text) override;
     // The text of the user status box ("!USRS", "!STAT", the macro value "STATUS").
-    QString userStatus() const;
-    void setUserStatus(const QString& text);
-    void setToolValue(const QString& key, int value);
+    QString userStatus() const override;
+    void setUserStatus(const QString& text) override;
+    void setToolValue(const QString& key, int value) override;
+    const ShellSwitch* toolSwitch(const QString& key) override;
     // "Shift at max": the menu mark and the toolbar button together.
-    void setShiftAtMax(bool on);
+    void setShiftAtMax(bool on) override;
     // Status panel 2 ("Status").
-    void setStatusText(const QString& text);
+    void setStatusText(const QString& text) override;
     // An error report in status panel 2; a failed file transfer also turns its lamp red.
     void showErrorReport(const QString& statusText, const QString& context);
     // A click on the plot: the click point stored for the instructions, panels 8 and 9 marked.
-    void setClickPoint(double x, double y);
-    QString statusText() const;
+    void setClickPoint(double x, double y) override;
+    QString statusText() const override;
     // The status report: status panel 2 := time & ":" & text; with toLog the same text goes to
     // the log list.
-    void statusReport(const QString& text, bool toLog = true);
+    void statusReport(const QString& text, bool toLog = true) override;
     // Shows a span text in a span box: added to its list when no item equals it (exact case),
     // then the box's text; the list's own click handling is held off meanwhile. The span is not
     // applied until the box applies its text.
     void showSpan(QComboBox* box, const QString& text);
+    void showAnalogSpan(const QString& text) override;
+    void showTimeSpan(const QString& text) override;
+    int barMaximum(Bar bar) const override;
+    void setBarMaximum(Bar bar, int maximum) override;
+    void setBarValue(Bar bar, int value) override;
 
     // Menu items by name ("mnuConnect"...). The menu tree places them; code that reads or sets
     // a check mark finds the item here. An item asked for before the tree exists is created
     // disabled, so that nothing pretends to work.
     QAction* menuItem(const QString& name);
-    bool isChecked(const QString& name);
+    bool isChecked(const QString& name) override;
+    const ShellSwitch& menuSwitch(const QString& name) override;
     // Sets a check mark without running the item's handler.
-    void setChecked(const QString& name, bool on);
+    void setChecked(const QString& name, bool on) override;
     // Puts an item the tree made itself (a sub-menu or a separator) under its name.
     void registerItem(const QString& name, QAction* action);
     // Wires an item's command (`mnuXxx_Click`) and enables the item. A check item's command
     // decides by the mark as it stood before the click and sets the mark itself.
-    void wireCommand(const QString& name, std::function<void()> command);
+    void wireCommand(const QString& name, std::function<void()> command) override;
     // The same for a table of items and their `mnuXxx_Click` members.
     using Command = void (MainWindow::*)();
     void wireCommands(std::span<const std::pair<const char*, Command>> commands);
@@ -140,11 +98,14 @@ public:
     QAction* mnuMacButtonRun(int index);
     // "&Defined" as a pop-up (opened by a right click on plot page 1).
     QMenu* definedMenu() const { return m_defined; }
+    void popupDefinedMenu() override;
     // Shows the menu bar while it has a visible menu; a bar without one takes no room.
     void syncMenuBar();
 
     // The area that holds the plot pages and the object area.
-    QWidget* plotArea() const { return m_plotArea; }
+    QWidget* plotArea() const override { return m_plotArea; }
+    int windowWidth() const override;
+    void setTitle(const QString& text) override;
 
     static void setBackColor(QWidget* w, ColorRef colour);
     static ColorRef backColor(const QWidget* w);
@@ -160,9 +121,9 @@ public:
 
     // --- Status panels --------------------------------------------------------------------
     void UpdateMacro();
-    void updatelogging();
-    void updateplotbar();
-    void updateDisplay();
+    void updatelogging() override;
+    void updateplotbar() override;
+    void updateDisplay() override;
 
     // --- Commands built here ----------------------------------------------------------------
     void mnuShowTool_Click();
@@ -187,6 +148,9 @@ public:
     void mnuDraw1_Click();
     void mnuCLear0_Click();
     void mnuClear1_Click();
+    // The View Page and Draw Page commands for page 0 or page 1.
+    void viewPage(bool page1) override;
+    void drawOnPage(bool page1) override;
     // The user data box `txtGetD` on the status strip (user field 0).
     void txtGetD_GotFocus();
     bool txtGetD_KeyPress(int code);  // true when the key was used
@@ -356,12 +320,10 @@ public:
     void mnuAutoPoints_Click();
     void mnuResetPntsMax_Click();
 
-    ShellHooks hooks;
-
     // --- Call points of other subsystems (they do nothing until their owners fill them) ----
     void ResetPlot();          // plot reset
     void OpenPlot();           // read the plot file named in CommonDialog1
-    void redraw();             // replay the stored points
+    void redraw() override;    // replay the stored points
     void mnuPlotData_Click();  // toggle plotting
     void mnuConnect_Click();   // toggle the device link
     void formResize();         // lay the window out
@@ -381,10 +343,6 @@ public:
     QLineEdit* txtGetD = nullptr;
     QLineEdit* txtUserStatus = nullptr;
     QTimer* Timer5 = nullptr;  // 1000 ms one-shot start-up tick
-    CommonDialogState CommonDialog1;  // plot files
-    CommonDialogState CommonDialog2;  // macro files (the file MacRun loads)
-    CommonDialogState CommonDialog4;  // plot save
-    CommonDialogState cmdLookup;      // the lookup table file, left by each table lookup
 
     // The strip that holds the progress bars of stored points and of the queue.
     QWidget* frmT2 = nullptr;
@@ -416,9 +374,6 @@ private:
     void wireDataBox();
     // Inverts a display check mark, then redraws.
     void toggleDisplay(const QString& item);
-    // The View Page and Draw Page commands for page 0 or page 1.
-    void viewPage(bool page1);
-    void drawOnPage(bool page1);
     void wireScaleCommands();
     void wirePlotMenuCommands();
     void wireAxisCommands();
@@ -437,6 +392,18 @@ private:
     QWidget* m_plotArea = nullptr;
     QMenu* m_defined = nullptr;
     QHash<QString, QAction*> m_items;  // keyed by the lower-cased name
+    // The per-line readers of check marks and button states, one per item, made on first use.
+    class ActionSwitch final : public ShellSwitch {
+    public:
+        explicit ActionSwitch(const QAction* action) : m_action(action) {}
+        bool isChecked() const override;
+
+    private:
+        const QAction* m_action;
+    };
+    std::unordered_map<const QAction*, std::unique_ptr<ActionSwitch>> m_switches;
+    const ShellSwitch& switchOf(const QAction* action);
+    QProgressBar* bar(Bar which) const;
     bool m_loaded = false;
     QPointer<AboutWindow> m_about;
     // The outer height and width (twips) recorded by the last layout; empty before the first.

@@ -5,13 +5,11 @@
 
 #include "app/App.h"
 #include "core/RunError.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"
 #include "drawing/Drawing.h"
 #include "plot/Plot.h"
-
-#include <QAction>
 
 namespace tw {
 
@@ -21,8 +19,8 @@ using P = Drawing::Pos;
 
 struct BoxContext {
     Drawing& d;
-    QAction* analog;   // "Display Analog"
-    QAction* drawing;  // "Display Drawing"
+    const ShellSwitch* analog;   // "Display Analog"
+    const ShellSwitch* drawing;  // "Display Drawing"
 };
 
 // A surface property given as a number: rounded to a whole number; out of range throws.
@@ -100,8 +98,9 @@ void DSTL(Drawing& d, DrawCall& c)
 
 void registerBoxKeywords(Drawing& d)
 {
-    MainWindow& w = d.app().mainWindow();
-    const BoxContext ctx{d, w.menuItem(QStringLiteral("mnuAnalog")), w.menuItem(QStringLiteral("mnuDrawing"))};
+    Shell& shell = d.app().shell();
+    const BoxContext ctx{d, &shell.menuSwitch(QStringLiteral("mnuAnalog")),
+                         &shell.menuSwitch(QStringLiteral("mnuDrawing"))};
     d.addKeyword(QStringLiteral("RECT"), [ctx](DrawCall& c) { box(ctx, c, false); });
     d.addKeyword(QStringLiteral("FREC"), [ctx](DrawCall& c) { box(ctx, c, true); });
     d.addKeyword(QStringLiteral("DMOD"), [&d](DrawCall& c) { DMOD(d, c); });

@@ -1,7 +1,7 @@
 #include "drawing/DrawList.h"
 
 #include "app/App.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "drawing/DrawKeywords.h"
 #include "drawing/Drawing.h"
 
@@ -59,7 +59,7 @@ void registerListKeywords(Drawing& d)
 void Drawing::mnuClrDraw_Click()
 {
     list.clear();
-    m_app.mainWindow().redraw();
+    m_app.shell().redraw();
 }
 
 }  // namespace tw

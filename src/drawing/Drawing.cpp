@@ -6,7 +6,7 @@
 #include "core/RunError.h"
 
 #include "app/App.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"
 #include "plot/Plot.h"
@@ -63,7 +63,7 @@ Drawing::Drawing(App& app) : m_app(app), m_plot(app.plot())
     m_plot.hooks.DrawData = [this](const QString& prefix, const QString& line, int index, int flag) {
         return DrawData(prefix, line, index, flag);
     };
-    app.mainWindow().wireCommand(QStringLiteral("mnuClrDraw"), [this] { mnuClrDraw_Click(); });
+    app.shell().wireCommand(QStringLiteral("mnuClrDraw"), [this] { mnuClrDraw_Click(); });
 }
 
 bool Drawing::isDrawingKeyword(const QString& keyword) { return keptTable().contains(keyword); }
@@ -180,7 +180,7 @@ QString Drawing::DrawData(const QString& prefix, const QString& line, int index,
 
         const auto it = m_handlers.constFind(call.keyword);
         if (it == m_handlers.constEnd()) {
-            m_app.mainWindow().statusReport(call.keyword + QStringLiteral(" -- Invalid Drawing Code"));
+            m_app.shell().statusReport(call.keyword + QStringLiteral(" -- Invalid Drawing Code"));
             return {};
         }
         // A handler may reach the frame again (an object's drawing text); the table itself
@@ -200,7 +200,7 @@ QString Drawing::DrawData(const QString& prefix, const QString& line, int index,
         return {};
     } catch (...) {
         // The handler's error text (or whatever the context held) is the report; it stays set.
-        m_app.mainWindow().statusReport(st.ErrContext);
+        m_app.shell().statusReport(st.ErrContext);
         return {};
     }
 }

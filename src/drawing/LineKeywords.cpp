@@ -5,14 +5,13 @@
 
 #include "app/App.h"
 #include "core/RunError.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"
 #include "drawing/Drawing.h"
 #include "plot/Plot.h"
 #include "plot/TraceGeometry.h"
 
-#include <QAction>
 #include <array>
 #include <climits>
 #include <stdexcept>
@@ -25,8 +24,8 @@ using P = Drawing::Pos;
 
 struct LineContext {
     Drawing& d;
-    QAction* analog;   // "Display Analog"
-    QAction* drawing;  // "Display Drawing"
+    const ShellSwitch* analog;   // "Display Analog"
+    const ShellSwitch* drawing;  // "Display Drawing"
 };
 
 // A channel number as the point's tag holds it.
@@ -260,15 +259,16 @@ QString Drawing::channelValue(int channel, QStringView field, double value, int 
     } catch (...) {
         if (inKeyword && !contextSet)
             st.ErrContext = context();
-        m_app.mainWindow().statusReport(st.ErrContext);
+        m_app.shell().statusReport(st.ErrContext);
         return QStringLiteral(" ");
     }
 }
 
 void registerLineKeywords(Drawing& d)
 {
-    MainWindow& w = d.app().mainWindow();
-    const LineContext ctx{d, w.menuItem(QStringLiteral("mnuAnalog")), w.menuItem(QStringLiteral("mnuDrawing"))};
+    Shell& shell = d.app().shell();
+    const LineContext ctx{d, &shell.menuSwitch(QStringLiteral("mnuAnalog")),
+                          &shell.menuSwitch(QStringLiteral("mnuDrawing"))};
     d.addKeyword(QStringLiteral("ACHN"), [ctx](DrawCall& c) { ACHN(ctx, c); });
     d.addKeyword(QStringLiteral("LINE"), [ctx](DrawCall& c) { LINE(ctx, c); });
 }

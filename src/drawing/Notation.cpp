@@ -5,7 +5,7 @@
 
 #include "app/App.h"
 #include "core/RunError.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 #include "plot/Plot.h"
@@ -219,7 +219,7 @@ double Drawing::areaY(double n)
         const double v = lmin + n * (lmax - lmin) / 100;
         return p.isLogY() ? v : v / m;
     }
-    if (m_app.mainWindow().isChecked(QStringLiteral("mnuTGAP")))
+    if (m_app.shell().isChecked(QStringLiteral("mnuTGAP")))
         n += 70;
     const PictureBox* page0 = p.PicData;
     return page0->scaleTop() + page0->scaleHeight() * n / 255 / m;

@@ -6,7 +6,7 @@
 #include "app/App.h"
 #include "core/RunError.h"
 #include "core/Clock.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"
 #include "drawing/Drawing.h"
@@ -76,11 +76,11 @@ void registerPageKeywords(Drawing& d)
 {
     Plot& p = d.app().plot();
     // The page commands of the View menu, check marks and status text included.
-    MainWindow& w = d.app().mainWindow();
-    d.addKeyword(QStringLiteral("DPG0"), [&w](DrawCall&) { w.mnuDraw0_Click(); });
-    d.addKeyword(QStringLiteral("DPG1"), [&w](DrawCall&) { w.mnuDraw1_Click(); });
-    d.addKeyword(QStringLiteral("VPG0"), [&w](DrawCall&) { w.mnuView0_Click(); });
-    d.addKeyword(QStringLiteral("VPG1"), [&w](DrawCall&) { w.mnuView1_Click(); });
+    Shell& shell = d.app().shell();
+    d.addKeyword(QStringLiteral("DPG0"), [&shell](DrawCall&) { shell.drawOnPage(false); });
+    d.addKeyword(QStringLiteral("DPG1"), [&shell](DrawCall&) { shell.drawOnPage(true); });
+    d.addKeyword(QStringLiteral("VPG0"), [&shell](DrawCall&) { shell.viewPage(false); });
+    d.addKeyword(QStringLiteral("VPG1"), [&shell](DrawCall&) { shell.viewPage(true); });
     d.addKeyword(QStringLiteral("CPY0"), [&d, &p](DrawCall& c) { copyPage(d, c, p.PicData, p.PicData2); });
     d.addKeyword(QStringLiteral("CPY1"), [&d, &p](DrawCall& c) { copyPage(d, c, p.PicData2, p.PicData); });
     d.addKeyword(QStringLiteral("CPYP"), [&d](DrawCall& c) { CPYP(d, c); });

@@ -10,15 +10,13 @@
 
 #include "app/App.h"
 #include "core/ErrorLog.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"
 #include "drawing/Drawing.h"
 #include "files/FileGuard.h"
 #include "plot/Plot.h"
-
-#include <QAction>
 
 namespace tw {
 
@@ -33,8 +31,8 @@ enum class Kind { IMGP, OBJP, IMGO, IMGA };
 
 struct PictureContext {
     Drawing& d;
-    QAction* analog;   // "Display Analog"
-    QAction* drawing;  // "Display Drawing"
+    const ShellSwitch* analog;   // "Display Analog"
+    const ShellSwitch* drawing;  // "Display Drawing"
 };
 
 quint32 ropOf(Kind k)
@@ -117,9 +115,9 @@ void picture(const PictureContext& ctx, DrawCall& c, Kind kind)
 // The box a bare background file name takes, by the gaps and the area mode.
 QString backgroundPreset(Drawing& d)
 {
-    MainWindow& w = d.app().mainWindow();
-    const bool right = w.isChecked(QStringLiteral("mnuRGAP"));
-    const bool top = w.isChecked(QStringLiteral("mnuTGAP"));
+    Shell& shell = d.app().shell();
+    const bool right = shell.isChecked(QStringLiteral("mnuRGAP"));
+    const bool top = shell.isChecked(QStringLiteral("mnuTGAP"));
     if (d.modeZero())  // "0-100 Graduated Area"
         return top ? QStringLiteral("-12a,-20a,137a,174a,") : QStringLiteral("-13a,-14a,138a,174a,");
     if (!top)
@@ -152,7 +150,7 @@ bool Drawing::loadImage1(const QString& text, const QString& procName)
 
 void Drawing::DrawBIMG()
 {
-    if (!m_app.mainWindow().isChecked(QStringLiteral("mnuDrawing")) || bimgText.isEmpty())
+    if (!m_app.shell().isChecked(QStringLiteral("mnuDrawing")) || bimgText.isEmpty())
         return;
     m_app.state().ErrContext = QStringLiteral("Error in background image instruction");
     QString text = bimgText;
@@ -174,8 +172,9 @@ void Drawing::DrawBIMG()
 
 void registerPictureKeywords(Drawing& d)
 {
-    MainWindow& w = d.app().mainWindow();
-    const PictureContext ctx{d, w.menuItem(QStringLiteral("mnuAnalog")), w.menuItem(QStringLiteral("mnuDrawing"))};
+    Shell& shell = d.app().shell();
+    const PictureContext ctx{d, &shell.menuSwitch(QStringLiteral("mnuAnalog")),
+                             &shell.menuSwitch(QStringLiteral("mnuDrawing"))};
     d.addKeyword(QStringLiteral("IMGP"), [ctx](DrawCall& c) { picture(ctx, c, Kind::IMGP); });
     d.addKeyword(QStringLiteral("OBJP"), [ctx](DrawCall& c) { picture(ctx, c, Kind::OBJP); });
     d.addKeyword(QStringLiteral("IMGO"), [ctx](DrawCall& c) { picture(ctx, c, Kind::IMGO); });

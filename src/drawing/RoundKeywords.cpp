@@ -4,13 +4,12 @@
 
 #include "app/App.h"
 #include "core/RunError.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"
 #include "drawing/Drawing.h"
 #include "plot/Plot.h"
 
-#include <QAction>
 #include <numbers>
 
 namespace tw {
@@ -97,7 +96,7 @@ Angles arcAngles(Drawing& d)
     return {S, E};
 }
 
-void roundShape(Drawing& d, QAction* drawing, DrawCall& c, Shape shape)
+void roundShape(Drawing& d, const ShellSwitch* drawing, DrawCall& c, Shape shape)
 {
     App& app = d.app();
     Plot& p = app.plot();
@@ -155,7 +154,7 @@ void roundShape(Drawing& d, QAction* drawing, DrawCall& c, Shape shape)
 
 void registerRoundKeywords(Drawing& d)
 {
-    QAction* drawing = d.app().mainWindow().menuItem(QStringLiteral("mnuDrawing"));
+    const ShellSwitch* drawing = &d.app().shell().menuSwitch(QStringLiteral("mnuDrawing"));
     for (const Shape shape : {Shape::Circle, Shape::FilledCircle, Shape::Pie, Shape::FilledPie, Shape::Arc, Shape::Point})
         d.addKeyword(QLatin1String(kShapes[int(shape)].keyword),
                      [&d, drawing, shape](DrawCall& c) { roundShape(d, drawing, c, shape); });

@@ -6,7 +6,7 @@
 
 #include "app/App.h"
 #include "core/RunError.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"
 #include "drawing/Drawing.h"
@@ -15,7 +15,6 @@
 #include "macro/MacroEngine.h"
 #include "platform/Sound.h"
 #include "plot/Plot.h"
-
 
 namespace tw {
 
@@ -34,7 +33,7 @@ namespace {
 void displayLetters(App& app, const QString& args, bool switches, const ColourStep& colourStep)
 {
     Plot& p = app.plot();
-    MainWindow& w = app.mainWindow();
+    Shell& shell = app.shell();
     Options& opt = app.optionValues();
     PlotColors& c = p.colors;
     using Swatch = Options::Swatch;
@@ -69,7 +68,7 @@ void displayLetters(App& app, const QString& args, bool switches, const ColourSt
                 return;
         }
         if (switches && l.item)
-            w.setChecked(QLatin1String(l.item), at >= 0);
+            shell.setChecked(QLatin1String(l.item), at >= 0);
     }
 }
 
@@ -90,29 +89,29 @@ void setAreaMode(App& app, double mode)
 {
     if (mode != 0 && mode != 1)
         return;
-    MainWindow& w = app.mainWindow();
+    Shell& shell = app.shell();
     app.plot().PlotAreaMode = mode == 1 ? 1 : 0;
-    w.setChecked(QStringLiteral("mnuArea1"), mode == 0);
-    w.setChecked(QStringLiteral("mnuArea2"), mode == 1);
+    shell.setChecked(QStringLiteral("mnuArea1"), mode == 0);
+    shell.setChecked(QStringLiteral("mnuArea2"), mode == 1);
 }
 
 void setRightGap(App& app, bool on)
 {
     app.state().rightGraphicsGap = on ? 3 : 1;
-    app.mainWindow().setChecked(QStringLiteral("mnuRGAP"), on);
+    app.shell().setChecked(QStringLiteral("mnuRGAP"), on);
 }
 
 void setTopGap(App& app, bool on)
 {
     app.plot().topGap = on;
-    app.mainWindow().setChecked(QStringLiteral("mnuTGAP"), on);
+    app.shell().setChecked(QStringLiteral("mnuTGAP"), on);
 }
 
 void registerSettingKeywords(Drawing& d)
 {
     App& app = d.app();
     Plot& p = app.plot();
-    MainWindow& w = app.mainWindow();
+    Shell& shell = app.shell();
     ProgramState& st = app.state();
     Options& opt = app.optionValues();
 
@@ -139,9 +138,9 @@ void registerSettingKeywords(Drawing& d)
     });
     // An object instruction; the text the object interpreter leaves is what the line keeps.
     // Without an object interpreter the keyword cannot be carried out.
-    d.addKeyword(QStringLiteral("POBJ"), [&d, &w](DrawCall& c) {
+    d.addKeyword(QStringLiteral("POBJ"), [&d, &shell](DrawCall& c) {
         if (!d.hooks.PlotObj) {
-            w.statusReport(c.keyword + QStringLiteral(" -- Invalid Drawing Code"));
+            shell.statusReport(c.keyword + QStringLiteral(" -- Invalid Drawing Code"));
             c.stopped = true;
             return;
         }
@@ -156,8 +155,8 @@ void registerSettingKeywords(Drawing& d)
     // the line gives no text.
     for (const char* k : {"PWAV", "IWAV"}) {
         const bool interrupt = k[0] == 'I';
-        d.addKeyword(QLatin1String(k), [&app, &d, &w, interrupt](DrawCall& c) {
-            if (!w.isChecked(QStringLiteral("mnuPlayWav"))) {
+        d.addKeyword(QLatin1String(k), [&app, &d, &shell, interrupt](DrawCall& c) {
+            if (!shell.isChecked(QStringLiteral("mnuPlayWav"))) {
                 c.stopped = true;
                 return;
             }
@@ -168,20 +167,20 @@ void registerSettingKeywords(Drawing& d)
         });
     }
     // The values window's "Clear Min/Max/Ave" and its "Clear min/max on reset".
-    d.addKeyword(QStringLiteral("CLMM"), [&w](DrawCall&) {
-        if (w.hooks.cmdClearMM_Click)
-            w.hooks.cmdClearMM_Click();
+    d.addKeyword(QStringLiteral("CLMM"), [&shell](DrawCall&) {
+        if (shell.hooks.cmdClearMM_Click)
+            shell.hooks.cmdClearMM_Click();
     });
-    d.addKeyword(QStringLiteral("CMMR"), [&w](DrawCall& c) {
-        if (w.hooks.setClearOnReset)
-            w.hooks.setClearOnReset(switchOn(c.args));
+    d.addKeyword(QStringLiteral("CMMR"), [&shell](DrawCall& c) {
+        if (shell.hooks.setClearOnReset)
+            shell.hooks.setClearOnReset(switchOn(c.args));
     });
     d.addKeyword(QStringLiteral("FONT"), [&p](DrawCall& c) { p.drawSurface->setFontName(c.args); });
-    d.addKeyword(QStringLiteral("SPAN"), [&w](DrawCall& c) { w.showSpan(w.cboASpans, c.args); });
+    d.addKeyword(QStringLiteral("SPAN"), [&shell](DrawCall& c) { shell.showAnalogSpan(c.args); });
     // The time span box gets "0," and the time as written; the time window's start stays.
-    d.addKeyword(QStringLiteral("TMAX"), [&d, &p, &w, &opt](DrawCall& c) {
+    d.addKeyword(QStringLiteral("TMAX"), [&d, &p, &shell, &opt](DrawCall& c) {
         p.scale.TimeMax = val(d.TConvert(c.args));
-        w.showSpan(w.cboTSpans, QStringLiteral("0,") + c.args);
+        shell.showTimeSpan(QStringLiteral("0,") + c.args);
         opt.setNumber(Options::Text::TimeMax, p.scale.TimeMax);
     });
     d.addKeyword(QStringLiteral("AMAX"), [&p, &opt](DrawCall& c) {
@@ -197,13 +196,13 @@ void registerSettingKeywords(Drawing& d)
         p.axis.AnalogMultiplier = val(c.args);
         opt.setNumber(Options::Text::AnalogMultiplier, p.axis.AnalogMultiplier);
     });
-    d.addKeyword(QStringLiteral("SQRD"), [&w](DrawCall& c) {
-        w.setChecked(QStringLiteral("mnuSquareDig"), switchOn(c.args));
+    d.addKeyword(QStringLiteral("SQRD"), [&shell](DrawCall& c) {
+        shell.setChecked(QStringLiteral("mnuSquareDig"), switchOn(c.args));
     });
     d.addKeyword(QStringLiteral("RGAP"), [&app](DrawCall& c) { setRightGap(app, switchOn(c.args)); });
     for (const char* k : {"USRS", "STAT"})
-        d.addKeyword(QLatin1String(k), [&w](DrawCall& c) { w.setUserStatus(c.args); });
-    d.addKeyword(QStringLiteral("SHFT"), [&app](DrawCall& c) { app.mainWindow().setShiftAtMax(switchOn(c.args)); });
+        d.addKeyword(QLatin1String(k), [&shell](DrawCall& c) { shell.setUserStatus(c.args); });
+    d.addKeyword(QStringLiteral("SHFT"), [&app](DrawCall& c) { app.shell().setShiftAtMax(switchOn(c.args)); });
     d.addKeyword(QStringLiteral("XLBL"), [&p](DrawCall& c) { p.axis.XAxisLabel = c.args; });
     // A divisor of 0 would fail every later grid.
     d.addKeyword(QStringLiteral("TDIV"), [&d, &p](DrawCall& c) {
@@ -213,9 +212,9 @@ void registerSettingKeywords(Drawing& d)
         p.axis.TimeDivisor = v;
     });
     d.addKeyword(QStringLiteral("YLBL"), [&st](DrawCall& c) { st.Aunits = c.args; });
-    d.addKeyword(QStringLiteral("TITL"), [&st, &w](DrawCall& c) {
+    d.addKeyword(QStringLiteral("TITL"), [&st, &shell](DrawCall& c) {
         st.PlotTitle = c.args;
-        w.setWindowTitle(c.args + QStringLiteral(" -Tracewell V3-Pro "));
+        shell.setTitle(c.args + QStringLiteral(" -Tracewell V3-Pro "));
     });
     d.addKeyword(QStringLiteral("BELL"), [&app](DrawCall&) { app.sound().beep(); });
     d.addKeyword(QStringLiteral("GRID"), [&app](DrawCall& c) { setGridLines(app, c.args); });

@@ -6,13 +6,12 @@
 
 #include "app/App.h"
 #include "core/RunError.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"
 #include "drawing/Drawing.h"
 #include "plot/Plot.h"
 
-#include <QAction>
 #include <cmath>
 
 namespace tw {
@@ -35,7 +34,7 @@ struct FontSizeRestore {
     }
 };
 
-void TEXT(Drawing& d, QAction* drawing, DrawCall& c)
+void TEXT(Drawing& d, const ShellSwitch* drawing, DrawCall& c)
 {
     App& app = d.app();
     Plot& p = app.plot();
@@ -110,7 +109,7 @@ void TEXT(Drawing& d, QAction* drawing, DrawCall& c)
 
 void registerTextKeywords(Drawing& d)
 {
-    QAction* drawing = d.app().mainWindow().menuItem(QStringLiteral("mnuDrawing"));
+    const ShellSwitch* drawing = &d.app().shell().menuSwitch(QStringLiteral("mnuDrawing"));
     d.addKeyword(QStringLiteral("TEXT"), [&d, drawing](DrawCall& c) { TEXT(d, drawing, c); });
 }
 

@@ -4,15 +4,11 @@
 #include "core/ErrorLog.h"
 #include "core/ProgramState.h"
 #include "core/RunError.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "plot/Plot.h"
 
-
-#include <QCursor>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QMenu>
 
 #include <cmath>
 
@@ -34,7 +30,7 @@ QString plotTimeText(double t, bool realTime, const QDateTime& base)
 
 QString Plot::CRealT(double t)
 {
-    return plotTimeText(t, m_app.mainWindow().isChecked(QStringLiteral("mnuRealTime")), time.realTimeBase);
+    return plotTimeText(t, m_app.shell().isChecked(QStringLiteral("mnuRealTime")), time.realTimeBase);
 }
 
 namespace {
@@ -81,11 +77,11 @@ void Plot::pageMouseDown(int page, int button, int shift, double x, double y)
 {
     if (button == 2) {
         if (page == 1)
-            m_app.mainWindow().definedMenu()->popup(QCursor::pos());
+            m_app.shell().popupDefinedMenu();
         return;
     }
     if (page == 1 && shift != 1) {
-        m_app.mainWindow().setClickPoint(x, y);
+        m_app.shell().setClickPoint(x, y);
         return;
     }
     setCrossPointer(true);
@@ -114,7 +110,7 @@ void Plot::pageMouseMove(int page, int button, int, double x, double y)
     const bool logY = isLogY();
     // With "Real Time" the clock is read from the seconds, as the time labels are.
     step([&] {
-        const bool realTime = m_app.mainWindow().isChecked(QStringLiteral("mnuRealTime"));
+        const bool realTime = m_app.shell().isChecked(QStringLiteral("mnuRealTime"));
         r.txtPlotTime = CRealT(realTime ? x : quotient(x, axis.TimeDivisor));
     });
     const double v = logY ? std::pow(10.0, lmax + lmin - y) : lmax + lmin - y;
@@ -152,7 +148,7 @@ void Plot::pageMouseMove(int page, int button, int, double x, double y)
     });
     readOut.set(r);
     if (button == 1) {
-        m_app.mainWindow().setClickPoint(x, y);
+        m_app.shell().setClickPoint(x, y);
     }
 }
 

@@ -4,7 +4,7 @@
 #include "app/App.h"
 #include "core/RunError.h"
 #include "core/ErrorLog.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "plot/Plot.h"
 
@@ -85,7 +85,7 @@ void Plot::applyLabelFont(double divisor, bool objectShrink)
     if (objGridMode) {
         const QWidget* area = s->parentWidget();
         const double percent = area && area->width() > 0 ? s->width() * 100.0 / area->width() : 0.0;
-        size = percent * (m_app.mainWindow().width() * 15.0) / 100 / divisor;
+        size = percent * (m_app.shell().windowWidth() * 15.0) / 100 / divisor;
         if (objectShrink)
             size /= 1.2;
     } else {
@@ -100,8 +100,8 @@ void Plot::Grid(bool /*flag*/)
 {
     const QString me = QStringLiteral("frmmain.Grid");
     auto step = [&](const std::function<void()>& body) { trapped(m_app, me, body); };
-    MainWindow& mw = m_app.mainWindow();
-    auto checked = [&mw](const char* item) { return mw.isChecked(QLatin1String(item)); };
+    Shell& shell = m_app.shell();
+    auto checked = [&shell](const char* item) { return shell.isChecked(QLatin1String(item)); };
     const bool vir = m_app.state().EditionCode == QLatin1String("VIR");
     PlotScale& sc = scale;
 

@@ -2,7 +2,7 @@
 // then stop, shift, flush and reset, each by its own options and in this order.
 
 #include "app/App.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "link/Options.h"
 #include "plot/Plot.h"
@@ -35,28 +35,28 @@ QString autoSaveName(App& app, const QString& title, bool appendDateTime, const 
 const Plot::MaxSwitches& Plot::maxSwitches()
 {
     if (!m_maxSwitches.plotData) {
-        MainWindow& w = m_app.mainWindow();
-        auto item = [&w](const char* name) { return w.menuItem(QLatin1String(name)); };
+        Shell& shell = m_app.shell();
+        auto item = [&shell](const char* name) { return &shell.menuSwitch(QLatin1String(name)); };
         m_maxSwitches = {item("mnuPlotData"),     item("mnuAutoTime"),  item("mnuCircBuffer"),
                          item("mnuAutoPoints"),   item("mnuAutoSnap"),  item("mnuAutoSave"),
                          item("mnuAutoPrint"),    item("mnuMaxTimeReset"), item("mnuResetStop"),
-                         item("mnuConnect"),      w.toolButton(QStringLiteral("Stop")),
-                         w.toolButton(QStringLiteral("Shift"))};
+                         item("mnuConnect"),      shell.toolSwitch(QStringLiteral("Stop")),
+                         shell.toolSwitch(QStringLiteral("Shift"))};
     }
     return m_maxSwitches;
 }
 
 bool Plot::maxRulesMayAct(double t)
 {
-    const QAction* plotData = maxSwitches().plotData;
+    const ShellSwitch* plotData = maxSwitches().plotData;
     return plotData && plotData->isChecked() && (data.DatPointer >= axis.MaxDataPoints || t >= scale.TimeMax);
 }
 
 void Plot::CheckMax(double& t)
 {
-    MainWindow& mw = m_app.mainWindow();
+    Shell& shell = m_app.shell();
     const MaxSwitches& sw = maxSwitches();
-    auto on = [](const QAction* a) { return a && a->isChecked(); };
+    auto on = [](const ShellSwitch* s) { return s && s->isChecked(); };
     auto full = [this] { return data.DatPointer >= axis.MaxDataPoints; };
     auto late = [this, &t] { return t >= scale.TimeMax; };
 
@@ -81,7 +81,8 @@ void Plot::CheckMax(double& t)
             QCoreApplication::processEvents();
         }
         if (on(sw.autoSave)) {
-            mw.CommonDialog1.FileName = autoSaveName(m_app, opt.autoSaveTitle(), opt.appendDateTime(), m_app.clock().now());
+            shell.CommonDialog1.FileName =
+                autoSaveName(m_app, opt.autoSaveTitle(), opt.appendDateTime(), m_app.clock().now());
             if (hooks.SavePlot)
                 hooks.SavePlot();
         }
@@ -94,8 +95,8 @@ void Plot::CheckMax(double& t)
     // 2. Stop.
     if ((!on(sw.circBuffer) && full()) || (on(sw.maxTimeReset) && late())) {
         if (on(sw.stop)) {
-            mw.setToolValue(QStringLiteral("Plot"), 0);
-            mw.setChecked(QStringLiteral("mnuPlotData"), false);
+            shell.setToolValue(QStringLiteral("Plot"), 0);
+            shell.setChecked(QStringLiteral("mnuPlotData"), false);
         }
     }
 

@@ -2,11 +2,9 @@
 
 #include "app/App.h"
 #include "core/ErrorLog.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "plot/Redraw.h"
-
-#include <QAction>
 
 #include <cmath>
 
@@ -14,7 +12,7 @@ namespace tw {
 
 Plot::Plot(App& app) : m_app(app)
 {
-    QWidget* area = app.mainWindow().plotArea();
+    QWidget* area = app.shell().plotArea();
     PicData = new PictureBox(area);
     PicData->setObjectName(QStringLiteral("PicData"));
     PicData2 = new PictureBox(area);
@@ -55,7 +53,7 @@ bool Plot::isLogY() const
 {
     // Read for every value drawn: the menu item is looked up once.
     if (!m_logYItem)
-        m_logYItem = m_app.mainWindow().menuItem(QStringLiteral("mnuLogY"));
+        m_logYItem = &m_app.shell().menuSwitch(QStringLiteral("mnuLogY"));
     return m_logYItem->isChecked();
 }
 
@@ -110,7 +108,7 @@ void Plot::mnuLogY_Click()
 {
     trapped(m_app, QStringLiteral("frmmain.mnuLogY_Click"), [this] {
         const QString item = QStringLiteral("mnuLogY");
-        m_app.mainWindow().setChecked(item, !m_app.mainWindow().isChecked(item));
+        m_app.shell().setChecked(item, !m_app.shell().isChecked(item));
         setLogY();
         if (hooks.redraw)
             hooks.redraw();

@@ -17,11 +17,10 @@
 #include <utility>
 #include <vector>
 
-class QAction;
-
 namespace tw {
 
 class App;
+class ShellSwitch;
 
 // Call points into parts of the program that own what the grid and the scale switch reach.
 // An unset hook does nothing (and a reader returns nothing) until its owner sets it.
@@ -221,26 +220,26 @@ private:
     void applyLabelFont(double divisor, bool objectShrink);
     // The menu items the traces read, looked up once.
     struct TraceSwitches {
-        QAction* analog = nullptr;  // "Display Analog"
-        QAction* digital = nullptr; // "Display Digital"
-        QAction* square = nullptr;  // "Square digital lines"
+        const ShellSwitch* analog = nullptr;  // "Display Analog"
+        const ShellSwitch* digital = nullptr; // "Display Digital"
+        const ShellSwitch* square = nullptr;  // "Square digital lines"
     };
     const TraceSwitches& traceSwitches() const;
     mutable TraceSwitches m_traceSwitches;
     // The menu items and toolbar buttons the maximum rules read after every line, found once.
     struct MaxSwitches {
-        QAction* plotData = nullptr;
-        QAction* autoTime = nullptr;
-        QAction* circBuffer = nullptr;
-        QAction* autoPoints = nullptr;
-        QAction* autoSnap = nullptr;
-        QAction* autoSave = nullptr;
-        QAction* autoPrint = nullptr;
-        QAction* maxTimeReset = nullptr;
-        QAction* resetStop = nullptr;
-        QAction* connect = nullptr;
-        QAction* stop = nullptr;   // toolbar "Stop"
-        QAction* shift = nullptr;  // toolbar "Shift"
+        const ShellSwitch* plotData = nullptr;
+        const ShellSwitch* autoTime = nullptr;
+        const ShellSwitch* circBuffer = nullptr;
+        const ShellSwitch* autoPoints = nullptr;
+        const ShellSwitch* autoSnap = nullptr;
+        const ShellSwitch* autoSave = nullptr;
+        const ShellSwitch* autoPrint = nullptr;
+        const ShellSwitch* maxTimeReset = nullptr;
+        const ShellSwitch* resetStop = nullptr;
+        const ShellSwitch* connect = nullptr;
+        const ShellSwitch* stop = nullptr;   // toolbar "Stop"
+        const ShellSwitch* shift = nullptr;  // toolbar "Shift"
     };
     const MaxSwitches& maxSwitches();
     MaxSwitches m_maxSwitches;
@@ -250,7 +249,7 @@ private:
     // The automatic snapshot, save and print run once per crossing of the maximum: set when
     // they ran, cleared when the condition no longer holds.
     bool m_maxActionsDone = false;
-    mutable QAction* m_logYItem = nullptr;  // "Logarithmic Y Scale"
+    mutable const ShellSwitch* m_logYItem = nullptr;  // "Logarithmic Y Scale"
     bool m_appliedLogState = false;
     std::optional<double> m_savedAnalogMin;
     std::optional<double> m_savedAnalogMax;

@@ -2,13 +2,12 @@
 
 #include "app/App.h"
 #include "core/ErrorLog.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "plot/Plot.h"
 #include "plot/TraceGeometry.h"
 
-#include <QAction>
 #include <cmath>
 
 namespace tw {
@@ -39,10 +38,10 @@ PointReplay::PointReplay(App& app, Plot& plot, QString procName, bool channelFil
 
 void PointReplay::begin()
 {
-    MainWindow& mw = m_app.mainWindow();
-    m_analog = mw.menuItem(QStringLiteral("mnuAnalog"));
-    m_digital = mw.menuItem(QStringLiteral("mnuDigital"));
-    m_square = mw.menuItem(QStringLiteral("mnuSquareDig"));
+    Shell& shell = m_app.shell();
+    m_analog = &shell.menuSwitch(QStringLiteral("mnuAnalog"));
+    m_digital = &shell.menuSwitch(QStringLiteral("mnuDigital"));
+    m_square = &shell.menuSwitch(QStringLiteral("mnuSquareDig"));
 }
 
 void PointReplay::failed(std::exception_ptr e)

@@ -8,12 +8,11 @@
 #include <exception>
 #include <optional>
 
-class QAction;
-
 namespace tw {
 
 class App;
 class Plot;
+class ShellSwitch;
 
 // Where a replay stands: the previous analog point (surface coordinates), whether an analog
 // point has been met yet, and the time of the previous digital pattern (empty: none yet).
@@ -66,9 +65,9 @@ private:
     Plot& m_plot;
     QString m_procName;
     bool m_channelFilter;
-    QAction* m_analog = nullptr;   // "Display Analog"
-    QAction* m_digital = nullptr;  // "Display Digital"
-    QAction* m_square = nullptr;   // "Square digital lines"
+    const ShellSwitch* m_analog = nullptr;   // "Display Analog"
+    const ShellSwitch* m_digital = nullptr;  // "Display Digital"
+    const ShellSwitch* m_square = nullptr;   // "Square digital lines"
 };
 
 }  // namespace tw

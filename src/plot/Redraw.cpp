@@ -3,13 +3,12 @@
 
 #include "app/App.h"
 #include "core/ErrorLog.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "link/Options.h"
 #include "plot/Plot.h"
 #include "plot/TraceGeometry.h"
 
-#include <QAction>
 #include <QGuiApplication>
 #include <QTimer>
 #include <algorithm>
@@ -18,7 +17,6 @@
 #include <stdexcept>
 
 namespace tw {
-
 
 Redraw::Redraw(App& app, Plot& plot)
     : m_app(app), m_plot(plot), m_points(app, plot, QStringLiteral("frmmain.Redraw"), true)
@@ -40,8 +38,8 @@ void Redraw::run()
     ProgramState& st = m_app.state();
     if (!st.redrawEnabled)
         return;
-    MainWindow& mw = m_app.mainWindow();
-    step([&] { mw.statusReport(QStringLiteral("Refreshing"), false); });
+    Shell& shell = m_app.shell();
+    step([&] { shell.statusReport(QStringLiteral("Refreshing"), false); });
     // A redraw asked for while one runs is dropped; the running one clears the panel.
     if (m_plot.live.redrawDepth >= 1)
         return;
@@ -53,7 +51,7 @@ void Redraw::run()
 
     step([&] {
         Options& opt = m_app.optionValues();
-        mw.setUserStatusColors(opt.pageBackColor(), opt.pageTextColor());
+        shell.setUserStatusColors(opt.pageBackColor(), opt.pageTextColor());
     });
     const double startMode = mode();
     if (startMode == 0) {
@@ -184,7 +182,7 @@ void Redraw::finish(bool complete)
         if (mode() == 3)
             step([&] { m_app.rawdatain().append(QStringLiteral("\r!REFR\r")); });
     }
-    step([&] { m_app.mainWindow().setStatusText(QString()); });
+    step([&] { m_app.shell().setStatusText(QString()); });
     m_plot.live.handoverPending = true;
     m_plot.live.handoverX = replayPrevX;
     m_plot.live.handoverY = replayPrevY;

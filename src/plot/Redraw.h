@@ -19,7 +19,6 @@
 #include <exception>
 #include <optional>
 
-class QAction;
 class QTimer;
 
 namespace tw {

@@ -1,14 +1,13 @@
 // A new plot (`ResetPlot`) and the clearing of the first eleven channels' statistics (`CMM`).
 
 #include "app/App.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 #include "link/LinkOptions.h"
 #include "link/ReceiveQueue.h"
 #include "plot/Plot.h"
 
-#include <QProgressBar>
 #include <algorithm>
 #include <climits>
 
@@ -29,7 +28,7 @@ void Plot::ResetPlot()
     ProgramState& st = m_app.state();
     if (!st.redrawEnabled)
         return;
-    MainWindow& mw = m_app.mainWindow();
+    Shell& shell = m_app.shell();
     Drawing& drawing = m_app.drawing();
 
     // The store: re-dimensioned and emptied; entry 0 marked as none.
@@ -38,8 +37,8 @@ void Plot::ResetPlot()
     // value, no observed extremes, values-window sums 0, last digital value 0.
     live.startNewPlot();
 
-    mw.PbarPoints->setMaximum(barMaximum(axis.MaxDataPoints + 5));
-    mw.PbarQue->setMaximum(barMaximum(m_app.linkOptions().queueSize()));
+    shell.setBarMaximum(Shell::Bar::Points, barMaximum(axis.MaxDataPoints + 5));
+    shell.setBarMaximum(Shell::Bar::Queue, barMaximum(m_app.linkOptions().queueSize()));
 
     drawing.drawLineWidth = 2;
     for (double& mark : drawing.TimeMarks)
@@ -61,8 +60,8 @@ void Plot::ResetPlot()
         time.plotStartStamp = now;
         time.realTimeBase = now;
     }
-    mw.setStatusPanelText(3, formatDateTime(now, u"hh:mm:ss"));
-    mw.PbarPoints->setValue(0);
+    shell.setStatusPanelText(3, formatDateTime(now, u"hh:mm:ss"));
+    shell.setBarValue(Shell::Bar::Points, 0);
 
     // The time axis keeps its width and starts at 0, unless its start was set on purpose.
     if (!timeOffsetSet) {
@@ -85,15 +84,15 @@ void Plot::ResetPlot()
     backgroundDrawing = false;
     forceObjGrids = false;
 
-    mw.updateplotbar();
-    mw.updatelogging();
-    mw.updateDisplay();
-    mw.setChecked(QStringLiteral("mnuRGAP"), st.rightGraphicsGap > 1);
-    mw.setStatusText(QString());
+    shell.updateplotbar();
+    shell.updatelogging();
+    shell.updateDisplay();
+    shell.setChecked(QStringLiteral("mnuRGAP"), st.rightGraphicsGap > 1);
+    shell.setStatusText(QString());
 
     // Put in front of the waiting lines, the later first: the reset code runs, then the
     // ".RESET" routine, then whatever was waiting.
-    if (mw.isChecked(QStringLiteral("mnuMacReset")))
+    if (shell.isChecked(QStringLiteral("mnuMacReset")))
         addRaw(m_app, QStringLiteral("!MACR .RESET"));
     const QString code = hooks.oResetCode ? hooks.oResetCode() : QString();
     if (!code.isEmpty())

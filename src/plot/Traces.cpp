@@ -7,10 +7,9 @@
 
 #include "app/App.h"
 #include "core/RunError.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 
-#include <QAction>
 #include <algorithm>
 #include <array>
 #include <stdexcept>
@@ -59,9 +58,10 @@ double TraceGeometry::laneHeight(Plot& plot)
 const Plot::TraceSwitches& Plot::traceSwitches() const
 {
     if (!m_traceSwitches.analog) {
-        MainWindow& w = m_app.mainWindow();
-        m_traceSwitches = {w.menuItem(QStringLiteral("mnuAnalog")), w.menuItem(QStringLiteral("mnuDigital")),
-                           w.menuItem(QStringLiteral("mnuSquareDig"))};
+        Shell& shell = m_app.shell();
+        m_traceSwitches = {&shell.menuSwitch(QStringLiteral("mnuAnalog")),
+                           &shell.menuSwitch(QStringLiteral("mnuDigital")),
+                           &shell.menuSwitch(QStringLiteral("mnuSquareDig"))};
     }
     return m_traceSwitches;
 }

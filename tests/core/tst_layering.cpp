@@ -74,6 +74,10 @@ private slots:
         for (const char* engine : {"plot", "drawing", "interpreter", "macro"})
             QTest::newRow(qPrintable(QLatin1String(engine) + QStringLiteral(": no options dialog")))
                 << QString::fromLatin1(engine) << dialog << "";
+        // The engines read and set check marks, buttons and panels through core/Shell.h.
+        for (const char* engine : {"plot", "drawing"})
+            QTest::newRow(qPrintable(QLatin1String(engine) + QStringLiteral(": the shell, not the main window")))
+                << QString::fromLatin1(engine) << "^app/MainWindow\\.h$" << "";
         QTest::newRow("files: no options dialog") << "files" << dialog << "^files/PlayerWindow\\.cpp$";
         QTest::newRow("link: the options dialog only in its own files")
             << "link" << dialog << "^link/(OptionsDialog|OptionsDefaults|OptionsSwatches|OptionsValues|ButtonBar|ButtonEditor)\\.cpp$";
