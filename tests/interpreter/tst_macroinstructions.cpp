@@ -157,7 +157,9 @@ private slots:
         t.writeProgramFile(QStringLiteral("Macro/tick.twm"), "INIT:\r\nENDMAC\r\nTIMER:\r\n!MVAR tick\r\nENDMAC\r\n");
         t.run(u"!MACR tick\r!INTT 0.2\r!USET ON\r"_qs);
         QCOMPARE(t.timer()->interval(), 200);
-        QTRY_VERIFY(t->rawdatain().text().startsWith(u"!MACR .TIMER\r"_qs));
+        // The receive pump may run the queued call as soon as it is queued: wait for the call or
+        // for what it does.
+        QTRY_VERIFY(t->rawdatain().text().startsWith(u"!MACR .TIMER\r"_qs) || t.vars().MacVarNames[0] == u"tick"_qs);
         t.run(QString());
         QCOMPARE(t.vars().MacVarNames[0], u"tick"_qs);
     }
