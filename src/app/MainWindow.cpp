@@ -235,6 +235,8 @@ void MainWindow::setChecked(const QString& name, bool on)
     a->setChecked(on);
 }
 
+void MainWindow::setCaption(const QString& name, const QString& text) { menuItem(name)->setText(text); }
+
 void MainWindow::setBackColor(QWidget* w, ColorRef colour)
 {
     QPalette p = w->palette();

@@ -86,6 +86,7 @@ public:
     const ShellSwitch& menuSwitch(const QString& name) override;
     // Sets a check mark without running the item's handler.
     void setChecked(const QString& name, bool on) override;
+    void setCaption(const QString& name, const QString& text) override;
     // Puts an item the tree made itself (a sub-menu or a separator) under its name.
     void registerItem(const QString& name, QAction* action);
     // Wires an item's command (`mnuXxx_Click`) and enables the item. A check item's command

@@ -88,6 +88,8 @@ public:
     virtual bool isChecked(const QString& name) = 0;
     // Sets a check mark without running the item's handler.
     virtual void setChecked(const QString& name, bool on) = 0;
+    // The item's caption.
+    virtual void setCaption(const QString& name, const QString& text) = 0;
     // The check mark of an item, for code that reads it per line.
     virtual const ShellSwitch& menuSwitch(const QString& name) = 0;
     // Wires an item's command (`mnuXxx_Click`) and enables the item. A check item's command

@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "core/ErrorLog.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "link/DeviceComm.h"
 #include "link/Link.h"
@@ -48,11 +48,11 @@ QString BinaryRecords::frame(const QByteArray& chunk, double dataBytes, bool che
 
 void mnuUseBinary_Click(App& app)
 {
-    MainWindow& w = app.mainWindow();
+    Shell& shell = app.shell();
     Options& opt = app.optionValues();
     opt.chooseTextInput();
-    const bool on = !w.isChecked(QStringLiteral("mnuUseBinary"));
-    w.setChecked(QStringLiteral("mnuUseBinary"), on);
+    const bool on = !shell.isChecked(QStringLiteral("mnuUseBinary"));
+    shell.setChecked(QStringLiteral("mnuUseBinary"), on);
     opt.chooseBinaryInput(on);
     DeviceComm& comm = app.link().deviceComm();
     comm.setNullDiscard(!on);
@@ -61,9 +61,9 @@ void mnuUseBinary_Click(App& app)
 
 void mnuUseChecksum_Click(App& app)
 {
-    MainWindow& w = app.mainWindow();
-    const bool on = !w.isChecked(QStringLiteral("mnuUseChecksum"));
-    w.setChecked(QStringLiteral("mnuUseChecksum"), on);
+    Shell& shell = app.shell();
+    const bool on = !shell.isChecked(QStringLiteral("mnuUseChecksum"));
+    shell.setChecked(QStringLiteral("mnuUseChecksum"), on);
     app.optionValues().setChecksumBox(on);
 }
 
@@ -80,7 +80,7 @@ void mnuSetBytes_Click(App& app)
         if (!n || *n < 1 || *n != vbInt(*n))
             return;
         records.lenBinary = *n;
-        app.mainWindow().menuItem(QStringLiteral("mnuSetBytes"))->setText(QStringLiteral("Number of Bytes (") + answer + u')');
+        app.shell().setCaption(QStringLiteral("mnuSetBytes"), QStringLiteral("Number of Bytes (") + answer + u')');
         app.optionValues().setBinaryBytesText(answer);
     });
 }

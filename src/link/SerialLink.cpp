@@ -3,7 +3,7 @@
 #include "app/App.h"
 #include "core/ErrorLog.h"
 #include "core/RunError.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "link/BinaryRecords.h"
 #include "link/DeviceComm.h"
@@ -103,7 +103,7 @@ void SerialLink::lineError(const QString& logText, const QString& statusText)
     const QString proc = QStringLiteral("frmmain.DeviceComm_OnComm");
     trapped(m_app, proc, [&] { m_app.logList().addLog(logText); });
     trapped(m_app, proc, [&] { m_link.deviceComm().Input(); });
-    trapped(m_app, proc, [&] { m_app.mainWindow().statusReport(statusText, false); });
+    trapped(m_app, proc, [&] { m_app.shell().statusReport(statusText, false); });
 }
 
 void SerialLink::receiveSteps()
@@ -143,7 +143,7 @@ void SerialLink::cboCom_DropDown()
     const QString proc = QStringLiteral("frmOptions.cboCom_DropDown");
     auto step = [&](const std::function<void()>& f) { trapped(m_app, proc, f); };
     step([&] {
-        if (m_app.mainWindow().isChecked(QStringLiteral("mnuConnect")))
+        if (m_app.shell().isChecked(QStringLiteral("mnuConnect")))
             m_link.mnuConnect_Click();
     });
     step([&] { opt.clearPortList(); });

@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "core/ErrorLog.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "link/Link.h"
 #include "link/LinkPasswords.h"
@@ -108,7 +108,7 @@ void TcpLink::TCPSend(const QString& strSend)
                                                   "The IP/Port setting may be incorrect,\r\n"
                                                   "or the Gateway may not be listening or is currently busy"));
             m_link.setConnectedLamp(Link::Red);
-            if (m_app.mainWindow().isChecked(QStringLiteral("mnuConnect")))
+            if (m_app.shell().isChecked(QStringLiteral("mnuConnect")))
                 m_link.mnuConnect_Click();
             return;
         }
@@ -157,7 +157,7 @@ void TcpLink::sckclient_Close()
         Close();
         m_link.setConnectedLamp(Link::Red);
         // A close by the peer ends a link that is in use; it never opens one.
-        if (m_app.mainWindow().isChecked(QStringLiteral("mnuConnect")))
+        if (m_app.shell().isChecked(QStringLiteral("mnuConnect")))
             m_link.mnuConnect_Click();
     });
 }

@@ -78,6 +78,8 @@ private slots:
         for (const char* engine : {"plot", "drawing"})
             QTest::newRow(qPrintable(QLatin1String(engine) + QStringLiteral(": the shell, not the main window")))
                 << QString::fromLatin1(engine) << "^app/MainWindow\\.h$" << "";
+        QTest::newRow("link: the shell, not the main window, but in its windows and its lamps")
+            << "link" << "^app/MainWindow\\.h$" << "^link/(Link|OptionsDialog|OptionsSwatches|ButtonEditor)\\.(h|cpp)$";
         QTest::newRow("files: no options dialog") << "files" << dialog << "^files/PlayerWindow\\.cpp$";
         QTest::newRow("link: the options dialog only in its own files")
             << "link" << dialog << "^link/(OptionsDialog|OptionsDefaults|OptionsSwatches|OptionsValues|ButtonBar|ButtonEditor)\\.cpp$";
