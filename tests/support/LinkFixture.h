@@ -71,4 +71,14 @@ private:
     Reply m_reply;
 };
 
+// The link set for the gateway and, when asked, connected to it; true when the link is in the
+// state asked for.
+inline bool useGateway(TestApp& t, const Gateway& gw, bool connect)
+{
+    tcpOptions(t, gw.port(), QString());
+    if (connect)
+        t->link().mnuConnect_Click();
+    return connected(t) == connect;
+}
+
 }  // namespace tw::test

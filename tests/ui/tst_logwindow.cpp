@@ -222,11 +222,7 @@ private slots:
         QFETCH(QByteArray, received);
         tw::test::Gateway gw(tw::test::Gateway::Reply::Nothing);
         Fixture t;
-        tw::test::tcpOptions(t, gw.port(), QString());
-        if (connect) {
-            t->link().mnuConnect_Click();
-            QVERIFY(tw::test::connected(t));
-        }
+        QVERIFY(tw::test::useGateway(t, gw, connect));
         LogWindow& log = t.log();
         log.optmicro->setChecked(true);
         log.txtImmediate->insertPlainText(u"x\ny"_qs);

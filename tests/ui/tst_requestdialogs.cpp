@@ -140,9 +140,7 @@ private slots:
     {
         tw::test::Gateway gw(tw::test::Gateway::Reply::Nothing);
         Fixture t;
-        tw::test::tcpOptions(t, gw.port(), QString());
-        t->link().mnuConnect_Click();
-        QVERIFY(tw::test::connected(t));
+        QVERIFY(tw::test::useGateway(t, gw, true));
         t.run(u"!REQD 5,1,x\r"_qs);
         QPointer<RequestDialog> d = t.dialog(Kind::GetVal);
         QVERIFY(d);
@@ -186,11 +184,7 @@ private slots:
         QFETCH(QByteArray, received);
         tw::test::Gateway gw(tw::test::Gateway::Reply::Nothing);
         Fixture t;
-        tw::test::tcpOptions(t, gw.port(), QString());
-        if (connect) {
-            t->link().mnuConnect_Click();
-            QVERIFY(tw::test::connected(t));
-        }
+        QVERIFY(tw::test::useGateway(t, gw, connect));
         t.run(u"!REQD 5,10,Enter value\r"_qs);
         QPointer<RequestDialog> d = t.dialog(Kind::GetVal);
         QVERIFY(d);
@@ -212,9 +206,7 @@ private slots:
     {
         tw::test::Gateway gw(tw::test::Gateway::Reply::Nothing);
         Fixture t;
-        tw::test::tcpOptions(t, gw.port(), QString());
-        t->link().mnuConnect_Click();
-        QVERIFY(tw::test::connected(t));
+        QVERIFY(tw::test::useGateway(t, gw, true));
         t.check(u"mnuUseBinary"_qs);
         t.answerWith(QString());
         t.run(u"!REQD 5,10,p\r"_qs);
