@@ -76,6 +76,9 @@ RequestDialog::RequestDialog(App& app, Kind kind, QWidget* parent) : QDialog(par
     lblDeviceReqDat->setReadOnly(true);
     lblDeviceReqDat->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     lblDeviceReqDat->setFont(QFont(QStringLiteral("Arial")));
+    // A click may still select in the text, but opening the dialog or tabbing never lands on
+    // it: what the user types goes to the entry (or the button).
+    lblDeviceReqDat->setFocusPolicy(Qt::ClickFocus);
     top->addWidget(lblDeviceReqDat);
     outer->addLayout(top);
     if (kind != Kind::DeviceMsg) {
@@ -168,6 +171,8 @@ void RequestDialog::Form_Load()
         step(proc, [this] {
             txtReqVal->setCursorPosition(0);
             txtReqVal->selectAll();
+            // The selection is there so that typing replaces it: the keys must reach the entry.
+            txtReqVal->setFocus();
         });
     step(proc, [this, &text] {
         text = controlsExpanded(text);

@@ -9,6 +9,7 @@
 #include "ui/Dialogs.h"
 #include "ui/RequestDialogs.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -199,6 +200,58 @@ private slots:
             QCOMPARE(gw.received, received);
         }
         QCOMPARE(t.errorLogLines(u"frmGetVal"_qs), 0);
+    }
+
+    // What the user types goes to the entry and replaces the default, also after countdown
+    // ticks: keys are sent to whatever widget has the keyboard focus, as a keyboard would.
+    void typedAnswerIsSent_data()
+    {
+        QTest::addColumn<QStringList>("keys");  // "tick" runs the countdown between keys
+        QTest::addColumn<QByteArray>("received");
+        QTest::newRow("7 and Return") << QStringList{u"7"_qs} << QByteArray("7|Q|\r");
+        QTest::newRow("ticks between keys") << QStringList{u"tick"_qs, u"4"_qs, u"tick"_qs, u"2"_qs}
+                                            << QByteArray("42|Q|\r");
+    }
+    void typedAnswerIsSent()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(QByteArray, received);
+        tw::test::Gateway gw(tw::test::Gateway::Reply::Nothing);
+        Fixture t;
+        QVERIFY(tw::test::useGateway(t, gw, true));
+        QTRY_VERIFY(gw.peer);
+        gw.peer->write("!REQD 5,0,Value?\r");
+        QTRY_VERIFY(t.buf().indexOf(u'\r') >= 0);
+        t.drain();
+        QPointer<RequestDialog> d = t.dialog(Kind::GetVal);
+        QVERIFY(d);
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        for (const QString& k : keys) {
+            if (k == u"tick"_qs)
+                d->Timer1_Timer();
+            else
+                QTest::keyClicks(QApplication::focusWidget(), k);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(gw.received, received);
+        QTRY_VERIFY(d.isNull());
+        t->link().mnuConnect_Click();
+    }
+
+    // The input request takes the typed answer the same way.
+    void typedInputIsStored()
+    {
+        Fixture t;
+        bool active = false;
+        t->dialogs().setRequestScript([&](QDialog& d) {
+            active = QTest::qWaitForWindowActive(&d);
+            QTest::keyClicks(QApplication::focusWidget(), u"abc"_qs);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        t.run(u"!MREQ 9,0,Name?,4\r"_qs);
+        QVERIFY(active);
+        QCOMPARE(t.var(4), u"abc"_qs);
+        QVERIFY(!t.dialog(Kind::MGetVal));
     }
 
     // A send the link refuses (binary mode takes no empty text) is logged; the dialog closes.
