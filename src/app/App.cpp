@@ -306,10 +306,15 @@ void App::form_run()
         trapped(*this, proc, [&] { main.redraw(); });
     }
     if (main.isChecked(QStringLiteral("mnuAutoConnect"))) {
-        // The queued line survives whatever the two calls do to the buffer.
+        // The queued line survives whatever the two calls do to the buffer. It must not run
+        // while the connect waits for the device with events running, or it would run again
+        // once put back.
         const QString kept = buf.text();
-        trapped(*this, proc, [&] { main.mnuPlotData_Click(); });
-        trapped(*this, proc, [&] { main.mnuConnect_Click(); });
+        {
+            const ReceivePump::PassHold hold(pump());
+            trapped(*this, proc, [&] { main.mnuPlotData_Click(); });
+            trapped(*this, proc, [&] { main.mnuConnect_Click(); });
+        }
         buf.setText(kept);
     }
     // Nobody is left with a splash and nothing else: when no macro will run (none queued, or

@@ -27,7 +27,7 @@ ReceivePump::ReceivePump(App& app) : m_app(app)
 void ReceivePump::Timer3_Timer()
 {
     DeviceComm& comm = m_app.deviceComm();
-    if (pass)
+    if (pass && m_passHolds == 0)
         pass();
     if (comm.Handshaking() == 2 && m_app.rawdatain().isEmpty())
         comm.setRTSEnable(true);

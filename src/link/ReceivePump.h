@@ -24,11 +24,26 @@ public:
     // The interpreter pass a tick runs; the program sets it (the pump sits below the interpreter).
     std::function<void()> pass;
 
+    // While held, ticks run no pass and the buffer's text waits. The start-up's automatic
+    // connect holds it: the connect lets events run while it waits for the device, and the
+    // start-up line it keeps must run once, after the connect.
+    class PassHold {
+    public:
+        explicit PassHold(ReceivePump& pump) : m_pump(pump) { ++m_pump.m_passHolds; }
+        ~PassHold() { --m_pump.m_passHolds; }
+        PassHold(const PassHold&) = delete;
+        PassHold& operator=(const PassHold&) = delete;
+
+    private:
+        ReceivePump& m_pump;
+    };
+
     QTimer* Timer3 = nullptr;  // 5 ms, disabled at design
     QTimer* Timer4 = nullptr;  // 1 s, runs from creation
 
 private:
     App& m_app;
+    int m_passHolds = 0;
 };
 
 }  // namespace tw

@@ -1,6 +1,7 @@
 // The start-up road: entry, options load, main window load, the deferred tick and form_run,
 // and when the main window appears.
 
+#include "LinkFixture.h"
 #include "TestApp.h"
 #include "interpreter/Interpreter.h"
 #include "link/ReceivePump.h"
@@ -258,6 +259,34 @@ private slots:
         t.startAndTick();
         QVERIFY(t->mainWindow().isChecked(QStringLiteral("mnuAutoConnect")));
         QCOMPARE(t->rawdatain().text(), QStringLiteral("!MACR STARTUP\r"));
+    }
+
+    // A board that answers the connect only after a while: the start-up macro, queued before
+    // the automatic connect, runs once, after it, and its set-up line reaches the board once.
+    void autoConnectRunsStartupMacroOnce()
+    {
+        QTcpServer board;
+        QVERIFY(board.listen(QHostAddress::LocalHost, 0));
+        QByteArray received;
+        QObject::connect(&board, &QTcpServer::newConnection, &board, [&] {
+            QTcpSocket* peer = board.nextPendingConnection();
+            QObject::connect(peer, &QTcpSocket::readyRead, peer, [&received, peer] { received += peer->readAll(); });
+            // The pump ticks many times over while the connect waits this long.
+            QTimer::singleShot(1000, peer, [peer] { peer->write("Ready\r"); });
+        });
+        TestApp t([](TestApp& s) {
+            s.seedSettings().set(kSettings, QStringLiteral("AutoConnect"), QStringLiteral("True"));
+            s.writeProgramFile(QStringLiteral("Macro/startup.twm"), "INIT:\r\n!SEND SETUP\r\nENDMAC\r\n");
+        });
+        t->start();
+        tw::test::tcpOptions(t, board.serverPort(), QString());
+        t->link().tcp().waitSeconds = 5;
+        t->mainWindow().Timer5_Timer();
+        QVERIFY(tw::test::connected(t));
+        QTRY_VERIFY(received.contains("SETUP"));
+        QTest::qWait(100);  // a second run would have sent by now
+        QCOMPARE(received.count("SETUP"), 1);
+        t->link().mnuConnect_Click();
     }
 
     void formRunReplacesPendingText()
