@@ -139,7 +139,7 @@ void LINE(const LineContext& ctx, DrawCall& c)
     // Other lines carry no channel: their point's tag is whatever the slot held before.
     const bool channelPoint = f.size() >= 2 && f.at(0) == u'A' && f.at(1).isDigit();
     if (channelPoint) {
-        const int g = p.data.ptTag.at(size_t(c.index));
+        const int g = int(p.data.ptTag.at(size_t(c.index)).number());
         if (g < 0 || g > 10)
             throw RunError(RunError::SubscriptOutOfRange);
         if (!(g < 10 && p.ChannelVisible[size_t(g)]))

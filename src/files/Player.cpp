@@ -109,7 +109,7 @@ void Player::PlayData(int Datapos, int noPlot)
             // during the replay is not brought back by it.
             if (PlayerWindow* w = loaded())
                 w->showPointData(txt);
-            const double x = data.holds(i) ? data.ptTime[size_t(i)] : 0;
+            const double x = data.holds(i) ? data.ptTime[size_t(i)].number() : 0;
             if (const std::optional<double> v = toNumber(txt)) {
                 m_points.analogPoint(c, i, *v, x);
             } else if (txt.startsWith(u'%')) {
@@ -128,7 +128,7 @@ void Player::PlayData(int Datapos, int noPlot)
                 const QString& stamp = data.ptStamp[size_t(i)];
                 const qsizetype comma = stamp.indexOf(u',');
                 const QString text = (comma >= 0 ? stamp.mid(comma + 1) : stamp) + QStringLiteral(" (") +
-                                     numText(data.ptTime[size_t(i)]) + QStringLiteral(")-") + signedText(i + 1) +
+                                     numText(data.ptTime[size_t(i)].number()) + QStringLiteral(")-") + signedText(i + 1) +
                                      QStringLiteral(" of ") + numText(data.DatPointer);
                 if (PlayerWindow* w = loaded())
                     w->showPointStamp(text);

@@ -15,6 +15,8 @@ public:
 
     bool atEnd() const { return m_pos >= m_text.size(); }
     qsizetype position() const { return m_pos; }
+    // Whether the last item read stood between quotes (a text, not a number or nothing).
+    bool lastQuoted() const { return m_quoted; }
 
     // One physical line up to CR LF (or a lone CR or LF); fails at the end of the file.
     QStringView line()
@@ -40,7 +42,8 @@ public:
         if (atEnd())
             throw RunError(RunError::InputPastEndOfFile);
         QString result;
-        if (m_text[m_pos] == u'"') {
+        m_quoted = m_text[m_pos] == u'"';
+        if (m_quoted) {
             const qsizetype close = m_text.indexOf(u'"', m_pos + 1);
             const qsizetype end = close < 0 ? n : close;
             result = m_text.mid(m_pos + 1, end - m_pos - 1).toString();
@@ -73,6 +76,7 @@ private:
 
     QStringView m_text;
     qsizetype m_pos = 0;
+    bool m_quoted = false;
 };
 
 }  // namespace tw

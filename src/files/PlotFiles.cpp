@@ -44,6 +44,16 @@ void textItem(QString& out, const QString& s)
     out += u'"';
 }
 
+// A variant item of a point record: a text quoted, a number in its general form, nothing as
+// nothing.
+void pointItem(QString& out, const PointItem& v)
+{
+    if (v.isText())
+        textItem(out, v.text());
+    else if (!v.isEmpty())
+        out += numText(v.number());
+}
+
 // The instructions the settings text writes in its plot-file form, and the two object-area
 // sizes: the only instructions a plot file may run.
 const QSet<QString>& plotFileKeywords()
@@ -135,11 +145,11 @@ void PlotFiles::SavePlot(const QString& target)
         out += QStringLiteral("\",");
         textItem(out, data.ptStamp[k]);
         out += u',';
-        out += numText(data.ptTime[k]);
+        pointItem(out, data.ptTime[k]);
         out += u',';
         textItem(out, data.ptText[k]);
         out += u',';
-        out += QString::number(data.ptTag[k]);
+        pointItem(out, data.ptTag[k]);
         out += crlf;
         if (out.size() > (1 << 20))
             flush();
@@ -214,6 +224,20 @@ void PlotFiles::OpenPlot()
 
 namespace {
 
+// A variant item as read: a quoted item is a text, an empty one nothing, an unquoted one a
+// number when it is one (any other text stays text).
+PointItem pointItemOf(const QString& item, bool quoted)
+{
+    PointItem v;
+    if (quoted || item.isEmpty())
+        v = item;
+    else if (const std::optional<double> n = toNumber(item))
+        v = *n;
+    else
+        v = item;
+    return v;
+}
+
 // One point record, read as one line: the text runs from its opening quote to the quote before
 // the tag, so a text holding a double quote keeps the later records in place.
 void readPoint(PlotDataBuffer& data, int i, QStringView line)
@@ -222,7 +246,8 @@ void readPoint(PlotDataBuffer& data, int i, QStringView line)
     const size_t k = size_t(i);
     data.ptFlag[k] = rec.item().leftJustified(3, u' ', true);
     data.ptStamp[k] = rec.item();
-    data.ptTime[k] = val(rec.item());
+    const QString time = rec.item();
+    data.ptTime[k] = pointItemOf(time, rec.lastQuoted());
     QStringView rest = line.mid(rec.position());
     qsizetype comma;
     if (rest.size() >= 2 && rest.endsWith(u'"')) {
@@ -238,9 +263,10 @@ void readPoint(PlotDataBuffer& data, int i, QStringView line)
         textPart = textPart.mid(1, textPart.size() - 2);
     data.ptText[k] = textPart.toString();
     tagPart = tagPart.trimmed();
-    if (tagPart.startsWith(u'"'))
+    const bool quotedTag = tagPart.size() >= 2 && tagPart.startsWith(u'"') && tagPart.endsWith(u'"');
+    if (quotedTag)
         tagPart = tagPart.mid(1, tagPart.size() - 2);
-    data.ptTag[k] = tagPart.isEmpty() ? PlotDataBuffer::kNoChannel : int(val(tagPart));
+    data.ptTag[k] = pointItemOf(tagPart.toString(), quotedTag);
 }
 
 }  // namespace

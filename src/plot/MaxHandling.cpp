@@ -132,7 +132,7 @@ void Plot::CheckMax(double& t)
         for (int k = keep + 1; k <= last; ++k) {
             const size_t at = size_t(k);
             data.ptFlag[at].clear();
-            data.ptTime[at] = 0;
+            data.ptTime[at].clear();
             data.ptText[at].clear();
             data.ptStamp[at].clear();
             data.ptTag[at] = PlotDataBuffer::kNoChannel;

@@ -8,6 +8,18 @@
 
 namespace tw {
 
+PointItem& PointItem::operator=(const QString& text)
+{
+    if (text.isEmpty()) {
+        clear();
+    } else {
+        m_number = val(text);
+        m_text = std::make_unique<QString>(text);
+        m_set = true;
+    }
+    return *this;
+}
+
 ColorRef minorGridColorOf(ColorRef grid)
 {
     auto lift = [](ColorRef byte) { return std::min<ColorRef>(byte + 128, 255); };
@@ -20,7 +32,7 @@ void PlotDataBuffer::reset(double maxDataPoints)
     // A negative size cannot be dimensioned; keep a usable buffer of one entry rather than none.
     if (whole < 0)
         whole = 0;
-    // Every entry costs about 100 bytes: a size far beyond any plot (a file or a box asking for
+    // Every entry costs about 120 bytes: a size far beyond any plot (a file or a box asking for
     // billions of points) fails as the program's "Out of memory" before the memory runs out.
     if (whole > kMaxPoints)
         throw RunError(RunError::OutOfMemory);
@@ -30,14 +42,13 @@ void PlotDataBuffer::reset(double maxDataPoints)
         std::fill(ptFlag.begin(), ptFlag.end(), QString());
         std::fill(ptStamp.begin(), ptStamp.end(), QString());
         std::fill(ptText.begin(), ptText.end(), QString());
-        std::fill(ptTime.begin(), ptTime.end(), 0.0);
-        std::fill(ptTag.begin(), ptTag.end(), 0);
+        std::fill(ptTime.begin(), ptTime.end(), PointItem());
+        std::fill(ptTag.begin(), ptTag.end(), PointItem());
     } else {
         // Built aside and swapped in, so that a size the memory cannot hold fails as a whole and
         // leaves the parallel arrays as they were, never of different lengths.
         std::vector<QString> flag(n), stamp(n), text(n);
-        std::vector<double> time(n, 0.0);
-        std::vector<int> tag(n, 0);
+        std::vector<PointItem> time(n), tag(n);
         ptFlag.swap(flag);
         ptStamp.swap(stamp);
         ptTime.swap(time);

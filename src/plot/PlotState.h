@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QString>
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -62,16 +63,66 @@ struct PlotColors {
     double GridLineWidth = 1;
 };
 
+// One variant item of a stored point (its time or its tag): nothing, a number or a text, kept
+// as it came, so that a plot file gives back what it stored. An empty text holds nothing.
+// Used as a number it gives the numeric value of its text, 0 when it holds nothing.
+class PointItem {
+public:
+    PointItem() = default;
+    PointItem(const PointItem& o) : m_number(o.m_number), m_set(o.m_set)
+    {
+        if (o.m_text)
+            m_text = std::make_unique<QString>(*o.m_text);
+    }
+    PointItem(PointItem&&) noexcept = default;
+    PointItem& operator=(const PointItem& o)
+    {
+        if (this != &o)
+            *this = PointItem(o);
+        return *this;
+    }
+    PointItem& operator=(PointItem&&) noexcept = default;
+    PointItem& operator=(double v)
+    {
+        m_number = v;
+        m_text.reset();
+        m_set = true;
+        return *this;
+    }
+    PointItem& operator=(const QString& text);
+
+    void clear() { *this = PointItem(); }
+    bool isEmpty() const { return !m_set; }
+    bool isText() const { return bool(m_text); }
+    // The text of a text item; empty otherwise.
+    QString text() const { return m_text ? *m_text : QString(); }
+    double number() const { return m_number; }
+
+    // Same kind and same value.
+    bool operator==(const PointItem& o) const
+    {
+        return m_set == o.m_set && isText() == o.isText() && (isText() ? *m_text == *o.m_text : m_number == o.m_number);
+    }
+
+private:
+    double m_number = 0;  // the number, or the numeric value of the text
+    std::unique_ptr<QString> m_text;  // set for a text item only (texts are rare)
+    bool m_set = false;
+};
+
+// The numeric value of an item against a number.
+inline bool operator==(const PointItem& item, double v) { return item.number() == v; }
+
 // The stored points: parallel arrays indexed 0 to the highest index.
 class PlotDataBuffer {
 public:
     static constexpr int kNoChannel = 10;
 
-    std::vector<QString> ptFlag;   // kind label, at most 3 characters ("A" & channel for analog values)
-    std::vector<QString> ptStamp;  // date-and-time text of the point
-    std::vector<double> ptTime;    // elapsed plot time, seconds
-    std::vector<QString> ptText;   // the received number, "%" bits, or a "^" drawing line
-    std::vector<int> ptTag;        // channel 0 to 9; 10 none
+    std::vector<QString> ptFlag;    // kind label, at most 3 characters ("A" & channel for analog values)
+    std::vector<QString> ptStamp;   // date-and-time text of the point
+    std::vector<PointItem> ptTime;  // elapsed plot time, seconds
+    std::vector<QString> ptText;    // the received number, "%" bits, or a "^" drawing line
+    std::vector<PointItem> ptTag;   // channel 0 to 9, 10 none; a text or nothing as a file gave it
     int DatPointer = 0;            // number of stored points and index of the next one
 
     PlotDataBuffer() { reset(0); }

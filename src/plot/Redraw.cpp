@@ -100,7 +100,7 @@ void Redraw::replay()
         double x = 0;
         if (known) {
             const QString& txt = data.ptText[size_t(i)];
-            x = data.ptTime[size_t(i)];
+            x = data.ptTime[size_t(i)].number();
             if (const std::optional<double> y = toNumber(txt))
                 m_points.analogPoint(cursor, i, *y, x);
             else if (txt.startsWith(u'%'))

@@ -39,7 +39,7 @@ QStringList channelState(Fixture& t, const QString& result)
     const PlotDataBuffer& b = p.data;
     out << u"pointer "_qs + QString::number(b.DatPointer);
     for (size_t k = 0; k < b.ptTag.size(); ++k)
-        out << u"tag "_qs + QString::number(b.ptTag[k]) + u' ' + b.ptText[k];
+        out << u"tag "_qs + numText(b.ptTag[k].number()) + u' ' + b.ptText[k];
     const ChannelStats& s = p.stats;
     for (size_t c = 0; c < 10; ++c)
         out << u"stats "_qs + QString::number(s.ChanValue[c].value_or(-1e300), 'g', 17) + u' '

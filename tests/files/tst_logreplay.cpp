@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(t->mainWindow().toolValue(u"Plot"_qs), 1);
         QVERIFY(t->mainWindow().isChecked(u"mnuCircBuffer"_qs));
         QCOMPARE(t.data().DatPointer, 3);
-        const QList<double> times{t.data().ptTime[0], t.data().ptTime[1], t.data().ptTime[2]};
+        const QList<double> times{t.data().ptTime[0].number(), t.data().ptTime[1].number(), t.data().ptTime[2].number()};
         QCOMPARE(times, (QList<double>{0, 1, 3.5}));
         QCOMPARE(t.data().ptText[2], u"7"_qs);
         QCOMPARE(t.plot().time.realTimeBase, QDateTime(QDate(2024, 12, 11), QTime(10, 0, 5)));

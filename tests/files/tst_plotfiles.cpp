@@ -104,9 +104,81 @@ private slots:
                                     "2\r\n"
                                     "\"A0 \",\"05/31/24 14:02:09.25\",0,\"10\",0\r\n"
                                     "\"A1 \",\"05/31/24 14:02:09.25\",0.25,\"say \"hi\"\",1\r\n"
-                                    "\"   \",,0,,0\r\n";
+                                    "\"   \",,,,\r\n";
         QCOMPARE(TestApp::readFile(t.dataFile(u"out.plt"_qs)), expected);
         QVERIFY(t.status().endsWith(u":Plot Saved"_qs));
+    }
+
+    // Every item of a point comes back as it was stored: a text stays text (also one that looks
+    // like a number), nothing stays nothing, a number keeps its form; the reopened plot saves
+    // to the same bytes.
+    void pointKindsSurviveSaveOpenSave()
+    {
+        struct Row {
+            const char* kind;
+            QString flag, stamp;
+            QVariant time;  // invalid: nothing
+            QString text;
+            QVariant tag;
+            QByteArray record;
+        };
+        const QString s = u"05/31/24 14:02:09.25"_qs;
+        const QList<Row> rows{
+            {"analog, channel 0", u"A0"_qs, s, 1.25, u"12.5"_qs, 0, "\"A0 \",\"05/31/24 14:02:09.25\",1.25,\"12.5\",0"},
+            {"analog, channel 3", u"A3"_qs, s, 0.51, u"7 "_qs, 3, "\"A3 \",\"05/31/24 14:02:09.25\",0.51,\"7 \",3"},
+            {"small and negative numbers", u"A1"_qs, s, -0.25, u"1"_qs, 1.5e-05,
+             "\"A1 \",\"05/31/24 14:02:09.25\",-0.25,\"1\",1.5E-05"},
+            {"digital, no tag", u"D"_qs, s, 2.5, u"%0101"_qs, QVariant(), "\"D  \",\"05/31/24 14:02:09.25\",2.5,\"%0101\","},
+            {"drawing line, text tag", u"^"_qs, s, 3.0, u"^LINE 1,2,3,4"_qs, u"x"_qs,
+             "\"^  \",\"05/31/24 14:02:09.25\",3,\"^LINE 1,2,3,4\",\"x\""},
+            {"text tag that reads as a number", u"^"_qs, s, 3.5, u"^BOX 1,2"_qs, u"7"_qs,
+             "\"^  \",\"05/31/24 14:02:09.25\",3.5,\"^BOX 1,2\",\"7\""},
+            {"text time", u"^"_qs, s, u"t1"_qs, u"^DOT 1,1"_qs, 2, "\"^  \",\"05/31/24 14:02:09.25\",\"t1\",\"^DOT 1,1\",2"},
+            {"emptied slot", QString(), QString(), QVariant(), QString(), 10, "\"   \",,,,10"},
+            {"free slot", QString(), QString(), QVariant(), QString(), QVariant(), "\"   \",,,,"},
+        };
+        auto item = [](const QVariant& v) {
+            PointItem p;
+            if (v.typeId() == QMetaType::QString)
+                p = v.toString();
+            else if (v.isValid())
+                p = v.toDouble();
+            return p;
+        };
+        Fixture t;
+        t.fill(0);
+        t.data().reset(rows.size() + 10);
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const size_t k = size_t(i);
+            const Row& r = rows.at(i);
+            t.data().ptFlag[k] = r.flag;
+            t.data().ptStamp[k] = r.stamp;
+            t.data().ptTime[k] = item(r.time);
+            t.data().ptText[k] = r.text;
+            t.data().ptTag[k] = item(r.tag);
+        }
+        t.data().DatPointer = int(rows.size() - 1);  // the last row is the free slot
+        const PlotDataBuffer saved = t.data();
+        t.files().SavePlot(t.dataFile(u"kinds.plt"_qs));
+        const QByteArray first = TestApp::readFile(t.dataFile(u"kinds.plt"_qs));
+        const QList<QByteArray> recs = records(first);
+        const qsizetype at = recs.indexOf("STARTDATA:\r") + 3;
+        QVERIFY(at > 2);
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            QVERIFY2(recs.value(at + i) == rows.at(i).record + '\r', rows.at(i).kind);
+
+        t.open(t.dataFile(u"kinds.plt"_qs));
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const size_t k = size_t(i);
+            const char* kind = rows.at(i).kind;
+            QVERIFY2(t.data().ptFlag[k] == saved.ptFlag[k].leftJustified(3, u' ', true), kind);
+            QVERIFY2(t.data().ptStamp[k] == saved.ptStamp[k], kind);
+            QVERIFY2(t.data().ptTime[k] == saved.ptTime[k], kind);
+            QVERIFY2(t.data().ptText[k] == saved.ptText[k], kind);
+            QVERIFY2(t.data().ptTag[k] == saved.ptTag[k], kind);
+        }
+        t.files().SavePlot(t.dataFile(u"again.plt"_qs));
+        QCOMPARE(TestApp::readFile(t.dataFile(u"again.plt"_qs)), first);
     }
 
     void objectsRecordNeedsTheFormSwitchAndTheBuilder_data()

@@ -95,8 +95,8 @@ private slots:
         addNumber(hs, d.DatPointer);
         for (size_t k = 0; k < d.ptText.size(); ++k) {
             addText(hs, d.ptText[k]);
-            addNumber(hs, d.ptTime[k]);
-            addNumber(hs, d.ptTag[k]);
+            addNumber(hs, d.ptTime[k].number());
+            addNumber(hs, d.ptTag[k].number());
             addText(hs, d.ptFlag[k]);
             addText(hs, d.ptStamp[k]);
         }

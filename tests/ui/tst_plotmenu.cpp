@@ -279,7 +279,7 @@ private slots:
         // The newest point is the last one stored, the ones below it in order.
         QCOMPARE(d.ptText.at(size_t(d.DatPointer - 1)).trimmed(), u"45"_qs);
         for (int k = 1; k < d.DatPointer; ++k)
-            QVERIFY(d.ptTime.at(size_t(k)) >= d.ptTime.at(size_t(k - 1)));
+            QVERIFY(d.ptTime.at(size_t(k)).number() >= d.ptTime.at(size_t(k - 1)).number());
         QVERIFY(m.isChecked(u"mnuPlotData"_qs));
     }
 
