@@ -51,7 +51,7 @@ void Interpreter::messageLine(QString& line)
         } else {
             const QDateTime now = m_app.clock().now();
             text = QLocale::system().toString(now.date(), QLocale::ShortFormat) + u' '
-                   + formatDateTime(now, u"hh:mm:ss") + u',' + str(m_time.lineTime) + u',' + text;
+                   + formatDateTime(now, u"hh:mm:ss") + u',' + signedText(m_time.lineTime) + u',' + text;
         }
     }
     MessagesWindow& msgs = m_app.messages();

@@ -135,6 +135,34 @@ private slots:
         QVERIFY(!t.plot().time.historyMode);
     }
 
+    // Line times are read as numbers in every form a log holds them: the data log's three
+    // decimals, the signed form with its leading blank, and the older form without the zero
+    // before the point.
+    void timedReplayReadsEveryTimeForm_data()
+    {
+        QTest::addColumn<QByteArray>("times");  // the time fields of three lines, "|" between
+        QTest::newRow("three decimals") << QByteArray("0.510|1.510|4.010");
+        QTest::newRow("signed form") << QByteArray(" 0.51| 1.51| 4.01");
+        QTest::newRow("older form") << QByteArray(" .51| 1.51| 4.01");
+        QTest::newRow("negative") << QByteArray("-.49|-0.49| 2.01");
+    }
+    void timedReplayReadsEveryTimeForm()
+    {
+        QFETCH(QByteArray, times);
+        ReplayFixture t;
+        QByteArray log;
+        int value = 5;
+        for (const QByteArray& time : times.split('|'))
+            log += "12/11/24 10:00:05.25," + time + ", ," + QByteArray::number(value++) + "\r\n";
+        logPlotTimed(t.app(), t.write(u"forms.txt"_qs, log));
+        QCOMPARE(t.data().DatPointer, 3);
+        QList<double> seen;
+        for (size_t k = 0; k < 3; ++k)
+            seen << std::round(t.data().ptTime[k].number() * 100) / 100;
+        const QList<double> expected = times.startsWith('-') ? QList<double>{0, 0, 2.5} : QList<double>{0, 1, 3.5};
+        QCOMPARE(seen, expected);
+    }
+
     void historyModeAfterwards()
     {
         ReplayFixture t;

@@ -101,7 +101,7 @@ private slots:
     }
 
     // Stamps: the date in the system's short form, the time, the line time (day offset
-    // included) in the Str form; in history mode the plot's own time line, hundredths cut.
+    // included) in the signed form; in history mode the plot's own time line, hundredths cut.
     void stamps()
     {
         MsgFixture t;
@@ -117,6 +117,33 @@ private slots:
         t.plot().time.lineTime = 61.999;
         t.feed(u"old\r"_qs);
         QCOMPARE(t.listed().last(), u"12/11/24 09:01:01.99,old"_qs);
+    }
+
+    // The line time of a stamp is written in the signed form: a blank in front when not
+    // negative, a zero before the point, in the list and in the message log alike.
+    void stampLineTimeForm_data()
+    {
+        QTest::addColumn<double>("lineTime");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("0.51") << 0.51 << u" 0.51"_qs;
+        QTest::newRow("12.5") << 12.5 << u" 12.5"_qs;
+        QTest::newRow("0") << 0.0 << u" 0"_qs;
+        QTest::newRow("-3") << -3.0 << u"-3"_qs;
+        QTest::newRow("-0.25") << -0.25 << u"-0.25"_qs;
+    }
+    void stampLineTimeForm()
+    {
+        QFETCH(double, lineTime);
+        QFETCH(QString, written);
+        MsgFixture t;
+        t->mainWindow().tbToolBar->setValue(u"TimeStamp"_qs, 1);
+        t.check(u"mnuSaveMsgs"_qs);
+        t.at(lineTime);
+        t.feed(u"hi\r"_qs);
+        const QString tail = u","_qs + written + u",hi"_qs;
+        QVERIFY2(t.listed().last().endsWith(tail), qPrintable(t.listed().last()));
+        const QByteArray log = t.readFile(t->state().DocPath + u"SMsg.txt"_qs);
+        QVERIFY2(log.endsWith(tail.toLatin1() + "\r\n"), log.constData());
     }
 
     // With "Save Messages to File" every message is appended as listed, 8-bit text, CR LF.
