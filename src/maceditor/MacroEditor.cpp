@@ -431,7 +431,7 @@ void MacroEditor::showModeless()
 
 void MacroEditor::BuildMac()
 {
-    // Building a macro from the current plot fills the generated sections; it is not built yet.
+    // Building from the current plot fills the generated sections; nothing is generated yet.
 }
 
 void MacroEditor::closeEvent(QCloseEvent* e)
@@ -444,6 +444,7 @@ void MacroEditor::closeEvent(QCloseEvent* e)
 void MacroEditor::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
+    Toolbar1->resize(width(), Toolbar1->height());  // aligned along the top
     Form_Resize();
 }
 
