@@ -153,6 +153,21 @@ private slots:
         QCOMPARE(t.errorLogLines(u"frmmacro form_resize  "_qs), 0);
     }
 
+    // A minimised window cannot be widened: that step is logged and the others run.
+    void resizeWhileMinimised()
+    {
+        Fixture t;
+        MacroEditor& e = t.e();
+        e.show();
+        e.showMinimized();
+        QVERIFY(e.isMinimized());
+        const int frame = e.frameGeometry().width() - e.width();
+        e.resize(twipsToPixels(3000) - frame, e.height());
+        QCOMPARE(t.errorLogLines(u"frmmacro form_resize  "_qs), 1);
+        QCOMPARE(e.frmMac[1]->width(), twipsToPixels(2700));
+        QCOMPARE(e.txtHeader->width(), twipsToPixels(800));
+    }
+
     void captionDropsTheProgramFolder()
     {
         Fixture t;
