@@ -33,8 +33,10 @@
 #include "ui/Toolbar.h"
 #include "ui/LogWindow.h"
 #include "ui/Splash.h"
+#include "maceditor/MacroEditor.h"
 
 #include <QClipboard>
+#include <QLabel>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -144,6 +146,7 @@ App::App(const AppConfig& cfg)
     m_main->wirePrintCommands();
     m_main->wireFileHelpCommands();
     m_main->wireMacroCommands();
+    wireMacroEditor();
 }
 
 ErrorLog& errorLogOf(App& app) { return app.errors(); }
@@ -200,6 +203,16 @@ void App::wireWindows()
     shell.unloadForm.insert(QStringLiteral("frmDeviceMsg"),
                             [requests] { requests->unload(RequestDialog::Kind::DeviceMsg); });
     shell.unloadForm.insert(QStringLiteral("frmMGetVal"), [requests] { requests->unload(RequestDialog::Kind::MGetVal); });
+}
+
+void App::wireMacroEditor()
+{
+    // Created hidden and kept for the run; it sets the hooks of the parts below it itself.
+    m_macroEditor = std::make_unique<MacroEditor>(*this);
+    MacroEditor* editor = m_macroEditor.get();
+    m_log->hooks.lastLogEntry = [editor](const QString& text) { editor->lblLastErr->setText(text); };
+    m_main->tbToolBar->wire(QStringLiteral("Macro"), [editor] { editor->toggleFromToolbar(); });
+    m_main->wireCommand(QStringLiteral("mnuSaveCurrent"), [editor] { editor->showModeless(); });
 }
 
 void App::setPrograms(std::unique_ptr<Programs> programs) { m_programs = std::move(programs); }

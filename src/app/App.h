@@ -45,6 +45,7 @@ class Snapshots;
 class Printing;
 class Player;
 class RequestDialogs;
+class MacroEditor;
 
 struct AppConfig {
     PathConfig paths;
@@ -155,10 +156,14 @@ public:
     Printing& printing() { return *m_printing; }
     // Stored-data playback and the player window.
     Player& player() { return *m_player; }
+    // The macro editor window `frmMacro`.
+    MacroEditor& macroEditor() { return *m_macroEditor; }
 
 private:
     // Hooks of the log, messages and values windows into the shell, the plot and the pass.
     void wireWindows();
+    // The macro editor, and the log window's, toolbar's and menu's ways into it.
+    void wireMacroEditor();
     // The macro form_run queued will not run: none queued, no runner, or its file is missing.
     bool queuedMacroMissing() const;
 
@@ -193,6 +198,7 @@ private:
     std::unique_ptr<Snapshots> m_snapshots;
     std::unique_ptr<Printing> m_printing;
     std::unique_ptr<Player> m_player;
+    std::unique_ptr<MacroEditor> m_macroEditor;
 };
 
 }  // namespace tw

@@ -9,6 +9,7 @@
 #include "core/TextNum.h"
 #include "files/Logs.h"
 #include "link/OptionsDialog.h"
+#include "maceditor/MacroEditor.h"
 #include "macro/MacroEngine.h"
 #include "ui/Dialogs.h"
 
@@ -26,22 +27,23 @@ const QString kUnspecified = QStringLiteral("An unspecified error occured.");
 const QString kMacroFilter =
     QStringLiteral("Macros (*.twm);;Pre 3.0 Macros (*.txt);;All Files (*)");
 
-// The switches of "Advanced...": the options box that mirrors the mark, and whether the
-// "Macro" panel is refreshed. The macro and object editors' boxes are theirs to mirror.
+// The switches of "Advanced...": the options box and the macro editor's box that mirror the
+// mark, and whether the "Macro" panel is refreshed. The object editor's box is its own to mirror.
 struct MacroSwitch {
     const char* item;
     QCheckBox* OptionsDialog::*mirror;
+    const char* editorBox;
     bool refresh;
 };
 const MacroSwitch kMacroSwitches[] = {
-    {"mnuNewPStartup", nullptr, true},
-    {"mnuUseDefault", &OptionsDialog::chkUseDefault, true},
-    {"mnuUseA", nullptr, true},
-    {"mnuUseMsgs", nullptr, false},
-    {"mnuMacTimed", nullptr, true},
-    {"mnuUsePlotMax", &OptionsDialog::chkPlotMax, true},
-    {"mnuMacReset", nullptr, true},
-    {"mnuMacClick", &OptionsDialog::chkMacClick, true},
+    {"mnuNewPStartup", nullptr, nullptr, true},
+    {"mnuUseDefault", &OptionsDialog::chkUseDefault, nullptr, true},
+    {"mnuUseA", nullptr, "chkUseA", true},
+    {"mnuUseMsgs", nullptr, "chkUseM", false},
+    {"mnuMacTimed", nullptr, nullptr, true},
+    {"mnuUsePlotMax", &OptionsDialog::chkPlotMax, nullptr, true},
+    {"mnuMacReset", nullptr, nullptr, true},
+    {"mnuMacClick", &OptionsDialog::chkMacClick, nullptr, true},
 };
 
 }  // namespace
@@ -176,6 +178,8 @@ void MainWindow::macroSwitch_Click(const QString& item)
         setChecked(item, on);
         if (sw.mirror)
             OptionsDialog::setValue(m_app.options().*sw.mirror, on ? 1 : 0);
+        if (sw.editorBox)
+            m_app.macroEditor().setBox(QLatin1String(sw.editorBox), on ? QStringLiteral("1") : QStringLiteral("0"));
         if (item == QLatin1String("mnuMacTimed"))
             m_app.macro().setMacroTimerEnabled(on);
         if (sw.refresh)
@@ -196,6 +200,7 @@ void MainWindow::mnuMacTimerInt_Click()
     t->setInterval(int(roundHalfEven(*seconds * 1000)));
     menuItem(QStringLiteral("mnuMacTimerInt"))
         ->setText(QStringLiteral("Set Timer Interval (") + answer + QStringLiteral("sec )"));
+    m_app.macroEditor().txtTmrInterval->setText(numText(t->interval() / 1000.0));
     // The new interval counts from now.
     if (isChecked(QStringLiteral("mnuMacTimed"))) {
         m_app.macro().setMacroTimerEnabled(false);

@@ -38,7 +38,7 @@ struct PlotFileHooks {
     // Macro runner: the interval of the macro timer `tmrMac` in ms. Unset: its start, 10000.
     std::function<double()> macroTimerInterval;
     // Macro editor: reads and sets its boxes by name ("chkComments" gives "1" or "0", "txtDef"
-    // its text). Unset: a kept set of the editor's start values stands in.
+    // its text with CR LF line ends). Unset: the empty text, and nothing is set.
     std::function<QString(const QString& box)> macroBox;
     std::function<void(const QString& box, const QString& value)> setMacroBox;
 };
@@ -75,7 +75,6 @@ private:
     void openLegacy(const QString& version, const QString& text);
 
     App& m_app;
-    QHash<QString, QString> m_macroBoxes;  // the stand-in editor state
 };
 
 }  // namespace tw

@@ -17,17 +17,6 @@ namespace tw {
 
 namespace {
 
-// The editor's boxes as they stand when the editor is first created.
-const QHash<QString, QString>& macroBoxStarts()
-{
-    static const QHash<QString, QString> starts = {
-        {QStringLiteral("chkcomments"), QStringLiteral("1")},
-        {QStringLiteral("chkclearvar"), QStringLiteral("1")},
-        {QStringLiteral("chkclrc"), QStringLiteral("1")},
-    };
-    return starts;
-}
-
 class SettingsWriter {
 public:
     explicit SettingsWriter(bool comments) : m_comments(comments) {}
@@ -53,22 +42,13 @@ QString signedForm(double v) { return str(v); }
 
 QString PlotFiles::macroBox(const QString& box)
 {
-    if (hooks.macroBox)
-        return hooks.macroBox(box);
-    const QString k = box.toLower();
-    auto it = m_macroBoxes.constFind(k);
-    if (it != m_macroBoxes.constEnd())
-        return it.value();
-    return macroBoxStarts().value(k, box.startsWith(QLatin1String("chk"), Qt::CaseInsensitive) ? QStringLiteral("0")
-                                                                                                : QString());
+    return hooks.macroBox ? hooks.macroBox(box) : QString();
 }
 
 void PlotFiles::setMacroBox(const QString& box, const QString& value)
 {
     if (hooks.setMacroBox)
         hooks.setMacroBox(box, value);
-    else
-        m_macroBoxes.insert(box.toLower(), value);
 }
 
 QString PlotFiles::BuildData()

@@ -47,9 +47,9 @@ private slots:
         for (const char* i : {"mnuMacLoad", "mnuDefStartupmac", "mnuUseStartup", "mnuEditMacro", "mnuLUF",
                               "mnuNewPStartup", "mnuUseDefault", "mnuUseA", "mnuUseMsgs", "mnuMacTimed",
                               "mnuMacTimerInt", "mnuMacReset", "mnuMacClick", "mnuOpenDat",
-                              "mnuOpenMsg", "mnuAutoSave", "mnuAutoSnap", "mnuAutoPrint", "mnuAutoTime"})
+                              "mnuOpenMsg", "mnuAutoSave", "mnuAutoSnap", "mnuAutoPrint", "mnuAutoTime",
+                              "mnuSaveCurrent"})
             QTest::newRow(i) << QString::fromLatin1(i) << true;
-        QTest::newRow("mnuSaveCurrent") << u"mnuSaveCurrent"_qs << false;
     }
     void itemsAreEnabled()
     {

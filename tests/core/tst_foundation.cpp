@@ -220,8 +220,8 @@ private slots:
     void menuItemsStartDisabled()
     {
         TestApp t;
-        // An item whose command is not built yet stays greyed out.
-        QVERIFY(!t->mainWindow().menuItem(QStringLiteral("mnuSaveCurrent"))->isEnabled());
+        // An item whose command is not wired stays greyed out.
+        QVERIFY(!t->mainWindow().menuItem(QStringLiteral("mnuNotWired"))->isEnabled());
         QAction* a = t->mainWindow().menuItem(QStringLiteral("mnuAutoConnect"));
         QCOMPARE(t->mainWindow().menuItem(QStringLiteral("MNUAUTOCONNECT")), a);
         int fired = 0;

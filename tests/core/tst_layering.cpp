@@ -44,6 +44,7 @@ private slots:
         // Guards the rules below against passing on an empty tree.
         QVERIFY(!includesOf(QStringLiteral("plot")).isEmpty());
         QVERIFY(!includesOf(QStringLiteral("interpreter")).isEmpty());
+        QVERIFY(!includesOf(QStringLiteral("maceditor")).isEmpty());
     }
 
     // folder, a regular expression of headers it must not include, files of the folder that may
@@ -80,6 +81,13 @@ private slots:
                 << QString::fromLatin1(engine) << "^app/MainWindow\\.h$" << "";
         QTest::newRow("link: the shell, not the main window, but in its windows and its lamps")
             << "link" << "^app/MainWindow\\.h$" << "^link/(Link|OptionsDialog|OptionsSwatches|ButtonEditor)\\.(h|cpp)$";
+        // The macro editor is a window: it reaches the program through App and the shell, not the
+        // main window; nothing below it, nor the other windows, includes it.
+        QTest::newRow("maceditor: App, not the rest of app")
+            << "maceditor" << "^app/(?!App\\.h$)" << "";
+        for (const char* folder : {"interpreter", "macro", "files", "objects", "ui"})
+            QTest::newRow(qPrintable(QLatin1String(folder) + QStringLiteral(": no macro editor")))
+                << QString::fromLatin1(folder) << "^maceditor/" << "";
         QTest::newRow("files: no options dialog") << "files" << dialog << "^files/PlayerWindow\\.cpp$";
         QTest::newRow("link: the options dialog only in its own files")
             << "link" << dialog << "^link/(OptionsDialog|OptionsDefaults|OptionsSwatches|OptionsValues|ButtonBar|ButtonEditor)\\.cpp$";

@@ -114,9 +114,7 @@ private slots:
     {
         TestApp t;
         MainWindow& m = t->mainWindow();
-        for (const char* n : {"mnuSaveCurrent"})
-            QVERIFY2(!m.menuItem(QLatin1String(n))->isEnabled(), n);
-        for (const char* n : {"mnuNew", "mnuAutoConnect", "mnuFileExit", "mnuShowMenu", "mnuShowTool", "mnuShowStatus", "mnuMacButtonRun(0)", "mnuFile", "mnuAdvanced", "mnuConnect", "mnuPlotData", "mnuRunSU", "mnuGrid", "mnuViewLog", "mnuMacLoad", "mnuDatPlayer"})
+        for (const char* n : {"mnuSaveCurrent", "mnuNew", "mnuAutoConnect", "mnuFileExit", "mnuShowMenu", "mnuShowTool", "mnuShowStatus", "mnuMacButtonRun(0)", "mnuFile", "mnuAdvanced", "mnuConnect", "mnuPlotData", "mnuRunSU", "mnuGrid", "mnuViewLog", "mnuMacLoad", "mnuDatPlayer"})
             QVERIFY2(m.menuItem(QLatin1String(n))->isEnabled(), n);
         // A disabled item does nothing when triggered.
         m.menuItem(QStringLiteral("mnuConnect"))->trigger();
@@ -271,9 +269,8 @@ private slots:
         QVERIFY(tb.button(QStringLiteral("close"))->icon().isNull());
         QVERIFY(tb.button(QStringLiteral("close"))->text().isEmpty());
         // Unwired commands stay disabled; the toolbar's own mirrors work.
-        for (const char* k : {"POBJ", "Macro"})
-            QVERIFY2(!tb.button(QLatin1String(k))->isEnabled(), k);
-        for (const char* k : {"Stop", "Shift", "TimeStamp", "close", "Connect", "Plot"})
+        QVERIFY(!tb.button(QStringLiteral("POBJ"))->isEnabled());
+        for (const char* k : {"Macro", "Stop", "Shift", "TimeStamp", "close", "Connect", "Plot"})
             QVERIFY2(tb.button(QLatin1String(k))->isEnabled(), k);
         // Setting a state in code runs nothing.
         tb.setValue(QStringLiteral("Stop"), 1);

@@ -29,7 +29,7 @@ private slots:
         t->start();
         Toolbar& tb = *t->mainWindow().tbToolBar;
         for (const QString& k : tb.keys()) {
-            const bool editor = k == u"POBJ" || k == u"Macro";
+            const bool editor = k == u"POBJ";
             QVERIFY2(tb.button(k)->isEnabled() != editor, qPrintable(k));
         }
     }

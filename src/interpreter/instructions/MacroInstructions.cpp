@@ -10,6 +10,7 @@
 #include "core/TextNum.h"
 #include "interpreter/KeywordTable.h"
 #include "interpreter/instructions/Families.h"
+#include "files/PlotFiles.h"
 #include "link/Options.h"
 #include "macro/MacroEngine.h"
 
@@ -87,21 +88,23 @@ void registerMacroInstructions(App& app, KeywordTable& table)
 
     // Routine switches: the menu mark, then the mirror box (whose own handler copies it to the
     // mark and refreshes the "Macro" panel), then the panel.
+    // "USEA" mirrors into the macro editor's box, reached by name like the settings text does.
     struct Switch {
         const char* keyword;
         const char* item;
         std::optional<Options::Check> mirror;
+        const char* editorBox;
         bool refresh;
     };
     static const Switch kSwitches[] = {
-        {"NPSU", "mnuNewPStartup", Options::Check::NewPlotStartUp, true},
-        {"USER", "mnuMacReset", std::nullopt, true},
-        {"USEP", "mnuUsePlotMax", Options::Check::PlotMax, true},
-        {"USED", "mnuUseDefault", Options::Check::UseDefault, true},
-        {"USEA", "mnuUseA", std::nullopt, true},
-        {"USEC", "mnuMacClick", Options::Check::MacroClick, true},
-        {"USET", "mnuMacTimed", Options::Check::MacroTimer, true},
-        {"USEM", "mnuUseMsgs", std::nullopt, false},
+        {"NPSU", "mnuNewPStartup", Options::Check::NewPlotStartUp, nullptr, true},
+        {"USER", "mnuMacReset", std::nullopt, nullptr, true},
+        {"USEP", "mnuUsePlotMax", Options::Check::PlotMax, nullptr, true},
+        {"USED", "mnuUseDefault", Options::Check::UseDefault, nullptr, true},
+        {"USEA", "mnuUseA", std::nullopt, "chkUseA", true},
+        {"USEC", "mnuMacClick", Options::Check::MacroClick, nullptr, true},
+        {"USET", "mnuMacTimed", Options::Check::MacroTimer, nullptr, true},
+        {"USEM", "mnuUseMsgs", std::nullopt, nullptr, false},
     };
     for (const Switch& sw : kSwitches) {
         table.add(QLatin1String(sw.keyword), [&app, &sw](Instruction& ins) {
@@ -113,6 +116,8 @@ void registerMacroInstructions(App& app, KeywordTable& table)
             }
             if (sw.mirror)
                 app.optionValues().setCheck(*sw.mirror, on ? 1 : 0);
+            if (sw.editorBox)
+                app.plotFiles().setMacroBox(QLatin1String(sw.editorBox), on ? QStringLiteral("1") : QStringLiteral("0"));
             if (sw.refresh)
                 w.UpdateMacro();
         });

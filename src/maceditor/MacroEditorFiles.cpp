@@ -1,0 +1,143 @@
+// The editor's file commands: New, Open, Save and Save As, and the write of the pages.
+
+#include "app/App.h"
+#include "core/Clock.h"
+#include "core/Paths.h"
+#include "core/RunError.h"
+#include "core/TextNum.h"
+#include "maceditor/MacroEditor.h"
+#include "maceditor/MacroFile.h"
+#include "ui/Dialogs.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace tw {
+
+namespace {
+
+const QString kUnspecified = QStringLiteral("An unspecified error occured.");
+const QString kMacroFilter = QStringLiteral("Macros (*.twm);;Pre 3.0 Macros (*.txt);;All Files (*)");
+const QString kMacroSuffix = QStringLiteral("twm");
+
+bool isMacroName(const QString& name)
+{
+    const QString upper = name.toUpper();
+    return upper.contains(QLatin1String(".TWM")) || upper.contains(QLatin1String(".TXT"));
+}
+
+}  // namespace
+
+QString MacroEditor::nativeFileName() const { return m_app.paths().toNative(cdlMacro.FileName); }
+
+void MacroEditor::NewMac()
+{
+    for (QPlainTextEdit* b :
+         {txtInit, txtVariables, txtObjects, txtReset, txtdblClick, txtTimer, txtUser, txtConstDraw, txtDef})
+        b->clear();
+    txtHeader->setPlainText(formatDateTime(m_app.clock().now(), u"mm-dd-yyyy"));
+    untitledMac = true;
+    cdlMacro.FileName = m_app.paths().programDir() + QStringLiteral("Macro/Untitled.twm");
+}
+
+void MacroEditor::OpenMac(int skipOpening, QString& filetoopen, QString& filetoopentitle)
+{
+    Q_UNUSED(filetoopentitle);  // the caption timer shows the name
+    try {
+        // The dialog starts at the current file, or at the untitled name before any was chosen.
+        QString name = cdlMacro.FileName;
+        if (cdlMacro.FileTitle.isEmpty())
+            name = m_app.paths().programDir() + QStringLiteral("Macro/untitled.twm");
+        name = m_app.paths().toNative(name);
+        if (!name.contains(u'.'))
+            name += cdlMacro.FileTitle;
+        QString title = cdlMacro.FileTitle;
+        if (skipOpening != -1) {
+            name = m_app.dialogs().openFile(name, kMacroFilter, kMacroSuffix);
+            if (name.isEmpty())
+                return;  // cancelled
+            title = QFileInfo(name).fileName();
+        }
+        if (!filetoopen.isEmpty())
+            name = filetoopen;
+
+        // The file is read and taken apart in full before anything changes: a failure leaves
+        // the pages and the current file as they were.
+        QFile f(m_app.paths().toNative(name));
+        if (!f.open(QIODevice::ReadOnly))
+            throw RunError(RunError::FileNotFound);
+        const std::optional<MacroRead> read = readMacroText(fromBytes(f.readAll()));
+        if (!read)
+            throw RunError(RunError::InvalidCall);
+
+        cdlMacro.FileName = name;
+        cdlMacro.FileTitle = title;
+        untitledMac = false;
+        setBoxText(txtHeader, read->pages.header);
+        for (size_t i = 0; i < kMacroSections.size(); ++i)
+            setBox(QLatin1String(kMacroSections.at(i).box), read->pages.sections.at(i));
+        setBoxText(txtUser, read->pages.user);
+        for (const auto& [box, value] : read->options)
+            setBox(box, value);
+    } catch (...) {
+        m_app.dialogs().msgBox(kUnspecified);
+    }
+}
+
+void MacroEditor::SaveMac()
+{
+    try {
+        if (!isMacroName(cdlMacro.FileName)) {
+            cdlMacro.FileName = m_app.paths().programDir() + QStringLiteral("macro/Untitled.twm");
+            untitledMac = true;
+        }
+        if (untitledMac && !saveThroughDialog())
+            return;
+        WriteMac();
+    } catch (...) {
+        m_app.dialogs().msgBox(kUnspecified);
+    }
+}
+
+void MacroEditor::SaveAsMac()
+{
+    try {
+        if (!isMacroName(cdlMacro.FileName))
+            cdlMacro.FileName = m_app.paths().programDir() + QStringLiteral("macro/Untitled.twm");
+        if (!saveThroughDialog())
+            return;
+        WriteMac();
+    } catch (...) {
+        m_app.dialogs().msgBox(kUnspecified);
+    }
+}
+
+bool MacroEditor::saveThroughDialog()
+{
+    const QString chosen = m_app.dialogs().getSaveFileName(nativeFileName(), kMacroFilter, kMacroSuffix);
+    if (chosen.isEmpty())
+        return false;
+    cdlMacro.FileName = chosen;
+    cdlMacro.FileTitle = QFileInfo(chosen).fileName();
+    if (m_app.dialogs().msgBoxYesNo(QStringLiteral("The path of the file may have changed.\r\n"
+                                                   "Would you like to rebuild the object macro to update paths?")))
+        BuildMac();
+    return true;
+}
+
+void MacroEditor::WriteMac()
+{
+    MacroPages pages;
+    pages.header = boxText(txtHeader);
+    for (size_t i = 0; i < kMacroSections.size(); ++i)
+        pages.sections.at(i) = box(QLatin1String(kMacroSections.at(i).box));
+    pages.user = boxText(txtUser);
+    // Written aside and then put in place: a failed write leaves the old file whole.
+    QSaveFile f(nativeFileName());
+    if (!f.open(QIODevice::WriteOnly) || f.write(toBytes(macroFileText(pages))) < 0 || !f.commit())
+        throw RunError(RunError::PathFileAccessError);
+    untitledMac = false;
+}
+
+}  // namespace tw
