@@ -13,6 +13,7 @@
 #include "link/OptionsDialog.h"
 #include "interpreter/Interpreter.h"
 #include "macro/MacroEngine.h"
+#include "objects/Objects.h"
 #include "link/LinkOptions.h"
 #include "plot/Plot.h"
 #include "ui/Dialogs.h"
@@ -304,6 +305,33 @@ void benchMacro(const char* name, int n, qint64 budgetMs)
     report(name, double(lines) / (clock.nsecsElapsed() / 1e9), "lines/s");
 }
 
+// Object value lines "!POBJ B<k>=<n>" through the whole pass, over 100 buttons. The buttons
+// are made by their creation line when that kind is built, else as bare records; a SET that is
+// not built yet is stood in for by its name match alone.
+void benchObjectSets(const char* name, qint64 budgetMs)
+{
+    BenchApp b;
+    tw::Objects& objects = b.app->objects();
+    if (!objects.hasSubCommand(QStringLiteral("SET")))
+        objects.registerSubCommand(QStringLiteral("SET"), [](tw::ObjectCall& call) { call.forEachMatch([](int) {}); });
+    for (int k = 0; k < 100; ++k) {
+        const QString button = QStringLiteral("B%1").arg(k);
+        if (objects.kind(QStringLiteral("OBUTTON"))) {
+            objects.PlotObj(QStringLiteral("oButton.%1=1,1,5,5,%1").arg(button));
+        } else {
+            tw::PlotObjRec rec;
+            rec.name = button;
+            rec.kind = QStringLiteral("POBJ:OBUTTON");
+            objects.table().add(std::move(rec));
+        }
+    }
+    QString text;
+    const int perFill = 20000;
+    for (int i = 0; i < perFill; ++i)
+        text += QStringLiteral("!POBJ B%1=%2\r\n").arg(i % 100).arg(i);
+    refillRate(name, *b.app, text, perFill, budgetMs);
+}
+
 // Macro-style lines through the whole pass: variable names, "%m" references, bracketed values,
 // bracket arithmetic and "!MATH" lines, as a running routine queues them.
 void benchExpansion(const char* name, qint64 budgetMs)
@@ -469,6 +497,8 @@ int main(int argc, char** argv)
         benchMacro("macro_lines_per_s_100k_routine", 100000, 2000);
     if (wanted("expansion_lines_per_s"))
         benchExpansion("expansion_lines_per_s", 1000);
+    if (wanted("object_sets_per_s"))
+        benchObjectSets("object_sets_per_s", 1000);
     if (wanted("bare_parse_lines_per_s_3ch"))
         benchBareParse("bare_parse_lines_per_s_3ch", 3, 500);
     if (wanted("snapshot_ms_800x500"))
@@ -491,6 +521,7 @@ int main(int argc, char** argv)
         {"data_lines_per_s_3ch / bare_parse_lines_per_s_3ch", f("data_lines_per_s_3ch") / f("bare_parse_lines_per_s_3ch"), 0.25},
         {"data_lines_per_s_9ch / data_lines_per_s_3ch", f("data_lines_per_s_9ch") / f("data_lines_per_s_3ch"), 0.35},
         {"data_lines_per_s_3ch_values / data_lines_per_s_3ch", f("data_lines_per_s_3ch_values") / f("data_lines_per_s_3ch"), 0.7},
+        {"object_sets_per_s / bare_parse_lines_per_s_3ch", f("object_sets_per_s") / f("bare_parse_lines_per_s_3ch"), 0.05},
     };
     bool ok = true;
     for (const Bar& b : bars) {

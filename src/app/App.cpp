@@ -12,7 +12,9 @@
 #include "platform/SecretStore.h"
 #include "platform/Sound.h"
 #include "platform/Programs.h"
-#include "objects/ObjectTable.h"
+#include "app/ObjectHostImpl.h"
+#include "objects/ObjectControl.h"
+#include "objects/Objects.h"
 #include "link/LinkOptions.h"
 #include "link/ReceivePump.h"
 #include "ui/Dialogs.h"
@@ -84,19 +86,26 @@ App::App(const AppConfig& cfg)
                                     std::make_unique<LinkOptions>(m_options->txtBuffer, m_options->chkDTR));
     m_sound = std::make_unique<Sound>();
     m_programs = std::make_unique<Programs>();
-    m_objects = std::make_unique<ObjectTable>();
+    m_objectHost = std::make_unique<MainObjectHost>(*this);
+    m_objects = std::make_unique<Objects>(*this, *m_objectHost);
     // The copies and "OBJP" find the picture areas of plot objects by name in the table.
     m_drawing->hooks.objectPictures = [this](const QString& name, bool throughCount) {
         std::vector<PictureBox*> found;
-        const ObjectTable& t = *m_objects;
-        const int last = std::min<int>(throughCount ? t.ObjCount : t.ObjCurrent, int(t.ObjTable.size()) - 1);
+        const ObjectTable& t = m_objects->table();
+        const int last = std::min(throughCount ? t.ObjCount : t.ObjCurrent, int(ObjectTable::kMaxObjects));
         for (int i = 0; i <= last; ++i) {
-            const PlotObjRec& rec = t.ObjTable.at(size_t(i));
+            const PlotObjRec& rec = t.record(i);
             if (rec.name.trimmed().toUpper() == name)
-                found.push_back(qobject_cast<PictureBox*>(rec.control.data()));
+                found.push_back(rec.control ? rec.control->canvas() : nullptr);
         }
         return found;
     };
+    // Object instructions of "!POBJ" lines and of "POBJ" drawing lines.
+    m_drawing->hooks.PlotObj = [this](const QString& data, const QString& prefix) { m_objects->PlotObj(data, prefix); };
+    m_main->hooks.objects = [this] { return m_objects->layoutObjects(); };
+    m_main->hooks.unloadObjects = [this] { m_objects->unloadAll(); };
+    m_plot->hooks.oResetCode = [this] { return m_objects->oResetCode; };
+    m_log->hooks.objectDump = [this] { return m_objects->objectDump(); };
     m_interpreter = std::make_unique<Interpreter>(*this);
     m_macro->wire();
     m_interpreter->dataHooks.runDefaultRoutine = [this](const QString& call) { m_macro->runDefaultRoutine(call); };
@@ -132,7 +141,7 @@ App::App(const AppConfig& cfg)
     MacValueHooks& values = m_macro->values().hooks;
     values.grabText = [this] { return m_state.GrabText; };
     values.userField = [this](int n) { return m_state.UserFields.at(size_t(n)); };
-    values.objCurName = [this] { return m_objects->ObjCurName.toString(); };
+    values.objCurName = [this] { return m_objects->table().ObjCurName.toString(); };
     m_snapshots = std::make_unique<Snapshots>(*this);
     m_printing = std::make_unique<Printing>(*this);
     values.lastSnapPath = [this] { return m_snapshots->LastSnapPath; };
@@ -150,6 +159,8 @@ App::App(const AppConfig& cfg)
 }
 
 ErrorLog& errorLogOf(App& app) { return app.errors(); }
+
+ObjectHost& App::objectHost() { return *m_objectHost; }
 
 App::~App()
 {

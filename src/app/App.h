@@ -40,7 +40,9 @@ class MessagesWindow;
 class ValuesWindow;
 class PlotFiles;
 class Programs;
-class ObjectTable;
+class Objects;
+class ObjectHost;
+class MainObjectHost;
 class Snapshots;
 class Printing;
 class Player;
@@ -149,8 +151,11 @@ public:
     // Other programs: starting them, bringing one to the front, typing keys into it.
     Programs& programs() { return *m_programs; }
     void setPrograms(std::unique_ptr<Programs> programs);
-    // The object table (records 1 to ObjCount).
-    ObjectTable& objects() { return *m_objects; }
+    // The plot objects: the object table, the special objects and the object instruction.
+    Objects& objects() { return *m_objects; }
+    // The windows as the plot objects see them.
+    ObjectHost& objectHost();
+    MainObjectHost& mainObjectHost() { return *m_objectHost; }
     // Snapshots, clipboard copies and the window capture; the printer and its open job.
     Snapshots& snapshots() { return *m_snapshots; }
     Printing& printing() { return *m_printing; }
@@ -194,7 +199,8 @@ private:
     std::unique_ptr<Logs> m_logs;
     std::unique_ptr<PlotFiles> m_plotFiles;
     std::unique_ptr<Programs> m_programs;
-    std::unique_ptr<ObjectTable> m_objects;
+    std::unique_ptr<MainObjectHost> m_objectHost;
+    std::unique_ptr<Objects> m_objects;
     std::unique_ptr<Snapshots> m_snapshots;
     std::unique_ptr<Printing> m_printing;
     std::unique_ptr<Player> m_player;

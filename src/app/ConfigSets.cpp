@@ -10,7 +10,8 @@
 #include "core/TextNum.h"
 #include "link/OptionsDialog.h"
 #include "link/ReceiveQueue.h"
-#include "objects/ObjectTable.h"
+#include "objects/ObjectControl.h"
+#include "objects/Objects.h"
 #include "platform/AddinControl.h"
 #include "plot/Plot.h"
 
@@ -21,7 +22,6 @@ namespace tw {
 
 namespace {
 
-bool isAddin(const PlotObjRec& rec) { return rec.kind.contains(QLatin1String("POCX:")); }
 
 QString propertyKey(int index, const QString& property) { return QString::number(index) + u'_' + property; }
 
@@ -46,12 +46,12 @@ void MainWindow::saveConfig(QString& name)
     ProcTrace trace(m_app, "saveConfig");
     SettingsStore& store = m_app.settings();
     const QString app = store.fileApp();
-    ObjectTable& objects = m_app.objects();
+    ObjectTable& objects = m_app.objects().table();
     for (int i = 1; i <= objects.ObjCount; ++i) {
         const PlotObjRec& rec = objects.record(i);
         store.write(app, name, rec.name, variantText(rec.value));
-        if (isAddin(rec)) {
-            AddinControl& addin = addinOf(rec.control);
+        if (rec.isAddin()) {
+            AddinControl& addin = addinOf(rec.widget());
             forKeptProperties(addin, [&](qint16 k, const QString& p) {
                 store.write(app, name, propertyKey(i, p), variantText(addin.GetControlPropByNum(k)));
             });
@@ -75,14 +75,14 @@ void MainWindow::getCOnfig(QString& name)
     const QString app = store.fileApp();
     auto stored = [&](const QString& key) { return store.read(app, name, key); };
     ReceiveBuffer& buf = m_app.rawdatain();
-    ObjectTable& objects = m_app.objects();
+    ObjectTable& objects = m_app.objects().table();
     for (int i = 1; i <= objects.ObjCount; ++i) {
         const PlotObjRec& rec = objects.record(i);
         const QString v = stored(rec.name);
-        if (!isAddin(rec) && v.isEmpty())
+        if (!rec.isAddin() && v.isEmpty())
             continue;
-        if (isAddin(rec)) {
-            AddinControl& addin = addinOf(rec.control);
+        if (rec.isAddin()) {
+            AddinControl& addin = addinOf(rec.widget());
             forKeptProperties(addin, [&](qint16, const QString& p) {
                 QString s = stored(propertyKey(i, p));
                 if (!s.isEmpty()) {

@@ -12,7 +12,7 @@
 #include "files/Printing.h"
 #include "link/OptionsDialog.h"
 #include "link/ReceiveBuffer.h"
-#include "objects/ObjectTable.h"
+#include "objects/Objects.h"
 #include "ui/AboutWindow.h"
 #include "ui/Dialogs.h"
 
@@ -58,7 +58,7 @@ void MainWindow::mnuNew_Click()
             hooks.NewMac();
         newplot();
     }
-    if (m_app.objects().ObjCount > 0) {
+    if (m_app.objects().table().ObjCountCopy > 0) {
         // The object clear replaces the whole buffer: lines still waiting are dropped.
         if (d.msgBoxYesNo(QStringLiteral("Delete control objects?")))
             m_app.rawdatain().setText(QStringLiteral("!POBJ clear(CR)!PPER 100,100\r"));

@@ -8,6 +8,8 @@
 #include "link/BinaryRecords.h"
 #include "link/Link.h"
 #include "macro/MacroEngine.h"
+#include "objects/ObjectHost.h"
+#include "objects/Objects.h"
 #include "link/OptionsDialog.h"
 #include "plot/Plot.h"
 #include "link/ReceivePump.h"
@@ -314,7 +316,7 @@ void MainWindow::Form_Load()
         st.objPlotDrawing = false;
         st.PlotPctWidth = 100;
         st.PlotPctHeight = 100;
-        st.objLock = true;
+        m_app.objects().Form_Load();
     });
     loadStep([&] { sbStatusBar->panel(1)->setFrameStyle(QFrame::NoFrame); });
     st.StartUpMacT = QStringLiteral("startup.twm");
@@ -377,6 +379,7 @@ void MainWindow::Form_Load()
 
     progress(QStringLiteral("Resetting plot"));
     loadStep([&] { ResetPlot(); });
+    loadStep([&] { PicBack->setBackColor(m_app.objectHost().buttonFace()); });
     st.lastClickX = 255;
     st.lastClickY = 255;
     st.maxShiftPercent = 50;

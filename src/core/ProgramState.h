@@ -28,8 +28,6 @@ struct ProgramState {
     QString StartUpMacT = QStringLiteral("startup.twm");
     QString StartUpMac;
     QString Aunits;
-    QString backImage;
-    bool objLock = true;
     bool bracecheck = false;
     bool spanSuppress = false;  // the span boxes ignore their clicks while set from code
 

@@ -137,15 +137,10 @@ void registerSettingKeywords(Drawing& d)
         app.macro().MACR(a);
     });
     // An object instruction; the text the object interpreter leaves is what the line keeps.
-    // Without an object interpreter the keyword cannot be carried out.
-    d.addKeyword(QStringLiteral("POBJ"), [&d, &shell](DrawCall& c) {
-        if (!d.hooks.PlotObj) {
-            shell.statusReport(c.keyword + QStringLiteral(" -- Invalid Drawing Code"));
-            c.stopped = true;
-            return;
-        }
+    d.addKeyword(QStringLiteral("POBJ"), [&d](DrawCall& c) {
         d.objDrawText.clear();
-        d.hooks.PlotObj(c.args, c.prefix);
+        if (d.hooks.PlotObj)
+            d.hooks.PlotObj(c.args, c.prefix);
         c.kept = d.objDrawText.isEmpty() ? c.args : d.objDrawText;
     });
     // Kept for the next grid, which paints it.

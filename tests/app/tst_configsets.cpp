@@ -2,7 +2,7 @@
 #include "app/MainWindow.h"
 #include "interpreter/Interpreter.h"
 #include "link/OptionsDialog.h"
-#include "objects/ObjectTable.h"
+#include "ObjectFixture.h"
 #include "platform/AddinControl.h"
 #include "plot/Plot.h"
 
@@ -55,7 +55,7 @@ struct SetFixture : TestApp {
     int add(const QString& name, const QString& kind, const QVariant& value, const QString& code = {},
             QWidget* control = nullptr)
     {
-        return app().objects().add({name, kind, value, code, control});
+        return tw::test::addRecord(app(), name, kind, value, code, control);
     }
     // The three objects of the common example: A = 5, B empty, text object T = "hi".
     void example()
@@ -119,7 +119,7 @@ private slots:
         t.app().rawdatain().setText(QStringLiteral("X\r"));
         t.restore(QStringLiteral("S"));  // set names match in any case
         QCOMPARE(t.buffer(), QStringLiteral("!O T=hi\r\n!O A=5\r\nX\r\r\n!BELL\r!DBUG T\r\n") + kPlotLines);
-        QCOMPARE(t.app().objects().ObjCurName.toString(), QStringLiteral("T"));
+        QCOMPARE(t.app().objects().table().ObjCurName.toString(), QStringLiteral("T"));
     }
 
     // Through the interpreter: GSET's lines run on the following lines of the pass, and a
@@ -291,7 +291,7 @@ private slots:
         auto build = [&](const QString& file) {
             cfg.programFile = file;
             auto other = std::make_unique<App>(cfg);
-            other->objects().add({QStringLiteral("A"), QStringLiteral("POBJ:OBUTTON"), 0.0, {}, nullptr});
+            tw::test::addRecord(*other, QStringLiteral("A"), QStringLiteral("POBJ:OBUTTON"), 0.0);
             QString name = QStringLiteral("s");
             other->mainWindow().getCOnfig(name);
             return other->rawdatain().text();

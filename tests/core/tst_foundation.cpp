@@ -92,7 +92,6 @@ private slots:
         QCOMPARE(s.StartUpMacT, QStringLiteral("startup.twm"));
         QCOMPARE(t->link().records().lenBinary, 1.0);
         QCOMPARE(t->fields().ParseChar, QStringLiteral(","));
-        QVERIFY(s.objLock);
         QVERIFY(!s.bracecheck);
         QVERIFY(!s.TraceOn);
         QCOMPARE(s.lastClickX, 255.0);

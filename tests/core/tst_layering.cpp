@@ -65,6 +65,8 @@ private slots:
                 << folder << "^ui/LogWindow\\.h$" << "";
         QTest::newRow("files: the log list, not the log window (its own windows aside)")
             << "files" << "^ui/LogWindow\\.h$" << "Window\\.(h|cpp)$";
+        QTest::newRow("objects: the object host, not the windows")
+            << "objects" << "^(ui|objeditor|maceditor)/|^app/MainWindow\\.h$|^link/OptionsDialog\\.h$" << "";
         QTest::newRow("core: nothing but core")
             << "core" << "^(app|link|plot|drawing|macro|files|interpreter|objects|ui|objeditor|maceditor|platform)/" << "";
         QTest::newRow("platform: nothing above core")

@@ -116,12 +116,12 @@ private slots:
     }
 
     // The object instruction: the text the object interpreter leaves is kept, else the
-    // argument; without an object interpreter the keyword is not carried out.
+    // argument; the program's object interpreter reports what it cannot do.
     void objectInstruction()
     {
         Fixture t;
-        QCOMPARE(t.run(u"^POBJ Gauge1=5"_qs), QString());
-        QCOMPARE(t.logLines().last(), u"POBJ -- Invalid Drawing Code"_qs);
+        QCOMPARE(t.run(u"^POBJ Gauge1.ZZ=5"_qs), u"^POBJ Gauge1.ZZ=5"_qs);
+        QVERIFY(t.logLines().last().endsWith(u" Plot Object type Gauge1 or function ZZ not defined"_qs));
 
         QStringList calls;
         QString leave;

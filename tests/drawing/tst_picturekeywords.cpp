@@ -1,6 +1,6 @@
 #include "ShapeFixture.h"
 #include "app/MainWindow.h"
-#include "objects/ObjectTable.h"
+#include "ObjectFixture.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -281,17 +281,16 @@ private slots:
     void objectPicture()
     {
         Fixture t;
-        ObjectTable& objects = t->objects();
-        auto first = std::make_unique<PictureBox>();
+                auto first = std::make_unique<PictureBox>();
         auto last = std::make_unique<PictureBox>();
         for (PictureBox* b : {first.get(), last.get()}) {
             b->resize(40, 40);
             b->setBackColor(b == first.get() ? kBottomLeft : kTopRight);
         }
         auto button = std::make_unique<QPushButton>();
-        objects.add({u"Plot1"_qs, u"POBJ:OPLOT"_qs, {}, {}, first.get()});
-        objects.add({u"PLOT1"_qs, u"POBJ:OPLOT"_qs, {}, {}, last.get()});
-        objects.add({u"Go"_qs, u"POBJ:OBUTTON"_qs, {}, {}, button.get()});
+        tw::test::addRecord(t.app(), u"Plot1"_qs, u"POBJ:OPLOT"_qs, {}, {}, first.get());
+        tw::test::addRecord(t.app(), u"PLOT1"_qs, u"POBJ:OPLOT"_qs, {}, {}, last.get());
+        tw::test::addRecord(t.app(), u"Go"_qs, u"POBJ:OBUTTON"_qs, {}, {}, button.get());
 
         QCOMPARE(t.run(u"~OBJP 0,0,50,125, plot1 "_qs), u"~OBJP 0,0,50,125, plot1 "_qs);
         QCOMPARE(t.page().pixel(100, 200), qint64(kTopRight));

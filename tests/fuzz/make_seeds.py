@@ -66,6 +66,13 @@ def device():
         "draw-colour": (cfg(plot, logs=DRAW), lines(b"@FCOL 255", b"@FCOL -1", b"@FCOL 99999999999")),
         "draw-bad": (cfg(plot), lines(b"^", b"@", b"~", b"^LINE", b"@LINE ,,,,", b"@ZZZZ 1")),
         "draw-achn": (cfg(plot), lines(b"^ACHN 1,2", b"!POBJ x ACHN 3")),
+        # Object instructions.
+        "object-front": (cfg(plot, logs=CNTL), lines(b"!POBJ Lamp.XYZ=1", b"!POBJ  a.b.c=1=2", b"!POBJ Pump",
+                                                    b"!o X.ADD&", b"~POBJ Lamp.v=0", b"!POBJ =", b"!POBJ .")),
+        "object-whole-line": (cfg(plot), lines(b"!POBJ UNLOCK", b"!POBJ lock", b"!POBJ update", b"!POBJ clear",
+                                               b"!POBJ CLEAR x", b"@POBJ clear")),
+        "object-create": (cfg(plot), lines(b"!POBJ oButton.Go=10,90,12,6,Go", b"!POBJ oButton", b"!POBJ Go.C=!BELL",
+                                           b"!POBJ x_obj.y=1", b"!POBJ OCX", b"!POBJ Go=Stop", b"!POBJ G*.DEL")),
         # Instructions.
         "instr-unknown": (cfg(), lines(b"!ZZZZ", b"!", b"!A", b"!ABCDEFG 1")),
         "instr-logged": (cfg(logs=CNTL | SHOWN), lines(b"!BELL", b"!ZZZZ 1")),

@@ -246,12 +246,12 @@ private slots:
         }
     }
 
-    void pobjWithoutObjectsIsReported()
+    void pobjGoesToTheObjectInstruction()
     {
         Fixture t;
-        t.queue(u"!POBJ slider1=5\r"_qs);
+        t.queue(u"!POBJ slider1.ZZ=5\r"_qs);
         t.drain();
-        QCOMPARE(t.logLines(), QStringList{u"POBJ -- Invalid Command Code"_qs});
+        QCOMPARE(t.logLines(), QStringList{u">10:00:00  Plot Object type slider1 or function ZZ not defined"_qs});
     }
 
     void backgroundImageTextIsKept()

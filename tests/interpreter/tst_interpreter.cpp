@@ -122,8 +122,8 @@ private slots:
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QStringList>("log");
-        QTest::newRow("!o short form") << "!o x=1\r" << QStringList{"POBJ -- Invalid Command Code"};
-        QTest::newRow("!O short form") << "!O x=1\r" << QStringList{"POBJ -- Invalid Command Code"};
+        QTest::newRow("!o short form") << "!o x.ZZ=1\r" << QStringList{">10:00:00  Plot Object type x or function ZZ not defined"};
+        QTest::newRow("!O short form") << "!O x.ZZ=1\r" << QStringList{">10:00:00  Plot Object type x or function ZZ not defined"};
         QTest::newRow("echo marker") << "!ZZZZ 1|Q|\r" << QStringList{};
         QTest::newRow("lone LF CR") << "\n\r" << QStringList{};
         QTest::newRow("bare mark") << "!\r" << QStringList{"\r -- Invalid Command Code"};

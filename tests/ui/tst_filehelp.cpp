@@ -12,7 +12,7 @@
 #include "link/OptionsDialog.h"
 #include "link/ReceiveBuffer.h"
 #include "link/ReceivePump.h"
-#include "objects/ObjectTable.h"
+#include "ObjectFixture.h"
 #include "ui/AboutWindow.h"
 #include "ui/Dialogs.h"
 
@@ -98,7 +98,7 @@ private slots:
         int newMacs = 0;
         t.w().hooks.NewMac = [&] { ++newMacs; };
         for (int i = 0; i < objects; ++i)
-            t.app().objects().add(PlotObjRec{});
+            tw::test::addRecord(t.app(), QString(), QString());
         t.check(u"mnuNewPStartup"_qs, markBefore);
         t.app().state().PlotTitle = u"Kept"_qs;
         // The waiting line stays put: the defaults let events run, and the pump would take it.

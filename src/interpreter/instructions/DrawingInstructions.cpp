@@ -44,12 +44,8 @@ void registerDrawingInstructions(App& app, KeywordTable& table)
             return;
         }
         Drawing& d = app.drawing();
-        if (!d.hooks.PlotObj) {
-            // No object interpreter yet: the instruction cannot be carried out.
-            app.mainWindow().statusReport(ins.keyword + QStringLiteral(" -- Invalid Command Code"));
-            return;
-        }
-        d.hooks.PlotObj(ins.param, QStringLiteral("!"));
+        if (d.hooks.PlotObj)
+            d.hooks.PlotObj(ins.param, QStringLiteral("!"));
     });
 
     // The list emptied and the plot redrawn without its "@" drawings.

@@ -1,0 +1,10 @@
+// The one list of the object kinds and sub-commands the front knows: each kind's or
+// sub-command group's file has one registration function, called here in table order.
+
+#include "objects/Objects.h"
+
+namespace tw {
+
+void registerObjectKinds(Objects&) {}
+
+}  // namespace tw

@@ -1,0 +1,362 @@
+// The object instruction `PlotObj`: the echo, the whole-line commands (CLEAR, UPDATE, LOCK,
+// UNLOCK), the split into head, sub-command and values, creation by kind keyword, the
+// sub-command table and the add-in fallback, under the instruction's two failure modes.
+
+#include "objects/Objects.h"
+
+#include "app/App.h"
+#include "core/ErrorLog.h"
+#include "core/LogList.h"
+#include "core/RunError.h"
+#include "core/Shell.h"
+#include "core/TextNum.h"
+#include "link/FieldSplit.h"
+#include "macro/Expansion.h"
+#include "macro/MacroEngine.h"
+#include "objects/ObjectControl.h"
+#include "objects/ObjectHost.h"
+#include "plot/PictureBox.h"
+
+#include <QImage>
+
+namespace tw {
+
+namespace {
+
+// The sub-command table in the order tested: name, names rule, whether a head that matched
+// nothing is reported.
+struct RowSpec {
+    const char* name;
+    NameRule rule;
+    bool reportsNotDefined;
+};
+constexpr RowSpec kRows[] = {
+    {"CODE", NameRule::Pattern, false},    {"INDEX", NameRule::Exact, false},
+    {"INSERT", NameRule::Exact, false},    {"MAX", NameRule::Exact, false},
+    {"TRANSPARENT", NameRule::Exact, false}, {"REMOVE", NameRule::Exact, false},
+    {"UPDATE", NameRule::Pattern, false},  {"SNAP", NameRule::Pattern, false},
+    {"FONT", NameRule::Pattern, false},    {"TIP", NameRule::Pattern, false},
+    {"SF", NameRule::Exact, false},        {"RUN", NameRule::Pattern, true},
+    {"DELETE", NameRule::Pattern, false},  {"VISIBLE", NameRule::Pattern, true},
+    {"SET", NameRule::Pattern, false},     {"LIST", NameRule::Exact, false},
+    {"ADD", NameRule::Exact, false},       {"CLEAR", NameRule::Pattern, true},
+    {"GRID", NameRule::Pattern, false},    {"DRAW", NameRule::Exact, false},
+    {"MOVE", NameRule::Pattern, true},
+};
+
+// Short forms of sub-commands, applied in this order to the sub-command in capitals.
+constexpr std::pair<const char*, const char*> kShortForms[] = {
+    {"CLR", "CLEAR"}, {"C", "CODE"}, {"DEL", "DELETE"}, {"V", "VISIBLE"}, {"M", "MOVE"}, {"U", "UPDATE"},
+    {"F", "FONT"},    {"D", "DRAW"}, {"I", "INDEX"},    {"R", "REMOVE"},  {"A", "ADD"},
+};
+
+}  // namespace
+
+QString ObjectCall::field(int k) const
+{
+    const QStringList& f = objects.app().fields().ParsedFields;
+    return k >= 0 && k < f.size() ? f.at(k) : QString();
+}
+
+void ObjectCall::logStepFailure() { logTrapped(objects.app(), QStringLiteral("frmmain.PlotObj  ")); }
+
+Objects::Objects(App& app, ObjectHost& host) : m_app(app), m_host(host)
+{
+    for (const RowSpec& r : kRows)
+        m_rows.push_back({QLatin1String(r.name), r.rule, r.reportsNotDefined, {}});
+    for (TimerObject& t : PTimer)
+        t.timer.setObjectName(QStringLiteral("PTimer"));
+    PTimer[0].tag = QStringLiteral("!POBJ Update");
+    registerObjectKinds(*this);
+}
+
+Objects::~Objects() = default;
+
+void Objects::Form_Load()
+{
+    m_table.ObjCount = 0;
+    m_table.ObjCountCopy = 0;
+    m_table.objLock = true;
+}
+
+const QStringList& Objects::kindKeywords()
+{
+    static const QStringList keywords{
+        QStringLiteral("OBUTTON"), QStringLiteral("OCHECK"),   QStringLiteral("OLIST"),   QStringLiteral("ODROP"),
+        QStringLiteral("OTEXT"),   QStringLiteral("OSTEXT"),   QStringLiteral("OLABEL"),  QStringLiteral("OBANNER"),
+        QStringLiteral("OVSLIDER"), QStringLiteral("OHSLIDER"), QStringLiteral("OMETER"), QStringLiteral("OGAUGE"),
+        QStringLiteral("OHBAR"),   QStringLiteral("OVBAR"),    QStringLiteral("OIMAGE"),  QStringLiteral("OIMGBUT"),
+        QStringLiteral("OPLOT"),
+    };
+    return keywords;
+}
+
+void Objects::registerKind(ObjectKind kind)
+{
+    for (ObjectKind& k : m_kinds)
+        if (k.keyword == kind.keyword) {
+            k = std::move(kind);
+            return;
+        }
+    m_kinds.push_back(std::move(kind));
+}
+
+const ObjectKind* Objects::kind(const QString& keyword) const
+{
+    for (const ObjectKind& k : m_kinds)
+        if (k.keyword == keyword)
+            return &k;
+    return nullptr;
+}
+
+const ObjectKind* Objects::kindOf(int index) const
+{
+    const QString& kind = m_table.record(index).kind;
+    if (!kind.startsWith(QLatin1String("POBJ:")))
+        return nullptr;
+    return this->kind(kind.mid(5));
+}
+
+void Objects::registerSubCommand(const QString& name, std::function<void(ObjectCall&)> run)
+{
+    for (SubCommandRow& row : m_rows)
+        if (row.name == name) {
+            row.run = std::move(run);
+            return;
+        }
+    throw std::logic_error("no such object sub-command: " + name.toStdString());
+}
+
+bool Objects::hasSubCommand(const QString& name) const
+{
+    for (const SubCommandRow& row : m_rows)
+        if (row.name == name)
+            return bool(row.run);
+    return false;
+}
+
+void Objects::PlotObj(const QString& data, const QString& datp)
+{
+    ProcTrace trace(m_app, "PlotObj");
+    ProgramState& st = m_app.state();
+    ObjectCall call{*this, data, datp, {}, {}, {}, {}};
+    try {
+        if (m_app.logList().logsObjects())
+            m_app.logList().addLog(QStringLiteral("!POBJ ") + replacedata(m_app, data, 0));
+        st.ErrContext = QStringLiteral("Plot Object Error:   ") + data;
+        runInstruction(call);
+    } catch (...) {
+        if (call.logAndContinue) {
+            call.logStepFailure();
+            return;
+        }
+        // The object error report: the context set last, or the failure's own text.
+        ErrorLog& errors = m_app.errors();
+        errors.raise(currentFailureText());
+        errors.ErrLog();
+        errors.clearPending();
+    }
+}
+
+void Objects::runInstruction(ObjectCall& call)
+{
+    ProgramState& st = m_app.state();
+    const QString whole = trim(call.data).toUpper();
+    if (whole == QLatin1String("CLEAR")) {
+        clearAll(call);
+        return;
+    }
+    if (whole == QLatin1String("UPDATE"))
+        updateAll();
+    else if (whole == QLatin1String("LOCK"))
+        lockAll(true);
+    else if (whole == QLatin1String("UNLOCK"))
+        lockAll(false);
+
+    // Head part and values at the first "=", head and sub-command at the first ".".
+    const qsizetype eq = call.data.indexOf(u'=');
+    QString headPart = eq < 0 ? call.data : call.data.left(eq);
+    call.values = eq < 0 ? QString() : call.data.mid(eq + 1);
+    if (!headPart.contains(u'.'))
+        headPart += QStringLiteral(".Set");
+    const qsizetype dot = headPart.indexOf(u'.');
+    call.head = trim(QStringView(headPart).left(dot));
+    call.sub = trim(QStringView(headPart).mid(dot + 1));
+    m_table.ObjCurName = call.head;
+    m_app.fields().ParseData(QStringLiteral(" ,") + call.values);
+    st.ErrContext = QStringLiteral("Object Error: ") + call.data;
+
+    const QString headUpper = call.head.toUpper();
+    if (headUpper.contains(QLatin1String("_OBJ")) || headUpper == QLatin1String("OCX")) {
+        if (!addinHooks.create)
+            throw RunError(RunError::NotSupported);
+        addinHooks.create(call);
+        return;
+    }
+    if (kindKeywords().contains(headUpper)) {
+        const ObjectKind* k = kind(headUpper);
+        if (!k || !k->create)
+            throw RunError(RunError::NotSupported);
+        k->create(call, call.sub);
+        return;
+    }
+
+    QString upper = call.sub.toUpper();
+    for (const auto& [shortForm, longForm] : kShortForms)
+        if (upper == QLatin1String(shortForm)) {
+            upper = QLatin1String(longForm);
+            call.sub = upper;
+        }
+    if (call.sub.contains(u'&')) {
+        const QString pointer = trim(m_app.macro().vars().MacPointer);
+        call.sub.replace(u'&', pointer);
+        upper.replace(u'&', pointer);
+    }
+    call.subUpper = upper;
+    for (const SubCommandRow& row : m_rows) {
+        if (!row.run || row.name != upper)
+            continue;
+        call.rule = row.rule;
+        row.run(call);
+        if (row.reportsNotDefined && call.notHandled) {
+            st.ErrContext = QStringLiteral(" Plot Object ") + call.head + QStringLiteral(" not defined");
+            m_app.errors().ErrLog();
+        }
+        return;
+    }
+
+    // No sub-command of the table: an add-in control of that name may take it as a property.
+    if (addinHooks.setcontrolprop)
+        for (int i = 1; i <= m_table.ObjCount; ++i) {
+            const PlotObjRec& rec = m_table.record(i);
+            if (rec.isAddin() && rec.name.compare(call.head, Qt::CaseInsensitive) == 0
+                && addinHooks.setcontrolprop(i, call.sub, call.values))
+                call.notHandled = false;
+        }
+    if (call.notHandled) {
+        st.ErrContext = QStringLiteral(" Plot Object type ") + call.head + QStringLiteral(" or function ") + upper
+                        + QStringLiteral(" not defined");
+        m_app.errors().ErrLog();
+    }
+}
+
+void Objects::clearAll(ObjectCall& call)
+{
+    call.logAndContinue = true;
+    // The table-wide steps run on an empty table too: a later plot must not keep an old
+    // background picture or add-in numbering.
+    for (int i = 1; i <= m_table.ObjCount; ++i)
+        call.step([&] { removeControl(i); });
+    call.step([&] { AddinCount = 0; });
+    call.step([&] { backImage.clear(); });
+    call.step([&] {
+        if (PictureBox* back = m_host.PicBack())
+            back->setPicture(QImage());
+    });
+    call.step([&] {
+        if (PictureBox* store = m_host.picPic())
+            store->setPicture(QImage());
+    });
+    m_table.removeAll();
+    for (TimerObject& t : PTimer) {
+        t.timer.stop();
+        t.timer.setInterval(0);
+        t.tag.clear();
+    }
+    ProgramState& st = m_app.state();
+    st.PlotPctWidth = 100;
+    st.PlotPctHeight = 100;
+    oBackCode.clear();
+    oAnalogCode.clear();
+    oMessageCode.clear();
+    oResetCode.clear();
+    call.step([&] {
+        if (PictureBox* back = m_host.PicBack())
+            back->setBackColor(m_host.buttonFace());
+    });
+    call.step([&] { m_host.load_names(); });
+    call.step([&] { m_host.formResize(); });
+}
+
+void Objects::updateAll()
+{
+    // The count is taken once; a nested instruction may change the table on the way.
+    const int count = m_table.ObjCount;
+    for (int i = 1; i <= count; ++i) {
+        const PlotObjRec& rec = m_table.record(i);
+        if (rec.updateCode.isEmpty())
+            continue;
+        QString text = replaced(rec.updateCode, u"(ER)", u"\r");
+        text.replace(QLatin1String("(ME)"), rec.name, Qt::CaseInsensitive);
+        text.remove(u'\r');
+        text.remove(u'\n');
+        PlotObj(replacedata(m_app, rec.name + QStringLiteral(".Set=") + text, 0));
+    }
+}
+
+void Objects::lockAll(bool lock)
+{
+    for (int i = 1; i <= m_table.ObjCount; ++i)
+        if (const auto& c = m_table.record(i).control)
+            c->setDragMode(lock ? 0 : 1);
+    m_table.objLock = lock;
+}
+
+void Objects::removeControl(int index)
+{
+    PlotObjRec& rec = m_table.record(index);
+    if (rec.isAddin()) {
+        // Add-in controls are found by their name "objc" & number.
+        bool ok = false;
+        const int n = QString(rec.text1).remove(u' ').toInt(&ok);
+        if (ok && n >= 0 && n < int(AddinControls.size()))
+            AddinControls[size_t(n)].reset();
+        if (rec.control)
+            rec.control->unload();
+        rec.control.reset();
+        return;
+    }
+    const ObjectKind* k = kindOf(index);
+    if (k && k->remove) {
+        k->remove(index);
+        return;
+    }
+    if (rec.control)
+        rec.control->unload();
+}
+
+void Objects::removeObject(int index)
+{
+    removeControl(index);
+    m_table.removeAt(index);
+}
+
+void Objects::unloadAll()
+{
+    for (int i = 1; i <= m_table.ObjCount; ++i)
+        trapped(m_app, QStringLiteral("frmmain.form_unload"), [&] { removeControl(i); });
+}
+
+std::vector<LayoutObject> Objects::layoutObjects() const
+{
+    std::vector<LayoutObject> out;
+    out.reserve(size_t(m_table.ObjCount));
+    for (int i = 1; i <= m_table.ObjCount; ++i) {
+        const PlotObjRec& r = m_table.record(i);
+        out.push_back({r.widget(), r.name, double(r.fontSize), double(r.topPct), double(r.leftPct),
+                       double(r.heightPct), double(r.widthPct), r.kind});
+    }
+    return out;
+}
+
+QStringList Objects::objectDump() const
+{
+    QStringList out;
+    for (int i = 1; i <= m_table.ObjCount; ++i) {
+        const PlotObjRec& r = m_table.record(i);
+        out << r.kind + u'.' + r.name + QStringLiteral(" = ") + variantText(r.value);
+    }
+    return out;
+}
+
+}  // namespace tw

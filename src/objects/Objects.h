@@ -1,0 +1,199 @@
+#pragma once
+// The plot objects: the object table, the special objects, the kind factory, the sub-command
+// table and the object instruction `PlotObj`. Kinds and sub-commands live in files of their own
+// and register here (KindRegistry.cpp lists them); everything reaches windows through
+// ObjectHost.
+
+#include "core/Shell.h"
+#include "objects/ObjectTable.h"
+
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace tw {
+
+class App;
+class ObjectControl;
+class ObjectHost;
+class Objects;
+class PictureBox;
+
+// One object instruction on its way through `PlotObj`: the text, its parts and its mode.
+struct ObjectCall {
+    Objects& objects;
+    QString data;  // the instruction text as passed
+    QString datp;  // the first character of the line that carried it
+    QString head;  // before the first ".", trimmed
+    QString sub;   // the sub-command after short forms and "&", letter case kept
+    QString subUpper;
+    QString values;  // everything after the first "="
+    // Still unhandled: a sub-command that acts on something clears it; the "not defined"
+    // reports and the add-in fallback read it.
+    bool notHandled = true;
+    // The log-and-continue mode: once on, a failing step writes "frmmain.PlotObj  " to the
+    // error log and the next step runs. Off, a failure ends the instruction with the object
+    // error report.
+    bool logAndContinue = false;
+    // The names rule of the sub-command's row.
+    NameRule rule = NameRule::Pattern;
+
+    // Field k of the values as split (field 0 is a blank, field 1 the first value), "" past
+    // the last.
+    QString field(int k) const;
+    // Runs one step under the instruction's failure mode.
+    template <class F>
+    void step(F&& body);
+    // Visits records 1 to ObjCount whose name matches the head by `rule`, in index order (the
+    // count read afresh each time); each visit marks the instruction handled. True when one
+    // matched.
+    template <class F>
+    bool forEachMatch(NameRule rule, F&& each);
+    template <class F>
+    bool forEachMatch(F&& each) { return forEachMatch(rule, std::forward<F>(each)); }
+
+    void logStepFailure();
+};
+
+// What a kind registers: its keyword, its default size in object-area units and its steps.
+struct ObjectKind {
+    QString keyword;  // "OBUTTON" ... "OPLOT"
+    QSizeF defaultSize;
+    // Creation of an object named `name` from the instruction's fields.
+    std::function<void(ObjectCall& call, const QString& name)> create;
+    // SET on record `index`, CLEAR on record `index`.
+    std::function<void(ObjectCall& call, int index)> set;
+    std::function<void(ObjectCall& call, int index)> clear;
+    // Removal of record `index`'s control from the window; unset: the wrapper's unload.
+    std::function<void(int index)> remove;
+};
+
+// The timer objects `PTimer(0)` and `PTimer(1)`: a timer and the code text its tag holds.
+struct TimerObject {
+    QTimer timer;
+    QString tag;
+};
+
+class Objects {
+public:
+    Objects(App& app, ObjectHost& host);
+    ~Objects();
+    Objects(const Objects&) = delete;
+    Objects& operator=(const Objects&) = delete;
+
+    App& app() { return m_app; }
+    ObjectHost& host() { return m_host; }
+    ObjectTable& table() { return m_table; }
+    const ObjectTable& table() const { return m_table; }
+
+    // The main window's load: the start values.
+    void Form_Load();
+
+    // The object instruction: `data` is the text after the keyword (or a drawing line's
+    // arguments), `datp` the first character of the line that carried it.
+    void PlotObj(const QString& data, const QString& datp = QString());
+
+    // --- The kind factory.
+    // The kind keywords in the order creation tests them.
+    static const QStringList& kindKeywords();
+    void registerKind(ObjectKind kind);
+    // The kind registered for a keyword (capitals), null when none is.
+    const ObjectKind* kind(const QString& keyword) const;
+    // The kind of record `index` ("POBJ:" + keyword), null for add-ins and unknown kinds.
+    const ObjectKind* kindOf(int index) const;
+
+    // --- The sub-command table. Its rows, their order, names rule and "not defined" report are
+    // fixed here; each row's step is registered by the file that builds it.
+    void registerSubCommand(const QString& name, std::function<void(ObjectCall&)> run);
+    bool hasSubCommand(const QString& name) const;
+
+    // --- Removal.
+    // Removes one object (DELETE): its control, then the records above move down.
+    void removeObject(int index);
+    // Removes every object widget (the program's end).
+    void unloadAll();
+
+    // --- Readers.
+    std::vector<LayoutObject> layoutObjects() const;
+    // The variable dump's lines, "kind.name = value".
+    QStringList objectDump() const;
+
+    // --- The special objects.
+    QString oBackCode;
+    QString oAnalogCode;
+    QString oMessageCode;
+    QString oResetCode;
+    std::array<TimerObject, 2> PTimer;
+    // The background picture's full file name, "" when the background is a colour.
+    QString backImage;
+    // Add-in controls "objc" & n, n from 1 to 100; numbers are never reused before CLEAR.
+    std::array<std::shared_ptr<ObjectControl>, 101> AddinControls;
+    int AddinCount = 0;
+
+    // Seams of the add-in controls, set by their file: creation of an add-in named by the
+    // call's sub-command; `setcontrolprop` of record `index` (true when it took the property).
+    struct AddinHooks {
+        std::function<void(ObjectCall& call)> create;
+        std::function<bool(int index, const QString& property, const QString& value)> setcontrolprop;
+    } addinHooks;
+
+private:
+    struct SubCommandRow {
+        QString name;
+        NameRule rule;
+        bool reportsNotDefined;
+        std::function<void(ObjectCall&)> run;
+    };
+
+    void runInstruction(ObjectCall& call);
+    // The whole-line CLEAR.
+    void clearAll(ObjectCall& call);
+    void updateAll();
+    void lockAll(bool lock);
+    void removeControl(int index);
+
+    App& m_app;
+    ObjectHost& m_host;
+    ObjectTable m_table;
+    std::vector<ObjectKind> m_kinds;
+    std::vector<SubCommandRow> m_rows;
+};
+
+template <class F>
+void ObjectCall::step(F&& body)
+{
+    if (!logAndContinue) {
+        body();
+        return;
+    }
+    try {
+        body();
+    } catch (...) {
+        logStepFailure();
+    }
+}
+
+template <class F>
+bool ObjectCall::forEachMatch(NameRule rule, F&& each)
+{
+    bool any = false;
+    ObjectTable& t = objects.table();
+    for (int i = 1; i <= t.ObjCount; ++i) {
+        if (!nameMatches(t.record(i).name, head, rule))
+            continue;
+        any = true;
+        notHandled = false;
+        each(i);
+    }
+    return any;
+}
+
+// Registers every built kind and sub-command with the front.
+void registerObjectKinds(Objects& objects);
+
+}  // namespace tw

@@ -1,0 +1,68 @@
+#pragma once
+// Plot objects in a test program: records through the kind factory, object lines through the
+// interpreter, and read-back of the table and the reports.
+
+#include "TestApp.h"
+#include "core/TextNum.h"
+#include "objects/ObjectControl.h"
+#include "objects/ObjectHost.h"
+#include "objects/Objects.h"
+#include "plot/PictureBox.h"
+
+#include <QWidget>
+#include <memory>
+
+namespace tw::test {
+
+// A control around a widget the test owns (no object area: nothing is placed).
+inline std::shared_ptr<ObjectControl> wrapWidget(QWidget* w) { return std::make_shared<ObjectControl>(w); }
+
+// Puts a record straight into the table, for readers whose objects' kind has not been given
+// its own creation: name, kind ("POBJ:OBUTTON"), value, code and the widget.
+inline int addRecord(App& app, const QString& name, const QString& kind, const QVariant& value = {},
+                     const QString& code = {}, QWidget* widget = nullptr)
+{
+    PlotObjRec rec;
+    rec.name = name;
+    rec.kind = kind;
+    rec.value = value;
+    rec.code = code;
+    if (widget)
+        rec.control = wrapWidget(widget);
+    return app.objects().table().add(std::move(rec));
+}
+
+// A kind of the tests' own registered through the factory: a plain widget on the object area,
+// created with the name the instruction gives.
+struct PlainKind {
+    static void registerAs(Objects& objects, const QString& keyword)
+    {
+        ObjectKind k;
+        k.keyword = keyword;
+        k.defaultSize = QSizeF(10, 10);
+        k.create = [&objects, keyword](ObjectCall&, const QString& name) {
+            auto* w = new QWidget(objects.host().PicBack());
+            PlotObjRec rec;
+            rec.name = trim(name);
+            rec.kind = QStringLiteral("POBJ:") + keyword;
+            rec.control = std::make_shared<ObjectControl>(w, objects.host().PicBack());
+            rec.control->setDragMode(objects.table().objLock ? 0 : 1);
+            objects.table().add(std::move(rec));
+        };
+        objects.registerKind(std::move(k));
+    }
+};
+
+class ObjectFixture : public TestApp {
+public:
+    Objects& objects() { return app().objects(); }
+    ObjectTable& table() { return app().objects().table(); }
+    // Runs one object instruction line ("!POBJ …", "~POBJ …") through the interpreter.
+    void line(const QString& text)
+    {
+        queue(text + QStringLiteral("\r\n"));
+        drain();
+    }
+};
+
+}  // namespace tw::test
