@@ -1,10 +1,13 @@
 // The one list of the object kinds and sub-commands the front knows: each kind's or
-// sub-command group's file has one registration function, called here in table order.
+// sub-command group's file has one registration function, called here.
 
 #include "objects/Objects.h"
 
 namespace tw {
 
-void registerObjectKinds(Objects&) {}
+void registerObjectKinds(Objects& objects)
+{
+    registerSetCommand(objects);
+}
 
 }  // namespace tw

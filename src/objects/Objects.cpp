@@ -140,6 +140,13 @@ void Objects::PlotObj(const QString& data, const QString& datp)
     ProcTrace trace(m_app, "PlotObj");
     ProgramState& st = m_app.state();
     ObjectCall call{*this, data, datp, {}, {}, {}, {}};
+    ObjectCall* outer = m_current;
+    m_current = &call;
+    struct Restore {
+        ObjectCall*& slot;
+        ObjectCall* value;
+        ~Restore() { slot = value; }
+    } restore{m_current, outer};
     try {
         if (m_app.logList().logsObjects())
             m_app.logList().addLog(QStringLiteral("!POBJ ") + replacedata(m_app, data, 0));

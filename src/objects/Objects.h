@@ -8,6 +8,7 @@
 #include "objects/ObjectTable.h"
 
 #include <QSizeF>
+#include <Qt>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -42,6 +43,8 @@ struct ObjectCall {
     bool logAndContinue = false;
     // The names rule of the sub-command's row.
     NameRule rule = NameRule::Pattern;
+    // Set by a kind's SET steps that end the whole instruction (the objects after it are not set).
+    bool ended = false;
 
     // Field k of the values as split (field 0 is a blank, field 1 the first value), "" past
     // the last.
@@ -60,10 +63,13 @@ struct ObjectCall {
     void logStepFailure();
 };
 
-// What a kind registers: its keyword, its default size in object-area units and its steps.
+// What a kind registers: its keyword, its template, its default size in object-area units and
+// its steps.
 struct ObjectKind {
     QString keyword;  // "OBUTTON" ... "OPLOT"
     QSizeF defaultSize;
+    // The template: a new control of the kind on the object area, wrapped.
+    std::function<std::shared_ptr<ObjectControl>(PictureBox* area)> makeControl;
     // Creation of an object named `name` from the instruction's fields.
     std::function<void(ObjectCall& call, const QString& name)> create;
     // SET on record `index`, CLEAR on record `index`.
@@ -112,6 +118,43 @@ public:
     void registerSubCommand(const QString& name, std::function<void(ObjectCall&)> run);
     bool hasSubCommand(const QString& name) const;
 
+    // --- The creation steps every kind shares, in the order a creation runs them (a kind puts
+    // its own steps between them).
+    // Step 1, the limit: with 512 objects the report "Maximum number of objects defined-512"
+    // (`leadingBlank`: with one blank before it) and false; the instruction then ends.
+    bool underLimit(bool leadingBlank = false);
+    // Step 2: fields 3 and 4 that are empty (with `blanksAreEmpty`, also all blanks) take the
+    // kind's default size, written into the fields.
+    void defaultSize(const ObjectKind& kind, bool blanksAreEmpty = true);
+    // Step 3: a new control from the kind's template.
+    std::shared_ptr<ObjectControl> newControl(const ObjectKind& kind);
+    // Step 4: placement from fields 1 to 4 (x and y leading numbers, width and height strict
+    // numbers), top := 100 - y. The place is kept in the control and returned.
+    QRectF place(ObjectControl& control);
+    // Step 5's common part: in front of the others, no tool tip, visible.
+    void showNew(ObjectControl& control);
+    // The control's font size from a base size: base x (window width in twips / 15) / 800.
+    double scaledFontSize(double base) const;
+    // Steps 6 to 9: the record (control, name, place, "POBJ:" + keyword; `fill` adds the kind's
+    // own fields), the counts, the drag mode, the current object and the editor's list. The
+    // new index.
+    int enter(std::shared_ptr<ObjectControl> control, const QString& name, const ObjectKind& kind,
+              const QRectF& place, const std::function<void(PlotObjRec&)>& fill = {});
+
+    // --- Events of object controls. Handlers find their records by the control that raised the
+    // event (every record of that control is visited, not only the first).
+    // The action pattern: for each record of `control`, `store` keeps the new value (null: none),
+    // `ObjCurName` := its name, and its code is queued with addRaw ("(ER)" → CR, "(ME)" → the
+    // name; `erAnyCase` / `meAnyCase` say whether the markers are matched in any letter case).
+    void action(const QWidget* control, bool erAnyCase, bool meAnyCase,
+                const std::function<void(PlotObjRec& rec)>& store = {});
+    // The edit gesture: right button with Shift alone makes each record of `control` the
+    // current object, shows the editor while the toolbar is visible and loads the object in it.
+    // True when the gesture was made.
+    bool editGesture(const QWidget* control, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    // An object's code prepared for queueing: "(ER)" → CR, "(ME)" → `name`.
+    static QString preparedCode(const QString& code, const QString& name, bool erAnyCase, bool meAnyCase);
+
     // --- Removal.
     // Removes one object (DELETE): its control, then the records above move down.
     void removeObject(int index);
@@ -135,10 +178,15 @@ public:
     std::array<std::shared_ptr<ObjectControl>, 101> AddinControls;
     int AddinCount = 0;
 
+    // The instruction being run (the innermost one while an UPDATE nests); null between them.
+    ObjectCall* current() { return m_current; }
+
     // Seams of the add-in controls, set by their file: creation of an add-in named by the
     // call's sub-command; `setcontrolprop` of record `index` (true when it took the property).
     struct AddinHooks {
         std::function<void(ObjectCall& call)> create;
+        // SET of add-in record `index`: `setString` with the whole value text.
+        std::function<void(int index, const QString& valueText)> setString;
         std::function<bool(int index, const QString& property, const QString& value)> setcontrolprop;
     } addinHooks;
 
@@ -162,6 +210,7 @@ private:
     ObjectTable m_table;
     std::vector<ObjectKind> m_kinds;
     std::vector<SubCommandRow> m_rows;
+    ObjectCall* m_current = nullptr;
 };
 
 template <class F>
@@ -195,5 +244,7 @@ bool ObjectCall::forEachMatch(NameRule rule, F&& each)
 
 // Registers every built kind and sub-command with the front.
 void registerObjectKinds(Objects& objects);
+// The sub-command "SET": special objects, then every matching object by its kind's steps.
+void registerSetCommand(Objects& objects);
 
 }  // namespace tw

@@ -1,0 +1,109 @@
+// The creation steps every object kind shares: the limit, the default size, the new control from
+// the kind's template, the placement, the record's entry, the drag mode and the editor's list.
+
+#include "app/App.h"
+#include "core/ErrorLog.h"
+#include "core/RunError.h"
+#include "core/TextNum.h"
+#include "link/FieldSplit.h"
+#include "objects/ObjectControl.h"
+#include "objects/ObjectHost.h"
+#include "objects/Objects.h"
+#include "plot/PictureBox.h"
+
+namespace tw {
+
+namespace {
+
+// A size field: a single-precision number, blanks around it allowed; anything else fails.
+float sizeField(const QString& text)
+{
+    const std::optional<double> v = toNumber(trim(text));
+    if (!v)
+        throw RunError(RunError::TypeMismatch);
+    return float(*v);
+}
+
+}  // namespace
+
+bool Objects::underLimit(bool leadingBlank)
+{
+    if (m_table.ObjCount < ObjectTable::kMaxObjects)
+        return true;
+    m_app.state().ErrContext =
+        (leadingBlank ? QStringLiteral(" ") : QString()) + QStringLiteral("Maximum number of objects defined-512");
+    m_app.errors().ErrLog();
+    return false;
+}
+
+void Objects::defaultSize(const ObjectKind& kind, bool blanksAreEmpty)
+{
+    QStringList& f = m_app.fields().ParsedFields;
+    while (f.size() < 5)
+        f << QString();
+    auto empty = [&](const QString& t) { return t.isEmpty() || (blanksAreEmpty && trim(t).isEmpty()); };
+    if (empty(f[3]))
+        f[3] = numText(kind.defaultSize.width());
+    if (empty(f[4]))
+        f[4] = numText(kind.defaultSize.height());
+}
+
+std::shared_ptr<ObjectControl> Objects::newControl(const ObjectKind& kind)
+{
+    if (!kind.makeControl)
+        throw RunError(RunError::NotSupported);
+    std::shared_ptr<ObjectControl> c = kind.makeControl(m_host.PicBack());
+    if (!c || !c->widget())
+        throw RunError(RunError::ObjectNotSet);
+    return c;
+}
+
+QRectF Objects::place(ObjectControl& control)
+{
+    const QStringList& f = m_app.fields().ParsedFields;
+    auto field = [&](int k) { return k < f.size() ? f.at(k) : QString(); };
+    const float top = 100 - float(val(field(2)));
+    const float left = float(val(field(1)));
+    const float width = sizeField(field(3));
+    const float height = sizeField(field(4));
+    const QRectF r(left, top, width, height);
+    control.setPlace(r);
+    return r;
+}
+
+void Objects::showNew(ObjectControl& control)
+{
+    QWidget& w = control.live();
+    w.raise();
+    control.setTip(QString());
+    control.setVisible(true);
+}
+
+double Objects::scaledFontSize(double base) const
+{
+    return base * (m_host.windowWidthTwips() / 15) / 800;
+}
+
+int Objects::enter(std::shared_ptr<ObjectControl> control, const QString& name, const ObjectKind& kind,
+                   const QRectF& place, const std::function<void(PlotObjRec&)>& fill)
+{
+    PlotObjRec rec;
+    rec.control = control;
+    rec.name = trim(name);
+    rec.topPct = float(place.top());
+    rec.leftPct = float(place.left());
+    rec.widthPct = float(place.width());
+    rec.heightPct = float(place.height());
+    rec.kind = QStringLiteral("POBJ:") + kind.keyword;
+    if (fill)
+        fill(rec);
+    const int index = m_table.add(std::move(rec));
+    if (!m_table.objLock && control)
+        control->setDragMode(1);
+    m_table.ObjCurrent = m_table.ObjCount;
+    m_table.ObjCountCopy = m_table.ObjCount;
+    m_host.load_names();
+    return index;
+}
+
+}  // namespace tw
