@@ -468,6 +468,9 @@ void benchGridPictures(const char* name, qint64 budgetMs)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    // The tests' fonts, so that drawn text costs the same on every machine.
+    if (qgetenv("FONTCONFIG_FILE").isEmpty())
+        qputenv("FONTCONFIG_FILE", TW_FONTS_CONF);
     QApplication app(argc, argv);
     // An optional argument runs only the benchmarks whose name starts with it.
     const bool check = argc > 1 && QByteArray(argv[1]) == "--check";

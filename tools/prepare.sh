@@ -4,8 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The fonts: fonts-liberation2 gives the faces with the widths of Arial, Times New Roman and
+# Courier New that the program's labels and texts ask for; fonts-dejavu-core the default face of
+# windows. The tests see these and no others (tests/support/fonts.conf).
 PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev qt6-multimedia-dev qtkeychain-qt6-dev
-          libgl-dev socat xvfb xauth fonts-dejavu-core
+          libgl-dev socat xvfb xauth fonts-dejavu-core fonts-liberation2
           clang libclang-rt-dev llvm)
 
 missing=()

@@ -290,6 +290,9 @@ void initialise(int* argc, char*** argv)
                                                                     : qgetenv("QT_QPA_PLATFORM"));
     if (qgetenv("LC_ALL").isEmpty())
         qputenv("LC_ALL", "C.UTF-8");
+    // The tests' fonts: only those the project installs, whatever else the machine has.
+    if (qgetenv("FONTCONFIG_FILE").isEmpty())
+        qputenv("FONTCONFIG_FILE", TW_FONTS_CONF);
     // Each input gets its own program folders; a memory file system makes them cheap to remove.
     if (qgetenv("TMPDIR").isEmpty() && QFileInfo(QStringLiteral("/dev/shm")).isWritable())
         qputenv("TMPDIR", "/dev/shm");

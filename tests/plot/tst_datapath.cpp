@@ -1,8 +1,10 @@
 // The data path gives exactly the same stored points, statistics and pixels as it always has:
 // a fixed clock, a few thousand analog lines with resets at the maximum, and digests of what
-// they leave behind, recorded once from a known-good build. Speed work on the road from the
-// receive buffer to the canvas must leave every digest unchanged.
+// they leave behind, recorded once from a known-good build (the canvas, which holds the grid's
+// labels, under the tests' font configuration). Speed work on the road from the receive buffer
+// to the canvas must leave every digest unchanged.
 
+#include "Fonts.h"
 #include "PlotFixture.h"
 #include "core/TextNum.h"
 
@@ -58,9 +60,9 @@ private slots:
         QTest::addColumn<QByteArray>("stats");
         QTest::addColumn<QByteArray>("canvas");
         QTest::newRow("3 channels") << 3 << 3000 << QByteArray("19163624ee6a3b1a") << QByteArray("49929cf5decc2f21")
-                                        << QByteArray("dd8b58e72aeecd03");
+                                        << QByteArray("14fd1a88be1ae7e1");
         QTest::newRow("9 channels") << 9 << 1200 << QByteArray("eb1e30bf29484852") << QByteArray("2995268e1893c0e7")
-                                        << QByteArray("0324b76524c1f1a5");
+                                        << QByteArray("1317be5c442ac215");
     }
     void sameResult()
     {
@@ -121,6 +123,9 @@ private slots:
         const QByteArray gotStore = hex(hs), gotStats = hex(hv), gotCanvas = hex(hc);
         QCOMPARE(gotStore, store);
         QCOMPARE(gotStats, stats);
+        // The canvas holds the grid's labels: its digest holds under the tests' fonts only.
+        const QString fontFault = tw::test::fontSetupFault();
+        QVERIFY2(fontFault.isEmpty(), qPrintable(fontFault));
         QCOMPARE(gotCanvas, canvas);
     }
 };
