@@ -1,11 +1,16 @@
 #include "app/App.h"
 
 #include <QApplication>
+#include <QFont>
 
 int main(int argc, char** argv)
 {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(tw::SettingsStore::titleApp());
+    // Object and window texts name this face; the system has none of that name, and its own
+    // sans-serif is wider than what the layouts assume. The installed metric-compatible face
+    // keeps their widths.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     tw::AppConfig cfg;
     // The command line as one text, as the program takes a single file name.
     QStringList args = QApplication::arguments();
