@@ -281,6 +281,8 @@ private slots:
         t->start();
         tw::test::tcpOptions(t, board.serverPort(), QString());
         t->link().tcp().waitSeconds = 5;
+        // The tick runs here, once: the one-shot timer would run it again while the connect waits.
+        t->mainWindow().Timer5->stop();
         t->mainWindow().Timer5_Timer();
         QVERIFY(tw::test::connected(t));
         QTRY_VERIFY(received.contains("SETUP"));

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace tw::test {
 
@@ -104,6 +105,8 @@ SettingsStore& TestApp::seedSettings()
 void TestApp::startAndTick()
 {
     m_app->start();
+    // The tick runs here, once: the one-shot timer must not run it a second time later.
+    m_app->mainWindow().Timer5->stop();
     m_app->mainWindow().Timer5_Timer();
 }
 
