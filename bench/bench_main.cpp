@@ -525,6 +525,8 @@ int main(int argc, char** argv)
         {"data_lines_per_s_9ch / data_lines_per_s_3ch", f("data_lines_per_s_9ch") / f("data_lines_per_s_3ch"), 0.35},
         {"data_lines_per_s_3ch_values / data_lines_per_s_3ch", f("data_lines_per_s_3ch_values") / f("data_lines_per_s_3ch"), 0.7},
         {"object_sets_per_s / bare_parse_lines_per_s_3ch", f("object_sets_per_s") / f("bare_parse_lines_per_s_3ch"), 0.05},
+        {"data_lines_per_s_3ch_logging / data_lines_per_s_3ch", f("data_lines_per_s_3ch_logging") / f("data_lines_per_s_3ch"), 0.9},
+        {"data_lines_per_s_3ch_rawlog / data_lines_per_s_3ch", f("data_lines_per_s_3ch_rawlog") / f("data_lines_per_s_3ch"), 0.35},
     };
     bool ok = true;
     for (const Bar& b : bars) {

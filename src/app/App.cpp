@@ -72,6 +72,7 @@ App::App(const AppConfig& cfg)
         return corner % 2 == 0 ? m_drawing->AconvertX(v.token()) : m_drawing->AconvertY(v.token());
     };
     m_main->hooks.clearFixedTimeMin = [this] { m_plot->timeOffsetSet = false; };
+    m_main->hooks.clearDigitalBits = [this] { m_plot->live.digitalBits.clear(); };
     // The scale switch shows its limits and its state in the options dialog.
     PlotHooks& plotHooks = m_plot->hooks;
     OptionsDialog* options = m_options.get();
@@ -131,6 +132,8 @@ App::App(const AppConfig& cfg)
         h.showValueBoxes = [this](const QStringList& texts) { m_values->setValueBoxes(texts); };
         h.lblData = [this](int n) { return m_values->lblData.at(size_t(n))->text(); };
         h.txtGetD = [this](int n) { return m_values->txtGetD.at(size_t(n))->text(); };
+        h.runMacroFile = [this] { m_macro->MacRun(0); };
+        h.macroTimerInterval = [this] { return m_macro->tmrMac ? double(m_macro->tmrMac->interval()) : 10000.0; };
     }
     m_link->hooks.CheckKill = [this](const QString& path) { return tw::CheckKill(*this, path); };
     m_player = std::make_unique<Player>(*this);

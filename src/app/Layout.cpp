@@ -214,11 +214,12 @@ void MainWindow::formResize()
                       int(std::lround(px(o.heightPct, false) - px(0, false))));
         });
         step(placing, [&] {
-            // Only picture widgets stretch their picture; other kinds have no such setting.
-            auto* image = qobject_cast<QLabel*>(w);
-            if (!image)
-                throw RunError(RunError::NotSupported);
-            image->setScaledContents(!o.name.startsWith(u'$'));
+            if (!w)
+                throw RunError(RunError::ObjectNotSet);
+            // Only picture widgets stretch their picture; other kinds skip the step, so that the
+            // error log is not filled with one line per object on every layout pass.
+            if (auto* image = qobject_cast<QLabel*>(w))
+                image->setScaledContents(!o.name.startsWith(u'$'));
         });
         const int index = int(i) + 1;
         if (o.kind == QLatin1String("POBJ:OMETER") && hooks.Meter_Update)

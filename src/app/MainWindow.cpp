@@ -2,6 +2,7 @@
 #include "core/ShiftState.h"
 
 #include "app/App.h"
+#include "core/RunError.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 #include "interpreter/Interpreter.h"
@@ -301,7 +302,14 @@ void MainWindow::Form_Load()
     m_loaded = true;
     ProgramState& st = m_app.state();
     OptionsDialog& opt = m_app.options();
-    loadStep([&] { SetupDocFolder(st, m_app.paths()); });
+    loadStep([&] {
+        if (SetupDocFolder(st, m_app.paths()))
+            return;
+        // Said once here; each write that needs the folder still reports its own failure.
+        const QString text = QStringLiteral("Cannot create the documents folder ") + st.DocPath;
+        m_app.logList().addLog(text);
+        throw RunError(RunError::PathNotFound, text);
+    });
     progress(QStringLiteral("Start of load"));
     loadStep([&] {
         st.PlotPageVisible = false;

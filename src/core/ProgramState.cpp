@@ -26,15 +26,15 @@ const EditionInfo* editionInfo(const QString& code)
     return nullptr;
 }
 
-void SetupDocFolder(ProgramState& state, const Paths& paths)
+bool SetupDocFolder(ProgramState& state, const Paths& paths)
 {
     const QString docs = paths.documentsDir();
     if (docs.isEmpty())
-        return;  // no documents folder: DocPath stays empty, no folder is made
+        return true;  // no documents folder: DocPath stays empty, no folder is made
     if (const EditionInfo* e = editionInfo(state.EditionCode))
         state.DocPath = Paths::join(docs, QLatin1String(e->docSubFolder));
-    if (!state.DocPath.isEmpty())
-        QDir().mkdir(state.DocPath);  // one level; an existing folder is no failure
+    // An existing folder is no failure; an empty DocPath has nothing to make.
+    return state.DocPath.isEmpty() || QDir().mkpath(state.DocPath);
 }
 
 }  // namespace tw

@@ -66,8 +66,9 @@ struct EditionInfo {
 };
 const EditionInfo* editionInfo(const QString& code);
 
-// Sets DocPath from the documents folder and the edition's sub-folder and creates the folder
-// (one level; failures are ignored).
-void SetupDocFolder(ProgramState& state, const Paths& paths);
+// Sets DocPath from the documents folder and the edition's sub-folder and makes the folder
+// with any missing parents (a fresh account may have no documents folder yet). False when
+// DocPath is set but the folder could not be made.
+bool SetupDocFolder(ProgramState& state, const Paths& paths);
 
 }  // namespace tw

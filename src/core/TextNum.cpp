@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <optional>
 #include <string>
 
@@ -551,10 +552,27 @@ QString fromBytes(const QByteArray& bytes)
 QByteArray toBytes(QStringView text)
 {
     QByteArray out;
-    out.resize(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = char(charCode(text[i]));
+    toBytes(text, out);
     return out;
+}
+
+void toBytes(QStringView text, QByteArray& out)
+{
+    const qsizetype n = text.size();
+    out.resize(n);
+    char* d = out.data();
+    const char16_t* s = text.utf16();
+    // Plain ASCII, the usual case, in one pass the compiler can widen; anything else again
+    // character by character.
+    char16_t seen = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        seen |= s[i];
+        d[i] = char(s[i]);
+    }
+    if (seen < 128)
+        return;
+    for (qsizetype i = 0; i < n; ++i)
+        d[i] = char(charCode(QChar(s[i])));
 }
 
 int compareCodes(QStringView a, QStringView b)
@@ -752,6 +770,26 @@ void roundDecimal(double v, int decimals, std::string& intDigits, std::string& f
     fracDigits.assign(size_t(std::max(decimals, 0)), '0');
     if (v == 0.0 || !std::isfinite(v))
         return;
+    // Fast path: when the shortest text of v has at most 15 digits (so that it is v's 15-digit
+    // form) and no more decimals than asked for, nothing is rounded: its digits are the result.
+    if (v >= std::numeric_limits<double>::min() && v < 1e15) {
+        char buf[48];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+        if (r.ec == std::errc()) {
+            const std::string_view t(buf, size_t(r.ptr - buf));
+            const size_t point = std::min(t.find('.'), t.size());
+            const std::string_view ip = t.substr(0, point);
+            const std::string_view fp = point < t.size() ? t.substr(point + 1) : std::string_view();
+            const size_t lead = std::min(t.find_first_not_of("0."), t.size());
+            const size_t significant = t.size() - lead - (point < t.size() && lead < point ? 1 : 0);
+            if (int(fp.size()) <= decimals && significant <= 15) {
+                const size_t intLead = std::min(ip.find_first_not_of('0'), ip.size());
+                intDigits = intLead < ip.size() ? std::string(ip.substr(intLead)) : std::string("0");
+                fracDigits.replace(0, fp.size(), fp);
+                return;
+            }
+        }
+    }
     const Digits d = significantDigits(v, 15);
     // Place the digits on a fixed-point grid: position p of the digit string has weight
     // 10^(exp - p).
@@ -862,8 +900,89 @@ NumSection parseSection(QStringView p)
     return s;
 }
 
+// The plain fixed sections ("0", "0.000", ".00") of a value whose shortest text needs no
+// rounding to them, straight from that text: the data log formats every line's time so. False
+// when the general road below must take it (the same result, only slower).
+bool plainFixed(double v, const NumSection& s, bool withSign, QString& out)
+{
+    if (s.exponent || s.percent || s.thousands || s.intHashes || s.fracHashes || s.intZeros > 1 ||
+        !s.prefix.isEmpty() || !s.suffix.isEmpty())
+        return false;
+    const double x = std::fabs(v);
+    char buf[48];
+    std::string_view t("0");
+    // Quicker still for a value that is a whole number of the pattern's steps: below 1E9 with
+    // at most 6 decimals no two such numbers share a double, so when n / 10^decimals reads
+    // back as x, n's digits are the shortest text's digits.
+    static constexpr double kScale[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+    if (x != 0.0 && x < 1e9 && s.fracZeros <= 6) {
+        const double scale = kScale[s.fracZeros];
+        const long long n = std::llround(x * scale);
+        if (double(n) / scale == x) {
+            const auto r = std::to_chars(buf, buf + sizeof buf, n);
+            std::string_view digits(buf, size_t(r.ptr - buf));
+            const size_t places = size_t(s.fracZeros);
+            std::string_view ip = digits.size() > places ? digits.substr(0, digits.size() - places) : std::string_view();
+            std::string_view fp = digits.size() > places ? digits.substr(digits.size() - places) : digits;
+            char16_t text[64];
+            char16_t* o = text;
+            if (withSign && v < 0 && n != 0)
+                *o++ = u'-';
+            for (char c : ip)
+                *o++ = char16_t(c);
+            if (ip.empty() && s.intZeros == 1)
+                *o++ = u'0';
+            if (s.hasPoint) {
+                *o++ = u'.';
+                for (size_t i = fp.size(); i < places; ++i)
+                    *o++ = u'0';
+                for (char c : fp)
+                    *o++ = char16_t(c);
+            }
+            out = QString(reinterpret_cast<const QChar*>(text), qsizetype(o - text));
+            return true;
+        }
+    }
+    if (x != 0.0) {
+        if (!(x >= std::numeric_limits<double>::min() && x < 1e15))
+            return false;
+        const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
+        if (r.ec != std::errc())
+            return false;
+        t = std::string_view(buf, size_t(r.ptr - buf));
+    }
+    const size_t point = std::min(t.find('.'), t.size());
+    std::string_view ip = t.substr(0, point);
+    const std::string_view fp = point < t.size() ? t.substr(point + 1) : std::string_view();
+    const size_t lead = std::min(t.find_first_not_of("0."), t.size());
+    const size_t significant = t.size() - lead - (point < t.size() && lead < point ? 1 : 0);
+    if (int(fp.size()) > s.fracZeros || significant > 15 || s.fracZeros > 40)
+        return false;
+    ip.remove_prefix(std::min(ip.find_first_not_of('0'), ip.size()));
+    const bool nonZero = t.find_first_of("123456789") != std::string_view::npos;
+    char16_t text[64];
+    char16_t* o = text;
+    if (withSign && v < 0 && nonZero)
+        *o++ = u'-';
+    for (char c : ip)
+        *o++ = char16_t(c);
+    if (ip.empty() && s.intZeros == 1)
+        *o++ = u'0';
+    if (s.hasPoint) {
+        *o++ = u'.';
+        for (char c : fp)
+            *o++ = char16_t(c);
+        for (int i = int(fp.size()); i < s.fracZeros; ++i)
+            *o++ = u'0';
+    }
+    out = QString(reinterpret_cast<const QChar*>(text), qsizetype(o - text));
+    return true;
+}
+
 QString applySection(double v, const NumSection& s, bool withSign)
 {
+    if (QString fast; plainFixed(v, s, withSign, fast))
+        return fast;
     double x = std::fabs(v);
     if (s.percent)
         x *= 100.0;
@@ -910,14 +1029,22 @@ QString applySection(double v, const NumSection& s, bool withSign)
         }
         ip = g;
     }
-    QString out = s.prefix + QString::fromLatin1(ip.c_str());
-    if (s.hasPoint)
-        out += u'.' + QString::fromLatin1(frac.c_str());
-    out += expText + s.suffix;
     bool nonZero = std::any_of(ip.begin(), ip.end(), [](char c) { return c >= '1' && c <= '9'; }) ||
                    std::any_of(frac.begin(), frac.end(), [](char c) { return c >= '1' && c <= '9'; });
+    // Built in place: this runs for every logged line.
+    QString out;
+    out.reserve(1 + s.prefix.size() + qsizetype(ip.size()) + 1 + qsizetype(frac.size()) + expText.size() +
+                s.suffix.size());
     if (withSign && v < 0 && nonZero)
-        out.prepend(u'-');
+        out += u'-';
+    out += s.prefix;
+    out += QLatin1StringView(ip.data(), qsizetype(ip.size()));
+    if (s.hasPoint) {
+        out += u'.';
+        out += QLatin1StringView(frac.data(), qsizetype(frac.size()));
+    }
+    out += expText;
+    out += s.suffix;
     return out;
 }
 
@@ -956,29 +1083,69 @@ bool isDatePattern(QStringView p)
 
 }  // namespace
 
+namespace {
+// A pattern read once: what kind it is and, for a numeric one, its sections. Formatting is on
+// the data path (the data log's line times, the read-outs) with the same pattern line after
+// line, so the last pattern's reading is kept.
+struct ParsedPattern {
+    enum Kind { General, Date, Number } kind = General;
+    QString text;
+    int sectionCount = 0;
+    std::array<NumSection, 3> sections;
+    std::array<bool, 3> empty{};
+};
+
+ParsedPattern parsePattern(QStringView pattern)
+{
+    ParsedPattern r;
+    r.text = pattern.toString();
+    QString p = r.text;
+    if (p.isEmpty() || p.compare(QLatin1String("General Number"), Qt::CaseInsensitive) == 0)
+        return r;
+    if (p.compare(QLatin1String("Fixed"), Qt::CaseInsensitive) == 0)
+        p = QStringLiteral("0.00");
+    else if (p.compare(QLatin1String("Standard"), Qt::CaseInsensitive) == 0)
+        p = QStringLiteral("#,##0.00");
+    else if (p.compare(QLatin1String("Percent"), Qt::CaseInsensitive) == 0)
+        p = QStringLiteral("0.00%");
+    else if (p.compare(QLatin1String("Scientific"), Qt::CaseInsensitive) == 0)
+        p = QStringLiteral("0.00E+00");
+    else if (isDatePattern(p)) {
+        r.kind = ParsedPattern::Date;
+        return r;
+    }
+    r.kind = ParsedPattern::Number;
+    const QStringList parts = splitSections(p);
+    r.sectionCount = int(std::min<qsizetype>(parts.size(), 3));
+    for (int i = 0; i < r.sectionCount; ++i) {
+        r.sections[size_t(i)] = parseSection(parts[i]);
+        r.empty[size_t(i)] = parts[i].isEmpty();
+    }
+    return r;
+}
+}  // namespace
+
 QString format(double v, QStringView pattern)
 {
-    const QString p = pattern.toString();
-    if (p.isEmpty() || p.compare(QLatin1String("General Number"), Qt::CaseInsensitive) == 0)
-        return numText(v);
-    if (p.compare(QLatin1String("Fixed"), Qt::CaseInsensitive) == 0)
-        return format(v, u"0.00");
-    if (p.compare(QLatin1String("Standard"), Qt::CaseInsensitive) == 0)
-        return format(v, u"#,##0.00");
-    if (p.compare(QLatin1String("Percent"), Qt::CaseInsensitive) == 0)
-        return format(v, u"0.00%");
-    if (p.compare(QLatin1String("Scientific"), Qt::CaseInsensitive) == 0)
-        return format(v, u"0.00E+00");
-    if (isDatePattern(p)) {
-        // A number under a date pattern is a date value (see dateValue).
-        return formatDateTime(dateTimeOf(v), p);
+    thread_local ParsedPattern last;
+    thread_local bool read = false;
+    if (!read || last.text != pattern) {
+        last = parsePattern(pattern);
+        read = true;
     }
-    const QStringList parts = splitSections(p);
-    if (parts.size() >= 3 && v == 0.0 && !parts[2].isEmpty())
-        return applySection(0.0, parseSection(parts[2]), false);
-    if (parts.size() >= 2 && v < 0 && !parts[1].isEmpty())
-        return applySection(v, parseSection(parts[1]), false);
-    return applySection(v, parseSection(parts[0]), true);
+    const ParsedPattern& p = last;
+    if (p.kind == ParsedPattern::General)
+        return numText(v);
+    if (p.kind == ParsedPattern::Date) {
+        // A number under a date pattern is a date value (see dateValue).
+        const QString text = p.text;  // kept whatever the call does with the last pattern
+        return formatDateTime(dateTimeOf(v), text);
+    }
+    if (p.sectionCount >= 3 && v == 0.0 && !p.empty[2])
+        return applySection(0.0, p.sections[2], false);
+    if (p.sectionCount >= 2 && v < 0 && !p.empty[1])
+        return applySection(v, p.sections[1], false);
+    return applySection(v, p.sections[0], true);
 }
 
 QString formatText(const QString& s, QStringView pattern)

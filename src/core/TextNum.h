@@ -83,6 +83,8 @@ int charCode(QChar c);          // code 0..255 of a character; '?' (63) when it 
 QChar charFromCode(int code);   // character of a code 0..255
 QString fromBytes(const QByteArray& bytes);
 QByteArray toBytes(QStringView text);
+// The same into `out` (its bytes replaced), which keeps its storage from call to call.
+void toBytes(QStringView text, QByteArray& out);
 
 // Text order by single-byte character code (case-sensitive): negative, 0 or positive.
 int compareCodes(QStringView a, QStringView b);

@@ -112,8 +112,9 @@ void Logs::writeDataRecord(const QString& record)
         OpenDatFile();
     if (!m_dataFile)
         return;  // refused by the guard: skipped until the log closes
-    const QByteArray bytes = toBytes(record);
-    if (m_dataFile->write(bytes) != bytes.size() || m_dataFile->write(kCRLF, 2) != 2)
+    toBytes(record, m_recordBytes);
+    m_recordBytes.append(kCRLF, 2);  // one write per record
+    if (m_dataFile->write(m_recordBytes) != m_recordBytes.size())
         throw RunError(RunError::DeviceIOError);
 }
 

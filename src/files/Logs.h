@@ -4,6 +4,7 @@
 // line until something closes it; the message log is opened, appended and closed for every
 // message. Trimming and deleting ask the file-access guard first.
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 
@@ -57,6 +58,7 @@ private:
 
     App& m_app;
     std::unique_ptr<QFile> m_dataFile;
+    QByteArray m_recordBytes;  // a record's bytes, its storage kept from record to record
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     QString m_guardName;  // the data-log name the guard answered for
     bool m_guardAsked = false;

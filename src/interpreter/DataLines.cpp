@@ -18,6 +18,7 @@
 #include "core/LogList.h"
 #include "ui/Toolbar.h"
 
+#include <QStringBuilder>
 #include <QAction>
 #include <array>
 #include <cmath>
@@ -74,26 +75,19 @@ const QString& Interpreter::logStamp()
 }
 
 // The record of a data line in the data log: [time stamp,] line time, digital bits, fields.
-QString Interpreter::dataLogRecord(const QString& fields)
+const QString& Interpreter::dataLogRecord(const QString& fields)
 {
-    QString record;
+    QString& record = m_logRecord;
+    record.truncate(0);
     const QString& bits = m_app.plot().live.PrevDigitalBits;
-    record.reserve(32 + fields.size() + bits.size());
-    if (dataSwitches().timeStamp->isChecked()) {
-        record += m_time.historyMode ? m_time.chanTimeText(m_app.clock()) : logStamp();
-        record += u',';
-    }
+    if (dataSwitches().timeStamp->isChecked())
+        record += (m_time.historyMode ? m_time.chanTimeText(m_app.clock()) : logStamp()) % u',';
     QStringView text(fields);
     if (text.endsWith(kCR))
         text.chop(1);
-    record += format(m_time.lineTime, u"0.000");
-    record += u',';
-    if (bits.isEmpty())
-        record += u' ';
-    else
-        record += bits;
-    record += u',';
-    record += text;
+    // One append of the parts, sized once.
+    record += format(m_time.lineTime, u"0.000") % u',' % (bits.isEmpty() ? QStringView(u" ") : QStringView(bits)) %
+              u',' % text;
     return record;
 }
 

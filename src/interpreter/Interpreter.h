@@ -140,7 +140,8 @@ private:
         QAction* plotData = nullptr;      // "Plot Data"
     };
     const DataSwitches& dataSwitches();
-    QString dataLogRecord(const QString& fields);
+    // The record, in a text whose storage is kept from line to line.
+    const QString& dataLogRecord(const QString& fields);
     void macroOnlyRoad(const QString& line);
     void defaultRoutine(const QString& line);
 
@@ -154,6 +155,7 @@ private:
     int m_queBarValue = -1;
     QString m_logStamp;
     qint64 m_logStampSecond = -1;
+    QString m_logRecord;
 };
 
 }  // namespace tw

@@ -76,9 +76,24 @@ void LinkPasswords::load()
     migrate(kFtp);
 }
 
+namespace {
+// Whether "!PORT" or "!FTPC" (case ignored) occurs: the raw log asks this of the whole receive
+// buffer before every line, so the search goes from "!" to "!" instead of comparing at every
+// character.
+bool mayHoldSecret(QStringView text)
+{
+    for (qsizetype i = text.indexOf(u'!'); i >= 0; i = text.indexOf(u'!', i + 1)) {
+        const QStringView word = text.mid(i + 1, 4);
+        if (equalsCI(word, u"PORT") || equalsCI(word, u"FTPC"))
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
 QString maskSecrets(const QString& text)
 {
-    if (!containsCI(text, u"!PORT") && !containsCI(text, u"!FTPC"))
+    if (!mayHoldSecret(text))
         return text;
     QString out;
     out.reserve(text.size());

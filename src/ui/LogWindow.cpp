@@ -98,6 +98,9 @@ LogWindow::LogWindow(App& app, QWidget* parent) : QWidget(parent, Qt::Window), m
     // One line per entry: the list never measures its items, so an entry costs the same
     // however many the list holds.
     lstLog->setUniformItemSizes(true);
+    m_flushTimer = new QTimer(this);
+    m_flushTimer->setSingleShot(true);
+    m_flushTimer->setInterval(kFlushMs);
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(100);
@@ -168,6 +171,7 @@ LogWindow::LogWindow(App& app, QWidget* parent) : QWidget(parent, Qt::Window), m
     });
     connect(lstLog, &QListWidget::itemDoubleClicked, this, slot("frmLog lstLog_DblClick  ", &LogWindow::lstLog_DblClick));
     connect(Timer1, &QTimer::timeout, this, slot("frmLog Timer1_Timer  ", &LogWindow::Timer1_Timer));
+    connect(m_flushTimer, &QTimer::timeout, this, slot("frmLog flushLog  ", &LogWindow::flushLog));
     connect(txtImmediate, &QPlainTextEdit::textChanged, this,
             slot("frmLog txtImmediate_Change  ", &LogWindow::txtImmediate_Change));
     txtImmediate->keyDown = [this](int code, int shift) {
@@ -186,33 +190,57 @@ LogWindow::LogWindow(App& app, QWidget* parent) : QWidget(parent, Qt::Window), m
 void LogWindow::addLog(const QString& text)
 {
     // A flood of reports must not stall the window: the oldest entries go as new ones come.
-    const int over = lstLog->count() - (kMaxEntries - 1);
-    if (over > 0)
+    // Entries wait here for the list's widget; more than it keeps never wait.
+    if (m_pendingLog.size() >= 2 * kMaxEntries)
+        m_pendingLog.remove(0, m_pendingLog.size() - (kMaxEntries - 1));
+    m_pendingLog.append(text.size() > kMaxShown ? text.left(kMaxShown) + QChar(0x2026) : text);
+    if (!m_flushTimer->isActive())
+        m_flushTimer->start();
+}
+
+void LogWindow::flushLog()
+{
+    m_flushTimer->stop();
+    if (m_pendingLog.isEmpty())
+        return;
+    const qsizetype fresh = std::min<qsizetype>(m_pendingLog.size(), kMaxEntries);
+    const int over = lstLog->count() + int(fresh) - kMaxEntries;
+    if (over > 0 && over >= lstLog->count())
+        lstLog->clear();
+    else if (over > 0)
         lstLog->model()->removeRows(0, over);
-    if (text.size() > kMaxShown)
-        lstLog->addItem(text.left(kMaxShown) + QChar(0x2026));
-    else
-        lstLog->addItem(text);
+    lstLog->addItems(m_pendingLog.mid(m_pendingLog.size() - fresh));
+    m_pendingLog.clear();
 }
 
 void LogWindow::trimLog()
 {
+    flushLog();
     const int n = lstLog->count();
     if (n > kMaxEntries)
         lstLog->model()->removeRows(0, n - kMaxEntries);
 }
 
-int LogWindow::logCount() const { return lstLog->count(); }
+int LogWindow::logCount() const
+{
+    const_cast<LogWindow*>(this)->flushLog();
+    return lstLog->count();
+}
 
 QString LogWindow::logEntry(int index) const
 {
+    const_cast<LogWindow*>(this)->flushLog();
     auto* it = lstLog->item(index);
     return it ? it->text() : QString();
 }
 
 QString LogWindow::lastLog() const { return logCount() ? logEntry(logCount() - 1) : QString(); }
 
-void LogWindow::clearLog() { lstLog->clear(); }
+void LogWindow::clearLog()
+{
+    m_pendingLog.clear();
+    lstLog->clear();
+}
 
 bool LogWindow::logsControl() const { return ChkControl->isChecked(); }
 bool LogWindow::logsRaw() const { return chkRaw->isChecked(); }
@@ -266,7 +294,7 @@ void LogWindow::Form_Resize()
     layoutListAndBelow(m_app, QStringLiteral("frmlog resize  "), *this, *lstLog, *fraLogs, 400, 2000);
 }
 
-void LogWindow::cmdClearMsgs_Click() { lstLog->clear(); }
+void LogWindow::cmdClearMsgs_Click() { clearLog(); }
 
 void LogWindow::setBackColors(ColorRef colour)
 {
@@ -294,6 +322,7 @@ void LogWindow::Timer1_Timer()
 {
     if (!chkScroll->isChecked())
         return;
+    flushLog();
     const int last = lstLog->count() - 1;
     if (last >= 0 && lstLog->currentRow() != last)
         lstLog->setCurrentRow(last);

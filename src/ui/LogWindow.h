@@ -9,6 +9,7 @@
 #include "core/Palette.h"
 
 #include <QPlainTextEdit>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -59,7 +60,11 @@ public:
     static constexpr ColorRef kTerminalBack = 0xFFFF;
     static constexpr ColorRef kPlotBack = 0xFFFFFF;
 
-    // The list (the scroll timer, not a new entry, brings the newest into view).
+    // The list (the scroll timer, not a new entry, brings the newest into view). New entries
+    // reach the list's widget together, kFlushMs after the first of them or when the list is
+    // read, so that a flood costs one insertion, one trim and one layout per batch instead of
+    // per entry.
+    static constexpr int kFlushMs = 20;
     void addLog(const QString& text) override;
     void trimLog() override;
     bool logsControl() const override;
@@ -98,6 +103,9 @@ public:
     LogWindowHooks hooks;
 
     QListWidget* lstLog = nullptr;
+    // Puts the entries added since the last call into lstLog, the oldest dropped beyond
+    // kMaxEntries.
+    void flushLog();
     QTimer* Timer1 = nullptr;        // 100 ms: the newest entry selected while "Scroll" is ticked
     QGroupBox* fraLogs = nullptr;    // "Log Control"
     QPushButton* cmdClearMsgs = nullptr;
@@ -121,6 +129,8 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    QStringList m_pendingLog;  // entries not yet in lstLog, oldest first
+    QTimer* m_flushTimer = nullptr;
     void setBackColors(ColorRef colour);
     // The line's text with the break rule applied.
     void setImmediateText(const QString& text);

@@ -189,7 +189,7 @@ void ValuesWindow::setUserField(int i, const QString& value)
 void ValuesWindow::cmdClearMM_Click()
 {
     // The lines before the clear have their texts first; the clear then empties them.
-    showReadouts();
+    writeReadouts();
     for (QLineEdit* b : {txtMinTime, txtMaxTime, txtMinVal, txtMaxVal, txtAverage})
         b->clear();
     m_maxEmpty = true;
@@ -266,6 +266,19 @@ void ValuesWindow::showAnalogValue(double v)
 
 void ValuesWindow::showReadouts()
 {
+    // Formatting five boxes every pass costs the data path while nobody can see them.
+    if (isVisible())
+        writeReadouts();
+}
+
+void ValuesWindow::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    writeReadouts();
+}
+
+void ValuesWindow::writeReadouts()
+{
     if (m_last.pending) {
         m_last.pending = false;
         txtDataVal->setText(format(m_last.value, m_last.mask));
@@ -285,7 +298,7 @@ void ValuesWindow::showReadouts()
 
 void ValuesWindow::setValueBoxes(const QStringList& texts)
 {
-    showReadouts();
+    writeReadouts();
     QLineEdit* const boxes[] = {txtMaxTime, txtMaxVal, txtMinTime, txtMinVal, txtAverage};
     for (int i = 0; i < 5 && i < texts.size(); ++i)
         boxes[i]->setText(texts.at(i));

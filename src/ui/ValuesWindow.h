@@ -5,7 +5,8 @@
 // hidden; the user's close only hides it.
 //
 // The channel-0 read-outs are kept as figures for every plotted line and become box texts
-// only when they can be seen: where a pass lets events run and at its end (showReadouts).
+// only when they can be seen: where a pass lets events run and at its end (showReadouts),
+// while the window is shown; a hidden window gets all of them at once when it is shown.
 
 #include "core/Palette.h"
 
@@ -54,7 +55,8 @@ public:
 
     // Channel 0 of a plotted data line: v the value as plotted at the current line time.
     void showAnalogValue(double v);
-    // Writes the figures taken since the last call into the "Ch 0" boxes.
+    // Writes the figures taken since the last call into the "Ch 0" boxes while the window is
+    // shown; hidden, they wait for the show.
     void showReadouts();
     // "Plot Pointer" and the "Pntr" boxes show the cursor read-outs.
     void showReadOut(const CursorReadOut& readOut);
@@ -86,8 +88,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;  // Form_QueryUnload: the close only hides
+    void showEvent(QShowEvent* e) override;    // the read-outs kept while hidden
 
 private:
+    // Writes the figures taken since the last write, shown or not.
+    void writeReadouts();
     // One read-out waiting for its box: the value, the line time and the mask it had.
     struct Figure {
         bool pending = false;

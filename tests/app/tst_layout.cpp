@@ -227,9 +227,12 @@ private slots:
         QVERIFY(!raw->hasScaledContents());  // "$" names keep their picture unscaled
         QCOMPARE(meters, std::vector<int>{3});
         QCOMPARE(gauges, std::vector<int>{4});
-        // The button has no stretch setting and the fourth record no widget: each failing
-        // step is written once and the layout goes on.
-        QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.formresize")), 1 + 4);
+        // The button has no stretch setting and skips that step without a report; the fourth
+        // record has no widget: each of its four steps is written once and the layout goes on.
+        QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.formresize")), 4);
+        // A second pass reports the same again, nothing for the button.
+        m.formResize();
+        QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.formresize")), 8);
         QVERIFY(m.PicBack->isVisible());
     }
 

@@ -2,6 +2,7 @@
 #include "link/BinaryRecords.h"
 #include "link/FieldSplit.h"
 #include "link/Link.h"
+#include "link/OptionsDialog.h"
 #include "app/MainWindow.h"
 #include "core/Palette.h"
 #include "core/RunError.h"
@@ -63,6 +64,56 @@ private slots:
         // A second start with the folder present logs nothing.
         SetupDocFolder(t->state(), t->paths());
         QVERIFY(!QFile::exists(t->errors().errorLogPath()));
+    }
+
+    // A fresh account has no documents folder yet: the load makes it with its parents, and the
+    // data log and snapshots land in it.
+    void freshAccountGetsItsDocumentsFolder_data()
+    {
+        QTest::addColumn<bool>("stamp");
+        QTest::newRow("plain name") << false;
+        QTest::newRow("date and time appended") << true;
+    }
+    void freshAccountGetsItsDocumentsFolder()
+    {
+        QFETCH(bool, stamp);
+        TestApp t([](TestApp& t) { QVERIFY(QDir(t.documentsDir()).removeRecursively()); });
+        t->start();
+        t.setClock(QDateTime(QDate(2026, 12, 11), QTime(2, 15, 37)));
+        OptionsDialog::setValue(t->options().chkAppendDT, stamp ? 1 : 0);
+        const QString folder = t.documentsDir() + u"Meridel/"_qs;
+        QCOMPARE(t->state().DocPath, folder);
+        QVERIFY(QDir(folder).exists());
+        t.check(u"mnuPlotData"_qs);
+        t.queue(u"!SAVD ON\r"_qs);
+        for (int i = 0; i < 10; ++i)
+            t.queue(QString::number(i) + u",5\r"_qs);
+        t.queue(u"!SNAP a\r"_qs);
+        t.drain();
+        QCOMPARE(TestApp::readFile(folder + u"SDat.txt"_qs).count('\n'), 10);
+        QCOMPARE(QDir(folder).entryList({u"*.jpg"_qs}, QDir::Files),
+                 QStringList{stamp ? u"a12-11_at_02-15-37.jpg"_qs : u"a.jpg"_qs});
+        QVERIFY(!QFile::exists(t->errors().errorLogPath()));
+    }
+
+    // A documents folder that cannot be made is said once, with its name, in the log list and
+    // the error log; the write that needs it then reports its own failure.
+    void unmakeableDocumentsFolderIsSaidOnce()
+    {
+        TestApp t([](TestApp& t) {
+            QVERIFY(QDir(t.documentsDir()).removeRecursively());
+            QFile blocker(t.documentsDir().chopped(1));  // a file where the folder would go
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        });
+        t->start();
+        const QString text = u"Cannot create the documents folder "_qs + t.documentsDir() + u"Meridel/"_qs;
+        QCOMPARE(t.logLines().count(text), 1);
+        QCOMPARE(t.errorLogLines(u"frmmain.form_load"_qs), 1);
+        QVERIFY(TestApp::readFile(t->errors().errorLogPath()).contains(text.toUtf8()));
+        t.queue(u"!SNAP a\r"_qs);
+        t.drain();
+        QVERIFY(t.status().endsWith(u"Snapshot Error"_qs));
+        QCOMPARE(t.logLines().count(text), 1);
     }
 
     void unknownEditionLeavesDocPathEmpty()

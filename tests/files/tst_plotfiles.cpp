@@ -1,6 +1,7 @@
 // Plot files: the layout the writer produces, the names it saves under, what a reopened file
 // restores, which header lines a file may run, the older layouts and the menu commands.
 
+#include "LinkFixture.h"
 #include "TestApp.h"
 #include "app/MainWindow.h"
 #include "core/TextNum.h"
@@ -8,6 +9,7 @@
 #include "files/PlotFiles.h"
 #include "interpreter/Interpreter.h"
 #include "link/OptionsDialog.h"
+#include "macro/MacroEngine.h"
 #include "plot/Plot.h"
 #include "ui/Dialogs.h"
 #include "ui/StatusPanels.h"
@@ -636,6 +638,26 @@ private slots:
         t->dialogs().setFileChooser([&](bool save, const QString&) { return save ? saved : QString(); });
         mw.tbToolBar->tbToolBar_ButtonClick(mw.tbToolBar->button(u"Save Plot"_qs));
         QVERIFY(QFile::exists(saved));
+    }
+
+    // Open Plot of a macro file runs it without loading it into the macro editor: what its
+    // INIT section sends reaches the device.
+    void openMenuRunsAMacroFile()
+    {
+        tw::test::Gateway gw(tw::test::Gateway::Reply::Nothing);
+        Fixture t;
+        QVERIFY(tw::test::useGateway(t, gw, true));
+        t.writeProgramFile(u"Macro/hello.twm"_qs, "'greeting\r\nINIT:\r\n!SEND hello\r\nENDMAC\r\n");
+        const QString chosen = t.programDir() + u"Macro/hello.twm"_qs;
+        t->dialogs().setFileChooser([&](bool save, const QString&) { return save ? QString() : chosen; });
+        QStringList edited;
+        t->macro().openInEditor = [&](const QString& path, const QString&) { edited << path; };
+        t->mainWindow().menuItem(u"mnuOpenPlot"_qs)->trigger();
+        t.drain();
+        QTRY_VERIFY(gw.received.startsWith("hello"));  // with the echo marker the box asks for
+        QVERIFY(edited.isEmpty());
+        QVERIFY(t.messageBoxes.isEmpty());
+        t->link().mnuConnect_Click();
     }
 
     void commandLineOpensAPlotFile()

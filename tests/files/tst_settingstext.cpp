@@ -29,7 +29,10 @@ const QHash<QString, Setup>& setups()
     static const QHash<QString, Setup> s = {
         {u"none"_qs, [](TestApp&) {}},
         {u"timer 2500"_qs,
-         [](TestApp& t) { t->plotFiles().hooks.macroTimerInterval = [] { return 2500.0; }; }},
+         [](TestApp& t) {
+             t.queue(u"!INTT 2.5\r"_qs);
+             t.drain();
+         }},
         {u"tmin 10"_qs,
          [](TestApp& t) {
              t->plot().scale.TimeMin = 10;

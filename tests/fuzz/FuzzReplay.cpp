@@ -1,10 +1,13 @@
 // The fuzz driver for any compiler: replays files (a corpus, reproducers) through a target, or
 // runs a seeded random generator that mutates the corpus and joins dictionary entries.
 //
-//   tracewell_fuzz <target> <file or folder>...
+//   tracewell_fuzz <target> [--two-orders] <file or folder>...
 //   tracewell_fuzz <target> --random <count> [--seed <n>] [--max-len <n>] [--dict <file>]
 //                  [--last <file>] [<corpus folder>...]
 //
+// With --two-orders the files are replayed in name order and then in the reverse order, and
+// every input must leave the same result (resultDigest) both times: what an input does may
+// not depend on the inputs run before it on the shared program instance.
 // In random mode every input is written to the --last file (default "fuzz-last-input") before
 // it runs, so that a crash leaves its reproducer behind. Exit code 0 when every input ran.
 
@@ -14,7 +17,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -203,6 +208,7 @@ int main(int argc, char** argv)
 
     long long count = -1;
     quint64 seed = 1;
+    bool twoOrders = false;
     int maxLen = 16384;
     QString dictPath;
     QString lastPath = QStringLiteral("fuzz-last-input");
@@ -216,7 +222,9 @@ int main(int argc, char** argv)
             }
             return args.at(++i);
         };
-        if (a == u"--random")
+        if (a == u"--two-orders")
+            twoOrders = true;
+        else if (a == u"--random")
             count = value().toLongLong();
         else if (a == u"--seed")
             seed = value().toULongLong();
@@ -233,17 +241,40 @@ int main(int argc, char** argv)
     const QStringList files = inputFiles(paths);
     QElapsedTimer clock;
     clock.start();
+    auto perSecond = [](long long n, qint64 ms) { return ms > 0 ? double(n) * 1000.0 / double(ms) : 0.0; };
     if (count < 0) {
-        for (const QString& file : files) {
-            const QByteArray in = readAll(file);
-            QElapsedTimer one;
-            one.start();
-            target->run(reinterpret_cast<const std::uint8_t*>(in.constData()), std::size_t(in.size()));
-            if (one.elapsed() > 1000)
-                std::fprintf(stderr, "slow: %s %lld ms\n", qPrintable(file), one.elapsed());
-        }
-        std::printf("%s: %lld inputs replayed in %lld ms\n", target->name, (long long)files.size(), clock.elapsed());
-        return 0;
+        // Each input's result digest, by file.
+        auto replay = [&](const QStringList& order) {
+            QHash<QString, QByteArray> digests;
+            for (const QString& file : order) {
+                const QByteArray in = readAll(file);
+                QElapsedTimer one;
+                one.start();
+                target->run(reinterpret_cast<const std::uint8_t*>(in.constData()), std::size_t(in.size()));
+                if (one.elapsed() > 1000)
+                    std::fprintf(stderr, "slow: %s %lld ms\n", qPrintable(file), one.elapsed());
+                digests.insert(file, resultDigest());
+            }
+            return digests;
+        };
+        const QHash<QString, QByteArray> forward = replay(files);
+        const qint64 ms = clock.elapsed();
+        std::printf("%s: %lld inputs replayed in %lld ms (%.0f inputs/s)\n", target->name, (long long)files.size(), ms,
+                    perSecond(files.size(), ms));
+        if (!twoOrders)
+            return 0;
+        QStringList reversed = files;
+        std::reverse(reversed.begin(), reversed.end());
+        const QHash<QString, QByteArray> backward = replay(reversed);
+        int differ = 0;
+        for (const QString& file : files)
+            if (forward.value(file) != backward.value(file)) {
+                std::fprintf(stderr, "result depends on the inputs before it: %s\n", qPrintable(file));
+                ++differ;
+            }
+        std::printf("%s: %d of %lld inputs differ between the two orders\n", target->name, differ,
+                    (long long)files.size());
+        return differ ? 1 : 0;
     }
 
     QList<QByteArray> corpus;
@@ -259,7 +290,7 @@ int main(int argc, char** argv)
         target->run(reinterpret_cast<const std::uint8_t*>(in.constData()), std::size_t(in.size()));
     }
     QFile::remove(lastPath);
-    std::printf("%s: %lld random inputs (seed %llu) in %lld ms\n", target->name, count, (unsigned long long)seed,
-                clock.elapsed());
+    std::printf("%s: %lld random inputs (seed %llu) in %lld ms (%.0f inputs/s)\n", target->name, count,
+                (unsigned long long)seed, clock.elapsed(), perSecond(count, clock.elapsed()));
     return 0;
 }

@@ -12,6 +12,9 @@
 #include "link/Link.h"
 #include "link/LinkOptions.h"
 #include "link/ReceivePump.h"
+#include "files/Logs.h"
+#include "plot/Redraw.h"
+#include "ui/MessagesWindow.h"
 #include "macro/Expansion.h"
 #include "macro/MacMath.h"
 #include "plot/Plot.h"
@@ -23,9 +26,22 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <QVariant>
 #include <QFile>
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QHash>
+#include <QImage>
 #include <QFileInfo>
+#include <QSet>
+#include <QTimer>
 #include <QRadioButton>
 #include <algorithm>
 #include <cstdio>
@@ -49,7 +65,7 @@ QByteArray bytesOf(const std::uint8_t* data, std::size_t size)
     return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
 }
 
-// A program instance for one input: its own temporary folders, the clock at 10:00:00, every
+// The program instance the inputs run on: its own temporary folders, the clock at 10:00:00, every
 // box answered without waiting, "No" to every question (the file-access guard among them), no
 // document or editor opened.
 struct Instance : test::TestApp {
@@ -71,6 +87,166 @@ struct Instance : test::TestApp {
         for (const char* kw : {"DLAY", "WAIT", "CONN"})
             chain.add(QLatin1String(kw), [](Instruction&) {});
     }
+};
+
+// The instance every input of the process runs on. Building a program instance costs far more
+// than an input, so there is one, put back to the same state before every input (its first
+// included): timers stopped, windows hidden, the receive side and the logs emptied, the
+// defaults restored (`newplot`), the files the last input made removed, the clock at 10:00:00.
+// An input's result then does not depend on the inputs before it.
+class SharedInstance {
+public:
+    static Instance& fresh()
+    {
+        if (!s_shared)
+            s_shared = new SharedInstance;  // kept for the whole process
+        s_shared->reset();
+        return s_shared->m_instance;
+    }
+    // The instance, once an input has made it.
+    static Instance* current() { return s_shared ? &s_shared->m_instance : nullptr; }
+
+private:
+    SharedInstance()
+    {
+        // The documents folder, so that the logs and snapshots the device asks for land in the
+        // instance's folders, not in the working folder (the fuzzer's own files are there).
+        SetupDocFolder(m_instance.app().state(), m_instance.app().paths());
+        for (const QString& file : filesUnder(m_instance.root()))
+            m_files.insert(file, Instance::readFile(file));
+        m_state = m_instance.app().state();
+        const Plot& plot = m_instance.app().plot();
+        m_scale = plot.scale;
+        m_axis = plot.axis;
+        m_colors = plot.colors;
+        m_channels = plot.ChannelVisible;
+        saveWidgets();
+    }
+
+    // The settings the windows keep in their widgets (option boxes, menu check marks, toolbar
+    // states) as a new instance has them. Restoring one runs its change handler as a user's
+    // change would; a menu check mark runs none.
+    struct Saved {
+        QPointer<QObject> object;
+        QVariant value;
+        QString text;
+    };
+    void saveWidgets()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            QList<QObject*> all{top};
+            all += top->findChildren<QObject*>();
+            for (QObject* o : all) {
+                if (auto* e = qobject_cast<QLineEdit*>(o))
+                    m_saved.push_back({o, {}, e->text()});
+                else if (auto* b = qobject_cast<QAbstractButton*>(o); b && b->isCheckable())
+                    m_saved.push_back({o, b->isChecked(), {}});
+                else if (auto* c = qobject_cast<QComboBox*>(o))
+                    m_saved.push_back({o, c->currentIndex(), c->currentText()});
+                else if (auto* a = qobject_cast<QAction*>(o); a && a->isCheckable())
+                    m_saved.push_back({o, a->isChecked(), {}});
+                else if (auto* p = qobject_cast<QPlainTextEdit*>(o))
+                    m_saved.push_back({o, {}, p->toPlainText()});
+            }
+        }
+    }
+    void restoreWidgets()
+    {
+        for (const Saved& s : m_saved) {
+            QObject* o = s.object;
+            if (auto* e = qobject_cast<QLineEdit*>(o)) {
+                if (e->text() != s.text)
+                    e->setText(s.text);
+            } else if (auto* b = qobject_cast<QAbstractButton*>(o)) {
+                if (b->isChecked() != s.value.toBool())
+                    b->setChecked(s.value.toBool());
+            } else if (auto* c = qobject_cast<QComboBox*>(o)) {
+                if (c->currentIndex() != s.value.toInt())
+                    c->setCurrentIndex(s.value.toInt());
+                if (c->isEditable() && c->currentText() != s.text)
+                    c->setEditText(s.text);
+            } else if (auto* a = qobject_cast<QAction*>(o)) {
+                if (a->isChecked() != s.value.toBool()) {
+                    const QSignalBlocker quiet(a);
+                    a->setChecked(s.value.toBool());
+                }
+            } else if (auto* p = qobject_cast<QPlainTextEdit*>(o)) {
+                if (p->toPlainText() != s.text)
+                    p->setPlainText(s.text);
+            }
+        }
+    }
+
+    static QSet<QString> filesUnder(const QString& root)
+    {
+        QSet<QString> files;
+        QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files.insert(it.next());
+        return files;
+    }
+
+    void reset()
+    {
+        Instance& t = m_instance;
+        App& app = t.app();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            for (QTimer* timer : w->findChildren<QTimer*>())
+                timer->stop();
+            if (w->isVisible())
+                w->hide();
+        }
+        for (QObject* owner : std::initializer_list<QObject*>{&app.pump(), &app.link(), &app.plot().redrawer()})
+            for (QTimer* timer : owner->findChildren<QTimer*>())
+                timer->stop();
+        app.deviceComm().Input();  // what the port still holds
+        app.link().records().oldData.clear();
+        app.rawdatain().clear();
+        guardEntry(app, QStringLiteral("fuzz.reset"), [&app] { app.logs().CloseDatFile(); });
+        t.setClockSeconds(36000);
+        restoreWidgets();
+        app.state() = m_state;
+        Plot& plot = app.plot();
+        plot.scale = m_scale;
+        plot.axis = m_axis;
+        plot.colors = m_colors;
+        plot.ChannelVisible = m_channels;
+        app.newplot();
+        app.rawdatain().clear();  // the defaults may queue lines of their own
+        app.logWindow().clearLog();
+        app.messages().cmdClearMsgs_Click();
+        for (int panel = 1; panel <= 9; ++panel)
+            app.mainWindow().setStatusPanelText(panel, QString());
+        app.errors().clearPending();
+        app.state().ErrContext.clear();
+        for (const QString& file : filesUnder(t.root())) {
+            const auto kept = m_files.constFind(file);
+            if (kept == m_files.constEnd()) {
+                QFile::remove(file);
+            } else if (QFileInfo(file).size() != kept->size() || Instance::readFile(file) != *kept) {
+                QFile f(file);
+                if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    f.write(*kept);
+            }
+        }
+        t.messageBoxes.clear();
+        t.openedDocuments.clear();
+        t.openedUrls.clear();
+        t.editorLaunches.clear();
+        t.fileDialogStarts.clear();
+        t.openFileAnswer.clear();
+        t.yesNoAnswers.clear();
+    }
+
+    static inline SharedInstance* s_shared = nullptr;
+    Instance m_instance;
+    QHash<QString, QByteArray> m_files;  // the files a new instance has, with their bytes
+    ProgramState m_state;   // the program-wide state a new instance has
+    PlotScale m_scale;      // and the plot's settings
+    AxisSettings m_axis;
+    PlotColors m_colors;
+    std::array<bool, 11> m_channels{};
+    std::vector<Saved> m_saved;
 };
 
 // One tick of the 5 ms pump, guarded as the timer's slot is.
@@ -137,7 +313,7 @@ void runDevice(const std::uint8_t* data, std::size_t size)
 {
     if (size < 4)
         return;
-    Instance t;
+    Instance& t = SharedInstance::fresh();
     App& app = t.app();
     applyDeviceConfig(t, data[0], data[1], data[2], data[3]);
     const QByteArray bytes = bytesOf(data + 4, size - 4);
@@ -212,7 +388,7 @@ QString textOf(const std::uint8_t* data, std::size_t size) { return fromBytes(by
 // expansion reports; nothing else may escape.
 void runMath(const std::uint8_t* data, std::size_t size)
 {
-    Instance t;
+    Instance& t = SharedInstance::fresh();
     App& app = t.app();
     const QString text = textOf(data, size);
     for (const QString& form : {QStringLiteral("!MATH ") + text, text}) {
@@ -230,7 +406,7 @@ void runMath(const std::uint8_t* data, std::size_t size)
 // Line expansion of a line as the pass hands it over.
 void runExpansion(const std::uint8_t* data, std::size_t size)
 {
-    Instance t;
+    Instance& t = SharedInstance::fresh();
     App& app = t.app();
     const QString text = textOf(data, size);
     for (int mode : {0, -1}) {
@@ -245,7 +421,7 @@ void runExpansion(const std::uint8_t* data, std::size_t size)
 // failures; afterwards a data line still plots.
 void runPlotFile(const std::uint8_t* data, std::size_t size)
 {
-    Instance t;
+    Instance& t = SharedInstance::fresh();
     App& app = t.app();
     const QString path = t.programDir() + QStringLiteral("Data/fuzz.plt");
     {
@@ -261,6 +437,34 @@ void runPlotFile(const std::uint8_t* data, std::size_t size)
 }
 
 }  // namespace
+
+QByteArray resultDigest()
+{
+    Instance* t = SharedInstance::current();
+    if (!t)
+        return {};
+    App& app = t->app();
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    auto add = [&h](const QString& text) {
+        h.addData(text.toUtf8());
+        h.addData(QByteArrayView("\n", 1));
+    };
+    for (const QString& line : t->logLines())
+        add(line);
+    add(t->status());
+    add(app.rawdatain().text());
+    const PlotDataBuffer& data = app.plot().data;
+    add(QString::number(data.DatPointer));
+    for (int i = 0; i < data.DatPointer && i < int(data.ptText.size()); ++i)
+        add(data.ptText[size_t(i)]);
+    for (int i = 0; i < app.messages().count(); ++i)
+        add(app.messages().entry(i));
+    add(app.state().PlotTitle);
+    h.addData(Instance::readFile(app.errors().errorLogPath()));
+    const QImage page = app.plot().PicData->image();
+    h.addData(QByteArrayView(reinterpret_cast<const char*>(page.constBits()), page.sizeInBytes()));
+    return h.result().toHex();
+}
 
 const std::vector<TargetInfo>& targets()
 {
@@ -293,7 +497,8 @@ void initialise(int* argc, char*** argv)
     // The tests' fonts: only those the project installs, whatever else the machine has.
     if (qgetenv("FONTCONFIG_FILE").isEmpty())
         qputenv("FONTCONFIG_FILE", TW_FONTS_CONF);
-    // Each input gets its own program folders; a memory file system makes them cheap to remove.
+    // The instance's program folders on a memory file system: the files an input makes are cheap
+    // to remove.
     if (qgetenv("TMPDIR").isEmpty() && QFileInfo(QStringLiteral("/dev/shm")).isWritable())
         qputenv("TMPDIR", "/dev/shm");
     // An editor the device may ask for is never started.

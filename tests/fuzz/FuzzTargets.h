@@ -4,6 +4,7 @@
 // crash, a sanitizer report, an exception that escapes or a broken invariant (abort) is a find.
 // The replay driver (any compiler) and the coverage-guided entry (clang) share them.
 
+#include <QByteArray>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,12 @@ struct TargetInfo {
 const std::vector<TargetInfo>& targets();
 // The target of that name; nullptr when there is none.
 const TargetInfo* findTarget(const QString& name);
+
+// A digest of what the last input left visible in the program instance the targets share
+// (log and message lists, status, receive buffer, stored points, title, error log, plot
+// page); empty when no input has used one. Replaying the same inputs in another order must
+// give each input the same digest.
+QByteArray resultDigest();
 
 // Makes the application object once (headless) and quiets the program's own messages, so that
 // the targets can build program instances. Safe to call more than once.

@@ -256,6 +256,34 @@ private slots:
         QVERIFY(t.buf().isEmpty());
     }
 
+    // A flood of entries reaches the list's widget in one insertion and one trim: the list
+    // reads the newest entries in order at once, and the widget holds the same after events.
+    void entriesReachTheWidgetTogether()
+    {
+        Fixture t;
+        LogWindow& log = t.log();
+        log.show();
+        int insertions = 0, removals = 0;
+        connect(log.lstLog->model(), &QAbstractItemModel::rowsInserted, this, [&] { ++insertions; });
+        connect(log.lstLog->model(), &QAbstractItemModel::rowsRemoved, this, [&] { ++removals; });
+        for (int i = 0; i < 500; ++i)
+            log.addLog(u"a"_qs + QString::number(i));
+        QCOMPARE(log.logCount(), 500);  // read through the list: there at once
+        for (int i = 0; i < 2500; ++i)
+            log.addLog(u"b"_qs + QString::number(i));
+        QCOMPARE(log.logCount(), LogWindow::kMaxEntries);
+        QCOMPARE(log.logEntry(0), u"b1500"_qs);
+        QCOMPARE(log.lastLog(), u"b2499"_qs);
+        QCOMPARE(insertions, 2);
+        QVERIFY(removals <= 1);
+        log.addLog(u"c"_qs);
+        QTRY_COMPARE(log.lstLog->item(LogWindow::kMaxEntries - 1)->text(), u"c"_qs);
+        QCOMPARE(log.lstLog->count(), LogWindow::kMaxEntries);
+        QCOMPARE(log.lstLog->item(0)->text(), u"b1501"_qs);
+        log.clearLog();
+        QCOMPARE(log.logCount(), 0);
+    }
+
     void scrollTimer()
     {
         Fixture t;
@@ -296,6 +324,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&log));
         log.addLog(u"first"_qs);
         log.addLog(entry);
+        QTRY_COMPARE(log.lstLog->count(), 2);  // new entries reach the widget together
         QListWidgetItem* it = log.lstLog->item(1);
         const QRect r = log.lstLog->visualItemRect(it);
         QTest::mouseClick(log.lstLog->viewport(), Qt::LeftButton, {}, r.center());

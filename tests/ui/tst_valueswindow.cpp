@@ -96,6 +96,7 @@ private slots:
         PlotFixture t;
         t->state().ValueMask = mask;
         ValuesWindow& v = t->valuesWindow();
+        v.show();
         QTest::mouseClick(v.cmdClearMM, Qt::LeftButton);
         t.feed(lines);
         const Readouts r = readouts(v);
@@ -109,6 +110,7 @@ private slots:
     {
         PlotFixture t;
         ValuesWindow& v = t->valuesWindow();
+        v.show();
         v.cmdClearMM_Click();
         t.at(1.5);
         t.feed(u"-3\r"_qs);
@@ -122,8 +124,38 @@ private slots:
         QCOMPARE(readouts(v).average, u"1.0"_qs);
         QCOMPARE(v.txtMaxTime->text(), u"2.25"_qs);
         QCOMPARE(v.txtMinTime->text(), u"1.50"_qs);
-        // Hidden the whole time: the read-outs are kept up all the same.
+    }
+
+    // Hidden, the window's boxes are not written; the show writes every read-out the lines
+    // since left, and the passes after it keep them up again.
+    void hiddenWindowGetsItsReadoutsWhenShown()
+    {
+        PlotFixture t;
+        ValuesWindow& v = t->valuesWindow();
+        v.cmdClearMM_Click();
+        t.at(1.5);
+        t.feed(u"-3\r"_qs);
+        t.at(2.25);
+        t.feed(u"5\r"_qs);
         QVERIFY(!v.isVisible());
+        for (QLineEdit* b : {v.txtDataVal, v.txtDataTime, v.txtMaxVal, v.txtMaxTime, v.txtMinVal, v.txtMinTime,
+                             v.txtAverage})
+            QVERIFY2(b->text().isEmpty(), qPrintable(b->objectName()));
+        v.show();
+        const Readouts r = readouts(v);
+        QCOMPARE(QStringList({r.last, r.max, r.min, r.average}), QStringList({"5.0", "5.0", "-3.0", "1.0"}));
+        QCOMPARE(QStringList({v.txtDataTime->text(), v.txtMaxTime->text(), v.txtMinTime->text()}),
+                 QStringList({"2.25", "2.25", "1.50"}));
+        t.at(3);
+        t.feed(u"-7\r"_qs);
+        QCOMPARE(readouts(v).min, u"-7.0"_qs);
+        QCOMPARE(v.txtMinTime->text(), u"3.00"_qs);
+        // Hidden again: the boxes keep what they showed until the next show.
+        v.hide();
+        t.feed(u"9\r"_qs);
+        QCOMPARE(readouts(v).max, u"5.0"_qs);
+        v.show();
+        QCOMPARE(readouts(v).max, u"9.0"_qs);
     }
 
     // The time boxes: the line time as the plot writes times; the extremes' times divided by
@@ -148,6 +180,7 @@ private slots:
         t.plot().time.realTimeBase = QDateTime(QDate(2026, 1, 2), QTime(10, 0));
         t.check(u"mnuRealTime"_qs, realTime);
         ValuesWindow& v = t->valuesWindow();
+        v.show();
         v.cmdClearMM_Click();
         t.at(90);
         t.feed(u"4\r"_qs);
@@ -183,6 +216,7 @@ private slots:
         PlotFixture t;
         t.setPlotButton(false);
         ValuesWindow& v = t->valuesWindow();
+        v.show();
         v.cmdClearMM_Click();
         t.feed(u"7\r"_qs);
         QCOMPARE(v.txtDataVal->text(), QString());
@@ -192,6 +226,7 @@ private slots:
     {
         PlotFixture t;
         ValuesWindow& v = t->valuesWindow();
+        v.show();
         t.feed(u"3\r"_qs);
         QVERIFY(!v.txtMaxVal->text().isEmpty());
         v.cmdClearMM_Click();
@@ -218,6 +253,7 @@ private slots:
         QFETCH(bool, cleared);
         PlotFixture t;
         ValuesWindow& v = t->valuesWindow();
+        v.show();
         t.feed(u"3\r"_qs);
         v.chkRstMMClear->setChecked(ticked);
         t.plot().ResetPlot();
@@ -229,6 +265,7 @@ private slots:
     {
         PlotFixture t;
         ValuesWindow& v = t->valuesWindow();
+        v.show();
         v.cmdClearMM_Click();
         v.setValueBoxes({u"1.00"_qs, u"9.0"_qs, u"0.50"_qs, u""_qs, u"4.0"_qs});
         QCOMPARE(v.txtMaxVal->text(), u"9.0"_qs);
@@ -358,6 +395,7 @@ private slots:
         QVERIFY(!v.close());
         QVERIFY(!v.isVisible());
         t.feed(u"8\r"_qs);
+        v.show();
         QCOMPARE(v.txtDataVal->text(), u"8.0"_qs);
     }
 };
