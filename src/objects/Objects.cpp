@@ -66,7 +66,7 @@ Objects::Objects(App& app, ObjectHost& host) : m_app(app), m_host(host)
         m_rows.push_back({QLatin1String(r.name), r.rule, r.reportsNotDefined, {}});
     for (TimerObject& t : PTimer)
         t.timer.setObjectName(QStringLiteral("PTimer"));
-    PTimer[0].tag = QStringLiteral("!POBJ Update");
+    Form_Load();
     registerObjectKinds(*this);
 }
 
@@ -77,6 +77,12 @@ void Objects::Form_Load()
     m_table.ObjCount = 0;
     m_table.ObjCountCopy = 0;
     m_table.objLock = true;
+    for (TimerObject& t : PTimer) {
+        t.timer.stop();
+        t.timer.setInterval(0);
+        t.tag.clear();
+    }
+    PTimer[0].tag = QStringLiteral("!POBJ Update");
 }
 
 const QStringList& Objects::kindKeywords()

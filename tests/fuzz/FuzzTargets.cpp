@@ -17,6 +17,7 @@
 #include "ui/MessagesWindow.h"
 #include "macro/Expansion.h"
 #include "macro/MacMath.h"
+#include "objects/Objects.h"
 #include "plot/Plot.h"
 #include "ui/Dialogs.h"
 #include "ui/RequestDialogs.h"
@@ -212,6 +213,13 @@ private:
         plot.colors = m_colors;
         plot.ChannelVisible = m_channels;
         app.newplot();
+        // The objects an input made go, and the table starts as at the window's load.
+        Objects& objects = app.objects();
+        objects.PlotObj(QStringLiteral("CLEAR"));
+        objects.Form_Load();
+        objects.table().ObjCurrent = 0;
+        objects.table().ObjCurName = QVariant();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         app.rawdatain().clear();  // the defaults may queue lines of their own
         app.logWindow().clearLog();
         app.messages().cmdClearMsgs_Click();
