@@ -75,7 +75,7 @@ App::App(const AppConfig& cfg)
     plotHooks.setLogCheck = [options](bool on) { options->setLogCheck(on); };
     plotHooks.analogLinesText = [options] { return options->analogLinesText(); };
     m_macro = std::make_unique<MacroEngine>(*this);
-    m_dialogs = std::make_unique<Dialogs>();
+    m_dialogs = std::make_unique<WidgetDialogs>();
     if (!m_secrets)
         m_secrets = std::make_shared<KeychainSecretStore>();
     m_link = std::make_unique<Link>(*this, *m_secrets,
@@ -123,6 +123,7 @@ App::App(const AppConfig& cfg)
     }
     m_link->hooks.CheckKill = [this](const QString& path) { return tw::CheckKill(*this, path); };
     m_player = std::make_unique<Player>(*this);
+    m_player->PicImage = m_main->PicImage;
     // "&Data Player" and the toolbar's "Player" open the player afresh.
     m_main->wireCommand(QStringLiteral("mnuDatPlayer"), [this] { m_player->mnuDatPlayer_Click(); });
     m_main->tbToolBar->wire(QStringLiteral("Player"), [this] { m_player->mnuDatPlayer_Click(); });
@@ -205,6 +206,14 @@ void App::wireWindows()
 void App::setPrograms(std::unique_ptr<Programs> programs) { m_programs = std::move(programs); }
 
 LogList& App::logList() { return *m_log; }
+RequestBoxes& App::requestBoxes() { return *m_requests; }
+
+MessageList& App::messageList() { return *m_messages; }
+
+UserFields& App::userFields() { return *m_values; }
+
+void App::loadMainWindow() { m_main->Form_Load(); }
+
 Shell& App::shell() { return *m_main; }
 ReceiveBuffer& App::rawdatain() { return m_link->rawdatain(); }
 DeviceComm& App::deviceComm() { return m_link->deviceComm(); }

@@ -45,6 +45,9 @@ class Snapshots;
 class Printing;
 class Player;
 class RequestDialogs;
+class RequestBoxes;
+class MessageList;
+class UserFields;
 
 struct AppConfig {
     PathConfig paths;
@@ -87,6 +90,8 @@ public:
     void start();
     // Loads the options dialog (start-up stage 2, which loads the main window); once only.
     void loadOptions();
+    // The main window's load `Form_Load` (the end of the options dialog's load).
+    void loadMainWindow();
     // The start-up run (the main window's deferred tick): the command line's macro or plot file,
     // or the start-up macro, queued; the automatic connection; the main window shown at once
     // when no macro will show it.
@@ -121,6 +126,11 @@ public:
     Dialogs& dialogs() { return *m_dialogs; }
     // The request dialogs of REQD, MREQ and UMSG.
     RequestDialogs& requests() { return *m_requests; }
+    // The request dialogs, the messages list and the values window's user fields as the
+    // engines reach them, without their widgets.
+    RequestBoxes& requestBoxes();
+    MessageList& messageList();
+    UserFields& userFields();
     // The link's serial control, the options dialog's link boxes read by the pump and the
     // pass, the field splitter (`ParseData`, `ParseDataC`, `ParsedFields`) and the pump.
     DeviceComm& deviceComm();

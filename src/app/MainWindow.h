@@ -44,6 +44,7 @@ public:
     StatusPanels& status() { return *sbStatusBar; }
     // Text of status panel n (1 to 5).
     void setStatusPanelText(int n, const QString& text) override;
+    QString statusPanelText(int n) const override;
     // State of a toolbar button by key ("Plot", "Stop", "Shift"...): 1 pressed, 0 raised.
     // Setting it runs no handler.
     int toolValue(const QString& key) const override;
@@ -58,6 +59,7 @@ public:
     const ShellSwitch* toolSwitch(const QString& key) override;
     // "Shift at max": the menu mark and the toolbar button together.
     void setShiftAtMax(bool on) override;
+    void wireTool(const QString& key, std::function<void()> command) override;
     // Status panel 2 ("Status").
     void setStatusText(const QString& text) override;
     // An error report in status panel 2; a failed file transfer also turns its lamp red.
@@ -87,6 +89,8 @@ public:
     // Sets a check mark without running the item's handler.
     void setChecked(const QString& name, bool on) override;
     void setCaption(const QString& name, const QString& text) override;
+    void setEnabled(const QString& name, bool on) override;
+    void setMacButtonCaption(int index, const QString& text) override;
     // Puts an item the tree made itself (a sub-menu or a separator) under its name.
     void registerItem(const QString& name, QAction* action);
     // Wires an item's command (`mnuXxx_Click`) and enables the item. A check item's command
@@ -107,6 +111,15 @@ public:
     QWidget* plotArea() const override { return m_plotArea; }
     int windowWidth() const override;
     void setTitle(const QString& text) override;
+    QString title() const override;
+    void setObjectAreaVisible(bool on) override;
+    void hideWindow() override;
+    void maximizeWindow() override;
+    void sizeToScreen(double widthPct, double heightPct) override;
+    void showBars(Bars bars, bool on) override;
+    QImage grabWindow() override;
+    void setLampColor(Lamp lamp, ColorRef colour) override;
+    ColorRef lampColor(Lamp lamp) const override;
 
     static void setBackColor(QWidget* w, ColorRef colour);
     static ColorRef backColor(const QWidget* w);
@@ -118,10 +131,10 @@ public:
     void form_run();  // App::form_run
     // SHOW's step: the plot page when it is meant to be visible, the edition's start-up
     // window unloaded, then this window shown.
-    void showFromStartup();
+    void showFromStartup() override;
 
     // --- Status panels --------------------------------------------------------------------
-    void UpdateMacro();
+    void UpdateMacro() override;
     void updatelogging() override;
     void updateplotbar() override;
     void updateDisplay() override;
@@ -245,7 +258,8 @@ public:
     // "Stop at max": toggled, the toolbar's "Stop" pressed to match.
     void mnuResetStop_Click();
     // "Stop at max" and the toolbar's "Stop" (also MAXS, MAXR); runs no handler.
-    void setStopAtMax(bool on);
+    void setStopAtMax(bool on) override;
+    void setMaxByTime(bool byTime) override;
     // "Flush old Data Points": toggled, the options box "Flush" set to match, the "Plot" panel.
     void mnuCircBuffer_Click();
     void mnuErrT_Click();
@@ -291,7 +305,7 @@ public:
 
     // --- Layout -----------------------------------------------------------------------------
     // The resize event: keeps the aspect ratio and arms the debounce timer.
-    void Form_Resize();
+    void Form_Resize() override;
     // The debounce tick: lays out once the size differs from the last layout's.
     void tmrResize_Timer();
     // The window's outer size in twips (the size the window system gives the window itself).
@@ -310,11 +324,11 @@ public:
     // --- Named configuration sets (SSET, GSET) -----------------------------------------------
     // Saves every object's value, the add-in properties marked for keeping and eight plot
     // settings under the program file's name, section `name`.
-    void saveConfig(QString& name);
+    void saveConfig(QString& name) override;
     // Queues the instructions that restore set `name`: the objects' lines in front of the
     // receive buffer, the text objects' code and the plot settings' lines at its end. Failures
     // are not trapped: they reach the caller.
-    void getCOnfig(QString& name);
+    void getCOnfig(QString& name) override;
 
     // --- Defaults ---------------------------------------------------------------------------
     void newplot();            // restore every default (App::newplot)
@@ -327,7 +341,7 @@ public:
     void redraw() override;    // replay the stored points
     void mnuPlotData_Click();  // toggle plotting
     void mnuConnect_Click();   // toggle the device link
-    void formResize();         // lay the window out
+    void formResize() override;  // lay the window out
     void setPicDataVisible(bool on);  // plot page 0
     // Main window's PlayData: the stored points replayed up to Datapos (Player::PlayData).
     void PlayData(int Datapos, int noPlot);
@@ -370,6 +384,7 @@ private:
     void loadStep(const std::function<void()>& step);
     void layoutStep(const QString& procName);
     void buildLayoutWidgets();
+    void buildLamps();
     void wirePlotFileCommands();
     void wireViewCommands();
     void wireDataBox();
@@ -392,6 +407,8 @@ private:
     App& m_app;
     QWidget* m_plotArea = nullptr;
     QMenu* m_defined = nullptr;
+    // The link's lamps "C", "R" and "T" (lblconnected, lblRX, lblTX) in status panel 1.
+    QLabel* m_lamps[3] = {};
     QHash<QString, QAction*> m_items;  // keyed by the lower-cased name
     // The per-line readers of check marks and button states, one per item, made on first use.
     class ActionSwitch final : public ShellSwitch {

@@ -60,17 +60,14 @@ void MainWindow::mnuConfigPort_Click()
 void MainWindow::mnuReset_Click() { ResetPlot(); }
 void MainWindow::mnuRefresh_Click() { redraw(); }
 
-void MainWindow::mnuMaxTimeReset_Click()
-{
-    setChecked(QStringLiteral("mnuMaxTimeReset"), true);
-    setChecked(QStringLiteral("mnuResetPntsMax"), false);
-    updateplotbar();
-}
+void MainWindow::mnuMaxTimeReset_Click() { setMaxByTime(true); }
 
-void MainWindow::mnuResetPntsMax_Click()
+void MainWindow::mnuResetPntsMax_Click() { setMaxByTime(false); }
+
+void MainWindow::setMaxByTime(bool byTime)
 {
-    setChecked(QStringLiteral("mnuMaxTimeReset"), false);
-    setChecked(QStringLiteral("mnuResetPntsMax"), true);
+    setChecked(QStringLiteral("mnuMaxTimeReset"), byTime);
+    setChecked(QStringLiteral("mnuResetPntsMax"), !byTime);
     updateplotbar();
 }
 

@@ -106,12 +106,7 @@ void MainWindow::mnuHalveT_Click() { m_app.plot().halveTime(); }
 void MainWindow::mnuShiftUp_Click()
 {
     // No receive events while the plot moves up; back on after the redraw, also when it fails.
-    DeviceComm& comm = m_app.deviceComm();
-    comm.setRThreshold(0);
-    struct Restore {
-        DeviceComm& c;
-        ~Restore() { c.setRThreshold(1); }
-    } restore{comm};
+    const ReceiveHold hold(m_app.deviceComm());
     m_app.plot().shiftAnalog(true);
 }
 
@@ -153,21 +148,7 @@ bool MainWindow::applySpanBox(QComboBox* box, bool analog)
 {
     if (m_app.state().spanSuppress)
         return false;
-    const QString text = box->currentText();
-    const auto pair = Plot::spanPair(text);
-    if (!pair)
-        return false;
-    // Equal limits would leave nothing to divide the page by.
-    if (pair->first == pair->second) {
-        statusReport(text + QStringLiteral(" -- Invalid Span"), false);
-        return false;
-    }
-    Plot& plot = m_app.plot();
-    if (analog)
-        plot.applyAnalogSpan(pair->first, pair->second);
-    else
-        plot.applyTimeSpan(pair->first, pair->second);
-    return true;
+    return m_app.plot().applySpanText(box->currentText(), analog);
 }
 
 void MainWindow::cboASpans_click() { applySpanBox(cboASpans, true); }

@@ -4,7 +4,7 @@
 // drawing list ("CLRC", "DELL") and keep the background-image instruction ("BIMG").
 
 #include "app/App.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 #include "interpreter/Interpreter.h"
@@ -46,7 +46,7 @@ void registerDrawingInstructions(App& app, KeywordTable& table)
         Drawing& d = app.drawing();
         if (!d.hooks.PlotObj) {
             // No object interpreter yet: the instruction cannot be carried out.
-            app.mainWindow().statusReport(ins.keyword + QStringLiteral(" -- Invalid Command Code"));
+            app.shell().statusReport(ins.keyword + QStringLiteral(" -- Invalid Command Code"));
             return;
         }
         d.hooks.PlotObj(ins.param, QStringLiteral("!"));
@@ -55,7 +55,7 @@ void registerDrawingInstructions(App& app, KeywordTable& table)
     // The list emptied and the plot redrawn without its "@" drawings.
     table.add(QStringLiteral("CLRC"), [&app](Instruction&) {
         app.drawing().list.clear();
-        app.mainWindow().redraw();
+        app.shell().redraw();
     });
 
     // One entry fewer replayed; the entry stays until the next "@" line overwrites it.
