@@ -1,7 +1,7 @@
 // Plot files: the layout the writer produces, the names it saves under, what a reopened file
 // restores, which header lines a file may run, the older layouts and the menu commands.
 
-#include "TestApp.h"
+#include "StartedApp.h"
 #include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
@@ -26,11 +26,9 @@ using tw::test::TestApp;
 
 namespace {
 
-struct Fixture : TestApp {
-    Fixture()
+struct Fixture : tw::test::StartedApp {
+    Fixture() : StartedApp(QDateTime(QDate(2024, 5, 31), QTime(14, 2, 9)))
     {
-        app().start();
-        setClock(QDateTime(QDate(2024, 5, 31), QTime(14, 2, 9)));
         PlotFiles& f = files();
         f.hooks.messages = [this] { return messages; };
         f.hooks.clearMessages = [this] { messages.clear(); };
