@@ -1,6 +1,8 @@
 #include "app/App.h"
 
+#include "app/AxisCommands.h"
 #include "app/MainWindow.h"
+#include "app/PlotCommands.h"
 #include "core/TextNum.h"
 #include "macro/MacroEngine.h"
 #include "macro/MacValues.h"
@@ -51,6 +53,8 @@ App::App(const AppConfig& cfg)
     m_splash = std::make_unique<SplashWindows>(*this);
     m_options = std::make_unique<OptionsDialog>(*this);
     m_main = std::make_unique<MainWindow>(*this);
+    m_axisCommands = std::make_unique<AxisCommands>(*this, m_main->cboASpans, m_main->cboTSpans);
+    m_plotCommands = std::make_unique<PlotCommands>(*this);
     // A report goes to the log list and the status panel.
     m_errors.hooks.show = [this](const QString& logText, const QString& statusText, const QString& context) {
         m_log->addLog(logText);

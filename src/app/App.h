@@ -17,6 +17,8 @@
 namespace tw {
 
 class MainWindow;
+class AxisCommands;
+class PlotCommands;
 class Shell;
 class LogWindow;
 class LogList;
@@ -108,6 +110,9 @@ public:
     // The main window, for windows and app-level code; engines read and set its check marks,
     // buttons and panels through shell().
     MainWindow& mainWindow() { return *m_main; }
+    // The main window's menu groups as command objects.
+    AxisCommands& axisCommands() { return *m_axisCommands; }
+    PlotCommands& plotCommands() { return *m_plotCommands; }
     Shell& shell();
     // The log window, for windows; engines write to and read the log list through logList().
     LogWindow& logWindow() { return *m_log; }
@@ -184,6 +189,9 @@ private:
     std::unique_ptr<LogWindow> m_log;
     std::unique_ptr<SplashWindows> m_splash;
     std::unique_ptr<OptionsDialog> m_options;
+    // Declared before the main window: its items' commands go with the window first.
+    std::unique_ptr<AxisCommands> m_axisCommands;
+    std::unique_ptr<PlotCommands> m_plotCommands;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<MacroEngine> m_macro;
     std::unique_ptr<Dialogs> m_dialogs;

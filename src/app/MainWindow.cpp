@@ -2,6 +2,7 @@
 #include "core/ShiftState.h"
 
 #include "app/App.h"
+#include "app/PlotCommands.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
@@ -118,9 +119,6 @@ MainWindow::MainWindow(App& app) : m_app(app)
     wirePlotFileCommands();
     wireViewCommands();
     wireDataBox();
-    wireScaleCommands();
-    wirePlotMenuCommands();
-    wireAxisCommands();
     resize(6500 / 15, 6500 / 15);
 }
 
@@ -320,6 +318,27 @@ void MainWindow::setBarValue(Bar which, int value) { bar(which)->setValue(value)
 int MainWindow::windowWidth() const { return width(); }
 
 void MainWindow::setTitle(const QString& text) { setWindowTitle(text); }
+
+void MainWindow::setMaxByTime(bool byTime)
+{
+    setChecked(QStringLiteral("mnuMaxTimeReset"), byTime);
+    setChecked(QStringLiteral("mnuResetPntsMax"), !byTime);
+    updateplotbar();
+}
+
+void MainWindow::setStopAtMax(bool on)
+{
+    setChecked(QStringLiteral("mnuResetStop"), on);
+    setToolValue(QStringLiteral("Stop"), on ? 1 : 0);
+}
+
+bool MainWindow::toggleCheck(const QString& item) { return tw::toggleCheck(*this, item); }
+
+void MainWindow::setShiftAtMax(bool on)
+{
+    setChecked(QStringLiteral("mnuShiftLeftMax"), on);
+    setToolValue(QStringLiteral("Shift"), on ? 1 : 0);
+}
 
 QString MainWindow::title() const { return windowTitle(); }
 

@@ -24,7 +24,6 @@ class QLineEdit;
 class QMenu;
 class QTimer;
 class QProgressBar;
-class QRadioButton;
 
 namespace tw {
 
@@ -227,81 +226,11 @@ public:
     // Wires the commands above, and the options dialog's "..." and "Edit Macro" buttons.
     void wireMacroCommands();
 
-    // --- Scale commands (Axis menu, toolbar span buttons, scale instructions) ------------------
-    void mnuDoubleA_Click();
-    void mnuHalfA_Click();
-    void mnuDoubleT_Click();
-    void mnuHalveT_Click();
-    // Shift Analog Up holds the receive events off (RThreshold 0) until after the redraw.
-    void mnuShiftUp_Click();
-    void mnuShiftDown_Click();
-    void mnuShiftLeft_Click();
-    void mnuShiftRight_Click();
-    void mnuAutoScale_Click();
-    // Prompts for the shift percentages; a cancelled answer gives 0.
-    void mnuShiftvar_Click();
-    void mnuShiftAamount_Click();
-    // "Shift Left at Max": the check inverted, the toolbar's "Shift" pressed to match.
-    void mnuShiftLeftMax_Click();
-    // The span boxes apply their text "min,max" (nothing while spanSuppress is set, nothing
-    // without a comma; equal limits are refused in status panel 2), then redraw.
-    void cboASpans_click();
-    void cbotSpans_click();
-
-    // --- Plot menu (PlotMenuCommands.cpp) -------------------------------------------------------
-    // "Configure Port": the options dialog's window toggle, then pending events run once.
-    void mnuConfigPort_Click();
-    void mnuReset_Click();    // ResetPlot
-    void mnuRefresh_Click();  // redraw
-    // "Max based on time": checked, "Max based on data points" cleared, the "Plot" panel.
-    void mnuMaxTimeReset_Click();
-    // "Stop at max": toggled, the toolbar's "Stop" pressed to match.
-    void mnuResetStop_Click();
     // "Stop at max" and the toolbar's "Stop" (also MAXS, MAXR); runs no handler.
     void setStopAtMax(bool on) override;
     void setMaxByTime(bool byTime) override;
-    // "Flush old Data Points": toggled, the options box "Flush" set to match, the "Plot" panel.
-    void mnuCircBuffer_Click();
-    void mnuErrT_Click();
-    // "Clear Queue": every waiting line and the partly received one are dropped.
-    void mnuClearQue_Click();
-    // "Use Special Parse Delimiter": the options dialog's "ASCII" choice, the mark toggled,
-    // the special-parse choice when now on ("Use Binary Data" is left alone).
-    void mnuSpecialParse_Click();
-    // The prompts for the delimiter (any answer, empty included) and the flush share (the
-    // answer's leading number; no range: the flush holds it to 1..100 %).
-    void mnuParseChar_Click();
-    void mnuFlushAmount_Click();
-    void mnuArea1_Click();
-    void mnuArea2_Click();
-    void mnuRGAP_Click();
-    void mnuTGAP_Click();
-    void mnuShowRedrawing_Click();
-    void mnuSquareDig_Click();
     // Inverts a check mark without anything else; gives the new state.
     bool toggleCheck(const QString& item);
-
-    // --- Axis menu (AxisCommands.cpp) -------------------------------------------------------------
-    // Numeric prompts: an answer that is not a number as a whole changes nothing. The options
-    // box gets the answer as typed; the plot is redrawn.
-    void mnuGridX_Click();
-    void mnuGridY_Click();
-    // Analog limits; on the logarithmic scale an answer whose logarithm is not whole becomes 0.1.
-    void mnuAmin_Click();
-    void mnuAmax_Click();
-    // Time limits, taken as seconds whatever the time base.
-    void mnuTmin_Click();
-    void mnuTmax_Click();
-    // Text prompts: any answer, a cancelled box giving the empty text.
-    void mnuYlabel_Click();
-    void mnuValueMask_Click();
-    void mnuCustomTime_Click();
-    // The time base: divisor and label, and the options dialog's time-unit choice.
-    void mnuHours_Click();
-    void mnuMin_Click();
-    void mnuSec_Click();
-    // "Real Time": the time-axis label kept and "Time" shown, or the kept label back.
-    void mnuRealTime_Click();
 
     // --- Layout -----------------------------------------------------------------------------
     // The resize event: keeps the aspect ratio and arms the debounce timer.
@@ -333,7 +262,6 @@ public:
     // --- Defaults ---------------------------------------------------------------------------
     void newplot();            // restore every default (App::newplot)
     void mnuAutoPoints_Click();
-    void mnuResetPntsMax_Click();
 
     // --- Call points of other subsystems (they do nothing until their owners fill them) ----
     void ResetPlot();          // plot reset
@@ -390,19 +318,6 @@ private:
     void wireDataBox();
     // Inverts a display check mark, then redraws.
     void toggleDisplay(const QString& item);
-    void wireScaleCommands();
-    void wirePlotMenuCommands();
-    void wireAxisCommands();
-    void timeBase(double divisor, const QString& label, QRadioButton* choice, void (OptionsDialog::*handler)());
-    // Asks a numeric prompt; an answer that is a number as a whole (after `rule`, which may
-    // change both) becomes `target`, the answer goes into `box`, and the plot is redrawn.
-    void promptNumber(const QString& prompt, const QString& defaultText, double& target, QLineEdit* box,
-                      const std::function<void(QString& answer, double& number)>& rule = {});
-    void analogLimit(const QString& prompt, double& limit, QLineEdit* box);
-    bool applySpanBox(QComboBox* box, bool analog);
-    // Asks for a percentage with the present one as default (a cancelled or unreadable answer
-    // gives 0) and shows it in the item's caption: caption & percent & "%)".
-    void promptPercent(const QString& prompt, double& percent, const QString& item, const QString& caption);
 
     App& m_app;
     QWidget* m_plotArea = nullptr;
