@@ -1,6 +1,8 @@
 #include "app/App.h"
 
+#include "app/AxisCommands.h"
 #include "app/MainWindow.h"
+#include "app/PlotCommands.h"
 #include "core/TextNum.h"
 #include "macro/MacroEngine.h"
 #include "macro/MacValues.h"
@@ -55,6 +57,8 @@ App::App(const AppConfig& cfg)
     m_splash = std::make_unique<SplashWindows>(*this);
     m_options = std::make_unique<OptionsDialog>(*this);
     m_main = std::make_unique<MainWindow>(*this);
+    m_axisCommands = std::make_unique<AxisCommands>(*this, m_main->cboASpans, m_main->cboTSpans);
+    m_plotCommands = std::make_unique<PlotCommands>(*this);
     // A report goes to the log list and the status panel.
     m_errors.hooks.show = [this](const QString& logText, const QString& statusText, const QString& context) {
         m_log->addLog(logText);
@@ -80,7 +84,7 @@ App::App(const AppConfig& cfg)
     plotHooks.setLogCheck = [options](bool on) { options->setLogCheck(on); };
     plotHooks.analogLinesText = [options] { return options->analogLinesText(); };
     m_macro = std::make_unique<MacroEngine>(*this);
-    m_dialogs = std::make_unique<Dialogs>();
+    m_dialogs = std::make_unique<WidgetDialogs>();
     if (!m_secrets)
         m_secrets = std::make_shared<KeychainSecretStore>();
     m_link = std::make_unique<Link>(*this, *m_secrets,
@@ -137,6 +141,7 @@ App::App(const AppConfig& cfg)
     }
     m_link->hooks.CheckKill = [this](const QString& path) { return tw::CheckKill(*this, path); };
     m_player = std::make_unique<Player>(*this);
+    m_player->PicImage = m_main->PicImage;
     // "&Data Player" and the toolbar's "Player" open the player afresh.
     m_main->wireCommand(QStringLiteral("mnuDatPlayer"), [this] { m_player->mnuDatPlayer_Click(); });
     m_main->tbToolBar->wire(QStringLiteral("Player"), [this] { m_player->mnuDatPlayer_Click(); });
@@ -232,6 +237,14 @@ void App::wireMacroEditor()
 void App::setPrograms(std::unique_ptr<Programs> programs) { m_programs = std::move(programs); }
 
 LogList& App::logList() { return *m_log; }
+RequestBoxes& App::requestBoxes() { return *m_requests; }
+
+MessageList& App::messageList() { return *m_messages; }
+
+UserFields& App::userFields() { return *m_values; }
+
+void App::loadMainWindow() { m_main->Form_Load(); }
+
 Shell& App::shell() { return *m_main; }
 ReceiveBuffer& App::rawdatain() { return m_link->rawdatain(); }
 DeviceComm& App::deviceComm() { return m_link->deviceComm(); }

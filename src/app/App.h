@@ -17,6 +17,8 @@
 namespace tw {
 
 class MainWindow;
+class AxisCommands;
+class PlotCommands;
 class Shell;
 class LogWindow;
 class LogList;
@@ -48,6 +50,9 @@ class Printing;
 class Player;
 class RequestDialogs;
 class MacroEditor;
+class RequestBoxes;
+class MessageList;
+class UserFields;
 
 struct AppConfig {
     PathConfig paths;
@@ -90,6 +95,8 @@ public:
     void start();
     // Loads the options dialog (start-up stage 2, which loads the main window); once only.
     void loadOptions();
+    // The main window's load `Form_Load` (the end of the options dialog's load).
+    void loadMainWindow();
     // The start-up run (the main window's deferred tick): the command line's macro or plot file,
     // or the start-up macro, queued; the automatic connection; the main window shown at once
     // when no macro will show it.
@@ -106,6 +113,9 @@ public:
     // The main window, for windows and app-level code; engines read and set its check marks,
     // buttons and panels through shell().
     MainWindow& mainWindow() { return *m_main; }
+    // The main window's menu groups as command objects.
+    AxisCommands& axisCommands() { return *m_axisCommands; }
+    PlotCommands& plotCommands() { return *m_plotCommands; }
     Shell& shell();
     // The log window, for windows; engines write to and read the log list through logList().
     LogWindow& logWindow() { return *m_log; }
@@ -124,6 +134,11 @@ public:
     Dialogs& dialogs() { return *m_dialogs; }
     // The request dialogs of REQD, MREQ and UMSG.
     RequestDialogs& requests() { return *m_requests; }
+    // The request dialogs, the messages list and the values window's user fields as the
+    // engines reach them, without their widgets.
+    RequestBoxes& requestBoxes();
+    MessageList& messageList();
+    UserFields& userFields();
     // The link's serial control, the options dialog's link boxes read by the pump and the
     // pass, the field splitter (`ParseData`, `ParseDataC`, `ParsedFields`) and the pump.
     DeviceComm& deviceComm();
@@ -184,6 +199,9 @@ private:
     std::unique_ptr<LogWindow> m_log;
     std::unique_ptr<SplashWindows> m_splash;
     std::unique_ptr<OptionsDialog> m_options;
+    // Declared before the main window: its items' commands go with the window first.
+    std::unique_ptr<AxisCommands> m_axisCommands;
+    std::unique_ptr<PlotCommands> m_plotCommands;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<MacroEngine> m_macro;
     std::unique_ptr<Dialogs> m_dialogs;

@@ -50,7 +50,6 @@ void MainWindow::buildLayoutWidgets()
     tmrResize->start();
 
     wireCommand(QStringLiteral("mnuAutoPoints"), [this] { mnuAutoPoints_Click(); });
-    wireCommand(QStringLiteral("mnuResetPntsMax"), [this] { mnuResetPntsMax_Click(); });
 }
 
 // Qt's window size leaves out the window manager's frame; the program's outer size is this

@@ -2,6 +2,7 @@
 #include "core/ShiftState.h"
 
 #include "app/App.h"
+#include "app/PlotCommands.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
@@ -35,6 +36,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <stdexcept>
@@ -51,6 +53,7 @@ MainWindow::MainWindow(App& app) : m_app(app)
     addToolBar(tbToolBar);
     sbStatusBar = new StatusPanels(this);
     setStatusBar(sbStatusBar);
+    buildLamps();
     m_plotArea = new QWidget(this);
     m_plotArea->setObjectName(QStringLiteral("plotArea"));
     setCentralWidget(m_plotArea);
@@ -118,9 +121,6 @@ MainWindow::MainWindow(App& app) : m_app(app)
     wirePlotFileCommands();
     wireViewCommands();
     wireDataBox();
-    wireScaleCommands();
-    wirePlotMenuCommands();
-    wireAxisCommands();
     resize(6500 / 15, 6500 / 15);
 }
 
@@ -240,6 +240,38 @@ void MainWindow::setChecked(const QString& name, bool on)
 
 void MainWindow::setCaption(const QString& name, const QString& text) { menuItem(name)->setText(text); }
 
+void MainWindow::setEnabled(const QString& name, bool on) { menuItem(name)->setEnabled(on); }
+
+void MainWindow::setMacButtonCaption(int index, const QString& text) { mnuMacButtonRun(index)->setText(text); }
+
+void MainWindow::buildLamps()
+{
+    // The lamps sit in the status bar's first panel, which holds no text of its own.
+    QLabel* home = sbStatusBar->panel(1);
+    auto* row = new QHBoxLayout(home);
+    row->setContentsMargins(2, 1, 2, 1);
+    row->setSpacing(2);
+    const struct {
+        const char* name;
+        const char* caption;
+        ColorRef colour;
+    } lamps[] = {{"lblconnected", "C", Link::Red}, {"lblRX", "R", Link::Green}, {"lblTX", "T", Link::Green}};
+    for (int i = 0; i < 3; ++i) {
+        auto* l = new QLabel(QLatin1String(lamps[i].caption), home);
+        l->setObjectName(QLatin1String(lamps[i].name));
+        l->setAlignment(Qt::AlignCenter);
+        l->setFixedSize(16, 16);
+        setBackColor(l, lamps[i].colour);
+        row->addWidget(l);
+        m_lamps[i] = l;
+    }
+    row->addStretch(1);
+}
+
+void MainWindow::setLampColor(Lamp lamp, ColorRef colour) { setBackColor(m_lamps[int(lamp)], colour); }
+
+ColorRef MainWindow::lampColor(Lamp lamp) const { return backColor(m_lamps[int(lamp)]); }
+
 void MainWindow::setBackColor(QWidget* w, ColorRef colour)
 {
     QPalette p = w->palette();
@@ -260,6 +292,10 @@ void MainWindow::loadStep(const std::function<void()>& step)
 }
 
 void MainWindow::setStatusPanelText(int n, const QString& text) { sbStatusBar->setText(n, text); }
+
+QString MainWindow::statusPanelText(int n) const { return sbStatusBar->text(n); }
+
+void MainWindow::wireTool(const QString& key, std::function<void()> command) { tbToolBar->wire(key, std::move(command)); }
 
 int MainWindow::toolValue(const QString& key) const { return tbToolBar->value(key); }
 
@@ -284,6 +320,47 @@ void MainWindow::setBarValue(Bar which, int value) { bar(which)->setValue(value)
 int MainWindow::windowWidth() const { return width(); }
 
 void MainWindow::setTitle(const QString& text) { setWindowTitle(text); }
+
+void MainWindow::setMaxByTime(bool byTime)
+{
+    setChecked(QStringLiteral("mnuMaxTimeReset"), byTime);
+    setChecked(QStringLiteral("mnuResetPntsMax"), !byTime);
+    updateplotbar();
+}
+
+void MainWindow::setStopAtMax(bool on)
+{
+    setChecked(QStringLiteral("mnuResetStop"), on);
+    setToolValue(QStringLiteral("Stop"), on ? 1 : 0);
+}
+
+bool MainWindow::toggleCheck(const QString& item) { return tw::toggleCheck(*this, item); }
+
+void MainWindow::setShiftAtMax(bool on)
+{
+    setChecked(QStringLiteral("mnuShiftLeftMax"), on);
+    setToolValue(QStringLiteral("Shift"), on ? 1 : 0);
+}
+
+QString MainWindow::title() const { return windowTitle(); }
+
+void MainWindow::setObjectAreaVisible(bool on) { PicBack->setVisible(on); }
+
+QImage MainWindow::grabWindow()
+{
+    const QRect r = frameGeometry();
+    if (r.width() > 32767 || r.height() > 32767)
+        throw RunError(RunError::Overflow);
+    QImage picture;
+    // The screen's pixels where the window lies; an off-screen platform has none to read.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen") && isVisible()) {
+        if (QScreen* s = screen())
+            picture = s->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
+    }
+    if (picture.isNull())
+        picture = grab().toImage();
+    return picture;
+}
 
 void MainWindow::setUserStatusColors(ColorRef back, ColorRef text)
 {

@@ -24,7 +24,6 @@ class QLineEdit;
 class QMenu;
 class QTimer;
 class QProgressBar;
-class QRadioButton;
 
 namespace tw {
 
@@ -44,6 +43,7 @@ public:
     StatusPanels& status() { return *sbStatusBar; }
     // Text of status panel n (1 to 5).
     void setStatusPanelText(int n, const QString& text) override;
+    QString statusPanelText(int n) const override;
     // State of a toolbar button by key ("Plot", "Stop", "Shift"...): 1 pressed, 0 raised.
     // Setting it runs no handler.
     int toolValue(const QString& key) const override;
@@ -58,6 +58,7 @@ public:
     const ShellSwitch* toolSwitch(const QString& key) override;
     // "Shift at max": the menu mark and the toolbar button together.
     void setShiftAtMax(bool on) override;
+    void wireTool(const QString& key, std::function<void()> command) override;
     // Status panel 2 ("Status").
     void setStatusText(const QString& text) override;
     // An error report in status panel 2; a failed file transfer also turns its lamp red.
@@ -87,6 +88,8 @@ public:
     // Sets a check mark without running the item's handler.
     void setChecked(const QString& name, bool on) override;
     void setCaption(const QString& name, const QString& text) override;
+    void setEnabled(const QString& name, bool on) override;
+    void setMacButtonCaption(int index, const QString& text) override;
     // Puts an item the tree made itself (a sub-menu or a separator) under its name.
     void registerItem(const QString& name, QAction* action);
     // Wires an item's command (`mnuXxx_Click`) and enables the item. A check item's command
@@ -107,6 +110,15 @@ public:
     QWidget* plotArea() const override { return m_plotArea; }
     int windowWidth() const override;
     void setTitle(const QString& text) override;
+    QString title() const override;
+    void setObjectAreaVisible(bool on) override;
+    void hideWindow() override;
+    void maximizeWindow() override;
+    void sizeToScreen(double widthPct, double heightPct) override;
+    void showBars(Bars bars, bool on) override;
+    QImage grabWindow() override;
+    void setLampColor(Lamp lamp, ColorRef colour) override;
+    ColorRef lampColor(Lamp lamp) const override;
 
     static void setBackColor(QWidget* w, ColorRef colour);
     static ColorRef backColor(const QWidget* w);
@@ -118,10 +130,10 @@ public:
     void form_run();  // App::form_run
     // SHOW's step: the plot page when it is meant to be visible, the edition's start-up
     // window unloaded, then this window shown.
-    void showFromStartup();
+    void showFromStartup() override;
 
     // --- Status panels --------------------------------------------------------------------
-    void UpdateMacro();
+    void UpdateMacro() override;
     void updatelogging() override;
     void updateplotbar() override;
     void updateDisplay() override;
@@ -214,84 +226,15 @@ public:
     // Wires the commands above, and the options dialog's "..." and "Edit Macro" buttons.
     void wireMacroCommands();
 
-    // --- Scale commands (Axis menu, toolbar span buttons, scale instructions) ------------------
-    void mnuDoubleA_Click();
-    void mnuHalfA_Click();
-    void mnuDoubleT_Click();
-    void mnuHalveT_Click();
-    // Shift Analog Up holds the receive events off (RThreshold 0) until after the redraw.
-    void mnuShiftUp_Click();
-    void mnuShiftDown_Click();
-    void mnuShiftLeft_Click();
-    void mnuShiftRight_Click();
-    void mnuAutoScale_Click();
-    // Prompts for the shift percentages; a cancelled answer gives 0.
-    void mnuShiftvar_Click();
-    void mnuShiftAamount_Click();
-    // "Shift Left at Max": the check inverted, the toolbar's "Shift" pressed to match.
-    void mnuShiftLeftMax_Click();
-    // The span boxes apply their text "min,max" (nothing while spanSuppress is set, nothing
-    // without a comma; equal limits are refused in status panel 2), then redraw.
-    void cboASpans_click();
-    void cbotSpans_click();
-
-    // --- Plot menu (PlotMenuCommands.cpp) -------------------------------------------------------
-    // "Configure Port": the options dialog's window toggle, then pending events run once.
-    void mnuConfigPort_Click();
-    void mnuReset_Click();    // ResetPlot
-    void mnuRefresh_Click();  // redraw
-    // "Max based on time": checked, "Max based on data points" cleared, the "Plot" panel.
-    void mnuMaxTimeReset_Click();
-    // "Stop at max": toggled, the toolbar's "Stop" pressed to match.
-    void mnuResetStop_Click();
     // "Stop at max" and the toolbar's "Stop" (also MAXS, MAXR); runs no handler.
-    void setStopAtMax(bool on);
-    // "Flush old Data Points": toggled, the options box "Flush" set to match, the "Plot" panel.
-    void mnuCircBuffer_Click();
-    void mnuErrT_Click();
-    // "Clear Queue": every waiting line and the partly received one are dropped.
-    void mnuClearQue_Click();
-    // "Use Special Parse Delimiter": the options dialog's "ASCII" choice, the mark toggled,
-    // the special-parse choice when now on ("Use Binary Data" is left alone).
-    void mnuSpecialParse_Click();
-    // The prompts for the delimiter (any answer, empty included) and the flush share (the
-    // answer's leading number; no range: the flush holds it to 1..100 %).
-    void mnuParseChar_Click();
-    void mnuFlushAmount_Click();
-    void mnuArea1_Click();
-    void mnuArea2_Click();
-    void mnuRGAP_Click();
-    void mnuTGAP_Click();
-    void mnuShowRedrawing_Click();
-    void mnuSquareDig_Click();
+    void setStopAtMax(bool on) override;
+    void setMaxByTime(bool byTime) override;
     // Inverts a check mark without anything else; gives the new state.
     bool toggleCheck(const QString& item);
 
-    // --- Axis menu (AxisCommands.cpp) -------------------------------------------------------------
-    // Numeric prompts: an answer that is not a number as a whole changes nothing. The options
-    // box gets the answer as typed; the plot is redrawn.
-    void mnuGridX_Click();
-    void mnuGridY_Click();
-    // Analog limits; on the logarithmic scale an answer whose logarithm is not whole becomes 0.1.
-    void mnuAmin_Click();
-    void mnuAmax_Click();
-    // Time limits, taken as seconds whatever the time base.
-    void mnuTmin_Click();
-    void mnuTmax_Click();
-    // Text prompts: any answer, a cancelled box giving the empty text.
-    void mnuYlabel_Click();
-    void mnuValueMask_Click();
-    void mnuCustomTime_Click();
-    // The time base: divisor and label, and the options dialog's time-unit choice.
-    void mnuHours_Click();
-    void mnuMin_Click();
-    void mnuSec_Click();
-    // "Real Time": the time-axis label kept and "Time" shown, or the kept label back.
-    void mnuRealTime_Click();
-
     // --- Layout -----------------------------------------------------------------------------
     // The resize event: keeps the aspect ratio and arms the debounce timer.
-    void Form_Resize();
+    void Form_Resize() override;
     // The debounce tick: lays out once the size differs from the last layout's.
     void tmrResize_Timer();
     // The window's outer size in twips (the size the window system gives the window itself).
@@ -310,16 +253,15 @@ public:
     // --- Named configuration sets (SSET, GSET) -----------------------------------------------
     // Saves every object's value, the add-in properties marked for keeping and eight plot
     // settings under the program file's name, section `name`.
-    void saveConfig(QString& name);
+    void saveConfig(QString& name) override;
     // Queues the instructions that restore set `name`: the objects' lines in front of the
     // receive buffer, the text objects' code and the plot settings' lines at its end. Failures
     // are not trapped: they reach the caller.
-    void getCOnfig(QString& name);
+    void getCOnfig(QString& name) override;
 
     // --- Defaults ---------------------------------------------------------------------------
     void newplot();            // restore every default (App::newplot)
     void mnuAutoPoints_Click();
-    void mnuResetPntsMax_Click();
 
     // --- Call points of other subsystems (they do nothing until their owners fill them) ----
     void ResetPlot();          // plot reset
@@ -327,7 +269,7 @@ public:
     void redraw() override;    // replay the stored points
     void mnuPlotData_Click();  // toggle plotting
     void mnuConnect_Click();   // toggle the device link
-    void formResize();         // lay the window out
+    void formResize() override;  // lay the window out
     void setPicDataVisible(bool on);  // plot page 0
     // Main window's PlayData: the stored points replayed up to Datapos (Player::PlayData).
     void PlayData(int Datapos, int noPlot);
@@ -370,28 +312,18 @@ private:
     void loadStep(const std::function<void()>& step);
     void layoutStep(const QString& procName);
     void buildLayoutWidgets();
+    void buildLamps();
     void wirePlotFileCommands();
     void wireViewCommands();
     void wireDataBox();
     // Inverts a display check mark, then redraws.
     void toggleDisplay(const QString& item);
-    void wireScaleCommands();
-    void wirePlotMenuCommands();
-    void wireAxisCommands();
-    void timeBase(double divisor, const QString& label, QRadioButton* choice, void (OptionsDialog::*handler)());
-    // Asks a numeric prompt; an answer that is a number as a whole (after `rule`, which may
-    // change both) becomes `target`, the answer goes into `box`, and the plot is redrawn.
-    void promptNumber(const QString& prompt, const QString& defaultText, double& target, QLineEdit* box,
-                      const std::function<void(QString& answer, double& number)>& rule = {});
-    void analogLimit(const QString& prompt, double& limit, QLineEdit* box);
-    bool applySpanBox(QComboBox* box, bool analog);
-    // Asks for a percentage with the present one as default (a cancelled or unreadable answer
-    // gives 0) and shows it in the item's caption: caption & percent & "%)".
-    void promptPercent(const QString& prompt, double& percent, const QString& item, const QString& caption);
 
     App& m_app;
     QWidget* m_plotArea = nullptr;
     QMenu* m_defined = nullptr;
+    // The link's lamps "C", "R" and "T" (lblconnected, lblRX, lblTX) in status panel 1.
+    QLabel* m_lamps[3] = {};
     QHash<QString, QAction*> m_items;  // keyed by the lower-cased name
     // The per-line readers of check marks and button states, one per item, made on first use.
     class ActionSwitch final : public ShellSwitch {

@@ -177,7 +177,7 @@ void App::newplot()
     step([&] { main.frmT->setVisible(true); });
 
     // 24: maximum by points; the Axis and Colors tabs applied.
-    step([&] { main.mnuResetPntsMax_Click(); });
+    step([&] { main.setMaxByTime(false); });
     step([&] { opt.OK_Click(); });
     step([&] { opt.cmdColorSet_Click(); });
 

@@ -15,8 +15,10 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <stdexcept>
 
 namespace tw {
@@ -137,6 +139,35 @@ void MainWindow::Form_Unload()
     // program's event loop runs there is no loop to end.
     if (QThread::currentThread()->loopLevel() > 0)
         QCoreApplication::exit(0);
+}
+
+void MainWindow::hideWindow() { hide(); }
+
+void MainWindow::maximizeWindow()
+{
+    setWindowState((windowState() & ~(Qt::WindowMinimized | Qt::WindowFullScreen)) | Qt::WindowMaximized);
+}
+
+void MainWindow::sizeToScreen(double widthPct, double heightPct)
+{
+    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+    const QScreen* s = screen();
+    const QSize size = s ? s->size() : QSize();
+    const int width = twipsToPixels(pixelsToTwips(size.width()) * widthPct / 100);
+    const int height = twipsToPixels(pixelsToTwips(size.height()) * heightPct / 100);
+    resize(std::max(width, 0), std::max(height, 0));
+}
+
+void MainWindow::showBars(Bars bars, bool on)
+{
+    const std::pair<const char*, Command> items[] = {
+        {"mnuShowTool", &MainWindow::mnuShowTool_Click},
+        {"mnuShowStatus", &MainWindow::mnuShowStatus_Click},
+        {"mnuShowMenu", &MainWindow::mnuShowMenu_Click},
+    };
+    const auto& [item, click] = items[int(bars)];
+    if (on != isChecked(QLatin1String(item)))
+        (this->*click)();
 }
 
 }  // namespace tw

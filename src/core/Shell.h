@@ -7,6 +7,7 @@
 #include "core/Palette.h"
 
 #include <QHash>
+#include <QImage>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -90,6 +91,9 @@ public:
     virtual void setChecked(const QString& name, bool on) = 0;
     // The item's caption.
     virtual void setCaption(const QString& name, const QString& text) = 0;
+    virtual void setEnabled(const QString& name, bool on) = 0;
+    // The caption of item `index` (0 to 12) of the control array `mnuMacButtonRun`.
+    virtual void setMacButtonCaption(int index, const QString& text) = 0;
     // The check mark of an item, for code that reads it per line.
     virtual const ShellSwitch& menuSwitch(const QString& name) = 0;
     // Wires an item's command (`mnuXxx_Click`) and enables the item. A check item's command
@@ -106,10 +110,18 @@ public:
     virtual const ShellSwitch* toolSwitch(const QString& key) = 0;
     // "Shift at max": the menu mark and the toolbar button together.
     virtual void setShiftAtMax(bool on) = 0;
+    // "Stop at max": the menu mark and the toolbar's "Stop" together.
+    virtual void setStopAtMax(bool on) = 0;
+    // "Max based on time" (byTime) or "Max based on data points" checked, the other cleared,
+    // the "Plot" panel refreshed.
+    virtual void setMaxByTime(bool byTime) = 0;
+    // Wires a button's command, as wireCommand does for a menu item.
+    virtual void wireTool(const QString& key, std::function<void()> command) = 0;
 
     // --- Status panels, the user status box and the bars ----------------------------------------
-    // Text of status panel n (1 to 5).
+    // Text of status panel n (1 to 9).
     virtual void setStatusPanelText(int n, const QString& text) = 0;
+    virtual QString statusPanelText(int n) const = 0;
     // Status panel 2 ("Status").
     virtual void setStatusText(const QString& text) = 0;
     virtual QString statusText() const = 0;
@@ -120,6 +132,7 @@ public:
     virtual void updateplotbar() = 0;
     virtual void updatelogging() = 0;
     virtual void updateDisplay() = 0;
+    virtual void UpdateMacro() = 0;
     // The user status box takes these background and text colours; its text ("!USRS", "!STAT").
     virtual void setUserStatusColors(ColorRef back, ColorRef text) = 0;
     virtual QString userStatus() const = 0;
@@ -142,6 +155,36 @@ public:
     // The window's width in pixels; its title.
     virtual int windowWidth() const = 0;
     virtual void setTitle(const QString& text) = 0;
+    virtual QString title() const = 0;
+    // The window hidden; maximised; sized to a share of the screen (percent of its width and
+    // height), leaving the maximised state.
+    virtual void hideWindow() = 0;
+    virtual void maximizeWindow() = 0;
+    virtual void sizeToScreen(double widthPct, double heightPct) = 0;
+    // The toolbar, the status strip or the menus shown or hidden as their View items do: the
+    // item's command runs only when its check mark differs from what is asked.
+    enum class Bars { Toolbar, StatusStrip, Menus };
+    virtual void showBars(Bars bars, bool on) = 0;
+    // The object area `PicBack` shown or hidden.
+    virtual void setObjectAreaVisible(bool on) = 0;
+    // The whole window as it shows (frame included where the screen can be read), for the
+    // window snapshots; a null image when there is nothing to read. A window too large for a
+    // picture raises the overflow error.
+    virtual QImage grabWindow() = 0;
+    // The three lamps of the link in the status bar's first panel.
+    enum class Lamp { Connected, Receive, Send };
+    virtual void setLampColor(Lamp lamp, ColorRef colour) = 0;
+    virtual ColorRef lampColor(Lamp lamp) const = 0;
+    // The layout: the resize handler (`Form_Resize`, keeps the aspect ratio and arms the
+    // debounce) and the layout itself (`formResize`).
+    virtual void Form_Resize() = 0;
+    virtual void formResize() = 0;
+    // SHOW's step: the plot page when it is meant to be visible, the edition's start-up
+    // window unloaded, then the window shown.
+    virtual void showFromStartup() = 0;
+    // The named configuration sets of SSET and GSET.
+    virtual void saveConfig(QString& name) = 0;
+    virtual void getCOnfig(QString& name) = 0;
     // Replays the stored points.
     virtual void redraw() = 0;
     // The View Page and Draw Page commands for page 0 or page 1 (check marks and status text

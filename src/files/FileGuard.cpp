@@ -1,10 +1,10 @@
 #include "files/FileGuard.h"
 
 #include "app/App.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "link/Options.h"
-#include "ui/Dialogs.h"
+#include "core/Dialogs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -74,7 +74,7 @@ bool withinOwnFolders(App& app, const QString& nativePath)
     const Paths& paths = app.paths();
     const QString target = canonicalPath(nativePath);
     const QString program = canonicalPath(paths.programDir());
-    const QString macroFile = app.mainWindow().CommonDialog2.FileName;
+    const QString macroFile = app.shell().CommonDialog2.FileName;
     const QString macroDir = macroFile.isEmpty()
                                  ? QString()
                                  : canonicalPath(QFileInfo(paths.toNative(macroFile)).absolutePath());
@@ -89,7 +89,7 @@ bool CheckKill(App& app, const QString& killstr)
                                + QStringLiteral("\r\nAccess denied"));
         return false;
     }
-    if (!app.mainWindow().isChecked(QStringLiteral("mnuReqApp")))
+    if (!app.shell().isChecked(QStringLiteral("mnuReqApp")))
         return true;
     // A rooted name names a place of its own as surely as a drive colon does.
     // Blanks around a name are no part of the file it names (the name boxes keep it trimmed).

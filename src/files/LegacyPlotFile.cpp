@@ -3,16 +3,14 @@
 // as it was; then its values are applied to the plot, the options and the menus.
 
 #include "app/App.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 #include "files/PlotFileInput.h"
 #include "files/PlotFiles.h"
 #include "link/Options.h"
 #include "plot/Plot.h"
-#include "ui/StatusPanels.h"
 
-#include <QLabel>
 #include <array>
 #include <optional>
 #include <vector>
@@ -167,11 +165,11 @@ LegacyPlot parse(const QString& version, const QString& text)
 void PlotFiles::openLegacy(const QString& version, const QString& text)
 {
     const LegacyPlot p = parse(version, text);
-    MainWindow& mw = m_app.mainWindow();
+    Shell& mw = m_app.shell();
     ProgramState& st = m_app.state();
     Options& opt = m_app.optionValues();
     Plot& plot = m_app.plot();
-    mw.newplot();
+    m_app.newplot();
 
     if (p.aunits)
         st.Aunits = *p.aunits;
@@ -230,7 +228,7 @@ void PlotFiles::openLegacy(const QString& version, const QString& text)
     opt.setNumber(Options::Text::MaxDataPoints, plot.axis.MaxDataPoints);
     plot.axis.TimeDivisor = p.timeDivisor;
     plot.axis.XAxisLabel = p.xLabel;
-    mw.ResetPlot();
+    m_app.plot().ResetPlot();
 
     PlotDataBuffer& data = plot.data;
     if (p.hasArea)
@@ -245,8 +243,7 @@ void PlotFiles::openLegacy(const QString& version, const QString& text)
     plot.scale.AnalogMax = val(p.scales[1]);
     plot.scale.TimeMin = val(p.scales[2]);
     plot.scale.TimeMax = val(p.scales[3]);
-    if (QLabel* panel3 = mw.sbStatusBar->panel(3))
-        panel3->setText(p.scales[4]);
+    mw.setStatusPanelText(3, p.scales[4]);
     if (hooks.showValueBoxes)
         hooks.showValueBoxes(p.values);
     for (size_t i = 0; i < p.points.size() && data.holds(int(i)); ++i) {
@@ -264,7 +261,7 @@ void PlotFiles::openLegacy(const QString& version, const QString& text)
         for (const QString& m : p.messages)
             hooks.addMessage(m);
     if (version == QLatin1String("Ver 0.9") || version == QLatin1String("Ver 0.96"))
-        mw.redraw();
+        m_app.plot().redraw();
 }
 
 }  // namespace tw

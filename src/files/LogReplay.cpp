@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "core/ErrorLog.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "files/Logs.h"
@@ -10,7 +10,7 @@
 #include "link/FieldSplit.h"
 #include "link/Options.h"
 #include "plot/Plot.h"
-#include "ui/Dialogs.h"
+#include "core/Dialogs.h"
 
 #include <QFile>
 

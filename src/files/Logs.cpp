@@ -2,14 +2,14 @@
 
 #include "app/App.h"
 #include "core/ErrorLog.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "files/FileGuard.h"
 #include "files/LogReplay.h"
 #include "interpreter/Interpreter.h"
 #include "link/Options.h"
-#include "ui/Dialogs.h"
+#include "core/Dialogs.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -37,7 +37,7 @@ Logs::Logs(App& app) : m_app(app)
 {
     // The program's own wiring of the logs into the parts that write and close them.
     app.interpreter().dataHooks.writeDataRecord = [this](const QString& r) { writeDataRecord(r); };
-    app.mainWindow().hooks.CloseDatFile = [this] { CloseDatFile(); };
+    app.shell().hooks.CloseDatFile = [this] { CloseDatFile(); };
     // An error report closes the data log as CloseDatFile does: the next line reopens it.
     // The error log outlives the logs: the closer checks that they are still there.
     app.errors().addOpenFileCloser([this, alive = std::weak_ptr<int>(m_alive)] {
@@ -45,7 +45,7 @@ Logs::Logs(App& app) : m_app(app)
             CloseDatFile();
     });
     // "Security Request": a click inverts the mark.
-    MainWindow& w = app.mainWindow();
+    Shell& w = app.shell();
     w.wireCommand(QStringLiteral("mnuReqApp"), [&w] {
         w.setChecked(QStringLiteral("mnuReqApp"), !w.isChecked(QStringLiteral("mnuReqApp")));
     });
@@ -58,7 +58,7 @@ Logs::~Logs()
 {
     CloseDatFile();
     m_app.interpreter().dataHooks.writeDataRecord = nullptr;
-    m_app.mainWindow().hooks.CloseDatFile = nullptr;
+    m_app.shell().hooks.CloseDatFile = nullptr;
 }
 
 QString Logs::resolve(const QString& name) const

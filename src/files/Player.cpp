@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "core/ErrorLog.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "files/PlayerWindow.h"
@@ -11,7 +11,8 @@
 #include "plot/Plot.h"
 #include "plot/Redraw.h"
 
-#include <QAction>
+#include <QPushButton>
+#include <QSlider>
 #include <QCoreApplication>
 
 namespace tw {
@@ -57,6 +58,34 @@ void Player::mnuDatPlayer_Click()
     w.raise();
 }
 
+void Player::play(int position)
+{
+    QPointer<PlayerWindow> w = &form();
+    QCoreApplication::processEvents();
+    if (!w)
+        return;  // closed meanwhile
+    w->hscdatapos->setValue(position);
+    w->hscdatapos_Click();
+    w->setLoop(true);
+    w->cmdPlay_Click();
+}
+
+void Player::playOn()
+{
+    PlayerWindow& w = form();
+    w.cmdPlay->setText(QStringLiteral("Pause"));
+    w.PlayData();
+}
+
+void Player::movePosition(int position)
+{
+    PlayerWindow& w = form();
+    w.hscdatapos->setValue(position);
+    PlayData(w.hscdatapos->value(), -1);
+}
+
+void Player::stopPlaying() { form().cmdPlay->setText(QStringLiteral("Play")); }
+
 void Player::PlayData(int Datapos, int noPlot)
 {
     ProgramState& st = m_app.state();
@@ -80,7 +109,7 @@ void Player::PlayData(int Datapos, int noPlot)
         c.analogStarted = false;
         step([&] {
             Options& opt = m_app.optionValues();
-            m_app.mainWindow().setUserStatusColors(opt.pageBackColor(), opt.pageTextColor());
+            m_app.shell().setUserStatusColors(opt.pageBackColor(), opt.pageTextColor());
         });
         p.live.handoverPending = true;
         step([&] { p.drawSurface->cls(); });
@@ -94,7 +123,7 @@ void Player::PlayData(int Datapos, int noPlot)
 
     if (noPlot == 0) {
         m_points.begin();
-        QAction* showRedrawing = m_app.mainWindow().menuItem(QStringLiteral("mnuShowRedrawing"));
+        const ShellSwitch& showRedrawing = m_app.shell().menuSwitch(QStringLiteral("mnuShowRedrawing"));
         const PlotDataBuffer& data = p.data;
         for (int i = *ps.lastPos; i <= Datapos; ++i) {
             if (i % 100 == 0)
@@ -120,7 +149,7 @@ void Player::PlayData(int Datapos, int noPlot)
                         p.hooks.DrawData(QStringLiteral("^"), txt, i, 0);
                 });
             }
-            if (showRedrawing->isChecked() && !m_app.deviceComm().PortOpen())
+            if (showRedrawing.isChecked() && !m_app.deviceComm().PortOpen())
                 QCoreApplication::processEvents();
             step([&] {
                 if (!data.holds(i))

@@ -13,6 +13,7 @@
 namespace tw {
 
 class App;
+class PictureBox;
 class PlayerWindow;
 
 // Kept from one call of PlayData to the next; a new plot does not reset it.
@@ -45,6 +46,18 @@ public:
     void unload();
     // "&Data Player" and the toolbar's "Player": unload, then load and show anew.
     void mnuDatPlayer_Click();
+
+    // The player instructions. PLAY: the window loaded, the position moved there (held within
+    // 0 and the stored points) and played in a loop; returns when the loop has ended or the
+    // window was closed meanwhile. PPLR: played on from the position. MPLR: the position moved
+    // without drawing. SPLR: playing stops at the next step.
+    void play(int position);
+    void playOn();
+    void movePosition(int position);
+    void stopPlaying();
+
+    // The player's image area (the main window's `PicImage`), set by the program.
+    PictureBox* PicImage = nullptr;
 
 private:
     App& m_app;

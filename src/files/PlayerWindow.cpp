@@ -2,16 +2,17 @@
 
 #include "app/App.h"
 #include "core/ErrorLog.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "core/Twips.h"
 #include "files/Player.h"
 #include "files/PlotFiles.h"
 #include "platform/Sound.h"
-#include "link/OptionsDialog.h"
+#include "link/Options.h"
+#include "plot/PictureBox.h"
 #include "plot/Plot.h"
-#include "ui/Dialogs.h"
+#include "core/Dialogs.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -281,9 +282,9 @@ void PlayerWindow::Form_Unload()
         store.set(kSettings, QStringLiteral("PlayerHeight2"), numText(pixelsToTwips(height())));
     }
     showPlotView();
-    m_app.mainWindow().PicBack->show();
+    m_app.shell().setObjectAreaVisible(true);
     st.playerOpen = false;
-    m_app.mainWindow().redraw();
+    m_app.shell().redraw();
     setBusy(false);
     if (st.TraceOn)
         m_app.errors().DebugTrace(QStringLiteral("** frmplayer unload complete "));
@@ -360,7 +361,7 @@ void PlayerWindow::goToFolder(const QString& folder, const QString& fallback, co
 void PlayerWindow::Command1_Click()
 {
     // The folder of the current macro file: its name upper-cased less its upper-cased title.
-    const QString file = m_app.mainWindow().CommonDialog2.FileName.toUpper();
+    const QString file = m_app.shell().CommonDialog2.FileName.toUpper();
     const qsizetype cut = std::max(file.lastIndexOf(u'\\'), file.lastIndexOf(u'/'));
     const QString title = file.mid(cut + 1);
     QString folder = file;
@@ -403,8 +404,8 @@ void PlayerWindow::File1_Click()
     const QString name = fileName();
     if (!isPicture(kindOf(name)))
         return;
-    MainWindow& mw = m_app.mainWindow();
-    PictureBox* view = mw.PicImage;
+    Shell& mw = m_app.shell();
+    PictureBox* view = m_player.PicImage;
     try {
         txtData->setText(mediaReadout(m_app, m_filePath, name));
         const QImage picture(fullName(name));
@@ -424,7 +425,7 @@ void PlayerWindow::File1_Click()
         view->raise();
         m_app.plot().PicData->hide();
         m_app.plot().PicData2->hide();
-        mw.PicBack->hide();
+        mw.setObjectAreaVisible(false);
         Label3->setText(QStringLiteral("Showing Pic"));
     } catch (...) {
         m_app.dialogs().msgBox(QStringLiteral("An error occurred loading the file"));
@@ -435,7 +436,7 @@ void PlayerWindow::File1_DblClick()
 {
     const QString name = fileName();
     const QString kind = kindOf(name);
-    MainWindow& mw = m_app.mainWindow();
+    Shell& mw = m_app.shell();
     try {
         if (kind == QLatin1String("PLT")) {
             showPlotView();
@@ -458,7 +459,7 @@ void PlayerWindow::File1_DblClick()
 
 void PlayerWindow::cmdOpen_Click()
 {
-    MainWindow& mw = m_app.mainWindow();
+    Shell& mw = m_app.shell();
     const QString name = m_app.dialogs().getOpenFileName(
         mw.CommonDialog1.FileName, QStringLiteral("Plots (*.plt);;All Files (*)"), QStringLiteral("plt"));
     if (name.isEmpty())
@@ -476,14 +477,14 @@ void PlayerWindow::cmdSnapShot_Click()
 {
     PlotHooks& hooks = m_app.plot().hooks;
     if (hooks.snapshot)
-        hooks.snapshot(m_app.options().txtAutoSnap->text());
+        hooks.snapshot(m_app.optionValues().autoSnapName());
 }
 
 void PlayerWindow::showPlotView()
 {
-    MainWindow& mw = m_app.mainWindow();
+    Shell& mw = m_app.shell();
     Plot& plot = m_app.plot();
-    mw.PicImage->hide();
+    m_player.PicImage->hide();
     if (mw.isChecked(QStringLiteral("mnuView0")))
         plot.PicData->show();
     else
@@ -493,18 +494,18 @@ void PlayerWindow::showPlotView()
 
 void PlayerWindow::optPage_Click()
 {
-    MainWindow& mw = m_app.mainWindow();
+    Shell& mw = m_app.shell();
     mw.setChecked(QStringLiteral("mnuView0"), true);
     mw.setChecked(QStringLiteral("mnuView1"), false);
     m_app.plot().PicData2->hide();
     m_app.plot().PicData->show();
     showPlotView();
-    mw.PicBack->show();
+    mw.setObjectAreaVisible(true);
 }
 
 void PlayerWindow::optPage1_Click()
 {
-    m_app.mainWindow().mnuView1_Click();
+    m_app.shell().viewPage(true);
     showPlotView();
 }
 
@@ -526,7 +527,7 @@ void PlayerWindow::setBusy(bool on)
 void PlayerWindow::cmdPlay_Click()
 {
     showPlotView();
-    MainWindow& mw = m_app.mainWindow();
+    Shell& mw = m_app.shell();
     if (cmdPlay->text() != kPlay) {
         cmdPlay->setText(kPlay);
         mw.setStatusText(QString());

@@ -3,20 +3,19 @@
 #include "files/PlotFiles.h"
 
 #include "app/App.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 #include "files/PlotFileInput.h"
 #include "interpreter/Interpreter.h"
 #include "link/Options.h"
 #include "plot/Plot.h"
-#include "ui/Dialogs.h"
+#include "core/Dialogs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QProgressBar>
 #include <QSaveFile>
 #include <QSet>
 #include <algorithm>
@@ -75,14 +74,14 @@ const QSet<QString>& plotFileKeywords()
 PlotFiles::PlotFiles(App& app) : m_app(app)
 {
     // The automatic save at the maximum names its file in CommonDialog1 first.
-    app.plot().hooks.SavePlot = [this] { SavePlot(m_app.mainWindow().CommonDialog1.FileName); };
+    app.plot().hooks.SavePlot = [this] { SavePlot(m_app.shell().CommonDialog1.FileName); };
 }
 
 // --- Writer ----------------------------------------------------------------------------------
 
 void PlotFiles::SavePlot(const QString& target)
 {
-    MainWindow& mw = m_app.mainWindow();
+    Shell& mw = m_app.shell();
     ProgramState& st = m_app.state();
     mw.statusReport(QStringLiteral("Saving Plot"), false);
     const BusyCursor busy;
@@ -202,7 +201,7 @@ bool PlotFiles::lineAllowed(const QString& line) const
 
 void PlotFiles::OpenPlot()
 {
-    const QString path = m_app.paths().toNative(m_app.mainWindow().CommonDialog1.FileName);
+    const QString path = m_app.paths().toNative(m_app.shell().CommonDialog1.FileName);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw RunError(RunError::FileNotFound);
@@ -273,7 +272,7 @@ void readPoint(PlotDataBuffer& data, int i, QStringView line)
 
 void PlotFiles::openCurrent(const QString& text)
 {
-    MainWindow& mw = m_app.mainWindow();
+    Shell& mw = m_app.shell();
     ProgramState& st = m_app.state();
     Plot& plot = m_app.plot();
     PlotDataBuffer& data = plot.data;
@@ -295,7 +294,7 @@ void PlotFiles::openCurrent(const QString& text)
     if (!marker)
         throw RunError(RunError::InputPastEndOfFile);
 
-    mw.newplot();
+    m_app.newplot();
     struct RedrawsOff {
         bool& flag;
         explicit RedrawsOff(bool& f) : flag(f) { flag = false; }
@@ -344,7 +343,7 @@ void PlotFiles::openCurrent(const QString& text)
     }
     if (data.DatPointer == 0)
         data.DatPointer = 1;
-    step([&] { mw.PbarPoints->setMaximum(std::max(data.DatPointer, 1)); });
+    step([&] { mw.setBarMaximum(Shell::Bar::Points, std::max(data.DatPointer, 1)); });
     m_app.interpreter().ProcessData();
     data.DatPointer = points;
 }

@@ -1,14 +1,13 @@
 #include "files/Printing.h"
 
 #include "app/App.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "files/Snapshots.h"
 #include "plot/Plot.h"
-#include "ui/Dialogs.h"
+#include "core/Dialogs.h"
 
-#include <QAction>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
@@ -150,9 +149,9 @@ void Printing::resetJob()
 {
     PrintOffsetX = 0;
     PrintOffsetY = 0;
-    MainWindow& mw = m_app.mainWindow();
-    mw.menuItem(QStringLiteral("mnuMultiPrint"))->setEnabled(true);
-    mw.menuItem(QStringLiteral("mnuSize"))->setEnabled(true);
+    Shell& mw = m_app.shell();
+    mw.setEnabled(QStringLiteral("mnuMultiPrint"), true);
+    mw.setEnabled(QStringLiteral("mnuSize"), true);
 }
 
 void Printing::printNow()
@@ -169,7 +168,7 @@ void Printing::killPrint()
 
 void Printing::printOne(int& keptOrientation)
 {
-    MainWindow& mw = m_app.mainWindow();
+    Shell& mw = m_app.shell();
     Plot& plot = m_app.plot();
     mw.statusReport(QStringLiteral("Printing plot"), false);
 
@@ -188,8 +187,8 @@ void Printing::printOne(int& keptOrientation)
     if (PrintOffsetX == 0 && PrintOffsetY == 0) {
         if (multi) {
             setOrientation(1);
-            mw.menuItem(QStringLiteral("mnuMultiPrint"))->setEnabled(false);
-            mw.menuItem(QStringLiteral("mnuSize"))->setEnabled(false);
+            mw.setEnabled(QStringLiteral("mnuMultiPrint"), false);
+            mw.setEnabled(QStringLiteral("mnuSize"), false);
         } else {
             setOrientation(2);
         }
@@ -207,7 +206,7 @@ void Printing::printOne(int& keptOrientation)
 
     const QDateTime now = m_app.clock().now();
     setCurrentXY(0.05 * W + PrintOffsetX, 0.03 * H + PrintOffsetY);
-    printText(mw.windowTitle().remove(kMakerWord) + QStringLiteral(" at ") + formatDateTime(now, u"mm/dd/yy")
+    printText(mw.title().remove(kMakerWord) + QStringLiteral(" at ") + formatDateTime(now, u"mm/dd/yy")
               + u' ' + formatDateTime(now, u"hh:mm:ss"));
     const double w = 0.7 * W * s;
     paintPicture(source, x1, y1, w, w * ratio);

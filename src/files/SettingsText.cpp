@@ -2,7 +2,7 @@
 // back to them. Most lines are written only when their setting differs from its start value.
 
 #include "app/App.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 #include "files/PlotFiles.h"
@@ -54,7 +54,7 @@ void PlotFiles::setMacroBox(const QString& box, const QString& value)
 QString PlotFiles::BuildData()
 {
     ProgramState& st = m_app.state();
-    MainWindow& mw = m_app.mainWindow();
+    Shell& mw = m_app.shell();
     Options& opt = m_app.optionValues();
     using Text = Options::Text;
     using Check = Options::Check;

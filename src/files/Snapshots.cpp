@@ -1,7 +1,7 @@
 #include "files/Snapshots.h"
 
 #include "app/App.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "files/JpegWriter.h"
@@ -54,18 +54,7 @@ cDIBSection& Snapshots::SnapDib()
 
 const QImage& Snapshots::windowCapture()
 {
-    MainWindow& w = m_app.mainWindow();
-    const QRect r = w.frameGeometry();
-    if (r.width() > 32767 || r.height() > 32767)
-        throw RunError(RunError::Overflow);
-    pictest = QImage();
-    // The screen's pixels where the window lies; an off-screen platform has none to read.
-    if (QGuiApplication::platformName() != QLatin1String("offscreen") && w.isVisible()) {
-        if (QScreen* screen = w.screen())
-            pictest = screen->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
-    }
-    if (pictest.isNull())
-        pictest = w.grab().toImage();
+    pictest = m_app.shell().grabWindow();
     if (pictest.isNull())
         throw RunError(RunError::InvalidPicture);
     return pictest;
@@ -74,14 +63,14 @@ const QImage& Snapshots::windowCapture()
 void Snapshots::reportFailure()
 {
     m_app.logList().addLog(currentFailureText());
-    m_app.mainWindow().statusReport(QStringLiteral("Snapshot Error"), false);
+    m_app.shell().statusReport(QStringLiteral("Snapshot Error"), false);
 }
 
 void Snapshots::snapshot(QString& snapname)
 {
     snapname = trim(snapname);
     m_app.state().ErrContext = kErrContext;
-    MainWindow& mw = m_app.mainWindow();
+    Shell& mw = m_app.shell();
     Options& opt = m_app.optionValues();
     const ProgramState& st = m_app.state();
     const Paths& paths = m_app.paths();
@@ -133,7 +122,7 @@ void Snapshots::mnuClipboard_Click()
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     QCoreApplication::processEvents();
-    MainWindow& mw = m_app.mainWindow();
+    Shell& mw = m_app.shell();
     try {
         QString done;
         if (mw.isChecked(QStringLiteral("mnuForm"))) {

@@ -10,16 +10,14 @@
 #include "app/App.h"
 #include "core/RunError.h"
 #include "link/FieldSplit.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 #include "interpreter/Interpreter.h"
 #include "plot/Plot.h"
 #include "core/LogList.h"
-#include "ui/Toolbar.h"
 
 #include <QStringBuilder>
-#include <QAction>
 #include <array>
 #include <cmath>
 #include <stdexcept>
@@ -43,15 +41,15 @@ QChar firstNonBlank(QStringView s)
 const Interpreter::DataSwitches& Interpreter::dataSwitches()
 {
     if (!m_dataSwitchesFound) {
-        MainWindow& w = m_app.mainWindow();
+        Shell& w = m_app.shell();
         DataSwitches& s = m_dataSwitches;
-        s.plotButton = w.tbToolBar->button(QStringLiteral("Plot"));
-        s.timeStamp = w.tbToolBar->button(QStringLiteral("TimeStamp"));
-        s.savDat = w.menuItem(QStringLiteral("mnuSavDat"));
-        s.useA = w.menuItem(QStringLiteral("mnuUseA"));
-        s.useDefault = w.menuItem(QStringLiteral("mnuUseDefault"));
-        s.specialParse = w.menuItem(QStringLiteral("mnuSpecialParse"));
-        s.plotData = w.menuItem(QStringLiteral("mnuPlotData"));
+        s.plotButton = w.toolSwitch(QStringLiteral("Plot"));
+        s.timeStamp = w.toolSwitch(QStringLiteral("TimeStamp"));
+        s.savDat = &w.menuSwitch(QStringLiteral("mnuSavDat"));
+        s.useA = &w.menuSwitch(QStringLiteral("mnuUseA"));
+        s.useDefault = &w.menuSwitch(QStringLiteral("mnuUseDefault"));
+        s.specialParse = &w.menuSwitch(QStringLiteral("mnuSpecialParse"));
+        s.plotData = &w.menuSwitch(QStringLiteral("mnuPlotData"));
         m_dataSwitchesFound = true;
     }
     return m_dataSwitches;

@@ -2,7 +2,7 @@
 #include "core/RunError.h"
 
 #include "app/App.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 #include "files/Logs.h"
@@ -14,15 +14,12 @@
 #include "link/ReceivePump.h"
 #include "macro/Expansion.h"
 #include "plot/Plot.h"
-#include "ui/Dialogs.h"
+#include "core/Dialogs.h"
 #include "core/LogList.h"
-#include "ui/Toolbar.h"
 
 #include <QAbstractItemModel>
-#include <QAction>
 #include <QCoreApplication>
 #include <QListWidget>
-#include <QProgressBar>
 #include <QTimer>
 #include <climits>
 #include <cmath>
@@ -69,10 +66,10 @@ Interpreter::Interpreter(App& app) : m_app(app), m_time(app.plot().time)
 
 Interpreter::Switches Interpreter::switches()
 {
-    MainWindow& w = m_app.mainWindow();
-    return {w.menuItem(QStringLiteral("mnuErrT")),       w.menuItem(QStringLiteral("mnuErrorStop")),
-            w.menuItem(QStringLiteral("mnuPlotData")),   w.menuItem(QStringLiteral("mnuUseBinary")),
-            w.menuItem(QStringLiteral("mnuConnect")),    w.menuItem(QStringLiteral("mnuSpecialParse"))};
+    Shell& w = m_app.shell();
+    return {&w.menuSwitch(QStringLiteral("mnuErrT")),     &w.menuSwitch(QStringLiteral("mnuErrorStop")),
+            &w.menuSwitch(QStringLiteral("mnuPlotData")), &w.menuSwitch(QStringLiteral("mnuUseBinary")),
+            &w.menuSwitch(QStringLiteral("mnuConnect")),  &w.menuSwitch(QStringLiteral("mnuSpecialParse"))};
 }
 
 template <class F>
@@ -100,7 +97,7 @@ bool Interpreter::errorPolicy(const QString& description)
     errors.raise(description);
     errors.ErrLog();
     errors.clearPending();
-    if (!m_app.mainWindow().isChecked(QStringLiteral("mnuErrorStop")))
+    if (!m_app.shell().isChecked(QStringLiteral("mnuErrorStop")))
         return true;  // resume with the next step
     flushBars();
     m_app.dialogs().msgBox(QStringLiteral("An error occured.  Please review the logs"));
@@ -109,7 +106,7 @@ bool Interpreter::errorPolicy(const QString& description)
     m_app.rawdatain().clear();
     QCoreApplication::processEvents();
     m_app.pump().Timer3->start();
-    m_app.mainWindow().setStatusText(QString());
+    m_app.shell().setStatusText(QString());
     return false;
 }
 
@@ -128,13 +125,13 @@ void Interpreter::flushBars()
 {
     if (dataHooks.showReadouts)
         dataHooks.showReadouts();
-    MainWindow& w = m_app.mainWindow();
+    Shell& w = m_app.shell();
     if (m_pointsBarValue >= 0) {
-        w.PbarPoints->setValue(m_pointsBarValue);
+        w.setBarValue(Shell::Bar::Points, m_pointsBarValue);
         m_pointsBarValue = -1;
     }
     if (m_queBarValue >= 0) {
-        w.PbarQue->setValue(m_queBarValue);
+        w.setBarValue(Shell::Bar::Queue, m_queBarValue);
         m_queBarValue = -1;
     }
 }
@@ -232,7 +229,7 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw)
     const qsizetype p = buf.indexOf(kCR);  // 0-based; -1: none
     if (p < 0 && buf.length() > 3000) {
         buf.clear();
-        m_app.mainWindow().statusReport(QStringLiteral("No ASCII 13 found in string"));
+        m_app.shell().statusReport(QStringLiteral("No ASCII 13 found in string"));
         return Next::AfterLine;
     }
     if (buf.length() == 1 && buf.at(0) == kLF)
@@ -277,13 +274,13 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw)
         const qsizetype n = line.size();
         if (!line.startsWith(u'{') || n < 2 || line.at(n - 2) != u'}') {
             log.addLog(QStringLiteral("Bad Data, not bracketed {} : ") + line);
-            m_app.mainWindow().statusReport(QStringLiteral("Bad Data, not braced"), false);
+            m_app.shell().statusReport(QStringLiteral("Bad Data, not braced"), false);
             return Next::NextLine;
         }
         const QStringView inner = QStringView(line).mid(1, n - 3);
         if (inner.contains(u'{') || inner.contains(u'}')) {
             log.addLog(QStringLiteral("Bad Data, abnormal {} found : ") + line);
-            m_app.mainWindow().statusReport(QStringLiteral("Bad Data, abnormal brace"), false);
+            m_app.shell().statusReport(QStringLiteral("Bad Data, abnormal brace"), false);
             return Next::NextLine;
         }
     }
@@ -300,7 +297,7 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw)
             const int code = c.unicode() < 128 ? c.unicode() : charCode(c);
             if (code < 10 || code > 127) {
                 log.addLog(QStringLiteral("Bad Data in : ") + line + QStringLiteral(" Ascii value < 10 or >127"));
-                m_app.mainWindow().statusReport(QStringLiteral("Bad Data"), false);
+                m_app.shell().statusReport(QStringLiteral("Bad Data"), false);
                 return Next::AfterLine;
             }
         }
@@ -436,7 +433,7 @@ Interpreter::Next Interpreter::instructionLine(QString& line)
 
     const KeywordHandler* handler = m_chain.find(ins.keyword);
     if (!handler) {
-        m_app.mainWindow().statusReport(ins.keyword + QStringLiteral(" -- Invalid Command Code"));
+        m_app.shell().statusReport(ins.keyword + QStringLiteral(" -- Invalid Command Code"));
         return Next::AfterLine;
     }
     if (!guarded([&] { (*handler)(ins); }))
@@ -460,7 +457,7 @@ Interpreter::Next Interpreter::instructionLine(QString& line)
 Interpreter::Next Interpreter::afterLine(const QString& line, const Switches& sw)
 {
     ReceiveBuffer& buf = m_app.rawdatain();
-    MainWindow& w = m_app.mainWindow();
+    Shell& w = m_app.shell();
     const double queueSize = m_app.linkOptions().queueSize();
 
     m_pointsBarValue = int(DatPointer());
@@ -477,11 +474,11 @@ Interpreter::Next Interpreter::afterLine(const QString& line, const Switches& sw
     if (queueSize > buf.length()) {
         const qsizetype q = std::max<qsizetype>(0, buf.length() - line.size());
         const int qi = int(std::min<qsizetype>(q, INT_MAX - 100));
-        if (w.PbarQue->maximum() < qi)
-            w.PbarQue->setMaximum(qi + 100);
+        if (w.barMaximum(Shell::Bar::Queue) < qi)
+            w.setBarMaximum(Shell::Bar::Queue, qi + 100);
         m_queBarValue = qi;
     } else {
-        m_queBarValue = w.PbarQue->maximum();
+        m_queBarValue = w.barMaximum(Shell::Bar::Queue);
     }
     return Next::NextLine;
 }
@@ -550,7 +547,7 @@ void Interpreter::mnuConnect_Click() { m_app.link().mnuConnect_Click(); }
 // The toolbar's "Connect" button state, raised when the error policy closes the port.
 void Interpreter::setConnectButton(bool pressed)
 {
-    m_app.mainWindow().tbToolBar->setValue(QStringLiteral("Connect"), pressed ? 1 : 0);
+    m_app.shell().setToolValue(QStringLiteral("Connect"), pressed ? 1 : 0);
 }
 
 }  // namespace tw

@@ -18,9 +18,10 @@
 #include <QStringList>
 #include <functional>
 
-class QAction;
 
 namespace tw {
+
+class ShellSwitch;
 
 class App;
 
@@ -93,12 +94,12 @@ private:
 
     // The menu items and boxes that steer a pass, looked up once per pass.
     struct Switches {
-        QAction* errT;          // "ASCII Error Trap"
-        QAction* errorStop;     // "Stop plot on errors"
-        QAction* plotData;      // "Plot Data"
-        QAction* useBinary;     // "Use Binary Data"
-        QAction* connected;     // "Connected"
-        QAction* specialParse;  // "Use Special Parse Delimiter"
+        const ShellSwitch* errT;          // "ASCII Error Trap"
+        const ShellSwitch* errorStop;     // "Stop plot on errors"
+        const ShellSwitch* plotData;      // "Plot Data"
+        const ShellSwitch* useBinary;     // "Use Binary Data"
+        const ShellSwitch* connected;     // "Connected"
+        const ShellSwitch* specialParse;  // "Use Special Parse Delimiter"
     };
     Switches switches();
 
@@ -131,13 +132,13 @@ private:
     // Analog and digital data lines.
     // The menu items and toolbar buttons the data lines read, found once.
     struct DataSwitches {
-        QAction* plotButton = nullptr;  // toolbar "Plot"
-        QAction* timeStamp = nullptr;   // toolbar "TimeStamp"
-        QAction* savDat = nullptr;      // "Save Data to File"
-        QAction* useA = nullptr;        // "Use analog data for macro only"
-        QAction* useDefault = nullptr;  // "Use '.Default' macro routine"
-        QAction* specialParse = nullptr;  // "Use Special Parse Delimiter"
-        QAction* plotData = nullptr;      // "Plot Data"
+        const ShellSwitch* plotButton = nullptr;  // toolbar "Plot"
+        const ShellSwitch* timeStamp = nullptr;   // toolbar "TimeStamp"
+        const ShellSwitch* savDat = nullptr;      // "Save Data to File"
+        const ShellSwitch* useA = nullptr;        // "Use analog data for macro only"
+        const ShellSwitch* useDefault = nullptr;  // "Use '.Default' macro routine"
+        const ShellSwitch* specialParse = nullptr;  // "Use Special Parse Delimiter"
+        const ShellSwitch* plotData = nullptr;      // "Plot Data"
     };
     const DataSwitches& dataSwitches();
     // The record, in a text whose storage is kept from line to line.

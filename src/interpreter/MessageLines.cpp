@@ -4,22 +4,20 @@
 // network peers send are recognised and not shown.
 
 #include "app/App.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "files/Logs.h"
 #include "interpreter/Interpreter.h"
-#include "ui/Dialogs.h"
-#include "ui/MessagesWindow.h"
-#include "ui/Toolbar.h"
+#include "core/Dialogs.h"
+#include "core/Windows.h"
 
-#include <QAction>
 #include <QLocale>
 
 namespace tw {
 
 void Interpreter::messageLine(QString& line)
 {
-    MainWindow& w = m_app.mainWindow();
+    Shell& w = m_app.shell();
     QString text = line;
     text.remove(QLatin1String("(ER)"));
     text = trim(text);
@@ -54,12 +52,12 @@ void Interpreter::messageLine(QString& line)
                    + formatDateTime(now, u"hh:mm:ss") + u',' + signedText(m_time.lineTime) + u',' + text;
         }
     }
-    MessagesWindow& msgs = m_app.messages();
+    MessageList& msgs = m_app.messageList();
     msgs.addMessage(text);
     if (dataHooks.messageCode)
         dataHooks.messageCode();
-    if (!msgs.isVisible() && !messagesOff)
-        msgs.show();
+    if (!messagesOff)
+        msgs.bringUp();
     if (w.isChecked(QStringLiteral("mnuSaveMsgs")))
         m_app.logs().writeMessageLog(text);
 }

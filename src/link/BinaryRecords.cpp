@@ -7,7 +7,7 @@
 #include "link/DeviceComm.h"
 #include "link/Link.h"
 #include "link/Options.h"
-#include "ui/Dialogs.h"
+#include "core/Dialogs.h"
 
 #include <cmath>
 

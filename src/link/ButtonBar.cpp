@@ -12,7 +12,7 @@
 #include "link/ButtonEditor.h"
 #include "link/Link.h"
 #include "link/OptionsDialog.h"
-#include "ui/Dialogs.h"
+#include "core/Dialogs.h"
 
 #include <QEvent>
 #include <QFile>

@@ -2,9 +2,9 @@
 
 #include "app/App.h"
 #include "core/ErrorLog.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "link/OptionsDialog.h"
-#include "ui/Dialogs.h"
+#include "core/Dialogs.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -61,7 +61,7 @@ void ButtonEditor::cmdOK_Click()
     o.cmdMacButton[size_t(i)]->setText(txtCaption->text());
     o.MacButtonCode[size_t(i)] = txtCode->text();
     QCoreApplication::processEvents();
-    m_app.mainWindow().mnuMacButtonRun(i)->setText(txtCaption->text());
+    m_app.shell().setMacButtonCaption(i, txtCaption->text());
     accept();
 }
 

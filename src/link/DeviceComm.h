@@ -130,4 +130,17 @@ private:
     bool m_nullDiscard = false;
 };
 
+// Holds the receive events off (RThreshold 0) while it lives; on again (1) at its end, also
+// when the work in between fails.
+class ReceiveHold {
+public:
+    explicit ReceiveHold(DeviceComm& comm) : m_comm(comm) { m_comm.setRThreshold(0); }
+    ~ReceiveHold() { m_comm.setRThreshold(1); }
+    ReceiveHold(const ReceiveHold&) = delete;
+    ReceiveHold& operator=(const ReceiveHold&) = delete;
+
+private:
+    DeviceComm& m_comm;
+};
+
 }  // namespace tw

@@ -3,7 +3,7 @@
 
 #include "app/App.h"
 #include "core/ErrorLog.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "link/BinaryRecords.h"
 #include "link/DeviceComm.h"
@@ -15,13 +15,9 @@
 #include "link/ReceiveQueue.h"
 #include "link/SerialLink.h"
 #include "link/TcpLink.h"
-#include "ui/Dialogs.h"
+#include "core/Dialogs.h"
 #include "core/LogList.h"
-#include "ui/StatusPanels.h"
-#include "ui/Toolbar.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QTimer>
 #include <stdexcept>
 
@@ -30,15 +26,6 @@ namespace tw {
 namespace {
 constexpr QChar kCR = u'\r';
 
-QLabel* lamp(QWidget* parent, const char* name, const char* caption, ColorRef colour)
-{
-    auto* l = new QLabel(QLatin1String(caption), parent);
-    l->setObjectName(QLatin1String(name));
-    l->setAlignment(Qt::AlignCenter);
-    l->setFixedSize(16, 16);
-    MainWindow::setBackColor(l, colour);
-    return l;
-}
 }  // namespace
 
 Link::Link(App& app, SecretStore& secrets, std::unique_ptr<LinkOptions> linkOptions)
@@ -47,18 +34,10 @@ Link::Link(App& app, SecretStore& secrets, std::unique_ptr<LinkOptions> linkOpti
       m_fields(std::make_unique<FieldSplitter>()), m_pump(std::make_unique<ReceivePump>(app)),
       m_records(std::make_unique<BinaryRecords>()), m_passwords(std::make_unique<LinkPasswords>(app, secrets))
 {
-    MainWindow& w = app.mainWindow();
-    // The lamps sit in the status bar's first panel, which holds no text of its own.
-    QLabel* home = w.sbStatusBar->panel(1);
-    auto* row = new QHBoxLayout(home);
-    row->setContentsMargins(2, 1, 2, 1);
-    row->setSpacing(2);
-    lblconnected = lamp(home, "lblconnected", "C", Red);
-    lblRX = lamp(home, "lblRX", "R", Green);
-    lblTX = lamp(home, "lblTX", "T", Green);
-    for (QLabel* l : {lblconnected, lblRX, lblTX})
-        row->addWidget(l);
-    row->addStretch(1);
+    Shell& w = app.shell();
+    m_connected = &w.menuSwitch(QStringLiteral("mnuConnect"));
+    m_useBinary = &w.menuSwitch(QStringLiteral("mnuUseBinary"));
+    m_useChecksum = &w.menuSwitch(QStringLiteral("mnuUseChecksum"));
 
     auto lampTimer = [&](const char* name, void (Link::*tick)()) {
         auto* t = new QTimer(this);
@@ -77,7 +56,7 @@ Link::Link(App& app, SecretStore& secrets, std::unique_ptr<LinkOptions> linkOpti
     m_tcp = std::make_unique<TcpLink>(app, *this);
 
     w.wireCommand(QStringLiteral("mnuConnect"), [this] { mnuConnect_Click(); });
-    w.tbToolBar->wire(QStringLiteral("Connect"), [this] { mnuConnect_Click(); });
+    w.wireTool(QStringLiteral("Connect"), [this] { mnuConnect_Click(); });
     w.wireCommand(QStringLiteral("mnuUseBinary"), [this] { mnuUseBinary_Click(m_app); });
     w.wireCommand(QStringLiteral("mnuUseChecksum"), [this] { mnuUseChecksum_Click(m_app); });
     w.wireCommand(QStringLiteral("mnuSetBytes"), [this] { mnuSetBytes_Click(m_app); });
@@ -89,11 +68,11 @@ bool Link::serialChosen() const { return m_app.optionValues().serialChosen(); }
 
 bool Link::echoMarked() const { return m_app.optionValues().echoMarked(); }
 
-void Link::setConnectButton(bool pressed) { m_app.mainWindow().tbToolBar->setValue(QStringLiteral("Connect"), pressed ? 1 : 0); }
+void Link::setConnectButton(bool pressed) { m_app.shell().setToolValue(QStringLiteral("Connect"), pressed ? 1 : 0); }
 
 void Link::mnuConnect_Click()
 {
-    MainWindow& w = m_app.mainWindow();
+    Shell& w = m_app.shell();
     m_app.state().bracecheck = false;
     m_app.pump().Timer3->start();
     const bool on = !w.isChecked(QStringLiteral("mnuConnect"));
@@ -131,7 +110,7 @@ void Link::mnuConnect_Click()
 
 void Link::connectFailed(bool connecting)
 {
-    MainWindow& w = m_app.mainWindow();
+    Shell& w = m_app.shell();
     auto disconnectedLook = [&] {
         w.setChecked(QStringLiteral("mnuConnect"), false);
         setConnectedLamp(Red);
@@ -160,9 +139,8 @@ void Link::connectFailed(bool connecting)
 
 bool Link::deliver(const QByteArray& bytes, Transport from)
 {
-    MainWindow& w = m_app.mainWindow();
-    if (w.isChecked(QStringLiteral("mnuUseBinary"))) {
-        const bool checksum = from == Transport::Tcp || w.isChecked(QStringLiteral("mnuUseChecksum"));
+    if (m_useBinary->isChecked()) {
+        const bool checksum = from == Transport::Tcp || m_useChecksum->isChecked();
         const QString lines = m_records->frame(bytes, m_records->lenBinary, checksum,
                                                [&](const QString& record, int k) { checksumFailed(from, record, k); });
         if (lines.isEmpty())
@@ -176,7 +154,7 @@ bool Link::deliver(const QByteArray& bytes, Transport from)
 
 void Link::checksumFailed(Transport from, const QString& record, int checksum)
 {
-    MainWindow& w = m_app.mainWindow();
+    Shell& w = m_app.shell();
     const QString now = m_app.clock().time().toString(QStringLiteral("HH:mm:ss"));
     // Each transport reports in its own words.
     if (from == Transport::Serial) {
@@ -191,29 +169,29 @@ void Link::checksumFailed(Transport from, const QString& record, int checksum)
 
 // --- Lamps ------------------------------------------------------------------------------------
 
-void Link::setConnectedLamp(ColorRef colour) { MainWindow::setBackColor(lblconnected, colour); }
+void Link::setConnectedLamp(ColorRef colour) { m_app.shell().setLampColor(Shell::Lamp::Connected, colour); }
 
 void Link::flashRX()
 {
-    MainWindow::setBackColor(lblRX, Red);
+    m_app.shell().setLampColor(Shell::Lamp::Receive, Red);
     tmrRX->start();
 }
 
 void Link::flashTX()
 {
-    MainWindow::setBackColor(lblTX, Red);
+    m_app.shell().setLampColor(Shell::Lamp::Send, Red);
     tmrTX->start();
 }
 
 void Link::tmrRX_Timer()
 {
-    MainWindow::setBackColor(lblRX, Green);
+    m_app.shell().setLampColor(Shell::Lamp::Receive, Green);
     tmrRX->stop();
 }
 
 void Link::tmrTX_Timer()
 {
-    MainWindow::setBackColor(lblTX, Green);
+    m_app.shell().setLampColor(Shell::Lamp::Send, Green);
     tmrTX->stop();
 }
 
@@ -221,10 +199,9 @@ void Link::tmrTX_Timer()
 
 void Link::sendata(QString& strout)
 {
-    MainWindow& w = m_app.mainWindow();
-    if (!w.isChecked(QStringLiteral("mnuConnect")))
+    if (!m_connected->isChecked())
         return;
-    const bool binary = w.isChecked(QStringLiteral("mnuUseBinary"));
+    const bool binary = m_useBinary->isChecked();
     if (binary) {
         if (const auto n = toNumber(strout)) {
             // The one byte whose value the number gives.
@@ -251,7 +228,7 @@ void Link::sendata(QString& strout)
 
 void Link::sendataR(QString& strout)
 {
-    if (!m_app.mainWindow().isChecked(QStringLiteral("mnuConnect")))
+    if (!m_connected->isChecked())
         return;
     if (echoMarked())
         strout += QStringLiteral("|Q|");

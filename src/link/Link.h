@@ -2,7 +2,7 @@
 // The device link: the connect toggle `mnuConnect_Click` that serves the serial port and the
 // TCP link, the one road of received bytes into the receive buffer (`deliver`), the main
 // window's three lamps ("C" connection, "R" receive, "T" send) with the lamp timers, and the
-// send path (`sendata`, `sendataR`). It owns the receive buffer, the serial control, the
+// send path (`sendata`, `sendataR`). The lamps themselves are the main window's. It owns the receive buffer, the serial control, the
 // receive pump, the field splitter, the options' link boxes, the serial link, the TCP link,
 // the binary record framing and the link's passwords.
 
@@ -16,7 +16,6 @@
 #include <memory>
 #include <optional>
 
-class QLabel;
 class QTimer;
 
 namespace tw {
@@ -29,6 +28,7 @@ class LinkOptions;
 class LinkPasswords;
 class ReceivePump;
 class SecretStore;
+class ShellSwitch;
 class SerialLink;
 class TcpLink;
 
@@ -89,9 +89,6 @@ public:
         std::function<bool(const QString& name)> CheckKill;
     } hooks;
 
-    QLabel* lblconnected = nullptr;
-    QLabel* lblRX = nullptr;
-    QLabel* lblTX = nullptr;
     QTimer* tmrRX = nullptr;  // 200 ms
     QTimer* tmrTX = nullptr;
 
@@ -104,6 +101,10 @@ private:
     void checksumFailed(Transport from, const QString& record, int checksum);
 
     App& m_app;
+    // "Connected", "Use Binary Data" and "Use Checksum", read for every delivery and send.
+    const ShellSwitch* m_connected = nullptr;
+    const ShellSwitch* m_useBinary = nullptr;
+    const ShellSwitch* m_useChecksum = nullptr;
     ReceiveBuffer m_rawdatain;
     std::unique_ptr<DeviceComm> m_deviceComm;
     std::unique_ptr<LinkOptions> m_linkOptions;

@@ -11,6 +11,7 @@
 #include "link/Link.h"
 #include "link/LinkPasswords.h"
 #include "link/OptionsDialog.h"
+#include "app/MainWindow.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/ErrorLog.h"
 #include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "core/Twips.h"
 #include "link/Link.h"
@@ -490,7 +491,7 @@ void OptionsDialog::connectHandlers()
 void OptionsDialog::macroBoxChanged(QCheckBox* box, const char* menuItem)
 {
     connect(box, &QCheckBox::stateChanged, this, [this, box, menuItem] {
-        MainWindow& main = m_app.mainWindow();
+        Shell& main = m_app.shell();
         main.setChecked(QLatin1String(menuItem), value(box) == 1);
         main.UpdateMacro();
     });
@@ -538,18 +539,18 @@ void OptionsDialog::optSer_Click()
 {
     frmSerial->show();
     frmTCP->hide();
-    MainWindow& main = m_app.mainWindow();
+    Shell& main = m_app.shell();
     if (main.isChecked(QStringLiteral("mnuConnect")))
-        main.mnuConnect_Click();  // closes the link of the other kind
+        m_app.link().mnuConnect_Click();  // closes the link of the other kind
 }
 
 void OptionsDialog::optTCP_Click()
 {
     frmTCP->show();
     frmSerial->hide();
-    MainWindow& main = m_app.mainWindow();
+    Shell& main = m_app.shell();
     if (main.isChecked(QStringLiteral("mnuConnect")))
-        main.mnuConnect_Click();
+        m_app.link().mnuConnect_Click();
 }
 
 void OptionsDialog::optACSII_Click()
@@ -610,9 +611,9 @@ void OptionsDialog::chkLogY_Click()
         txtmax->setText(logScale ? QStringLiteral("1000") : QStringLiteral("250"));
 }
 
-void OptionsDialog::chkFlush_Click() { m_app.mainWindow().setChecked(QStringLiteral("mnuCircBuffer"), value(chkFlush) != 0); }
+void OptionsDialog::chkFlush_Click() { m_app.shell().setChecked(QStringLiteral("mnuCircBuffer"), value(chkFlush) != 0); }
 
-void OptionsDialog::chkForm_Click() { m_app.mainWindow().setChecked(QStringLiteral("mnuForm"), value(chkForm) == 1); }
+void OptionsDialog::chkForm_Click() { m_app.shell().setChecked(QStringLiteral("mnuForm"), value(chkForm) == 1); }
 
 void OptionsDialog::SSTab1_LostFocus() { m_app.state().startUpParams = txtSUParams->text(); }
 
@@ -816,7 +817,7 @@ void OptionsDialog::Form_Load()
     QCoreApplication::processEvents();
     // The splash stays on screen meanwhile; no event is handled.
     pauseWithoutEvents(m_app.clock(), m_app.splashPauseMs());
-    m_app.mainWindow().Form_Load();
+    m_app.loadMainWindow();
 }
 
 }  // namespace tw

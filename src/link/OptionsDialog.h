@@ -7,8 +7,8 @@
 // read and set the settings through `Options`; windows and tests may reach the widgets.
 
 #include "core/Clock.h"
-#include "app/MainWindow.h"
 #include "core/Palette.h"
+#include "core/Shell.h"
 #include "link/Options.h"
 
 #include <QString>

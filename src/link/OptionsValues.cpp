@@ -3,6 +3,7 @@
 
 #include "core/TextNum.h"
 #include "link/OptionsDialog.h"
+#include "app/MainWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -7,7 +7,7 @@
 #include "link/Link.h"
 #include "link/LinkPasswords.h"
 #include "link/Options.h"
-#include "ui/Dialogs.h"
+#include "core/Dialogs.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "core/ErrorLog.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/Paths.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
@@ -117,7 +117,7 @@ QString dataLogField(App& app, const QString& name)
     const qsizetype hash = name.indexOf(u'#');
     const auto lineNo = toNumber(QStringView(name).left(hash));
     const QString fieldText = name.mid(hash + 1);
-    if (const auto& close = app.mainWindow().hooks.CloseDatFile)
+    if (const auto& close = app.shell().hooks.CloseDatFile)
         close();
     const QString logName = app.optionValues().text(Options::Text::DataFileName);
     const QString path =
@@ -164,7 +164,7 @@ QString tableColumn(QString c)
 void tableLookup(App& app, const QString& list, const QString& key, QString& value)
 {
     const QString file = app.macro().lookupTableFile();
-    app.mainWindow().cmdLookup.FileName = file;
+    app.shell().cmdLookup.FileName = file;
     const QStringList lines = readLines(app.paths().toNative(file));
     const QString header = list.toUpper() + u':';
     const QString bareKey = trim(key);

@@ -6,7 +6,7 @@
 
 #include "app/App.h"
 #include "core/ErrorLog.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "core/Version.h"
@@ -52,7 +52,7 @@ QString removeAll(QString s, const QString& part, Qt::CaseSensitivity cs = Qt::C
 }
 
 QString programFolder(MacValues& m) { return m.app().paths().programDir(); }  // ends with "/"
-QString currentMacroFile(MacValues& m) { return m.app().mainWindow().CommonDialog2.FileName; }
+QString currentMacroFile(MacValues& m) { return m.app().shell().CommonDialog2.FileName; }
 
 QString appPath(MacValues& m) { return programFolder(m).chopped(1); }
 QString aPath(MacValues& m) { return programFolder(m); }
@@ -108,7 +108,7 @@ QString pointer(MacValues& m) { return m.pointerText(); }
 QString queue(MacValues& m) { return QString::number(m.app().rawdatain().length()); }
 QString obj(MacValues& m) { return m.hooks.objCurName ? m.hooks.objCurName() : QString(); }
 QString title(MacValues& m) { return m.app().state().PlotTitle; }
-QString status(MacValues& m) { return m.app().mainWindow().userStatus(); }
+QString status(MacValues& m) { return m.app().shell().userStatus(); }
 QString snap(MacValues& m) { return m.hooks.lastSnapPath ? m.hooks.lastSnapPath() : QString(); }
 QString snapName(MacValues& m)
 {
@@ -123,7 +123,7 @@ QString dataLogName(MacValues& m) { return trim(m.app().optionValues().text(Opti
 QString dataLogNameClosed(MacValues& m)
 {
     // The log is closed first, so that a macro can copy or send the file it names.
-    const auto& close = m.app().mainWindow().hooks.CloseDatFile;
+    const auto& close = m.app().shell().hooks.CloseDatFile;
     if (close)
         close();
     return dataLogName(m);

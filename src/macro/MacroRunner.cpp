@@ -8,7 +8,7 @@
 
 #include "app/App.h"
 #include "core/ErrorLog.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "link/LinkOptions.h"
@@ -17,7 +17,6 @@
 #include "plot/Plot.h"
 #include "core/LogList.h"
 
-#include <QAction>
 #include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
@@ -92,11 +91,11 @@ QString MacroEngine::lookupTableFile() const
 
 void MacroEngine::wire()
 {
-    MainWindow& w = m_app.mainWindow();
+    Shell& w = m_app.shell();
     w.hooks.clearMacroCall = [this] { MacCallText.clear(); };
     w.hooks.stopMacroTimer = [this] { tmrMac->stop(); };
 
-    tmrMac = new QTimer(&w);
+    tmrMac = new QTimer(w.plotArea());  // lives as long as the main window
     tmrMac->setObjectName(QStringLiteral("tmrMac"));
     tmrMac->setInterval(10000);
     QObject::connect(tmrMac, &QTimer::timeout, tmrMac,
@@ -132,7 +131,7 @@ void MacroEngine::PicData_DblClick()
 {
     ProcTrace trace(m_app, "PicData_DblClick");
     trapped(m_app, QStringLiteral("frmmain.PicData_DblClick"), [this] {
-        if (m_app.mainWindow().isChecked(QStringLiteral("mnuMacClick")))
+        if (m_app.shell().isChecked(QStringLiteral("mnuMacClick")))
             addRaw(m_app, QStringLiteral("!MACR .DblCLICK"));
     });
 }
@@ -141,7 +140,7 @@ void MacroEngine::PicData2_DblClick()
 {
     ProcTrace trace(m_app, "PicData2_DblClick");
     trapped(m_app, QStringLiteral("frmmain.PicData2_DblClick"), [this] {
-        if (m_app.mainWindow().isChecked(QStringLiteral("mnuMacClick")))
+        if (m_app.shell().isChecked(QStringLiteral("mnuMacClick")))
             addRaw(m_app, QStringLiteral("!MACR .DblCLICK"));
     });
 }
@@ -218,7 +217,7 @@ void MacroEngine::runCall(const QString& text)
 {
     const Call c = splitCall(text);
     MacCallText = c.callText;
-    m_app.mainWindow().CommonDialog2.FileName = c.file + QStringLiteral(".TWM");
+    m_app.shell().CommonDialog2.FileName = c.file + QStringLiteral(".TWM");
     m_app.state().CurrentMacroFile = c.file;
     MacRun(0);
 }
@@ -256,7 +255,7 @@ void MacroEngine::MacParse()
     if (rest.isEmpty())
         return;
 
-    const bool stats = !m_statsCounted && m_app.mainWindow().isChecked(QStringLiteral("mnuUseA"));
+    const bool stats = !m_statsCounted && m_app.shell().isChecked(QStringLiteral("mnuUseA"));
     QString timeText;
     int c = 0;
     qsizetype from = 0;
@@ -315,7 +314,7 @@ void MacroEngine::MacRun(int flag)
     MacParse();
 
     ProgramState& st = m_app.state();
-    MainWindow& w = m_app.mainWindow();
+    Shell& w = m_app.shell();
     LinkOptions& opt = m_app.linkOptions();
     // The queue size stays at least as large as the text just read or queued, so that the
     // interpreter's overflow check is not set off by a long routine.

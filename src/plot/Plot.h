@@ -137,6 +137,9 @@ public:
     void applyAnalogSpan(double min, double max);
     // The time limits := (min, max) time units in seconds; timeOffsetSet unless the start is 0.
     void applyTimeSpan(double min, double max);
+    // A span box's text "min,max" applied to the analog or the time limits: nothing without a
+    // comma; equal limits are refused in status panel 2. True when the limits were applied.
+    bool applySpanText(const QString& text, bool analog);
 
     // --- Cursor read-out.
     // A plot time in seconds as text (plotTimeText with "Real Time" and the plot's realTimeBase):

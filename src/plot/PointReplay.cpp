@@ -22,13 +22,6 @@ double plainLog10(double v)
     return std::log10(v);
 }
 
-// Level of one digital line: the digit's value, 1 when above 1 (a missing digit reads 0).
-double digitalLevel(const QString& bits, int j)
-{
-    const double v = val(mid(bits, j, 1));
-    return v > 1 ? 1 : v;
-}
-
 }  // namespace
 
 PointReplay::PointReplay(App& app, Plot& plot, QString procName, bool channelFilter)
@@ -84,7 +77,7 @@ void PointReplay::analogPoint(ReplayCursor& c, int i, double y, double x)
         // A tag outside 0 to 9 (possible in points read from files) has no channel to show.
         const int tag = int(p.data.ptTag[size_t(i)].number());
         if (!m_channelFilter || (tag >= 0 && tag < 10 && p.ChannelVisible[size_t(tag)]))
-            s->line(c.prevX, c.prevY, x, Y, p.colors.AnalogColor);
+            TraceDrawer(*s).segment(c.prevX, c.prevY, x, Y, p.colors.AnalogColor);
     };
     if (logY) {
         if (TraceGeometry::visible(sc, x, TraceGeometry::Edges::OpenClosed)) {
@@ -126,23 +119,15 @@ void PointReplay::digitalPoint(ReplayCursor& c, double x, const QString& txt)
         const bool square = m_square->isChecked();
         for (int j = 1; j <= bits.size(); ++j) {
             step([&] {
-                const double cur = digitalLevel(bits, j);
-                const double prev = prevBits.isEmpty() ? cur : digitalLevel(prevBits, j);
+                const double cur = bitLevel(bits, j);
+                const double prev = prevBits.isEmpty() ? cur : bitLevel(prevBits, j);
                 const double lane = TraceGeometry::laneHeight(p);
                 const TraceGeometry g = TraceGeometry::of(p);
-                const double yCur = g.laneY(j, cur, lane);
-                const double yPrev = g.laneY(j, prev, lane);
                 if (!c.prevDigitalTime)
                     c.prevDigitalTime = x;
                 if (*c.prevDigitalTime < sc.TimeMin)
                     c.prevDigitalTime = sc.TimeMin;
-                const double t0 = *c.prevDigitalTime;
-                if (square) {
-                    s->line(t0, yPrev, x, yPrev, p.colors.DigitalColor);
-                    s->line(x, yPrev, x, yCur, p.colors.DigitalColor);
-                } else {
-                    s->line(t0, yPrev, x, yCur, p.colors.DigitalColor);
-                }
+                TraceDrawer(*s).lane(g, lane, j, prev, cur, *c.prevDigitalTime, x, square, p.colors.DigitalColor);
             });
         }
     }

@@ -3,6 +3,7 @@
 // operation ends with a redraw.
 
 #include "app/App.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "plot/Plot.h"
 
@@ -107,6 +108,23 @@ void Plot::applyAnalogSpan(double min, double max)
     if (hooks.showAnalogLimits)
         hooks.showAnalogLimits(numText(min), numText(max));
     redraw();
+}
+
+bool Plot::applySpanText(const QString& text, bool analog)
+{
+    const auto pair = spanPair(text);
+    if (!pair)
+        return false;
+    // Equal limits would leave nothing to divide the page by.
+    if (pair->first == pair->second) {
+        m_app.shell().statusReport(text + QStringLiteral(" -- Invalid Span"), false);
+        return false;
+    }
+    if (analog)
+        applyAnalogSpan(pair->first, pair->second);
+    else
+        applyTimeSpan(pair->first, pair->second);
+    return true;
 }
 
 void Plot::applyTimeSpan(double min, double max)

@@ -2,12 +2,17 @@
 // Where a trace goes on the drawing surface: the flip of the vertical scale (it runs downward),
 // the limits a point is held within, the lanes of the digital traces, and which points of the
 // time axis count as visible. Every road that draws traces (the live data lines, the channel
-// keyword, the redraw) takes its geometry from here, so each rule has one home.
+// keyword, the redraw, the player) takes its geometry from here and draws through TraceDrawer,
+// so each rule has one home.
 
+#include "core/Palette.h"
 #include "plot/PlotState.h"
+
+#include <QStringView>
 
 namespace tw {
 
+class PictureBox;
 class Plot;
 
 struct TraceGeometry {
@@ -64,6 +69,31 @@ struct TraceGeometry {
     {
         return !(x1 < s.TimeMin || x2 > s.TimeMax);
     }
+};
+
+// The level of bit j (1 for the first) of a digital pattern (the text after "%"): 1 when the
+// character's numeric value is 1 or more ("1" to "9"), else 0 (letters, blanks, signs, and a
+// bit the pattern does not have). The live traces and the replays read bits with this one
+// rule: their two readers ("1 or more is high" and "the value, 1 when above 1") agree on every
+// single character, so they are one rule.
+double bitLevel(QStringView bits, qsizetype j);
+
+// The one drawer of traces on a drawing surface: analog segments and digital lanes. The live
+// sink, the channel keyword, the redraw and the player draw with it; each road decides what is
+// visible and where its previous point stands (see the edge table above).
+class TraceDrawer {
+public:
+    explicit TraceDrawer(PictureBox& surface) : m_surface(surface) {}
+
+    // An analog segment from (x1, y1) to (x2, y2), in the surface's coordinates.
+    void segment(double x1, double y1, double x2, double y2, ColorRef colour) const;
+    // Digital lane g (1 for the first bit) from level `from` at t0 to level `to` at t, lanes
+    // `lane` apart: square, along the old level and then a step at t; else one slanted line.
+    void lane(const TraceGeometry& geometry, double lane, int g, double from, double to, double t0, double t,
+              bool square, ColorRef colour) const;
+
+private:
+    PictureBox& m_surface;
 };
 
 }  // namespace tw

@@ -27,9 +27,6 @@ const QString& channelFlag(int channel)
     return flags[size_t(channel)];
 }
 
-// A bit character: 1 when its numeric value is 1 or more, 0 otherwise (letters, blanks...).
-int bitOf(QChar c) { return val(QStringView(&c, 1)) >= 1 ? 1 : 0; }
-
 }  // namespace
 
 // ------------------------------------------------------------------------------ geometry
@@ -43,6 +40,33 @@ TraceGeometry TraceGeometry::of(Plot& plot)
 }
 
 double TraceGeometry::clampBetween(double y) const { return std::clamp(y, std::min(lo, hi), std::max(lo, hi)); }
+
+double bitLevel(QStringView bits, qsizetype j)
+{
+    if (j < 1 || j > bits.size())
+        return 0;
+    return val(bits.sliced(j - 1, 1)) >= 1 ? 1 : 0;
+}
+
+// ------------------------------------------------------------------------------ the drawer
+
+void TraceDrawer::segment(double x1, double y1, double x2, double y2, ColorRef colour) const
+{
+    m_surface.line(x1, y1, x2, y2, colour);
+}
+
+void TraceDrawer::lane(const TraceGeometry& geometry, double lane, int g, double from, double to, double t0,
+                       double t, bool square, ColorRef colour) const
+{
+    const double yTo = geometry.laneY(g, to, lane);
+    const double yFrom = geometry.laneY(g, from, lane);
+    if (square) {
+        m_surface.line(t0, yFrom, t, yFrom, colour);
+        m_surface.line(t, yFrom, t, yTo, colour);
+    } else {
+        m_surface.line(t0, yFrom, t, yTo, colour);
+    }
+}
 
 double TraceGeometry::laneHeight(Plot& plot)
 {
@@ -118,7 +142,7 @@ void Plot::recordAnalog(double value, double t, const QString& stampText)
         live.lastAnalogY = g.limit(live.lastAnalogY);
         if (traceSwitches().analog->isChecked()) {
             surface->setDrawWidth(width);
-            surface->line(live.lastAnalogTime, live.lastAnalogY, x, y, colors.AnalogColor);
+            TraceDrawer(*surface).segment(live.lastAnalogTime, live.lastAnalogY, x, y, colors.AnalogColor);
         }
     }
     live.lastAnalogTime = x;
@@ -134,7 +158,7 @@ void Plot::channelSegment(size_t channel, double x1, double v1, double x2, doubl
     const double y1 = g.limit(g.flip(m * v1));
     const double y2 = g.limit(g.flip(m * v2));
     if (TraceGeometry::segmentVisible(scale, x1, x2) && ChannelVisible[channel] && traceSwitches().analog->isChecked())
-        drawSurface->line(x1, y1, x2, y2, colour);
+        TraceDrawer(*drawSurface).segment(x1, y1, x2, y2, colour);
 }
 
 void Plot::recordDigital(const QString& text, double t, const QString& stampText)
@@ -152,23 +176,16 @@ void Plot::recordDigital(const QString& text, double t, const QString& stampText
         const bool show = sw.digital->isChecked() && TraceGeometry::visible(scale, t, TraceGeometry::Edges::Closed);
         const bool square = sw.square->isChecked();
         const ColorRef colour = colors.DigitalColor;
+        const TraceDrawer drawer(*surface);
         for (qsizetype i = 1; i <= bits.size(); ++i) {
-            const int now = bitOf(bits.at(i - 1));
-            const int old = prev.isEmpty() ? now : (i <= prev.size() ? bitOf(prev.at(i - 1)) : 0);
-            const double yNew = g.laneY(int(i), now, lane);
-            const double yOld = g.laneY(int(i), old, lane);
+            const double now = bitLevel(bits, i);
+            const double old = prev.isEmpty() ? now : bitLevel(prev, i);
             if (!live.lastDigitalTime || live.digitalRestart) {
                 live.lastDigitalTime = t;
                 live.digitalRestart = false;
             }
-            if (!show)
-                continue;
-            if (square) {
-                surface->line(*live.lastDigitalTime, yOld, t, yOld, colour);
-                surface->line(t, yOld, t, yNew, colour);
-            } else {
-                surface->line(*live.lastDigitalTime, yOld, t, yNew, colour);
-            }
+            if (show)
+                drawer.lane(g, lane, int(i), old, now, *live.lastDigitalTime, t, square, colour);
         }
     }
     live.PrevDigitalBits = bits;

@@ -80,6 +80,12 @@ void MessagesWindow::closeEvent(QCloseEvent* e)
 
 void MessagesWindow::cmdClearMsgs_Click() { lstMsgs->clear(); }
 
+void MessagesWindow::bringUp()
+{
+    if (!isVisible())
+        show();
+}
+
 void MessagesWindow::addMessage(const QString& text)
 {
     lstMsgs->addItem(text);

@@ -4,6 +4,8 @@
 // at start with its stored place and state; the user's close only hides it; brought up by a
 // message unless messages are switched off.
 
+#include "core/Windows.h"
+
 #include <QWidget>
 
 class QListWidget;
@@ -13,7 +15,7 @@ namespace tw {
 
 class App;
 
-class MessagesWindow : public QWidget {
+class MessagesWindow : public QWidget, public MessageList {
     Q_OBJECT
 public:
     static constexpr int kMaxEntries = 5000;
@@ -27,10 +29,11 @@ public:
     void Form_Unload();
     // List and button follow the window's size.
     void Form_Resize();
-    void cmdClearMsgs_Click();
+    void cmdClearMsgs_Click() override;
+    void bringUp() override;
 
     // Adds a message, drops the oldest beyond the limit and selects the newest.
-    void addMessage(const QString& text);
+    void addMessage(const QString& text) override;
     int count() const;
     QString entry(int index) const;  // 0-based
 

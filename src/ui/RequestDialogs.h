@@ -6,6 +6,8 @@
 // itself at its time-out. They read the request record of the Dialogs service; a dialog is
 // created when it is shown and destroyed when it closes.
 
+#include "core/Windows.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <functional>
@@ -65,18 +67,19 @@ private:
 };
 
 // Owner of the open request dialogs.
-class RequestDialogs {
+class RequestDialogs final : public RequestBoxes {
 public:
     explicit RequestDialogs(App& app);
     ~RequestDialogs();
 
     // REQD: loads and shows `frmGetVal` modeless; an open one is only brought forward.
-    void showGetVal();
+    void showGetVal() override;
     // MREQ: loads `frmMGetVal` application-modal and returns when it has closed; window events
     // go on meanwhile.
-    void showMGetVal();
+    void showMGetVal() override;
     // UMSG: an open `frmDeviceMsg` is unloaded, then a fresh one is loaded and shown.
-    void showDeviceMsg();
+    void showDeviceMsg() override;
+    void unloadDeviceMsg() override { unload(RequestDialog::Kind::DeviceMsg); }
 
     // The open dialog of a kind, null when none is open.
     RequestDialog* dialog(RequestDialog::Kind kind) const;

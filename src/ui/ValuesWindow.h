@@ -10,6 +10,8 @@
 
 #include "core/Palette.h"
 
+#include "core/Windows.h"
+
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -24,7 +26,7 @@ namespace tw {
 class App;
 struct CursorReadOut;
 
-class ValuesWindow : public QWidget {
+class ValuesWindow : public QWidget, public UserFields {
     Q_OBJECT
 public:
     explicit ValuesWindow(App& app, QWidget* parent = nullptr);
@@ -34,17 +36,17 @@ public:
 
     // "Clear Min/Max/Ave": the five boxes emptied, the figures 0, then the channel statistics
     // cleared (CMM).
-    void cmdClearMM_Click();
+    void cmdClearMM_Click() override;
     // "Show Grid": ticked draws the grid on the object area `PicBack`; unticked clears it.
     void chkBakcGrid_Click();
     bool clearOnReset() const;  // "Clear min/max on reset"
     // Ticks or unticks "Clear min/max on reset" (CMMR), as a user's click would.
-    void setClearOnReset(bool on);
+    void setClearOnReset(bool on) override;
     // User field i (0 to 9) := value, shown in its box; field 0 also in the main window's
     // user data box.
-    void setUserField(int i, const QString& value);
+    void setUserField(int i, const QString& value) override;
     // The label of user field i (0 to 9).
-    void setFieldLabel(int i, const QString& text);
+    void setFieldLabel(int i, const QString& text) override;
 
     // The data boxes: i is the box (0 to 9), code the character code of the key.
     void txtGetD_GotFocus(int i);

@@ -81,8 +81,6 @@ private slots:
         for (const char* engine : {"plot", "drawing"})
             QTest::newRow(qPrintable(QLatin1String(engine) + QStringLiteral(": the shell, not the main window")))
                 << QString::fromLatin1(engine) << "^app/MainWindow\\.h$" << "";
-        QTest::newRow("link: the shell, not the main window, but in its windows and its lamps")
-            << "link" << "^app/MainWindow\\.h$" << "^link/(Link|OptionsDialog|OptionsSwatches|ButtonEditor)\\.(h|cpp)$";
         // The macro editor is a window: it reaches the program through App and the shell, not the
         // main window; nothing below it, nor the other windows, includes it.
         QTest::newRow("maceditor: App, not the rest of app")
@@ -90,7 +88,17 @@ private slots:
         for (const char* folder : {"interpreter", "macro", "files", "objects", "ui"})
             QTest::newRow(qPrintable(QLatin1String(folder) + QStringLiteral(": no macro editor")))
                 << QString::fromLatin1(folder) << "^maceditor/" << "";
-        QTest::newRow("files: no options dialog") << "files" << dialog << "^files/PlayerWindow\\.cpp$";
+        // The engines that drive the windows reach them through core/Shell.h, core/Dialogs.h,
+        // core/Windows.h, core/LogList.h and link/Options.h. The windows that live in an engine
+        // folder are named: the options dialog with its button bar and button editor, and the
+        // player window.
+        const QString windows = QStringLiteral("^(app/MainWindow\\.h|ui/.*|link/OptionsDialog\\.h)$");
+        QTest::newRow("interpreter: no main window, windows or options dialog") << "interpreter" << windows << "";
+        QTest::newRow("macro: no main window, windows or options dialog") << "macro" << windows << "";
+        QTest::newRow("files: no main window, windows or options dialog") << "files" << windows << "";
+        QTest::newRow("link: no main window, windows or options dialog but in its own windows")
+            << "link" << windows << "^link/(OptionsDialog|OptionsDefaults|OptionsSwatches|OptionsValues|ButtonBar|ButtonEditor)\\.(h|cpp)$";
+        QTest::newRow("files: no options dialog") << "files" << dialog << "";
         QTest::newRow("link: the options dialog only in its own files")
             << "link" << dialog << "^link/(OptionsDialog|OptionsDefaults|OptionsSwatches|OptionsValues|ButtonBar|ButtonEditor)\\.cpp$";
     }

@@ -2,7 +2,7 @@
 // restores, which header lines a file may run, the older layouts and the menu commands.
 
 #include "LinkFixture.h"
-#include "TestApp.h"
+#include "StartedApp.h"
 #include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
@@ -28,11 +28,9 @@ using tw::test::TestApp;
 
 namespace {
 
-struct Fixture : TestApp {
-    Fixture()
+struct Fixture : tw::test::StartedApp {
+    Fixture() : StartedApp(QDateTime(QDate(2024, 5, 31), QTime(14, 2, 9)))
     {
-        app().start();
-        setClock(QDateTime(QDate(2024, 5, 31), QTime(14, 2, 9)));
         PlotFiles& f = files();
         f.hooks.messages = [this] { return messages; };
         f.hooks.clearMessages = [this] { messages.clear(); };

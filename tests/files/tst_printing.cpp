@@ -2,7 +2,7 @@
 // printer operations while the printer writes a PDF file), one plot per page or several, the
 // page-full rule, ending and abandoning the open job, and the failure path.
 
-#include "TestApp.h"
+#include "StartedApp.h"
 #include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "files/Printing.h"
@@ -19,18 +19,12 @@ using tw::test::TestApp;
 
 namespace {
 
-struct Fixture : TestApp {
+struct Fixture : tw::test::PrintFixture {
     Fixture()
     {
-        app().start();
-        setClock(QDateTime(QDate(2026, 12, 11), QTime(2, 15, 37)));
-        pdf = root() + u"/out.pdf"_qs;
-        printing().printer().setOutputFileName(pdf);
         printing().printer().setPageOrientation(QPageLayout::Portrait);
-        printing().setRecorder([this](const PrinterOp& op) { ops << op; });
         mw().setWindowTitle(u"Trace"_qs);
     }
-    Printing& printing() { return app().printing(); }
     MainWindow& mw() { return app().mainWindow(); }
     Plot& plot() { return app().plot(); }
     void print() { mw().menuItem(u"mnuFilePrint"_qs)->trigger(); }
@@ -42,21 +36,6 @@ struct Fixture : TestApp {
         return l.paintRect(QPageLayout::Point).size() * 20;
     }
     double ratio() { return double(plot().PicData->height()) / double(plot().PicData->width()); }
-    QList<PrinterOp> named(const QString& name) const
-    {
-        QList<PrinterOp> out;
-        for (const PrinterOp& op : ops)
-            if (op.op == name)
-                out << op;
-        return out;
-    }
-    QStringList opNames() const
-    {
-        QStringList out;
-        for (const PrinterOp& op : ops)
-            out << op.op;
-        return out;
-    }
     bool itemsEnabled()
     {
         return mw().menuItem(u"mnuMultiPrint"_qs)->isEnabled() && mw().menuItem(u"mnuSize"_qs)->isEnabled();
@@ -65,8 +44,6 @@ struct Fixture : TestApp {
     {
         return !mw().menuItem(u"mnuMultiPrint"_qs)->isEnabled() && !mw().menuItem(u"mnuSize"_qs)->isEnabled();
     }
-    QString pdf;
-    QList<PrinterOp> ops;
 };
 
 bool close(double a, double b) { return std::abs(a - b) < 0.01; }

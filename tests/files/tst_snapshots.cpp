@@ -2,7 +2,7 @@
 // replaced file, what a failure leaves), the snapshot's names and folders, and the clipboard
 // copies.
 
-#include "TestApp.h"
+#include "StartedApp.h"
 #include "app/MainWindow.h"
 #include "core/RunError.h"
 #include "files/DibSection.h"
@@ -64,11 +64,9 @@ QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-struct Fixture : TestApp {
+struct Fixture : tw::test::StartedApp {
     Fixture()
     {
-        app().start();
-        setClock(QDateTime(QDate(2026, 12, 11), QTime(2, 15, 37)));
         // Page 0 shows four blocks; page 1 is plain yellow.
         plot().PicData->setPicture(blocks(plot().PicData->width(), plot().PicData->height()));
         plot().PicData->cls();

@@ -72,11 +72,6 @@ struct Fixture : tw::test::PlotPages {
             s += w().isChecked(QLatin1String(kDisplayItems[i])) ? QLatin1Char("GASDR"[i]) : QLatin1Char('-');
         return s;
     }
-    void run(const QString& lines)
-    {
-        queue(lines);
-        drain();
-    }
     int count(ColorRef c)
     {
         const PictureBox& p = page();

@@ -18,11 +18,6 @@ using namespace tw;
 namespace {
 struct Fixture : tw::test::LineFixture {
     ValuesWindow& values() { return app().valuesWindow(); }
-    void run(const QString& lines)
-    {
-        queue(lines);
-        drain();
-    }
     // Every user field, value box and label box, and the main window's data box.
     QStringList fields()
     {

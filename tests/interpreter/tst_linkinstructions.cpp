@@ -28,11 +28,6 @@ using tw::test::LineFixture;
 namespace {
 struct Fixture : LineFixture {
     OptionsDialog& o() { return app().options(); }
-    void run(const QString& lines)
-    {
-        queue(lines);
-        drain();
-    }
     QStringList serialBoxes()
     {
         return {o().cboCom->currentText(), o().cboBaud->currentText(), o().cboBits->currentText(),

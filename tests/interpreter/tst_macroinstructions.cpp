@@ -20,11 +20,6 @@ using tw::test::TestApp;
 namespace {
 struct Fixture : TestApp {
     Fixture() { setClockSeconds(36000); }
-    void run(const QString& lines)
-    {
-        queue(lines);
-        drain();
-    }
     MacroVars& vars() { return app().macro().vars(); }
     QTimer* timer() { return app().macro().tmrMac; }
     QString panel() { return app().mainWindow().status().text(QStringLiteral("Macro")); }

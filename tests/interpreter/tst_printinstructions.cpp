@@ -1,7 +1,7 @@
 // The print and snapshot instructions: SNAP and its fallback names and file-access question,
 // JPGQ, APRN, PRNT, PSIZ, MPRN, DPRN, and WAVS / PSND.
 
-#include "TestApp.h"
+#include "StartedApp.h"
 #include "app/MainWindow.h"
 #include "files/Printing.h"
 #include "files/Snapshots.h"
@@ -20,14 +20,7 @@ using namespace tw;
 using tw::test::TestApp;
 
 namespace {
-struct Fixture : TestApp {
-    Fixture()
-    {
-        app().start();
-        setClock(QDateTime(QDate(2026, 12, 11), QTime(2, 15, 37)));
-        app().printing().printer().setOutputFileName(root() + u"/out.pdf"_qs);
-        app().printing().setRecorder([this](const PrinterOp& op) { ops << op.op; });
-    }
+struct Fixture : tw::test::PrintFixture {
     void run(const QString& line)
     {
         queue(line + u'\r');
@@ -35,7 +28,6 @@ struct Fixture : TestApp {
     }
     MainWindow& mw() { return app().mainWindow(); }
     QStringList jpgs() { return QDir(app().state().DocPath).entryList({u"*.jpg"_qs}, QDir::Files); }
-    QStringList ops;
 };
 }  // namespace
 
@@ -176,8 +168,8 @@ private slots:
     {
         Fixture t;
         t.run(u"!PRNT"_qs);
-        QVERIFY(t.ops.contains(u"PaintPicture"_qs));
-        QCOMPARE(t.ops.last(), u"Orientation"_qs);
+        QVERIFY(t.opNames().contains(u"PaintPicture"_qs));
+        QCOMPARE(t.opNames().last(), u"Orientation"_qs);
         QVERIFY(QFileInfo::exists(t.root() + u"/out.pdf"_qs));
         QFile::remove(t.root() + u"/out.pdf"_qs);
         t.ops.clear();
@@ -187,7 +179,7 @@ private slots:
         QVERIFY(t.app().printing().documentOpen());
         QVERIFY(!t.mw().menuItem(u"mnuMultiPrint"_qs)->isEnabled());
         t.run(u"!DPRN"_qs);
-        QCOMPARE(t.ops.last(), u"KillDoc"_qs);
+        QCOMPARE(t.opNames().last(), u"KillDoc"_qs);
         QVERIFY(!t.app().printing().documentOpen());
         QVERIFY(t.mw().menuItem(u"mnuMultiPrint"_qs)->isEnabled());
         QVERIFY(!QFileInfo::exists(t.root() + u"/out.pdf"_qs));

@@ -4,6 +4,7 @@
 
 #include "PlotFixture.h"
 #include "app/MainWindow.h"
+#include "app/PlotCommands.h"
 #include "core/TextNum.h"
 #include "link/OptionsDialog.h"
 #include "platform/Sound.h"
@@ -138,7 +139,7 @@ private slots:
         QFETCH(QString, state);
         Fixture t;
         MainWindow& w = t.w();
-        w.mnuResetPntsMax_Click();
+        t->plotCommands().mnuResetPntsMax_Click();
         t.feed(lines + u'\r');
         const QString got = t.on("mnuResetStop") + u',' + QString::number(w.toolValue(u"Stop"_qs)) + u'|' +
                             t.on("mnuMaxTimeReset") + u',' + t.on("mnuResetPntsMax") + u'|' + t.on("mnuShiftLeftMax") +

@@ -16,11 +16,6 @@ struct Fixture : test::LineFixture {
     Plot& plot() { return app().plot(); }
     MainWindow& w() { return app().mainWindow(); }
     OptionsDialog& opt() { return app().options(); }
-    void run(const QString& lines)
-    {
-        queue(lines);
-        drain();
-    }
     QStringList items(QComboBox* box) const
     {
         QStringList out;

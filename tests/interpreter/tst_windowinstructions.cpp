@@ -17,11 +17,6 @@ using namespace tw;
 namespace {
 struct Fixture : tw::test::LineFixture {
     MainWindow& main() { return app().mainWindow(); }
-    void run(const QString& lines)
-    {
-        queue(lines);
-        drain();
-    }
     bool menusShown() { return main().menuItem(QStringLiteral("mnuFile"))->isVisible(); }
     bool toolbarShown() { return main().tbToolBar->isVisibleTo(&main()); }
     PictureBox* page() { return app().plot().PicData; }

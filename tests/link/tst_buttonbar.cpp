@@ -44,11 +44,6 @@ struct Fixture : TestApp {
     QString code(int i) { return o().MacButtonCode[size_t(i)]; }
     QString menu(int i) { return app().mainWindow().mnuMacButtonRun(i)->text(); }
     QString buffer() { return app().rawdatain().text(); }
-    void run(const QString& lines)
-    {
-        queue(lines);
-        drain();
-    }
     QStringList storedButtonKeys() { return app().settings().keys(SettingsStore::titleApp(), QStringLiteral("Buttons")); }
 
     // Every button gets caption "c" & i and code "!X" & i; the menu is left as it is.

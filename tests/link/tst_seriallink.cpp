@@ -77,7 +77,7 @@ private slots:
         QCOMPARE(t.messageBoxes, QStringList{u"Port number not available. Please check your setting."_qs});
         QCOMPARE(t.errorLogLines(u"frmmain.mnuConnect_Click"_qs), 1);  // the failure is logged once
         QVERIFY(!connected(t));
-        QCOMPARE(lampColour(t->link().lblconnected), Link::Red);
+        QCOMPARE(lampColour(t, Shell::Lamp::Connected), Link::Red);
         QCOMPARE(connectButton(t), 0);
         QVERIFY(!t->deviceComm().PortOpen());
         // The buffer was emptied just before the port was to open.
@@ -153,7 +153,7 @@ private slots:
         QVERIFY(t->deviceComm().PortOpen());
         QCOMPARE(t->deviceComm().Settings(), u"9600,N,8,1"_qs);
         QVERIFY(t->deviceComm().DTREnable());
-        QCOMPARE(lampColour(t->link().lblconnected), Link::Green);
+        QCOMPARE(lampColour(t, Shell::Lamp::Connected), Link::Green);
         QCOMPARE(connectButton(t), 1);
         QVERIFY(!t->state().bracecheck);
         QVERIFY(t->pump().Timer3->isActive());
@@ -164,8 +164,8 @@ private slots:
         t->deviceComm().setRThreshold(1);
         pty.write("10,2");
         QTRY_COMPARE(t->rawdatain().text(), u"10,2"_qs);
-        QCOMPARE(lampColour(t->link().lblRX), Link::Red);
-        QTRY_COMPARE(lampColour(t->link().lblRX), Link::Green);  // the lamp timer turns it back
+        QCOMPARE(lampColour(t, Shell::Lamp::Receive), Link::Red);
+        QTRY_COMPARE(lampColour(t, Shell::Lamp::Receive), Link::Green);  // the lamp timer turns it back
         QVERIFY(!t->link().tmrRX->isActive());
         t->deviceComm().setRThreshold(1);
         pty.write("0,30\r\xe9\r");
@@ -175,7 +175,7 @@ private slots:
         QVERIFY(!connected(t));
         QVERIFY(!t->deviceComm().PortOpen());
         QVERIFY(!t->deviceComm().DTREnable());
-        QCOMPARE(lampColour(t->link().lblconnected), Link::Red);
+        QCOMPARE(lampColour(t, Shell::Lamp::Connected), Link::Red);
         QCOMPARE(connectButton(t), 0);
     }
 
@@ -340,7 +340,7 @@ private slots:
             t->link().sendata(s);
         QCOMPARE(s, callerText);
         QCOMPARE(pty.readAll(1000, sent.size()), sent);
-        QCOMPARE(lampColour(t->link().lblTX), Link::Red);
+        QCOMPARE(lampColour(t, Shell::Lamp::Send), Link::Red);
         QVERIFY(t->link().tmrTX->isActive());
     }
 
@@ -357,7 +357,7 @@ private slots:
         t->link().sendataR(s);
         QCOMPARE(s, u"HI"_qs);
         QCOMPARE(pty.readAll(200), QByteArray());
-        QCOMPARE(lampColour(t->link().lblTX), Link::Green);
+        QCOMPARE(lampColour(t, Shell::Lamp::Send), Link::Green);
     }
 
     // Binary conversion of a number outside 0..255 fails towards the caller.
@@ -386,7 +386,7 @@ private slots:
         QVERIFY(!connected(t));
         QVERIFY(!t->deviceComm().PortOpen());
         QCOMPARE(connectButton(t), 0);
-        QCOMPARE(lampColour(t->link().lblconnected), Link::Red);
+        QCOMPARE(lampColour(t, Shell::Lamp::Connected), Link::Red);
     }
 };
 

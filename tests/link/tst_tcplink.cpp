@@ -24,7 +24,7 @@ using namespace tw;
 using tw::test::TestApp;
 
 namespace {
-ColorRef lamp(TestApp& t) { return MainWindow::backColor(t->link().lblconnected); }
+ColorRef lamp(TestApp& t) { return t->shell().lampColor(Shell::Lamp::Connected); }
 
 // A port on 127.0.0.1 where nobody listens.
 quint16 closedPort()
@@ -125,7 +125,7 @@ private slots:
         QString s = QStringLiteral("HI");
         t->link().sendata(s);
         QTRY_COMPARE(gw->received, QByteArray("pwHI|Q|\r"));
-        QCOMPARE(MainWindow::backColor(t->link().lblTX), Link::Red);
+        QCOMPARE(t->shell().lampColor(Shell::Lamp::Send), Link::Red);
     }
 
     void sendForms_data()
@@ -169,7 +169,7 @@ private slots:
         // Text split over two arrivals joins into one line.
         gw.peer->write("10,2");
         QTRY_COMPARE(t->rawdatain().text(), u"10,2"_qs);
-        QCOMPARE(MainWindow::backColor(t->link().lblRX), Link::Red);
+        QCOMPARE(t->shell().lampColor(Shell::Lamp::Receive), Link::Red);
         gw.peer->write("0\r");
         QTRY_COMPARE(t->rawdatain().text(), u"10,20\r"_qs);
         // Binary records over TCP always carry the checksum byte.

@@ -1,5 +1,6 @@
 #include "PlotFixture.h"
 #include "TestApp.h"
+#include "app/AxisCommands.h"
 #include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "link/DeviceComm.h"
@@ -293,10 +294,10 @@ private slots:
         MainWindow& w = t->mainWindow();
         t->state().spanSuppress = true;
         w.cboASpans->setCurrentText(QStringLiteral("1,2"));
-        w.cboASpans_click();
+        t->axisCommands().cboASpans_click();
         QCOMPARE(t->plot().scale.AnalogMax, 250.0);
         t->state().spanSuppress = false;
-        w.cboASpans_click();
+        t->axisCommands().cboASpans_click();
         QCOMPARE(t->plot().scale.AnalogMax, 2.0);
     }
 

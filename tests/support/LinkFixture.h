@@ -39,7 +39,7 @@ inline void tcpOptions(TestApp& t, quint16 port, const QString& password)
     t->link().tcp().waitSeconds = 1;  // the peer's answers come at once on loopback
 }
 
-inline ColorRef lampColour(QLabel* l) { return MainWindow::backColor(l); }
+inline ColorRef lampColour(TestApp& t, Shell::Lamp l) { return t->shell().lampColor(l); }
 inline bool connected(TestApp& t) { return t->mainWindow().isChecked(QStringLiteral("mnuConnect")); }
 inline int connectButton(TestApp& t) { return t->mainWindow().tbToolBar->value(QStringLiteral("Connect")); }
 

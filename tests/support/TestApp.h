@@ -75,6 +75,12 @@ public:
     // Runs passes until no complete line is left in the receive buffer, at most `maxPasses`
     // of them (a line can queue further lines without end).
     void drain(int maxPasses = 100);
+    // Device text queued, then passes until no complete line is left.
+    void run(const QString& lines)
+    {
+        queue(lines);
+        drain();
+    }
     // The keywords that ran, in order, of the lines with unknown keywords (each reports itself):
     // tests of queueing use them as markers.
     QStringList unknownKeywordsRun() const;

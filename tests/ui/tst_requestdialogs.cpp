@@ -23,11 +23,6 @@ using Kind = RequestDialog::Kind;
 
 namespace {
 struct Fixture : tw::test::LineFixture {
-    void run(const QString& lines)
-    {
-        queue(lines);
-        drain();
-    }
     RequestDialog* dialog(Kind k) { return app().requests().dialog(k); }
     RequestRecord& record() { return app().dialogs().request; }
     QString var(int i) { return app().macro().vars().MacVars.at(size_t(i)); }

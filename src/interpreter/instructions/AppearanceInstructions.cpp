@@ -5,7 +5,7 @@
 // width, continues as a drawing line (DrawingInstructions).
 
 #include "app/App.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"
@@ -30,7 +30,7 @@ void colourLetters(App& app, Instruction& ins, bool switches)
         return goOn;
     });
     if (goOn)
-        app.mainWindow().redraw();
+        app.plot().redraw();
 }
 
 // The channel number of SCHN and HCHN, 0 to 10; any other is out of range and changes nothing.
@@ -46,7 +46,7 @@ size_t channelOf(const QString& param)
 
 void registerAppearanceInstructions(App& app, KeywordTable& table)
 {
-    MainWindow& w = app.mainWindow();
+    Shell& w = app.shell();
     Plot& plot = app.plot();
 
     table.add(QStringLiteral("COLR"), [&app](Instruction& ins) { colourLetters(app, ins, false); });

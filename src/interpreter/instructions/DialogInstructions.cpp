@@ -3,18 +3,16 @@
 // CMMR), the user status box (USRS STAT), the messages list (CLRM) and the log list (DUMP DBUG).
 
 #include "app/App.h"
-#include "app/MainWindow.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "interpreter/KeywordTable.h"
 #include "interpreter/instructions/Families.h"
 #include "link/FieldSplit.h"
 #include "macro/Expansion.h"
-#include "ui/Dialogs.h"
+#include "core/Dialogs.h"
 #include "core/LogList.h"
-#include "ui/MessagesWindow.h"
-#include "ui/RequestDialogs.h"
-#include "ui/ValuesWindow.h"
+#include "core/Shell.h"
+#include "core/Windows.h"
 
 #include <array>
 
@@ -51,7 +49,7 @@ void registerDialogInstructions(App& app, KeywordTable& table)
         const QString rest = afterFirstComma(ins.param);
         r.RequestTimeout = val(rest) * 1000;
         r.RequestPrompt = afterFirstComma(rest);
-        app.requests().showGetVal();
+        app.requestBoxes().showGetVal();
     });
 
     // MREQ default,seconds,prompt,variable: expanded only now, when the dialog opens; the pass
@@ -66,13 +64,13 @@ void registerDialogInstructions(App& app, KeywordTable& table)
         r.RequestTimeout = val(fields.at(1)) * 1000;
         r.RequestPrompt = fields.at(2);
         r.RequestVarIndex = fields.at(3);
-        app.requests().showMGetVal();
+        app.requestBoxes().showMGetVal();
     });
 
     // UMSG seconds,text: always a fresh message box.
     table.add(QStringLiteral("UMSG"), [&app](Instruction& ins) {
-        RequestDialogs& requests = app.requests();
-        requests.unload(RequestDialog::Kind::DeviceMsg);
+        RequestBoxes& requests = app.requestBoxes();
+        requests.unloadDeviceMsg();
         RequestRecord& r = app.dialogs().request;
         r.MessageTimeout = val(ins.param) * 1000;
         r.MessageText = afterFirstComma(ins.param);
@@ -84,26 +82,26 @@ void registerDialogInstructions(App& app, KeywordTable& table)
     table.add(QStringLiteral("SETD"), [&app](Instruction& ins) {
         const QString& p = ins.param;
         if (!p.contains(u','))
-            app.valuesWindow().setUserField(0, p);
+            app.userFields().setUserField(0, p);
         else
-            app.valuesWindow().setUserField(fieldIndex(p), afterFirstComma(p));
+            app.userFields().setUserField(fieldIndex(p), afterFirstComma(p));
     });
     table.add(QStringLiteral("LBLD"), [&app](Instruction& ins) {
         const QString& p = ins.param;
-        ValuesWindow& values = app.valuesWindow();
+        UserFields& values = app.userFields();
         if (!p.contains(u','))
             values.setFieldLabel(0, p);
         else
             values.setFieldLabel(fieldIndex(p), afterFirstComma(p));
     });
 
-    table.add(QStringLiteral("CLMM"), [&app](Instruction&) { app.valuesWindow().cmdClearMM_Click(); });
-    table.add(QStringLiteral("CMMR"), [&app](Instruction& ins) { app.valuesWindow().setClearOnReset(switchOn(ins.param)); });
+    table.add(QStringLiteral("CLMM"), [&app](Instruction&) { app.userFields().cmdClearMM_Click(); });
+    table.add(QStringLiteral("CMMR"), [&app](Instruction& ins) { app.userFields().setClearOnReset(switchOn(ins.param)); });
 
     for (const char* k : {"USRS", "STAT"})
-        table.add(QLatin1String(k), [&app](Instruction& ins) { app.mainWindow().setUserStatus(ins.param); });
+        table.add(QLatin1String(k), [&app](Instruction& ins) { app.shell().setUserStatus(ins.param); });
 
-    table.add(QStringLiteral("CLRM"), [&app](Instruction&) { app.messages().cmdClearMsgs_Click(); });
+    table.add(QStringLiteral("CLRM"), [&app](Instruction&) { app.messageList().cmdClearMsgs_Click(); });
     table.add(QStringLiteral("DUMP"), [&app](Instruction&) { app.logList().dumpVariables(); });
     table.add(QStringLiteral("DBUG"), [&app](Instruction& ins) { app.logList().addLog(ins.param); });
 }

@@ -4,7 +4,7 @@
 // drawing list ("CLRC", "DELL") and keep the background-image instruction ("BIMG").
 
 #include "app/App.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 #include "interpreter/Interpreter.h"
@@ -51,7 +51,7 @@ void registerDrawingInstructions(App& app, KeywordTable& table)
     // The list emptied and the plot redrawn without its "@" drawings.
     table.add(QStringLiteral("CLRC"), [&app](Instruction&) {
         app.drawing().list.clear();
-        app.mainWindow().redraw();
+        app.shell().redraw();
     });
 
     // One entry fewer replayed; the entry stays until the next "@" line overwrites it.

@@ -5,7 +5,7 @@
 // a template with live values (TMPL) and the replays of the data log (PLOG HLOG).
 
 #include "app/App.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "files/FileGuard.h"
@@ -18,8 +18,7 @@
 #include "link/Options.h"
 #include "macro/Expansion.h"
 #include "plot/Plot.h"
-#include "ui/Dialogs.h"
-#include "ui/Toolbar.h"
+#include "core/Dialogs.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -32,8 +31,8 @@ namespace {
 void loggingSwitch(App& app, KeywordTable& table, const char* keyword, const char* item)
 {
     table.add(QLatin1String(keyword), [&app, item](Instruction& ins) {
-        app.mainWindow().setChecked(QLatin1String(item), switchOn(ins.param));
-        app.mainWindow().updatelogging();
+        app.shell().setChecked(QLatin1String(item), switchOn(ins.param));
+        app.shell().updatelogging();
     });
 }
 
@@ -87,7 +86,7 @@ void registerFileInstructions(App& app, KeywordTable& table)
     loggingSwitch(app, table, "ASAV", "mnuAutoSave");
     loggingSwitch(app, table, "ASNP", "mnuAutoSnap");
     auto autoBase = [&app](bool time) {
-        MainWindow& w = app.mainWindow();
+        Shell& w = app.shell();
         w.setChecked(QStringLiteral("mnuAutoTime"), time);
         w.setChecked(QStringLiteral("mnuAutoPoints"), !time);
         w.updatelogging();
@@ -96,15 +95,15 @@ void registerFileInstructions(App& app, KeywordTable& table)
     table.add(QStringLiteral("AUTP"), [autoBase](Instruction&) { autoBase(false); });
     table.add(QStringLiteral("TSMP"), [&app](Instruction& ins) {
         const bool on = switchOn(ins.param);
-        app.mainWindow().setChecked(QStringLiteral("mnuTimeStamp"), on);
-        app.mainWindow().tbToolBar->setValue(QStringLiteral("TimeStamp"), on ? 1 : 0);
+        app.shell().setChecked(QStringLiteral("mnuTimeStamp"), on);
+        app.shell().setToolValue(QStringLiteral("TimeStamp"), on ? 1 : 0);
     });
     table.add(QStringLiteral("APDT"), [&app](Instruction& ins) {
         app.optionValues().setCheck(Options::Check::AppendDateTime, switchOn(ins.param) ? 1 : 0);
     });
     table.add(QStringLiteral("FORM"), [&app](Instruction& ins) {
         const bool on = switchOn(ins.param);
-        app.mainWindow().setChecked(QStringLiteral("mnuForm"), on);
+        app.shell().setChecked(QStringLiteral("mnuForm"), on);
         app.optionValues().setCheck(Options::Check::WholeForm, on ? 1 : 0);
     });
 
@@ -130,7 +129,7 @@ void registerFileInstructions(App& app, KeywordTable& table)
         Logs& logs = app.logs();
         QString r = ins.param;
         try {
-            if (app.mainWindow().tbToolBar->value(QStringLiteral("TimeStamp")) == 1)
+            if (app.shell().toolValue(QStringLiteral("TimeStamp")) == 1)
                 r = app.interpreter().logStamp() + u',' + r;
             logs.CloseDatFile();
             logs.writeDataRecord(r);
@@ -144,7 +143,7 @@ void registerFileInstructions(App& app, KeywordTable& table)
     table.add(QStringLiteral("LOGR"), [&app](Instruction& ins) {
         const TimeBase& in = app.plot().time;
         QString r = ins.param.mid(1);
-        if (app.mainWindow().tbToolBar->value(QStringLiteral("TimeStamp")) == 1) {
+        if (app.shell().toolValue(QStringLiteral("TimeStamp")) == 1) {
             const std::optional<double> taken = dateValue(in.lineStamp);
             const QString when =
                 taken ? formatDateTime(dateTimeOf(*taken), u"mm/dd/yy hh:mm:ss") : in.lineStamp;
@@ -165,7 +164,7 @@ void registerFileInstructions(App& app, KeywordTable& table)
     });
 
     table.add(QStringLiteral("SECR"), [&app](Instruction& ins) {
-        MainWindow& w = app.mainWindow();
+        Shell& w = app.shell();
         if (switchOn(ins.param)) {
             w.setChecked(QStringLiteral("mnuReqApp"), true);
             return;

@@ -4,7 +4,7 @@
 // it goes in front of the receive buffer and runs as the very next lines.
 
 #include "app/App.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
@@ -16,7 +16,7 @@
 #include "macro/MathOps.h"
 #include "platform/Sound.h"
 #include "plot/Plot.h"
-#include "ui/Dialogs.h"
+#include "core/Dialogs.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -206,8 +206,8 @@ void registerFlowInstructions(App& app, KeywordTable& table)
 
     // "ASCII Error Trap" follows the switch (its mark only), then the status panel shows it.
     table.add(QStringLiteral("ERRT"), [&app](Instruction& ins) {
-        app.mainWindow().setChecked(QStringLiteral("mnuErrT"), switchOn(ins.param));
-        app.mainWindow().UpdateMacro();
+        app.shell().setChecked(QStringLiteral("mnuErrT"), switchOn(ins.param));
+        app.shell().UpdateMacro();
     });
 
     table.add(QStringLiteral("BELL"), [&app](Instruction&) { app.sound().beep(); });

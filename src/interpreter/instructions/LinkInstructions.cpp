@@ -3,7 +3,7 @@
 // serial and TCP settings take effect when the link is next opened.
 
 #include "app/App.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/Paths.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
@@ -17,7 +17,6 @@
 #include "link/Options.h"
 #include "macro/Expansion.h"
 
-#include <QAction>
 
 namespace tw {
 
@@ -78,7 +77,7 @@ void port(App& app, const Instruction& ins)
 void conn(App& app, const Instruction& ins)
 {
     Link& link = app.link();
-    auto connected = [&app] { return app.mainWindow().isChecked(QStringLiteral("mnuConnect")); };
+    auto connected = [&app] { return app.shell().isChecked(QStringLiteral("mnuConnect")); };
     if (connected())
         link.mnuConnect_Click();
     if (switchOn(ins.param) && !connected())
@@ -88,7 +87,7 @@ void conn(App& app, const Instruction& ins)
 void useb(App& app, const Instruction& ins)
 {
     const bool on = switchOn(ins.param);
-    app.mainWindow().setChecked(QStringLiteral("mnuUseBinary"), on);
+    app.shell().setChecked(QStringLiteral("mnuUseBinary"), on);
     DeviceComm& comm = app.deviceComm();
     comm.setNullDiscard(!on);
     comm.setInputMode(on ? 1 : 0);
@@ -97,7 +96,7 @@ void useb(App& app, const Instruction& ins)
 void pars(App& app, const Instruction& ins)
 {
     const bool on = switchOn(ins.param);
-    app.mainWindow().setChecked(QStringLiteral("mnuSpecialParse"), on);
+    app.shell().setChecked(QStringLiteral("mnuSpecialParse"), on);
     app.optionValues().chooseSpecialParse(on);
 }
 
@@ -107,7 +106,7 @@ void pchr(App& app, const Instruction& ins)
     if (c.isEmpty())
         c = QStringLiteral(" ");
     app.link().fields().ParseChar = c;
-    app.mainWindow().menuItem(QStringLiteral("mnuParseChar"))->setText(QStringLiteral("Special Parse Character (") + c + u')');
+    app.shell().setCaption(QStringLiteral("mnuParseChar"), QStringLiteral("Special Parse Character (") + c + u')');
     app.optionValues().setText(Options::Text::ParseChar, c);
 }
 
@@ -138,7 +137,7 @@ void butc(App& app, const Instruction& ins)
     const int index = int(i);
     const QString caption = p.mid(a + 1, b - a - 1);
     app.optionValues().setButton(index, caption, p.mid(b + 1));
-    app.mainWindow().mnuMacButtonRun(index)->setText(caption);
+    app.shell().setMacButtonCaption(index, caption);
 }
 
 void butl(App& app, const Instruction& ins)
@@ -172,10 +171,10 @@ void registerLinkInstructions(App& app, KeywordTable& table)
     table.add(QStringLiteral("NUMB"), [&app](Instruction& ins) {
         const double n = val(ins.param);
         app.link().records().lenBinary = n;
-        app.mainWindow().menuItem(QStringLiteral("mnuSetBytes"))->setText(QStringLiteral("Number of Bytes (") + str(n) + u')');
+        app.shell().setCaption(QStringLiteral("mnuSetBytes"), QStringLiteral("Number of Bytes (") + str(n) + u')');
     });
     table.add(QStringLiteral("CSUM"), [&app](Instruction& ins) {
-        app.mainWindow().setChecked(QStringLiteral("mnuUseChecksum"), switchOn(ins.param));
+        app.shell().setChecked(QStringLiteral("mnuUseChecksum"), switchOn(ins.param));
     });
     table.add(QStringLiteral("PARS"), [&app](Instruction& ins) { pars(app, ins); });
     table.add(QStringLiteral("PCHR"), [&app](Instruction& ins) { pchr(app, ins); });

@@ -5,8 +5,8 @@
 // The parameter text keeps the separator that follows the keyword.
 
 #include "app/App.h"
-#include "ui/Dialogs.h"
-#include "app/MainWindow.h"
+#include "core/Dialogs.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "interpreter/KeywordTable.h"
 #include "interpreter/instructions/Families.h"
@@ -14,7 +14,6 @@
 #include "link/Options.h"
 #include "macro/MacroEngine.h"
 
-#include <QAction>
 #include <QTimer>
 #include <optional>
 
@@ -54,7 +53,7 @@ void registerMacroInstructions(App& app, KeywordTable& table)
         }
         v.MacVarCount = i + 1;
         if (v.MacVarCount >= MacroVars::kNameCount) {
-            app.mainWindow().statusReport(QStringLiteral(" Out of variable space"));
+            app.shell().statusReport(QStringLiteral(" Out of variable space"));
             v.MacVarCount = MacroVars::kNameCount - 1;
         }
     });
@@ -79,7 +78,7 @@ void registerMacroInstructions(App& app, KeywordTable& table)
         QString dialog = MacroEngine::isFullPath(name) ? name : app.macro().macroFolder() + name;
         if (!f.isEmpty())
             dialog.remove(f);
-        app.mainWindow().CommonDialog2.FileName = dialog;
+        app.shell().CommonDialog2.FileName = dialog;
     });
     table.add(QStringLiteral("DEFP"), [&app](Instruction& ins) {
         app.state().startUpParams = ins.param;
@@ -109,7 +108,7 @@ void registerMacroInstructions(App& app, KeywordTable& table)
     for (const Switch& sw : kSwitches) {
         table.add(QLatin1String(sw.keyword), [&app, &sw](Instruction& ins) {
             const bool on = switchOn(ins.param);
-            MainWindow& w = app.mainWindow();
+            Shell& w = app.shell();
             w.setChecked(QLatin1String(sw.item), on);
             if (QLatin1String(sw.keyword) == QLatin1String("USET")) {
                 app.macro().setMacroTimerEnabled(on);
@@ -131,8 +130,8 @@ void registerMacroInstructions(App& app, KeywordTable& table)
             return;
         QTimer* t = app.macro().tmrMac;
         t->setInterval(int(roundHalfEven(s * 1000)));
-        app.mainWindow().menuItem(QStringLiteral("mnuMacTimerInt"))
-            ->setText(QStringLiteral("Set Timer Interval (") + ins.param + QStringLiteral(" sec )"));
+        app.shell().setCaption(QStringLiteral("mnuMacTimerInt"),
+                               QStringLiteral("Set Timer Interval (") + ins.param + QStringLiteral(" sec )"));
         if (t->isActive()) {
             t->stop();
             t->start();

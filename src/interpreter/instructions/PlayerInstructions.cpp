@@ -3,17 +3,11 @@
 // the next step) and CPLR (unload the player). PLAY and PPLR return when the loop has ended.
 
 #include "app/App.h"
-#include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "files/Player.h"
-#include "files/PlayerWindow.h"
 #include "interpreter/KeywordTable.h"
 #include "interpreter/instructions/Families.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-#include <QPushButton>
-#include <QSlider>
 #include <algorithm>
 #include <climits>
 
@@ -33,28 +27,11 @@ int positionOf(const QString& param)
 
 void registerPlayerInstructions(App& app, KeywordTable& table)
 {
-    table.add(QStringLiteral("PLAY"), [&app](Instruction& ins) {
-        QPointer<PlayerWindow> w = &app.player().form();
-        QCoreApplication::processEvents();
-        if (!w)
-            return;  // closed meanwhile
-        w->hscdatapos->setValue(positionOf(ins.param));
-        w->hscdatapos_Click();
-        w->setLoop(true);
-        w->cmdPlay_Click();
-    });
-    table.add(QStringLiteral("PPLR"), [&app](Instruction&) {
-        PlayerWindow& w = app.player().form();
-        w.cmdPlay->setText(QStringLiteral("Pause"));
-        w.PlayData();
-    });
-    table.add(QStringLiteral("MPLR"), [&app](Instruction& ins) {
-        PlayerWindow& w = app.player().form();
-        w.hscdatapos->setValue(positionOf(ins.param));
-        app.mainWindow().PlayData(w.hscdatapos->value(), -1);
-    });
-    table.add(QStringLiteral("SPLR"),
-              [&app](Instruction&) { app.player().form().cmdPlay->setText(QStringLiteral("Play")); });
+    // The player is built after the interpreter: it is reached when an instruction runs.
+    table.add(QStringLiteral("PLAY"), [&app](Instruction& ins) { app.player().play(positionOf(ins.param)); });
+    table.add(QStringLiteral("PPLR"), [&app](Instruction&) { app.player().playOn(); });
+    table.add(QStringLiteral("MPLR"), [&app](Instruction& ins) { app.player().movePosition(positionOf(ins.param)); });
+    table.add(QStringLiteral("SPLR"), [&app](Instruction&) { app.player().stopPlaying(); });
     table.add(QStringLiteral("CPLR"), [&app](Instruction&) { app.player().unload(); });
 }
 

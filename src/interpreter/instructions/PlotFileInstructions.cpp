@@ -1,7 +1,7 @@
 // The plot file instruction SAVP of the file family.
 
 #include "app/App.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "files/PlotFiles.h"
 #include "interpreter/KeywordTable.h"
@@ -16,7 +16,7 @@ void registerPlotFileInstructions(App& app, KeywordTable& table)
     table.add(QStringLiteral("SAVP"), [&app](Instruction& ins) {
         PlotFiles& files = app.plotFiles();
         const QString name = trim(files.savpFileName(ins.param));
-        app.mainWindow().CommonDialog1.FileName = name;
+        app.shell().CommonDialog1.FileName = name;
         if (files.hooks.CheckKill && !files.hooks.CheckKill(name))
             return;
         files.SavePlot(name);

@@ -2,14 +2,15 @@
 // and WAVS / PSND, the two names of the switch that lets drawing lines play sound files.
 
 #include "app/App.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
+#include "files/Printing.h"
+#include "files/Snapshots.h"
 #include "core/TextNum.h"
 #include "files/FileGuard.h"
 #include "interpreter/KeywordTable.h"
 #include "interpreter/instructions/Families.h"
 #include "link/Options.h"
 
-#include <QAction>
 #include <QCoreApplication>
 
 namespace tw {
@@ -18,7 +19,7 @@ namespace {
 void markSwitch(App& app, KeywordTable& table, const char* keyword, const char* item)
 {
     table.add(QLatin1String(keyword), [&app, item](Instruction& ins) {
-        app.mainWindow().setChecked(QLatin1String(item), switchOn(ins.param));
+        app.shell().setChecked(QLatin1String(item), switchOn(ins.param));
     });
 }
 }  // namespace
@@ -35,23 +36,23 @@ void registerPrintInstructions(App& app, KeywordTable& table)
             name = QStringLiteral("Untitled");
         if (!CheckKill(app, name))
             return;
-        app.mainWindow().snapshot(name);
+        app.snapshots().snapshot(name);
         QCoreApplication::processEvents();
     });
     table.add(QStringLiteral("JPGQ"), [&app](Instruction& ins) { app.optionValues().setText(Options::Text::JpegQuality, trim(ins.param)); });
     table.add(QStringLiteral("APRN"), [&app](Instruction& ins) {
-        app.mainWindow().setChecked(QStringLiteral("mnuAutoPrint"), switchOn(ins.param));
-        app.mainWindow().updatelogging();
+        app.shell().setChecked(QStringLiteral("mnuAutoPrint"), switchOn(ins.param));
+        app.shell().updatelogging();
     });
-    table.add(QStringLiteral("PRNT"), [&app](Instruction&) { app.mainWindow().mnuFilePrint_Click(); });
+    table.add(QStringLiteral("PRNT"), [&app](Instruction&) { app.printing().mnuFilePrint_Click(); });
     table.add(QStringLiteral("PSIZ"), [&app](Instruction& ins) {
         const double size = val(ins.param);
         app.state().printSizePercent = size;
-        app.mainWindow().menuItem(QStringLiteral("mnuSize"))->setText(QStringLiteral("Plot Size (") + numText(size)
+        app.shell().setCaption(QStringLiteral("mnuSize"), QStringLiteral("Plot Size (") + numText(size)
                                                                        + QStringLiteral("%)"));
     });
     markSwitch(app, table, "MPRN", "mnuMultiPrint");
-    table.add(QStringLiteral("DPRN"), [&app](Instruction&) { app.mainWindow().mnuKillPrint_Click(); });
+    table.add(QStringLiteral("DPRN"), [&app](Instruction&) { app.printing().killPrint(); });
     markSwitch(app, table, "WAVS", "mnuPlayWav");
     markSwitch(app, table, "PSND", "mnuPlayWav");
 }

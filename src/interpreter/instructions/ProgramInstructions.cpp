@@ -8,7 +8,7 @@
 // "Security Request" is checked the user is asked before anything runs.
 
 #include "app/App.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "files/FileGuard.h"
@@ -16,7 +16,7 @@
 #include "interpreter/instructions/Families.h"
 #include "link/FieldSplit.h"
 #include "platform/Programs.h"
-#include "ui/Dialogs.h"
+#include "core/Dialogs.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,7 +29,7 @@ namespace {
 // The question asked before a program runs on a macro's or a device's word.
 bool allowedToRun(App& app, const QString& what)
 {
-    if (!app.mainWindow().isChecked(QStringLiteral("mnuReqApp")))
+    if (!app.shell().isChecked(QStringLiteral("mnuReqApp")))
         return true;
     return app.dialogs().msgBoxYesNo(QStringLiteral("The application \r\n") + what +
                                          QStringLiteral("\r\n is being started by a macro.\r\n"
@@ -143,11 +143,11 @@ void registerProgramInstructions(App& app, KeywordTable& table)
 
     table.add(QStringLiteral("SSET"), [&app](Instruction& ins) {
         QString name = trim(ins.param);
-        app.mainWindow().saveConfig(name);
+        app.shell().saveConfig(name);
     });
     table.add(QStringLiteral("GSET"), [&app](Instruction& ins) {
         QString name = trim(ins.param);
-        app.mainWindow().getCOnfig(name);
+        app.shell().getCOnfig(name);
     });
 }
 

@@ -3,7 +3,7 @@
 // handler runs, the instruction's own line has already left the buffer.
 
 #include "app/App.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "interpreter/KeywordTable.h"
 #include "interpreter/instructions/Families.h"
@@ -26,7 +26,7 @@ void registerQueueInstructions(App& app, KeywordTable& table)
     // Drops every complete waiting line; an incomplete line still arriving stays, after one CR.
     table.add(QStringLiteral("CLRQ"), [&app](Instruction&) {
         ReceiveBuffer& buf = app.rawdatain();
-        if (app.mainWindow().isChecked(QStringLiteral("mnuUseBinary"))) {
+        if (app.shell().isChecked(QStringLiteral("mnuUseBinary"))) {
             buf.clear();
             return;
         }
@@ -42,7 +42,7 @@ void registerQueueInstructions(App& app, KeywordTable& table)
     table.add(QStringLiteral("QSIZ"), [&app](Instruction& ins) {
         const QString size = trim(ins.param);
         if (!(val(size) > 0)) {
-            app.mainWindow().statusReport(QStringLiteral("QSIZ ") + size + QStringLiteral(" -- Invalid Queue Size"));
+            app.shell().statusReport(QStringLiteral("QSIZ ") + size + QStringLiteral(" -- Invalid Queue Size"));
             return;
         }
         app.linkOptions().setQueueSizeText(size);

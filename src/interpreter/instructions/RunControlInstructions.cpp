@@ -5,7 +5,7 @@
 // both follow it; no menu command runs.
 
 #include "app/App.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"
@@ -14,7 +14,6 @@
 #include "link/Options.h"
 #include "platform/Sound.h"
 #include "plot/Plot.h"
-#include "ui/Toolbar.h"
 
 #include <algorithm>
 #include <new>
@@ -33,9 +32,9 @@ double amountOf(const QString& param)
     return n > 0 ? n : 50;
 }
 
-void setAmountCaption(MainWindow& w, const char* item, const char* prefix, double value)
+void setAmountCaption(Shell& w, const char* item, const char* prefix, double value)
 {
-    w.menuItem(QLatin1String(item))->setText(QLatin1String(prefix) + numText(value) + QStringLiteral("%)"));
+    w.setCaption(QLatin1String(item), QLatin1String(prefix) + numText(value) + QStringLiteral("%)"));
 }
 
 // The start of a history replay: now, a date and time ("mm/dd/yy hh:mm:ss"), or a time of day
@@ -56,7 +55,7 @@ QDateTime historyStart(App& app, const QString& param)
 
 void registerRunControlInstructions(App& app, KeywordTable& table)
 {
-    MainWindow& w = app.mainWindow();
+    Shell& w = app.shell();
     Plot& plot = app.plot();
     ProgramState& st = app.state();
 
@@ -64,7 +63,7 @@ void registerRunControlInstructions(App& app, KeywordTable& table)
     table.add(QStringLiteral("PLOT"), [&w](Instruction& ins) {
         const bool on = switchOn(ins.param);
         w.setChecked(QStringLiteral("mnuPlotData"), on);
-        w.tbToolBar->setValue(QStringLiteral("Plot"), on ? 1 : 0);
+        w.setToolValue(QStringLiteral("Plot"), on ? 1 : 0);
     });
 
     table.add(QStringLiteral("RSET"), [&plot](Instruction&) { plot.ResetPlot(); });
@@ -99,15 +98,15 @@ void registerRunControlInstructions(App& app, KeywordTable& table)
     table.add(QStringLiteral("MAXR"), [&w](Instruction&) { w.setStopAtMax(false); });
 
     table.add(QStringLiteral("MAXT"), [&w](Instruction&) {
-        w.mnuMaxTimeReset_Click();
+        w.setMaxByTime(true);
         w.updatelogging();
     });
     table.add(QStringLiteral("MAXP"), [&w](Instruction&) {
-        w.mnuResetPntsMax_Click();
+        w.setMaxByTime(false);
         w.updatelogging();
     });
 
-    table.add(QStringLiteral("SHFT"), [&app](Instruction& ins) { app.mainWindow().setShiftAtMax(switchOn(ins.param)); });
+    table.add(QStringLiteral("SHFT"), [&app](Instruction& ins) { app.shell().setShiftAtMax(switchOn(ins.param)); });
 
     table.add(QStringLiteral("FLSH"), [&w](Instruction& ins) {
         w.setChecked(QStringLiteral("mnuCircBuffer"), switchOn(ins.param));
@@ -153,8 +152,8 @@ void registerRunControlInstructions(App& app, KeywordTable& table)
         plot.Grid(false);
     });
 
-    table.add(QStringLiteral("REFR"), [&w](Instruction&) { w.redraw(); });
-    table.add(QStringLiteral("NEWP"), [&w](Instruction&) { w.newplot(); });
+    table.add(QStringLiteral("REFR"), [&plot](Instruction&) { plot.redraw(); });
+    table.add(QStringLiteral("NEWP"), [&app](Instruction&) { app.newplot(); });
 }
 
 }  // namespace tw

@@ -1,14 +1,15 @@
 // Scale instructions: AMAX AMIN TMAX TMIN SPAN TDIV AMUL XLBL YLBL AMSK, and ASCL SFTU SFTD SFTL
-// SFTR DBLT DBLA HLVT HLVA, which run the main window's scale commands. The numbers are read
+// SFTR DBLT DBLA HLVT HLVA, which run the Axis menu's span operations. The numbers are read
 // from the parameter text (its separator in front does no harm); the limits are mirrored into
 // the options dialog's boxes as the menu commands mirror them.
 
 #include "app/App.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 #include "interpreter/KeywordTable.h"
 #include "interpreter/instructions/Families.h"
+#include "link/DeviceComm.h"
 #include "link/Options.h"
 #include "plot/Plot.h"
 
@@ -20,7 +21,7 @@ namespace {
 // One line that sets both limits to the same value leaves the page nothing to divide by.
 void refuseSpan(App& app, const Instruction& ins)
 {
-    app.mainWindow().statusReport(ins.keyword + ins.param + QStringLiteral(" -- Invalid Span"));
+    app.shell().statusReport(ins.keyword + ins.param + QStringLiteral(" -- Invalid Span"));
 }
 
 }  // namespace
@@ -28,7 +29,7 @@ void refuseSpan(App& app, const Instruction& ins)
 void registerScaleInstructions(App& app, KeywordTable& table)
 {
     Plot& p = app.plot();
-    MainWindow& w = app.mainWindow();
+    Shell& w = app.shell();
     Options& opt = app.optionValues();
 
     // One limit at a time: settings texts send the two limits one after the other, so a limit
@@ -51,8 +52,9 @@ void registerScaleInstructions(App& app, KeywordTable& table)
             refuseSpan(app, ins);
             return;
         }
-        w.showSpan(w.cboTSpans, QStringLiteral("0,") + numText(v));
-        w.cbotSpans_click();
+        const QString span = QStringLiteral("0,") + numText(v);
+        w.showTimeSpan(span);
+        p.applySpanText(span, false);
         opt.setNumber(Options::Text::TimeMax, p.scale.TimeMax);
         p.redraw();
     });
@@ -75,8 +77,8 @@ void registerScaleInstructions(App& app, KeywordTable& table)
             refuseSpan(app, ins);
             return;
         }
-        w.showSpan(w.cboASpans, ins.param);
-        w.cboASpans_click();
+        w.showAnalogSpan(ins.param);
+        p.applySpanText(ins.param, true);
         p.redraw();
     });
 
@@ -107,16 +109,27 @@ void registerScaleInstructions(App& app, KeywordTable& table)
         p.redraw();
     });
 
-    const std::pair<const char*, void (MainWindow::*)()> commands[] = {
-        {"ASCL", &MainWindow::mnuAutoScale_Click}, {"SFTU", &MainWindow::mnuShiftUp_Click},
-        {"SFTD", &MainWindow::mnuShiftDown_Click}, {"SFTL", &MainWindow::mnuShiftLeft_Click},
-        {"SFTR", &MainWindow::mnuShiftRight_Click}, {"DBLT", &MainWindow::mnuDoubleT_Click},
-        {"DBLA", &MainWindow::mnuDoubleA_Click},   {"HLVT", &MainWindow::mnuHalveT_Click},
-        {"HLVA", &MainWindow::mnuHalfA_Click},
+    // The Axis menu's span operations.
+    using Op = void (*)(App&);
+    const std::pair<const char*, Op> commands[] = {
+        {"ASCL", [](App& a) { a.plot().autoScale(); }},
+        {"SFTU",
+         [](App& a) {
+             // No receive events while the plot moves up, as the menu command holds them.
+             const ReceiveHold hold(a.deviceComm());
+             a.plot().shiftAnalog(true);
+         }},
+        {"SFTD", [](App& a) { a.plot().shiftAnalog(false); }},
+        {"SFTL", [](App& a) { a.plot().shiftTime(true); }},
+        {"SFTR", [](App& a) { a.plot().shiftTime(false); }},
+        {"DBLT", [](App& a) { a.plot().doubleTime(); }},
+        {"DBLA", [](App& a) { a.plot().doubleAnalog(); }},
+        {"HLVT", [](App& a) { a.plot().halveTime(); }},
+        {"HLVA", [](App& a) { a.plot().halveAnalog(); }},
     };
     for (const auto& entry : commands) {
-        const auto command = entry.second;
-        table.add(QLatin1String(entry.first), [&w, command](Instruction&) { (w.*command)(); });
+        const Op command = entry.second;
+        table.add(QLatin1String(entry.first), [&app, command](Instruction&) { command(app); });
     }
 }
 

@@ -3,7 +3,7 @@
 // not ticked; GRAB reads the serial control directly.
 
 #include "app/App.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/ProgramState.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
@@ -13,11 +13,9 @@
 #include "link/Link.h"
 #include "macro/MacroEngine.h"
 #include "plot/Plot.h"
-#include "ui/StatusPanels.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QLabel>
 #include <cmath>
 
 namespace tw {
@@ -38,22 +36,21 @@ double quotient(double num, double den)
 
 // After the click value went out, pending window events run once; a click still pending then
 // (also one stored meanwhile) counts as read.
-void markRead(QLabel* panel, const QString& pending)
+void markRead(Shell& shell, int panel, const QString& pending)
 {
     QCoreApplication::processEvents();
-    if (panel && panel->text() == pending)
-        panel->setText(QStringLiteral("R"));
+    if (shell.statusPanelText(panel) == pending)
+        shell.setStatusPanelText(panel, QStringLiteral("R"));
 }
 
-bool pendingIn(QLabel* panel, const QString& mark) { return panel && panel->text() == mark; }
+bool pendingIn(Shell& shell, int panel, const QString& mark) { return shell.statusPanelText(panel) == mark; }
 
 // The plot-units form is asked for by an "R" anywhere in the line.
 bool unitsForm(const Instruction& ins) { return ins.line.toUpper().contains(u'R'); }
 
 void getx(App& app, Instruction& ins)
 {
-    QLabel* panel = app.mainWindow().status().panel(8);
-    const bool pending = pendingIn(panel, QStringLiteral("X"));
+    const bool pending = pendingIn(app.shell(), 8, QStringLiteral("X"));
     const double x = app.state().lastClickX;
     Plot& plot = app.plot();
     QString text;
@@ -63,13 +60,12 @@ void getx(App& app, Instruction& ins)
         text = areaText(pending ? plot.areaUnitsX(x) : 255);
     }
     send(app, text);
-    markRead(panel, QStringLiteral("X"));
+    markRead(app.shell(), 8, QStringLiteral("X"));
 }
 
 void gety(App& app, Instruction& ins)
 {
-    QLabel* panel = app.mainWindow().status().panel(9);
-    const bool pending = pendingIn(panel, QStringLiteral("Y"));
+    const bool pending = pendingIn(app.shell(), 9, QStringLiteral("Y"));
     const double y = app.state().lastClickY;
     Plot& plot = app.plot();
     // Copies: reading a click back never changes the scale's limits.
@@ -87,7 +83,7 @@ void gety(App& app, Instruction& ins)
         text = areaText(pending ? plot.areaUnitsY(y) : 255);
     }
     send(app, text);
-    markRead(panel, QStringLiteral("Y"));
+    markRead(app.shell(), 9, QStringLiteral("Y"));
 }
 
 void bsnd(App& app, Instruction& ins)

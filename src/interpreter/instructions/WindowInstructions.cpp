@@ -5,10 +5,9 @@
 // status bar.
 
 #include "app/App.h"
-#include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
-#include "core/Twips.h"
 #include "interpreter/Interpreter.h"
 #include "interpreter/KeywordTable.h"
 #include "interpreter/instructions/Families.h"
@@ -16,7 +15,6 @@
 #include "plot/PictureBox.h"
 #include "plot/Plot.h"
 
-#include <QScreen>
 #include <algorithm>
 
 namespace tw {
@@ -31,20 +29,6 @@ std::pair<QString, QString> twoFields(App& app, const QString& param)
     return {f.ParsedFields.at(0), f.ParsedFields.at(1)};
 }
 
-// APER below 100 %: the window leaves its maximised state and takes the share of the screen;
-// without a second value the height takes the width's share.
-void sizeToScreen(MainWindow& w, const QString& widthPct, const QString& heightPct)
-{
-    w.setWindowState(w.windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
-    const QScreen* screen = w.screen();
-    const QSize s = screen ? screen->size() : QSize();
-    const double wp = val(widthPct);
-    const double hp = heightPct.isEmpty() ? wp : val(heightPct);
-    const int width = twipsToPixels(pixelsToTwips(s.width()) * wp / 100);
-    const int height = twipsToPixels(pixelsToTwips(s.height()) * hp / 100);
-    w.resize(std::max(width, 0), std::max(height, 0));
-}
-
 }  // namespace
 
 void registerWindowInstructions(App& app, KeywordTable& table)
@@ -54,18 +38,18 @@ void registerWindowInstructions(App& app, KeywordTable& table)
     table.add(QStringLiteral("VSBL"), [&app](Instruction& ins) {
         const bool on = switchOn(ins.param);
         app.plot().PicData->setVisible(on);
-        app.mainWindow().PicBack->setVisible(on);
+        app.shell().setObjectAreaVisible(on);
     });
 
     // SHOW: the plot page when it is meant to be visible, the edition's start-up window
     // unloaded, then the main window shown.
-    table.add(QStringLiteral("SHOW"), [&app](Instruction&) { app.mainWindow().showFromStartup(); });
+    table.add(QStringLiteral("SHOW"), [&app](Instruction&) { app.shell().showFromStartup(); });
 
     table.add(QStringLiteral("HIDE"), [&app](Instruction&) {
-        MainWindow& w = app.mainWindow();
+        Shell& w = app.shell();
         app.plot().PicData->hide();
-        w.PicBack->hide();
-        w.hide();
+        w.setObjectAreaVisible(false);
+        w.hideWindow();
     });
 
     // PVIS: the plot page, and whether SHOW makes it visible again.
@@ -89,14 +73,15 @@ void registerWindowInstructions(App& app, KeywordTable& table)
         });
         if (!goOn)
             return;
-        MainWindow& main = app.mainWindow();
+        Shell& main = app.shell();
         if (maximise) {
-            main.setWindowState((main.windowState() & ~(Qt::WindowMinimized | Qt::WindowFullScreen))
-                                | Qt::WindowMaximized);
+            main.maximizeWindow();
             ins.after = AfterHandler::EndPass;
             return;
         }
-        sizeToScreen(main, w, fields.second);
+        // Without a second value the height takes the width's share.
+        const double wp = val(w);
+        main.sizeToScreen(wp, fields.second.isEmpty() ? wp : val(fields.second));
     });
 
     // PPER: the plot picture's share of its area, capped at 100 % only, then laid out.
@@ -105,36 +90,31 @@ void registerWindowInstructions(App& app, KeywordTable& table)
         ProgramState& st = app.state();
         st.PlotPctWidth = std::min(val(fields.first), 100.0);
         st.PlotPctHeight = std::min(val(fields.second), 100.0);
-        app.mainWindow().formResize();
+        app.shell().formResize();
     });
 
     // ASPC: the window's width-to-height ratio (0 frees it), applied by one resize pass.
     table.add(QStringLiteral("ASPC"), [&app](Instruction& ins) {
         app.state().AspectRatio = val(ins.param);
-        app.mainWindow().Form_Resize();
+        app.shell().Form_Resize();
     });
 
     // TITL: title and caption as given, the separator's blank included.
     table.add(QStringLiteral("TITL"), [&app](Instruction& ins) {
         app.state().PlotTitle = ins.param;
-        app.mainWindow().setWindowTitle(ins.param);
+        app.shell().setTitle(ins.param);
     });
 
     table.add(QStringLiteral("FONT"), [&app](Instruction& ins) { app.plot().PicData->setFontName(ins.param); });
 
     // TBAR, SBAR, MENU set the state and never toggle it: the menu item's click handler runs
     // only when its check mark differs from what is asked.
-    using Click = void (MainWindow::*)();
-    const auto setShown = [&app](const char* item, Click click) {
-        return [&app, item, click](Instruction& ins) {
-            MainWindow& w = app.mainWindow();
-            if (switchOn(ins.param) != w.isChecked(QLatin1String(item)))
-                (w.*click)();
-        };
+    const auto setShown = [&app](Shell::Bars bars) {
+        return [&app, bars](Instruction& ins) { app.shell().showBars(bars, switchOn(ins.param)); };
     };
-    table.add(QStringLiteral("TBAR"), setShown("mnuShowTool", &MainWindow::mnuShowTool_Click));
-    table.add(QStringLiteral("SBAR"), setShown("mnuShowStatus", &MainWindow::mnuShowStatus_Click));
-    table.add(QStringLiteral("MENU"), setShown("mnuShowMenu", &MainWindow::mnuShowMenu_Click));
+    table.add(QStringLiteral("TBAR"), setShown(Shell::Bars::Toolbar));
+    table.add(QStringLiteral("SBAR"), setShown(Shell::Bars::StatusStrip));
+    table.add(QStringLiteral("MENU"), setShown(Shell::Bars::Menus));
 
     table.add(QStringLiteral("EERR"), [&app](Instruction& ins) { app.state().ExitErrorText = trim(ins.param); });
     table.add(QStringLiteral("CERR"), [&app](Instruction& ins) { app.state().ConnectErrorText = trim(ins.param); });

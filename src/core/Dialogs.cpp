@@ -1,0 +1,83 @@
+#include "core/Dialogs.h"
+
+#include "core/SettingsStore.h"
+
+#include <QFileInfo>
+
+namespace tw {
+
+void Dialogs::msgBox(const QString& text, const QString& title, Icon icon)
+{
+    const QString t = title.isEmpty() ? SettingsStore::titleApp() : title;
+    if (m_recorder) {
+        m_recorder(text, t);
+        return;
+    }
+    showMessage(text, t, icon);
+}
+
+bool Dialogs::msgBoxYesNo(const QString& text, const QString& title, Icon icon)
+{
+    const QString t = title.isEmpty() ? SettingsStore::titleApp() : title;
+    if (m_yesNo)
+        return m_yesNo(text, t);
+    return askYesNo(text, t, icon);
+}
+
+QString Dialogs::inputBox(const QString& prompt, const QString& defaultAnswer, const QString& title)
+{
+    const QString t = title.isEmpty() ? SettingsStore::titleApp() : title;
+    if (m_titledAnswerer)
+        return m_titledAnswerer(prompt, defaultAnswer, t);
+    if (m_answerer)
+        return m_answerer(prompt, defaultAnswer);
+    return askText(prompt, defaultAnswer, t);
+}
+
+QString Dialogs::openFile(const QString& startName, const QString& filter, const QString& suffix, bool createPrompt)
+{
+    const QString chosen =
+        m_fileAnswerer ? m_fileAnswerer(startName) : chooseOpenFile(startName, filter, suffix, createPrompt);
+    if (chosen.isEmpty())
+        return {};
+    if (createPrompt && !QFileInfo::exists(chosen) &&
+        !msgBoxYesNo(chosen + QStringLiteral("\nThis file does not exist.\nDo you want to create it?")))
+        return {};
+    return chosen;
+}
+
+void Dialogs::setFileChooser(FileChooser c)
+{
+    m_chooser = c;
+    m_fileAnswerer = c ? FileAnswerer([c](const QString& start) { return c(false, start); }) : FileAnswerer();
+}
+
+QString Dialogs::getSaveFileName(const QString& startName, const QString& filter, const QString& suffix)
+{
+    if (m_chooser)
+        return m_chooser(true, startName);
+    return chooseSaveFile(startName, filter, suffix);
+}
+
+void Dialogs::openInTextEditor(const QString& path)
+{
+    if (m_editorLauncher) {
+        m_editorLauncher(path);
+        return;
+    }
+    startTextEditor(path);
+}
+
+void Dialogs::setOpener(Opener o)
+{
+    if (!o) {
+        m_urlHandler = {};
+        return;
+    }
+    m_urlHandler = [o](const QUrl& url) {
+        o(url.isLocalFile() ? url.toLocalFile() : url.toString());
+        return true;
+    };
+}
+
+}  // namespace tw
