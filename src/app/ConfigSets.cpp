@@ -12,7 +12,7 @@
 #include "link/ReceiveQueue.h"
 #include "objects/ObjectControl.h"
 #include "objects/Objects.h"
-#include "platform/AddinControl.h"
+#include "platform/AddinCalls.h"
 #include "plot/Plot.h"
 
 #include <QLineEdit>
@@ -27,7 +27,7 @@ QString propertyKey(int index, const QString& property) { return QString::number
 
 // Each add-in property marked for keeping, with its number.
 template <class F>
-void forKeptProperties(AddinControl& addin, F&& each)
+void forKeptProperties(AddinRef& addin, F&& each)
 {
     const qint16 last = addin.getcontrolpropnumber();
     for (qint16 k = 0; k <= last; ++k) {
@@ -51,7 +51,7 @@ void MainWindow::saveConfig(QString& name)
         const PlotObjRec& rec = objects.record(i);
         store.write(app, name, rec.name, variantText(rec.value));
         if (rec.isAddin()) {
-            AddinControl& addin = addinOf(rec.widget());
+            AddinRef addin = addinOf(rec.widget());
             forKeptProperties(addin, [&](qint16 k, const QString& p) {
                 store.write(app, name, propertyKey(i, p), variantText(addin.GetControlPropByNum(k)));
             });
@@ -82,7 +82,7 @@ void MainWindow::getCOnfig(QString& name)
         if (!rec.isAddin() && v.isEmpty())
             continue;
         if (rec.isAddin()) {
-            AddinControl& addin = addinOf(rec.widget());
+            AddinRef addin = addinOf(rec.widget());
             forKeptProperties(addin, [&](qint16, const QString& p) {
                 QString s = stored(propertyKey(i, p));
                 if (!s.isEmpty()) {

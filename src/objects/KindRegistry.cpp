@@ -8,6 +8,7 @@ namespace tw {
 void registerObjectKinds(Objects& objects)
 {
     registerSetCommand(objects);
+    registerAddins(objects);
 }
 
 }  // namespace tw

@@ -319,14 +319,7 @@ void Objects::removeControl(int index)
 {
     PlotObjRec& rec = m_table.record(index);
     if (rec.isAddin()) {
-        // Add-in controls are found by their name "objc" & number.
-        bool ok = false;
-        const int n = QString(rec.text1).remove(u' ').toInt(&ok);
-        if (ok && n >= 0 && n < int(AddinControls.size()))
-            AddinControls[size_t(n)].reset();
-        if (rec.control)
-            rec.control->unload();
-        rec.control.reset();
+        removeAddin(index);
         return;
     }
     const ObjectKind* k = kindOf(index);

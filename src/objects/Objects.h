@@ -19,6 +19,7 @@
 
 namespace tw {
 
+class AddinRegistry;
 class App;
 class ObjectControl;
 class ObjectHost;
@@ -188,7 +189,11 @@ public:
         // SET of add-in record `index`: `setString` with the whole value text.
         std::function<void(int index, const QString& valueText)> setString;
         std::function<bool(int index, const QString& property, const QString& value)> setcontrolprop;
+        // TIP of add-in record `index`: `setcontroltip` with the tip text.
+        std::function<void(int index, const QString& text)> setcontroltip;
     } addinHooks;
+    // The add-in controls installed in the program's Controls folder (AddinKind.cpp).
+    AddinRegistry& addinRegistry();
 
 private:
     struct SubCommandRow {
@@ -204,6 +209,8 @@ private:
     void updateAll();
     void lockAll(bool lock);
     void removeControl(int index);
+    // An add-in's control leaves the object area by its name "objc" & number (AddinKind.cpp).
+    void removeAddin(int index);
 
     App& m_app;
     ObjectHost& m_host;
@@ -211,6 +218,7 @@ private:
     std::vector<ObjectKind> m_kinds;
     std::vector<SubCommandRow> m_rows;
     ObjectCall* m_current = nullptr;
+    std::shared_ptr<AddinRegistry> m_addinRegistry;
 };
 
 template <class F>
@@ -244,6 +252,8 @@ bool ObjectCall::forEachMatch(NameRule rule, F&& each)
 
 // Registers every built kind and sub-command with the front.
 void registerObjectKinds(Objects& objects);
+// Add-in controls: their creation and the calls other sub-commands make on them.
+void registerAddins(Objects& objects);
 // The sub-command "SET": special objects, then every matching object by its kind's steps.
 void registerSetCommand(Objects& objects);
 

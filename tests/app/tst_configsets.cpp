@@ -33,7 +33,11 @@ public:
     QString GetControlPropname(qint16& i) override { return props.at(i).name; }
     QVariant GetControlPropByNum(qint16& i) override { return props.at(i).value; }
     bool GetControlSaveReg(qint16& i) override { return props.at(i).keep; }
-    void setcontrolprop(QString& name, QString& value) override { given << name + u'=' + value; }
+    bool setcontrolprop(QString& name, QString& value) override
+    {
+        given << name + u'=' + value;
+        return true;
+    }
 };
 
 struct SetFixture : TestApp {
