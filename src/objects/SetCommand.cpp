@@ -10,7 +10,6 @@
 #include "objects/Objects.h"
 #include "plot/PictureBox.h"
 
-#include <QFileInfo>
 #include <cmath>
 
 namespace tw {
@@ -31,13 +30,12 @@ void setBackPicture(Objects& objects, const QString& name)
 {
     App& app = objects.app();
     const QString full = name.contains(u':') ? name : app.paths().programDir() + QStringLiteral("media\\") + name;
-    // Pictures are read only inside the program's and the current macro's folders.
+    // Pictures are read only inside the program's and the current macro's folders; outside
+    // them, as missing or unreadable, there is no such file.
     const QString path = app.drawing().mediaFile(name);
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        throw RunError(RunError::FileNotFound);
-    const QImage picture = app.drawing().pictures.load(path);
+    const QImage picture = path.isEmpty() ? QImage() : app.drawing().pictures.load(path);
     if (picture.isNull())
-        throw RunError(RunError::InvalidPicture);
+        throw RunError(RunError::FileNotFound);
     ObjectHost& host = objects.host();
     host.picPic()->setPicture(picture);
     objects.backImage = full;
