@@ -38,6 +38,8 @@ ObjectAreaEvents::ObjectAreaEvents(App& app, PictureBox* area) : QObject(area), 
                            handler(&Objects::PicBack_MouseUp, QStringLiteral("frmmain.PicBack_MouseUp")));
 }
 
+ObjectAreaEvents::~ObjectAreaEvents() = default;
+
 void ObjectAreaEvents::watch(QObject* child)
 {
     if (child->isWidgetType())
@@ -86,32 +88,37 @@ bool ObjectAreaEvents::areaEvent(QEvent* event)
 
 bool ObjectAreaEvents::objectWidgetEvent(QWidget* widget, QEvent* event)
 {
+    // An object that may be dragged takes no left-button press, move or release of its own (the
+    // automatic drag mode): a press and a move start the drag.
     switch (event->type()) {
-    case QEvent::MouseButtonPress: {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
         auto* e = static_cast<QMouseEvent*>(event);
-        if (e->button() == Qt::LeftButton) {
-            m_pressed = widget;
-            m_pressPos = e->globalPosition().toPoint();
-        }
-        return false;
-    }
-    case QEvent::MouseButtonRelease:
-        m_pressed.clear();
-        return false;
-    case QEvent::MouseMove: {
-        auto* e = static_cast<QMouseEvent*>(event);
-        if (m_pressed != widget || !(e->buttons() & Qt::LeftButton)
-            || (e->globalPosition().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+        if (e->button() != Qt::LeftButton)
             return false;
-        m_pressed.clear();
-        std::unique_ptr<QMimeData> data;
+        m_pending.reset();
         guardEntry(m_app, QStringLiteral("frmmain.objectDrag"),
-                   [&] { data = m_app.objects().objectDragData(widget); });
-        if (!data)
+                   [&] { m_pending = m_app.objects().objectDragData(widget); });
+        if (!m_pending)
             return false;
-        startDrag(widget, std::move(data));
+        m_pressed = widget;
+        m_pressPos = e->globalPosition().toPoint();
         return true;
     }
+    case QEvent::MouseMove: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (!m_pending || m_pressed != widget)
+            return false;
+        if ((e->globalPosition().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()
+            && (e->buttons() & Qt::LeftButton))
+            startDrag(widget, std::move(m_pending));
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (!m_pending || m_pressed != widget || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            return false;
+        m_pending.reset();
+        return true;
     default:
         return false;
     }

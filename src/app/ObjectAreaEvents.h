@@ -22,6 +22,7 @@ class ObjectAreaEvents : public QObject {
     Q_OBJECT
 public:
     ObjectAreaEvents(App& app, PictureBox* area);
+    ~ObjectAreaEvents() override;
 
     // Runs a drag of `data` from `source` until it ends; the program's default starts a QDrag.
     std::function<void(QWidget* source, std::unique_ptr<QMimeData> data)> startDrag;
@@ -36,6 +37,8 @@ private:
 
     App& m_app;
     PictureBox* m_area;
+    // The drag data of the object pressed last, until its drag starts or the button is released.
+    std::unique_ptr<QMimeData> m_pending;
     QPointer<QWidget> m_pressed;
     QPoint m_pressPos;
 };

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace tw;
@@ -26,7 +27,7 @@ using namespace tw::test;
 
 namespace {
 
-// A kind made of the creation steps every kind shares: a plain widget placed on the area. Its
+// A kind made of the creation steps every kind shares: a push button placed on the area. Its
 // SET writes "name=field 1" into `sets`, and `endOn` names an object whose SET ends the
 // instruction.
 struct StepKind {
@@ -39,7 +40,7 @@ struct StepKind {
         ObjectKind k;
         k.keyword = keyword;
         k.defaultSize = QSizeF(10, 8);
-        k.makeControl = [](PictureBox* area) { return std::make_shared<ObjectControl>(new QWidget(area), area); };
+        k.makeControl = [](PictureBox* area) { return std::make_shared<ObjectControl>(new QPushButton(area), area); };
         k.create = [&o, keyword](ObjectCall&, const QString& name) {
             const ObjectKind& kind = *o.kind(keyword);
             if (!o.underLimit())
@@ -514,21 +515,35 @@ private slots:
         QWidget* w = t.table().record(2).widget();
         auto pressAndMove = [&] {
             mouse(*w, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
-            mouse(*w, QEvent::MouseMove, {30, 20}, Qt::NoButton, Qt::LeftButton);
-            mouse(*w, QEvent::MouseButtonRelease, {30, 20}, Qt::LeftButton, Qt::NoButton);
+            mouse(*w, QEvent::MouseMove, {200, 100}, Qt::NoButton, Qt::LeftButton);
+            mouse(*w, QEvent::MouseButtonRelease, {200, 100}, Qt::LeftButton, Qt::NoButton);
         };
-        // Locked objects never start a drag.
+        int clicks = 0;
+        connect(qobject_cast<QPushButton*>(w), &QPushButton::clicked, [&] { ++clicks; });
+        auto click = [&] {
+            mouse(*w, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+            mouse(*w, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
+        };
+        // Locked objects never start a drag and take their clicks.
         pressAndMove();
         QVERIFY(!dragged);
+        click();
+        QCOMPARE(clicks, 1);
 
         t.line(u"!POBJ UNLOCK"_qs);
         // A move without the left button, or the right button, starts none either.
         mouse(*w, QEvent::MouseButtonPress, {5, 5}, Qt::RightButton, Qt::RightButton);
         mouse(*w, QEvent::MouseMove, {30, 20}, Qt::NoButton, Qt::RightButton);
         QVERIFY(!dragged);
+        // An object that may be dragged takes no click of its own, and a press alone starts
+        // no drag.
+        click();
+        QCOMPARE(clicks, 1);
+        QVERIFY(!dragged);
         pressAndMove();
         QVERIFY(dragged);
         QVERIFY(dragged->hasFormat(ObjectDrag::mimeType()));
+        QCOMPARE(clicks, 1);
 
         t.table().ObjCurrent = 3;
         QVERIFY(drop(t, *dragged, 33.7, 44.9));
@@ -556,6 +571,8 @@ private slots:
         t.line(u"!POBJ LOCK"_qs);
         pressAndMove();
         QVERIFY(!dragged);
+        click();
+        QCOMPARE(clicks, 2);
     }
 
     // ------------------------------------------------------------------ pointer over the area
