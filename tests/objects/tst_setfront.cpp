@@ -119,6 +119,18 @@ void mouse(QWidget& w, QEvent::Type type, QPointF pos, Qt::MouseButton button, Q
 
 QString front(ObjectFixture& t) { return t->rawdatain().text(); }
 
+// A program with a sized area, the step kind as buttons and the editor's calls watched.
+struct AreaFixture : ObjectFixture {
+    StepKind kind;
+    EditorCalls editor;
+    AreaFixture()
+    {
+        sizeArea(*this);
+        kind.registerAs(objects(), QStringLiteral("OBUTTON"));
+        watchEditor(app(), editor);
+    }
+};
+
 }  // namespace
 
 class TestSetFront : public QObject {
@@ -346,9 +358,8 @@ private slots:
     {
         QFETCH(QString, line);
         QFETCH(QStringList, set);
-        ObjectFixture t;
-        StepKind kind;
-        kind.registerAs(t.objects(), u"OBUTTON"_qs);
+        AreaFixture t;
+        StepKind& kind = t.kind;
         for (const char* name : {"btn1", "BTN2", "Btn3", "x"})
             t.line(u"!POBJ oButton."_qs + QLatin1String(name) + u"=1,1"_qs);
         QCOMPARE(t.table().ObjCount, 4);
@@ -360,9 +371,8 @@ private slots:
 
     void objectNamedLikeASpecialIsSetAfterIt()
     {
-        ObjectFixture t;
-        StepKind kind;
-        kind.registerAs(t.objects(), u"OBUTTON"_qs);
+        AreaFixture t;
+        StepKind& kind = t.kind;
         t.line(u"!POBJ oButton.oBack=1,1"_qs);
         t.line(u"!POBJ oButton.OTIMER0=1,1"_qs);
         ColorRef seen = 0;
@@ -381,9 +391,8 @@ private slots:
 
     void anEndingKindEndsOnlyItsObject()
     {
-        ObjectFixture t;
-        StepKind kind;
-        kind.registerAs(t.objects(), u"OBUTTON"_qs);
+        AreaFixture t;
+        StepKind& kind = t.kind;
         for (const char* name : {"L1", "L2", "L2", "L3"})
             t.line(u"!POBJ oButton."_qs + QLatin1String(name) + u"=1,1"_qs);
         kind.endOn = u"L2"_qs;
@@ -394,9 +403,8 @@ private slots:
 
     void aFailingKindEndsTheInstruction()
     {
-        ObjectFixture t;
-        StepKind kind;
-        kind.registerAs(t.objects(), u"OBUTTON"_qs);
+        AreaFixture t;
+        StepKind& kind = t.kind;
         for (const char* name : {"A1", "A2"})
             t.line(u"!POBJ oButton."_qs + QLatin1String(name) + u"=1,1"_qs);
         kind.onSet = [](int i) {
@@ -424,14 +432,10 @@ private slots:
 
     void dropOfASampleCreatesAnObject()
     {
-        ObjectFixture t;
-        sizeArea(t);
-        StepKind kind;
-        kind.registerAs(t.objects(), u"OBUTTON"_qs);
+        AreaFixture t;
+        EditorCalls& editor = t.editor;
         for (int i = 1; i <= 4; ++i)
             t.line(u"!POBJ oButton.B%1=1,1"_qs.arg(i));
-        EditorCalls editor;
-        watchEditor(t.app(), editor);
         t->pump().Timer3->stop();
         t->logWindow().chkPOBJ->setChecked(true);
         t.table().ObjCurrent = 2;
@@ -476,12 +480,8 @@ private slots:
 
     void otherDataIsIgnored()
     {
-        ObjectFixture t;
-        sizeArea(t);
-        StepKind kind;
-        kind.registerAs(t.objects(), u"OBUTTON"_qs);
-        EditorCalls editor;
-        watchEditor(t.app(), editor);
+        AreaFixture t;
+        EditorCalls& editor = t.editor;
         QMimeData text;
         text.setText(u"oButton.Obj1=1,1"_qs);
         QVERIFY(!drop(t, text, 10, 10));
@@ -498,12 +498,8 @@ private slots:
 
     void draggingAnObjectMovesIt()
     {
-        ObjectFixture t;
-        sizeArea(t);
-        StepKind kind;
-        kind.registerAs(t.objects(), u"OBUTTON"_qs);
-        EditorCalls editor;
-        watchEditor(t.app(), editor);
+        AreaFixture t;
+        EditorCalls& editor = t.editor;
         auto* events = area(t).findChild<ObjectAreaEvents*>();
         QVERIFY(events);
         std::unique_ptr<QMimeData> dragged;
@@ -626,10 +622,8 @@ private slots:
         QFETCH(int, keys);
         QFETCH(bool, queued);
         QFETCH(int, shown);
-        ObjectFixture t;
-        sizeArea(t);
-        EditorCalls editor;
-        watchEditor(t.app(), editor);
+        AreaFixture t;
+        EditorCalls& editor = t.editor;
         t->mainWindow().tbToolBar->show();
         t.objects().oBackCode = u"!A(ER)(me)(er)"_qs;
         t.line(u"!POBJ Lamp"_qs);
@@ -649,10 +643,8 @@ private slots:
 
     void editorNeedsTheToolbarAndCodeMayBeEmpty()
     {
-        ObjectFixture t;
-        sizeArea(t);
-        EditorCalls editor;
-        watchEditor(t.app(), editor);
+        AreaFixture t;
+        EditorCalls& editor = t.editor;
         t->mainWindow().tbToolBar->hide();
         t->pump().Timer3->stop();
         PictureBox& a = area(t);
