@@ -14,6 +14,7 @@
 #include "platform/SecretStore.h"
 #include "platform/Sound.h"
 #include "platform/Programs.h"
+#include "app/ObjectAreaEvents.h"
 #include "app/ObjectHostImpl.h"
 #include "objects/ObjectControl.h"
 #include "objects/Objects.h"
@@ -111,6 +112,7 @@ App::App(const AppConfig& cfg)
     m_main->hooks.unloadObjects = [this] { m_objects->unloadAll(); };
     m_plot->hooks.oResetCode = [this] { return m_objects->oResetCode; };
     m_log->hooks.objectDump = [this] { return m_objects->objectDump(); };
+    wireObjectArea(*this);
     m_interpreter = std::make_unique<Interpreter>(*this);
     m_macro->wire();
     m_interpreter->dataHooks.runDefaultRoutine = [this](const QString& call) { m_macro->runDefaultRoutine(call); };
@@ -150,6 +152,9 @@ App::App(const AppConfig& cfg)
     values.grabText = [this] { return m_state.GrabText; };
     values.userField = [this](int n) { return m_state.UserFields.at(size_t(n)); };
     values.objCurName = [this] { return m_objects->table().ObjCurName.toString(); };
+    values.objectAreaValue = [this](const QString& upperName, QString& value) {
+        m_objects->objectAreaValue(upperName, value);
+    };
     m_snapshots = std::make_unique<Snapshots>(*this);
     m_printing = std::make_unique<Printing>(*this);
     values.lastSnapPath = [this] { return m_snapshots->LastSnapPath; };

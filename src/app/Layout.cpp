@@ -161,7 +161,8 @@ void MainWindow::formResize()
     step(sizing, [&] { sbStatusBar->panel(2)->setFrameStyle(QFrame::NoFrame); });
     m_layoutHeight = heightTwips();
     m_layoutWidth = widthTwips();
-    step(sizing, [&] { PicBack->setScale(0, 0, 100, 100); });
+    // 100 units both ways; the left and top edges that "oBack" set stay.
+    step(sizing, [&] { PicBack->setScale(PicBack->scaleLeft(), PicBack->scaleTop(), 100, 100); });
     step(sizing, [&] {
         // An empty picture box has nothing to paint: no failure to report on every layout.
         if (!picPic->picture().isNull())

@@ -64,8 +64,13 @@ Objects::Objects(App& app, ObjectHost& host) : m_app(app), m_host(host)
 {
     for (const RowSpec& r : kRows)
         m_rows.push_back({QLatin1String(r.name), r.rule, r.reportsNotDefined, {}});
-    for (TimerObject& t : PTimer)
-        t.timer.setObjectName(QStringLiteral("PTimer"));
+    for (size_t i = 0; i < PTimer.size(); ++i) {
+        QTimer& timer = PTimer[i].timer;
+        timer.setObjectName(QStringLiteral("PTimer"));
+        QObject::connect(&timer, &QTimer::timeout, [this, i] {
+            guardEntry(m_app, QStringLiteral("frmmain.PTimer_Timer"), [&] { PTimer_Timer(int(i)); });
+        });
+    }
     Form_Load();
     registerObjectKinds(*this);
 }

@@ -7,6 +7,7 @@
 #include "core/Shell.h"
 #include "objects/ObjectTable.h"
 
+#include <QPointer>
 #include <QSizeF>
 #include <Qt>
 #include <QString>
@@ -16,6 +17,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+class QMimeData;
 
 namespace tw {
 
@@ -44,7 +47,7 @@ struct ObjectCall {
     bool logAndContinue = false;
     // The names rule of the sub-command's row.
     NameRule rule = NameRule::Pattern;
-    // Set by a kind's SET steps that end the whole instruction (the objects after it are not set).
+    // Set by a kind's SET steps that end the instruction; SET still sets the other matches.
     bool ended = false;
 
     // Field k of the values as split (field 0 is a blank, field 1 the first value), "" past
@@ -156,6 +159,25 @@ public:
     // An object's code prepared for queueing: "(ER)" → CR, "(ME)" → `name`.
     static QString preparedCode(const QString& code, const QString& name, bool erAnyCase, bool meAnyCase);
 
+    // --- The object area's own events and the timer objects' ticks (all between instructions).
+    // A drop at (x, y) in area units: a palette sample or an add-in file becomes a new object
+    // there, an object's widget is moved there; other data is ignored.
+    void PicBack_DragDrop(const QMimeData* data, double x, double y);
+    // `button`: 1 left, 2 right, 4 middle (on a move the buttons held); `shift`: 1 Shift,
+    // 2 Ctrl, 4 Alt, added.
+    void PicBack_MouseMove(int button, int shift, double x, double y);
+    void PicBack_MouseUp(int button, int shift, double x, double y);
+    void PTimer_Timer(int index);
+    // The drag data of an object's widget when the object may be dragged (drag mode 1); null
+    // for a widget of no object or one that is locked.
+    std::unique_ptr<QMimeData> objectDragData(const QWidget* widget);
+    // The macro values of the object area: "OBACK.X" and "OBACK.Y" anywhere in `upperName`
+    // replace `value` by the background point.
+    void objectAreaValue(const QString& upperName, QString& value) const;
+    // The last background point in percent, x from the left, y from the bottom, 0 to 100.
+    float BackPointX = 0;
+    float BackPointY = 0;
+
     // --- Removal.
     // Removes one object (DELETE): its control, then the records above move down.
     void removeObject(int index);
@@ -219,6 +241,9 @@ private:
     std::vector<SubCommandRow> m_rows;
     ObjectCall* m_current = nullptr;
     std::shared_ptr<AddinRegistry> m_addinRegistry;
+    // The object widget being dragged and the key its drag data carries.
+    QPointer<QWidget> m_dragWidget;
+    QString m_dragKey;
 };
 
 template <class F>
