@@ -8,6 +8,8 @@ namespace tw {
 void registerObjectKinds(Objects& objects)
 {
     registerSetCommand(objects);
+    registerSliderKinds(objects);
+    registerBarKinds(objects);
 }
 
 }  // namespace tw

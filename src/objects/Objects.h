@@ -246,5 +246,8 @@ bool ObjectCall::forEachMatch(NameRule rule, F&& each)
 void registerObjectKinds(Objects& objects);
 // The sub-command "SET": special objects, then every matching object by its kind's steps.
 void registerSetCommand(Objects& objects);
+// The slider kinds and their sub-command "MAX"; the bar kinds.
+void registerSliderKinds(Objects& objects);
+void registerBarKinds(Objects& objects);
 
 }  // namespace tw
