@@ -83,6 +83,33 @@ Fill fillOf(QWidget* bar, bool across)
     return f;
 }
 
+// The slider "s" against the row's columns minimum, maximum, spacing, value and stored (the
+// record's value as text).
+void sliderColumns()
+{
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("spacing");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("stored");
+}
+void compareSlider(Shown& t)
+{
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    QFETCH(int, spacing);
+    QFETCH(int, value);
+    QFETCH(QString, stored);
+    QSlider* s = t.slider(u"s"_qs);
+    QVERIFY(s);
+    QCOMPARE(s->minimum(), minimum);
+    QCOMPARE(s->maximum(), maximum);
+    QCOMPARE(s->tickInterval(), spacing);
+    QCOMPARE(s->tickPosition() == QSlider::NoTicks, spacing == 0);
+    QCOMPARE(s->value(), value);
+    QCOMPARE(variantText(t.rec(u"s"_qs).value), stored);
+}
+
 class PaintCounter : public QObject {
 public:
     int paints = 0;
@@ -102,11 +129,7 @@ private slots:
     void sliderCreation_data()
     {
         QTest::addColumn<QString>("line");
-        QTest::addColumn<int>("minimum");
-        QTest::addColumn<int>("maximum");
-        QTest::addColumn<int>("spacing");
-        QTest::addColumn<int>("value");
-        QTest::addColumn<QString>("stored");
+        sliderColumns();
         QTest::newRow("template") << "oHSlider.s" << 0 << 100 << 10 << 0 << "0";
         QTest::newRow("H: a minimum at the maximum raises it by 100")
             << "oHSlider.s=10,20,,,150" << 150 << 250 << 10 << 150 << "150";
@@ -124,24 +147,16 @@ private slots:
     void sliderCreation()
     {
         QFETCH(QString, line);
-        QFETCH(int, minimum);
-        QFETCH(int, maximum);
         QFETCH(int, spacing);
-        QFETCH(int, value);
-        QFETCH(QString, stored);
         Shown t;
         t.line(u"!POBJ "_qs + line);
         QCOMPARE(t.table().ObjCount, 1);
+        compareSlider(t);
+        if (QTest::currentTestFailed())
+            return;
         QSlider* s = t.slider(u"s"_qs);
-        QVERIFY(s);
-        QCOMPARE(s->minimum(), minimum);
-        QCOMPARE(s->maximum(), maximum);
-        QCOMPARE(s->tickInterval(), spacing);
-        QCOMPARE(s->tickPosition() == QSlider::NoTicks, spacing == 0);
         QCOMPARE(s->pageStep(), spacing);
         QCOMPARE(s->singleStep(), 1);
-        QCOMPARE(s->value(), value);
-        QCOMPARE(variantText(t.rec(u"s"_qs).value), stored);
         QVERIFY(s->isVisible());
         QVERIFY(t.logLines().isEmpty());
     }
@@ -164,11 +179,7 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("line");
-        QTest::addColumn<int>("minimum");
-        QTest::addColumn<int>("maximum");
-        QTest::addColumn<int>("spacing");
-        QTest::addColumn<int>("value");
-        QTest::addColumn<QString>("stored");
+        sliderColumns();
         const QString h = u"oHSlider"_qs, v = u"oVSlider"_qs;
         QTest::newRow("value made whole, its text kept") << h << "s=12.70" << 0 << 100 << 10 << 13 << "12.7";
         QTest::newRow("only a value: the range stays") << v << "s=40" << 0 << 100 << 10 << 40 << "40";
@@ -190,22 +201,14 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(QString, line);
-        QFETCH(int, minimum);
-        QFETCH(int, maximum);
-        QFETCH(int, spacing);
-        QFETCH(int, value);
-        QFETCH(QString, stored);
         Shown t;
         t.line(u"!POBJ "_qs + kind + u".s=0,50"_qs);
         t.rec(u"s"_qs).code = u"!ZZSA"_qs;
         t.line(u"!POBJ "_qs + line);
-        QSlider* s = t.slider(u"s"_qs);
-        QCOMPARE(s->minimum(), minimum);
-        QCOMPARE(s->maximum(), maximum);
-        QCOMPARE(s->tickInterval(), spacing);
-        QCOMPARE(s->pageStep(), 10);  // set at creation only
-        QCOMPARE(s->value(), value);
-        QCOMPARE(variantText(t.rec(u"s"_qs).value), stored);
+        compareSlider(t);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(t.slider(u"s"_qs)->pageStep(), 10);  // set at creation only
         // Writes of the program's own are no change of the user's: no code ran, nothing reported.
         QCOMPARE(t.unknownKeywordsRun(), QStringList());
         QCOMPARE(t.logLines(), QStringList());
