@@ -60,9 +60,11 @@ protected:
         if (m_drawnFill > 0)
             p.fillRect(fill, palette().color(QPalette::Highlight));
     }
+    // The bar's own mouse events stay with it; the object area under it sees none.
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
-        QWidget::mouseReleaseEvent(e);
+        e->accept();
         if (onMouseUp)
             onMouseUp(e);
     }
@@ -128,11 +130,15 @@ void createBar(Objects& objects, const ObjectKind& kind, ObjectCall& call, const
     BarWidget& bar = static_cast<BarControl&>(*control).bar();
     if (!call.field(5).isEmpty())
         bar.setMaximum(float(val(call.field(5))));
-    QString value = call.field(6);
-    if (float(val(value)) > bar.maximum())
-        value = numTextSingle(bar.maximum());
-    if (!value.isEmpty())
-        bar.setValue(float(val(value)));
+    // A value above the maximum becomes the maximum, also in place of an empty field.
+    bool valueGiven = !call.field(6).isEmpty();
+    float value = float(val(call.field(6)));
+    if (value > bar.maximum()) {
+        value = bar.maximum();
+        valueGiven = true;
+    }
+    if (valueGiven)
+        bar.setValue(value);
     objects.enter(control, name, kind, place, [&bar](PlotObjRec& rec) { rec.value = bar.value(); });
 }
 

@@ -70,9 +70,16 @@ public:
     std::function<void(QMouseEvent*)> onMouseUp;
 
 protected:
+    // The slider's own mouse events stay with it; the object area under it sees none.
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        QSlider::mousePressEvent(e);
+        e->accept();
+    }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
         QSlider::mouseReleaseEvent(e);
+        e->accept();
         if (onMouseUp)
             onMouseUp(e);
     }

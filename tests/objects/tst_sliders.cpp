@@ -342,9 +342,14 @@ private slots:
         t.line(u"!POBJ oHBar.other"_qs);
         QCOMPARE(t.table().ObjCurrent, 2);
         QWidget* w = t.widget(u"x"_qs);
+        // The object's mouse events stay with it: the object area under it hears none.
+        int areaEvents = 0;
+        const auto heard = [&areaEvents](int, int, double, double) { ++areaEvents; };
+        t->objectHost().PicBack()->setMouseHandlers(heard, {}, heard);
         t.clearBuffer();
         QTest::mouseClick(w, Qt::MouseButton(button), Qt::KeyboardModifiers(modifiers), QPoint(2, 2));
         QCOMPARE(t.table().ObjCurrent, made ? 1 : 2);
+        QCOMPARE(areaEvents, 0);
         if (kind.endsWith(u"Bar"_qs))
             QCOMPARE(t.buffer(), QString());  // nothing a user does to a bar queues its code
     }
