@@ -332,6 +332,33 @@ void benchObjectSets(const char* name, qint64 budgetMs)
     refillRate(name, *b.app, text, perFill, budgetMs);
 }
 
+// "!POBJ tank=v" lines through the whole pass to one bar among 20 objects, each value new, as a
+// device drives a tank level; the window is shown, so the bar really paints.
+void benchBarSets(const char* name, qint64 budgetMs)
+{
+    BenchApp b;
+    tw::Objects& objects = b.app->objects();
+    b.app->mainWindow().resize(1000, 800);
+    b.app->mainWindow().show();
+    for (int k = 0; k < 19; ++k)
+        objects.PlotObj(QStringLiteral("oHBar.other%1=%2,50,5,5").arg(k).arg(k * 5));
+    objects.PlotObj(QStringLiteral("oVBar.tank=50,90,5,80"));
+    QString text;
+    const int perFill = 20000;
+    for (int i = 0; i < perFill; ++i)
+        text += QStringLiteral("!POBJ tank=%1\r\n").arg(double(i % 1000) / 10 + double(i) / 1e6);
+    qint64 lines = 0;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        b.app->rawdatain().setText(text);
+        drain(*b.app);
+        QCoreApplication::processEvents();  // the paints the sets asked for
+        lines += perFill;
+    } while (clock.elapsed() < budgetMs);
+    report(name, double(lines) / (clock.nsecsElapsed() / 1e9), "lines/s");
+}
+
 // Macro-style lines through the whole pass: variable names, "%m" references, bracketed values,
 // bracket arithmetic and "!MATH" lines, as a running routine queues them.
 void benchExpansion(const char* name, qint64 budgetMs)
@@ -502,6 +529,8 @@ int main(int argc, char** argv)
         benchExpansion("expansion_lines_per_s", 1000);
     if (wanted("object_sets_per_s"))
         benchObjectSets("object_sets_per_s", 1000);
+    if (wanted("bar_sets_per_s"))
+        benchBarSets("bar_sets_per_s", 1000);
     if (wanted("bare_parse_lines_per_s_3ch"))
         benchBareParse("bare_parse_lines_per_s_3ch", 3, 500);
     if (wanted("snapshot_ms_800x500"))
@@ -527,6 +556,7 @@ int main(int argc, char** argv)
         {"object_sets_per_s / bare_parse_lines_per_s_3ch", f("object_sets_per_s") / f("bare_parse_lines_per_s_3ch"), 0.05},
         {"data_lines_per_s_3ch_logging / data_lines_per_s_3ch", f("data_lines_per_s_3ch_logging") / f("data_lines_per_s_3ch"), 0.9},
         {"data_lines_per_s_3ch_rawlog / data_lines_per_s_3ch", f("data_lines_per_s_3ch_rawlog") / f("data_lines_per_s_3ch"), 0.35},
+        {"bar_sets_per_s / data_lines_per_s_3ch", f("bar_sets_per_s") / f("data_lines_per_s_3ch"), 0.1},
     };
     bool ok = true;
     for (const Bar& b : bars) {

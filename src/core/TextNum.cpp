@@ -426,8 +426,9 @@ QString variantText(const QVariant& v)
     case QMetaType::Bool:
         return boolText(v.toBool());
     case QMetaType::Double:
-    case QMetaType::Float:
         return numText(v.toDouble());
+    case QMetaType::Float:
+        return numTextSingle(v.toDouble());
     default:
         return v.toString();
     }

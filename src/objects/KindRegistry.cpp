@@ -9,6 +9,8 @@ void registerObjectKinds(Objects& objects)
 {
     registerSetCommand(objects);
     registerAddins(objects);
+    registerSliderKinds(objects);
+    registerBarKinds(objects);
 }
 
 }  // namespace tw

@@ -281,5 +281,8 @@ void registerObjectKinds(Objects& objects);
 void registerAddins(Objects& objects);
 // The sub-command "SET": special objects, then every matching object by its kind's steps.
 void registerSetCommand(Objects& objects);
+// The slider kinds and their sub-command "MAX"; the bar kinds.
+void registerSliderKinds(Objects& objects);
+void registerBarKinds(Objects& objects);
 
 }  // namespace tw

@@ -511,6 +511,9 @@ private slots:
         QTest::newRow("false") << QVariant(false) << "False";
         QTest::newRow("text as it stands") << QVariant(QStringLiteral(" 1.50 ")) << " 1.50 ";
         QTest::newRow("integer") << QVariant(qint64(42)) << "42";
+        // A bar's value read back is single precision: its text is the single's, not the
+        // digits of its double widening.
+        QTest::newRow("single") << QVariant(12.3f) << "12.3";
     }
     void variantText()
     {
