@@ -8,6 +8,9 @@ namespace tw {
 void registerObjectKinds(Objects& objects)
 {
     registerSetCommand(objects);
+    registerPlaceCommands(objects);
+    registerCheckBoxKind(objects);
+    registerLabelKind(objects);
 }
 
 }  // namespace tw

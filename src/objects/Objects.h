@@ -4,6 +4,7 @@
 // and register here (KindRegistry.cpp lists them); everything reaches windows through
 // ObjectHost.
 
+#include "core/Palette.h"
 #include "core/Shell.h"
 #include "objects/ObjectTable.h"
 
@@ -135,6 +136,11 @@ public:
     void showNew(ObjectControl& control);
     // The control's font size from a base size: base x (window width in twips / 15) / 800.
     double scaledFontSize(double base) const;
+    // A colour field: its leading number made whole, a palette index 0 to 15 (else "Invalid
+    // procedure call or argument"; beyond 16 bits "Overflow").
+    static ColorRef paletteField(const QString& field);
+    // A base font size field: its leading number made whole ("Overflow" beyond 16 bits).
+    static qint16 wholeField(const QString& field);
     // Steps 6 to 9: the record (control, name, place, "POBJ:" + keyword; `fill` adds the kind's
     // own fields), the counts, the drag mode, the current object and the editor's list. The
     // new index.
@@ -146,8 +152,9 @@ public:
     // The action pattern: for each record of `control`, `store` keeps the new value (null: none),
     // `ObjCurName` := its name, and its code is queued with addRaw ("(ER)" → CR, "(ME)" → the
     // name; `erAnyCase` / `meAnyCase` say whether the markers are matched in any letter case).
+    // `setsCurName` false: `ObjCurName` stays as it was (the check box's report).
     void action(const QWidget* control, bool erAnyCase, bool meAnyCase,
-                const std::function<void(PlotObjRec& rec)>& store = {});
+                const std::function<void(PlotObjRec& rec)>& store = {}, bool setsCurName = true);
     // The edit gesture: right button with Shift alone makes each record of `control` the
     // current object, shows the editor while the toolbar is visible and loads the object in it.
     // True when the gesture was made.
@@ -188,6 +195,8 @@ public:
         // SET of add-in record `index`: `setString` with the whole value text.
         std::function<void(int index, const QString& valueText)> setString;
         std::function<bool(int index, const QString& property, const QString& value)> setcontrolprop;
+        // `setcontroltip` of add-in record `index`.
+        std::function<void(int index, const QString& tip)> setcontroltip;
     } addinHooks;
 
 private:
@@ -246,5 +255,10 @@ bool ObjectCall::forEachMatch(NameRule rule, F&& each)
 void registerObjectKinds(Objects& objects);
 // The sub-command "SET": special objects, then every matching object by its kind's steps.
 void registerSetCommand(Objects& objects);
+// The sub-commands MOVE, FONT, TIP and SF.
+void registerPlaceCommands(Objects& objects);
+// The check-box kind "OCHECK" and the label kind "OLABEL".
+void registerCheckBoxKind(Objects& objects);
+void registerLabelKind(Objects& objects);
 
 }  // namespace tw
