@@ -104,15 +104,13 @@ void createCheckBox(Objects& objects, ObjectCall& call, const QString& name)
         return;
     objects.defaultSize(kind);
     QStringList& f = objects.app().fields().ParsedFields;
-    while (f.size() < 10)
-        f << QString();
     if (trim(f[5]).isEmpty())
         f[5] = name;
     const std::shared_ptr<ObjectControl> control = objects.newControl(kind);
     auto& box = static_cast<CheckBoxControl&>(*control);
     QRectF place;
     qint16 baseSize = 0;
-    try {
+    objects.buildNew(box, [&] {
         place = objects.place(box);
         box.setText(f[5]);
         objects.showNew(box);
@@ -127,18 +125,8 @@ void createCheckBox(Objects& objects, ObjectCall& call, const QString& name)
             box.setForeColor(Objects::paletteField(f[8]));
         if (f[9].isEmpty())
             f[9] = QStringLiteral("9");
-        const double size = objects.scaledFontSize(val(f[9]));
-        if (size > 0) {
-            QFont font = box.font();
-            font.setPointSizeF(size);
-            box.setFont(font);
-        }
-        baseSize = Objects::wholeField(f[9]);
-    } catch (...) {
-        // A failed creation leaves no control behind.
-        control->unload();
-        throw;
-    }
+        baseSize = objects.baseFont(box, f[9]);
+    });
     const int state = box.state();
     objects.enter(control, name, kind, place, [&](PlotObjRec& rec) {
         rec.fontSize = baseSize;

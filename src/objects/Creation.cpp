@@ -84,6 +84,28 @@ double Objects::scaledFontSize(double base) const
     return base * (m_host.windowWidthTwips() / 15) / 800;
 }
 
+qint16 Objects::baseFont(ObjectControl& control, const QString& field) const
+{
+    const double size = scaledFontSize(val(field));
+    if (size > 0) {
+        QFont f = control.font();
+        f.setPointSizeF(size);
+        control.setFont(f);
+    }
+    return wholeField(field);
+}
+
+void Objects::buildNew(ObjectControl& control, const std::function<void()>& steps)
+{
+    try {
+        steps();
+    } catch (...) {
+        // A failed creation leaves no control behind.
+        control.unload();
+        throw;
+    }
+}
+
 ColorRef Objects::paletteField(const QString& field)
 {
     const int index = wholeField(field);

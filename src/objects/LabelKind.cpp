@@ -152,15 +152,13 @@ void createLabel(Objects& objects, ObjectCall& call, const QString& name)
         return;
     objects.defaultSize(kind);
     QStringList& f = objects.app().fields().ParsedFields;
-    while (f.size() < 10)
-        f << QString();
     if (f[5].isEmpty())
         f[5] = name;
     const std::shared_ptr<ObjectControl> control = objects.newControl(kind);
     auto& label = static_cast<LabelControl&>(*control);
     QRectF place;
     qint16 baseSize = 0;
-    try {
+    objects.buildNew(label, [&] {
         place = objects.place(label);
         label.setText(shownCaption(f[5]));
         // Low labels are centred; the alignment stays whatever MOVE does later.
@@ -176,20 +174,10 @@ void createLabel(Objects& objects, ObjectCall& call, const QString& name)
             label.setForeColor(Objects::paletteField(f[7]));
         if (f[8].isEmpty())
             f[8] = QStringLiteral("9");
-        const double size = objects.scaledFontSize(val(f[8]));
-        if (size > 0) {
-            QFont font = label.font();
-            font.setPointSizeF(size);
-            label.setFont(font);
-        }
+        baseSize = objects.baseFont(label, f[8]);
         if (trim(f[9]) == QLatin1String("1"))
             label.setBorder(1);
-        baseSize = Objects::wholeField(f[8]);
-    } catch (...) {
-        // A failed creation leaves no control behind.
-        control->unload();
-        throw;
-    }
+    });
     const QString caption = f[5];
     objects.enter(control, name, kind, place, [&](PlotObjRec& rec) {
         rec.value = caption;

@@ -136,6 +136,13 @@ public:
     void showNew(ObjectControl& control);
     // The control's font size from a base size: base x (window width in twips / 15) / 800.
     double scaledFontSize(double base) const;
+    // Step 5's font size, for the kinds with a font-size field: the control's size := the
+    // field's leading number scaled to the window (none at 0 or below: the template's stays);
+    // the record's base size, the field made whole ("Overflow" beyond 16 bits), is returned.
+    qint16 baseFont(ObjectControl& control, const QString& field) const;
+    // Runs a kind's own steps on its new control before the entry; a failure removes the
+    // control again and goes on to the instruction's report.
+    void buildNew(ObjectControl& control, const std::function<void()>& steps);
     // A colour field: its leading number made whole, a palette index 0 to 15 (else "Invalid
     // procedure call or argument"; beyond 16 bits "Overflow").
     static ColorRef paletteField(const QString& field);

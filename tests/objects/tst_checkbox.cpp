@@ -4,7 +4,6 @@
 #include "ObjectFixture.h"
 #include "app/MainWindow.h"
 #include "app/ObjectHostImpl.h"
-#include "link/ReceiveBuffer.h"
 #include "plot/PictureBox.h"
 
 #include <QCheckBox>
@@ -16,20 +15,6 @@ using namespace tw::test;
 namespace {
 
 QCheckBox* boxOf(ObjectFixture& t, int i) { return qobject_cast<QCheckBox*>(t.table().record(i).widget()); }
-
-// The main window on screen with its object area at a known size, for mouse work.
-void showArea(ObjectFixture& t)
-{
-    MainWindow& w = t->mainWindow();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    PictureBox* area = t->objectHost().PicBack();
-    area->show();
-    area->resize(800, 600);
-    area->setScale(0, 0, 100, 100);
-}
-
-QString buffer(ObjectFixture& t) { return t->rawdatain().text(); }
 
 // A point on the tick mark: a check box takes clicks on its mark and caption only.
 QPoint onTheBox(QCheckBox* box) { return QPoint(6, box->height() / 2); }
@@ -143,7 +128,7 @@ private slots:
         ObjectFixture t;
         t.objects().PlotObj(u" oCheck.c=0,50,,,,1"_qs, u"!"_qs);
         QCOMPARE(t.table().record(1).value, QVariant(1));
-        QCOMPARE(buffer(t), QString());
+        QCOMPARE(t.buffer(), QString());
     }
 
     void setSteps()
@@ -183,7 +168,7 @@ private slots:
             QCOMPARE(r.value, QVariant(s.value));
             QCOMPARE(box->text(), s.caption);
             // The code goes in front once, its marks replaced in capitals only.
-            QCOMPARE(buffer(t), s.queued ? u"!A\r!B c1(me)\r\n"_qs : QString());
+            QCOMPARE(t.buffer(), s.queued ? u"!A\r!B c1(me)\r\n"_qs : QString());
             QCOMPARE(t.status().endsWith(u"Object Error: "_qs + data), s.fails);
         }
     }
@@ -203,7 +188,7 @@ private slots:
     void userClicks()
     {
         ObjectFixture t;
-        showArea(t);
+        QVERIFY(t.sizeArea(true));
         t.line(u"!POBJ oCheck.c1=10,50,20,10"_qs);
         PlotObjRec& r = t.table().record(1);
         r.code = u"!C (ME)"_qs;
@@ -228,7 +213,7 @@ private slots:
             QTest::mouseClick(box, Qt::LeftButton, {}, onTheBox(box));
             QCOMPARE(box->checkState(), c.to);
             QCOMPARE(r.value, QVariant(c.value));
-            QCOMPARE(buffer(t), u"!C c1\r\n"_qs);
+            QCOMPARE(t.buffer(), u"!C c1\r\n"_qs);
         }
         // The check box's report leaves the name of the object that acted before.
         QCOMPARE(t.table().ObjCurName.toString(), u"Before"_qs);
@@ -237,13 +222,13 @@ private slots:
         r.code.clear();
         t->rawdatain().setText(QString());
         QTest::mouseClick(box, Qt::LeftButton, {}, onTheBox(box));
-        QCOMPARE(buffer(t), u"\r\n"_qs);
+        QCOMPARE(t.buffer(), u"\r\n"_qs);
     }
 
     void editGesture()
     {
         ObjectFixture t;
-        showArea(t);
+        QVERIFY(t.sizeArea(true));
         t.line(u"!POBJ oCheck.a=10,50,20,10"_qs);
         t.line(u"!POBJ oCheck.b=40,50,20,10"_qs);
         QList<int> loaded;
@@ -257,7 +242,7 @@ private slots:
         QCOMPARE(t.table().ObjCurrent, 1);
         // The right button changes no state and queues nothing.
         QCOMPARE(first->checkState(), Qt::Unchecked);
-        QCOMPARE(buffer(t), QString());
+        QCOMPARE(t.buffer(), QString());
     }
 };
 

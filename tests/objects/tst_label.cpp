@@ -4,7 +4,6 @@
 #include "ObjectFixture.h"
 #include "app/MainWindow.h"
 #include "app/ObjectHostImpl.h"
-#include "link/ReceiveBuffer.h"
 #include "plot/PictureBox.h"
 
 #include <QLabel>
@@ -16,19 +15,6 @@ using namespace tw::test;
 namespace {
 
 QLabel* labelOf(ObjectFixture& t, int i) { return qobject_cast<QLabel*>(t.table().record(i).widget()); }
-
-void showArea(ObjectFixture& t)
-{
-    MainWindow& w = t->mainWindow();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    PictureBox* area = t->objectHost().PicBack();
-    area->show();
-    area->resize(800, 600);
-    area->setScale(0, 0, 100, 100);
-}
-
-QString buffer(ObjectFixture& t) { return t->rawdatain().text(); }
 
 }  // namespace
 
@@ -196,7 +182,7 @@ private slots:
     void click()
     {
         ObjectFixture t;
-        showArea(t);
+        QVERIFY(t.sizeArea(true));
         t.line(u"!POBJ oLabel.l1=5,50,20,10"_qs);
         PlotObjRec& r = t.table().record(1);
         r.code = u"!A(ER)(me)(er)(ME)"_qs;
@@ -205,7 +191,7 @@ private slots:
         t->rawdatain().setText(QString());
         QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
         // "(ER)" in capitals only, "(ME)" in any case.
-        QCOMPARE(buffer(t), u"!A\rl1(er)l1\r\n"_qs);
+        QCOMPARE(t.buffer(), u"!A\rl1(er)l1\r\n"_qs);
         QCOMPARE(t.table().ObjCurName.toString(), u"l1"_qs);
         QCOMPARE(r.value, QVariant(u"l1"_qs));
 
@@ -214,13 +200,13 @@ private slots:
         QTest::mouseClick(label, Qt::RightButton, {}, label->rect().center());
         QTest::mousePress(label, Qt::LeftButton, {}, label->rect().center());
         QTest::mouseRelease(label, Qt::LeftButton, {}, label->rect().bottomRight() + QPoint(5, 5));
-        QCOMPARE(buffer(t), QString());
+        QCOMPARE(t.buffer(), QString());
     }
 
     void releaseSuppressesSpansAroundTheEditGesture()
     {
         ObjectFixture t;
-        showArea(t);
+        QVERIFY(t.sizeArea(true));
         t.line(u"!POBJ oLabel.l1=5,50,20,10"_qs);
         QLabel* label = labelOf(t, 1);
         QList<bool> during;

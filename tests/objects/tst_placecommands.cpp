@@ -18,14 +18,6 @@ using namespace tw::test;
 
 namespace {
 
-// The object area at a known size, scaled 0 to 100 both ways, so places map to pixels.
-void sizeArea(ObjectFixture& t)
-{
-    PictureBox* area = t->objectHost().PicBack();
-    area->resize(800, 600);
-    area->setScale(0, 0, 100, 100);
-}
-
 QRectF recordPlace(const PlotObjRec& r) { return QRectF(r.leftPct, r.topPct, r.widthPct, r.heightPct); }
 
 // A picture-area kind of the tests' own, standing for the dials.
@@ -73,7 +65,7 @@ private slots:
         QFETCH(QRectF, place);
         QFETCH(bool, fails);
         ObjectFixture t;
-        sizeArea(t);
+        t.sizeArea();
         t.line(u"!POBJ oCheck.Lamp=5,80"_qs);
         t.line(u"!POBJ "_qs + line);
         const PlotObjRec& r = t.table().record(1);
