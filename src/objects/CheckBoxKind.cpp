@@ -28,9 +28,17 @@ public:
 
 protected:
     void nextCheckState() override { setCheckState(checkState() == Qt::Unchecked ? Qt::Checked : Qt::Unchecked); }
+    // Every press and release is the box's own: none reaches the object area behind it, and
+    // the release of any button comes back here.
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        QCheckBox::mousePressEvent(e);
+        e->accept();
+    }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
         QCheckBox::mouseReleaseEvent(e);
+        e->accept();
         if (released)
             released(e);
     }

@@ -21,7 +21,8 @@ namespace tw {
 namespace {
 
 // The label of `lblObj`: it reports every mouse release, then a click when the left button was
-// pressed and released on it.
+// pressed and released on it. Its presses and releases are its own: none reaches the object
+// area behind it. A double click is one click.
 class ObjectLabel : public QLabel {
 public:
     using QLabel::QLabel;
@@ -33,11 +34,12 @@ protected:
     {
         if (e->button() == Qt::LeftButton)
             m_leftDown = true;
-        QLabel::mousePressEvent(e);
+        e->accept();
     }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
-        QLabel::mouseReleaseEvent(e);
+        e->accept();
         const bool click = e->button() == Qt::LeftButton && m_leftDown && rect().contains(e->position().toPoint());
         if (e->button() == Qt::LeftButton)
             m_leftDown = false;

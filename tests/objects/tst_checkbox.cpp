@@ -234,6 +234,8 @@ private slots:
         QList<int> loaded;
         t->mainObjectHost().editor.Load_object = [&](int& i) { loaded << t.table().ObjCurrent; };
         QCheckBox* first = boxOf(t, 1);
+        // Neither button's press or release goes on to the object area behind.
+        MouseCount behind(t->objectHost().PicBack());
         t->rawdatain().setText(QString());
         QTest::mouseClick(first, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier, onTheBox(first));
         QVERIFY(loaded.isEmpty());
@@ -243,6 +245,9 @@ private slots:
         // The right button changes no state and queues nothing.
         QCOMPARE(first->checkState(), Qt::Unchecked);
         QCOMPARE(t.buffer(), QString());
+        QTest::mouseClick(first, Qt::LeftButton, {}, onTheBox(first));
+        QCOMPARE(first->checkState(), Qt::Checked);
+        QCOMPARE(behind.count, 0);
     }
 };
 

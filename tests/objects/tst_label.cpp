@@ -6,7 +6,9 @@
 #include "app/ObjectHostImpl.h"
 #include "plot/PictureBox.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QtTest>
 
 using namespace tw;
@@ -201,6 +203,27 @@ private slots:
         QTest::mousePress(label, Qt::LeftButton, {}, label->rect().center());
         QTest::mouseRelease(label, Qt::LeftButton, {}, label->rect().bottomRight() + QPoint(5, 5));
         QCOMPARE(t.buffer(), QString());
+    }
+
+    void mouseStaysWithTheLabel()
+    {
+        ObjectFixture t;
+        QVERIFY(t.sizeArea(true));
+        t.line(u"!POBJ oLabel.l1=5,50,20,10"_qs);
+        t.table().record(1).code = u"!A"_qs;
+        QLabel* label = labelOf(t, 1);
+        MouseCount behind(t->objectHost().PicBack());
+        t->rawdatain().setText(QString());
+        // A double click is one click: press, release, double click, release.
+        const QPoint at = label->rect().center();
+        QTest::mouseClick(label, Qt::LeftButton, {}, at);
+        QMouseEvent second(QEvent::MouseButtonDblClick, QPointF(at), label->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                           Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(label, &second);
+        QTest::mouseRelease(label, Qt::LeftButton, {}, at);
+        QCOMPARE(t.buffer(), u"!A\r\n"_qs);
+        QTest::mouseClick(label, Qt::RightButton, {}, label->rect().center());
+        QCOMPARE(behind.count, 0);
     }
 
     void releaseSuppressesSpansAroundTheEditGesture()

@@ -56,6 +56,20 @@ struct PlainKind {
     }
 };
 
+// Counts the mouse presses, releases and double clicks that reach a widget.
+class MouseCount : public QObject {
+public:
+    explicit MouseCount(QWidget* w) { w->installEventFilter(this); }
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        const QEvent::Type t = e->type();
+        if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick)
+            ++count;
+        return false;
+    }
+};
+
 class ObjectFixture : public TestApp {
 public:
     Objects& objects() { return app().objects(); }
