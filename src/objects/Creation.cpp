@@ -84,6 +84,44 @@ double Objects::scaledFontSize(double base) const
     return base * (m_host.windowWidthTwips() / 15) / 800;
 }
 
+qint16 Objects::baseFont(ObjectControl& control, const QString& field) const
+{
+    const double size = scaledFontSize(val(field));
+    if (size > 0) {
+        QFont f = control.font();
+        f.setPointSizeF(size);
+        control.setFont(f);
+    }
+    return wholeField(field);
+}
+
+void Objects::buildNew(ObjectControl& control, const std::function<void()>& steps)
+{
+    try {
+        steps();
+    } catch (...) {
+        // A failed creation leaves no control behind.
+        control.unload();
+        throw;
+    }
+}
+
+ColorRef Objects::paletteField(const QString& field)
+{
+    const int index = wholeField(field);
+    if (index < 0 || index > 15)
+        throw RunError(RunError::InvalidCall);
+    return qbColor(index);
+}
+
+qint16 Objects::wholeField(const QString& field)
+{
+    const std::optional<int> v = cint(val(field));
+    if (!v)
+        throw RunError(RunError::Overflow);
+    return qint16(*v);
+}
+
 int Objects::enter(std::shared_ptr<ObjectControl> control, const QString& name, const ObjectKind& kind,
                    const QRectF& place, const std::function<void(PlotObjRec&)>& fill)
 {

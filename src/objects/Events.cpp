@@ -18,7 +18,7 @@ QString Objects::preparedCode(const QString& code, const QString& name, bool erA
 }
 
 void Objects::action(const QWidget* control, bool erAnyCase, bool meAnyCase,
-                     const std::function<void(PlotObjRec& rec)>& store)
+                     const std::function<void(PlotObjRec& rec)>& store, bool setsCurName)
 {
     if (!control)
         return;
@@ -28,7 +28,8 @@ void Objects::action(const QWidget* control, bool erAnyCase, bool meAnyCase,
             continue;
         if (store)
             store(rec);
-        m_table.ObjCurName = rec.name;
+        if (setsCurName)
+            m_table.ObjCurName = rec.name;
         addRaw(m_app, preparedCode(rec.code, rec.name, erAnyCase, meAnyCase));
     }
 }

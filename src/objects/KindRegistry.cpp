@@ -11,6 +11,9 @@ void registerObjectKinds(Objects& objects)
     registerAddins(objects);
     registerSliderKinds(objects);
     registerBarKinds(objects);
+    registerPlaceCommands(objects);
+    registerCheckBoxKind(objects);
+    registerLabelKind(objects);
 }
 
 }  // namespace tw

@@ -3,6 +3,7 @@
 #include "core/RunError.h"
 #include "plot/PictureBox.h"
 
+#include <QTextDocument>
 #include <cmath>
 
 namespace tw {
@@ -42,9 +43,18 @@ bool ObjectControl::isVisible() const { return !live().isHidden(); }
 
 void ObjectControl::setVisible(bool on) { live().setVisible(on); }
 
-QString ObjectControl::tip() const { return live().toolTip(); }
+QString ObjectControl::tip() const
+{
+    live();
+    return m_tip;
+}
 
-void ObjectControl::setTip(const QString& text) { live().setToolTip(text); }
+void ObjectControl::setTip(const QString& text)
+{
+    // A tip that looks like markup would be rendered as such: device text never becomes markup.
+    live().setToolTip(Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text);
+    m_tip = text;
+}
 
 QString ObjectControl::text() const { return live().windowTitle(); }
 
@@ -73,7 +83,21 @@ void ObjectControl::setForeColor(ColorRef c)
 
 QFont ObjectControl::font() const { return live().font(); }
 
-void ObjectControl::setFont(const QFont& f) { live().setFont(f); }
+void ObjectControl::setFont(const QFont& f)
+{
+    live().setFont(f);
+    // Text drawn on a picture area keeps the name and style through its redraws.
+    if (PictureBox* pic = canvas()) {
+        pic->setFontName(f.family());
+        pic->setFontBold(f.bold());
+        pic->setFontItalic(f.italic());
+    }
+}
+
+bool ObjectControl::kindHasFont(const QString& kind)
+{
+    return kind != QLatin1String("POBJ:OIMAGE") && kind != QLatin1String("POBJ:OIMGBUT");
+}
 
 PictureBox* ObjectControl::canvas() const { return qobject_cast<PictureBox*>(m_widget.data()); }
 

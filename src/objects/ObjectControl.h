@@ -41,6 +41,7 @@ public:
 
     virtual bool isVisible() const;
     virtual void setVisible(bool on);
+    // The tool tip as plain text: markup in it is shown as written.
     virtual QString tip() const;
     virtual void setTip(const QString& text);
     // The caption or text the kind shows.
@@ -50,8 +51,19 @@ public:
     virtual void setBackColor(ColorRef c);
     virtual ColorRef foreColor() const;
     virtual void setForeColor(ColorRef c);
+    // The font: name (as given), size, bold and italic. A picture area takes name, bold and
+    // italic as its drawing font too.
     virtual QFont font() const;
     virtual void setFont(const QFont& f);
+    // Whether objects of a kind ("POBJ:" + keyword) have a font at all: the image kinds have
+    // none, and setting one fails.
+    static bool kindHasFont(const QString& kind);
+    // 1 opaque (the back colour fills the control), 0 transparent (the area shows through).
+    virtual int backStyle() const { return 1; }
+    virtual void setBackStyle(int style) {}
+    // Caption alignment: 0 left, 1 right, 2 centred.
+    virtual int alignment() const { return 0; }
+    virtual void setAlignment(int align) {}
     // 0 none, 1 a thin single line.
     virtual int border() const { return m_border; }
     virtual void setBorder(int style) { m_border = style; }
@@ -74,6 +86,7 @@ protected:
     QRectF m_place;
     int m_border = 0;
     int m_dragMode = 0;
+    QString m_tip;
 };
 
 }  // namespace tw

@@ -4,6 +4,7 @@
 // and register here (KindRegistry.cpp lists them); everything reaches windows through
 // ObjectHost.
 
+#include "core/Palette.h"
 #include "core/Shell.h"
 #include "objects/ObjectTable.h"
 
@@ -139,6 +140,18 @@ public:
     void showNew(ObjectControl& control);
     // The control's font size from a base size: base x (window width in twips / 15) / 800.
     double scaledFontSize(double base) const;
+    // Step 5's font size, for the kinds with a font-size field: the control's size := the
+    // field's leading number scaled to the window (none at 0 or below: the template's stays);
+    // the record's base size, the field made whole ("Overflow" beyond 16 bits), is returned.
+    qint16 baseFont(ObjectControl& control, const QString& field) const;
+    // Runs a kind's own steps on its new control before the entry; a failure removes the
+    // control again and goes on to the instruction's report.
+    void buildNew(ObjectControl& control, const std::function<void()>& steps);
+    // A colour field: its leading number made whole, a palette index 0 to 15 (else "Invalid
+    // procedure call or argument"; beyond 16 bits "Overflow").
+    static ColorRef paletteField(const QString& field);
+    // A base font size field: its leading number made whole ("Overflow" beyond 16 bits).
+    static qint16 wholeField(const QString& field);
     // Steps 6 to 9: the record (control, name, place, "POBJ:" + keyword; `fill` adds the kind's
     // own fields), the counts, the drag mode, the current object and the editor's list. The
     // new index.
@@ -150,8 +163,9 @@ public:
     // The action pattern: for each record of `control`, `store` keeps the new value (null: none),
     // `ObjCurName` := its name, and its code is queued with addRaw ("(ER)" → CR, "(ME)" → the
     // name; `erAnyCase` / `meAnyCase` say whether the markers are matched in any letter case).
+    // `setsCurName` false: `ObjCurName` stays as it was (the check box's report).
     void action(const QWidget* control, bool erAnyCase, bool meAnyCase,
-                const std::function<void(PlotObjRec& rec)>& store = {});
+                const std::function<void(PlotObjRec& rec)>& store = {}, bool setsCurName = true);
     // The edit gesture: right button with Shift alone makes each record of `control` the
     // current object, shows the editor while the toolbar is visible and loads the object in it.
     // True when the gesture was made.
@@ -284,5 +298,10 @@ void registerSetCommand(Objects& objects);
 // The slider kinds and their sub-command "MAX"; the bar kinds.
 void registerSliderKinds(Objects& objects);
 void registerBarKinds(Objects& objects);
+// The sub-commands MOVE, FONT, TIP and SF.
+void registerPlaceCommands(Objects& objects);
+// The check-box kind "OCHECK" and the label kind "OLABEL".
+void registerCheckBoxKind(Objects& objects);
+void registerLabelKind(Objects& objects);
 
 }  // namespace tw

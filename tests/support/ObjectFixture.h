@@ -3,12 +3,15 @@
 // interpreter, and read-back of the table and the reports.
 
 #include "TestApp.h"
+#include "app/MainWindow.h"
+#include "link/ReceiveBuffer.h"
 #include "core/TextNum.h"
 #include "objects/ObjectControl.h"
 #include "objects/ObjectHost.h"
 #include "objects/Objects.h"
 #include "plot/PictureBox.h"
 
+#include <QTest>
 #include <QWidget>
 #include <memory>
 
@@ -53,6 +56,20 @@ struct PlainKind {
     }
 };
 
+// Counts the mouse presses, releases and double clicks that reach a widget.
+class MouseCount : public QObject {
+public:
+    explicit MouseCount(QWidget* w) { w->installEventFilter(this); }
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        const QEvent::Type t = e->type();
+        if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick)
+            ++count;
+        return false;
+    }
+};
+
 class ObjectFixture : public TestApp {
 public:
     Objects& objects() { return app().objects(); }
@@ -63,6 +80,24 @@ public:
         queue(text + QStringLiteral("\r\n"));
         drain();
     }
+    // The object area at 800 x 600 pixels, scaled 0 to 100 both ways, so that places map to
+    // known pixels; `onScreen`: with the main window shown, for mouse work. True when shown.
+    bool sizeArea(bool onScreen = false)
+    {
+        PictureBox* area = app().objectHost().PicBack();
+        if (onScreen) {
+            QWidget& w = app().mainWindow();
+            w.show();
+            if (!QTest::qWaitForWindowExposed(&w))
+                return false;
+            area->show();
+        }
+        area->resize(800, 600);
+        area->setScale(0, 0, 100, 100);
+        return true;
+    }
+    // What waits in the receive buffer (code that objects queued, before any pass runs it).
+    QString buffer() { return app().rawdatain().text(); }
 };
 
 }  // namespace tw::test
