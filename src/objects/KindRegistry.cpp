@@ -8,6 +8,7 @@ namespace tw {
 void registerObjectKinds(Objects& objects)
 {
     registerSetCommand(objects);
+    registerButtonKind(objects);
 }
 
 }  // namespace tw
