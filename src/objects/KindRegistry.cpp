@@ -9,6 +9,7 @@ void registerObjectKinds(Objects& objects)
 {
     registerSetCommand(objects);
     registerButtonKind(objects);
+    registerCodeCommands(objects);
 }
 
 }  // namespace tw
