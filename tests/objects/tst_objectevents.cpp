@@ -35,6 +35,15 @@ void watchEditor(ObjectFixture& t, EditorCalls& calls)
     host.editor.show = [&calls] { ++calls.shown; };
 }
 
+// Buttons named and given their code by "!POBJ" lines, in this order.
+void buttons(ObjectFixture& t, std::initializer_list<std::pair<const char*, const char*>> nameAndCode)
+{
+    for (const auto& [name, code] : nameAndCode)
+        t.line(u"!POBJ oButton."_qs + QLatin1String(name));
+    for (const auto& [name, code] : nameAndCode)
+        t.line(u"!POBJ %1.C=%2"_qs.arg(QLatin1String(name), QLatin1String(code)));
+}
+
 // Analog lines take the plotting road.
 void plotting(ObjectFixture& t)
 {
@@ -90,10 +99,7 @@ private slots:
     void enterPressesTheNewestButton()
     {
         ObjectFixture t;
-        t.line(u"!POBJ oButton.First"_qs);
-        t.line(u"!POBJ oButton.Second"_qs);
-        t.line(u"!POBJ First.C=one"_qs);
-        t.line(u"!POBJ Second.C=two"_qs);
+        buttons(t, {{"First", "one"}, {"Second", "two"}});
         MainWindow& mw = t->mainWindow();
         t->rawdatain().setText(QString());
         QTest::keyClick(&mw, Qt::Key_Return);
@@ -205,12 +211,7 @@ private slots:
     {
         ObjectFixture t;
         plotting(t);
-        t.line(u"!POBJ oButton.DA_a"_qs);
-        t.line(u"!POBJ oButton.da_b"_qs);
-        t.line(u"!POBJ oButton.plain"_qs);
-        t.line(u"!POBJ DA_a.C=!ZZZA"_qs);
-        t.line(u"!POBJ da_b.C=!ZZZB(er)!ZZZ(me)"_qs);
-        t.line(u"!POBJ plain.C=!ZZZP"_qs);
+        buttons(t, {{"DA_a", "!ZZZA"}, {"da_b", "!ZZZB(er)!ZZZ(me)"}, {"plain", "!ZZZP"}});
         t.line(u"!POBJ oAnalog.C=!ZZZX(er)!ZZZY"_qs);
         t.queue(u"1,2\r\n!ZZZW\r\n"_qs);
         t.drain();
@@ -222,15 +223,13 @@ private slots:
     {
         ObjectFixture t;
         plotting(t);
-        t.line(u"!POBJ oButton.x"_qs);
-        t.line(u"!POBJ x.C=!ZZZX"_qs);
+        buttons(t, {{"x", "!ZZZX"}});
         t.queue(u"1\r\n"_qs);
         t.drain();
         QVERIFY(t.unknownKeywordsRun().isEmpty());
         t.table().record(1).name = u"xDa_"_qs;
         t.table().namesChanged();
-        t.line(u"!POBJ oButton.DA_new"_qs);
-        t.line(u"!POBJ DA_new.C=!ZZZN"_qs);
+        buttons(t, {{"DA_new", "!ZZZN"}});
         t.queue(u"1\r\n"_qs);
         t.drain();
         QCOMPARE(t.unknownKeywordsRun(), (QStringList{"ZZZN", "ZZZX"}));
@@ -244,13 +243,8 @@ private slots:
     {
         ObjectFixture t;
         plotting(t);
-        t.line(u"!POBJ oButton.db_1"_qs);
-        t.line(u"!POBJ oButton.DB_2"_qs);
-        t.line(u"!POBJ oButton.DA_3"_qs);
         // Line marks in any case, the own name in capitals only.
-        t.line(u"!POBJ db_1.C=!ZZZA(er)!ZZZ(ME)(me)"_qs);
-        t.line(u"!POBJ DB_2.C=!ZZZB"_qs);
-        t.line(u"!POBJ DA_3.C=!ZZZC"_qs);
+        buttons(t, {{"db_1", "!ZZZA(er)!ZZZ(ME)(me)"}, {"DB_2", "!ZZZB"}, {"DA_3", "!ZZZC"}});
         t->rawdatain().setText(QString());
         t->interpreter().dataHooks.digitalArrival();
         QCOMPARE(t->rawdatain().text(), u"!ZZZB\r\n!ZZZA\r!ZZZdb_1(me)\r\n"_qs);
@@ -259,10 +253,7 @@ private slots:
     void messageLineRunsTheMessageCodes()
     {
         ObjectFixture t;
-        t.line(u"!POBJ oButton.dm_1"_qs);
-        t.line(u"!POBJ oButton.DM_2"_qs);
-        t.line(u"!POBJ dm_1.C=!ZZZA"_qs);
-        t.line(u"!POBJ DM_2.C=!ZZZB(ER)!ZZZC"_qs);
+        buttons(t, {{"dm_1", "!ZZZA"}, {"DM_2", "!ZZZB(ER)!ZZZC"}});
         t.line(u"!POBJ oMessage.C=!ZZZM(er)!ZZZN"_qs);
         t.queue(u"hello\r\n!ZZZW\r\n"_qs);
         t.drain();
