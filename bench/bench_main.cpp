@@ -168,10 +168,13 @@ struct PlottingApp : BenchApp {
 // buffer and itself. The text then arrives in 1 KB reads, as from a device, since "Raw" logs
 // the whole buffer before every line.
 void benchData(const char* name, int channels, qint64 budgetMs, bool full, bool logging = false,
-               bool rawLog = false, bool valuesShown = false)
+               bool rawLog = false, bool valuesShown = false, int buttons = 0)
 {
     const double maxPoints = 400000;
     PlottingApp b(maxPoints);
+    // Button objects whose names hold no "DA_": each line still asks which objects run.
+    for (int k = 0; k < buttons; ++k)
+        b.app->objects().PlotObj(QStringLiteral("oButton.B%1=1,1,5,5").arg(k));
     if (logging) {
         // "Save Data to File" with stamps: every line also becomes a data-log record.
         tw::SetupDocFolder(b.app->state(), b.app->paths());
@@ -312,19 +315,8 @@ void benchObjectSets(const char* name, qint64 budgetMs)
 {
     BenchApp b;
     tw::Objects& objects = b.app->objects();
-    if (!objects.hasSubCommand(QStringLiteral("SET")))
-        objects.registerSubCommand(QStringLiteral("SET"), [](tw::ObjectCall& call) { call.forEachMatch([](int) {}); });
-    for (int k = 0; k < 100; ++k) {
-        const QString button = QStringLiteral("B%1").arg(k);
-        if (objects.kind(QStringLiteral("OBUTTON"))) {
-            objects.PlotObj(QStringLiteral("oButton.%1=1,1,5,5,%1").arg(button));
-        } else {
-            tw::PlotObjRec rec;
-            rec.name = button;
-            rec.kind = QStringLiteral("POBJ:OBUTTON");
-            objects.table().add(std::move(rec));
-        }
-    }
+    for (int k = 0; k < 100; ++k)
+        objects.PlotObj(QStringLiteral("oButton.B%1=1,1,5,5,B%1").arg(k));
     QString text;
     const int perFill = 20000;
     for (int i = 0; i < perFill; ++i)
@@ -517,6 +509,8 @@ int main(int argc, char** argv)
         benchData("data_lines_per_s_3ch_rawlog", 3, 1000, false, false, true);
     if (wanted("data_lines_per_s_3ch_values"))
         benchData("data_lines_per_s_3ch_values", 3, 1000, false, false, false, true);
+    if (wanted("data_lines_per_s_3ch_objects"))
+        benchData("data_lines_per_s_3ch_objects", 3, 1000, false, false, false, false, 100);
     if (wanted("data_lines_per_s_9ch"))
         benchData("data_lines_per_s_9ch", 9, 1000, false);
     if (wanted("redraw_ms_100k_points"))
@@ -553,6 +547,7 @@ int main(int argc, char** argv)
         {"data_lines_per_s_3ch / bare_parse_lines_per_s_3ch", f("data_lines_per_s_3ch") / f("bare_parse_lines_per_s_3ch"), 0.25},
         {"data_lines_per_s_9ch / data_lines_per_s_3ch", f("data_lines_per_s_9ch") / f("data_lines_per_s_3ch"), 0.35},
         {"data_lines_per_s_3ch_values / data_lines_per_s_3ch", f("data_lines_per_s_3ch_values") / f("data_lines_per_s_3ch"), 0.7},
+        {"data_lines_per_s_3ch_objects / data_lines_per_s_3ch", f("data_lines_per_s_3ch_objects") / f("data_lines_per_s_3ch"), 0.8},
         {"object_sets_per_s / bare_parse_lines_per_s_3ch", f("object_sets_per_s") / f("bare_parse_lines_per_s_3ch"), 0.05},
         {"data_lines_per_s_3ch_logging / data_lines_per_s_3ch", f("data_lines_per_s_3ch_logging") / f("data_lines_per_s_3ch"), 0.9},
         {"data_lines_per_s_3ch_rawlog / data_lines_per_s_3ch", f("data_lines_per_s_3ch_rawlog") / f("data_lines_per_s_3ch"), 0.35},

@@ -116,6 +116,11 @@ App::App(const AppConfig& cfg)
     m_interpreter = std::make_unique<Interpreter>(*this);
     m_macro->wire();
     m_interpreter->dataHooks.runDefaultRoutine = [this](const QString& call) { m_macro->runDefaultRoutine(call); };
+    // The objects' code on data and message lines.
+    m_interpreter->dataHooks.analogArrival = [this] { m_objects->analogArrival(); };
+    m_interpreter->dataHooks.digitalArrival = [this] { m_objects->digitalArrival(); };
+    m_interpreter->dataHooks.messageArrival = [this] { m_objects->messageArrival(); };
+    m_interpreter->dataHooks.messageCode = [this] { m_objects->messageCode(); };
     m_link->pump().pass = [this] { m_interpreter->ProcessData(); };
     // A serial event restarts the plot's real-time stamp base.
     m_link->hooks.commEvent = [this] { m_plot->time.plotStartStamp = m_plot->time.realTimeBase; };

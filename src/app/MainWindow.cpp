@@ -15,6 +15,7 @@
 #include "link/OptionsDialog.h"
 #include "plot/Plot.h"
 #include "link/ReceivePump.h"
+#include "ui/Dialogs.h"
 #include "ui/LogWindow.h"
 #include "ui/MenuTree.h"
 #include "ui/Splash.h"
@@ -663,5 +664,6 @@ void MainWindow::mnuPlotData_Click()
 }
 void MainWindow::mnuConnect_Click() { m_app.link().mnuConnect_Click(); }
 void MainWindow::setPicDataVisible(bool on) { m_app.plot().PicData->setVisible(on); }
+void MainWindow::oControlLabel_Click(int index) { m_app.dialogs().msgBox(QString::number(index)); }
 
 }  // namespace tw

@@ -245,6 +245,9 @@ public:
     void load_Size();          // window placement from the per-user settings
     // Right button with Shift alone: toolbar and log window back.
     void Form_MouseUp(int button, int shift);
+    // A click on an element of the label array `oControlLabel` (nothing loads one yet): a box
+    // with the element's index.
+    void oControlLabel_Click(int index);
     // Close request; sets cancel to refuse.
     void Form_QueryUnload(bool& cancel);
     // The unload: objects, port, pump, port choice, windows, placement, end of the program.

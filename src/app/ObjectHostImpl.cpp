@@ -5,7 +5,9 @@
 #include "ui/Toolbar.h"
 #include "ui/ValuesWindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
@@ -34,11 +36,34 @@ void MainObjectHost::formResize() { m_app.mainWindow().formResize(); }
 
 void MainObjectHost::setDefaultButton(QWidget* button)
 {
-    // The main window has no dialog button box: Return presses the button that asked for it.
-    if (auto* b = qobject_cast<QPushButton*>(button)) {
-        b->setDefault(true);
-        b->setAutoDefault(true);
+    if (m_defaultButton)
+        m_defaultButton->setDefault(false);
+    m_defaultButton = qobject_cast<QPushButton*>(button);
+    if (m_defaultButton)
+        m_defaultButton->setDefault(true);  // drawn as the default
+    if (!m_keysInstalled) {
+        m_app.mainWindow().installEventFilter(&m_keys);
+        m_keysInstalled = true;
     }
+}
+
+bool MainObjectHost::DefaultButtonKeys::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    const auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter)
+        return false;
+    if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    QPushButton* b = m_host.m_defaultButton;
+    // Another button with the keyboard focus keeps the key to itself.
+    const QWidget* focus = QApplication::focusWidget();
+    if (!b || !b->isEnabled() || (focus && focus != b && qobject_cast<const QAbstractButton*>(focus)))
+        return false;
+    Q_UNUSED(watched);
+    b->click();
+    return true;
 }
 
 void MainObjectHost::setBackPoint(const QString& x, const QString& y)

@@ -4,7 +4,11 @@
 
 #include "objects/ObjectHost.h"
 
+#include <QObject>
+#include <QPointer>
 #include <functional>
+
+class QPushButton;
 
 namespace tw {
 
@@ -38,7 +42,21 @@ public:
     } editor;
 
 private:
+    // Return or Enter that reaches the main window (no button took it) presses the default
+    // button; the window's own key handling does it, as a main window has no dialog default.
+    class DefaultButtonKeys final : public QObject {
+    public:
+        explicit DefaultButtonKeys(MainObjectHost& host) : m_host(host) {}
+        bool eventFilter(QObject* watched, QEvent* e) override;
+
+    private:
+        MainObjectHost& m_host;
+    };
+
     App& m_app;
+    QPointer<QPushButton> m_defaultButton;
+    DefaultButtonKeys m_keys{*this};
+    bool m_keysInstalled = false;
 };
 
 }  // namespace tw

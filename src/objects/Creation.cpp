@@ -52,9 +52,24 @@ std::shared_ptr<ObjectControl> Objects::newControl(const ObjectKind& kind)
 {
     if (!kind.makeControl)
         throw RunError(RunError::NotSupported);
+    // The element number: one above the highest of the kind's controls now loaded.
+    int highest = 0;
+    if (!kind.array.isEmpty())
+        for (int i = 1; i <= m_table.ObjCount; ++i) {
+            const QWidget* w = m_table.record(i).widget();
+            if (!w || !w->objectName().startsWith(kind.array))
+                continue;
+            bool ok = false;
+            const int n = QStringView(w->objectName()).mid(kind.array.size()).toInt(&ok);
+            if (ok && n > highest)
+                highest = n;
+        }
     std::shared_ptr<ObjectControl> c = kind.makeControl(m_host.PicBack());
     if (!c || !c->widget())
         throw RunError(RunError::ObjectNotSet);
+    if (!kind.array.isEmpty())
+        c->widget()->setObjectName(kind.array + QString::number(highest + 1));
+    m_unentered = c;
     return c;
 }
 
@@ -62,11 +77,18 @@ QRectF Objects::place(ObjectControl& control)
 {
     const QStringList& f = m_app.fields().ParsedFields;
     auto field = [&](int k) { return k < f.size() ? f.at(k) : QString(); };
-    const float top = 100 - float(val(field(2)));
-    const float left = float(val(field(1)));
-    const float width = sizeField(field(3));
-    const float height = sizeField(field(4));
-    const QRectF r(left, top, width, height);
+    QRectF r = control.place();
+    r.moveTo(double(float(val(field(1)))), double(100 - float(val(field(2)))));
+    // Under the log-and-continue mode a size field that holds no number is logged and the
+    // control keeps that size from its template.
+    auto sizeStep = [&](auto&& body) {
+        if (m_current)
+            m_current->step(body);
+        else
+            body();
+    };
+    sizeStep([&] { r.setWidth(sizeField(field(3))); });
+    sizeStep([&] { r.setHeight(sizeField(field(4))); });
     control.setPlace(r);
     return r;
 }
@@ -125,6 +147,8 @@ qint16 Objects::wholeField(const QString& field)
 int Objects::enter(std::shared_ptr<ObjectControl> control, const QString& name, const ObjectKind& kind,
                    const QRectF& place, const std::function<void(PlotObjRec&)>& fill)
 {
+    if (m_unentered == control)
+        m_unentered.reset();
     PlotObjRec rec;
     rec.control = control;
     rec.name = trim(name);

@@ -7,7 +7,50 @@
 #include "objects/ObjectHost.h"
 #include "objects/Objects.h"
 
+#include <stdexcept>
+
 namespace tw {
+
+namespace {
+
+// How each caller matches the line mark "(ER)" and the own-name mark "(ME)": in any letter case
+// (true) or in capitals only.
+struct CodeRule {
+    Objects::CodeCaller caller;
+    bool erAnyCase;
+    bool meAnyCase;
+};
+constexpr CodeRule kCodeRules[] = {
+    {Objects::CodeCaller::Run, true, true},
+    {Objects::CodeCaller::AnalogArrival, true, true},
+    {Objects::CodeCaller::DigitalArrival, true, false},
+    {Objects::CodeCaller::MessageArrival, true, false},
+    {Objects::CodeCaller::RunControlCode, false, false},
+    {Objects::CodeCaller::Button, false, true},
+    {Objects::CodeCaller::WholeLineUpdate, false, true},
+};
+
+const CodeRule& codeRule(Objects::CodeCaller caller)
+{
+    for (const CodeRule& r : kCodeRules)
+        if (r.caller == caller)
+            return r;
+    throw std::logic_error("no code rule for a caller");
+}
+
+}  // namespace
+
+QString Objects::preparedCode(const QString& code, const QString& name, CodeCaller caller)
+{
+    const CodeRule& r = codeRule(caller);
+    return preparedCode(code, name, r.erAnyCase, r.meAnyCase);
+}
+
+void Objects::action(const QWidget* control, CodeCaller caller, const std::function<void(PlotObjRec& rec)>& store)
+{
+    const CodeRule& r = codeRule(caller);
+    action(control, r.erAnyCase, r.meAnyCase, store);
+}
 
 QString Objects::preparedCode(const QString& code, const QString& name, bool erAnyCase, bool meAnyCase)
 {
@@ -44,13 +87,18 @@ bool Objects::editGesture(const QWidget* control, Qt::MouseButton button, Qt::Ke
         if (m_table.record(i).widget() != control)
             continue;
         made = true;
-        m_table.ObjCurrent = i;
-        if (m_host.toolbarVisible())
-            m_host.showEditor();
-        int current = 0;
-        m_host.Load_object(current);
+        Load_Obj_Edit(i);
     }
     return made;
+}
+
+void Objects::Load_Obj_Edit(int index)
+{
+    m_table.ObjCurrent = index;
+    if (m_host.toolbarVisible())
+        m_host.showEditor();
+    int current = 0;
+    m_host.Load_object(current);
 }
 
 }  // namespace tw

@@ -14,6 +14,8 @@ void registerObjectKinds(Objects& objects)
     registerPlaceCommands(objects);
     registerCheckBoxKind(objects);
     registerLabelKind(objects);
+    registerButtonKind(objects);
+    registerCodeCommands(objects);
 }
 
 }  // namespace tw

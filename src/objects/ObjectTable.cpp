@@ -51,6 +51,7 @@ int ObjectTable::add(PlotObjRec rec)
     ObjCount = i;
     ObjCountCopy = i;
     ObjCurrent = i;
+    namesChanged();
     return i;
 }
 
@@ -63,6 +64,7 @@ void ObjectTable::removeAt(int i)
     ObjTable[size_t(ObjCount)].empty();
     --ObjCount;
     ObjCountCopy = ObjCount;
+    namesChanged();
 }
 
 void ObjectTable::removeAll()
@@ -71,6 +73,7 @@ void ObjectTable::removeAll()
         ObjTable[size_t(i)].empty();
     ObjCount = 0;
     ObjCountCopy = 0;
+    namesChanged();
 }
 
 int ObjectTable::indexOf(const QWidget* widget) const

@@ -82,8 +82,15 @@ public:
     QVariant ObjCurName;
     bool objLock = true;  // new objects are draggable only while false
 
+    // Counts the changes of which objects the table holds and what they are named: adding,
+    // removing and emptying count themselves; whoever renames or copies records in place (the
+    // editor) calls namesChanged().
+    unsigned generation() const { return m_generation; }
+    void namesChanged() { ++m_generation; }
+
 private:
     std::array<PlotObjRec, kMaxObjects + 1> ObjTable;
+    unsigned m_generation = 0;
 };
 
 }  // namespace tw

@@ -44,6 +44,23 @@ constexpr RowSpec kRows[] = {
     {"MOVE", NameRule::Pattern, true},
 };
 
+// The kinds in the order creation tests them: keyword, control array, default size in percent
+// of the object area.
+struct KindSpec {
+    const char* keyword;
+    const char* array;
+    double width;
+    double height;
+};
+constexpr KindSpec kKinds[] = {
+    {"OBUTTON", "BUTN", 10, 5},         {"OCHECK", "chkobj", 15, 5},        {"OLIST", "lstobj", 15, 20},
+    {"ODROP", "dropObj", 15, 7},        {"OTEXT", "Textobj", 15, 4},        {"OSTEXT", "objoSText", 15, 10},
+    {"OLABEL", "lblObj", 10, 3},        {"OBANNER", "objBanner", 15, 3},    {"OVSLIDER", "VsliderObj", 3, 15},
+    {"OHSLIDER", "HSliderObj", 15, 5},  {"OMETER", "obj_meter", 20, 20},    {"OGAUGE", "obj_gauge", 8, 30},
+    {"OHBAR", "HPBARobj", 15, 3},       {"OVBAR", "VPBARObj", 3, 15},       {"OIMAGE", "ImgObj", 10, 15},
+    {"OIMGBUT", "ImgButObj", 10, 15},   {"OPLOT", "picObj", 40, 30},
+};
+
 // Short forms of sub-commands, applied in this order to the sub-command in capitals.
 constexpr std::pair<const char*, const char*> kShortForms[] = {
     {"CLR", "CLEAR"}, {"C", "CODE"}, {"DEL", "DELETE"}, {"V", "VISIBLE"}, {"M", "MOVE"}, {"U", "UPDATE"},
@@ -92,18 +109,24 @@ void Objects::Form_Load()
 
 const QStringList& Objects::kindKeywords()
 {
-    static const QStringList keywords{
-        QStringLiteral("OBUTTON"), QStringLiteral("OCHECK"),   QStringLiteral("OLIST"),   QStringLiteral("ODROP"),
-        QStringLiteral("OTEXT"),   QStringLiteral("OSTEXT"),   QStringLiteral("OLABEL"),  QStringLiteral("OBANNER"),
-        QStringLiteral("OVSLIDER"), QStringLiteral("OHSLIDER"), QStringLiteral("OMETER"), QStringLiteral("OGAUGE"),
-        QStringLiteral("OHBAR"),   QStringLiteral("OVBAR"),    QStringLiteral("OIMAGE"),  QStringLiteral("OIMGBUT"),
-        QStringLiteral("OPLOT"),
-    };
+    static const QStringList keywords = [] {
+        QStringList k;
+        for (const KindSpec& spec : kKinds)
+            k << QLatin1String(spec.keyword);
+        return k;
+    }();
     return keywords;
 }
 
 void Objects::registerKind(ObjectKind kind)
 {
+    for (const KindSpec& spec : kKinds)
+        if (kind.keyword == QLatin1String(spec.keyword)) {
+            if (kind.array.isEmpty())
+                kind.array = QLatin1String(spec.array);
+            if (kind.defaultSize.isEmpty())
+                kind.defaultSize = QSizeF(spec.width, spec.height);
+        }
     for (ObjectKind& k : m_kinds)
         if (k.keyword == kind.keyword) {
             k = std::move(kind);
@@ -163,10 +186,16 @@ void Objects::PlotObj(const QString& data, const QString& datp)
             m_app.logList().addLog(QStringLiteral("!POBJ ") + replacedata(m_app, data, 0));
         st.ErrContext = QStringLiteral("Plot Object Error:   ") + data;
         runInstruction(call);
+        m_unentered.reset();
     } catch (...) {
         if (call.logAndContinue) {
+            m_unentered.reset();
             call.logStepFailure();
             return;
+        }
+        if (m_unentered) {
+            m_unentered->unload();
+            m_unentered.reset();
         }
         // The object error report: the context set last, or the failure's own text.
         ErrorLog& errors = m_app.errors();
@@ -304,8 +333,7 @@ void Objects::updateAll()
         const PlotObjRec& rec = m_table.record(i);
         if (rec.updateCode.isEmpty())
             continue;
-        QString text = replaced(rec.updateCode, u"(ER)", u"\r");
-        text.replace(QLatin1String("(ME)"), rec.name, Qt::CaseInsensitive);
+        QString text = preparedCode(rec.updateCode, rec.name, CodeCaller::WholeLineUpdate);
         text.remove(u'\r');
         text.remove(u'\n');
         PlotObj(replacedata(m_app, rec.name + QStringLiteral(".Set=") + text, 0));

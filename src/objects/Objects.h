@@ -72,7 +72,10 @@ struct ObjectCall {
 // its steps.
 struct ObjectKind {
     QString keyword;  // "OBUTTON" ... "OPLOT"
+    // Left empty, the kinds table fills these two: the control array's name (a new control is
+    // named after it with its element number, "BUTN3") and the default size.
     QSizeF defaultSize;
+    QString array;
     // The template: a new control of the kind on the object area, wrapped.
     std::function<std::shared_ptr<ObjectControl>(PictureBox* area)> makeControl;
     // Creation of an object named `name` from the instruction's fields.
@@ -172,6 +175,40 @@ public:
     bool editGesture(const QWidget* control, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     // An object's code prepared for queueing: "(ER)" → CR, "(ME)" → `name`.
     static QString preparedCode(const QString& code, const QString& name, bool erAnyCase, bool meAnyCase);
+    // Who queues an object's code; each caller matches the two markers its own way (one row
+    // per caller in Events.cpp).
+    enum class CodeCaller {
+        Run,             // the sub-command RUN
+        AnalogArrival,   // "DA_" objects on each analog data line
+        DigitalArrival,  // "DB_" objects on each digital line
+        MessageArrival,  // "DM_" objects on each message line
+        RunControlCode,  // the public operation
+        Button,          // a button's click
+        WholeLineUpdate, // the whole-line UPDATE's update codes
+    };
+    static QString preparedCode(const QString& code, const QString& name, CodeCaller caller);
+    void action(const QWidget* control, CodeCaller caller, const std::function<void(PlotObjRec& rec)>& store = {});
+
+    // --- The main window's public operations on objects (for add-in controls).
+    // Queues the code of record `index` ("(ER)" and "(ME)" in capitals only); `ObjCurName` is
+    // kept. An index outside 0 to 512 fails with "Subscript out of range".
+    void runControlCode(int index);
+    // Makes `index` the current object, shows the editor while the toolbar is visible and
+    // loads the current object into it.
+    void Load_Obj_Edit(int index);
+    int getControlNum() const { return m_table.ObjCountCopy; }
+    // Kind and name of record `index`; an index above the count leaves both as they are, one
+    // outside 0 to 512 fails with "Subscript out of range".
+    void getControls(int index, QString& kind, QString& name) const;
+
+    // --- Code queued by the data lines (the interpreter's hooks): on each analog line
+    // `oAnalogCode` (also when empty), then every object whose name holds "DA_"; on each
+    // digital line the "DB_" objects; on each message line the "DM_" objects, and, for a shown
+    // message, `oMessageCode` (also when empty).
+    void analogArrival();
+    void digitalArrival();
+    void messageArrival();
+    void messageCode();
 
     // --- The object area's own events and the timer objects' ticks (all between instructions).
     // A drop at (x, y) in area units: a palette sample or an add-in file becomes a new object
@@ -247,6 +284,15 @@ private:
     void removeControl(int index);
     // An add-in's control leaves the object area by its name "objc" & number (AddinKind.cpp).
     void removeAddin(int index);
+    // The records whose names hold "DA_", "DB_", "DM_" (any letter case), found again only
+    // after the table changed: the data lines ask for them on every line.
+    struct ArrivalObjects {
+        unsigned generation = 0;
+        int count = -1;
+        std::vector<int> analog, digital, message;
+    };
+    const ArrivalObjects& arrivalObjects();
+    void queueArrivalCode(const std::vector<int>& indexes, CodeCaller caller);
 
     App& m_app;
     ObjectHost& m_host;
@@ -258,6 +304,10 @@ private:
     // The object widget being dragged and the key its drag data carries.
     QPointer<QWidget> m_dragWidget;
     QString m_dragKey;
+    ArrivalObjects m_arrival;
+    // A control made by a creation and not yet entered in the table: a creation that fails in
+    // between (failure mode A) unloads it, since no instruction could reach it afterwards.
+    std::shared_ptr<ObjectControl> m_unentered;
 };
 
 template <class F>
@@ -303,5 +353,9 @@ void registerPlaceCommands(Objects& objects);
 // The check-box kind "OCHECK" and the label kind "OLABEL".
 void registerCheckBoxKind(Objects& objects);
 void registerLabelKind(Objects& objects);
+// The button kind "OBUTTON".
+void registerButtonKind(Objects& objects);
+// The sub-commands CODE, UPDATE, RUN, DELETE and VISIBLE.
+void registerCodeCommands(Objects& objects);
 
 }  // namespace tw

@@ -191,7 +191,7 @@ private slots:
         QTest::newRow("drawing line") << "~POBJ Lamp.XYZ=1" << " Plot Object type Lamp or function XYZ not defined";
         QTest::newRow("sub-command in capitals") << "!POBJ Lamp.xyz" << " Plot Object type Lamp or function XYZ not defined";
         QTest::newRow("pointer in the sub-command") << "!POBJ X.ADD&" << " Plot Object type X or function ADD3 not defined";
-        QTest::newRow("row not built yet") << "!POBJ Lamp.v=0" << " Plot Object type Lamp or function VISIBLE not defined";
+        QTest::newRow("short form of a reporting row") << "!POBJ Lamp.v=0" << " Plot Object Lamp not defined";
     }
     void notDefinedReports()
     {
