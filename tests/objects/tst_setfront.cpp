@@ -88,7 +88,7 @@ int objectReports(const ObjectFixture& t)
 PictureBox& area(ObjectFixture& t) { return *t->objectHost().PicBack(); }
 
 // A real area size, so that pixels and area units map as on screen.
-void sizeArea(ObjectFixture& t)
+void fitArea(ObjectFixture& t)
 {
     area(t).resize(400, 300);
     area(t).setScale(0, 0, 100, 100);
@@ -125,7 +125,7 @@ struct AreaFixture : ObjectFixture {
     EditorCalls editor;
     AreaFixture()
     {
-        sizeArea(*this);
+        fitArea(*this);
         kind.registerAs(objects(), QStringLiteral("OBUTTON"));
         watchEditor(app(), editor);
     }
@@ -189,7 +189,7 @@ private slots:
     void backgroundCoordinates()
     {
         ObjectFixture t;
-        sizeArea(t);
+        fitArea(t);
         area(t).setBackColor(qbColor(5));
         t.line(u"!POBJ oBack=,0,0,200,50"_qs);
         QCOMPARE(area(t).backColor(), qbColor(5));
@@ -239,7 +239,7 @@ private slots:
     void backgroundPicture()
     {
         ObjectFixture t;
-        sizeArea(t);
+        fitArea(t);
         QImage blue(8, 8, QImage::Format_RGB32);
         blue.fill(QColor(0, 0, 255));
         QByteArray png;
@@ -475,7 +475,7 @@ private slots:
     void dropOfAnAddinFile()
     {
         ObjectFixture t;
-        sizeArea(t);
+        fitArea(t);
         QStringList created;
         t.objects().addinHooks.create = [&](ObjectCall& call) { created << call.data; };
         QVERIFY(drop(t, *ObjectDrag::addinFile(u"gauge2.ocx"_qs), 12.7, 20.3));
@@ -582,7 +582,7 @@ private slots:
     void pointerMoves()
     {
         ObjectFixture t;
-        sizeArea(t);
+        fitArea(t);
         PictureBox& a = area(t);
         ValuesWindow& values = t->valuesWindow();
         t.objects().BackPointX = 7;
@@ -667,7 +667,7 @@ private slots:
     void backPointMacroValues()
     {
         ObjectFixture t;
-        sizeArea(t);
+        fitArea(t);
         PictureBox& a = area(t);
         t->pump().Timer3->stop();
         mouse(a, QEvent::MouseButtonRelease, pixelOf(a, 25, 75), Qt::LeftButton, Qt::NoButton);
