@@ -274,7 +274,7 @@ private slots:
         // The full name kept is what a saved plot writes back: it reads as the same file.
         t.line(u"!POBJ oBack=4"_qs);
         t.line(u"!POBJ oBack="_qs + kept);
-        QCOMPARE(objectReports(t), 4);
+        QCOMPARE(objectReports(t), 0 + 4);
         QCOMPARE(t.objects().backImage, kept);
 
         // The colour form keeps the stored picture; the next layout pass paints it again.
