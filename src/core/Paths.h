@@ -34,9 +34,6 @@ public:
 
     // Joins a folder and a name with exactly one separator between them.
     static QString join(const QString& dir, const QString& name);
-    // A name that stands for itself: it holds a drive (":") or is a path of this system ("/").
-    // Any other name is relative to the folder its user names.
-    static bool isFullName(const QString& name) { return name.contains(u':') || name.startsWith(u'/'); }
 
 private:
     QString m_programDir, m_documentsDir, m_driveRoot;

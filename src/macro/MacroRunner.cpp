@@ -78,7 +78,7 @@ MacroEngine::~MacroEngine() = default;
 
 QString MacroEngine::macroFolder() const { return m_app.paths().programDir() + QStringLiteral("Macro\\"); }
 
-bool MacroEngine::isFullPath(const QString& name) { return Paths::isFullName(name); }
+bool MacroEngine::isFullPath(const QString& name) { return name.contains(u':') || name.startsWith(u'/'); }
 
 QString MacroEngine::lookupTableFile() const
 {

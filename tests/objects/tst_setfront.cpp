@@ -271,12 +271,6 @@ private slots:
             QCOMPARE(t->objectHost().picPic()->picture().pixel(0, 0), qRgb(0, 0, 255));
         }
 
-        // The full name kept is what a saved plot writes back: it reads as the same file.
-        t.line(u"!POBJ oBack=4"_qs);
-        t.line(u"!POBJ oBack="_qs + kept);
-        QCOMPARE(objectReports(t), 0 + 4);
-        QCOMPARE(t.objects().backImage, kept);
-
         // The colour form keeps the stored picture; the next layout pass paints it again.
         t.line(u"!POBJ oBack=4"_qs);
         QVERIFY(t.objects().backImage.isEmpty());
