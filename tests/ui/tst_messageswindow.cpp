@@ -52,15 +52,16 @@ private slots:
         t->mainWindow().setToolValue(u"TimeStamp"_qs, 0);
         MessagesWindow& m = t->messages();
         QCOMPARE(m.windowState(), Qt::WindowStates(state));
-        // The next message brings it up in that state, then the close box only hides it.
+        // The next message brings it up in that state, then the close box only hides it. (Each
+        // message also queues the message code in front, an empty line while it has none.)
         t.queue(u"hello\r"_qs);
-        t.runPass();
+        t.drain();
         QVERIFY(m.isVisible());
         QCOMPARE(m.windowState(), Qt::WindowStates(state));
         QVERIFY(!m.close());
         QVERIFY(!m.isVisible());
         t.queue(u"again\r"_qs);
-        t.runPass();
+        t.drain();
         QVERIFY(m.isVisible());
         QCOMPARE(m.count(), 2);
         QCOMPARE(m.entry(0), u"hello"_qs);
