@@ -286,6 +286,10 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw)
     }
     if (line.size() == 1 && line.at(0) == kCR)
         return Next::NextLine;
+    // The braced form of an empty line (an empty object code queued while braces are on) is an
+    // empty line too: read as a message, it would queue the message code again without end.
+    if (braces && (line == QLatin1String("{}") || line == QLatin1String("{}\r")))
+        return Next::NextLine;
 
     const Next stamped = stampAndSplit(line);
     if (stamped != Next::NextLine)
