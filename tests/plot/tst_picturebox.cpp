@@ -1,4 +1,5 @@
 #include "plot/PictureBox.h"
+#include "Pixels.h"
 #include "core/RunError.h"
 
 #include <QtTest>
@@ -6,6 +7,8 @@
 #include <numbers>
 
 using namespace tw;
+
+using tw::test::countPixels;
 
 namespace {
 
@@ -32,15 +35,6 @@ bool allPixels(const PictureBox& b, const QRect& r, ColorRef c)
             if (b.pixel(x, y) != qint64(c))
                 return false;
     return true;
-}
-
-int countPixels(const PictureBox& b, const QRect& r, ColorRef c)
-{
-    int n = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            n += b.pixel(x, y) == qint64(c);
-    return n;
 }
 
 }  // namespace

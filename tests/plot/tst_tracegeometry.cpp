@@ -1,6 +1,7 @@
 // The trace drawer and the bit rule that the live traces and the replays share.
 
 #include "core/TextNum.h"
+#include "Pixels.h"
 #include "plot/PictureBox.h"
 #include "plot/TraceGeometry.h"
 
@@ -8,18 +9,11 @@
 
 using namespace tw;
 
+using tw::test::countPixels;
+
 namespace {
 
 constexpr ColorRef kRed = 255;
-
-int countPixels(const PictureBox& b, const QRect& r, ColorRef c)
-{
-    int n = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            n += b.pixel(x, y) == qint64(c);
-    return n;
-}
 
 }  // namespace
 
