@@ -26,15 +26,6 @@ constexpr int kMaxAddins = 100;
 
 QString addinWidgetName(int n) { return QStringLiteral("objc") + QString::number(n); }
 
-// A size field: the whole text must read as a number.
-float sizeNumber(const QString& text)
-{
-    const std::optional<double> v = toNumber(trim(text));
-    if (!v)
-        throw RunError(RunError::TypeMismatch);
-    return float(*v);
-}
-
 // The program's public object operations, as add-in controls call them. An index outside the
 // table fails with "Subscript out of range" back to the control.
 class ObjectsAddinHost final : public AddinHost {
@@ -132,11 +123,11 @@ void createAddin(Objects& objects, AddinHost& host, ObjectCall& call)
             f << QString();
         if (f[3].isEmpty())
             f[3] = addin.defaultWidth();
-        rec.widthPct = sizeNumber(f[3]);
+        rec.widthPct = Objects::sizeField(f[3]);
         rec.text1 = QString::number(n);
         if (f[4].isEmpty())
             f[4] = addin.defaultheight();
-        rec.heightPct = sizeNumber(f[4]);
+        rec.heightPct = Objects::sizeField(f[4]);
         control->setPlace(QRectF(left, top, rec.widthPct, rec.heightPct));
         rec.kind = QStringLiteral("POCX:") + headUpper;
         if (!t.objLock)

@@ -118,7 +118,9 @@ void createCheckBox(Objects& objects, ObjectCall& call, const QString& name)
     auto& box = static_cast<CheckBoxControl&>(*control);
     QRectF place;
     qint16 baseSize = 0;
-    objects.buildNew(box, [&] {
+    // A failure between the new control and its entry unloads it (the front holds the
+    // control until it is entered).
+    {
         place = objects.place(box);
         box.setText(f[5]);
         objects.showNew(box);
@@ -134,7 +136,7 @@ void createCheckBox(Objects& objects, ObjectCall& call, const QString& name)
         if (f[9].isEmpty())
             f[9] = QStringLiteral("9");
         baseSize = objects.baseFont(box, f[9]);
-    });
+    }
     const int state = box.state();
     objects.enter(control, name, kind, place, [&](PlotObjRec& rec) {
         rec.fontSize = baseSize;

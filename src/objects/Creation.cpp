@@ -13,18 +13,13 @@
 
 namespace tw {
 
-namespace {
-
-// A size field: a single-precision number, blanks around it allowed; anything else fails.
-float sizeField(const QString& text)
+float Objects::sizeField(const QString& text)
 {
     const std::optional<double> v = toNumber(trim(text));
     if (!v)
         throw RunError(RunError::TypeMismatch);
     return float(*v);
 }
-
-}  // namespace
 
 bool Objects::underLimit(bool leadingBlank)
 {
@@ -115,17 +110,6 @@ qint16 Objects::baseFont(ObjectControl& control, const QString& field) const
         control.setFont(f);
     }
     return wholeField(field);
-}
-
-void Objects::buildNew(ObjectControl& control, const std::function<void()>& steps)
-{
-    try {
-        steps();
-    } catch (...) {
-        // A failed creation leaves no control behind.
-        control.unload();
-        throw;
-    }
 }
 
 ColorRef Objects::paletteField(const QString& field)

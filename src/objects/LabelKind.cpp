@@ -160,7 +160,9 @@ void createLabel(Objects& objects, ObjectCall& call, const QString& name)
     auto& label = static_cast<LabelControl&>(*control);
     QRectF place;
     qint16 baseSize = 0;
-    objects.buildNew(label, [&] {
+    // A failure between the new control and its entry unloads it (the front holds the
+    // control until it is entered).
+    {
         place = objects.place(label);
         label.setText(shownCaption(f[5]));
         // Low labels are centred; the alignment stays whatever MOVE does later.
@@ -179,7 +181,7 @@ void createLabel(Objects& objects, ObjectCall& call, const QString& name)
         baseSize = objects.baseFont(label, f[8]);
         if (trim(f[9]) == QLatin1String("1"))
             label.setBorder(1);
-    });
+    }
     const QString caption = f[5];
     objects.enter(control, name, kind, place, [&](PlotObjRec& rec) {
         rec.value = caption;

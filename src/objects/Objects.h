@@ -147,9 +147,9 @@ public:
     // field's leading number scaled to the window (none at 0 or below: the template's stays);
     // the record's base size, the field made whole ("Overflow" beyond 16 bits), is returned.
     qint16 baseFont(ObjectControl& control, const QString& field) const;
-    // Runs a kind's own steps on its new control before the entry; a failure removes the
-    // control again and goes on to the instruction's report.
-    void buildNew(ObjectControl& control, const std::function<void()>& steps);
+    // A size field: the whole text must read as a single-precision number (blanks around it
+    // allowed), else "Type mismatch".
+    static float sizeField(const QString& text);
     // A colour field: its leading number made whole, a palette index 0 to 15 (else "Invalid
     // procedure call or argument"; beyond 16 bits "Overflow").
     static ColorRef paletteField(const QString& field);
