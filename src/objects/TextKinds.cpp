@@ -11,7 +11,7 @@
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "link/FieldSplit.h"
-#include "objects/ObjectControl.h"
+#include "objects/EditFieldControl.h"
 #include "objects/ObjectHost.h"
 #include "objects/Objects.h"
 #include "plot/PictureBox.h"
@@ -39,6 +39,12 @@ struct FieldEvents {
     std::function<void()> focusOut;
     std::function<void(QMouseEvent*)> pressed;
     bool leaving = false;
+    // The focus moving between controls: another window or a menu taking it for a while is
+    // no leaving of the field.
+    bool moves(const QFocusEvent* e) const
+    {
+        return !leaving && e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
+    }
 };
 
 class ObjTextBox final : public QLineEdit {
@@ -50,19 +56,19 @@ protected:
     void focusInEvent(QFocusEvent* e) override
     {
         QLineEdit::focusInEvent(e);
-        if (!events.leaving && events.focusIn)
+        if (events.moves(e) && events.focusIn)
             events.focusIn();
     }
     void focusOutEvent(QFocusEvent* e) override
     {
         QLineEdit::focusOutEvent(e);
-        if (!events.leaving && events.focusOut)
+        if (events.moves(e) && events.focusOut)
             events.focusOut();
     }
     void mousePressEvent(QMouseEvent* e) override
     {
         QLineEdit::mousePressEvent(e);
-        if (events.pressed)
+        if (!events.leaving && events.pressed)
             events.pressed(e);
     }
 };
@@ -76,43 +82,35 @@ protected:
     void focusOutEvent(QFocusEvent* e) override
     {
         QPlainTextEdit::focusOutEvent(e);
-        if (!events.leaving && events.focusOut)
+        if (events.moves(e) && events.focusOut)
             events.focusOut();
     }
     void mousePressEvent(QMouseEvent* e) override
     {
         QPlainTextEdit::mousePressEvent(e);
-        if (events.pressed)
+        if (!events.leaving && events.pressed)
             events.pressed(e);
     }
 };
 
-// The colours of an edit field: its base (back) and its text.
+// An edit field whose removal first marks it: the focus that leaves the widget then belongs
+// to no object. So does the end of its record (the table going with the program's end).
 template <class Widget>
-class FieldControl : public ObjectControl {
+class FieldControl : public EditFieldControl {
 public:
-    using ObjectControl::ObjectControl;
+    using EditFieldControl::EditFieldControl;
+    ~FieldControl() override
+    {
+        if (m_widget)
+            static_cast<Widget*>(m_widget.data())->events.leaving = true;
+    }
 
     Widget& field() const { return static_cast<Widget&>(live()); }
-    ColorRef backColor() const override { return fromQColor(field().palette().color(QPalette::Base)); }
-    void setBackColor(ColorRef c) override { setRole(QPalette::Base, c); }
-    ColorRef foreColor() const override { return fromQColor(field().palette().color(QPalette::Text)); }
-    void setForeColor(ColorRef c) override { setRole(QPalette::Text, c); }
-    // The removal: the focus that leaves the widget now belongs to no object.
     void unload() override
     {
         if (m_widget)
             field().events.leaving = true;
         ObjectControl::unload();
-    }
-
-private:
-    void setRole(QPalette::ColorRole role, ColorRef c)
-    {
-        Widget& w = field();
-        QPalette p = w.palette();
-        p.setColor(role, toQColor(c));
-        w.setPalette(p);
     }
 };
 
