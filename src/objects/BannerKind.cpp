@@ -106,10 +106,7 @@ void setBanner(ObjectCall& call, PlotObjRec& rec)
         throw RunError(RunError::ObjectNotSet);
     if (!call.field(1).isEmpty())
         rec.value = call.field(1);
-    if (!call.field(2).isEmpty())
-        control->setBackColor(Objects::paletteField(call.field(2)));
-    if (!call.field(3).isEmpty())
-        control->setForeColor(Objects::paletteField(call.field(3)));
+    setGivenColours(*control, call.field(2), call.field(3));
     if (!call.field(4).isEmpty())
         rec.var1 = val(call.field(4));
 }

@@ -3,6 +3,7 @@
 // its text colour the text role (a plain widget's window and window-text roles show nothing).
 
 #include "objects/ObjectControl.h"
+#include "objects/Objects.h"
 
 #include <QPalette>
 
@@ -26,5 +27,15 @@ private:
         w.setPalette(p);
     }
 };
+
+// The back and text colour fields of a creation or a SET, each a palette index when given (not
+// the empty text); the back colour is set first, so a bad text colour leaves it set.
+inline void setGivenColours(ObjectControl& control, const QString& back, const QString& fore)
+{
+    if (!back.isEmpty())
+        control.setBackColor(Objects::paletteField(back));
+    if (!fore.isEmpty())
+        control.setForeColor(Objects::paletteField(fore));
+}
 
 }  // namespace tw

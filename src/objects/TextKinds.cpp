@@ -223,10 +223,7 @@ void createField(Objects& objects, const QString& keyword, const QString& name)
     const QRectF place = objects.place(*control);
     control->setText(lineMarksToBreaks(f[5]));
     objects.showNew(*control);
-    if (!f[6].isEmpty())
-        control->setBackColor(Objects::paletteField(f[6]));
-    if (!f[7].isEmpty())
-        control->setForeColor(Objects::paletteField(f[7]));
+    setGivenColours(*control, f[6], f[7]);
     if (f[8].isEmpty())
         f[8] = QStringLiteral("9");
     const qint16 baseSize = objects.baseFont(*control, f[8]);
@@ -247,10 +244,7 @@ void setField(ObjectCall& call, PlotObjRec& rec)
         rec.value = call.field(1);
         control->setText(lineMarksToBreaks(call.field(1)));
     }
-    if (!call.field(2).isEmpty())
-        control->setBackColor(Objects::paletteField(call.field(2)));
-    if (!call.field(3).isEmpty())
-        control->setForeColor(Objects::paletteField(call.field(3)));
+    setGivenColours(*control, call.field(2), call.field(3));
     // In points as given: the next layout pass scales the base size again.
     if (!call.field(4).isEmpty()) {
         const double points = val(call.field(4));
