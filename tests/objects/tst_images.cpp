@@ -271,6 +271,11 @@ private slots:
         QCOMPARE(t.picture(1), quadrants());
         t.line(u"!POBJ map=map.gif"_qs);
         QCOMPARE(t.decodes(), before + 1);
+        // Flipping between two files decodes each once.
+        for (int i = 0; i < 6; ++i)
+            t.line(i % 2 ? u"!POBJ map=map.gif"_qs : u"!POBJ map=off.gif"_qs);
+        QCOMPARE(t.decodes(), before + 2);
+        QCOMPARE(t.picture(1), quadrants());
 
         // A failed load: the report, the new name kept, the picture and its path as they were.
         t.line(u"!POBJ map=none.gif"_qs);
