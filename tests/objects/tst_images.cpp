@@ -212,6 +212,20 @@ private slots:
         QCOMPARE(t.picture(2), quadrants());
     }
 
+    void failureBeforeTheCountLeavesNothing()
+    {
+        for (const QString& kind : {u"oImage"_qs, u"oImgBut"_qs}) {
+            Fixture t;
+            const QString line = kind + u".p=10,50,x,,map.gif"_qs;
+            t.line(u"!POBJ "_qs + line);
+            QVERIFY2(t.status().contains(u"Object Error"_qs) && t.status().endsWith(line), qPrintable(t.status()));
+            QCOMPARE(t.table().ObjCount, 0);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCOMPARE(t->objectHost().PicBack()->findChildren<QLabel*>().size(), 0);
+            QCOMPARE(t.errorLogLines(u"frmmain.PlotObj  "_qs), 0);
+        }
+    }
+
     void naturalSize()
     {
         Fixture t;
