@@ -103,8 +103,9 @@ void report(const char* name, double value, const char* unit)
 }
 
 // Fills the buffer with `text` (holding `perFill` lines) and drains it until the budget is
-// spent; prints lines per second.
-void refillRate(const char* name, tw::App& app, const QString& text, qint64 perFill, qint64 budgetMs)
+// spent; prints lines per second. `painted`: after each fill the paints the lines asked for.
+void refillRate(const char* name, tw::App& app, const QString& text, qint64 perFill, qint64 budgetMs,
+                bool painted = false)
 {
     qint64 lines = 0;
     QElapsedTimer clock;
@@ -112,6 +113,8 @@ void refillRate(const char* name, tw::App& app, const QString& text, qint64 perF
     do {
         app.rawdatain().setText(text);
         drain(app);
+        if (painted)
+            QCoreApplication::processEvents();
         lines += perFill;
     } while (clock.elapsed() < budgetMs);
     report(name, double(lines) / (clock.nsecsElapsed() / 1e9), "lines/s");
@@ -339,16 +342,7 @@ void benchBarSets(const char* name, qint64 budgetMs)
     const int perFill = 20000;
     for (int i = 0; i < perFill; ++i)
         text += QStringLiteral("!POBJ tank=%1\r\n").arg(double(i % 1000) / 10 + double(i) / 1e6);
-    qint64 lines = 0;
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        b.app->rawdatain().setText(text);
-        drain(*b.app);
-        QCoreApplication::processEvents();  // the paints the sets asked for
-        lines += perFill;
-    } while (clock.elapsed() < budgetMs);
-    report(name, double(lines) / (clock.nsecsElapsed() / 1e9), "lines/s");
+    refillRate(name, *b.app, text, perFill, budgetMs, true);
 }
 
 // "!POBJ lamp=<file>" lines through the whole pass, one image flipped between two 640 x 480
@@ -373,16 +367,7 @@ void benchImageSets(const char* name, qint64 budgetMs)
     const int perFill = 200;
     for (int i = 0; i < perFill; ++i)
         text += QStringLiteral("!POBJ lamp=lamp%1.jpg\r\n").arg(i % 2);
-    qint64 lines = 0;
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        b.app->rawdatain().setText(text);
-        drain(*b.app);
-        QCoreApplication::processEvents();
-        lines += perFill;
-    } while (clock.elapsed() < budgetMs);
-    report(name, double(lines) / (clock.nsecsElapsed() / 1e9), "lines/s");
+    refillRate(name, *b.app, text, perFill, budgetMs, true);
 }
 
 // Macro-style lines through the whole pass: variable names, "%m" references, bracketed values,

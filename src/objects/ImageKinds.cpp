@@ -135,36 +135,41 @@ std::shared_ptr<ObjectControl> makeImage(Objects& objects, PictureBox* area)
     return std::make_shared<ImageControl>(image, area);
 }
 
-// The common path up to the new control, placed; then shown.
-std::shared_ptr<ObjectControl> newImageControl(Objects& objects, const ObjectKind& kind)
+// The creation steps both image kinds share: the common path up to the new control, shown and
+// counted with its picture name and value (field 8 as text, "0" when empty); from then on the
+// instruction logs its failures and goes on. The new record's index, 0 at the table's limit.
+int enterImage(Objects& objects, ObjectCall& call, const QString& keyword, const QString& name)
 {
+    const ObjectKind& kind = *objects.kind(keyword);
+    if (!objects.underLimit())
+        return 0;
     objects.defaultSize(kind);
     QStringList& f = objects.app().fields().ParsedFields;
     while (f.size() < 9)
         f << QString();
-    std::shared_ptr<ObjectControl> control = objects.newControl(kind);
+    const std::shared_ptr<ObjectControl> control = objects.newControl(kind);
     objects.place(*control);
     objects.showNew(*control);
-    return control;
-}
-
-void createImage(Objects& objects, ObjectCall& call, const QString& name)
-{
-    const ObjectKind& kind = *objects.kind(QStringLiteral("OIMAGE"));
-    if (!objects.underLimit())
-        return;
-    const std::shared_ptr<ObjectControl> control = newImageControl(objects, kind);
-    const QStringList& f = objects.app().fields().ParsedFields;
     const int index = objects.enter(control, name, kind, control->place(), [&](PlotObjRec& rec) {
         rec.imageFile = f[5];
         rec.value = f[8].isEmpty() ? QStringLiteral("0") : f[8];
     });
     call.logAndContinue = true;
-    ImageWidget& image = imageOf(objects.table().record(index));
+    return index;
+}
+
+void createImage(Objects& objects, ObjectCall& call, const QString& name)
+{
+    const int index = enterImage(objects, call, QStringLiteral("OIMAGE"), name);
+    if (!index)
+        return;
+    const QStringList& f = objects.app().fields().ParsedFields;
+    PlotObjRec& rec = objects.table().record(index);
+    ImageWidget& image = imageOf(rec);
     if (!f[5].isEmpty())
         call.step([&] { loadPicture(objects.app(), image, f[5]); });
-    call.step([&] { control->setBorder(borderOf(f[6]) ? 1 : 0); });
-    call.step([&] { image.setStretch(!objects.table().record(index).name.startsWith(u'$')); });
+    call.step([&] { rec.control->setBorder(borderOf(f[6]) ? 1 : 0); });
+    call.step([&] { image.setStretch(!rec.name.startsWith(u'$')); });
 }
 
 void setImage(ObjectCall& call, PlotObjRec& rec)
@@ -220,23 +225,18 @@ std::shared_ptr<ObjectControl> makeImageButton(Objects& objects, PictureBox* are
 
 void createImageButton(Objects& objects, ObjectCall& call, const QString& name)
 {
-    const ObjectKind& kind = *objects.kind(QStringLiteral("OIMGBUT"));
-    if (!objects.underLimit())
+    const int index = enterImage(objects, call, QStringLiteral("OIMGBUT"), name);
+    if (!index)
         return;
-    const std::shared_ptr<ObjectControl> control = newImageControl(objects, kind);
     const QStringList& f = objects.app().fields().ParsedFields;
-    // The value is the text of field 8 as given; it chooses the state shown.
-    const int index = objects.enter(control, name, kind, control->place(), [&](PlotObjRec& rec) {
-        rec.imageFile = f[5];
-        rec.text1 = f[7];
-        rec.value = f[8].isEmpty() ? QStringLiteral("0") : f[8];
-    });
-    call.logAndContinue = true;
-    ImageWidget& image = imageOf(objects.table().record(index));
+    PlotObjRec& rec = objects.table().record(index);
+    rec.text1 = f[7];
+    ImageWidget& image = imageOf(rec);
+    // Field 8 chooses the state shown; the value stays its text.
     const QString picture = val(f[8]) == 1 ? f[7] : f[5];
     if (!f[5].isEmpty())
         call.step([&] { loadPicture(objects.app(), image, picture); });
-    call.step([&] { control->setBorder(borderOf(f[6]) ? 1 : 0); });
+    call.step([&] { rec.control->setBorder(borderOf(f[6]) ? 1 : 0); });
 }
 
 void setImageButton(ObjectCall& call, PlotObjRec& rec)
