@@ -103,8 +103,9 @@ void report(const char* name, double value, const char* unit)
 }
 
 // Fills the buffer with `text` (holding `perFill` lines) and drains it until the budget is
-// spent; prints lines per second.
-void refillRate(const char* name, tw::App& app, const QString& text, qint64 perFill, qint64 budgetMs)
+// spent; prints lines per second. `painted`: after each fill the paints the lines asked for.
+void refillRate(const char* name, tw::App& app, const QString& text, qint64 perFill, qint64 budgetMs,
+                bool painted = false)
 {
     qint64 lines = 0;
     QElapsedTimer clock;
@@ -112,6 +113,8 @@ void refillRate(const char* name, tw::App& app, const QString& text, qint64 perF
     do {
         app.rawdatain().setText(text);
         drain(app);
+        if (painted)
+            QCoreApplication::processEvents();
         lines += perFill;
     } while (clock.elapsed() < budgetMs);
     report(name, double(lines) / (clock.nsecsElapsed() / 1e9), "lines/s");
@@ -339,16 +342,32 @@ void benchBarSets(const char* name, qint64 budgetMs)
     const int perFill = 20000;
     for (int i = 0; i < perFill; ++i)
         text += QStringLiteral("!POBJ tank=%1\r\n").arg(double(i % 1000) / 10 + double(i) / 1e6);
-    qint64 lines = 0;
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        b.app->rawdatain().setText(text);
-        drain(*b.app);
-        QCoreApplication::processEvents();  // the paints the sets asked for
-        lines += perFill;
-    } while (clock.elapsed() < budgetMs);
-    report(name, double(lines) / (clock.nsecsElapsed() / 1e9), "lines/s");
+    refillRate(name, *b.app, text, perFill, budgetMs, true);
+}
+
+// "!POBJ lamp=<file>" lines through the whole pass, one image flipped between two 640 x 480
+// JPEGs of the media folder as a device flips a lamp; the window is shown, so the image paints.
+// The pictures are made here; after the first two lines the picture cache serves them.
+void benchImageSets(const char* name, qint64 budgetMs)
+{
+    BenchApp b;
+    QDir(b.dir.path()).mkpath(QStringLiteral("prog/Media"));
+    for (int k = 0; k < 2; ++k) {
+        QImage img(640, 480, QImage::Format_RGB32);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                img.setPixel(x, y, qRgb((x * (k + 1)) & 255, (y * 3) & 255, ((x ^ y) + 90 * k) & 255));
+        img.save(b.dir.path() + QStringLiteral("/prog/Media/lamp%1.jpg").arg(k), "JPG", 90);
+    }
+    b.app->mainWindow().resize(1000, 800);
+    b.app->mainWindow().show();
+    tw::Objects& objects = b.app->objects();
+    objects.PlotObj(QStringLiteral("oImage.lamp=10,90,30,30"));
+    QString text;
+    const int perFill = 200;
+    for (int i = 0; i < perFill; ++i)
+        text += QStringLiteral("!POBJ lamp=lamp%1.jpg\r\n").arg(i % 2);
+    refillRate(name, *b.app, text, perFill, budgetMs, true);
 }
 
 // Macro-style lines through the whole pass: variable names, "%m" references, bracketed values,
@@ -525,6 +544,8 @@ int main(int argc, char** argv)
         benchObjectSets("object_sets_per_s", 1000);
     if (wanted("bar_sets_per_s"))
         benchBarSets("bar_sets_per_s", 1000);
+    if (wanted("image_sets_per_s_2files"))
+        benchImageSets("image_sets_per_s_2files", 1000);
     if (wanted("bare_parse_lines_per_s_3ch"))
         benchBareParse("bare_parse_lines_per_s_3ch", 3, 500);
     if (wanted("snapshot_ms_800x500"))
@@ -552,6 +573,7 @@ int main(int argc, char** argv)
         {"data_lines_per_s_3ch_logging / data_lines_per_s_3ch", f("data_lines_per_s_3ch_logging") / f("data_lines_per_s_3ch"), 0.9},
         {"data_lines_per_s_3ch_rawlog / data_lines_per_s_3ch", f("data_lines_per_s_3ch_rawlog") / f("data_lines_per_s_3ch"), 0.35},
         {"bar_sets_per_s / data_lines_per_s_3ch", f("bar_sets_per_s") / f("data_lines_per_s_3ch"), 0.1},
+        {"image_sets_per_s_2files / data_lines_per_s_3ch", f("image_sets_per_s_2files") / f("data_lines_per_s_3ch"), 0.005},
     };
     bool ok = true;
     for (const Bar& b : bars) {

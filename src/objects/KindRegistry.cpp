@@ -15,6 +15,7 @@ void registerObjectKinds(Objects& objects)
     registerCheckBoxKind(objects);
     registerLabelKind(objects);
     registerButtonKind(objects);
+    registerImageKinds(objects);
     registerCodeCommands(objects);
     registerTextKinds(objects);
     registerBannerKind(objects);

@@ -185,9 +185,11 @@ public:
         RunControlCode,  // the public operation
         Button,          // a button's click
         WholeLineUpdate, // the whole-line UPDATE's update codes
+        Image,           // a release on an image or an image button
     };
     static QString preparedCode(const QString& code, const QString& name, CodeCaller caller);
-    void action(const QWidget* control, CodeCaller caller, const std::function<void(PlotObjRec& rec)>& store = {});
+    void action(const QWidget* control, CodeCaller caller, const std::function<void(PlotObjRec& rec)>& store = {},
+                bool setsCurName = true);
 
     // --- The main window's public operations on objects (for add-in controls).
     // Queues the code of record `index` ("(ER)" and "(ME)" in capitals only); `ObjCurName` is
@@ -359,6 +361,8 @@ void registerCheckBoxKind(Objects& objects);
 void registerLabelKind(Objects& objects);
 // The button kind "OBUTTON".
 void registerButtonKind(Objects& objects);
+// The image kinds "OIMAGE" and "OIMGBUT".
+void registerImageKinds(Objects& objects);
 // The sub-commands CODE, UPDATE, RUN, DELETE and VISIBLE.
 void registerCodeCommands(Objects& objects);
 // The text box "OTEXT" and the scrolling text "OSTEXT".
