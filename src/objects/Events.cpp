@@ -28,6 +28,7 @@ constexpr CodeRule kCodeRules[] = {
     {Objects::CodeCaller::RunControlCode, false, false},
     {Objects::CodeCaller::Button, false, true},
     {Objects::CodeCaller::WholeLineUpdate, false, true},
+    {Objects::CodeCaller::Alarm, false, false},
 };
 
 const CodeRule& codeRule(Objects::CodeCaller caller)

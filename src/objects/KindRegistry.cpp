@@ -16,6 +16,7 @@ void registerObjectKinds(Objects& objects)
     registerLabelKind(objects);
     registerButtonKind(objects);
     registerCodeCommands(objects);
+    registerMeterKinds(objects);
 }
 
 }  // namespace tw
