@@ -91,9 +91,9 @@ QString printed(const QString& digits, double v) { return (v < 0 ? QString() : Q
 QString middleText(float min, float max) { return trim(numTextSingle(single(double(min) + (double(max) - double(min)) / 2))); }
 
 // A font size in points from the window's width in twips and the object's width in percent.
-double labelSize(const Objects& objects, const PlotObjRec& obj, double factor, double divisor)
+double labelSize(Objects& objects, const PlotObjRec& obj, double factor, double divisor)
 {
-    return const_cast<Objects&>(objects).host().windowWidthTwips() * factor / 15000 * obj.widthPct / divisor;
+    return objects.host().windowWidthTwips() * factor / 15000 * obj.widthPct / divisor;
 }
 
 PictureBox& canvasOf(const PlotObjRec& obj)

@@ -9,6 +9,8 @@
 #include "core/RunError.h"
 #include "objects/Dials.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QtTest>
 #include <cmath>
 #include <numbers>
@@ -434,6 +436,34 @@ private slots:
         t.table().ObjCurrent = 0;
         QVERIFY_THROWS_EXCEPTION(RunError, Vlm_Meter_update(t.objects()));
         QVERIFY_THROWS_EXCEPTION(RunError, Vlm_Gauge_update(t.objects()));
+    }
+
+    void releaseIsTheEditGestureOnly()
+    {
+        Dials t;
+        t.line(u"!POBJ oMeter.M1=0,100,20,20"_qs);
+        t.line(u"!POBJ oGauge.G1=50,90"_qs);
+        t.line(u"!POBJ M1.C=!Z"_qs);
+        t.line(u"!POBJ G1.C=!Z"_qs);
+        t.clearBuffer();
+        const auto release = [&](const QString& name, Qt::MouseButton button, Qt::KeyboardModifiers keys) {
+            QWidget* w = t.rec(name).widget();
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), button, button, keys);
+            QApplication::sendEvent(w, &press);
+            QMouseEvent up(QEvent::MouseButtonRelease, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), button, Qt::NoButton, keys);
+            QApplication::sendEvent(w, &up);
+        };
+        QCOMPARE(t.table().ObjCurrent, 2);
+        release(u"M1"_qs, Qt::LeftButton, Qt::NoModifier);
+        release(u"M1"_qs, Qt::RightButton, Qt::NoModifier);
+        QCOMPARE(t.table().ObjCurrent, 2);
+        release(u"M1"_qs, Qt::RightButton, Qt::ShiftModifier);
+        QCOMPARE(t.table().ObjCurrent, 1);
+        release(u"G1"_qs, Qt::RightButton, Qt::ShiftModifier);
+        QCOMPARE(t.table().ObjCurrent, 2);
+        // A dial has no action: nothing is queued, the value stays.
+        QCOMPARE(t.buffer(), QString());
+        QCOMPARE(t.rec(u"M1"_qs).value, QVariant(u"0"_qs));
     }
 
     void faceKeptAtTheCanvasSize()
