@@ -370,6 +370,21 @@ void benchImageSets(const char* name, qint64 budgetMs)
     refillRate(name, *b.app, text, perFill, budgetMs, true);
 }
 
+// "!POBJ M1=v" lines through the whole pass to one 20 x 20 meter in an 800 x 600 window, the
+// value sweeping the scale 0 to 100 with the alarm limits at its ends: each line redraws the dial.
+void benchMeterSets(const char* name, qint64 budgetMs)
+{
+    BenchApp b;
+    b.app->mainWindow().resize(800, 600);
+    b.app->mainWindow().show();
+    b.app->objects().PlotObj(QStringLiteral("oMeter.M1=40,60,20,20,0,100,0,100"));
+    QString text;
+    const int perFill = 20000;
+    for (int i = 0; i < perFill; ++i)
+        text += QStringLiteral("!POBJ M1=%1\r\n").arg(i % 101);
+    refillRate(name, *b.app, text, perFill, budgetMs);
+}
+
 // Macro-style lines through the whole pass: variable names, "%m" references, bracketed values,
 // bracket arithmetic and "!MATH" lines, as a running routine queues them.
 void benchExpansion(const char* name, qint64 budgetMs)
@@ -546,6 +561,8 @@ int main(int argc, char** argv)
         benchBarSets("bar_sets_per_s", 1000);
     if (wanted("image_sets_per_s_2files"))
         benchImageSets("image_sets_per_s_2files", 1000);
+    if (wanted("meter_sets_per_s"))
+        benchMeterSets("meter_sets_per_s", 1000);
     if (wanted("bare_parse_lines_per_s_3ch"))
         benchBareParse("bare_parse_lines_per_s_3ch", 3, 500);
     if (wanted("snapshot_ms_800x500"))
@@ -574,12 +591,13 @@ int main(int argc, char** argv)
         {"data_lines_per_s_3ch_rawlog / data_lines_per_s_3ch", f("data_lines_per_s_3ch_rawlog") / f("data_lines_per_s_3ch"), 0.35},
         {"bar_sets_per_s / data_lines_per_s_3ch", f("bar_sets_per_s") / f("data_lines_per_s_3ch"), 0.1},
         {"image_sets_per_s_2files / data_lines_per_s_3ch", f("image_sets_per_s_2files") / f("data_lines_per_s_3ch"), 0.005},
+        {"meter_sets_per_s / data_lines_per_s_3ch", f("meter_sets_per_s") / f("data_lines_per_s_3ch"), 0.02},
     };
     bool ok = true;
     for (const Bar& b : bars) {
         const bool pass = b.value >= b.least;
         ok = ok && pass;
-        std::printf("%s %.3f (bar %.2f) %s\n", b.text, b.value, b.least, pass ? "ok" : "FAILED");
+        std::printf("%s %.3f (bar %g) %s\n", b.text, b.value, b.least, pass ? "ok" : "FAILED");
     }
     return ok ? 0 : 1;
 }

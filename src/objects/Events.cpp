@@ -29,6 +29,7 @@ constexpr CodeRule kCodeRules[] = {
     {Objects::CodeCaller::Button, false, true},
     {Objects::CodeCaller::WholeLineUpdate, false, true},
     {Objects::CodeCaller::Image, false, false},
+    {Objects::CodeCaller::Alarm, false, false},
 };
 
 const CodeRule& codeRule(Objects::CodeCaller caller)

@@ -19,6 +19,7 @@ void registerObjectKinds(Objects& objects)
     registerCodeCommands(objects);
     registerTextKinds(objects);
     registerBannerKind(objects);
+    registerMeterKinds(objects);
 }
 
 }  // namespace tw

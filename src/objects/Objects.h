@@ -158,8 +158,11 @@ public:
     // Steps 6 to 9: the record (control, name, place, "POBJ:" + keyword; `fill` adds the kind's
     // own fields), the counts, the drag mode, the current object and the editor's list. The
     // new index.
+    // `beforeEnd` runs on the new index after the drag mode, before the object becomes current
+    // (a failure there leaves the object in the table, not current).
     int enter(std::shared_ptr<ObjectControl> control, const QString& name, const ObjectKind& kind,
-              const QRectF& place, const std::function<void(PlotObjRec&)>& fill = {});
+              const QRectF& place, const std::function<void(PlotObjRec&)>& fill = {},
+              const std::function<void(int index)>& beforeEnd = {});
 
     // --- Events of object controls. Handlers find their records by the control that raised the
     // event (every record of that control is visited, not only the first).
@@ -186,6 +189,7 @@ public:
         Button,          // a button's click
         WholeLineUpdate, // the whole-line UPDATE's update codes
         Image,           // a release on an image or an image button
+        Alarm,           // a meter's or gauge's alarm
     };
     static QString preparedCode(const QString& code, const QString& name, CodeCaller caller);
     void action(const QWidget* control, CodeCaller caller, const std::function<void(PlotObjRec& rec)>& store = {},
@@ -369,5 +373,7 @@ void registerCodeCommands(Objects& objects);
 void registerTextKinds(Objects& objects);
 // The banner kind "OBANNER" and its timer.
 void registerBannerKind(Objects& objects);
+// The dial kinds "OMETER" and "OGAUGE".
+void registerMeterKinds(Objects& objects);
 
 }  // namespace tw
