@@ -282,6 +282,49 @@ void benchRedraw(const char* name, int n, qint64 budgetMs)
     report(name, clock.nsecsElapsed() / 1e6 / redraws, "ms");
 }
 
+// "!POBJ P1=v" lines through the whole pass to one object plot, plotting on: each queues its
+// point line in front, which draws the segment on the object's picture and stores it.
+void benchObjPlotPoints(const char* name, qint64 budgetMs)
+{
+    const double maxPoints = 400000;
+    PlottingApp b(maxPoints);
+    b.app->objects().PlotObj(QStringLiteral("oPlot.P1=50,100,50,50,0,250,0,3600"), QStringLiteral("!"));
+    QString text;
+    const int perFill = 20000;
+    for (int i = 0; i < perFill; ++i)
+        text += QStringLiteral("!POBJ P1=%1\r\n").arg(double((i * 7) % 2500) / 10.0);
+    refillRate(name, *b.app, text, perFill, budgetMs);
+}
+
+// A redraw of n stored object-plot segments (as the point lines leave them) on one object plot.
+void benchObjPlotRedraw(const char* name, int n, qint64 budgetMs)
+{
+    PlottingApp b(n);
+    tw::Plot& p = b.app->plot();
+    b.app->objects().PlotObj(QStringLiteral("oPlot.P1=50,100,50,50,0,250,0,3600"), QStringLiteral("!"));
+    tw::PlotDataBuffer& d = p.data;
+    for (int k = 0; k < n; ++k) {
+        const double t0 = 0.5 + (k - 1) * (3599.0 / n), t1 = 0.5 + k * (3599.0 / n);
+        d.ptText[size_t(k)] = QStringLiteral("^POBJ P1.DRAW=LINE %1,%2,%3,%4,0  ")
+                                  .arg(t0)
+                                  .arg(double(((k + 6) * 7) % 2500) / 10.0)
+                                  .arg(t1)
+                                  .arg(double((k * 7) % 2500) / 10.0);
+        d.ptTime[size_t(k)] = t1;
+        d.ptFlag[size_t(k)] = QStringLiteral("A0");
+        d.ptTag[size_t(k)] = 0;
+    }
+    d.DatPointer = n;
+    int redraws = 0;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        p.redraw();
+        ++redraws;
+    } while (clock.elapsed() < budgetMs);
+    report(name, clock.nsecsElapsed() / 1e6 / redraws, "ms");
+}
+
 // One "!MACR" line runs a routine of n lines (each holds a "%m" reference, every other one is a
 // "!MATH" step) from a macro file; the file is read and the routine queued at every call.
 // Prints the routine's lines per second until the buffer is empty.
@@ -515,6 +558,10 @@ int main(int argc, char** argv)
         benchData("data_lines_per_s_9ch", 9, 1000, false);
     if (wanted("redraw_ms_100k_points"))
         benchRedraw("redraw_ms_100k_points", 100000, 1000);
+    if (wanted("objplot_points_per_s"))
+        benchObjPlotPoints("objplot_points_per_s", 1000);
+    if (wanted("redraw_ms_100k_objplot_points"))
+        benchObjPlotRedraw("redraw_ms_100k_objplot_points", 100000, 1000);
     if (wanted("macro_lines_per_s"))
         benchMacro("macro_lines_per_s", 10000, 1000);
     if (wanted("macro_lines_per_s_100k_routine"))
@@ -552,6 +599,9 @@ int main(int argc, char** argv)
         {"data_lines_per_s_3ch_logging / data_lines_per_s_3ch", f("data_lines_per_s_3ch_logging") / f("data_lines_per_s_3ch"), 0.9},
         {"data_lines_per_s_3ch_rawlog / data_lines_per_s_3ch", f("data_lines_per_s_3ch_rawlog") / f("data_lines_per_s_3ch"), 0.35},
         {"bar_sets_per_s / data_lines_per_s_3ch", f("bar_sets_per_s") / f("data_lines_per_s_3ch"), 0.1},
+        {"objplot_points_per_s / data_lines_per_s_3ch", f("objplot_points_per_s") / f("data_lines_per_s_3ch"), 0.1},
+        {"redraw_ms_100k_points / redraw_ms_100k_objplot_points",
+         f("redraw_ms_100k_points") / f("redraw_ms_100k_objplot_points"), 0.25},
     };
     bool ok = true;
     for (const Bar& b : bars) {

@@ -64,13 +64,17 @@ ObjScales::ObjScales(App& app) : m_app(app)
 {
     Plot& p = app.plot();
     m_scale = p.scale;
-    m_logY = app.shell().isChecked(kLogY);
+    m_logY = p.isLogY();
     m_xLabel = p.axis.XAxisLabel;
     m_units = app.state().Aunits;
     m_timeDivisor = p.axis.TimeDivisor;
     m_surface = p.drawSurface;
     m_gridMode = p.objGridMode;
-    if (PictureBox* o = p.otherPage) {
+}
+
+void ObjScales::keepOtherPage()
+{
+    if (PictureBox* o = m_app.plot().otherPage) {
         m_other = {o->scaleLeft(), o->scaleTop(), o->scaleWidth(), o->scaleHeight(), o->drawWidth()};
         m_haveOther = true;
     }
@@ -104,7 +108,8 @@ ObjScales::~ObjScales()
     p.axis.XAxisLabel = m_xLabel;
     m_app.state().Aunits = m_units;
     p.axis.TimeDivisor = m_timeDivisor;
-    shell.setChecked(kLogY, m_logY);
+    if (p.isLogY() != m_logY)
+        shell.setChecked(kLogY, m_logY);
 }
 
 void ObjScales::on(const PlotObjRec& rec, bool forGrid)
@@ -112,7 +117,8 @@ void ObjScales::on(const PlotObjRec& rec, bool forGrid)
     Plot& p = m_app.plot();
     p.axis.XAxisLabel = rec.var4.toString();
     m_app.state().Aunits = rec.var5.toString();
-    m_app.shell().setChecked(kLogY, false);
+    if (p.isLogY())
+        m_app.shell().setChecked(kLogY, false);
     const PlotScale s = effectiveLimits(rec, p.scale);
     p.scale.AnalogMin = s.AnalogMin;
     p.scale.AnalogMax = s.AnalogMax;
@@ -133,7 +139,8 @@ void ObjScales::on(const PlotObjRec& rec, bool forGrid)
 void ObjScales::onArea(PictureBox& area)
 {
     Plot& p = m_app.plot();
-    m_app.shell().setChecked(kLogY, false);
+    if (p.isLogY())
+        m_app.shell().setChecked(kLogY, false);
     p.scale.AnalogMin = 0;
     p.scale.AnalogMax = 100;
     p.scale.TimeMin = 0;
@@ -163,6 +170,7 @@ void objGrid(Objects& objects)
         if (!grid)
             continue;
         ObjScales borrowed(app);
+        borrowed.keepOtherPage();
         if (!trapped(app, me, [&] { borrowed.on(rec, true); }))
             continue;
         p.objGridMode = true;
@@ -217,6 +225,7 @@ void registerObjectDrawing(Objects& objects)
                 if (!trim(call.field(k)).isEmpty())
                     *vars[k - 6] = call.field(k);
             ObjScales borrowed(app);
+            borrowed.keepOtherPage();
             call.step([&] {
                 borrowed.on(rec);
                 app.plot().objGridMode = true;

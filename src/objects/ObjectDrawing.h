@@ -35,8 +35,7 @@ PlotScale effectiveLimits(const PlotObjRec& rec, const PlotScale& main);
 
 // The plot's drawing state lent to one drawing on an object. Construction saves it; the
 // destructor puts it back on every path (a failing step included) and sets the drawing
-// surface to the page the "Draw Page" menus choose. The grid of an object plot leaves the
-// other page's scale as it was.
+// surface to the page the "Draw Page" menus choose.
 class ObjScales {
 public:
     explicit ObjScales(App& app);
@@ -51,6 +50,8 @@ public:
     void on(const PlotObjRec& rec, bool forGrid = false);
     // The object area in percent, 0 to 100 both ways without margins.
     void onArea(PictureBox& area);
+    // For a grid: the other page's scale and pen are put back too (the grid sets them).
+    void keepOtherPage();
 
 private:
     App& m_app;
