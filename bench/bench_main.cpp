@@ -259,6 +259,19 @@ void benchBareParse(const char* name, int channels, qint64 budgetMs)
     report(name, double(lines) / (clock.nsecsElapsed() / 1e9), "lines/s");
 }
 
+// Redraws until the budget is spent; prints the time of one.
+void timeRedraws(const char* name, tw::Plot& p, qint64 budgetMs)
+{
+    int redraws = 0;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        p.redraw();
+        ++redraws;
+    } while (clock.elapsed() < budgetMs);
+    report(name, clock.nsecsElapsed() / 1e6 / redraws, "ms");
+}
+
 // A full redraw (mode 0: clear, grid, replay) of n stored channel-0 points spread over the
 // time axis. Prints milliseconds per redraw.
 void benchRedraw(const char* name, int n, qint64 budgetMs)
@@ -272,14 +285,7 @@ void benchRedraw(const char* name, int n, qint64 budgetMs)
         d.ptTag[size_t(k)] = 0;
     }
     d.DatPointer = n;
-    int redraws = 0;
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        p.redraw();
-        ++redraws;
-    } while (clock.elapsed() < budgetMs);
-    report(name, clock.nsecsElapsed() / 1e6 / redraws, "ms");
+    timeRedraws(name, p, budgetMs);
 }
 
 // "!POBJ P1=v" lines through the whole pass to one object plot, plotting on: each queues its
@@ -315,14 +321,7 @@ void benchObjPlotRedraw(const char* name, int n, qint64 budgetMs)
         d.ptTag[size_t(k)] = 0;
     }
     d.DatPointer = n;
-    int redraws = 0;
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        p.redraw();
-        ++redraws;
-    } while (clock.elapsed() < budgetMs);
-    report(name, clock.nsecsElapsed() / 1e6 / redraws, "ms");
+    timeRedraws(name, p, budgetMs);
 }
 
 // One "!MACR" line runs a routine of n lines (each holds a "%m" reference, every other one is a

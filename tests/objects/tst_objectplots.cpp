@@ -178,6 +178,33 @@ private slots:
         QCOMPARE(pic.image(), before);
     }
 
+    // A replay draws each segment with its own point's flag: a hidden channel's segment stays
+    // off the redrawn plot.
+    void replayUsesItsOwnPoint()
+    {
+        PlotObjects t;
+        t.line(u"!POBJ oPlot.P1=0,100,50,50,0,100,0,10"_qs);
+        t.at(2);
+        t.line(u"!POBJ P1=20"_qs);
+        t.at(6);
+        t.line(u"!POBJ P1=80"_qs);
+        QCOMPARE(PlotObjects::onPlot(t.pic(1), 10, 4, 50), qint64(qbColor(0)));
+        t.plot().ChannelVisible[0] = false;
+        t.line(u"!REFR"_qs);
+        QVERIFY(PlotObjects::onPlot(t.pic(1), 10, 4, 50) != qint64(qbColor(0)));
+        t.plot().ChannelVisible[0] = true;
+        t.line(u"!REFR"_qs);
+        QCOMPARE(PlotObjects::onPlot(t.pic(1), 10, 4, 50), qint64(qbColor(0)));
+    }
+
+    void drawOnAButtonIsAnObjectError()
+    {
+        PlotObjects t;
+        t.line(u"!POBJ oButton.B1=0,10"_qs);
+        t.line(u"!POBJ B1.DRAW=LINE 1,1,2,2,12"_qs);
+        QVERIFY2(t.status().contains(u"Object Error"_qs), qPrintable(t.status()));
+    }
+
     void plottingOffDropsThePoint()
     {
         PlotObjects t;
