@@ -262,6 +262,19 @@ void benchBareParse(const char* name, int channels, qint64 budgetMs)
     report(name, double(lines) / (clock.nsecsElapsed() / 1e9), "lines/s");
 }
 
+// Redraws until the budget is spent; prints the time of one.
+void timeRedraws(const char* name, tw::Plot& p, qint64 budgetMs)
+{
+    int redraws = 0;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        p.redraw();
+        ++redraws;
+    } while (clock.elapsed() < budgetMs);
+    report(name, clock.nsecsElapsed() / 1e6 / redraws, "ms");
+}
+
 // A full redraw (mode 0: clear, grid, replay) of n stored channel-0 points spread over the
 // time axis. Prints milliseconds per redraw.
 void benchRedraw(const char* name, int n, qint64 budgetMs)
@@ -275,14 +288,43 @@ void benchRedraw(const char* name, int n, qint64 budgetMs)
         d.ptTag[size_t(k)] = 0;
     }
     d.DatPointer = n;
-    int redraws = 0;
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        p.redraw();
-        ++redraws;
-    } while (clock.elapsed() < budgetMs);
-    report(name, clock.nsecsElapsed() / 1e6 / redraws, "ms");
+    timeRedraws(name, p, budgetMs);
+}
+
+// "!POBJ P1=v" lines through the whole pass to one object plot, plotting on: each queues its
+// point line in front, which draws the segment on the object's picture and stores it.
+void benchObjPlotPoints(const char* name, qint64 budgetMs)
+{
+    const double maxPoints = 400000;
+    PlottingApp b(maxPoints);
+    b.app->objects().PlotObj(QStringLiteral("oPlot.P1=50,100,50,50,0,250,0,3600"), QStringLiteral("!"));
+    QString text;
+    const int perFill = 20000;
+    for (int i = 0; i < perFill; ++i)
+        text += QStringLiteral("!POBJ P1=%1\r\n").arg(double((i * 7) % 2500) / 10.0);
+    refillRate(name, *b.app, text, perFill, budgetMs);
+}
+
+// A redraw of n stored object-plot segments (as the point lines leave them) on one object plot.
+void benchObjPlotRedraw(const char* name, int n, qint64 budgetMs)
+{
+    PlottingApp b(n);
+    tw::Plot& p = b.app->plot();
+    b.app->objects().PlotObj(QStringLiteral("oPlot.P1=50,100,50,50,0,250,0,3600"), QStringLiteral("!"));
+    tw::PlotDataBuffer& d = p.data;
+    for (int k = 0; k < n; ++k) {
+        const double t0 = 0.5 + (k - 1) * (3599.0 / n), t1 = 0.5 + k * (3599.0 / n);
+        d.ptText[size_t(k)] = QStringLiteral("^POBJ P1.DRAW=LINE %1,%2,%3,%4,0  ")
+                                  .arg(t0)
+                                  .arg(double(((k + 6) * 7) % 2500) / 10.0)
+                                  .arg(t1)
+                                  .arg(double((k * 7) % 2500) / 10.0);
+        d.ptTime[size_t(k)] = t1;
+        d.ptFlag[size_t(k)] = QStringLiteral("A0");
+        d.ptTag[size_t(k)] = 0;
+    }
+    d.DatPointer = n;
+    timeRedraws(name, p, budgetMs);
 }
 
 // One "!MACR" line runs a routine of n lines (each holds a "%m" reference, every other one is a
@@ -549,6 +591,10 @@ int main(int argc, char** argv)
         benchData("data_lines_per_s_9ch", 9, 1000, false);
     if (wanted("redraw_ms_100k_points"))
         benchRedraw("redraw_ms_100k_points", 100000, 1000);
+    if (wanted("objplot_points_per_s"))
+        benchObjPlotPoints("objplot_points_per_s", 1000);
+    if (wanted("redraw_ms_100k_objplot_points"))
+        benchObjPlotRedraw("redraw_ms_100k_objplot_points", 100000, 1000);
     if (wanted("macro_lines_per_s"))
         benchMacro("macro_lines_per_s", 10000, 1000);
     if (wanted("macro_lines_per_s_100k_routine"))
@@ -592,6 +638,9 @@ int main(int argc, char** argv)
         {"bar_sets_per_s / data_lines_per_s_3ch", f("bar_sets_per_s") / f("data_lines_per_s_3ch"), 0.1},
         {"image_sets_per_s_2files / data_lines_per_s_3ch", f("image_sets_per_s_2files") / f("data_lines_per_s_3ch"), 0.005},
         {"meter_sets_per_s / data_lines_per_s_3ch", f("meter_sets_per_s") / f("data_lines_per_s_3ch"), 0.02},
+        {"objplot_points_per_s / data_lines_per_s_3ch", f("objplot_points_per_s") / f("data_lines_per_s_3ch"), 0.1},
+        {"redraw_ms_100k_points / redraw_ms_100k_objplot_points",
+         f("redraw_ms_100k_points") / f("redraw_ms_100k_objplot_points"), 0.25},
     };
     bool ok = true;
     for (const Bar& b : bars) {

@@ -18,6 +18,7 @@
 #include "app/ObjectHostImpl.h"
 #include "objects/Dials.h"
 #include "objects/ObjectControl.h"
+#include "objects/ObjectDrawing.h"
 #include "objects/Objects.h"
 #include "link/LinkOptions.h"
 #include "link/ReceivePump.h"
@@ -116,6 +117,7 @@ App::App(const AppConfig& cfg)
     m_plot->hooks.oResetCode = [this] { return m_objects->oResetCode; };
     m_log->hooks.objectDump = [this] { return m_objects->objectDump(); };
     wireObjectArea(*this);
+    wireObjectPlots(*this);
     m_interpreter = std::make_unique<Interpreter>(*this);
     m_macro->wire();
     m_interpreter->dataHooks.runDefaultRoutine = [this](const QString& call) { m_macro->runDefaultRoutine(call); };

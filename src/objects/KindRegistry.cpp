@@ -1,6 +1,7 @@
 // The one list of the object kinds and sub-commands the front knows: each kind's or
 // sub-command group's file has one registration function, called here.
 
+#include "objects/ObjectDrawing.h"
 #include "objects/Objects.h"
 
 namespace tw {
@@ -20,6 +21,7 @@ void registerObjectKinds(Objects& objects)
     registerTextKinds(objects);
     registerBannerKind(objects);
     registerMeterKinds(objects);
+    registerObjectPlots(objects);
 }
 
 }  // namespace tw
