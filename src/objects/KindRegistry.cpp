@@ -16,6 +16,8 @@ void registerObjectKinds(Objects& objects)
     registerLabelKind(objects);
     registerButtonKind(objects);
     registerCodeCommands(objects);
+    registerListKinds(objects);
+    registerListCommands(objects);
 }
 
 }  // namespace tw

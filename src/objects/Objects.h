@@ -185,9 +185,12 @@ public:
         RunControlCode,  // the public operation
         Button,          // a button's click
         WholeLineUpdate, // the whole-line UPDATE's update codes
+        ListDoubleClick, // a list's double click
+        DropDown,        // a drop-down's click and lost focus
     };
     static QString preparedCode(const QString& code, const QString& name, CodeCaller caller);
-    void action(const QWidget* control, CodeCaller caller, const std::function<void(PlotObjRec& rec)>& store = {});
+    void action(const QWidget* control, CodeCaller caller, const std::function<void(PlotObjRec& rec)>& store = {},
+                bool setsCurName = true);
 
     // --- The main window's public operations on objects (for add-in controls).
     // Queues the code of record `index` ("(ER)" and "(ME)" in capitals only); `ObjCurName` is
@@ -357,5 +360,9 @@ void registerLabelKind(Objects& objects);
 void registerButtonKind(Objects& objects);
 // The sub-commands CODE, UPDATE, RUN, DELETE and VISIBLE.
 void registerCodeCommands(Objects& objects);
+// The list kind "OLIST" and the drop-down kind "ODROP"; their sub-commands INDEX, INSERT,
+// REMOVE, LIST and ADD.
+void registerListKinds(Objects& objects);
+void registerListCommands(Objects& objects);
 
 }  // namespace tw
