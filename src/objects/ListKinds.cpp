@@ -81,8 +81,8 @@ protected:
     }
 };
 
-// The editable box of `dropObj`. Opening its own list takes the focus for a moment: that is no
-// loss of focus.
+// The editable box of `dropObj`. Opening its own list, or another window's activation, is no loss
+// of focus. Typing completes nothing: only a pick selects an entry.
 class ObjectDrop : public QComboBox {
 public:
     using QComboBox::QComboBox;
@@ -92,7 +92,11 @@ protected:
     void focusOutEvent(QFocusEvent* e) override
     {
         QComboBox::focusOutEvent(e);
-        if (e->reason() != Qt::PopupFocusReason && lostFocus)
+        // The list opening moves the focus into it in two steps, the second of another reason;
+        // another window taking the focus leaves the box the focus of its own window.
+        const bool kept = e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason
+                          || view()->isVisible();
+        if (!kept && lostFocus)
             lostFocus();
     }
 };
@@ -100,6 +104,16 @@ protected:
 class ListControl final : public EntryControl {
 public:
     using EntryControl::EntryControl;
+    // The widget may outlive its record (it goes with its window): its handlers go first.
+    ~ListControl() override
+    {
+        QObject::disconnect(selectionLink);
+        if (auto* l = static_cast<ObjectList*>(widget())) {
+            l->doubleClicked = nullptr;
+            l->released = nullptr;
+        }
+    }
+    QMetaObject::Connection selectionLink;
 
     QListWidget& list() const { return static_cast<QListWidget&>(live()); }
     // The selected entry, "" when none is.
@@ -150,6 +164,14 @@ protected:
 class DropControl final : public EntryControl {
 public:
     using EntryControl::EntryControl;
+    // The widget may outlive its record (it goes with its window): its handlers go first.
+    ~DropControl() override
+    {
+        QObject::disconnect(selectionLink);
+        if (auto* b = static_cast<ObjectDrop*>(widget()))
+            b->lostFocus = nullptr;
+    }
+    QMetaObject::Connection selectionLink;
 
     QComboBox& box() const { return static_cast<QComboBox&>(live()); }
     // The text shown in the field, typed or picked.
@@ -256,7 +278,7 @@ std::shared_ptr<ObjectControl> makeList(Objects& objects, PictureBox* area)
         });
     };
     control->clicked = click;
-    QObject::connect(list, &QListWidget::itemSelectionChanged, list, click);
+    control->selectionLink = QObject::connect(list, &QListWidget::itemSelectionChanged, list, click);
     list->doubleClicked = [&objects, &app, list] {
         guardEntry(app, QStringLiteral("frmmain.lstobj_DblClick"),
                    [&] { objects.action(list, Objects::CodeCaller::ListDoubleClick); });
@@ -295,6 +317,7 @@ std::shared_ptr<ObjectControl> makeDrop(Objects& objects, PictureBox* area)
     box->hide();
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr);
     auto control = std::make_shared<DropControl>(box, area);
     App& app = objects.app();
     const auto click = [&objects, &app, box] {
@@ -306,7 +329,7 @@ std::shared_ptr<ObjectControl> makeDrop(Objects& objects, PictureBox* area)
         });
     };
     control->clicked = click;
-    QObject::connect(box, &QComboBox::currentIndexChanged, box, [click](int row) {
+    control->selectionLink = QObject::connect(box, &QComboBox::currentIndexChanged, box, [click](int row) {
         if (row >= 0)
             click();
     });
