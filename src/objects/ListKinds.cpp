@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QTimer>
 
 namespace tw {
 
@@ -58,6 +59,24 @@ public:
     std::function<void()> doubleClicked;
     std::function<void(QMouseEvent*)> released;
 
+    // Makes the selected entry the current one and brings it into view, after the events
+    // waiting now (once for many selections).
+    void followSelection()
+    {
+        if (m_followPending)
+            return;
+        m_followPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_followPending = false;
+            const QModelIndexList s = selectionModel()->selectedIndexes();
+            if (s.isEmpty())
+                return;
+            const QSignalBlocker quiet(this);
+            selectionModel()->setCurrentIndex(s.first(), QItemSelectionModel::NoUpdate);
+            scrollTo(s.first());
+        });
+    }
+
 protected:
     void mousePressEvent(QMouseEvent* e) override
     {
@@ -79,6 +98,9 @@ protected:
         if (e->button() == Qt::LeftButton && doubleClicked)
             doubleClicked();
     }
+
+private:
+    bool m_followPending = false;
 };
 
 // The editable box of `dropObj`. Opening its own list, or another window's activation, is no loss
@@ -128,8 +150,8 @@ public:
     QString entry(int row) const override { return list().item(row)->text(); }
     int selected() const override
     {
-        const QListWidgetItem* item = list().currentItem();
-        return item && item->isSelected() ? list().currentRow() : -1;
+        const QModelIndexList s = list().selectionModel()->selectedIndexes();
+        return s.isEmpty() ? -1 : s.first().row();
     }
     void insertEntry(int row, const QString& text) override
     {
@@ -150,14 +172,21 @@ public:
 protected:
     void setSelected(int row) override
     {
-        QListWidget& l = list();
+        auto& l = static_cast<ObjectList&>(list());
         const QSignalBlocker quiet(l);
         if (row < 0) {
             l.setCurrentRow(-1);
             l.clearSelection();
-        } else {
-            l.setCurrentRow(row);
+            return;
         }
+        // Only the selection now; the current entry follows and is scrolled to once the
+        // instructions waiting have run: at once, each line a device sends would lay out every
+        // entry again.
+        const bool updating = l.updatesEnabled();
+        l.setUpdatesEnabled(false);
+        l.selectionModel()->select(l.model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
+        l.setUpdatesEnabled(updating);
+        l.followSelection();
     }
 };
 

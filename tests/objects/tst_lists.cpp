@@ -469,6 +469,27 @@ private slots:
         QCOMPARE(t.table().ObjCurName.toString(), u"L"_qs);
     }
 
+    void programSelectionComesIntoViewAndLeadsTheKeys()
+    {
+        ObjectFixture t;
+        QVERIFY(t.sizeArea(true));
+        t.line(u"!POBJ oList.L=10,90,30,20"_qs);
+        QListWidget* l = listOf(t, 1);
+        for (int k = 1; k <= 100; ++k)
+            t.objects().PlotObj(u"L.ADD=e%1"_qs.arg(k));
+        QTRY_COMPARE(l->currentRow(), 99);
+        QVERIFY(l->viewport()->rect().contains(l->visualItemRect(l->item(99))));
+        QVERIFY(!l->viewport()->rect().intersects(l->visualItemRect(l->item(0))));
+        t.line(u"!POBJ L.I=50"_qs);
+        QTRY_COMPARE(l->currentRow(), 49);
+        QVERIFY(l->viewport()->rect().intersects(l->visualItemRect(l->item(49))));
+        // The user's keys go on from the program's selection; the value follows.
+        l->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(l, Qt::Key_Down);
+        QCOMPARE(selectedOf(l), 50);
+        QCOMPARE(t.table().record(1).value, QVariant(u"e51"_qs));
+    }
+
     void editGestureOnAList_data()
     {
         QTest::addColumn<int>("button");
