@@ -117,6 +117,21 @@ void refillRate(const char* name, tw::App& app, const QString& text, qint64 perF
     report(name, double(lines) / (clock.nsecsElapsed() / 1e9), "lines/s");
 }
 
+// As refillRate, with the paints each fill asked for made before the next (a shown window).
+void shownRefillRate(const char* name, tw::App& app, const QString& text, qint64 perFill, qint64 budgetMs)
+{
+    qint64 lines = 0;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        app.rawdatain().setText(text);
+        drain(app);
+        QCoreApplication::processEvents();
+        lines += perFill;
+    } while (clock.elapsed() < budgetMs);
+    report(name, double(lines) / (clock.nsecsElapsed() / 1e9), "lines/s");
+}
+
 void benchBacklog(const char* name, qsizetype bytes, qint64 budgetMs)
 {
     BenchApp b;
@@ -339,16 +354,7 @@ void benchBarSets(const char* name, qint64 budgetMs)
     const int perFill = 20000;
     for (int i = 0; i < perFill; ++i)
         text += QStringLiteral("!POBJ tank=%1\r\n").arg(double(i % 1000) / 10 + double(i) / 1e6);
-    qint64 lines = 0;
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        b.app->rawdatain().setText(text);
-        drain(*b.app);
-        QCoreApplication::processEvents();  // the paints the sets asked for
-        lines += perFill;
-    } while (clock.elapsed() < budgetMs);
-    report(name, double(lines) / (clock.nsecsElapsed() / 1e9), "lines/s");
+    shownRefillRate(name, *b.app, text, perFill, budgetMs);
 }
 
 // "!POBJ log.ADD=…" lines through the whole pass to a shown list among 20 objects, as a device
@@ -381,16 +387,7 @@ void benchListAdds(const char* name, int held, qint64 budgetMs)
         for (; perFill < 2000; ++perFill)
             text += QStringLiteral("!POBJ log.ADD=message %1 from the device\r\n").arg(perFill);
     }
-    qint64 lines = 0;
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        b.app->rawdatain().setText(text);
-        drain(*b.app);
-        QCoreApplication::processEvents();  // the paints the additions asked for
-        lines += perFill;
-    } while (clock.elapsed() < budgetMs);
-    report(name, double(lines) / (clock.nsecsElapsed() / 1e9), "lines/s");
+    shownRefillRate(name, *b.app, text, perFill, budgetMs);
 }
 
 // Macro-style lines through the whole pass: variable names, "%m" references, bracketed values,
