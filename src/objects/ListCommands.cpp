@@ -10,6 +10,7 @@
 #include "macro/MacroEngine.h"
 #include "objects/ListControls.h"
 #include "objects/Objects.h"
+#include "objects/ScrollText.h"
 
 #include <QFile>
 
@@ -167,12 +168,6 @@ QStringList tableBlock(const QStringList& lines, const QString& argument)
     return out;
 }
 
-// SEAM: scrolling texts take ADD through their own kind's text setters, not built on this
-// branch yet. Until they are wired here, an ADD to a scrolling text fails as a step the control
-// rejects would.
-void addScrollText(ObjectCall&, PlotObjRec&, const QString&) { throw RunError(RunError::NotSupported); }
-void addScrollTextLines(ObjectCall&, PlotObjRec&, const QStringList&) { throw RunError(RunError::NotSupported); }
-
 void add(ObjectCall& call)
 {
     const QString text = textArgument(call);
@@ -181,20 +176,19 @@ void add(ObjectCall& call)
     call.forEachMatch([&](int i) {
         PlotObjRec& rec = call.objects.table().record(i);
         EntryControl* c = entryControlOf(rec);
-        const bool scrolling = isKind(rec, "POBJ:OSTEXT");
-        if (!c && !scrolling)
+        if (!c && !isScrollText(rec))
             return;
         if (!fromTable) {
             if (c)
                 addEntry(*c, rec, text);
             else
-                addScrollText(call, rec, text);
+                appendScrollText(rec, text);
             return;
         }
-        const QStringList lines = tableLines(app);
-        const QStringList columns = tableBlock(lines, text);
+        const QStringList columns = tableBlock(tableLines(app), text);
         if (!c) {
-            addScrollTextLines(call, rec, columns);
+            for (const QString& column : columns)
+                appendScrollLine(rec, column);
             return;
         }
         c->clearEntries();

@@ -200,6 +200,13 @@ public:
         if (auto* b = static_cast<ObjectDrop*>(widget()))
             b->lostFocus = nullptr;
     }
+    // A removed box that held the focus loses it on its way out: that is no leaving of the box.
+    void unload() override
+    {
+        if (auto* b = static_cast<ObjectDrop*>(widget()))
+            b->lostFocus = nullptr;
+        EntryControl::unload();
+    }
     QMetaObject::Connection selectionLink;
 
     QComboBox& box() const { return static_cast<QComboBox&>(live()); }

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 using namespace tw;
@@ -445,6 +446,64 @@ private slots:
             QCOMPARE(c.selected(), !fails ? 0 : entries.isEmpty() ? -1 : before);
             QCOMPARE(r.value, QVariant(fails ? u"kept"_qs : entries.first()));
         }
+    }
+
+    void addToAScrollingText()
+    {
+        ObjectFixture t;
+        t.writeProgramFile(u"Macro/demo.TWT"_qs, "colors:\r\nred\r\ngreen\t2\r\nENDLIST\r\n");
+        t->state().StartUpMac = u"demo.TWM"_qs;
+        t.line(u"!POBJ oSText.S=5,50,,,start"_qs);
+        PlotObjRec& r = t.table().record(1);
+        auto* area = qobject_cast<QPlainTextEdit*>(r.widget());
+        QVERIFY(area);
+        struct Step {
+            QString data;
+            QString shown;  // the control's text, CR LF line ends
+            QString value;
+            bool fails;
+        };
+        const QString one = u"startline one\r\nline two, three"_qs;
+        const QString oneValue = u"startline one\\nline two, three"_qs;
+        const Step steps[] = {
+            {u" S.ADD=line one\\nline two, three"_qs, one, oneValue, false},
+            // A table block: each first column and CR LF; the value stays.
+            {u" S.A=colors:TABLE"_qs, one + u"red\r\ngreen\r\n"_qs, oneValue, false},
+            {u" S.A=sizes:TABLE"_qs, one + u"red\r\ngreen\r\n"_qs, oneValue, false},
+        };
+        for (const Step& s : steps) {
+            QCOMPARE(run(t, s.data), s.fails);
+            QCOMPARE(r.control->text(), s.shown);
+            QCOMPARE(r.value, QVariant(s.value));
+            QVERIFY(area->textCursor().atEnd());
+        }
+        // Beyond 32000 characters the text keeps its last 30000.
+        QVERIFY(!run(t, u" S.ADD="_qs + QString(32000, u'x') + u"end"_qs));
+        QCOMPARE(r.control->text().size(), 30000);
+        QVERIFY(r.control->text().endsWith(u"xend"_qs));
+        QCOMPARE(r.value.toString().size(), 30000);
+        // A table file that cannot be opened is reported; the text stays.
+        t->state().StartUpMac = u"none.TWM"_qs;
+        const QString before = r.control->text();
+        QVERIFY(run(t, u" S.A=colors:TABLE"_qs));
+        QCOMPARE(r.control->text(), before);
+    }
+
+    void removingAFocusedDropDownRunsNoCode()
+    {
+        ObjectFixture t;
+        QVERIFY(t.sizeArea(true));
+        t.line(u"!POBJ oDrop.D=10,90,30,,,red"_qs);
+        t.line(u"!POBJ oList.L=10,50,30,20,,a"_qs);
+        t.table().record(1).code = u"!C"_qs;
+        QWidget& window = t->mainWindow();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        dropOf(t, 1)->setFocus(Qt::OtherFocusReason);
+        QVERIFY(dropOf(t, 1)->hasFocus());
+        QVERIFY(!run(t, u" D.DELETE"_qs));
+        QCOMPARE(t.table().ObjCount, 1);
+        QCOMPARE(t.buffer(), QString());
     }
 
     void userSelectsAndDoubleClicksAList()
