@@ -103,8 +103,10 @@ void report(const char* name, double value, const char* unit)
 }
 
 // Fills the buffer with `text` (holding `perFill` lines) and drains it until the budget is
-// spent; prints lines per second.
-void refillRate(const char* name, tw::App& app, const QString& text, qint64 perFill, qint64 budgetMs)
+// spent; prints lines per second. `paints`: a shown window makes the paints each fill asked for
+// before the next.
+void refillRate(const char* name, tw::App& app, const QString& text, qint64 perFill, qint64 budgetMs,
+                bool paints = false)
 {
     qint64 lines = 0;
     QElapsedTimer clock;
@@ -112,21 +114,8 @@ void refillRate(const char* name, tw::App& app, const QString& text, qint64 perF
     do {
         app.rawdatain().setText(text);
         drain(app);
-        lines += perFill;
-    } while (clock.elapsed() < budgetMs);
-    report(name, double(lines) / (clock.nsecsElapsed() / 1e9), "lines/s");
-}
-
-// As refillRate, with the paints each fill asked for made before the next (a shown window).
-void shownRefillRate(const char* name, tw::App& app, const QString& text, qint64 perFill, qint64 budgetMs)
-{
-    qint64 lines = 0;
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        app.rawdatain().setText(text);
-        drain(app);
-        QCoreApplication::processEvents();
+        if (paints)
+            QCoreApplication::processEvents();
         lines += perFill;
     } while (clock.elapsed() < budgetMs);
     report(name, double(lines) / (clock.nsecsElapsed() / 1e9), "lines/s");
@@ -354,7 +343,7 @@ void benchBarSets(const char* name, qint64 budgetMs)
     const int perFill = 20000;
     for (int i = 0; i < perFill; ++i)
         text += QStringLiteral("!POBJ tank=%1\r\n").arg(double(i % 1000) / 10 + double(i) / 1e6);
-    shownRefillRate(name, *b.app, text, perFill, budgetMs);
+    refillRate(name, *b.app, text, perFill, budgetMs, true);
 }
 
 // "!POBJ log.ADD=…" lines through the whole pass to a shown list among 20 objects, as a device
@@ -387,7 +376,7 @@ void benchListAdds(const char* name, int held, qint64 budgetMs)
         for (; perFill < 2000; ++perFill)
             text += QStringLiteral("!POBJ log.ADD=message %1 from the device\r\n").arg(perFill);
     }
-    shownRefillRate(name, *b.app, text, perFill, budgetMs);
+    refillRate(name, *b.app, text, perFill, budgetMs, true);
 }
 
 // Macro-style lines through the whole pass: variable names, "%m" references, bracketed values,
