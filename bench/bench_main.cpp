@@ -425,6 +425,37 @@ void benchMeterSets(const char* name, qint64 budgetMs)
     for (int i = 0; i < perFill; ++i)
         text += QStringLiteral("!POBJ M1=%1\r\n").arg(i % 101);
     refillRate(name, *b.app, text, perFill, budgetMs);
+// "!POBJ log.ADD=…" lines through the whole pass to a shown list among 20 objects, as a device
+// logs its messages into one: `held` 10, the list starts each fill at 10 entries (a LIST line ends
+// the fill and counts as one of its lines); `held` 5000, it is full, so every line also drops the
+// oldest entry.
+void benchListAdds(const char* name, int held, qint64 budgetMs)
+{
+    BenchApp b;
+    tw::Objects& objects = b.app->objects();
+    b.app->mainWindow().resize(1000, 800);
+    b.app->mainWindow().show();
+    for (int k = 0; k < 19; ++k)
+        objects.PlotObj(QStringLiteral("oButton.other%1=%2,50,5,5").arg(k).arg(k * 5));
+    objects.PlotObj(QStringLiteral("oList.log=50,90,30,80"));
+    QString ten;
+    for (int k = 1; k <= 10; ++k)
+        ten += QStringLiteral(",%1").arg(k);
+    QString text;
+    int perFill = 0;
+    if (held == 10) {
+        objects.PlotObj(QStringLiteral("log.LIST=") + ten.mid(1));
+        for (; perFill < 20; ++perFill)
+            text += QStringLiteral("!POBJ log.ADD=message %1 from the device\r\n").arg(perFill);
+        text += QStringLiteral("!POBJ log.LIST=") + ten.mid(1) + QStringLiteral("\r\n");
+        ++perFill;
+    } else {
+        for (int k = 0; k < held; ++k)
+            objects.PlotObj(QStringLiteral("log.ADD=old %1").arg(k));
+        for (; perFill < 2000; ++perFill)
+            text += QStringLiteral("!POBJ log.ADD=message %1 from the device\r\n").arg(perFill);
+    }
+    refillRate(name, *b.app, text, perFill, budgetMs, true);
 }
 
 // Macro-style lines through the whole pass: variable names, "%m" references, bracketed values,
@@ -609,6 +640,10 @@ int main(int argc, char** argv)
         benchImageSets("image_sets_per_s_2files", 1000);
     if (wanted("meter_sets_per_s"))
         benchMeterSets("meter_sets_per_s", 1000);
+    if (wanted("list_adds_per_s_10"))
+        benchListAdds("list_adds_per_s_10", 10, 1000);
+    if (wanted("list_adds_per_s_5000"))
+        benchListAdds("list_adds_per_s_5000", 5000, 1000);
     if (wanted("bare_parse_lines_per_s_3ch"))
         benchBareParse("bare_parse_lines_per_s_3ch", 3, 500);
     if (wanted("snapshot_ms_800x500"))
@@ -641,6 +676,8 @@ int main(int argc, char** argv)
         {"objplot_points_per_s / data_lines_per_s_3ch", f("objplot_points_per_s") / f("data_lines_per_s_3ch"), 0.1},
         {"redraw_ms_100k_points / redraw_ms_100k_objplot_points",
          f("redraw_ms_100k_points") / f("redraw_ms_100k_objplot_points"), 0.25},
+        {"list_adds_per_s_5000 / list_adds_per_s_10", f("list_adds_per_s_5000") / f("list_adds_per_s_10"), 0.5},
+        {"list_adds_per_s_10 / data_lines_per_s_3ch", f("list_adds_per_s_10") / f("data_lines_per_s_3ch"), 0.05},
     };
     bool ok = true;
     for (const Bar& b : bars) {

@@ -30,6 +30,8 @@ constexpr CodeRule kCodeRules[] = {
     {Objects::CodeCaller::WholeLineUpdate, false, true},
     {Objects::CodeCaller::Image, false, false},
     {Objects::CodeCaller::Alarm, false, false},
+    {Objects::CodeCaller::ListDoubleClick, false, true},
+    {Objects::CodeCaller::DropDown, false, false},
 };
 
 const CodeRule& codeRule(Objects::CodeCaller caller)

@@ -18,6 +18,8 @@ void registerObjectKinds(Objects& objects)
     registerButtonKind(objects);
     registerImageKinds(objects);
     registerCodeCommands(objects);
+    registerListKinds(objects);
+    registerListCommands(objects);
     registerTextKinds(objects);
     registerBannerKind(objects);
     registerMeterKinds(objects);

@@ -190,6 +190,8 @@ public:
         WholeLineUpdate, // the whole-line UPDATE's update codes
         Image,           // a release on an image or an image button
         Alarm,           // a meter's or gauge's alarm
+        ListDoubleClick, // a list's double click
+        DropDown,        // a drop-down's click and lost focus
     };
     static QString preparedCode(const QString& code, const QString& name, CodeCaller caller);
     void action(const QWidget* control, CodeCaller caller, const std::function<void(PlotObjRec& rec)>& store = {},
@@ -369,6 +371,10 @@ void registerButtonKind(Objects& objects);
 void registerImageKinds(Objects& objects);
 // The sub-commands CODE, UPDATE, RUN, DELETE and VISIBLE.
 void registerCodeCommands(Objects& objects);
+// The list kind "OLIST" and the drop-down kind "ODROP"; their sub-commands INDEX, INSERT,
+// REMOVE, LIST and ADD.
+void registerListKinds(Objects& objects);
+void registerListCommands(Objects& objects);
 // The text box "OTEXT" and the scrolling text "OSTEXT".
 void registerTextKinds(Objects& objects);
 // The banner kind "OBANNER" and its timer.
