@@ -3,6 +3,7 @@
 #include "app/AxisCommands.h"
 #include "app/MainWindow.h"
 #include "app/PlotCommands.h"
+#include "app/ViewCommands.h"
 #include "core/TextNum.h"
 #include "macro/MacroEngine.h"
 #include "macro/MacValues.h"
@@ -60,6 +61,7 @@ App::App(const AppConfig& cfg)
     m_main = std::make_unique<MainWindow>(*this);
     m_axisCommands = std::make_unique<AxisCommands>(*this, m_main->cboASpans, m_main->cboTSpans);
     m_plotCommands = std::make_unique<PlotCommands>(*this);
+    m_viewCommands = std::make_unique<ViewCommands>(*this);
     // A report goes to the log list and the status panel.
     m_errors.hooks.show = [this](const QString& logText, const QString& statusText, const QString& context) {
         m_log->addLog(logText);

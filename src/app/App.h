@@ -19,6 +19,7 @@ namespace tw {
 class MainWindow;
 class AxisCommands;
 class PlotCommands;
+class ViewCommands;
 class Shell;
 class LogWindow;
 class LogList;
@@ -116,6 +117,7 @@ public:
     // The main window's menu groups as command objects.
     AxisCommands& axisCommands() { return *m_axisCommands; }
     PlotCommands& plotCommands() { return *m_plotCommands; }
+    ViewCommands& viewCommands() { return *m_viewCommands; }
     Shell& shell();
     // The log window, for windows; engines write to and read the log list through logList().
     LogWindow& logWindow() { return *m_log; }
@@ -202,6 +204,7 @@ private:
     // Declared before the main window: its items' commands go with the window first.
     std::unique_ptr<AxisCommands> m_axisCommands;
     std::unique_ptr<PlotCommands> m_plotCommands;
+    std::unique_ptr<ViewCommands> m_viewCommands;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<MacroEngine> m_macro;
     std::unique_ptr<Dialogs> m_dialogs;

@@ -3,6 +3,7 @@
 
 #include "app/App.h"
 #include "app/PlotCommands.h"
+#include "app/ViewCommands.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
@@ -120,7 +121,6 @@ MainWindow::MainWindow(App& app) : m_app(app)
     PbarQue = makeBar("PbarQue");
     buildLayoutWidgets();
     wirePlotFileCommands();
-    wireViewCommands();
     wireDataBox();
     resize(6500 / 15, 6500 / 15);
 }
@@ -663,6 +663,8 @@ void MainWindow::mnuPlotData_Click()
         ResetPlot();
 }
 void MainWindow::mnuConnect_Click() { m_app.link().mnuConnect_Click(); }
+void MainWindow::viewPage(bool page1) { m_app.viewCommands().viewPage(page1); }
+void MainWindow::drawOnPage(bool page1) { m_app.viewCommands().drawOnPage(page1); }
 void MainWindow::setPicDataVisible(bool on) { m_app.plot().PicData->setVisible(on); }
 void MainWindow::oControlLabel_Click(int index) { m_app.dialogs().msgBox(QString::number(index)); }
 

@@ -143,25 +143,7 @@ public:
     void mnuShowMenu_Click();
     void mnuShowStatus_Click();
     void mnuMacButtonRun_Click(int index);
-    // The View menu: window toggles, display switches and the two plot pages.
-    void mnuViewOptions_Click();
-    void mnuViewMsgs_Click();
-    void mnuDisplayValues_Click();
-    void mnuViewLog_Click();
-    void mnuGrid_Click();
-    void mnuDigital_Click();
-    void mnuAnalog_Click();
-    void mnuDrawing_Click();
-    void mnuValues_Click();
-    void mnuPlayWav_Click();
-    void mnuSplitScreenV_Click();
-    void mnuView0_Click();
-    void mnuView1_Click();
-    void mnuDraw0_Click();
-    void mnuDraw1_Click();
-    void mnuCLear0_Click();
-    void mnuClear1_Click();
-    // The View Page and Draw Page commands for page 0 or page 1.
+    // The View Page and Draw Page commands (ViewCommands) for page 0 or page 1.
     void viewPage(bool page1) override;
     void drawOnPage(bool page1) override;
     // The user data box `txtGetD` on the status strip (user field 0).
@@ -317,10 +299,7 @@ private:
     void buildLayoutWidgets();
     void buildLamps();
     void wirePlotFileCommands();
-    void wireViewCommands();
     void wireDataBox();
-    // Inverts a display check mark, then redraws.
-    void toggleDisplay(const QString& item);
 
     App& m_app;
     QWidget* m_plotArea = nullptr;

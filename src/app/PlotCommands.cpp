@@ -5,8 +5,8 @@
 
 #include "app/App.h"
 #include "app/AxisCommands.h"
-#include "app/MainWindow.h"
 #include "app/PlotCommands.h"
+#include "app/ViewCommands.h"
 #include "core/Shell.h"
 #include "drawing/DrawKeywords.h"
 #include "link/FieldSplit.h"
@@ -58,7 +58,7 @@ PlotCommands::PlotCommands(App& app) : m_app(app)
 
 void PlotCommands::mnuConfigPort_Click()
 {
-    m_app.mainWindow().mnuViewOptions_Click();
+    m_app.viewCommands().mnuViewOptions_Click();
     QCoreApplication::processEvents();
 }
 
