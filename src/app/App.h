@@ -20,6 +20,10 @@ class MainWindow;
 class AxisCommands;
 class PlotCommands;
 class ViewCommands;
+class ToolbarCommands;
+class FileHelpCommands;
+class MacroCommands;
+class LoggingCommands;
 class Shell;
 class LogWindow;
 class LogList;
@@ -118,6 +122,10 @@ public:
     AxisCommands& axisCommands() { return *m_axisCommands; }
     PlotCommands& plotCommands() { return *m_plotCommands; }
     ViewCommands& viewCommands() { return *m_viewCommands; }
+    ToolbarCommands& toolbarCommands() { return *m_toolbarCommands; }
+    FileHelpCommands& fileHelpCommands() { return *m_fileHelpCommands; }
+    MacroCommands& macroCommands() { return *m_macroCommands; }
+    LoggingCommands& loggingCommands() { return *m_loggingCommands; }
     Shell& shell();
     // The log window, for windows; engines write to and read the log list through logList().
     LogWindow& logWindow() { return *m_log; }
@@ -205,6 +213,10 @@ private:
     std::unique_ptr<AxisCommands> m_axisCommands;
     std::unique_ptr<PlotCommands> m_plotCommands;
     std::unique_ptr<ViewCommands> m_viewCommands;
+    std::unique_ptr<ToolbarCommands> m_toolbarCommands;
+    std::unique_ptr<FileHelpCommands> m_fileHelpCommands;
+    std::unique_ptr<MacroCommands> m_macroCommands;
+    std::unique_ptr<LoggingCommands> m_loggingCommands;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<MacroEngine> m_macro;
     std::unique_ptr<Dialogs> m_dialogs;

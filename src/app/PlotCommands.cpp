@@ -31,6 +31,7 @@ PlotCommands::PlotCommands(App& app) : m_app(app)
 {
     using Command = void (PlotCommands::*)();
     const std::pair<const char*, Command> commands[] = {
+        {"mnuPlotData", &PlotCommands::mnuPlotData_Click},
         {"mnuConfigPort", &PlotCommands::mnuConfigPort_Click},
         {"mnuReset", &PlotCommands::mnuReset_Click},
         {"mnuRefresh", &PlotCommands::mnuRefresh_Click},
@@ -53,7 +54,20 @@ PlotCommands::PlotCommands(App& app) : m_app(app)
     Shell& shell = app.shell();
     for (const auto& [name, command] : commands)
         shell.wireCommand(QLatin1String(name), [this, command = command] { (this->*command)(); });
+    shell.wireTool(QStringLiteral("Plot"), [this] { mnuPlotData_Click(); });
     shell.wireTool(QStringLiteral("Reset"), [this] { mnuReset_Click(); });
+}
+
+void PlotCommands::mnuPlotData_Click()
+{
+    Shell& shell = m_app.shell();
+    Plot& plot = m_app.plot();
+    const bool on = !shell.isChecked(QStringLiteral("mnuPlotData"));
+    shell.setChecked(QStringLiteral("mnuPlotData"), on);
+    shell.setToolValue(QStringLiteral("Plot"), on ? 1 : 0);
+    // Plotting never resumes into a full data buffer.
+    if (on && plot.data.DatPointer >= plot.axis.MaxDataPoints)
+        plot.ResetPlot();
 }
 
 void PlotCommands::mnuConfigPort_Click()
