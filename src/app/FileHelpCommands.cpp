@@ -5,6 +5,7 @@
 // one opener of the dialogs service; what cannot be opened is said in a message box.
 
 #include "app/App.h"
+#include "app/CommandTable.h"
 #include "app/FileHelpCommands.h"
 #include "app/MainWindow.h"
 #include "core/Shell.h"
@@ -63,8 +64,7 @@ FileHelpCommands::FileHelpCommands(App& app) : m_app(app)
         {"mnuHelpAbout", &FileHelpCommands::mnuHelpAbout_Click},
     };
     Shell& shell = app.shell();
-    for (const auto& [name, command] : commands)
-        shell.wireCommand(QLatin1String(name), [this, command = command] { (this->*command)(); });
+    wireCommands(shell, this, commands);
     shell.wireTool(QStringLiteral("Save Plot"), [this] { mnuFileSavePlot_Click(); });
     shell.wireTool(QStringLiteral("Open Plot"), [this] { mnuOpenPlot_Click(); });
     shell.wireTool(QStringLiteral("Print Plot"), [this] { mnuFilePrint_Click(); });

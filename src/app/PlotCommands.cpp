@@ -4,6 +4,7 @@
 // shows them; the instructions of the same names set them through the same helpers.
 
 #include "app/App.h"
+#include "app/CommandTable.h"
 #include "app/AxisCommands.h"
 #include "app/PlotCommands.h"
 #include "app/ViewCommands.h"
@@ -52,8 +53,7 @@ PlotCommands::PlotCommands(App& app) : m_app(app)
         {"mnuSquareDig", &PlotCommands::mnuSquareDig_Click},
     };
     Shell& shell = app.shell();
-    for (const auto& [name, command] : commands)
-        shell.wireCommand(QLatin1String(name), [this, command = command] { (this->*command)(); });
+    wireCommands(shell, this, commands);
     shell.wireTool(QStringLiteral("Plot"), [this] { mnuPlotData_Click(); });
     shell.wireTool(QStringLiteral("Reset"), [this] { mnuReset_Click(); });
 }

@@ -2,6 +2,7 @@
 // redraw the plot, and the choice of the visible page and of the page that receives drawing.
 
 #include "app/App.h"
+#include "app/CommandTable.h"
 #include "app/PlotCommands.h"
 #include "app/ViewCommands.h"
 #include "core/Shell.h"
@@ -39,8 +40,7 @@ ViewCommands::ViewCommands(App& app) : m_app(app)
         {"mnuClear1", &ViewCommands::mnuClear1_Click},
     };
     Shell& shell = app.shell();
-    for (const auto& [name, command] : commands)
-        shell.wireCommand(QLatin1String(name), [this, command = command] { (this->*command)(); });
+    wireCommands(shell, this, commands);
     // The toolbar's window keys run the same toggles.
     shell.wireTool(QStringLiteral("Options"), [this] { mnuViewOptions_Click(); });
     shell.wireTool(QStringLiteral("Values"), [this] { mnuDisplayValues_Click(); });
