@@ -4,6 +4,7 @@
 // bars and the exit code is 1 when one fails.
 // "NAME --one-fill" runs the one benchmark NAME over one fill of its text, for an instruction
 // counting profiler.
+#include "app/FileHelpCommands.h"
 #include "app/App.h"
 #include "app/MainWindow.h"
 #include "core/TextNum.h"
@@ -520,7 +521,7 @@ void benchPlotFile(int n)
 
     b.app->mainWindow().CommonDialog1.FileName = path;
     clock.restart();
-    b.app->mainWindow().OpenPlot();
+    b.app->fileHelpCommands().OpenPlot();
     report("plot_file_open_ms_1M_points", clock.nsecsElapsed() / 1e6, "ms");
     if (b.app->plot().data.DatPointer != n || lines < n)
         std::printf("plot_file_open_points_mismatch %d\n", b.app->plot().data.DatPointer);

@@ -3,6 +3,11 @@
 #include "app/AxisCommands.h"
 #include "app/MainWindow.h"
 #include "app/PlotCommands.h"
+#include "app/ViewCommands.h"
+#include "app/ToolbarCommands.h"
+#include "app/FileHelpCommands.h"
+#include "app/MacroCommands.h"
+#include "app/LoggingCommands.h"
 #include "core/TextNum.h"
 #include "macro/MacroEngine.h"
 #include "macro/MacValues.h"
@@ -62,6 +67,8 @@ App::App(const AppConfig& cfg)
     m_main = std::make_unique<MainWindow>(*this);
     m_axisCommands = std::make_unique<AxisCommands>(*this, m_main->cboASpans, m_main->cboTSpans);
     m_plotCommands = std::make_unique<PlotCommands>(*this);
+    m_viewCommands = std::make_unique<ViewCommands>(*this);
+    m_toolbarCommands = std::make_unique<ToolbarCommands>(*this);
     // A report goes to the log list and the status panel.
     m_errors.hooks.show = [this](const QString& logText, const QString& statusText, const QString& context) {
         m_log->addLog(logText);
@@ -172,12 +179,12 @@ App::App(const AppConfig& cfg)
     // The automatic snapshot and print at the maximum.
     plotHooks.snapshot = [this](const QString& name) {
         QString snapname = name;
-        m_main->snapshot(snapname);
+        m_fileHelpCommands->snapshot(snapname);
     };
-    plotHooks.mnuFilePrint_Click = [this] { m_main->mnuFilePrint_Click(); };
-    m_main->wirePrintCommands();
-    m_main->wireFileHelpCommands();
-    m_main->wireMacroCommands();
+    plotHooks.mnuFilePrint_Click = [this] { m_fileHelpCommands->mnuFilePrint_Click(); };
+    m_fileHelpCommands = std::make_unique<FileHelpCommands>(*this);
+    m_macroCommands = std::make_unique<MacroCommands>(*this);
+    m_loggingCommands = std::make_unique<LoggingCommands>(*this);
     wireMacroEditor();
 }
 
@@ -357,7 +364,7 @@ void App::form_run()
     m_queuedMacro = queued.macro;
     if (queued.openPlot) {
         main.CommonDialog1.FileName = cmd;
-        trapped(*this, proc, [&] { main.OpenPlot(); });
+        trapped(*this, proc, [&] { m_fileHelpCommands->OpenPlot(); });
         trapped(*this, proc, [&] { main.redraw(); });
     }
     if (main.isChecked(QStringLiteral("mnuAutoConnect"))) {
@@ -367,7 +374,7 @@ void App::form_run()
         const QString kept = buf.text();
         {
             const ReceivePump::PassHold hold(pump());
-            trapped(*this, proc, [&] { main.mnuPlotData_Click(); });
+            trapped(*this, proc, [&] { m_plotCommands->mnuPlotData_Click(); });
             trapped(*this, proc, [&] { main.mnuConnect_Click(); });
         }
         buf.setText(kept);

@@ -19,6 +19,11 @@ namespace tw {
 class MainWindow;
 class AxisCommands;
 class PlotCommands;
+class ViewCommands;
+class ToolbarCommands;
+class FileHelpCommands;
+class MacroCommands;
+class LoggingCommands;
 class Shell;
 class LogWindow;
 class LogList;
@@ -116,6 +121,11 @@ public:
     // The main window's menu groups as command objects.
     AxisCommands& axisCommands() { return *m_axisCommands; }
     PlotCommands& plotCommands() { return *m_plotCommands; }
+    ViewCommands& viewCommands() { return *m_viewCommands; }
+    ToolbarCommands& toolbarCommands() { return *m_toolbarCommands; }
+    FileHelpCommands& fileHelpCommands() { return *m_fileHelpCommands; }
+    MacroCommands& macroCommands() { return *m_macroCommands; }
+    LoggingCommands& loggingCommands() { return *m_loggingCommands; }
     Shell& shell();
     // The log window, for windows; engines write to and read the log list through logList().
     LogWindow& logWindow() { return *m_log; }
@@ -202,6 +212,11 @@ private:
     // Declared before the main window: its items' commands go with the window first.
     std::unique_ptr<AxisCommands> m_axisCommands;
     std::unique_ptr<PlotCommands> m_plotCommands;
+    std::unique_ptr<ViewCommands> m_viewCommands;
+    std::unique_ptr<ToolbarCommands> m_toolbarCommands;
+    std::unique_ptr<FileHelpCommands> m_fileHelpCommands;
+    std::unique_ptr<MacroCommands> m_macroCommands;
+    std::unique_ptr<LoggingCommands> m_loggingCommands;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<MacroEngine> m_macro;
     std::unique_ptr<Dialogs> m_dialogs;

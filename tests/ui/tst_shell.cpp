@@ -1,5 +1,6 @@
 // The main window's shell: menu tree, status-panel procedures, toolbar and splash windows.
 
+#include "app/ToolbarCommands.h"
 #include "TestApp.h"
 #include "plot/Plot.h"
 #include "app/MainWindow.h"
@@ -140,11 +141,11 @@ private slots:
         status->trigger();
         QVERIFY(!status->isChecked());
         QVERIFY(m.frmT->isHidden());
-        m.mnuShowStatus_Click();
+        t->toolbarCommands().mnuShowStatus_Click();
         QVERIFY(status->isChecked());
         QVERIFY(m.frmT->isHidden());
         // Showing the menus never shows "&Defined".
-        m.mnuShowMenu_Click();
+        t->toolbarCommands().mnuShowMenu_Click();
         QVERIFY(m.menuItem(QStringLiteral("mnuHelp"))->isVisible());
         QVERIFY(!m.menuItem(QStringLiteral("mnuMacButtons"))->isVisible());
     }
