@@ -3,6 +3,7 @@
 // program reaches it, and a user's choice in its entry list made with the keyboard.
 
 #include "AddinFixture.h"
+#include "core/Twips.h"
 #include "objeditor/ObjectEditor.h"
 #include "ui/Toolbar.h"
 
@@ -42,6 +43,14 @@ public:
         Toolbar* tb = app().mainWindow().tbToolBar;
         QWidget* b = tb->widgetForAction(tb->button(QStringLiteral("POBJ")));
         QTest::mouseClick(b, Qt::LeftButton);
+    }
+
+    // The editor's outer size in twips (the frame included, as its layout reads it).
+    void outerSize(int widthTwips, int heightTwips)
+    {
+        ObjectEditor& e = ed();
+        const QSize frame = e.frameGeometry().size() - e.size();
+        e.resize(twipsToPixels(widthTwips) - frame.width(), twipsToPixels(heightTwips) - frame.height());
     }
 
     bool shown(const QWidget* w) { return w->isVisibleTo(&ed()); }

@@ -333,7 +333,8 @@ private slots:
         ObjectEditor& e = t.ed();
         e.show();  // a hidden window lays out at its showing
         t.choose(5);
-        e.resize(twipsToPixels(9000), twipsToPixels(9000));
+        t.outerSize(9000, 9000);
+        QCOMPARE(e.widthTwips(), 9000);
         QCOMPARE(widthTwipsOf(e.frmCode), 8700);
         QCOMPARE(widthTwipsOf(e.txtObjCode), 7300);
         QCOMPARE(widthTwipsOf(e.txtObj[4]), 5000);  // the button's text box
@@ -344,12 +345,12 @@ private slots:
         QCOMPARE(widthTwipsOf(e.txtObj[4]), 5000);
         QCOMPARE(widthTwipsOf(e.txtObj[5]), 200);
         QCOMPARE(widthTwipsOf(e.txtObj[6]), 500);
-        e.resize(twipsToPixels(5400), twipsToPixels(9000));
+        t.outerSize(5400, 9000);
         t.choose(5);
         QCOMPARE(widthTwipsOf(e.txtObj[4]), 1300);
         // Too small: the rules that would give a negative size are refused and logged.
         const int before = t.errorLogLines(u"frmObjSet Form_Resize  "_qs);
-        e.resize(twipsToPixels(3000), twipsToPixels(3000));
+        t.outerSize(3000, 3000);
         QVERIFY(t.errorLogLines(u"frmObjSet Form_Resize  "_qs) > before);
         QCOMPARE(widthTwipsOf(e.frmCode), 5100);
         QCOMPARE(widthTwipsOf(e.txtTimer0), 1800);  // its own rule still ran
