@@ -106,7 +106,8 @@ void report(const char* name, double value, const char* unit)
 
 // Fills the buffer with `text` (holding `perFill` lines) and drains it until the budget is
 // spent; prints lines per second.
-void refillRate(const char* name, tw::App& app, const QString& text, qint64 perFill, qint64 budgetMs)
+// `paints`: the paints the lines asked for run after each fill.
+void refillRate(const char* name, tw::App& app, const QString& text, qint64 perFill, qint64 budgetMs, bool paints = false)
 {
     qint64 lines = 0;
     QElapsedTimer clock;
@@ -114,6 +115,8 @@ void refillRate(const char* name, tw::App& app, const QString& text, qint64 perF
     do {
         app.rawdatain().setText(text);
         drain(app);
+        if (paints)
+            QCoreApplication::processEvents();
         lines += perFill;
     } while (clock.elapsed() < budgetMs);
     report(name, double(lines) / (clock.nsecsElapsed() / 1e9), "lines/s");
@@ -341,16 +344,7 @@ void benchBarSets(const char* name, qint64 budgetMs)
     const int perFill = 20000;
     for (int i = 0; i < perFill; ++i)
         text += QStringLiteral("!POBJ tank=%1\r\n").arg(double(i % 1000) / 10 + double(i) / 1e6);
-    qint64 lines = 0;
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        b.app->rawdatain().setText(text);
-        drain(*b.app);
-        QCoreApplication::processEvents();  // the paints the sets asked for
-        lines += perFill;
-    } while (clock.elapsed() < budgetMs);
-    report(name, double(lines) / (clock.nsecsElapsed() / 1e9), "lines/s");
+    refillRate(name, *b.app, text, perFill, budgetMs, true);
 }
 
 // The object editor's list rebuild that follows every creation, with the table full.
@@ -387,16 +381,7 @@ void benchEditorSets(const char* name, bool shown, qint64 budgetMs)
     const int perFill = 20000;
     for (int i = 0; i < perFill; ++i)
         text += QStringLiteral("!POBJ go.SET=n%1\r\n").arg(i % 1000);
-    qint64 lines = 0;
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        b.app->rawdatain().setText(text);
-        drain(*b.app);
-        QCoreApplication::processEvents();
-        lines += perFill;
-    } while (clock.elapsed() < budgetMs);
-    report(name, double(lines) / (clock.nsecsElapsed() / 1e9), "lines/s");
+    refillRate(name, *b.app, text, perFill, budgetMs, true);
 }
 
 // Macro-style lines through the whole pass: variable names, "%m" references, bracketed values,

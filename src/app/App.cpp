@@ -40,6 +40,7 @@
 #include "ui/Splash.h"
 #include "maceditor/MacroEditor.h"
 #include "objeditor/ObjectEditor.h"
+#include "ui/WindowToggle.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -261,7 +262,11 @@ void App::wireObjectEditor()
     hooks.show = [this] { objectEditor().show(); };
     hooks.focusName = [this] { objectEditor().txtObjName->setFocus(); };
     m_macroEditor->hooks.Load_object = [this](int index) { objectEditor().Load_object(index); };
-    m_main->tbToolBar->wire(QStringLiteral("POBJ"), [this] { objectEditor().toolbarToggle(); });
+    // "POBJ": no current object, then the window toggle (a first touch loads the editor after).
+    m_main->tbToolBar->wire(QStringLiteral("POBJ"), [this] {
+        m_objects->table().ObjCurrent = 0;
+        toggleWindow(objectEditor());
+    });
     // The program's end only hides it, and makes none.
     m_main->hooks.unloadForm.insert(QStringLiteral("frmObjSet"), [this] {
         if (m_objectEditor)

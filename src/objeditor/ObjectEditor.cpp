@@ -13,7 +13,6 @@
 #include "objects/ObjectHost.h"
 #include "objects/Objects.h"
 #include "plot/PictureBox.h"
-#include "ui/WindowToggle.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -566,12 +565,6 @@ void ObjectEditor::widenFields()
 }
 
 void ObjectEditor::Form_Unload() { hide(); }
-
-void ObjectEditor::toolbarToggle()
-{
-    m_app.objects().table().ObjCurrent = 0;
-    toggleWindow(*this);
-}
 
 bool ObjectEditor::event(QEvent* e)
 {

@@ -172,9 +172,6 @@ public:
     // The close box and the program's unload: the window only hides.
     void Form_Unload();
 
-    // The toolbar's "POBJ": no current object, then the window toggle.
-    void toolbarToggle();
-
     // The window's outer width and height in twips.
     int widthTwips() const;
     int heightTwips() const;
