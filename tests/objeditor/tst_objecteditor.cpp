@@ -109,6 +109,19 @@ private slots:
         QVERIFY(e.isVisible());
     }
 
+    void toolbarsFirstTouchLoadsAfterClearingTheCurrent()
+    {
+        EditorFixture t;
+        QVERIFY(t.sizeArea(true));
+        t.table().ObjCurrent = 3;
+        t.toolbarPOBJ();
+        QVERIFY(t->objectEditorExists());
+        QVERIFY(t.ed().isVisible());
+        // The loading ran after the toolbar's 0: it stands on its own choice, "oTimers".
+        QCOMPARE(t.table().ObjCurrent, -4);
+        QVERIFY(t.shown(t.ed().frmCode));  // no objects: no selection
+    }
+
     void closingOnlyHidesAndKeepsEverything()
     {
         EditorFixture t;
