@@ -2,6 +2,7 @@
 // what, their widths, the ".Set" hint and the extras; the add-in page's property list.
 
 #include "EditorFixture.h"
+#include "core/Palette.h"
 #include "core/Paths.h"
 #include "core/Twips.h"
 
@@ -227,6 +228,13 @@ private slots:
         t.outerSize(5400, 8010);
         showOne(t, u"!POBJ "_qs + kind + u".X1=10,50"_qs);
         ObjectEditor& e = t.ed();
+        t.line(u"!POBJ X1.SET=hello,12,14"_qs);
+        e.Load_object(0);
+        QCOMPARE(t.shownSlots().mid(0, 3), (QStringList{u"Text:=hello"_qs, u"Back Color:=12"_qs, u"Text Color:=14"_qs}));
+        // A back colour off the palette shows an empty box.
+        t.table().record(1).control->setBackColor(rgbRef(1, 2, 3));
+        e.Load_object(0);
+        QCOMPARE(e.txtObj[5]->text(), QString());
         QCOMPARE(e.lblUpdate->text(), hint);
         QCOMPARE(e.lblObj[4]->text(), u"Text:"_qs);
         QCOMPARE(widthTwipsOf(e.txtObj[4]), 1300);
