@@ -200,6 +200,7 @@ ObjectEditor::ObjectEditor(App& app) : QWidget(nullptr, Qt::Window), m_app(app)
         if (!icon.isNull())
             drag->setPixmap(icon);
         drag->exec(Qt::CopyAction | Qt::MoveAction);
+        drag->deleteLater();
     };
     for (QWidget* s : m_samples) {
         s->installEventFilter(this);
