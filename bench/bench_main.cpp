@@ -14,6 +14,8 @@
 #include "link/OptionsDialog.h"
 #include "interpreter/Interpreter.h"
 #include "macro/MacroEngine.h"
+#include "objeditor/ObjectEditor.h"
+#include "objects/ObjectHost.h"
 #include "objects/Objects.h"
 #include "link/LinkOptions.h"
 #include "plot/Plot.h"
@@ -461,6 +463,43 @@ void benchListAdds(const char* name, int held, qint64 budgetMs)
     refillRate(name, *b.app, text, perFill, budgetMs, true);
 }
 
+// The object editor's list rebuild that follows every creation, with the table full.
+void benchLoadNames(const char* name, qint64 budgetMs)
+{
+    BenchApp b;
+    tw::Objects& objects = b.app->objects();
+    for (int k = 0; k < 512; ++k)
+        objects.PlotObj(QStringLiteral("oButton.b%1=%2,50,2,2").arg(k).arg(k % 100));
+    b.app->objectEditor();
+    qint64 runs = 0;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        objects.host().load_names();
+        ++runs;
+    } while (clock.elapsed() < budgetMs);
+    report(name, double(runs) / (clock.nsecsElapsed() / 1e9), "lists/s");
+}
+
+// SET lines to a button while the object editor exists, hidden or shown on that button.
+void benchEditorSets(const char* name, bool shown, qint64 budgetMs)
+{
+    BenchApp b;
+    b.app->mainWindow().resize(1000, 800);
+    b.app->mainWindow().show();
+    b.app->objects().PlotObj(QStringLiteral("oButton.go=10,50"));
+    tw::ObjectEditor& editor = b.app->objectEditor();
+    if (shown) {
+        editor.show();
+        editor.selectEntry(5);
+    }
+    QString text;
+    const int perFill = 20000;
+    for (int i = 0; i < perFill; ++i)
+        text += QStringLiteral("!POBJ go.SET=n%1\r\n").arg(i % 1000);
+    refillRate(name, *b.app, text, perFill, budgetMs, true);
+}
+
 // Macro-style lines through the whole pass: variable names, "%m" references, bracketed values,
 // bracket arithmetic and "!MATH" lines, as a running routine queues them.
 void benchExpansion(const char* name, qint64 budgetMs)
@@ -647,6 +686,12 @@ int main(int argc, char** argv)
         benchListAdds("list_adds_per_s_10", 10, 1000);
     if (wanted("list_adds_per_s_5000"))
         benchListAdds("list_adds_per_s_5000", 5000, 1000);
+    if (wanted("editor_load_names_per_s_512"))
+        benchLoadNames("editor_load_names_per_s_512", 1000);
+    if (wanted("editor_hidden_set_lines_per_s"))
+        benchEditorSets("editor_hidden_set_lines_per_s", false, 1000);
+    if (wanted("editor_shown_set_lines_per_s"))
+        benchEditorSets("editor_shown_set_lines_per_s", true, 1000);
     if (wanted("bare_parse_lines_per_s_3ch"))
         benchBareParse("bare_parse_lines_per_s_3ch", 3, 500);
     if (wanted("snapshot_ms_800x500"))
@@ -681,6 +726,9 @@ int main(int argc, char** argv)
          f("redraw_ms_100k_points") / f("redraw_ms_100k_objplot_points"), 0.25},
         {"list_adds_per_s_5000 / list_adds_per_s_10", f("list_adds_per_s_5000") / f("list_adds_per_s_10"), 0.5},
         {"list_adds_per_s_10 / data_lines_per_s_3ch", f("list_adds_per_s_10") / f("data_lines_per_s_3ch"), 0.05},
+        {"editor_load_names_per_s_512 / data_lines_per_s_3ch", f("editor_load_names_per_s_512") / f("data_lines_per_s_3ch"), 0.002},
+        {"editor_shown_set_lines_per_s / editor_hidden_set_lines_per_s",
+         f("editor_shown_set_lines_per_s") / f("editor_hidden_set_lines_per_s"), 0.8},
     };
     bool ok = true;
     for (const Bar& b : bars) {

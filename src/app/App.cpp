@@ -46,6 +46,8 @@
 #include "ui/LogWindow.h"
 #include "ui/Splash.h"
 #include "maceditor/MacroEditor.h"
+#include "objeditor/ObjectEditor.h"
+#include "ui/WindowToggle.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -186,6 +188,7 @@ App::App(const AppConfig& cfg)
     m_macroCommands = std::make_unique<MacroCommands>(*this);
     m_loggingCommands = std::make_unique<LoggingCommands>(*this);
     wireMacroEditor();
+    wireObjectEditor();
 }
 
 ErrorLog& errorLogOf(App& app) { return app.errors(); }
@@ -254,6 +257,33 @@ void App::wireMacroEditor()
     m_log->hooks.lastLogEntry = [editor](const QString& text) { editor->lblLastErr->setText(text); };
     m_main->tbToolBar->wire(QStringLiteral("Macro"), [editor] { editor->toggleFromToolbar(); });
     m_main->wireCommand(QStringLiteral("mnuSaveCurrent"), [editor] { editor->showModeless(); });
+}
+
+ObjectEditor& App::objectEditor()
+{
+    if (!m_objectEditor)
+        m_objectEditor = std::make_unique<ObjectEditor>(*this);
+    return *m_objectEditor;
+}
+
+void App::wireObjectEditor()
+{
+    MainObjectHost::EditorHooks& hooks = m_objectHost->editor;
+    hooks.Load_object = [this](int& index) { objectEditor().Load_object(index); };
+    hooks.load_names = [this] { objectEditor().load_names(); };
+    hooks.show = [this] { objectEditor().show(); };
+    hooks.focusName = [this] { objectEditor().txtObjName->setFocus(); };
+    m_macroEditor->hooks.Load_object = [this](int index) { objectEditor().Load_object(index); };
+    // "POBJ": no current object, then the window toggle (a first touch loads the editor after).
+    m_main->tbToolBar->wire(QStringLiteral("POBJ"), [this] {
+        m_objects->table().ObjCurrent = 0;
+        toggleWindow(objectEditor());
+    });
+    // The program's end only hides it, and makes none.
+    m_main->hooks.unloadForm.insert(QStringLiteral("frmObjSet"), [this] {
+        if (m_objectEditor)
+            m_objectEditor->Form_Unload();
+    });
 }
 
 void App::setPrograms(std::unique_ptr<Programs> programs) { m_programs = std::move(programs); }

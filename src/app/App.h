@@ -55,6 +55,7 @@ class Printing;
 class Player;
 class RequestDialogs;
 class MacroEditor;
+class ObjectEditor;
 class RequestBoxes;
 class MessageList;
 class UserFields;
@@ -188,12 +189,17 @@ public:
     Player& player() { return *m_player; }
     // The macro editor window `frmMacro`.
     MacroEditor& macroEditor() { return *m_macroEditor; }
+    // The object editor `frmObjSet`: created (and loaded) at the first touch.
+    ObjectEditor& objectEditor();
+    bool objectEditorExists() const { return bool(m_objectEditor); }
 
 private:
     // Hooks of the log, messages and values windows into the shell, the plot and the pass.
     void wireWindows();
     // The macro editor, and the log window's, toolbar's and menu's ways into it.
     void wireMacroEditor();
+    // The objects', the macro editor's and the toolbar's ways into the object editor.
+    void wireObjectEditor();
     // The macro form_run queued will not run: none queued, no runner, or its file is missing.
     bool queuedMacroMissing() const;
 
@@ -238,6 +244,7 @@ private:
     std::unique_ptr<Printing> m_printing;
     std::unique_ptr<Player> m_player;
     std::unique_ptr<MacroEditor> m_macroEditor;
+    std::unique_ptr<ObjectEditor> m_objectEditor;
 };
 
 }  // namespace tw

@@ -27,12 +27,23 @@ public:
     {
         failing({});
         missing({});
+        properties({});
     }
     QString controlsDir() const { return programDir() + QStringLiteral("Controls/"); }
 
     // Operations of the test control that throw, or behave as not offered, from now on.
     static void failing(const QStringList& ops) { qApp->setProperty("testctl.fail", ops.join(u',')); }
     static void missing(const QStringList& ops) { qApp->setProperty("testctl.missing", ops.join(u',')); }
+    // The test control's property names from now on (empty: its own Level and Mode), with the
+    // types, lists and tips of the same positions.
+    static void properties(const QStringList& names, const QStringList& types = {}, const QStringList& lists = {},
+                           const QStringList& tips = {})
+    {
+        qApp->setProperty("testctl.names", names);
+        qApp->setProperty("testctl.types", types);
+        qApp->setProperty("testctl.lists", lists);
+        qApp->setProperty("testctl.tips", tips);
+    }
 
     // The add-in of record `index`, and the calls its control has seen.
     AddinRef addin(int index) { return addinOf(table().record(index).widget()); }

@@ -269,9 +269,8 @@ private slots:
         QVERIFY(!tb.button(QStringLiteral("Adouble"))->icon().isNull());
         QVERIFY(tb.button(QStringLiteral("close"))->icon().isNull());
         QVERIFY(tb.button(QStringLiteral("close"))->text().isEmpty());
-        // Unwired commands stay disabled; the toolbar's own mirrors work.
-        QVERIFY(!tb.button(QStringLiteral("POBJ"))->isEnabled());
-        for (const char* k : {"Macro", "Stop", "Shift", "TimeStamp", "close", "Connect", "Plot"})
+        // Wired commands are enabled; the toolbar's own mirrors work.
+        for (const char* k : {"POBJ", "Macro", "Stop", "Shift", "TimeStamp", "close", "Connect", "Plot"})
             QVERIFY2(tb.button(QLatin1String(k))->isEnabled(), k);
         // Setting a state in code runs nothing.
         tb.setValue(QStringLiteral("Stop"), 1);
