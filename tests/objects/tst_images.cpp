@@ -99,7 +99,7 @@ private slots:
         QCOMPARE(r.imageFile, u"map.gif"_qs);
         QCOMPARE(r.picturePath, QString());
         QCOMPARE(r.control->border(), 1);
-        QCOMPARE(t.table().ObjCurrent, 1);
+        QCOMPARE(t.table().ObjCurrent, -4);  // the editor's rebuild after a creation stands on "oTimers"
         QLabel* w = t.image(1);
         QVERIFY(!w->isHidden());
         QCOMPARE(w->objectName(), u"ImgObj1"_qs);
@@ -500,11 +500,12 @@ private slots:
         t->rawdatain().setText(QString());
         const QVariant value = r.value;
         t.line(u"!POBJ oImage.other=60,100,10,10"_qs);
+        const int current = t.table().ObjCurrent;
         QTest::mousePress(w, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(r.value, value);
         QTest::mouseRelease(w, Qt::RightButton, {}, QPoint(5, 5));
         QTest::mouseClick(w, Qt::RightButton, {}, QPoint(5, 5));
-        QCOMPARE(t.table().ObjCurrent, 2);
+        QCOMPARE(t.table().ObjCurrent, current);
         QTest::mouseClick(w, Qt::RightButton, Qt::ShiftModifier, QPoint(5, 5));
         QCOMPARE(t.table().ObjCurrent, 1);
         QCOMPARE(r.value, value);

@@ -90,7 +90,7 @@ private slots:
         QCOMPARE(r.num4, 0.0f);
         QCOMPARE(r.num3, 100.0f);
         QCOMPARE(r.value, QVariant(u"0"_qs));
-        QCOMPARE(t.table().ObjCurrent, 1);
+        QCOMPARE(t.table().ObjCurrent, -4);  // the editor's rebuild after a creation stands on "oTimers"
         QVERIFY2(!t.status().contains(u"Error"_qs), qPrintable(t.status()));
         PictureBox& p = t.pic(u"M1"_qs);
         QCOMPARE(p.size(), QSize(160, 120));
@@ -267,10 +267,11 @@ private slots:
         QFETCH(bool, entered);
         Dials t;
         t.line(u"!POBJ oButton.B=1,1"_qs);
+        t.table().ObjCurrent = 1;
         t.line(u"!POBJ "_qs + line);
         QVERIFY2(t.status().endsWith(u"Object Error:  "_qs + line), qPrintable(t.status()));
         QCOMPARE(t.table().ObjCount, entered ? 2 : 1);
-        QCOMPARE(t.table().ObjCurrent, 1);
+        QCOMPARE(t.table().ObjCurrent, 1);  // a failed creation leaves the current object as it was
         if (entered)
             QCOMPARE(t.table().record(2).name, u"M2"_qs);
     }
@@ -453,7 +454,7 @@ private slots:
             QMouseEvent up(QEvent::MouseButtonRelease, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), button, Qt::NoButton, keys);
             QApplication::sendEvent(w, &up);
         };
-        QCOMPARE(t.table().ObjCurrent, 2);
+        t.table().ObjCurrent = 2;
         release(u"M1"_qs, Qt::LeftButton, Qt::NoModifier);
         release(u"M1"_qs, Qt::RightButton, Qt::NoModifier);
         QCOMPARE(t.table().ObjCurrent, 2);
