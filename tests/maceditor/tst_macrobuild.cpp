@@ -2,6 +2,7 @@
 // from current"), its "Test Code" buttons and Run key, and its immediate line driven by keys.
 
 #include "LineFixture.h"
+#include "core/Dialogs.h"
 #include "core/ProgramState.h"
 #include "drawing/Drawing.h"
 #include "files/PlotFiles.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -237,6 +239,38 @@ private slots:
         QVERIFY2(t.text(e.txtInit).contains(u"!INTT  5"_qs), qPrintable(t.text(e.txtInit)));
     }
 
+    // Save As answered Yes to the rebuild question builds with the new file's folder.
+    void saveAsRebuildsForTheNewFolder()
+    {
+        Fixture t;
+        MacroEditor& e = t.e();
+        const QString target = t.programDir() + u"Other/x.twm"_qs;
+        QVERIFY(QDir().mkpath(t.programDir() + u"Other"_qs));
+        t.app().dialogs().setFileChooser([&](bool, const QString&) { return target; });
+        t.drawings().store(u"@MACR "_qs + t.winProgram() + u"Other\\a.go"_qs);
+        e.Toolbar1_ButtonClick(u"SaveAs"_qs);
+        QCOMPARE(t.text(e.txtConstDraw), u"!CLRC\r\n@MACR (PATH)a.go \r\n"_qs);
+        QVERIFY(tw::test::TestApp::readFile(target).contains("@MACR (PATH)a.go"));
+    }
+
+    // A failing step of Build all or of the OBJECTS page is logged and the rest still runs.
+    // The failure is injected through the object writer's hook.
+    void failingStepsAreLoggedAndTheBuildGoesOn()
+    {
+        Fixture t;
+        MacroEditor& e = t.e();
+        t.app().plotFiles().hooks.BuildObj = [](bool) -> QString { throw std::runtime_error("no objects"); };
+        t.set(e.txtObjects, u"mine"_qs);
+        e.BuildMac();
+        QCOMPARE(t.errorLogLines(u"frmmacro buildmac  "_qs), 1);
+        QCOMPARE(t.text(e.txtObjects), u"mine"_qs);
+        QVERIFY(t.text(e.txtButtons).startsWith(u"!BUTC  0,"_qs));
+        QVERIFY(t.text(e.txtInit).contains(u"!MACR .OBJECTS"_qs));
+        e.cmdPOBJGet->click();
+        QCOMPARE(t.errorLogLines(u"frmMacro cmdPOBJGet_click  "_qs), 1);
+        QCOMPARE(t.text(e.txtObjects), QString());
+    }
+
     // --- Testing ----------------------------------------------------------------------------------
 
     void testButtonsQueueTheirPage_data()
@@ -422,7 +456,7 @@ private slots:
         // Esc edits nothing and logs nothing.
         QTest::keyClick(line, Qt::Key_Escape);
         QCOMPARE(line->toPlainText(), u"x(CR)y(CR)"_qs);
-        QCOMPARE(t.errorLogLines(u"frmMacro txtImmediate_keyDown"_qs), 0);
+        QCOMPARE(t.errorLogLines(u"frmMacro txtImmediate_keyDown  "_qs), 0);
         QTest::keyClick(line, Qt::Key_Return);
         QCOMPARE(t.pending(), u"x(CR)y(CR)\rpending\r"_qs);
     }
