@@ -38,6 +38,8 @@ struct Fixture : tw::test::LineFixture {
     QString macroPath(const QString& name) { return programDir() + u"Macro/"_qs + name; }
     // The program folder in the Windows form a device or an object's code would name it.
     QString winProgram() { return QString(programDir()).replace(u'/', u'\\'); }
+    // A table's text with "<prog>" the program folder and "<win>" its Windows form.
+    QString expand(QString s) { return s.replace(u"<prog>"_qs, programDir()).replace(u"<win>"_qs, winProgram()); }
     QString text(const QPlainTextEdit* box) { return MacroEditor::boxText(box); }
     void set(QPlainTextEdit* box, const QString& text) { MacroEditor::setBoxText(box, text); }
     DrawList& drawings() { return app().drawing().list; }
@@ -99,13 +101,10 @@ private slots:
         QFETCH(QString, built);
         Fixture t;
         MacroEditor& e = t.e();
-        auto expand = [&](QString s) {
-            return s.replace(u"<prog>"_qs, t.programDir()).replace(u"<win>"_qs, t.winProgram());
-        };
-        e.cdlMacro.FileName = expand(file);
-        t.drawings().store(expand(entry));
+        e.cdlMacro.FileName = t.expand(file);
+        t.drawings().store(t.expand(entry));
         e.cmdDCONSTUpdate->click();
-        QCOMPARE(t.text(e.txtConstDraw), u"!CLRC\r\n"_qs + expand(built) + u" \r\n"_qs);
+        QCOMPARE(t.text(e.txtConstDraw), u"!CLRC\r\n"_qs + t.expand(built) + u" \r\n"_qs);
     }
 
     void constantDrawings()
@@ -378,13 +377,10 @@ private slots:
         QFETCH(QString, queued);
         Fixture t;
         MacroEditor& e = t.e();
-        auto expand = [&](QString s) {
-            return s.replace(u"<prog>"_qs, t.programDir()).replace(u"<win>"_qs, t.winProgram());
-        };
-        e.cdlMacro.FileName = expand(file);
+        e.cdlMacro.FileName = t.expand(file);
         t.buf().append(u"1,2\r!AAAA\r"_qs);
         e.Toolbar1->findChild<QAction*>(u"Run"_qs)->trigger();
-        QCOMPARE(t.pending(), expand(queued));  // pending lines are dropped
+        QCOMPARE(t.pending(), t.expand(queued));  // pending lines are dropped
     }
 
     // --- The immediate line -----------------------------------------------------------------------
