@@ -37,6 +37,27 @@ Paths::Paths(const PathConfig& cfg)
     m_driveRoot = withSlash(QDir::cleanPath(root));
 }
 
+QString Paths::replacePathPart(const QString& text, const QString& part, const QString& with,
+                               Qt::CaseSensitivity cs)
+{
+    if (part.isEmpty())
+        return text;
+    // Both separators become "/" in the copies searched; the result is cut from the text itself.
+    QString hay = text;
+    hay.replace(u'\\', u'/');
+    QString needle = part;
+    needle.replace(u'\\', u'/');
+    QString out;
+    qsizetype from = 0;
+    for (qsizetype at = hay.indexOf(needle, 0, cs); at >= 0; at = hay.indexOf(needle, from, cs)) {
+        out += QStringView(text).mid(from, at - from);
+        out += with;
+        from = at + needle.size();
+    }
+    out += QStringView(text).mid(from);
+    return out;
+}
+
 QString Paths::join(const QString& dir, const QString& name)
 {
     if (dir.isEmpty())

@@ -35,6 +35,11 @@ public:
     // Joins a folder and a name with exactly one separator between them.
     static QString join(const QString& dir, const QString& name);
 
+    // Replaces every occurrence of the path part `part` in `text` by `with`, "\" and "/"
+    // matching each other and case counting as `cs` says. An empty part replaces nothing.
+    static QString replacePathPart(const QString& text, const QString& part, const QString& with,
+                                   Qt::CaseSensitivity cs);
+
 private:
     QString m_programDir, m_documentsDir, m_driveRoot;
 };

@@ -105,7 +105,9 @@ MacroEditor::MacroEditor(App& app) : QWidget(nullptr, Qt::Window), m_app(app)
     lblLastErr->setObjectName(QStringLiteral("lblLastErr"));
     lblLastErr->setTextFormat(Qt::PlainText);  // device and log text, never markup
     lblLastErr->setGeometry(twipsRect(120, 6480, 3435, 255));
-    txtImmediate = new QPlainTextEdit(this);
+    txtImmediate = new ImmediateLine(m_app, QStringLiteral("frmMacro txtImmediate_keyDown  "),
+                                     QStringLiteral("frmMacro txtImmediate_Change  "), this);
+    txtImmediate->entered = [this](const QString& text) { ImmediateLine::runInFront(m_app, text); };
     txtImmediate->setObjectName(QStringLiteral("txtImmediate"));
     txtImmediate->setToolTip(QStringLiteral("Immediate text entry"));
     txtImmediate->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -135,9 +137,26 @@ MacroEditor::MacroEditor(App& app) : QWidget(nullptr, Qt::Window), m_app(app)
         connect(b, &QCheckBox::toggled, this, [this, name](bool on) { m_app.shell().setChecked(name, on); });
     }
     connect(lstSections, &QListWidget::currentRowChanged, this, [this] { lstSections_Click(); });
-    connect(cmdTmrSet, &QPushButton::clicked, this, [this] {
-        guardEntry(m_app, QStringLiteral("frmMacro cmdTmrSet_Click"), [this] { cmdTmrSet_Click(); });
-    });
+    const std::tuple<QPushButton*, const char*, void (MacroEditor::*)()> buttons[] = {
+        {cmdTmrSet, "frmMacro cmdTmrSet_Click", &MacroEditor::cmdTmrSet_Click},
+        {cmdInitGet, "frmMacro cmdInitGet_Click", &MacroEditor::cmdInitGet_Click},
+        {cmdPOBJGet, "frmMacro cmdPOBJGet_click  ", &MacroEditor::cmdPOBJGet_Click},
+        {cmdbuttonUpdate, "frmMacro cmdbuttonUpdate_Click", &MacroEditor::cmdbuttonUpdate_Click},
+        {cmdDCONSTUpdate, "frmMacro cmdDCONSTUpdate_Click", &MacroEditor::cmdDCONSTUpdate_Click},
+        {cmdUpdateVar, "frmMacro cmdUpdateVar_Click", &MacroEditor::cmdUpdateVar_Click},
+        {cmdTestInit, "frmMacro cmdTestInit_Click", &MacroEditor::cmdTestInit_Click},
+        {cmdObjRun, "frmMacro cmdObjRun_Click", &MacroEditor::cmdObjRun_Click},
+        {cmdTestButton, "frmMacro cmdTestButton_Click", &MacroEditor::cmdTestButton_Click},
+        {cmdCDrawRun, "frmMacro cmdCDrawRun_Click", &MacroEditor::cmdCDrawRun_Click},
+        {cmdVarRun, "frmMacro cmdVarRun_Click", &MacroEditor::cmdVarRun_Click},
+        {cmdResetRun, "frmMacro cmdResetRun_Click", &MacroEditor::cmdResetRun_Click},
+        {cmdTmrTest, "frmMacro cmdTmrTest_Click", &MacroEditor::cmdTmrTest_Click},
+        {cmdTestClick, "frmMacro cmdTestClick_Click", &MacroEditor::cmdTestClick_Click}};
+    for (const auto& [b, proc, handler] : buttons) {
+        const QString name = QLatin1String(proc);
+        connect(b, &QPushButton::clicked, this,
+                [this, name, h = handler] { guardEntry(m_app, name, [this, h] { (this->*h)(); }); });
+    }
 
     resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
     Form_Load();
@@ -393,6 +412,8 @@ void MacroEditor::Toolbar1_ButtonClick(const QString& key)
         SaveMac();
     } else if (key == QLatin1String("SaveAs")) {
         SaveAsMac();
+    } else if (key == QLatin1String("Run")) {
+        runMacroFile();
     } else if (key == QLatin1String("Build")) {
         BuildMac();
     }
@@ -427,11 +448,6 @@ void MacroEditor::showModeless()
 {
     show();
     QCoreApplication::processEvents();
-}
-
-void MacroEditor::BuildMac()
-{
-    // Building from the current plot fills the generated sections; nothing is generated yet.
 }
 
 void MacroEditor::closeEvent(QCloseEvent* e)

@@ -6,6 +6,7 @@
 // parts read and set its boxes by name.
 
 #include "core/Shell.h"
+#include "ui/ImmediateLine.h"
 
 #include <QPlainTextEdit>
 #include <QWidget>
@@ -91,7 +92,7 @@ public:
     QLineEdit* txtTmrInterval = nullptr;
     QPushButton* cmdTmrSet = nullptr;
     QLabel* lblLastErr = nullptr;
-    QPlainTextEdit* txtImmediate = nullptr;
+    ImmediateLine* txtImmediate = nullptr;  // its own line and history
     // The file dialog's file name and title: the file being edited.
     CommonDialogState cdlMacro;
     QTimer* Timer1 = nullptr;  // the caption, every 1000 ms
@@ -139,8 +140,30 @@ public:
     // Writes the pages to the current file; throws when it cannot be written (the old file
     // stays whole).
     void WriteMac();
-    // Builds the generated sections from the current plot ("Build all from current plot").
+    // Builds the generated sections from the current plot ("Build all from current plot"):
+    // DCONST, OBJECTS, the placeholders of checked routines, Menu Buttons, INIT last. A failing
+    // step is logged and the next runs.
     void BuildMac();
+
+    // --- Building one section ("Update from current") ---------------------------------------
+    void cmdInitGet_Click();
+    // A failing step is logged and the next runs.
+    void cmdPOBJGet_Click();
+    void cmdbuttonUpdate_Click();
+    void cmdDCONSTUpdate_Click();
+    void cmdUpdateVar_Click();
+
+    // --- Trying out ("Test Code": the page's text & CR in front of the receive buffer) ------
+    void cmdTestInit_Click();
+    void cmdObjRun_Click();
+    void cmdTestButton_Click();
+    void cmdCDrawRun_Click();
+    void cmdVarRun_Click();
+    void cmdResetRun_Click();
+    void cmdTmrTest_Click();
+    void cmdTestClick_Click();
+    // The Run key: the buffer becomes "!MACR " & the saved file's name & CR.
+    void runMacroFile();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -155,6 +178,22 @@ private:
     QString nativeFileName() const;
     // The Save and Save As dialog, the rebuild question and the write; false when cancelled.
     bool saveThroughDialog();
+
+    // Building: the current file's folder (up to its last separator, empty without one), the
+    // program's media folder, and the rewrite of a generated section's file names.
+    QString macroFolder() const;
+    QString mediaFolder() const;
+    QString pathRewrite(QString text) const;
+    // Whether there is any object or special code to build the OBJECTS section from.
+    bool objectsToBuild();
+    void buildObjects(bool pageButton);
+    // `t` followed by the drawing list's entries (when it has any), rewritten.
+    QString drawingsText(QString t) const;
+    QString buttonsText() const;
+    void buildInit();
+    // Testing: a box queued in front; a clear keyword put first when its box is ticked.
+    void queueBox(const QPlainTextEdit* box);
+    void clearFirst(QPlainTextEdit* box, const QCheckBox* check, const QString& keyword);
 
     App& m_app;
     bool m_resizing = false;

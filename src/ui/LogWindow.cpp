@@ -38,55 +38,8 @@ QRect twipsRect(int left, int top, int width, int height)
     return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
 }
 
-bool isBreak(QChar c)
-{
-    return c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
-}
-
-// The text box gives line breaks in several forms (CR LF typed or pasted, CR, LF, the
-// paragraph and line separators); each break is one "(CR)".
-QString breaksMarked(const QString& text)
-{
-    QString out;
-    out.reserve(text.size() + 8);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (!isBreak(c)) {
-            out += c;
-            continue;
-        }
-        out += QLatin1String("(CR)");
-        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
-            ++i;
-    }
-    return out;
-}
 }  // namespace
 
-void ImmediateLine::keyPressEvent(QKeyEvent* e)
-{
-    int code = 0;
-    switch (e->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        code = 13;
-        break;
-    case Qt::Key_Escape:
-        code = 27;
-        break;
-    case Qt::Key_Up:
-        code = 38;
-        break;
-    case Qt::Key_Down:
-        code = 40;
-        break;
-    default:
-        break;
-    }
-    if (code && keyDown && keyDown(code, shiftState(e->modifiers())))
-        return;
-    QPlainTextEdit::keyPressEvent(e);
-}
 
 LogWindow::LogWindow(App& app, QWidget* parent) : QWidget(parent, Qt::Window), m_app(app)
 {
@@ -146,7 +99,8 @@ LogWindow::LogWindow(App& app, QWidget* parent) : QWidget(parent, Qt::Window), m
     Label1 = new QLabel(QStringLiteral("Immediate (CLI):"), fraLogs);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(twipsRect(150, 660, 2000, 180));
-    txtImmediate = new ImmediateLine(fraLogs);
+    txtImmediate = new ImmediateLine(m_app, QStringLiteral("frmlog txt immediate  "),
+                                     QStringLiteral("frmLog txtImmediate_Change  "), fraLogs);
     txtImmediate->setObjectName(QStringLiteral("txtImmediate"));
     txtImmediate->setGeometry(twipsRect(150, 840, 7035, 600));
     txtImmediate->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -172,15 +126,7 @@ LogWindow::LogWindow(App& app, QWidget* parent) : QWidget(parent, Qt::Window), m
     connect(lstLog, &QListWidget::itemDoubleClicked, this, slot("frmLog lstLog_DblClick  ", &LogWindow::lstLog_DblClick));
     connect(Timer1, &QTimer::timeout, this, slot("frmLog Timer1_Timer  ", &LogWindow::Timer1_Timer));
     connect(m_flushTimer, &QTimer::timeout, this, slot("frmLog flushLog  ", &LogWindow::flushLog));
-    connect(txtImmediate, &QPlainTextEdit::textChanged, this,
-            slot("frmLog txtImmediate_Change  ", &LogWindow::txtImmediate_Change));
-    txtImmediate->keyDown = [this](int code, int shift) {
-        bool used = true;
-        if (!guardEntry(m_app, QStringLiteral("frmlog txt immediate  "),
-                        [&] { used = txtImmediate_KeyDown(code, shift); }))
-            return true;
-        return used;
-    };
+    txtImmediate->entered = [this](const QString& text) { txtImmediate_Enter(text); };
     resize(twipsToPixels(7965), twipsToPixels(3075));
     Timer1->start();
 }
@@ -338,87 +284,23 @@ void LogWindow::lstLog_DblClick()
     QString text = it ? it->text() : QString();
     if (text.endsWith(u'\r'))
         text.chop(1);
-    setImmediateText(text);
+    txtImmediate->setLineText(text);
     txtImmediate->selectAll();
 }
 
 // --- The immediate line -------------------------------------------------------------------------
 
-void LogWindow::setImmediateText(const QString& text)
+void LogWindow::txtImmediate_Enter(const QString& text)
 {
-    txtImmediate->setPlainText(text);  // the change handler marks the breaks
-}
-
-void LogWindow::txtImmediate_Change()
-{
-    if (m_changing)
-        return;
-    const QString text = txtImmediate->toPlainText();
-    bool any = false;
-    for (QChar c : text)
-        any = any || isBreak(c);
-    if (!any)
-        return;
-    // The caret stays behind what it was behind.
-    const int caret = int(breaksMarked(text.left(txtImmediate->textCursor().position())).size());
-    const QString marked = breaksMarked(text);
-    m_changing = true;
-    txtImmediate->setPlainText(marked);
-    QTextCursor c = txtImmediate->textCursor();
-    c.setPosition(caret);
-    txtImmediate->setTextCursor(c);
-    m_changing = false;
-}
-
-bool LogWindow::txtImmediate_KeyDown(int keyCode, int shift)
-{
-    switch (keyCode) {
-    case 13:
-        if (shift == 1) {
-            // The key's break goes in (and becomes "(CR)"); nothing is sent.
-            txtImmediate->insertPlainText(QStringLiteral("\n"));
-            txtImmediate->moveCursor(QTextCursor::End);
-            return true;
-        }
-        enterLine();
-        return true;
-    case 38:
-        setImmediateText(immHistory.at(size_t(immHistIndex)));
-        immHistIndex = immHistIndex + 1 > 10 ? 0 : immHistIndex + 1;
-        return true;
-    case 40:
-        immHistIndex = immHistIndex - 1 < 0 ? 10 : immHistIndex - 1;
-        setImmediateText(immHistory.at(size_t(immHistIndex)));
-        return true;
-    default:
-        // Esc and the other keys edit the line as the box does.
-        return false;
-    }
-}
-
-void LogWindow::enterLine()
-{
-    const QString text = txtImmediate->toPlainText();
-    for (int i = 10; i > 0; --i)
-        immHistory.at(size_t(i)) = immHistory.at(size_t(i - 1));
-    immHistory[0] = text;
-    immHistIndex = 0;
     if (optPlot->isChecked()) {
-        ReceiveBuffer& buf = m_app.rawdatain();
-        const QString line = text + u'\r';
-        buf.prepend(m_app.state().bracecheck ? u'{' + text + QStringLiteral("}\r") : line);
-        // Nothing else pending: the line runs now; otherwise the next pass takes it first.
-        if (buf.view() == line)
-            m_app.interpreter().ProcessData();
+        ImmediateLine::runInFront(m_app, text);
     } else if (m_app.mainWindow().isChecked(QStringLiteral("mnuConnect"))) {
-        trapped(m_app, QStringLiteral("frmlog txt immediate  "), [&] {
-            if (m_app.options().serialChosen())
-                m_app.deviceComm().setOutput(toBytes(text + u'\r'));
-            else
-                m_app.link().tcp().TCPSend(text + u'\r');
-        });
+        // A failed send is logged by the line under the key handler's name; the line is still emptied.
+        if (m_app.options().serialChosen())
+            m_app.deviceComm().setOutput(toBytes(text + u'\r'));
+        else
+            m_app.link().tcp().TCPSend(text + u'\r');
     }
-    txtImmediate->clear();
 }
 
 // --- The dump -------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "core/LogList.h"
 #include "core/Palette.h"
+#include "ui/ImmediateLine.h"
 
 #include <QPlainTextEdit>
 #include <QStringList>
@@ -32,19 +33,6 @@ struct LogWindowHooks {
     std::function<void(const QString& text)> lastLogEntry;
     // Objects: one dump line per object 1..ObjCount, "kind.name = value".
     std::function<QStringList()> objectDump;
-};
-
-// The immediate line: a one-line text box whose line breaks become "(CR)"; its keys go to the
-// window's KeyDown handler first.
-class ImmediateLine : public QPlainTextEdit {
-public:
-    using QPlainTextEdit::QPlainTextEdit;
-    // KeyDown: key code and shift state (1 Shift, 2 Ctrl, 4 Alt); returns true when the key
-    // is used up.
-    std::function<bool(int keyCode, int shift)> keyDown;
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
 };
 
 class LogWindow : public QWidget, public LogList {
@@ -92,13 +80,8 @@ public:
     void optPlot_Click();
     void lstLog_DblClick();
     void Timer1_Timer();
-    void txtImmediate_Change();
-    // Returns true when the key is used up.
-    bool txtImmediate_KeyDown(int keyCode, int shift);
-
-    // The immediate line's history: entry 0 the newest; Up and Down walk it from immHistIndex.
-    std::array<QString, 11> immHistory;
-    int immHistIndex = 0;
+    // Enter on the immediate line (its history and keys are the line's own).
+    void txtImmediate_Enter(const QString& text);
 
     LogWindowHooks hooks;
 
@@ -132,12 +115,8 @@ private:
     QStringList m_pendingLog;  // entries not yet in lstLog, oldest first
     QTimer* m_flushTimer = nullptr;
     void setBackColors(ColorRef colour);
-    // The line's text with the break rule applied.
-    void setImmediateText(const QString& text);
-    void enterLine();
 
     App& m_app;
-    bool m_changing = false;  // the change handler is writing the line
 };
 
 }  // namespace tw

@@ -105,9 +105,9 @@ private slots:
             typeLine(log, QString::number(i));
             enter(log);
         }
-        QCOMPARE(log.immHistory[0], u"12"_qs);
-        QCOMPARE(log.immHistory[10], u"2"_qs);
-        QCOMPARE(log.immHistIndex, 0);
+        QCOMPARE(log.txtImmediate->immHistory[0], u"12"_qs);
+        QCOMPARE(log.txtImmediate->immHistory[10], u"2"_qs);
+        QCOMPARE(log.txtImmediate->immHistIndex, 0);
     }
 
     // Plot Mode: the line goes in front of the buffer; it runs at once only when it is then
@@ -145,7 +145,7 @@ private slots:
             if (l.contains(u" -- "_qs))
                 reports << l;
         QCOMPARE(reports, logged);
-        QCOMPARE(log.immHistory[0], typed);
+        QCOMPARE(log.txtImmediate->immHistory[0], typed);
         QCOMPARE(lineText(log), QString());
     }
 
@@ -192,7 +192,7 @@ private slots:
         QCOMPARE(lineText(log), u"a(CR)b"_qs);
         QCOMPARE(log.txtImmediate->textCursor().position(), 6);  // the caret goes to the end
         QVERIFY(t.buf().isEmpty());
-        QCOMPARE(log.immHistory[0], QString());
+        QCOMPARE(log.txtImmediate->immHistory[0], QString());
         QTest::keyClicks(log.txtImmediate, u"c"_qs);
         QCOMPARE(lineText(log), u"a(CR)bc"_qs);
     }
@@ -228,7 +228,7 @@ private slots:
         log.txtImmediate->insertPlainText(u"x\ny"_qs);
         enter(log);
         QCOMPARE(lineText(log), QString());
-        QCOMPARE(log.immHistory[0], u"x(CR)y"_qs);
+        QCOMPARE(log.txtImmediate->immHistory[0], u"x(CR)y"_qs);
         QVERIFY(t.buf().isEmpty());  // nothing queued for the interpreter
         if (connect) {
             QTRY_COMPARE(gw.received, received);

@@ -1,0 +1,54 @@
+#pragma once
+// The immediate line `txtImmediate` of the log window and of the macro editor: a one-line text
+// box whose line breaks become "(CR)", with a history of the last eleven lines that Up and Down
+// walk. Each window owns its own line and history and says what Enter does with the text.
+
+#include <QPlainTextEdit>
+#include <QString>
+#include <array>
+#include <functional>
+
+namespace tw {
+
+class App;
+
+class ImmediateLine : public QPlainTextEdit {
+public:
+    // `keyProc` and `changeProc` name the key and change handlers in the error log.
+    ImmediateLine(App& app, QString keyProc, QString changeProc, QWidget* parent = nullptr);
+
+    // Entry 0 is the newest; entries never filled are empty.
+    static constexpr int kHistory = 11;
+    std::array<QString, kHistory> immHistory;
+    int immHistIndex = 0;
+
+    // Enter: what the window does with the line's text, after the history took it and before
+    // the line is emptied. Unset: nothing.
+    std::function<void(const QString& text)> entered;
+
+    // Every change: each line break becomes "(CR)".
+    void txtImmediate_Change();
+    // Key code and shift state (1 Shift, 2 Ctrl, 4 Alt, added); true when the key is used up.
+    // A failing step is logged with the key handler's name and the next step runs.
+    bool txtImmediate_KeyDown(int keyCode, int shift);
+    // The line's text with the break rule applied.
+    void setLineText(const QString& text);
+
+    // Puts a typed line in front of the receive buffer ("{" text "}" in brace mode); when the
+    // buffer then holds nothing but that line, it runs at once, otherwise the next pass takes
+    // it first.
+    static void runInFront(App& app, const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void enterLine();
+
+    App& m_app;
+    QString m_keyProc;
+    QString m_changeProc;
+    bool m_changing = false;  // the change handler is writing the line
+};
+
+}  // namespace tw
