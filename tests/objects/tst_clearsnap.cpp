@@ -2,6 +2,7 @@
 // control) and keeps (the value), the names rule and the "not defined" report; the object
 // snapshot's file names, folder, guard and failures, with the written JPEGs decoded.
 
+#include "AddinFixture.h"
 #include "ObjectFixture.h"
 #include "core/ProgramState.h"
 #include "files/Snapshots.h"
@@ -244,6 +245,16 @@ private slots:
         QCOMPARE(t.snaps().LastSnapPath, lastPath == u"-"_qs ? u"before"_qs : lastPath);
         QVERIFY(t.snaps().SnapDib().isEmpty());
         QVERIFY(!QFileInfo::exists(t.programDir() + u"Data/week"_qs));
+    }
+
+    void snapshotOfAnAddinWithoutAPicture()
+    {
+        AddinFixture t;
+        t.writeProgramFile(u"Data/keep.txt"_qs, "x");
+        t.line(u"!POBJ TestCtl_obj.T1=10,80"_qs);
+        t.line(u"!POBJ T1.SNAP"_qs);
+        QVERIFY2(t.status().endsWith(u"Object Snapshot error occured"_qs), qPrintable(t.status()));
+        QVERIFY(!QFileInfo::exists(t.programDir() + u"Data/T1.jpg"_qs));
     }
 
     void snapshotOfNothingDoesNothing()
