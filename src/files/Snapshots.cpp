@@ -21,18 +21,6 @@ namespace tw {
 namespace {
 const QString kErrContext = QStringLiteral("Snapshot error occured");
 
-// The quality box converted as a 32-bit integer: a text that is no number fails.
-int qualityOf(const QString& text)
-{
-    const std::optional<double> v = toNumber(text);
-    if (!v)
-        throw RunError(RunError::TypeMismatch);
-    const std::optional<int> q = clng(*v);
-    if (!q)
-        throw RunError(RunError::Overflow);
-    return *q;
-}
-
 // The name after the path's last separator (the whole path when it has none).
 QString fileNamePart(const QString& path)
 {
@@ -42,6 +30,17 @@ QString fileNamePart(const QString& path)
 }  // namespace
 
 Snapshots::Snapshots(App& app) : m_app(app) {}
+
+int Snapshots::qualityOf(const QString& text)
+{
+    const std::optional<double> v = toNumber(text);
+    if (!v)
+        throw RunError(RunError::TypeMismatch);
+    const std::optional<int> q = clng(*v);
+    if (!q)
+        throw RunError(RunError::Overflow);
+    return *q;
+}
 
 Snapshots::~Snapshots() = default;
 

@@ -33,6 +33,9 @@ public:
     // A failure reports as a failed snapshot does. Never throws.
     void mnuClipboard_Click();
 
+    // The JPEG quality box read as a 32-bit whole number: a text that is no number fails.
+    static int qualityOf(const QString& text);
+
     // The shared picture converter, made on first use (the object snapshot uses it too).
     cDIBSection& SnapDib();
 

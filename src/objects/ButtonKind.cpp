@@ -132,6 +132,8 @@ void registerButtonKind(Objects& objects)
         rec.control->setText(caption);
         rec.value = caption;
     };
+    // CLEAR: the caption becomes field 1; the value stays.
+    k.clear = [&objects](ObjectCall& call, int index) { objects.table().record(index).control->setText(call.field(1)); };
     objects.registerKind(std::move(k));
 }
 

@@ -251,7 +251,13 @@ void setImageButton(ObjectCall& call, PlotObjRec& rec)
     rec.picturePath = fullName(app, name);
 }
 
-void clearPicture(Objects& objects, int index) { imageOf(objects.table().record(index)).setPicture(QImage()); }
+// The name goes with the picture, so that a SET of the same name shows it again.
+void clearPicture(Objects& objects, int index)
+{
+    PlotObjRec& rec = objects.table().record(index);
+    imageOf(rec).setPicture(QImage());
+    rec.picturePath.clear();
+}
 
 }  // namespace
 

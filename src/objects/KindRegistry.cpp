@@ -24,6 +24,8 @@ void registerObjectKinds(Objects& objects)
     registerBannerKind(objects);
     registerMeterKinds(objects);
     registerObjectPlots(objects);
+    registerClearCommand(objects);
+    registerObjectSnapshots(objects);
 }
 
 }  // namespace tw

@@ -224,6 +224,7 @@ void registerLabelKind(Objects& objects)
     k.makeControl = [&objects](PictureBox* area) { return makeLabel(objects, area); };
     k.create = [&objects](ObjectCall& call, const QString& name) { createLabel(objects, call, name); };
     k.set = [&objects](ObjectCall& call, int index) { setLabel(objects, call, objects.table().record(index)); };
+    k.clear = [&objects](ObjectCall&, int index) { labelOf(objects.table().record(index)).setText(QString()); };
     objects.registerKind(std::move(k));
 }
 

@@ -454,6 +454,7 @@ void registerEntryKind(Objects& objects, const QString& keyword,
     k.makeControl = [&objects, make](PictureBox* area) { return make(objects, area); };
     k.create = [&objects, keyword](ObjectCall&, const QString& name) { createEntries(objects, keyword, name); };
     k.set = [&objects](ObjectCall& call, int index) { setEntries(call, objects.table().record(index)); };
+    k.clear = [&objects](ObjectCall&, int index) { entryControlOf(objects.table().record(index))->clearEntries(); };
     objects.registerKind(std::move(k));
 }
 

@@ -381,5 +381,8 @@ void registerTextKinds(Objects& objects);
 void registerBannerKind(Objects& objects);
 // The dial kinds "OMETER" and "OGAUGE".
 void registerMeterKinds(Objects& objects);
+// The sub-commands CLEAR and SNAP.
+void registerClearCommand(Objects& objects);
+void registerObjectSnapshots(Objects& objects);
 
 }  // namespace tw

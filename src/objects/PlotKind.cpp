@@ -11,6 +11,7 @@
 #include "objects/ObjectControl.h"
 #include "objects/ObjectDrawing.h"
 #include "objects/Objects.h"
+#include "objects/PlotMouse.h"
 #include "plot/PictureBox.h"
 #include "plot/Plot.h"
 
@@ -18,11 +19,12 @@ namespace tw {
 
 namespace {
 
-std::shared_ptr<ObjectControl> makePlot(PictureBox* area)
+std::shared_ptr<ObjectControl> makePlot(Objects& objects, PictureBox* area)
 {
     auto* pic = new PictureBox(area);
     pic->hide();
     pic->setBackColor(qbColor(15));
+    wirePlotMouse(objects, *pic);
     return std::make_shared<ObjectControl>(pic, area);
 }
 
@@ -106,9 +108,12 @@ void registerObjectPlots(Objects& objects)
     registerObjectDrawing(objects);
     ObjectKind k;
     k.keyword = QStringLiteral("OPLOT");
-    k.makeControl = makePlot;
+    k.makeControl = [&objects](PictureBox* area) { return makePlot(objects, area); };
     k.create = [&objects](ObjectCall& call, const QString& name) { createPlot(objects, call, name); };
     k.set = [&objects](ObjectCall& call, int index) { setPlot(objects, call, index); };
+    k.clear = [&objects](ObjectCall&, int index) {
+        static_cast<PictureBox&>(objects.table().record(index).control->live()).cls();
+    };
     objects.registerKind(std::move(k));
 
     // Closed figures drawn on the plot afterwards are outlined only.

@@ -266,6 +266,7 @@ void registerField(Objects& objects, const QString& keyword,
     k.makeControl = [&objects, make](PictureBox* area) { return make(objects, area); };
     k.create = [&objects, keyword](ObjectCall&, const QString& name) { createField(objects, keyword, name); };
     k.set = [&objects](ObjectCall& call, int index) { setField(call, objects.table().record(index)); };
+    k.clear = [&objects](ObjectCall&, int index) { objects.table().record(index).control->setText(QString()); };
     objects.registerKind(std::move(k));
 }
 

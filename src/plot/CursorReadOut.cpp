@@ -44,22 +44,28 @@ double quotient(double num, double den)
 
 }  // namespace
 
-double Plot::areaUnitsX(double x)
+Plot::ReadOutFrame Plot::pageFrame(const QString& proc)
 {
-    if (areaModeZero())
-        return quotient((x - scale.TimeMin) * 100, scale.TimeMax - scale.TimeMin);
-    return quotient((x - drawSurface->scaleLeft()) * 255, drawSurface->scaleWidth());
+    // Copies: reading a position never changes the limits.
+    return {scale.TimeMin, scale.TimeMax, LogC(double(scale.AnalogMin)), LogC(double(scale.AnalogMax)),
+            isLogY(), drawSurface, proc};
 }
 
-double Plot::areaUnitsY(double y)
+double Plot::areaUnitsX(double x) { return areaUnitsX(pageFrame(), x); }
+double Plot::areaUnitsY(double y) { return areaUnitsY(pageFrame(), y); }
+
+double Plot::areaUnitsX(const ReadOutFrame& f, double x)
 {
-    if (areaModeZero()) {
-        // Copies: reading a position never changes the limits.
-        const double lmax = LogC(double(scale.AnalogMax));
-        const double lmin = LogC(double(scale.AnalogMin));
-        return 100 - quotient((y - lmin) * 100, lmax - lmin);
-    }
-    return 255 - quotient((y - drawSurface->scaleTop()) * 255, drawSurface->scaleHeight());
+    if (areaModeZero())
+        return quotient((x - f.timeMin) * 100, f.timeMax - f.timeMin);
+    return quotient((x - f.picture->scaleLeft()) * 255, f.picture->scaleWidth());
+}
+
+double Plot::areaUnitsY(const ReadOutFrame& f, double y)
+{
+    if (areaModeZero())
+        return 100 - quotient((y - f.valueMin) * 100, f.valueMax - f.valueMin);
+    return 255 - quotient((y - f.picture->scaleTop()) * 255, f.picture->scaleHeight());
 }
 
 void Plot::setCrossPointer(bool on)
@@ -87,11 +93,22 @@ void Plot::pageMouseDown(int page, int button, int shift, double x, double y)
     setCrossPointer(true);
     dragStartX = x;
     dragStartY = y;
+    dragStartSource = page == 0 ? PicData : PicData2;
 }
 
 void Plot::pageMouseMove(int page, int button, int, double x, double y)
 {
-    const QString proc = page == 0 ? QStringLiteral("frmmain.picData_MouseMove") : QStringLiteral("frmmain.PicData2_MouseMove");
+    readCursor(pageFrame(page == 0 ? QStringLiteral("frmmain.picData_MouseMove")
+                                   : QStringLiteral("frmmain.PicData2_MouseMove")),
+               x, y);
+    if (button == 1) {
+        m_app.shell().setClickPoint(x, y);
+    }
+}
+
+void Plot::readCursor(const ReadOutFrame& frame, double x, double y)
+{
+    const QString& proc = frame.proc;
     CursorReadOut r = readOut.values();
     // Each read-out on its own: a failure is logged and the others are still filled. A step
     // that would divide by an empty window or range is left out until the limits differ.
@@ -105,9 +122,9 @@ void Plot::pageMouseMove(int page, int button, int, double x, double y)
             logTrapped(m_app, proc);
         }
     };
-    const double lmax = LogC(double(scale.AnalogMax));
-    const double lmin = LogC(double(scale.AnalogMin));
-    const bool logY = isLogY();
+    const double lmax = frame.valueMax;
+    const double lmin = frame.valueMin;
+    const bool logY = frame.powersOfTen;
     // With "Real Time" the clock is read from the seconds, as the time labels are.
     step([&] {
         const bool realTime = m_app.shell().isChecked(QStringLiteral("mnuRealTime"));
@@ -118,13 +135,13 @@ void Plot::pageMouseMove(int page, int button, int, double x, double y)
     r.txtXR = numText(x);
     std::optional<double> xa;
     step([&] {
-        xa = areaUnitsX(x);
+        xa = areaUnitsX(frame, x);
         r.txtXA = numText(*xa);
     });
     r.txtYR = numText(v);
     std::optional<double> ya;
     step([&] {
-        ya = areaUnitsY(y);
+        ya = areaUnitsY(frame, y);
         r.txtYA = numText(*ya);
     });
     const auto corner = [this](int k, bool converted) {
@@ -147,9 +164,6 @@ void Plot::pageMouseMove(int page, int button, int, double x, double y)
         r.txtYP = numText(100 * quotient((lmax + lmin - y) - setY, corner(3, true) - setY));
     });
     readOut.set(r);
-    if (button == 1) {
-        m_app.shell().setClickPoint(x, y);
-    }
 }
 
 void Plot::pageMouseUp(int page, int button, int shift, double x, double y)

@@ -148,9 +148,24 @@ public:
     // The ten read-outs of the cursor over a plot page; the values window listens to it.
     CursorReadOutRecord readOut;
     // Page position of the press that started a zoom drag (a plot page or an object plot);
-    // empty until the first one.
+    // empty until the first one. `dragStartSource`: the picture pressed.
     std::optional<double> dragStartX;
     std::optional<double> dragStartY;
+    const QObject* dragStartSource = nullptr;
+    // What a cursor read-out reads a picture in: its time and value limits (the pages' value
+    // limits through LogC), whether values show as powers of ten, the picture whose scale area
+    // mode 1 reads, and the error-log name of the failing steps.
+    struct ReadOutFrame {
+        double timeMin, timeMax, valueMin, valueMax;
+        bool powersOfTen;
+        PictureBox* picture;
+        QString proc;
+    };
+    // The ten read-outs of a cursor at (x, y) into `readOut`: each step that fails is logged
+    // and skipped, one that would divide by an empty range silently (each move would log it).
+    void readCursor(const ReadOutFrame& frame, double x, double y);
+    // The cross pointer of a zoom drag, up or down.
+    void setCrossPointer(bool on);
     // Mouse on page 0 (PicData) or 1 (PicData2): button, shift state and position as the
     // pages report them (PictureBox::MouseHandler). A press starts a zoom drag or, on page 1
     // without Shift, makes the click point; a move fills the read-outs and, with the left button
@@ -165,6 +180,8 @@ public:
     bool areaModeZero() const { return PlotAreaMode.toDouble() == 0; }
     double areaUnitsX(double x);
     double areaUnitsY(double y);
+    double areaUnitsX(const ReadOutFrame& frame, double x);
+    double areaUnitsY(const ReadOutFrame& frame, double y);
 
     // --- Grid and scale labels on drawSurface (the flag is not used).
     void Grid(bool flag = false);
@@ -265,7 +282,7 @@ private:
     std::optional<double> m_savedAnalogMax;
     // The cross pointer of a zoom drag is up.
     bool m_crossPointer = false;
-    void setCrossPointer(bool on);
+    ReadOutFrame pageFrame(const QString& proc = QString());
 };
 
 }  // namespace tw

@@ -605,13 +605,13 @@ private slots:
         Fixture t;
         t.line(u"!POBJ oImage.map=0,100,50,100"_qs);
         t.line(u"!POBJ map=map.gif"_qs);
-        if (!t->objects().hasSubCommand(u"CLEAR"_qs))
-            QSKIP("CLEAR is not in this build");
+        QVERIFY(!t.picture(1).isNull());
         t.line(u"!POBJ map.CLEAR"_qs);
         QVERIFY(t.picture(1).isNull());
-        // Its name is kept: the same name does not bring the picture back.
+        QVERIFY(t.rec(1).picturePath.isEmpty());
+        // The name goes with the picture: the same name brings it back.
         t.line(u"!POBJ map=map.gif"_qs);
-        QVERIFY(t.picture(1).isNull());
+        QVERIFY(!t.picture(1).isNull());
     }
 };
 

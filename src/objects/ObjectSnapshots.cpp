@@ -1,0 +1,94 @@
+// The sub-command "SNAP": the picture of one object (an object plot, a meter, a gauge, or an
+// add-in that offers one) saved as a JPEG file through the plot snapshot's converter and writer.
+
+#include "app/App.h"
+#include "core/ErrorLog.h"
+#include "core/Paths.h"
+#include "core/RunError.h"
+#include "core/Shell.h"
+#include "core/TextNum.h"
+#include "files/FileGuard.h"
+#include "files/JpegWriter.h"
+#include "files/Snapshots.h"
+#include "link/Options.h"
+#include "objects/ObjectControl.h"
+#include "objects/Objects.h"
+#include "platform/AddinCalls.h"
+#include "plot/PictureBox.h"
+
+namespace tw {
+
+namespace {
+
+// The persistent image of an object's control; other controls have none and fail.
+QImage objectImage(const PlotObjRec& rec)
+{
+    static const QStringList drawn = {QStringLiteral("POBJ:OPLOT"), QStringLiteral("POBJ:OMETER"),
+                                      QStringLiteral("POBJ:OGAUGE")};
+    if (rec.isAddin()) {
+        const QImage picture = addinOf(rec.widget()).picture();
+        if (picture.isNull())
+            throw RunError(RunError::NotSupported);
+        return picture;
+    }
+    PictureBox* canvas = rec.control && drawn.contains(rec.kind) ? rec.control->canvas() : nullptr;
+    if (!canvas)
+        throw RunError(RunError::NotSupported);
+    return canvas->image();
+}
+
+void snapObject(Objects& objects, ObjectCall& call)
+{
+    ObjectTable& t = objects.table();
+    int found = 0;
+    for (int i = 1; i <= t.ObjCount && !found; ++i)
+        if (nameMatches(t.record(i).name, call.head, NameRule::Pattern))
+            found = i;
+    if (!found)
+        return;
+    call.notHandled = false;
+    App& app = objects.app();
+    app.state().ErrContext = QStringLiteral("Object Snapshot error occured");
+    const PlotObjRec& rec = t.record(found);
+    Options& opt = app.optionValues();
+
+    QString suffix = QStringLiteral(".jpg");
+    if (opt.check(Options::Check::AppendDateTime) == 1) {
+        const QDateTime now = app.clock().now();
+        suffix = formatDateTime(now, u"mm-dd") + QStringLiteral("_at_") + formatDateTime(now, u"hh-mm-ss") + suffix;
+    }
+    Snapshots& snaps = app.snapshots();
+    cDIBSection& dib = snaps.SnapDib();
+    // The converter is shared with the page snapshot: it is left empty on every path.
+    const struct Empty {
+        cDIBSection& dib;
+        ~Empty() { dib.ClearUp(); }
+    } empty{dib};
+    snaps.pictest = objectImage(rec);
+    dib.CreateFromPicture(snaps.pictest);
+
+    QString name = call.field(1);
+    if (name.isEmpty())
+        name = rec.name;
+    const QString dataFolder = app.paths().programDir() + QStringLiteral("Data\\");
+    const QString full = (name.contains(u':') ? QString() : dataFolder) + name + suffix;
+    // As for the page snapshot, the guard is asked before anything is written.
+    if (!CheckKill(app, full))
+        throw RunError(RunError::PermissionDenied);
+    snaps.LastSnapPath = QString(full).remove(dataFolder);
+    if (!SaveJPG(dib, app.paths().toNative(full), Snapshots::qualityOf(opt.text(Options::Text::JpegQuality)))) {
+        app.state().ErrContext = QStringLiteral("Failed to save the picture to the file: '") + full + u'\'';
+        app.errors().ErrLog();
+    }
+    dib.ClearUp();
+    app.shell().statusReport(full, false);
+}
+
+}  // namespace
+
+void registerObjectSnapshots(Objects& objects)
+{
+    objects.registerSubCommand(QStringLiteral("SNAP"), [&objects](ObjectCall& call) { snapObject(objects, call); });
+}
+
+}  // namespace tw
