@@ -22,17 +22,21 @@ public:
                         controlsDir() + p + QStringLiteral(".so"));
         failing({});
         missing({});
+        savedData({});
     }
     ~AddinFixture()
     {
         failing({});
         missing({});
+        savedData({});
     }
     QString controlsDir() const { return programDir() + QStringLiteral("Controls/"); }
 
     // Operations of the test control that throw, or behave as not offered, from now on.
     static void failing(const QStringList& ops) { qApp->setProperty("testctl.fail", ops.join(u',')); }
     static void missing(const QStringList& ops) { qApp->setProperty("testctl.missing", ops.join(u',')); }
+    // The data the test control saves (getsavedata); a null text: the operation is not offered.
+    static void savedData(const QString& data) { qApp->setProperty("testctl.savedata", data.isNull() ? QVariant() : QVariant(data)); }
 
     // The add-in of record `index`, and the calls its control has seen.
     AddinRef addin(int index) { return addinOf(table().record(index).widget()); }
