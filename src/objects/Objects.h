@@ -361,5 +361,7 @@ void registerLabelKind(Objects& objects);
 void registerButtonKind(Objects& objects);
 // The sub-commands CODE, UPDATE, RUN, DELETE and VISIBLE.
 void registerCodeCommands(Objects& objects);
+// The text box "OTEXT" and the scrolling text "OSTEXT".
+void registerTextKinds(Objects& objects);
 
 }  // namespace tw

@@ -1,0 +1,308 @@
+// Text boxes ("OTEXT", the control array `Textobj`) and scrolling texts ("OSTEXT", `objoSText`).
+// A text box queues its code when the user leaves it after a change of any text box (one flag
+// for all, `textObjChanged`); a scrolling text only stores what it shows when it is left. Both
+// show the line mark "\n" as a line break.
+
+#include "objects/ScrollText.h"
+
+#include "app/App.h"
+#include "core/ErrorLog.h"
+#include "core/ProgramState.h"
+#include "core/RunError.h"
+#include "core/TextNum.h"
+#include "link/FieldSplit.h"
+#include "objects/ObjectControl.h"
+#include "objects/ObjectHost.h"
+#include "objects/Objects.h"
+#include "plot/PictureBox.h"
+
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTimer>
+
+namespace tw {
+
+QString lineMarksToBreaks(const QString& text) { return replaced(text, u"\\n", u"\r\n"); }
+
+QString breaksToLineMarks(const QString& text) { return replaced(text, u"\r\n", u"\\n"); }
+
+namespace {
+
+// The widgets' events as the kinds handle them; `leaving` is set while the object is removed,
+// when Qt moves the focus away from a widget whose record is about to go.
+struct FieldEvents {
+    std::function<void()> focusIn;
+    std::function<void()> focusOut;
+    std::function<void(QMouseEvent*)> pressed;
+    bool leaving = false;
+};
+
+class ObjTextBox final : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    FieldEvents events;
+
+protected:
+    void focusInEvent(QFocusEvent* e) override
+    {
+        QLineEdit::focusInEvent(e);
+        if (!events.leaving && events.focusIn)
+            events.focusIn();
+    }
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        QLineEdit::focusOutEvent(e);
+        if (!events.leaving && events.focusOut)
+            events.focusOut();
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        QLineEdit::mousePressEvent(e);
+        if (events.pressed)
+            events.pressed(e);
+    }
+};
+
+class ObjScrollText final : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+    FieldEvents events;
+
+protected:
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        QPlainTextEdit::focusOutEvent(e);
+        if (!events.leaving && events.focusOut)
+            events.focusOut();
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        QPlainTextEdit::mousePressEvent(e);
+        if (events.pressed)
+            events.pressed(e);
+    }
+};
+
+// The colours of an edit field: its base (back) and its text.
+template <class Widget>
+class FieldControl : public ObjectControl {
+public:
+    using ObjectControl::ObjectControl;
+
+    Widget& field() const { return static_cast<Widget&>(live()); }
+    ColorRef backColor() const override { return fromQColor(field().palette().color(QPalette::Base)); }
+    void setBackColor(ColorRef c) override { setRole(QPalette::Base, c); }
+    ColorRef foreColor() const override { return fromQColor(field().palette().color(QPalette::Text)); }
+    void setForeColor(ColorRef c) override { setRole(QPalette::Text, c); }
+    // The removal: the focus that leaves the widget now belongs to no object.
+    void unload() override
+    {
+        if (m_widget)
+            field().events.leaving = true;
+        ObjectControl::unload();
+    }
+
+private:
+    void setRole(QPalette::ColorRole role, ColorRef c)
+    {
+        Widget& w = field();
+        QPalette p = w.palette();
+        p.setColor(role, toQColor(c));
+        w.setPalette(p);
+    }
+};
+
+class TextBoxControl final : public FieldControl<ObjTextBox> {
+public:
+    using FieldControl::FieldControl;
+    QString text() const override { return field().text(); }
+    void setText(const QString& text) override { field().setText(text); }
+};
+
+class ScrollTextControl final : public FieldControl<ObjScrollText> {
+public:
+    using FieldControl::FieldControl;
+    // The text with its line breaks as CR LF, as the program writes them.
+    QString text() const override { return replaced(field().toPlainText(), u"\n", u"\r\n"); }
+    // Qt takes CR LF, a lone CR and a lone LF alike as a line break.
+    void setText(const QString& text) override { field().setPlainText(text); }
+    void append(const QString& text)
+    {
+        ObjScrollText& w = field();
+        QTextCursor end(w.document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(text);
+        w.setTextCursor(end);
+    }
+};
+
+ScrollTextControl& scrollTextOf(PlotObjRec& rec)
+{
+    auto* c = dynamic_cast<ScrollTextControl*>(rec.control.get());
+    if (!c || !c->widget())
+        throw RunError(RunError::ObjectNotSet);
+    return *c;
+}
+
+std::shared_ptr<ObjectControl> makeTextBox(Objects& objects, PictureBox* area)
+{
+    auto* box = new ObjTextBox(area);
+    box->hide();
+    auto control = std::make_shared<TextBoxControl>(box, area);
+    control->setBackColor(qbColor(15));
+    control->setForeColor(qbColor(0));
+    App& app = objects.app();
+    ProgramState& st = app.state();
+    QObject::connect(box, &QLineEdit::textChanged, box, [&st] { st.textObjChanged = true; });
+    // Deferred: the mouse press that gave the focus would otherwise place the caret over it.
+    box->events.focusIn = [box] {
+        QTimer::singleShot(0, box, [box] {
+            if (box->hasFocus())
+                box->setSelection(0, int(box->text().size()));
+        });
+    };
+    box->events.focusOut = [&objects, &app, &st, box] {
+        guardEntry(app, QStringLiteral("frmmain.Textobj_LostFocus"), [&] {
+            if (!st.textObjChanged)
+                return;
+            st.textObjChanged = false;
+            const QString shown = box->text();
+            objects.action(box, false, true, [&shown](PlotObjRec& rec) { rec.value = shown; });
+        });
+    };
+    box->events.pressed = [&objects, &app, box](QMouseEvent* e) {
+        guardEntry(app, QStringLiteral("frmmain.Textobj_MouseDown"),
+                   [&] { objects.editGesture(box, e->button(), e->modifiers()); });
+    };
+    return control;
+}
+
+std::shared_ptr<ObjectControl> makeScrollText(Objects& objects, PictureBox* area)
+{
+    auto* text = new ObjScrollText(area);
+    text->hide();
+    text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto control = std::make_shared<ScrollTextControl>(text, area);
+    control->setBackColor(qbColor(15));
+    control->setForeColor(qbColor(0));
+    App& app = objects.app();
+    ObjectControl* wrapper = control.get();
+    text->events.focusOut = [&objects, &app, text, wrapper] {
+        guardEntry(app, QStringLiteral("frmmain.objoSText_LostFocus"), [&] {
+            const QString value = breaksToLineMarks(wrapper->text());
+            ObjectTable& t = objects.table();
+            for (int i = 1; i <= t.ObjCount; ++i)
+                if (t.record(i).widget() == text)
+                    t.record(i).value = value;
+        });
+    };
+    text->events.pressed = [&objects, &app, text](QMouseEvent* e) {
+        guardEntry(app, QStringLiteral("frmmain.objoSText_MouseDown"),
+                   [&] { objects.editGesture(text, e->button(), e->modifiers()); });
+    };
+    return control;
+}
+
+// The shared creation of both kinds.
+void createField(Objects& objects, const QString& keyword, const QString& name)
+{
+    const ObjectKind& kind = *objects.kind(keyword);
+    if (!objects.underLimit())
+        return;
+    objects.defaultSize(kind);
+    QStringList& f = objects.app().fields().ParsedFields;
+    while (f.size() < 9)
+        f << QString();
+    if (f[5].isEmpty())
+        f[5] = name;
+    const std::shared_ptr<ObjectControl> control = objects.newControl(kind);
+    const QRectF place = objects.place(*control);
+    control->setText(lineMarksToBreaks(f[5]));
+    objects.showNew(*control);
+    if (!f[6].isEmpty())
+        control->setBackColor(Objects::paletteField(f[6]));
+    if (!f[7].isEmpty())
+        control->setForeColor(Objects::paletteField(f[7]));
+    if (f[8].isEmpty())
+        f[8] = QStringLiteral("9");
+    const qint16 baseSize = objects.baseFont(*control, f[8]);
+    const QString text = f[5];
+    objects.enter(control, name, kind, place, [&](PlotObjRec& rec) {
+        rec.fontSize = baseSize;
+        rec.value = text;
+    });
+}
+
+// The shared SET of both kinds.
+void setField(ObjectCall& call, PlotObjRec& rec)
+{
+    ObjectControl* control = rec.control.get();
+    if (!control)
+        throw RunError(RunError::ObjectNotSet);
+    if (!call.field(1).isEmpty()) {
+        rec.value = call.field(1);
+        control->setText(lineMarksToBreaks(call.field(1)));
+    }
+    if (!call.field(2).isEmpty())
+        control->setBackColor(Objects::paletteField(call.field(2)));
+    if (!call.field(3).isEmpty())
+        control->setForeColor(Objects::paletteField(call.field(3)));
+    // In points as given: the next layout pass scales the base size again.
+    if (!call.field(4).isEmpty()) {
+        const double points = val(call.field(4));
+        if (points < 0 || points > 2160)
+            throw RunError(RunError::InvalidPropertyValue);
+        if (points > 0) {
+            QFont font = control->font();
+            font.setPointSizeF(points);
+            control->setFont(font);
+        }
+    }
+}
+
+void registerField(Objects& objects, const QString& keyword,
+                   std::function<std::shared_ptr<ObjectControl>(Objects&, PictureBox*)> make)
+{
+    ObjectKind k;
+    k.keyword = keyword;
+    k.makeControl = [&objects, make](PictureBox* area) { return make(objects, area); };
+    k.create = [&objects, keyword](ObjectCall&, const QString& name) { createField(objects, keyword, name); };
+    k.set = [&objects](ObjectCall& call, int index) { setField(call, objects.table().record(index)); };
+    objects.registerKind(std::move(k));
+}
+
+}  // namespace
+
+bool isScrollText(const PlotObjRec& rec) { return rec.kind == QLatin1String("POBJ:OSTEXT"); }
+
+void appendScrollText(PlotObjRec& rec, const QString& text)
+{
+    ScrollTextControl& c = scrollTextOf(rec);
+    c.append(lineMarksToBreaks(text));
+    QString shown = c.text();
+    if (shown.size() > 32000) {
+        c.setText(shown.right(30000));
+        c.append(QString());
+        shown = c.text();
+    }
+    rec.value = breaksToLineMarks(shown);
+}
+
+void appendScrollLine(PlotObjRec& rec, const QString& line)
+{
+    scrollTextOf(rec).append(line + QStringLiteral("\r\n"));
+}
+
+void registerTextKinds(Objects& objects)
+{
+    registerField(objects, QStringLiteral("OTEXT"), makeTextBox);
+    registerField(objects, QStringLiteral("OSTEXT"), makeScrollText);
+}
+
+}  // namespace tw
