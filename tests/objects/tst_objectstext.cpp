@@ -232,6 +232,32 @@ private slots:
         QVERIFY2(first.contains(u"!POBJ Go.F="_qs + t.font(1) + u",12,1,0\r\n"_qs), qPrintable(first));
     }
 
+    void textKinds()
+    {
+        Text t;
+        t.line(u"!POBJ oText.T1=10,50,20,5,hello,15,1,12"_qs);
+        t.line(u"!POBJ oSText.S1=10,40,20,10,one\\ntwo,14,0,9"_qs);
+        // "!POBJ Clear" gives the area the button face; a colour of its own comes back as it was.
+        t.line(u"!POBJ oBack=11"_qs);
+        const QString text = t.plotText();
+        QVERIFY2(text.contains(u"\r\n'   T1 -- OTEXT *****\r\n!POBJ oText.T1=10.,50.,20.,5.,hello,15,1,12\r\n!POBJ T1.F="_qs
+                               + t.font(1) + u",12,0,0\r\n"_qs),
+                 qPrintable(text));
+        // The shown line break travels as "\n".
+        QVERIFY2(text.contains(u"\r\n'   S1 -- OSTEXT *****\r\n!POBJ oSText.S1=10.,40.,20.,10.,one\\ntwo,14,0,9\r\n!POBJ S1.F="_qs
+                               + t.font(2) + u",9,0,0\r\n"_qs),
+                 qPrintable(text));
+        t.runText(text);
+        QCOMPARE(t.table().ObjCount, 2);
+        QCOMPARE(t.plotText(), text);
+        // A text holding "," leaves the creation field empty and is added whole after the font.
+        t.table().record(2).control->setText(u"a,b\r\nc"_qs);
+        QVERIFY2(t.plotText().endsWith(u"!POBJ oSText.S1=10.,40.,20.,10.,,14,0,9\r\n!POBJ S1.F="_qs + t.font(2)
+                                       + u",9,0,0\r\n!POBJ S1.Clear\r\n!POBJ S1.ADD=a,b\\nc\r\n"_qs),
+                 qPrintable(t.plotText()));
+        QCOMPARE(t.errorLogLines(u"frmmain.BuildObj"_qs), 0);
+    }
+
     void addinLines()
     {
         Text t;

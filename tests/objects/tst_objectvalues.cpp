@@ -80,6 +80,9 @@ private slots:
         t.line(u"!POBJ oCheck.Sw=10,50"_qs);
         t.line(u"!POBJ Sw=1"_qs);
         QCOMPARE(t.value(u"Sw"_qs), u"1"_qs);
+        // A text box's value is its text.
+        t.line(u"!POBJ oText.Box=10,50,20,5,hello"_qs);
+        QCOMPARE(t.value(u"BOX"_qs), u"hello"_qs);
     }
 
     void theLastRecordOfANameDecides()
