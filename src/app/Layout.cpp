@@ -27,6 +27,8 @@ void MainWindow::buildLayoutWidgets()
         auto* p = new PictureBox(m_plotArea);
         p->setObjectName(QLatin1String(name));
         p->setVisible(shown);
+        // A click on a picture area takes the focus, so that a field left that way is left.
+        p->setFocusPolicy(Qt::ClickFocus);
         return p;
     };
     PicBack = picture("PicBack", true);

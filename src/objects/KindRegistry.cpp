@@ -17,6 +17,7 @@ void registerObjectKinds(Objects& objects)
     registerButtonKind(objects);
     registerCodeCommands(objects);
     registerTextKinds(objects);
+    registerBannerKind(objects);
 }
 
 }  // namespace tw

@@ -105,6 +105,7 @@ void Objects::Form_Load()
         t.tag.clear();
     }
     PTimer[0].tag = QStringLiteral("!POBJ Update");
+    tmrBanner.start();
 }
 
 const QStringList& Objects::kindKeywords()

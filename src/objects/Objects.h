@@ -223,6 +223,10 @@ public:
     void PicBack_MouseMove(int button, int shift, double x, double y);
     void PicBack_MouseUp(int button, int shift, double x, double y);
     void PTimer_Timer(int index);
+    // The banners' timer (100 ms, from the main window's load on) and its tick, which moves
+    // every banner (BannerKind.cpp).
+    QTimer tmrBanner;
+    void tmrBanner_Timer();
     // The drag data of an object's widget when the object may be dragged (drag mode 1); null
     // for a widget of no object or one that is locked.
     std::unique_ptr<QMimeData> objectDragData(const QWidget* widget);
@@ -363,5 +367,7 @@ void registerButtonKind(Objects& objects);
 void registerCodeCommands(Objects& objects);
 // The text box "OTEXT" and the scrolling text "OSTEXT".
 void registerTextKinds(Objects& objects);
+// The banner kind "OBANNER" and its timer.
+void registerBannerKind(Objects& objects);
 
 }  // namespace tw

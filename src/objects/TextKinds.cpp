@@ -11,7 +11,7 @@
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "link/FieldSplit.h"
-#include "objects/ObjectControl.h"
+#include "objects/EditFieldControl.h"
 #include "objects/ObjectHost.h"
 #include "objects/Objects.h"
 #include "plot/PictureBox.h"
@@ -39,6 +39,12 @@ struct FieldEvents {
     std::function<void()> focusOut;
     std::function<void(QMouseEvent*)> pressed;
     bool leaving = false;
+    // The focus moving between controls: another window or a menu taking it for a while is
+    // no leaving of the field.
+    bool moves(const QFocusEvent* e) const
+    {
+        return !leaving && e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
+    }
 };
 
 class ObjTextBox final : public QLineEdit {
@@ -50,19 +56,19 @@ protected:
     void focusInEvent(QFocusEvent* e) override
     {
         QLineEdit::focusInEvent(e);
-        if (!events.leaving && events.focusIn)
+        if (events.moves(e) && events.focusIn)
             events.focusIn();
     }
     void focusOutEvent(QFocusEvent* e) override
     {
         QLineEdit::focusOutEvent(e);
-        if (!events.leaving && events.focusOut)
+        if (events.moves(e) && events.focusOut)
             events.focusOut();
     }
     void mousePressEvent(QMouseEvent* e) override
     {
         QLineEdit::mousePressEvent(e);
-        if (events.pressed)
+        if (!events.leaving && events.pressed)
             events.pressed(e);
     }
 };
@@ -76,43 +82,35 @@ protected:
     void focusOutEvent(QFocusEvent* e) override
     {
         QPlainTextEdit::focusOutEvent(e);
-        if (!events.leaving && events.focusOut)
+        if (events.moves(e) && events.focusOut)
             events.focusOut();
     }
     void mousePressEvent(QMouseEvent* e) override
     {
         QPlainTextEdit::mousePressEvent(e);
-        if (events.pressed)
+        if (!events.leaving && events.pressed)
             events.pressed(e);
     }
 };
 
-// The colours of an edit field: its base (back) and its text.
+// An edit field whose removal first marks it: the focus that leaves the widget then belongs
+// to no object. So does the end of its record (the table going with the program's end).
 template <class Widget>
-class FieldControl : public ObjectControl {
+class FieldControl : public EditFieldControl {
 public:
-    using ObjectControl::ObjectControl;
+    using EditFieldControl::EditFieldControl;
+    ~FieldControl() override
+    {
+        if (m_widget)
+            static_cast<Widget*>(m_widget.data())->events.leaving = true;
+    }
 
     Widget& field() const { return static_cast<Widget&>(live()); }
-    ColorRef backColor() const override { return fromQColor(field().palette().color(QPalette::Base)); }
-    void setBackColor(ColorRef c) override { setRole(QPalette::Base, c); }
-    ColorRef foreColor() const override { return fromQColor(field().palette().color(QPalette::Text)); }
-    void setForeColor(ColorRef c) override { setRole(QPalette::Text, c); }
-    // The removal: the focus that leaves the widget now belongs to no object.
     void unload() override
     {
         if (m_widget)
             field().events.leaving = true;
         ObjectControl::unload();
-    }
-
-private:
-    void setRole(QPalette::ColorRole role, ColorRef c)
-    {
-        Widget& w = field();
-        QPalette p = w.palette();
-        p.setColor(role, toQColor(c));
-        w.setPalette(p);
     }
 };
 
@@ -225,10 +223,7 @@ void createField(Objects& objects, const QString& keyword, const QString& name)
     const QRectF place = objects.place(*control);
     control->setText(lineMarksToBreaks(f[5]));
     objects.showNew(*control);
-    if (!f[6].isEmpty())
-        control->setBackColor(Objects::paletteField(f[6]));
-    if (!f[7].isEmpty())
-        control->setForeColor(Objects::paletteField(f[7]));
+    setGivenColours(*control, f[6], f[7]);
     if (f[8].isEmpty())
         f[8] = QStringLiteral("9");
     const qint16 baseSize = objects.baseFont(*control, f[8]);
@@ -249,10 +244,7 @@ void setField(ObjectCall& call, PlotObjRec& rec)
         rec.value = call.field(1);
         control->setText(lineMarksToBreaks(call.field(1)));
     }
-    if (!call.field(2).isEmpty())
-        control->setBackColor(Objects::paletteField(call.field(2)));
-    if (!call.field(3).isEmpty())
-        control->setForeColor(Objects::paletteField(call.field(3)));
+    setGivenColours(*control, call.field(2), call.field(3));
     // In points as given: the next layout pass scales the base size again.
     if (!call.field(4).isEmpty()) {
         const double points = val(call.field(4));
