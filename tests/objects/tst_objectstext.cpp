@@ -237,6 +237,7 @@ private slots:
         Text t;
         t.line(u"!POBJ oText.T1=10,50,20,5,hello,15,1,12"_qs);
         t.line(u"!POBJ oSText.S1=10,40,20,10,one\\ntwo,14,0,9"_qs);
+        t.line(u"!POBJ oBanner.Ban=5,90,30,5,News,1,14,10,3"_qs);
         // "!POBJ Clear" gives the area the button face; a colour of its own comes back as it was.
         t.line(u"!POBJ oBack=11"_qs);
         const QString text = t.plotText();
@@ -247,13 +248,16 @@ private slots:
         QVERIFY2(text.contains(u"\r\n'   S1 -- OSTEXT *****\r\n!POBJ oSText.S1=10.,40.,20.,10.,one\\ntwo,14,0,9\r\n!POBJ S1.F="_qs
                                + t.font(2) + u",9,0,0\r\n"_qs),
                  qPrintable(text));
+        QVERIFY2(text.contains(u"\r\n'   Ban -- OBANNER *****\r\n!POBJ oBanner.Ban=5.,90.,30.,5.,News,1,14,10,3\r\n!POBJ Ban.F="_qs
+                               + t.font(3) + u",10,0,0\r\n"_qs),
+                 qPrintable(text));
         t.runText(text);
-        QCOMPARE(t.table().ObjCount, 2);
+        QCOMPARE(t.table().ObjCount, 3);
         QCOMPARE(t.plotText(), text);
         // A text holding "," leaves the creation field empty and is added whole after the font.
         t.table().record(2).control->setText(u"a,b\r\nc"_qs);
-        QVERIFY2(t.plotText().endsWith(u"!POBJ oSText.S1=10.,40.,20.,10.,,14,0,9\r\n!POBJ S1.F="_qs + t.font(2)
-                                       + u",9,0,0\r\n!POBJ S1.Clear\r\n!POBJ S1.ADD=a,b\\nc\r\n"_qs),
+        QVERIFY2(t.plotText().contains(u"!POBJ oSText.S1=10.,40.,20.,10.,,14,0,9\r\n!POBJ S1.F="_qs + t.font(2)
+                                       + u",9,0,0\r\n!POBJ S1.Clear\r\n!POBJ S1.ADD=a,b\\nc\r\n\r\n'   Ban"_qs),
                  qPrintable(t.plotText()));
         QCOMPARE(t.errorLogLines(u"frmmain.BuildObj"_qs), 0);
     }
