@@ -103,8 +103,9 @@ void report(const char* name, double value, const char* unit)
 }
 
 // Fills the buffer with `text` (holding `perFill` lines) and drains it until the budget is
-// spent; prints lines per second.
-void refillRate(const char* name, tw::App& app, const QString& text, qint64 perFill, qint64 budgetMs)
+// spent; prints lines per second. `painted`: after each fill the paints the lines asked for.
+void refillRate(const char* name, tw::App& app, const QString& text, qint64 perFill, qint64 budgetMs,
+                bool painted = false)
 {
     qint64 lines = 0;
     QElapsedTimer clock;
@@ -112,6 +113,8 @@ void refillRate(const char* name, tw::App& app, const QString& text, qint64 perF
     do {
         app.rawdatain().setText(text);
         drain(app);
+        if (painted)
+            QCoreApplication::processEvents();
         lines += perFill;
     } while (clock.elapsed() < budgetMs);
     report(name, double(lines) / (clock.nsecsElapsed() / 1e9), "lines/s");
@@ -259,6 +262,19 @@ void benchBareParse(const char* name, int channels, qint64 budgetMs)
     report(name, double(lines) / (clock.nsecsElapsed() / 1e9), "lines/s");
 }
 
+// Redraws until the budget is spent; prints the time of one.
+void timeRedraws(const char* name, tw::Plot& p, qint64 budgetMs)
+{
+    int redraws = 0;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        p.redraw();
+        ++redraws;
+    } while (clock.elapsed() < budgetMs);
+    report(name, clock.nsecsElapsed() / 1e6 / redraws, "ms");
+}
+
 // A full redraw (mode 0: clear, grid, replay) of n stored channel-0 points spread over the
 // time axis. Prints milliseconds per redraw.
 void benchRedraw(const char* name, int n, qint64 budgetMs)
@@ -272,14 +288,43 @@ void benchRedraw(const char* name, int n, qint64 budgetMs)
         d.ptTag[size_t(k)] = 0;
     }
     d.DatPointer = n;
-    int redraws = 0;
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        p.redraw();
-        ++redraws;
-    } while (clock.elapsed() < budgetMs);
-    report(name, clock.nsecsElapsed() / 1e6 / redraws, "ms");
+    timeRedraws(name, p, budgetMs);
+}
+
+// "!POBJ P1=v" lines through the whole pass to one object plot, plotting on: each queues its
+// point line in front, which draws the segment on the object's picture and stores it.
+void benchObjPlotPoints(const char* name, qint64 budgetMs)
+{
+    const double maxPoints = 400000;
+    PlottingApp b(maxPoints);
+    b.app->objects().PlotObj(QStringLiteral("oPlot.P1=50,100,50,50,0,250,0,3600"), QStringLiteral("!"));
+    QString text;
+    const int perFill = 20000;
+    for (int i = 0; i < perFill; ++i)
+        text += QStringLiteral("!POBJ P1=%1\r\n").arg(double((i * 7) % 2500) / 10.0);
+    refillRate(name, *b.app, text, perFill, budgetMs);
+}
+
+// A redraw of n stored object-plot segments (as the point lines leave them) on one object plot.
+void benchObjPlotRedraw(const char* name, int n, qint64 budgetMs)
+{
+    PlottingApp b(n);
+    tw::Plot& p = b.app->plot();
+    b.app->objects().PlotObj(QStringLiteral("oPlot.P1=50,100,50,50,0,250,0,3600"), QStringLiteral("!"));
+    tw::PlotDataBuffer& d = p.data;
+    for (int k = 0; k < n; ++k) {
+        const double t0 = 0.5 + (k - 1) * (3599.0 / n), t1 = 0.5 + k * (3599.0 / n);
+        d.ptText[size_t(k)] = QStringLiteral("^POBJ P1.DRAW=LINE %1,%2,%3,%4,0  ")
+                                  .arg(t0)
+                                  .arg(double(((k + 6) * 7) % 2500) / 10.0)
+                                  .arg(t1)
+                                  .arg(double((k * 7) % 2500) / 10.0);
+        d.ptTime[size_t(k)] = t1;
+        d.ptFlag[size_t(k)] = QStringLiteral("A0");
+        d.ptTag[size_t(k)] = 0;
+    }
+    d.DatPointer = n;
+    timeRedraws(name, p, budgetMs);
 }
 
 // One "!MACR" line runs a routine of n lines (each holds a "%m" reference, every other one is a
@@ -339,16 +384,78 @@ void benchBarSets(const char* name, qint64 budgetMs)
     const int perFill = 20000;
     for (int i = 0; i < perFill; ++i)
         text += QStringLiteral("!POBJ tank=%1\r\n").arg(double(i % 1000) / 10 + double(i) / 1e6);
-    qint64 lines = 0;
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        b.app->rawdatain().setText(text);
-        drain(*b.app);
-        QCoreApplication::processEvents();  // the paints the sets asked for
-        lines += perFill;
-    } while (clock.elapsed() < budgetMs);
-    report(name, double(lines) / (clock.nsecsElapsed() / 1e9), "lines/s");
+    refillRate(name, *b.app, text, perFill, budgetMs, true);
+}
+
+// "!POBJ lamp=<file>" lines through the whole pass, one image flipped between two 640 x 480
+// JPEGs of the media folder as a device flips a lamp; the window is shown, so the image paints.
+// The pictures are made here; after the first two lines the picture cache serves them.
+void benchImageSets(const char* name, qint64 budgetMs)
+{
+    BenchApp b;
+    QDir(b.dir.path()).mkpath(QStringLiteral("prog/Media"));
+    for (int k = 0; k < 2; ++k) {
+        QImage img(640, 480, QImage::Format_RGB32);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                img.setPixel(x, y, qRgb((x * (k + 1)) & 255, (y * 3) & 255, ((x ^ y) + 90 * k) & 255));
+        img.save(b.dir.path() + QStringLiteral("/prog/Media/lamp%1.jpg").arg(k), "JPG", 90);
+    }
+    b.app->mainWindow().resize(1000, 800);
+    b.app->mainWindow().show();
+    tw::Objects& objects = b.app->objects();
+    objects.PlotObj(QStringLiteral("oImage.lamp=10,90,30,30"));
+    QString text;
+    const int perFill = 200;
+    for (int i = 0; i < perFill; ++i)
+        text += QStringLiteral("!POBJ lamp=lamp%1.jpg\r\n").arg(i % 2);
+    refillRate(name, *b.app, text, perFill, budgetMs, true);
+}
+
+// "!POBJ M1=v" lines through the whole pass to one 20 x 20 meter in an 800 x 600 window, the
+// value sweeping the scale 0 to 100 with the alarm limits at its ends: each line redraws the dial.
+void benchMeterSets(const char* name, qint64 budgetMs)
+{
+    BenchApp b;
+    b.app->mainWindow().resize(800, 600);
+    b.app->mainWindow().show();
+    b.app->objects().PlotObj(QStringLiteral("oMeter.M1=40,60,20,20,0,100,0,100"));
+    QString text;
+    const int perFill = 20000;
+    for (int i = 0; i < perFill; ++i)
+        text += QStringLiteral("!POBJ M1=%1\r\n").arg(i % 101);
+    refillRate(name, *b.app, text, perFill, budgetMs);
+// "!POBJ log.ADD=…" lines through the whole pass to a shown list among 20 objects, as a device
+// logs its messages into one: `held` 10, the list starts each fill at 10 entries (a LIST line ends
+// the fill and counts as one of its lines); `held` 5000, it is full, so every line also drops the
+// oldest entry.
+void benchListAdds(const char* name, int held, qint64 budgetMs)
+{
+    BenchApp b;
+    tw::Objects& objects = b.app->objects();
+    b.app->mainWindow().resize(1000, 800);
+    b.app->mainWindow().show();
+    for (int k = 0; k < 19; ++k)
+        objects.PlotObj(QStringLiteral("oButton.other%1=%2,50,5,5").arg(k).arg(k * 5));
+    objects.PlotObj(QStringLiteral("oList.log=50,90,30,80"));
+    QString ten;
+    for (int k = 1; k <= 10; ++k)
+        ten += QStringLiteral(",%1").arg(k);
+    QString text;
+    int perFill = 0;
+    if (held == 10) {
+        objects.PlotObj(QStringLiteral("log.LIST=") + ten.mid(1));
+        for (; perFill < 20; ++perFill)
+            text += QStringLiteral("!POBJ log.ADD=message %1 from the device\r\n").arg(perFill);
+        text += QStringLiteral("!POBJ log.LIST=") + ten.mid(1) + QStringLiteral("\r\n");
+        ++perFill;
+    } else {
+        for (int k = 0; k < held; ++k)
+            objects.PlotObj(QStringLiteral("log.ADD=old %1").arg(k));
+        for (; perFill < 2000; ++perFill)
+            text += QStringLiteral("!POBJ log.ADD=message %1 from the device\r\n").arg(perFill);
+    }
+    refillRate(name, *b.app, text, perFill, budgetMs, true);
 }
 
 // "!PNTR <token>" lines through the whole pass among 512 buttons: an object's value ("(Obj300.T)")
@@ -530,6 +637,10 @@ int main(int argc, char** argv)
         benchData("data_lines_per_s_9ch", 9, 1000, false);
     if (wanted("redraw_ms_100k_points"))
         benchRedraw("redraw_ms_100k_points", 100000, 1000);
+    if (wanted("objplot_points_per_s"))
+        benchObjPlotPoints("objplot_points_per_s", 1000);
+    if (wanted("redraw_ms_100k_objplot_points"))
+        benchObjPlotRedraw("redraw_ms_100k_objplot_points", 100000, 1000);
     if (wanted("macro_lines_per_s"))
         benchMacro("macro_lines_per_s", 10000, 1000);
     if (wanted("macro_lines_per_s_100k_routine"))
@@ -540,6 +651,14 @@ int main(int argc, char** argv)
         benchObjectSets("object_sets_per_s", 1000);
     if (wanted("bar_sets_per_s"))
         benchBarSets("bar_sets_per_s", 1000);
+    if (wanted("image_sets_per_s_2files"))
+        benchImageSets("image_sets_per_s_2files", 1000);
+    if (wanted("meter_sets_per_s"))
+        benchMeterSets("meter_sets_per_s", 1000);
+    if (wanted("list_adds_per_s_10"))
+        benchListAdds("list_adds_per_s_10", 10, 1000);
+    if (wanted("list_adds_per_s_5000"))
+        benchListAdds("list_adds_per_s_5000", 5000, 1000);
     if (wanted("object_value_lines_per_s_512_objects"))
         benchValueLines("object_value_lines_per_s_512_objects", QStringLiteral("(Obj300.T)"), 1000);
     if (wanted("named_value_lines_per_s"))
@@ -571,6 +690,13 @@ int main(int argc, char** argv)
         {"data_lines_per_s_3ch_logging / data_lines_per_s_3ch", f("data_lines_per_s_3ch_logging") / f("data_lines_per_s_3ch"), 0.9},
         {"data_lines_per_s_3ch_rawlog / data_lines_per_s_3ch", f("data_lines_per_s_3ch_rawlog") / f("data_lines_per_s_3ch"), 0.35},
         {"bar_sets_per_s / data_lines_per_s_3ch", f("bar_sets_per_s") / f("data_lines_per_s_3ch"), 0.1},
+        {"image_sets_per_s_2files / data_lines_per_s_3ch", f("image_sets_per_s_2files") / f("data_lines_per_s_3ch"), 0.005},
+        {"meter_sets_per_s / data_lines_per_s_3ch", f("meter_sets_per_s") / f("data_lines_per_s_3ch"), 0.02},
+        {"objplot_points_per_s / data_lines_per_s_3ch", f("objplot_points_per_s") / f("data_lines_per_s_3ch"), 0.1},
+        {"redraw_ms_100k_points / redraw_ms_100k_objplot_points",
+         f("redraw_ms_100k_points") / f("redraw_ms_100k_objplot_points"), 0.25},
+        {"list_adds_per_s_5000 / list_adds_per_s_10", f("list_adds_per_s_5000") / f("list_adds_per_s_10"), 0.5},
+        {"list_adds_per_s_10 / data_lines_per_s_3ch", f("list_adds_per_s_10") / f("data_lines_per_s_3ch"), 0.05},
         {"object_value_lines_per_s_512_objects / named_value_lines_per_s",
          f("object_value_lines_per_s_512_objects") / f("named_value_lines_per_s"), 0.5},
     };
@@ -578,7 +704,7 @@ int main(int argc, char** argv)
     for (const Bar& b : bars) {
         const bool pass = b.value >= b.least;
         ok = ok && pass;
-        std::printf("%s %.3f (bar %.2f) %s\n", b.text, b.value, b.least, pass ? "ok" : "FAILED");
+        std::printf("%s %.3f (bar %g) %s\n", b.text, b.value, b.least, pass ? "ok" : "FAILED");
     }
     return ok ? 0 : 1;
 }

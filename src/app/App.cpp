@@ -16,7 +16,9 @@
 #include "platform/Programs.h"
 #include "app/ObjectAreaEvents.h"
 #include "app/ObjectHostImpl.h"
+#include "objects/Dials.h"
 #include "objects/ObjectControl.h"
+#include "objects/ObjectDrawing.h"
 #include "objects/Objects.h"
 #include "objects/ObjectValues.h"
 #include "objects/ObjectsText.h"
@@ -112,9 +114,12 @@ App::App(const AppConfig& cfg)
     m_drawing->hooks.PlotObj = [this](const QString& data, const QString& prefix) { m_objects->PlotObj(data, prefix); };
     m_main->hooks.objects = [this] { return m_objects->layoutObjects(); };
     m_main->hooks.unloadObjects = [this] { m_objects->unloadAll(); };
+    m_main->hooks.Meter_Update = [this](int i) { Meter_Update(*m_objects, m_objects->table().record(i)); };
+    m_main->hooks.gauge_Update = [this](int i) { gauge_Update(*m_objects, m_objects->table().record(i)); };
     m_plot->hooks.oResetCode = [this] { return m_objects->oResetCode; };
     m_log->hooks.objectDump = [this] { return m_objects->objectDump(); };
     wireObjectArea(*this);
+    wireObjectPlots(*this);
     m_interpreter = std::make_unique<Interpreter>(*this);
     m_macro->wire();
     m_interpreter->dataHooks.runDefaultRoutine = [this](const QString& call) { m_macro->runDefaultRoutine(call); };

@@ -212,8 +212,10 @@ void MainWindow::formResize()
         step(placing, [&] {
             if (!w)
                 throw RunError(RunError::ObjectNotSet);
+            // A drop-down keeps the height its font gives it.
+            const bool fontHigh = o.kind == QLatin1String("POBJ:ODROP");
             w->resize(int(std::lround(px(o.widthPct, true) - px(0, true))),
-                      int(std::lround(px(o.heightPct, false) - px(0, false))));
+                      fontHigh ? w->sizeHint().height() : int(std::lround(px(o.heightPct, false) - px(0, false))));
         });
         step(placing, [&] {
             if (!w)

@@ -39,6 +39,9 @@ class MainWindow : public QMainWindow, public Shell {
     Q_OBJECT
 public:
     explicit MainWindow(App& app);
+    // The object editor's redraw of the current object as a meter / a gauge (MainWindowDials.cpp).
+    void Vlm_Meter_update();
+    void Vlm_Gauge_update();
 
     StatusPanels& status() { return *sbStatusBar; }
     // Text of status panel n (1 to 5).

@@ -192,6 +192,7 @@ public:
     double circleAspect = 1;
     double drawFillStyle = 1;                    // fill style the shapes set on the surface
     QString objDrawText;                         // left by PlotObj for the "POBJ" keyword
+    int objPointIndex = -1;                      // the point a running "POBJ" line belongs to; -1 none
     QString bimgText;                            // the kept background-image instruction
     // The picture the picture keywords and the background paint, and the picture text it was
     // last loaded for (as written in its line), shared by both.

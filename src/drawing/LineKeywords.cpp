@@ -86,8 +86,11 @@ void ACHN(const LineContext& ctx, DrawCall& c)
     const double number = val(v);
     p.countChannel(k, number);
 
-    // At the maximum the plot may shift, flush, reset or stop before the segment is drawn.
-    p.CheckMax(p.time.lineTime);
+    // At the maximum the plot may shift, flush, reset or stop before the segment is drawn. Not
+    // on an object plot: its borrowed limits are no main-plot maximum (the interpreter still
+    // applies the main rules after the line).
+    if (!p.objGridMode)
+        p.CheckMax(p.time.lineTime);
 
     const QString tail = c.args.mid(c2 + 1);
     c.keywordOut = QStringLiteral("LINE");

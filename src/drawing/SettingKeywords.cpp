@@ -139,6 +139,14 @@ void registerSettingKeywords(Drawing& d)
     // An object instruction; the text the object interpreter leaves is what the line keeps.
     d.addKeyword(QStringLiteral("POBJ"), [&d](DrawCall& c) {
         d.objDrawText.clear();
+        // A drawing on an object draws with this line's point (a replay's own, not the newest).
+        const int outer = d.objPointIndex;
+        d.objPointIndex = c.index;
+        const struct Back {
+            int& slot;
+            int value;
+            ~Back() { slot = value; }
+        } back{d.objPointIndex, outer};
         if (d.hooks.PlotObj)
             d.hooks.PlotObj(c.args, c.prefix);
         c.kept = d.objDrawText.isEmpty() ? c.args : d.objDrawText;

@@ -22,6 +22,8 @@ public:
         AnalogMultiplier, // txtMult
         TimeGridLines,    // txtTLines
         AnalogGridLines,  // txtALines
+        XAxisLabel,       // txtXlabel
+        YAxisLabel,       // txtYLabel
         JpegQuality,      // "Files": txtJPEGQ
         AutoSnapName,     // txtAutoSnap
         AutoSaveTitle,    // txtAuotSaveTitle

@@ -26,6 +26,8 @@ QLineEdit* OptionsDialog::lineBoxOf(Text box) const
     case Text::AnalogMultiplier: return txtMult;
     case Text::TimeGridLines: return txtTLines;
     case Text::AnalogGridLines: return txtALines;
+    case Text::XAxisLabel: return txtXlabel;
+    case Text::YAxisLabel: return txtYLabel;
     case Text::JpegQuality: return txtJPEGQ;
     case Text::AutoSnapName: return txtAutoSnap;
     case Text::AutoSaveTitle: return txtAuotSaveTitle;

@@ -129,7 +129,8 @@ qint16 Objects::wholeField(const QString& field)
 }
 
 int Objects::enter(std::shared_ptr<ObjectControl> control, const QString& name, const ObjectKind& kind,
-                   const QRectF& place, const std::function<void(PlotObjRec&)>& fill)
+                   const QRectF& place, const std::function<void(PlotObjRec&)>& fill,
+                   const std::function<void(int index)>& beforeEnd)
 {
     if (m_unentered == control)
         m_unentered.reset();
@@ -143,9 +144,14 @@ int Objects::enter(std::shared_ptr<ObjectControl> control, const QString& name, 
     rec.kind = QStringLiteral("POBJ:") + kind.keyword;
     if (fill)
         fill(rec);
+    // The new object becomes current only at the end of its creation.
+    const int current = m_table.ObjCurrent;
     const int index = m_table.add(std::move(rec));
+    m_table.ObjCurrent = current;
     if (!m_table.objLock && control)
         control->setDragMode(1);
+    if (beforeEnd)
+        beforeEnd(index);
     m_table.ObjCurrent = m_table.ObjCount;
     m_table.ObjCountCopy = m_table.ObjCount;
     m_host.load_names();

@@ -28,6 +28,10 @@ constexpr CodeRule kCodeRules[] = {
     {Objects::CodeCaller::RunControlCode, false, false},
     {Objects::CodeCaller::Button, false, true},
     {Objects::CodeCaller::WholeLineUpdate, false, true},
+    {Objects::CodeCaller::Image, false, false},
+    {Objects::CodeCaller::Alarm, false, false},
+    {Objects::CodeCaller::ListDoubleClick, false, true},
+    {Objects::CodeCaller::DropDown, false, false},
 };
 
 const CodeRule& codeRule(Objects::CodeCaller caller)
@@ -46,10 +50,11 @@ QString Objects::preparedCode(const QString& code, const QString& name, CodeCall
     return preparedCode(code, name, r.erAnyCase, r.meAnyCase);
 }
 
-void Objects::action(const QWidget* control, CodeCaller caller, const std::function<void(PlotObjRec& rec)>& store)
+void Objects::action(const QWidget* control, CodeCaller caller, const std::function<void(PlotObjRec& rec)>& store,
+                     bool setsCurName)
 {
     const CodeRule& r = codeRule(caller);
-    action(control, r.erAnyCase, r.meAnyCase, store);
+    action(control, r.erAnyCase, r.meAnyCase, store, setsCurName);
 }
 
 QString Objects::preparedCode(const QString& code, const QString& name, bool erAnyCase, bool meAnyCase)

@@ -99,8 +99,6 @@ bool ObjectControl::kindHasFont(const QString& kind)
     return kind != QLatin1String("POBJ:OIMAGE") && kind != QLatin1String("POBJ:OIMGBUT");
 }
 
-int ObjectControl::listIndex() const { throw RunError(RunError::NotSupported); }
-
 PictureBox* ObjectControl::canvas() const { return qobject_cast<PictureBox*>(m_widget.data()); }
 
 void ObjectControl::unload()

@@ -71,9 +71,6 @@ public:
     virtual double maximum() const { return 0; }
     virtual double value() const { return 0; }
     virtual QStringList entries() const { return {}; }
-    // The selected entry of a list kind, from 0; -1 for none. Kinds without a list fail with
-    // "Object doesn't support this property or method".
-    virtual int listIndex() const;
     // 0 manual (the user cannot drag it), 1 automatic.
     int dragMode() const { return m_dragMode; }
     virtual void setDragMode(int mode) { m_dragMode = mode; }

@@ -3,6 +3,7 @@
 #include "core/Palette.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
+#include "objects/ListControls.h"
 #include "objects/ObjectControl.h"
 #include "objects/ObjectHost.h"
 #include "objects/Objects.h"
@@ -69,12 +70,18 @@ bool propertyValue(const PlotObjRec& rec, QStringView suffix, QString& value)
             return single(rec.num3);
     }
     if (isListKind(kind)) {
+        auto entries = [&]() -> const EntryControl& {
+            const EntryControl* c = entryControlOf(rec);
+            if (!c)
+                throw RunError(RunError::ObjectNotSet);
+            return *c;
+        };
         if (suffix == u".I") {
-            value = QString::number(controlOf(rec).listIndex() + 1);
+            value = QString::number(entries().selected() + 1);
             return true;
         }
         if (suffix == u".C") {
-            value = QString::number(controlOf(rec).entries().size());
+            value = QString::number(entries().count());
             return true;
         }
     }

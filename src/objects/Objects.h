@@ -162,8 +162,11 @@ public:
     // Steps 6 to 9: the record (control, name, place, "POBJ:" + keyword; `fill` adds the kind's
     // own fields), the counts, the drag mode, the current object and the editor's list. The
     // new index.
+    // `beforeEnd` runs on the new index after the drag mode, before the object becomes current
+    // (a failure there leaves the object in the table, not current).
     int enter(std::shared_ptr<ObjectControl> control, const QString& name, const ObjectKind& kind,
-              const QRectF& place, const std::function<void(PlotObjRec&)>& fill = {});
+              const QRectF& place, const std::function<void(PlotObjRec&)>& fill = {},
+              const std::function<void(int index)>& beforeEnd = {});
 
     // --- Events of object controls. Handlers find their records by the control that raised the
     // event (every record of that control is visited, not only the first).
@@ -189,9 +192,14 @@ public:
         RunControlCode,  // the public operation
         Button,          // a button's click
         WholeLineUpdate, // the whole-line UPDATE's update codes
+        Image,           // a release on an image or an image button
+        Alarm,           // a meter's or gauge's alarm
+        ListDoubleClick, // a list's double click
+        DropDown,        // a drop-down's click and lost focus
     };
     static QString preparedCode(const QString& code, const QString& name, CodeCaller caller);
-    void action(const QWidget* control, CodeCaller caller, const std::function<void(PlotObjRec& rec)>& store = {});
+    void action(const QWidget* control, CodeCaller caller, const std::function<void(PlotObjRec& rec)>& store = {},
+                bool setsCurName = true);
 
     // --- The main window's public operations on objects (for add-in controls).
     // Queues the code of record `index` ("(ER)" and "(ME)" in capitals only); `ObjCurName` is
@@ -363,11 +371,19 @@ void registerCheckBoxKind(Objects& objects);
 void registerLabelKind(Objects& objects);
 // The button kind "OBUTTON".
 void registerButtonKind(Objects& objects);
+// The image kinds "OIMAGE" and "OIMGBUT".
+void registerImageKinds(Objects& objects);
 // The sub-commands CODE, UPDATE, RUN, DELETE and VISIBLE.
 void registerCodeCommands(Objects& objects);
+// The list kind "OLIST" and the drop-down kind "ODROP"; their sub-commands INDEX, INSERT,
+// REMOVE, LIST and ADD.
+void registerListKinds(Objects& objects);
+void registerListCommands(Objects& objects);
 // The text box "OTEXT" and the scrolling text "OSTEXT".
 void registerTextKinds(Objects& objects);
 // The banner kind "OBANNER" and its timer.
 void registerBannerKind(Objects& objects);
+// The dial kinds "OMETER" and "OGAUGE".
+void registerMeterKinds(Objects& objects);
 
 }  // namespace tw

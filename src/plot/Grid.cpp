@@ -96,6 +96,21 @@ void Plot::applyLabelFont(double divisor, bool objectShrink)
     s->setFontSize(size);
 }
 
+Plot::GridFrame Plot::gridFrame() const
+{
+    const PlotScale& sc = scale;
+    const double spanT = sc.TimeMax - sc.TimeMin;
+    const double spanA = sc.AnalogMax - sc.AnalogMin;
+    const double m = spanA / 15;
+    const double top = topGap ? sc.AnalogMin - 8 * m - 3 * m : sc.AnalogMin - 2 * m;
+    const double height = topGap ? spanA + 14 * m : spanA + 4 * m;
+    const double gap = m_app.state().rightGraphicsGap;
+    const double n = spanT / 12;
+    const double left = gap != 1 ? sc.TimeMin - 1.5 * n : sc.TimeMin - 1.2 * n;
+    const double width = spanT + 2 * n * gap;
+    return {left, top, width, height};
+}
+
 void Plot::Grid(bool /*flag*/)
 {
     const QString me = QStringLiteral("frmmain.Grid");
@@ -149,10 +164,10 @@ void Plot::Grid(bool /*flag*/)
     const double spanA = sc.AnalogMax - sc.AnalogMin;
 
     // 4. Vertical scale, linear form; the background colour erases the surface.
+    const GridFrame frame = gridFrame();
     {
-        const double m = spanA / 15;
-        const double top = topGap ? sc.AnalogMin - 8 * m - 3 * m : sc.AnalogMin - 2 * m;
-        const double height = topGap ? spanA + 14 * m : spanA + 4 * m;
+        const double top = frame.top;
+        const double height = frame.height;
         step([&] { drawSurface->setScaleTop(top); });
         step([&] { drawSurface->setScaleHeight(height); });
         step([&] { drawSurface->setBackColor(colors.PlotBackColor); });
@@ -162,10 +177,8 @@ void Plot::Grid(bool /*flag*/)
 
     // 5. Time scale and pen width of both pages.
     {
-        const double gap = m_app.state().rightGraphicsGap;
-        const double m = spanT / 12;
-        const double left = gap != 1 ? sc.TimeMin - 1.5 * m : sc.TimeMin - 1.2 * m;
-        const double width = spanT + 2 * m * gap;
+        const double left = frame.left;
+        const double width = frame.width;
         for (PictureBox* page : {drawSurface, otherPage}) {
             step([&] { page->setScaleLeft(left); });
             step([&] { page->setScaleWidth(width); });

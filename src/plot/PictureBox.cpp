@@ -401,7 +401,18 @@ void PictureBox::line(double x1, double y1, double x2, double y2, ColorRef c)
         return;
     const QPoint a = device(x1, y1);
     const QPoint b = device(x2, y2);
-    p.drawLine(a, b);
+    if (m_drawWidth <= 2 && (a.x() == b.x() || a.y() == b.y())) {
+        // A level or upright segment of the one- or two-pixel pen covers the same pixels as a
+        // box, in every draw mode (the square-ended two-pixel pen reaches one pixel up and left
+        // of the segment), and filling the box costs a fraction of stroking the line. Grid
+        // lines are all of this sort.
+        const int reach = m_drawWidth - 1;
+        p.fillRect(QRect(QPoint(std::min(a.x(), b.x()) - reach, std::min(a.y(), b.y()) - reach),
+                         QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y()))),
+                   p.pen().color());
+    } else {
+        p.drawLine(a, b);
+    }
     // The segment's pixels and the pen's reach around them, in whole pixels.
     const int w = m_drawWidth;
     markDirty(QRect(QPoint(std::min(a.x(), b.x()) - w, std::min(a.y(), b.y()) - w),
@@ -564,11 +575,28 @@ double PictureBox::textWidth(const QString& text) const
 {
     syncCanvas();
     const QPaintDevice* dev = m_canvas.isNull() ? &measureDevice() : &m_canvas;
-    const QFontMetricsF fm(m_font, const_cast<QPaintDevice*>(dev));
     double widest = 0;
     for (const QString& part : textLines(text))
-        widest = std::max(widest, fm.horizontalAdvance(part));
+        widest = std::max(widest, advanceOf(part, dev));
     return widest * scaleWidth() / std::max(width(), 1);
+}
+
+double PictureBox::advanceOf(const QString& text, const QPaintDevice* dev) const
+{
+    const int dpi = dev->logicalDpiX();
+    if (m_advanceDpi != dpi || m_advanceFont != m_font) {
+        m_advances.clear();
+        m_advanceFont = m_font;
+        m_advanceDpi = dpi;
+    }
+    if (const auto kept = m_advances.constFind(text); kept != m_advances.constEnd())
+        return *kept;
+    // Read-outs of changing values would grow the table without end.
+    if (m_advances.size() >= 512)
+        m_advances.clear();
+    const double advance = QFontMetricsF(m_font, const_cast<QPaintDevice*>(dev)).horizontalAdvance(text);
+    m_advances.insert(text, advance);
+    return advance;
 }
 
 double PictureBox::textHeight(const QString& text) const
@@ -590,7 +618,7 @@ void PictureBox::print(const QString& text, bool newLine)
         const QFontMetricsF fm(m_font, &m_canvas);
         const QPointF topLeft(toPixelX(m_currentX), toPixelY(m_currentY));
         p.drawText(QPointF(topLeft.x(), topLeft.y() + fm.ascent()), text);
-        markDirty(QRectF(topLeft, QSizeF(fm.horizontalAdvance(text), fm.height())).adjusted(-2, -2, 2, 2));
+        markDirty(QRectF(topLeft, QSizeF(advanceOf(text, &m_canvas), fm.height())).adjusted(-2, -2, 2, 2));
     }
     if (newLine) {
         m_currentY += textHeight(QString());

@@ -15,6 +15,7 @@
 #include "core/Palette.h"
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -175,6 +176,8 @@ private:
     void markDirty(const QRect& r);
     void markDirty(const QRectF& r);
     QPoint device(double x, double y) const;
+    // The advance of one line of text in the current font on dev, kept per text.
+    double advanceOf(const QString& text, const QPaintDevice* dev) const;
 
     mutable QImage m_canvas;
     mutable QPainter m_painter;
@@ -211,6 +214,12 @@ private:
     int m_drawMode = CopyPen;
     QFont m_font;
     QString m_fontName = QStringLiteral("arial");
+    // Grid labels and read-outs measure the same few texts again and again, and shaping a text
+    // costs more than drawing its line: advances are kept for the font and resolution they
+    // were measured in, and forgotten when either changes.
+    mutable QHash<QString, double> m_advances;
+    mutable QFont m_advanceFont;
+    mutable int m_advanceDpi = 0;
     double m_currentX = 0;
     double m_currentY = 0;
 };

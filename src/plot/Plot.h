@@ -168,6 +168,13 @@ public:
 
     // --- Grid and scale labels on drawSurface (the flag is not used).
     void Grid(bool flag = false);
+    // The linear scale the grid gives a surface: the analog and time limits with their margins
+    // (the top and right graphics gaps). The object plots take the same, so that their traces
+    // lie on their grids.
+    struct GridFrame {
+        double left, top, width, height;
+    };
+    GridFrame gridFrame() const;
     // Label of a decade of the logarithmic scale: the value in single precision, or "1e" and
     // the exponent outside 0.0001 to 10000 ("1e5", "1e-6").
     static QString decadeLabel(double v);

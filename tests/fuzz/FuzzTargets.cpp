@@ -40,6 +40,7 @@
 #include <QDirIterator>
 #include <QHash>
 #include <QImage>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QSet>
 #include <QTimer>
@@ -114,7 +115,7 @@ private:
         // instance's folders, not in the working folder (the fuzzer's own files are there).
         SetupDocFolder(m_instance.app().state(), m_instance.app().paths());
         for (const QString& file : filesUnder(m_instance.root()))
-            m_files.insert(file, Instance::readFile(file));
+            keep(file, Instance::readFile(file));
         m_state = m_instance.app().state();
         const Plot& plot = m_instance.app().plot();
         m_scale = plot.scale;
@@ -228,14 +229,21 @@ private:
         app.errors().clearPending();
         app.state().ErrContext.clear();
         for (const QString& file : filesUnder(t.root())) {
-            const auto kept = m_files.constFind(file);
-            if (kept == m_files.constEnd()) {
+            const auto kept = m_files.find(file);
+            if (kept == m_files.end()) {
                 QFile::remove(file);
-            } else if (QFileInfo(file).size() != kept->size() || Instance::readFile(file) != *kept) {
+                continue;
+            }
+            // Only a file whose size or time changed is read; one written back takes its new time.
+            const QFileInfo info(file);
+            if (info.size() == kept->bytes.size() && info.lastModified() == kept->modified)
+                continue;
+            if (Instance::readFile(file) != kept->bytes) {
                 QFile f(file);
                 if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                    f.write(*kept);
+                    f.write(kept->bytes);
             }
+            kept->modified = QFileInfo(file).lastModified();
         }
         t.messageBoxes.clear();
         t.openedDocuments.clear();
@@ -248,7 +256,12 @@ private:
 
     static inline SharedInstance* s_shared = nullptr;
     Instance m_instance;
-    QHash<QString, QByteArray> m_files;  // the files a new instance has, with their bytes
+    struct KeptFile {
+        QByteArray bytes;
+        QDateTime modified;
+    };
+    void keep(const QString& file, const QByteArray& bytes) { m_files.insert(file, {bytes, QFileInfo(file).lastModified()}); }
+    QHash<QString, KeptFile> m_files;  // the files a new instance has, with their bytes and time
     ProgramState m_state;   // the program-wide state a new instance has
     PlotScale m_scale;      // and the plot's settings
     AxisSettings m_axis;

@@ -262,6 +262,25 @@ private slots:
         QCOMPARE(t.errorLogLines(u"frmmain.BuildObj"_qs), 0);
     }
 
+    void listsMetersAndPlots()
+    {
+        Text t;
+        t.line(u"!POBJ oList.L=10,90,20,30,8,a,b"_qs);
+        t.line(u"!POBJ oDrop.D=40,90,20,7,8,a,b"_qs);
+        t.line(u"!POBJ oList.E=70,90,20,30,8"_qs);
+        t.line(u"!POBJ oMeter.M=10,50,20,20,0,50,5,45"_qs);
+        t.line(u"!POBJ oBack=11"_qs);
+        const QString text = t.plotText();
+        QVERIFY2(text.contains(u"!POBJ oList.L=10.,90.,20.,30.,8,a,b,\r\n!POBJ L.F="_qs), qPrintable(text));
+        QVERIFY2(text.contains(u"!POBJ oDrop.D=40.,90.,20.,7.,8,a,b\r\n!POBJ D.F="_qs), qPrintable(text));
+        QVERIFY2(text.contains(u"!POBJ oList.E=70.,90.,20.,30.,8,\r\n!POBJ E.F="_qs), qPrintable(text));
+        QVERIFY2(text.contains(u"!POBJ oMeter.M=10.,50.,20.,20.,0,50,5,45\r\n"_qs), qPrintable(text));
+        t.runText(text);
+        QCOMPARE(t.table().ObjCount, 4);
+        QCOMPARE(t.plotText(), text);
+        QCOMPARE(t.errorLogLines(u"frmmain.BuildObj"_qs), 0);
+    }
+
     void addinLines()
     {
         Text t;

@@ -142,6 +142,25 @@ private slots:
         QCOMPARE(t.value(u"L.BC"_qs), QString());
     }
 
+    void listsAndMeters()
+    {
+        Values t;
+        t.line(u"!POBJ oList.Items=10,90,20,30,8,a,b,c"_qs);
+        QCOMPARE(t.value(u"Items.I"_qs), u"0"_qs);
+        t.line(u"!POBJ Items.I=3"_qs);
+        QCOMPARE(t.value(u"Items.I"_qs), u"3"_qs);
+        QCOMPARE(t.value(u"items.i"_qs), u"3"_qs);
+        QCOMPARE(t.value(u"Items.C"_qs), u"3"_qs);
+        t.line(u"!POBJ oDrop.D=10,50,20,7,8,x,y"_qs);
+        QCOMPARE(t.value(u"D.C"_qs), u"2"_qs);
+        t.line(u"!POBJ oMeter.M=10,90,20,20,0,50,5,45"_qs);
+        QCOMPARE(t.value(u"M.RL"_qs), u"0"_qs);
+        QCOMPARE(t.value(u"M.RH"_qs), u"50"_qs);
+        QCOMPARE(t.value(u"M.SL"_qs), u"5"_qs);
+        QCOMPARE(t.value(u"M.SH"_qs), u"45"_qs);
+        QCOMPARE(t.value(u"M.TMIN"_qs), u"M.TMIN"_qs);
+    }
+
     void objectArea()
     {
         Values t;

@@ -177,9 +177,9 @@ private slots:
         QCOMPARE(t.table().ObjCurName.toString(), u"OBUTTON"_qs);
 
         // A kind keyword whose kind is not there gets the object error report.
-        t.line(u"!POBJ oMeter.M1=1,2"_qs);
+        t.line(u"!POBJ oPlot.M1=1,2"_qs);
         QCOMPARE(t.table().ObjCount, 2);
-        QVERIFY2(t.status().endsWith(u" Object Error:  oMeter.M1=1,2"_qs), qPrintable(t.status()));
+        QVERIFY2(t.status().endsWith(u" Object Error:  oPlot.M1=1,2"_qs), qPrintable(t.status()));
         QVERIFY(t->state().ErrContext.isEmpty());
     }
 

@@ -456,8 +456,8 @@ private slots:
         t->pump().Timer3->stop();
         t.table().ObjCurrent = 1;
         const int before = objectReports(t);
-        QVERIFY(drop(t, *ObjectDrag::sample(u"oMeter."_qs), 30.9, 60.2));
-        QVERIFY(t.logLines().contains(u"!POBJ oMeter.Obj6=30,40"_qs));
+        QVERIFY(drop(t, *ObjectDrag::sample(u"oPlot."_qs), 30.9, 60.2));
+        QVERIFY(t.logLines().contains(u"!POBJ oPlot.Obj6=30,40"_qs));
         QCOMPARE(objectReports(t), before + 1);
         QCOMPARE(t.table().ObjCount, 5);
         QCOMPARE(t.table().ObjCurrent, 5);

@@ -1,0 +1,126 @@
+// Object plots ("OPLOT", the control array `picObj`): a small strip chart of one channel on a
+// picture of its own. Creation, the value sub-command "SET" (which queues the point as a
+// drawing line, so that it travels the main plot's road) and "TRANSPARENT".
+
+#include "app/App.h"
+#include "core/RunError.h"
+#include "core/TextNum.h"
+#include "link/FieldSplit.h"
+#include "link/Options.h"
+#include "link/ReceiveBuffer.h"
+#include "objects/ObjectControl.h"
+#include "objects/ObjectDrawing.h"
+#include "objects/Objects.h"
+#include "plot/PictureBox.h"
+#include "plot/Plot.h"
+
+namespace tw {
+
+namespace {
+
+std::shared_ptr<ObjectControl> makePlot(PictureBox* area)
+{
+    auto* pic = new PictureBox(area);
+    pic->hide();
+    pic->setBackColor(qbColor(15));
+    return std::make_shared<ObjectControl>(pic, area);
+}
+
+// A text field that is empty after trimming takes `otherwise`.
+QString orDefault(const QString& field, const QString& otherwise)
+{
+    return trim(field).isEmpty() ? otherwise : field;
+}
+
+void createPlot(Objects& objects, ObjectCall& call, const QString& name)
+{
+    App& app = objects.app();
+    const ObjectKind& kind = *objects.kind(QStringLiteral("OPLOT"));
+    call.logAndContinue = true;
+    if (!objects.underLimit())
+        return;
+    // Only an empty size field takes the default size; the place reads leading numbers, so
+    // a size of blanks is 0.
+    objects.defaultSize(kind, false);
+    QStringList& f = app.fields().ParsedFields;
+    while (f.size() < 14)
+        f << QString();
+    for (int k : {3, 4})
+        f[k] = numText(float(val(f[k])));
+    const std::shared_ptr<ObjectControl> control = objects.newControl(kind);
+    const QRectF place = objects.place(*control);
+    objects.showNew(*control);
+
+    objects.enter(control, name, kind, place, [&](PlotObjRec& rec) {
+        rec.num1 = rec.num2 = rec.num3 = rec.num4 = AutoLimit;
+        // Fields 5 to 8 are Y min, Y max, X min, X max.
+        float* limits[] = {&rec.num2, &rec.num4, &rec.num1, &rec.num3};
+        for (int k = 5; k <= 8; ++k)
+            call.step([&] { *limits[k - 5] = trim(f[k]).isEmpty() ? AutoLimit : limitField(f[k]); });
+        call.step([&] { rec.text1 = orDefault(f[9], QStringLiteral("0")); });
+        call.step([&] {
+            rec.var1 = orDefault(f[10], QStringLiteral("1"));
+            rec.var2 = orDefault(f[11], QStringLiteral("1"));
+        });
+        Options& options = app.optionValues();
+        call.step([&] { rec.var4 = orDefault(f[12], options.text(Options::Text::XAxisLabel)); });
+        call.step([&] { rec.var5 = orDefault(f[13], options.text(Options::Text::YAxisLabel)); });
+    });
+    // Every object plot is cleared and regridded: the new one shows its grid and no trace.
+    call.step([&] {
+        Plot& p = app.plot();
+        p.forceObjGrids = true;
+        const struct Off {
+            bool& flag;
+            ~Off() { flag = false; }
+        } off{p.forceObjGrids};
+        objGrid(objects);
+    });
+}
+
+// The point goes in front of the receive buffer as a drawing line of the caller's class ("!"
+// and a whole-line UPDATE's none become "^": data drawing), and is drawn and stored from there.
+void setPlot(Objects& objects, ObjectCall& call, int index)
+{
+    call.logAndContinue = true;
+    const QString value = call.field(1);
+    if (value.isEmpty()) {
+        call.ended = true;
+        return;
+    }
+    call.step([&] {
+        const PlotObjRec& rec = objects.table().record(index);
+        QString c = call.datp;
+        if (c.isEmpty() || c == QLatin1String("!"))
+            c = QStringLiteral("^");
+        const QString line = c + QStringLiteral("POBJ ") + rec.name + QStringLiteral(".draw =ACHN ") + rec.text1
+                             + u',' + value + QStringLiteral(",0\r");
+        objects.app().rawdatain().prepend(line);
+    });
+}
+
+}  // namespace
+
+void registerObjectPlots(Objects& objects)
+{
+    registerObjectDrawing(objects);
+    ObjectKind k;
+    k.keyword = QStringLiteral("OPLOT");
+    k.makeControl = makePlot;
+    k.create = [&objects](ObjectCall& call, const QString& name) { createPlot(objects, call, name); };
+    k.set = [&objects](ObjectCall& call, int index) { setPlot(objects, call, index); };
+    objects.registerKind(std::move(k));
+
+    // Closed figures drawn on the plot afterwards are outlined only.
+    objects.registerSubCommand(QStringLiteral("TRANSPARENT"), [&objects](ObjectCall& call) {
+        call.forEachMatch([&](int i) {
+            const PlotObjRec& rec = objects.table().record(i);
+            if (rec.kind != objectPlotKind())
+                return;
+            if (PictureBox* pic = rec.control ? rec.control->canvas() : nullptr)
+                pic->setFillStyle(1);
+        });
+    });
+}
+
+}  // namespace tw
