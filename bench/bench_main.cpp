@@ -425,6 +425,8 @@ void benchMeterSets(const char* name, qint64 budgetMs)
     for (int i = 0; i < perFill; ++i)
         text += QStringLiteral("!POBJ M1=%1\r\n").arg(i % 101);
     refillRate(name, *b.app, text, perFill, budgetMs);
+}
+
 // "!POBJ log.ADD=…" lines through the whole pass to a shown list among 20 objects, as a device
 // logs its messages into one: `held` 10, the list starts each fill at 10 entries (a LIST line ends
 // the fill and counts as one of its lines); `held` 5000, it is full, so every line also drops the
