@@ -4,6 +4,7 @@
 // bars and the exit code is 1 when one fails.
 // "NAME --one-fill" runs the one benchmark NAME over one fill of its text, for an instruction
 // counting profiler.
+#include "app/FileHelpCommands.h"
 #include "app/App.h"
 #include "app/MainWindow.h"
 #include "core/TextNum.h"
@@ -13,6 +14,8 @@
 #include "link/OptionsDialog.h"
 #include "interpreter/Interpreter.h"
 #include "macro/MacroEngine.h"
+#include "objeditor/ObjectEditor.h"
+#include "objects/ObjectHost.h"
 #include "objects/Objects.h"
 #include "link/LinkOptions.h"
 #include "plot/Plot.h"
@@ -460,6 +463,43 @@ void benchListAdds(const char* name, int held, qint64 budgetMs)
     refillRate(name, *b.app, text, perFill, budgetMs, true);
 }
 
+// The object editor's list rebuild that follows every creation, with the table full.
+void benchLoadNames(const char* name, qint64 budgetMs)
+{
+    BenchApp b;
+    tw::Objects& objects = b.app->objects();
+    for (int k = 0; k < 512; ++k)
+        objects.PlotObj(QStringLiteral("oButton.b%1=%2,50,2,2").arg(k).arg(k % 100));
+    b.app->objectEditor();
+    qint64 runs = 0;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        objects.host().load_names();
+        ++runs;
+    } while (clock.elapsed() < budgetMs);
+    report(name, double(runs) / (clock.nsecsElapsed() / 1e9), "lists/s");
+}
+
+// SET lines to a button while the object editor exists, hidden or shown on that button.
+void benchEditorSets(const char* name, bool shown, qint64 budgetMs)
+{
+    BenchApp b;
+    b.app->mainWindow().resize(1000, 800);
+    b.app->mainWindow().show();
+    b.app->objects().PlotObj(QStringLiteral("oButton.go=10,50"));
+    tw::ObjectEditor& editor = b.app->objectEditor();
+    if (shown) {
+        editor.show();
+        editor.selectEntry(5);
+    }
+    QString text;
+    const int perFill = 20000;
+    for (int i = 0; i < perFill; ++i)
+        text += QStringLiteral("!POBJ go.SET=n%1\r\n").arg(i % 1000);
+    refillRate(name, *b.app, text, perFill, budgetMs, true);
+}
+
 // "!PNTR <token>" lines through the whole pass among 512 buttons: an object's value ("(Obj300.T)")
 // against a named value ("(PI)"). An object's value must not cost a walk of the table.
 void benchValueLines(const char* name, const QString& token, qint64 budgetMs)
@@ -535,7 +575,7 @@ void benchPlotFile(int n)
 
     b.app->mainWindow().CommonDialog1.FileName = path;
     clock.restart();
-    b.app->mainWindow().OpenPlot();
+    b.app->fileHelpCommands().OpenPlot();
     report("plot_file_open_ms_1M_points", clock.nsecsElapsed() / 1e6, "ms");
     if (b.app->plot().data.DatPointer != n || lines < n)
         std::printf("plot_file_open_points_mismatch %d\n", b.app->plot().data.DatPointer);
@@ -661,6 +701,12 @@ int main(int argc, char** argv)
         benchListAdds("list_adds_per_s_10", 10, 1000);
     if (wanted("list_adds_per_s_5000"))
         benchListAdds("list_adds_per_s_5000", 5000, 1000);
+    if (wanted("editor_load_names_per_s_512"))
+        benchLoadNames("editor_load_names_per_s_512", 1000);
+    if (wanted("editor_hidden_set_lines_per_s"))
+        benchEditorSets("editor_hidden_set_lines_per_s", false, 1000);
+    if (wanted("editor_shown_set_lines_per_s"))
+        benchEditorSets("editor_shown_set_lines_per_s", true, 1000);
     if (wanted("object_value_lines_per_s_512_objects"))
         benchValueLines("object_value_lines_per_s_512_objects", QStringLiteral("(Obj300.T)"), 1000);
     if (wanted("named_value_lines_per_s"))
@@ -692,6 +738,8 @@ int main(int argc, char** argv)
         {"data_lines_per_s_3ch_logging / data_lines_per_s_3ch", f("data_lines_per_s_3ch_logging") / f("data_lines_per_s_3ch"), 0.9},
         {"data_lines_per_s_3ch_rawlog / data_lines_per_s_3ch", f("data_lines_per_s_3ch_rawlog") / f("data_lines_per_s_3ch"), 0.35},
         {"bar_sets_per_s / data_lines_per_s_3ch", f("bar_sets_per_s") / f("data_lines_per_s_3ch"), 0.1},
+        {"object_value_lines_per_s_512_objects / named_value_lines_per_s",
+         f("object_value_lines_per_s_512_objects") / f("named_value_lines_per_s"), 0.5},
         {"image_sets_per_s_2files / data_lines_per_s_3ch", f("image_sets_per_s_2files") / f("data_lines_per_s_3ch"), 0.005},
         {"meter_sets_per_s / data_lines_per_s_3ch", f("meter_sets_per_s") / f("data_lines_per_s_3ch"), 0.02},
         {"objplot_points_per_s / data_lines_per_s_3ch", f("objplot_points_per_s") / f("data_lines_per_s_3ch"), 0.1},
@@ -699,8 +747,9 @@ int main(int argc, char** argv)
          f("redraw_ms_100k_points") / f("redraw_ms_100k_objplot_points"), 0.25},
         {"list_adds_per_s_5000 / list_adds_per_s_10", f("list_adds_per_s_5000") / f("list_adds_per_s_10"), 0.5},
         {"list_adds_per_s_10 / data_lines_per_s_3ch", f("list_adds_per_s_10") / f("data_lines_per_s_3ch"), 0.05},
-        {"object_value_lines_per_s_512_objects / named_value_lines_per_s",
-         f("object_value_lines_per_s_512_objects") / f("named_value_lines_per_s"), 0.5},
+        {"editor_load_names_per_s_512 / data_lines_per_s_3ch", f("editor_load_names_per_s_512") / f("data_lines_per_s_3ch"), 0.002},
+        {"editor_shown_set_lines_per_s / editor_hidden_set_lines_per_s",
+         f("editor_shown_set_lines_per_s") / f("editor_hidden_set_lines_per_s"), 0.8},
     };
     bool ok = true;
     for (const Bar& b : bars) {

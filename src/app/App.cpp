@@ -3,6 +3,11 @@
 #include "app/AxisCommands.h"
 #include "app/MainWindow.h"
 #include "app/PlotCommands.h"
+#include "app/ViewCommands.h"
+#include "app/ToolbarCommands.h"
+#include "app/FileHelpCommands.h"
+#include "app/MacroCommands.h"
+#include "app/LoggingCommands.h"
 #include "core/TextNum.h"
 #include "macro/MacroEngine.h"
 #include "macro/MacValues.h"
@@ -43,6 +48,8 @@
 #include "ui/LogWindow.h"
 #include "ui/Splash.h"
 #include "maceditor/MacroEditor.h"
+#include "objeditor/ObjectEditor.h"
+#include "ui/WindowToggle.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -64,6 +71,8 @@ App::App(const AppConfig& cfg)
     m_main = std::make_unique<MainWindow>(*this);
     m_axisCommands = std::make_unique<AxisCommands>(*this, m_main->cboASpans, m_main->cboTSpans);
     m_plotCommands = std::make_unique<PlotCommands>(*this);
+    m_viewCommands = std::make_unique<ViewCommands>(*this);
+    m_toolbarCommands = std::make_unique<ToolbarCommands>(*this);
     // A report goes to the log list and the status panel.
     m_errors.hooks.show = [this](const QString& logText, const QString& statusText, const QString& context) {
         m_log->addLog(logText);
@@ -182,13 +191,14 @@ App::App(const AppConfig& cfg)
     // The automatic snapshot and print at the maximum.
     plotHooks.snapshot = [this](const QString& name) {
         QString snapname = name;
-        m_main->snapshot(snapname);
+        m_fileHelpCommands->snapshot(snapname);
     };
-    plotHooks.mnuFilePrint_Click = [this] { m_main->mnuFilePrint_Click(); };
-    m_main->wirePrintCommands();
-    m_main->wireFileHelpCommands();
-    m_main->wireMacroCommands();
+    plotHooks.mnuFilePrint_Click = [this] { m_fileHelpCommands->mnuFilePrint_Click(); };
+    m_fileHelpCommands = std::make_unique<FileHelpCommands>(*this);
+    m_macroCommands = std::make_unique<MacroCommands>(*this);
+    m_loggingCommands = std::make_unique<LoggingCommands>(*this);
     wireMacroEditor();
+    wireObjectEditor();
 }
 
 ErrorLog& errorLogOf(App& app) { return app.errors(); }
@@ -257,6 +267,33 @@ void App::wireMacroEditor()
     m_log->hooks.lastLogEntry = [editor](const QString& text) { editor->lblLastErr->setText(text); };
     m_main->tbToolBar->wire(QStringLiteral("Macro"), [editor] { editor->toggleFromToolbar(); });
     m_main->wireCommand(QStringLiteral("mnuSaveCurrent"), [editor] { editor->showModeless(); });
+}
+
+ObjectEditor& App::objectEditor()
+{
+    if (!m_objectEditor)
+        m_objectEditor = std::make_unique<ObjectEditor>(*this);
+    return *m_objectEditor;
+}
+
+void App::wireObjectEditor()
+{
+    MainObjectHost::EditorHooks& hooks = m_objectHost->editor;
+    hooks.Load_object = [this](int& index) { objectEditor().Load_object(index); };
+    hooks.load_names = [this] { objectEditor().load_names(); };
+    hooks.show = [this] { objectEditor().show(); };
+    hooks.focusName = [this] { objectEditor().txtObjName->setFocus(); };
+    m_macroEditor->hooks.Load_object = [this](int index) { objectEditor().Load_object(index); };
+    // "POBJ": no current object, then the window toggle (a first touch loads the editor after).
+    m_main->tbToolBar->wire(QStringLiteral("POBJ"), [this] {
+        m_objects->table().ObjCurrent = 0;
+        toggleWindow(objectEditor());
+    });
+    // The program's end only hides it, and makes none.
+    m_main->hooks.unloadForm.insert(QStringLiteral("frmObjSet"), [this] {
+        if (m_objectEditor)
+            m_objectEditor->Form_Unload();
+    });
 }
 
 void App::setPrograms(std::unique_ptr<Programs> programs) { m_programs = std::move(programs); }
@@ -367,7 +404,7 @@ void App::form_run()
     m_queuedMacro = queued.macro;
     if (queued.openPlot) {
         main.CommonDialog1.FileName = cmd;
-        trapped(*this, proc, [&] { main.OpenPlot(); });
+        trapped(*this, proc, [&] { m_fileHelpCommands->OpenPlot(); });
         trapped(*this, proc, [&] { main.redraw(); });
     }
     if (main.isChecked(QStringLiteral("mnuAutoConnect"))) {
@@ -377,7 +414,7 @@ void App::form_run()
         const QString kept = buf.text();
         {
             const ReceivePump::PassHold hold(pump());
-            trapped(*this, proc, [&] { main.mnuPlotData_Click(); });
+            trapped(*this, proc, [&] { m_plotCommands->mnuPlotData_Click(); });
             trapped(*this, proc, [&] { main.mnuConnect_Click(); });
         }
         buf.setText(kept);

@@ -19,6 +19,11 @@ namespace tw {
 class MainWindow;
 class AxisCommands;
 class PlotCommands;
+class ViewCommands;
+class ToolbarCommands;
+class FileHelpCommands;
+class MacroCommands;
+class LoggingCommands;
 class Shell;
 class LogWindow;
 class LogList;
@@ -50,6 +55,7 @@ class Printing;
 class Player;
 class RequestDialogs;
 class MacroEditor;
+class ObjectEditor;
 class RequestBoxes;
 class MessageList;
 class UserFields;
@@ -116,6 +122,11 @@ public:
     // The main window's menu groups as command objects.
     AxisCommands& axisCommands() { return *m_axisCommands; }
     PlotCommands& plotCommands() { return *m_plotCommands; }
+    ViewCommands& viewCommands() { return *m_viewCommands; }
+    ToolbarCommands& toolbarCommands() { return *m_toolbarCommands; }
+    FileHelpCommands& fileHelpCommands() { return *m_fileHelpCommands; }
+    MacroCommands& macroCommands() { return *m_macroCommands; }
+    LoggingCommands& loggingCommands() { return *m_loggingCommands; }
     Shell& shell();
     // The log window, for windows; engines write to and read the log list through logList().
     LogWindow& logWindow() { return *m_log; }
@@ -178,12 +189,17 @@ public:
     Player& player() { return *m_player; }
     // The macro editor window `frmMacro`.
     MacroEditor& macroEditor() { return *m_macroEditor; }
+    // The object editor `frmObjSet`: created (and loaded) at the first touch.
+    ObjectEditor& objectEditor();
+    bool objectEditorExists() const { return bool(m_objectEditor); }
 
 private:
     // Hooks of the log, messages and values windows into the shell, the plot and the pass.
     void wireWindows();
     // The macro editor, and the log window's, toolbar's and menu's ways into it.
     void wireMacroEditor();
+    // The objects', the macro editor's and the toolbar's ways into the object editor.
+    void wireObjectEditor();
     // The macro form_run queued will not run: none queued, no runner, or its file is missing.
     bool queuedMacroMissing() const;
 
@@ -202,6 +218,11 @@ private:
     // Declared before the main window: its items' commands go with the window first.
     std::unique_ptr<AxisCommands> m_axisCommands;
     std::unique_ptr<PlotCommands> m_plotCommands;
+    std::unique_ptr<ViewCommands> m_viewCommands;
+    std::unique_ptr<ToolbarCommands> m_toolbarCommands;
+    std::unique_ptr<FileHelpCommands> m_fileHelpCommands;
+    std::unique_ptr<MacroCommands> m_macroCommands;
+    std::unique_ptr<LoggingCommands> m_loggingCommands;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<MacroEngine> m_macro;
     std::unique_ptr<Dialogs> m_dialogs;
@@ -223,6 +244,7 @@ private:
     std::unique_ptr<Printing> m_printing;
     std::unique_ptr<Player> m_player;
     std::unique_ptr<MacroEditor> m_macroEditor;
+    std::unique_ptr<ObjectEditor> m_objectEditor;
 };
 
 }  // namespace tw

@@ -4,6 +4,7 @@
 #include "app/AxisCommands.h"
 
 #include "app/App.h"
+#include "app/CommandTable.h"
 #include "core/ErrorLog.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
@@ -70,8 +71,7 @@ void AxisCommands::wire()
         {"mnuShiftLeftMax", &AxisCommands::mnuShiftLeftMax_Click},
     };
     Shell& shell = m_app.shell();
-    for (const auto& [name, command] : commands)
-        shell.wireCommand(QLatin1String(name), [this, command = command] { (this->*command)(); });
+    wireCommands(shell, this, commands);
     shell.wireCommand(QStringLiteral("mnuLogY"), [this] { m_app.plot().mnuLogY_Click(); });
     // The toolbar's eight span buttons run the same commands.
     const std::pair<const char*, Command> buttons[] = {

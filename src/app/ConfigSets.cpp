@@ -6,7 +6,8 @@
 
 #include "app/App.h"
 #include "core/ErrorLog.h"
-#include "app/MainWindow.h"
+#include "app/ConfigSets.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "link/OptionsDialog.h"
 #include "link/ReceiveQueue.h"
@@ -41,12 +42,12 @@ void forKeptProperties(AddinRef& addin, F&& each)
 
 }  // namespace
 
-void MainWindow::saveConfig(QString& name)
+void saveConfig(App& owner, QString& name)
 {
-    ProcTrace trace(m_app, "saveConfig");
-    SettingsStore& store = m_app.settings();
+    ProcTrace trace(owner, "saveConfig");
+    SettingsStore& store = owner.settings();
     const QString app = store.fileApp();
-    ObjectTable& objects = m_app.objects().table();
+    ObjectTable& objects = owner.objects().table();
     for (int i = 1; i <= objects.ObjCount; ++i) {
         const PlotObjRec& rec = objects.record(i);
         store.write(app, name, rec.name, variantText(rec.value));
@@ -57,25 +58,25 @@ void MainWindow::saveConfig(QString& name)
             });
         }
     }
-    const Plot& plot = m_app.plot();
+    const Plot& plot = owner.plot();
     store.write(app, name, QStringLiteral("AMAX"), numText(plot.scale.AnalogMax));
     store.write(app, name, QStringLiteral("AMIN"), numText(plot.scale.AnalogMin));
-    store.write(app, name, QStringLiteral("TMIN"), m_app.options().txtTimeMin->text());
+    store.write(app, name, QStringLiteral("TMIN"), owner.options().txtTimeMin->text());
     store.write(app, name, QStringLiteral("TMAX"), numText(plot.scale.TimeMax));
-    store.write(app, name, QStringLiteral("RTIM"), boolText(isChecked(QStringLiteral("mnuRealTime"))));
-    store.write(app, name, QStringLiteral("LOGY"), boolText(isChecked(QStringLiteral("mnuLogY"))));
+    store.write(app, name, QStringLiteral("RTIM"), boolText(owner.shell().isChecked(QStringLiteral("mnuRealTime"))));
+    store.write(app, name, QStringLiteral("LOGY"), boolText(owner.shell().isChecked(QStringLiteral("mnuLogY"))));
     store.write(app, name, QStringLiteral("XLBL"), plot.axis.XAxisLabel);
-    store.write(app, name, QStringLiteral("YLBL"), m_app.state().Aunits);
+    store.write(app, name, QStringLiteral("YLBL"), owner.state().Aunits);
 }
 
-void MainWindow::getCOnfig(QString& name)
+void getCOnfig(App& owner, QString& name)
 {
-    ProcTrace trace(m_app, "getCOnfig");
-    SettingsStore& store = m_app.settings();
+    ProcTrace trace(owner, "getCOnfig");
+    SettingsStore& store = owner.settings();
     const QString app = store.fileApp();
     auto stored = [&](const QString& key) { return store.read(app, name, key); };
-    ReceiveBuffer& buf = m_app.rawdatain();
-    ObjectTable& objects = m_app.objects().table();
+    ReceiveBuffer& buf = owner.rawdatain();
+    ObjectTable& objects = owner.objects().table();
     for (int i = 1; i <= objects.ObjCount; ++i) {
         const PlotObjRec& rec = objects.record(i);
         const QString v = stored(rec.name);
@@ -91,7 +92,7 @@ void MainWindow::getCOnfig(QString& name)
                 }
             });
         }
-        addRaw(m_app, QStringLiteral("!O ") + rec.name + u'=' + v);
+        addRaw(owner, QStringLiteral("!O ") + rec.name + u'=' + v);
         if (rec.kind == QLatin1String("POBJ:OTEXT")) {
             const QString me = QString(rec.name).remove(QLatin1String("POBJ:"));
             objects.ObjCurName = me;

@@ -50,8 +50,6 @@ void MainWindow::buildLayoutWidgets()
     connect(tmrResize, &QTimer::timeout, this,
             [this] { guardEntry(m_app, QStringLiteral("frmmain.tmrResize_Timer"), [this] { tmrResize_Timer(); }); });
     tmrResize->start();
-
-    wireCommand(QStringLiteral("mnuAutoPoints"), [this] { mnuAutoPoints_Click(); });
 }
 
 // Qt's window size leaves out the window manager's frame; the program's outer size is this

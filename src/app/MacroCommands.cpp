@@ -1,8 +1,10 @@
-// The Macros and Logging menus: running and choosing macro files, the start-up macro, the
-// routine switches and the macro timer, and opening the log files in the text editor.
+// The Macros menu: running and choosing macro files, the start-up macro, the routine switches,
+// the macro timer and the "&Defined" buttons.
 
 #include "app/App.h"
+#include "app/MacroCommands.h"
 #include "app/MainWindow.h"
+#include "core/Shell.h"
 #include "core/Paths.h"
 #include "core/ProgramState.h"
 #include "core/SettingsStore.h"
@@ -48,33 +50,29 @@ const MacroSwitch kMacroSwitches[] = {
 
 }  // namespace
 
-void MainWindow::wireMacroCommands()
+MacroCommands::MacroCommands(App& app) : m_app(app)
 {
-    wireCommand(QStringLiteral("mnuMacLoad"), [this] { mnuMacLoad_Click(); });
-    wireCommand(QStringLiteral("mnuDefStartupmac"), [this] { mnuDefStartupmac_Click(); });
-    wireCommand(QStringLiteral("mnuUseStartup"), [this] { mnuUseStartup_Click(); });
-    wireCommand(QStringLiteral("mnuEditMacro"), [this] { mnuEditMacro_Click(); });
-    wireCommand(QStringLiteral("mnuLUF"), [this] { mnuLUF_Click(); });
+    Shell& shell = app.shell();
+    shell.wireCommand(QStringLiteral("mnuMacLoad"), [this] { mnuMacLoad_Click(); });
+    shell.wireCommand(QStringLiteral("mnuDefStartupmac"), [this] { mnuDefStartupmac_Click(); });
+    shell.wireCommand(QStringLiteral("mnuUseStartup"), [this] { mnuUseStartup_Click(); });
+    shell.wireCommand(QStringLiteral("mnuEditMacro"), [this] { mnuEditMacro_Click(); });
+    shell.wireCommand(QStringLiteral("mnuLUF"), [this] { mnuLUF_Click(); });
     for (const MacroSwitch& sw : kMacroSwitches) {
         const QString item = QLatin1String(sw.item);
-        wireCommand(item, [this, item] { macroSwitch_Click(item); });
+        shell.wireCommand(item, [this, item] { macroSwitch_Click(item); });
     }
-    wireCommand(QStringLiteral("mnuMacTimerInt"), [this] { mnuMacTimerInt_Click(); });
-    wireCommand(QStringLiteral("mnuOpenDat"), [this] { mnuOpenDat_Click(); });
-    wireCommand(QStringLiteral("mnuOpenMsg"), [this] { mnuOpenMsg_Click(); });
-    for (const char* name : {"mnuAutoSave", "mnuAutoSnap", "mnuAutoPrint"}) {
-        const QString item = QLatin1String(name);
-        wireCommand(item, [this, item] { loggingSwitch_Click(item); });
-    }
-    wireCommand(QStringLiteral("mnuAutoTime"), [this] { mnuAutoTime_Click(); });
+    shell.wireCommand(QStringLiteral("mnuMacTimerInt"), [this] { mnuMacTimerInt_Click(); });
+    for (int i = 0; i <= 12; ++i)
+        shell.wireCommand(QStringLiteral("mnuMacButtonRun(%1)").arg(i), [this, i] { mnuMacButtonRun_Click(i); });
 
     OptionsDialog& opt = m_app.options();
     opt.cmdSelSUMacro->setEnabled(true);
     opt.cmdEditMac->setEnabled(true);
-    connect(opt.cmdSelSUMacro, &QPushButton::clicked, this, [this] {
+    QObject::connect(opt.cmdSelSUMacro, &QPushButton::clicked, &opt, [this] {
         trapped(m_app, QStringLiteral("frmOptions.cmdSelSUMacro_Click"), [this] { mnuDefStartupmac_Click(); });
     });
-    connect(opt.cmdEditMac, &QPushButton::clicked, this, [this] {
+    QObject::connect(opt.cmdEditMac, &QPushButton::clicked, &opt, [this] {
         trapped(m_app, QStringLiteral("frmOptions.cmdEditMac_Click"), [this] { mnuEditMacro_Click(); });
     });
 }
@@ -104,9 +102,9 @@ QString chooseMacroFile(App& app, CommonDialogState& d, bool createPrompt)
 
 }  // namespace
 
-void MainWindow::mnuMacLoad_Click()
+void MacroCommands::mnuMacLoad_Click()
 {
-    CommonDialogState& d = CommonDialog2;
+    CommonDialogState& d = m_app.shell().CommonDialog2;
     try {
         if (d.FileTitle.isEmpty())
             d.FileName = m_app.paths().programDir() + QStringLiteral("Macro/untitled.twm");
@@ -126,9 +124,9 @@ void MainWindow::mnuMacLoad_Click()
     }
 }
 
-void MainWindow::mnuDefStartupmac_Click()
+void MacroCommands::mnuDefStartupmac_Click()
 {
-    const QString chosen = chooseMacroFile(m_app, CommonDialog2, false);
+    const QString chosen = chooseMacroFile(m_app, m_app.shell().CommonDialog2, false);
     if (chosen.isEmpty())
         return;
 
@@ -140,42 +138,42 @@ void MainWindow::mnuDefStartupmac_Click()
 
     ProgramState& st = m_app.state();
     st.StartUpMacT = name;
-    menuItem(QStringLiteral("mnuDefStartupmac"))->setText(QStringLiteral("Select Start-Up macro (") + name + u')');
+    m_app.mainWindow().menuItem(QStringLiteral("mnuDefStartupmac"))->setText(QStringLiteral("Select Start-Up macro (") + name + u')');
     m_app.settings().set(QStringLiteral("Settings"), QStringLiteral("startupmac2"), name);
     m_app.options().txtSUMacro->setText(name);
     if (m_app.dialogs().msgBoxYesNo(QStringLiteral("Start a new plot using this Macro?")))
         m_app.macro().mnuRunSU_Click();
 }
 
-void MainWindow::mnuUseStartup_Click()
+void MacroCommands::mnuUseStartup_Click()
 {
-    const bool on = !isChecked(QStringLiteral("mnuUseStartup"));
-    setChecked(QStringLiteral("mnuUseStartup"), on);
+    const bool on = !m_app.shell().isChecked(QStringLiteral("mnuUseStartup"));
+    m_app.shell().setChecked(QStringLiteral("mnuUseStartup"), on);
     m_app.settings().set(QStringLiteral("Settings"), QStringLiteral("startup"), boolText(on));
     OptionsDialog::setValue(m_app.options().chkUseStartup, on ? 1 : 0);
-    UpdateMacro();
+    m_app.shell().UpdateMacro();
 }
 
-void MainWindow::mnuEditMacro_Click()
+void MacroCommands::mnuEditMacro_Click()
 {
-    const QString chosen = chooseMacroFile(m_app, CommonDialog2, true);
+    const QString chosen = chooseMacroFile(m_app, m_app.shell().CommonDialog2, true);
     if (chosen.isEmpty())
         return;
     m_app.dialogs().openInTextEditor(chosen);
 }
 
-void MainWindow::mnuLUF_Click()
+void MacroCommands::mnuLUF_Click()
 {
     m_app.dialogs().openInTextEditor(m_app.paths().toNative(m_app.macro().lookupTableFile()));
 }
 
-void MainWindow::macroSwitch_Click(const QString& item)
+void MacroCommands::macroSwitch_Click(const QString& item)
 {
     for (const MacroSwitch& sw : kMacroSwitches) {
         if (item != QLatin1String(sw.item))
             continue;
-        const bool on = !isChecked(item);
-        setChecked(item, on);
+        const bool on = !m_app.shell().isChecked(item);
+        m_app.shell().setChecked(item, on);
         if (sw.mirror)
             OptionsDialog::setValue(m_app.options().*sw.mirror, on ? 1 : 0);
         if (sw.editorBox)
@@ -183,12 +181,12 @@ void MainWindow::macroSwitch_Click(const QString& item)
         if (item == QLatin1String("mnuMacTimed"))
             m_app.macro().setMacroTimerEnabled(on);
         if (sw.refresh)
-            UpdateMacro();
+            m_app.shell().UpdateMacro();
         return;
     }
 }
 
-void MainWindow::mnuMacTimerInt_Click()
+void MacroCommands::mnuMacTimerInt_Click()
 {
     QTimer* t = m_app.macro().tmrMac;
     const QString answer = m_app.dialogs().inputBox(
@@ -198,47 +196,16 @@ void MainWindow::mnuMacTimerInt_Click()
     if (!seconds || *seconds < 0 || *seconds > 30)
         return;
     t->setInterval(int(roundHalfEven(*seconds * 1000)));
-    menuItem(QStringLiteral("mnuMacTimerInt"))
+    m_app.mainWindow().menuItem(QStringLiteral("mnuMacTimerInt"))
         ->setText(QStringLiteral("Set Timer Interval (") + answer + QStringLiteral("sec )"));
     m_app.macroEditor().txtTmrInterval->setText(numText(t->interval() / 1000.0));
     // The new interval counts from now.
-    if (isChecked(QStringLiteral("mnuMacTimed"))) {
+    if (m_app.shell().isChecked(QStringLiteral("mnuMacTimed"))) {
         m_app.macro().setMacroTimerEnabled(false);
         m_app.macro().setMacroTimerEnabled(true);
     }
 }
 
-// --- Logging --------------------------------------------------------------------------------------
-
-void MainWindow::mnuOpenDat_Click()
-{
-    m_app.logs().CloseDatFile();
-    m_app.dialogs().openInTextEditor(m_app.logs().dataLogPath());
-}
-
-void MainWindow::mnuOpenMsg_Click()
-{
-    m_app.dialogs().openInTextEditor(m_app.logs().messageLogPath());
-}
-
-void MainWindow::loggingSwitch_Click(const QString& item)
-{
-    setChecked(item, !isChecked(item));
-    updatelogging();
-}
-
-void MainWindow::mnuAutoTime_Click()
-{
-    setChecked(QStringLiteral("mnuAutoPoints"), false);
-    setChecked(QStringLiteral("mnuAutoTime"), true);
-    updatelogging();
-}
-
-void MainWindow::mnuAutoPoints_Click()
-{
-    setChecked(QStringLiteral("mnuAutoTime"), false);
-    setChecked(QStringLiteral("mnuAutoPoints"), true);
-    updatelogging();
-}
+void MacroCommands::mnuMacButtonRun_Click(int index) { m_app.options().cmdMacButton_Click(index); }
 
 }  // namespace tw

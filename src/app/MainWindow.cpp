@@ -2,7 +2,9 @@
 #include "core/ShiftState.h"
 
 #include "app/App.h"
+#include "app/ConfigSets.h"
 #include "app/PlotCommands.h"
+#include "app/ViewCommands.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
@@ -15,12 +17,15 @@
 #include "link/OptionsDialog.h"
 #include "plot/Plot.h"
 #include "link/ReceivePump.h"
+#include "files/Player.h"
+#include "ui/DataBox.h"
 #include "ui/Dialogs.h"
 #include "ui/LogWindow.h"
 #include "ui/MenuTree.h"
 #include "ui/Splash.h"
 #include "ui/StatusPanels.h"
 #include "ui/Toolbar.h"
+#include "ui/ValuesWindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -95,13 +100,6 @@ MainWindow::MainWindow(App& app) : m_app(app)
     connect(Timer5, &QTimer::timeout, this,
             [this] { guardEntry(m_app, QStringLiteral("frmmain.Timer5_Timer"), [this] { Timer5_Timer(); }); });
 
-    wireCommand(QStringLiteral("mnuShowTool"), [this] { mnuShowTool_Click(); });
-    wireCommand(QStringLiteral("mnuPlotData"), [this] { mnuPlotData_Click(); });
-    tbToolBar->wire(QStringLiteral("Plot"), [this] { mnuPlotData_Click(); });
-    wireCommand(QStringLiteral("mnuShowMenu"), [this] { mnuShowMenu_Click(); });
-    wireCommand(QStringLiteral("mnuShowStatus"), [this] { mnuShowStatus_Click(); });
-    for (int i = 0; i <= 12; ++i)
-        wireCommand(QStringLiteral("mnuMacButtonRun(%1)").arg(i), [this, i] { mnuMacButtonRun_Click(i); });
     frmT2 = new QWidget(this);
     frmT2->setObjectName(QStringLiteral("frmT2"));
     auto* bars = new QHBoxLayout(frmT2);
@@ -119,8 +117,6 @@ MainWindow::MainWindow(App& app) : m_app(app)
     PbarPoints = makeBar("PbarPoints");
     PbarQue = makeBar("PbarQue");
     buildLayoutWidgets();
-    wirePlotFileCommands();
-    wireViewCommands();
     wireDataBox();
     resize(6500 / 15, 6500 / 15);
 }
@@ -206,17 +202,18 @@ void MainWindow::wireCommand(const QString& name, std::function<void()> command)
     });
 }
 
-void MainWindow::wireCommands(std::span<const std::pair<const char*, Command>> commands)
-{
-    for (const auto& entry : commands) {
-        const Command command = entry.second;
-        wireCommand(QLatin1String(entry.first), [this, command] { (this->*command)(); });
-    }
-}
-
 bool MainWindow::isChecked(const QString& name) { return menuItem(name)->isChecked(); }
 
-bool MainWindow::ActionSwitch::isChecked() const { return m_action->isChecked(); }
+class MainWindow::ActionSwitch final : public ShellSwitch {
+public:
+    explicit ActionSwitch(const QAction* action) : m_action(action) {}
+    bool isChecked() const override { return m_action->isChecked(); }
+
+private:
+    const QAction* m_action;
+};
+
+MainWindow::~MainWindow() = default;
 
 const ShellSwitch& MainWindow::switchOf(const QAction* action)
 {
@@ -335,7 +332,6 @@ void MainWindow::setStopAtMax(bool on)
     setToolValue(QStringLiteral("Stop"), on ? 1 : 0);
 }
 
-bool MainWindow::toggleCheck(const QString& item) { return tw::toggleCheck(*this, item); }
 
 void MainWindow::setShiftAtMax(bool on)
 {
@@ -512,7 +508,7 @@ void MainWindow::showFromStartup()
 {
     ProgramState& st = m_app.state();
     if (st.PlotPageVisible)
-        setPicDataVisible(true);
+        m_app.plot().PicData->setVisible(true);
     struct EditionForm {
         const char* code;
         const char* form;
@@ -588,8 +584,6 @@ void MainWindow::updateDisplay()
 
 // --- Commands -------------------------------------------------------------------------------
 
-void MainWindow::layoutStep(const QString& procName) { trapped(m_app, procName, [this] { formResize(); }); }
-
 void MainWindow::syncMenuBar()
 {
     // A bar without a visible menu takes no room.
@@ -598,34 +592,6 @@ void MainWindow::syncMenuBar()
         any = any || menuItem(m)->isVisible();
     menuBar()->setVisible(any);
 }
-
-void MainWindow::mnuShowTool_Click()
-{
-    const bool shown = !isChecked(QStringLiteral("mnuShowTool"));
-    tbToolBar->setVisible(shown);
-    setChecked(QStringLiteral("mnuShowTool"), shown);
-    layoutStep(QStringLiteral("frmmain.mnuShowTool_click"));
-}
-
-void MainWindow::mnuShowMenu_Click()
-{
-    const bool shown = !isChecked(QStringLiteral("mnuShowMenu"));
-    for (const QString& m : shownTopMenus())  // "&Defined" is not touched
-        menuItem(m)->setVisible(shown);
-    setChecked(QStringLiteral("mnuShowMenu"), shown);
-    syncMenuBar();
-    layoutStep(QStringLiteral("frmmain.mnuShowMenu_click"));
-}
-
-void MainWindow::mnuShowStatus_Click()
-{
-    const bool shown = !isChecked(QStringLiteral("mnuShowStatus"));
-    frmT->setVisible(shown);
-    setChecked(QStringLiteral("mnuShowStatus"), shown);
-    layoutStep(QStringLiteral("frmmain.mnuShowStatus_click"));
-}
-
-void MainWindow::mnuMacButtonRun_Click(int index) { m_app.options().cmdMacButton_Click(index); }
 
 void MainWindow::mouseReleaseEvent(QMouseEvent* e)
 {
@@ -652,18 +618,44 @@ void MainWindow::Form_MouseUp(int button, int shift)
 
 void MainWindow::ResetPlot() { m_app.plot().ResetPlot(); }
 void MainWindow::redraw() { m_app.plot().redraw(); }
-void MainWindow::mnuPlotData_Click()
-{
-    Plot& plot = m_app.plot();
-    const bool on = !isChecked(QStringLiteral("mnuPlotData"));
-    setChecked(QStringLiteral("mnuPlotData"), on);
-    tbToolBar->setValue(QStringLiteral("Plot"), on ? 1 : 0);
-    // Plotting never resumes into a full data buffer.
-    if (on && plot.data.DatPointer >= plot.axis.MaxDataPoints)
-        ResetPlot();
-}
 void MainWindow::mnuConnect_Click() { m_app.link().mnuConnect_Click(); }
-void MainWindow::setPicDataVisible(bool on) { m_app.plot().PicData->setVisible(on); }
+void MainWindow::viewPage(bool page1) { m_app.viewCommands().viewPage(page1); }
+void MainWindow::drawOnPage(bool page1) { m_app.viewCommands().drawOnPage(page1); }
 void MainWindow::oControlLabel_Click(int index) { m_app.dialogs().msgBox(QString::number(index)); }
+
+void MainWindow::PlayData(int Datapos, int noPlot) { m_app.player().PlayData(Datapos, noPlot); }
+void MainWindow::saveConfig(QString& name) { tw::saveConfig(m_app, name); }
+void MainWindow::getCOnfig(QString& name) { tw::getCOnfig(m_app, name); }
+
+// --- The user data box on the status strip: it stands for user field 0. Leaving it sets the
+// field and the values window's box 0; the values window never writes it back.
+
+void MainWindow::wireDataBox()
+{
+    txtGetD->setText(QStringLiteral("0"));
+    txtGetD->setAlignment(Qt::AlignCenter);
+    txtGetD->setToolTip(QStringLiteral("Data Val for reading from micro"));
+    setBoxBackColor(txtGetD, kDataBoxIdle);
+    new DataBoxEvents(
+        txtGetD, [this] { txtGetD_GotFocus(); }, [this](int code) { return txtGetD_KeyPress(code); },
+        [this] { txtGetD_LostFocus(); });
+}
+
+void MainWindow::txtGetD_GotFocus() { setBoxBackColor(txtGetD, kDataBoxFocused); }
+
+bool MainWindow::txtGetD_KeyPress(int code)
+{
+    if (code != 13)
+        return false;
+    cboTSpans->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void MainWindow::txtGetD_LostFocus()
+{
+    setBoxBackColor(txtGetD, kDataBoxIdle);
+    m_app.state().UserFields[0] = txtGetD->text();
+    m_app.valuesWindow().txtGetD[0]->setText(txtGetD->text());
+}
 
 }  // namespace tw

@@ -6,6 +6,7 @@
 // the main window's `newplot` forwards here.
 
 #include "app/App.h"
+#include "app/LoggingCommands.h"
 #include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
@@ -128,7 +129,7 @@ void App::newplot()
     step([&] { main.tbToolBar->setValue(QStringLiteral("Shift"), 0); });
     check("mnuMaxTimeReset", false);
     check("mnuResetPntsMax", true);
-    step([&] { main.mnuAutoPoints_Click(); });
+    step([&] { loggingCommands().mnuAutoPoints_Click(); });
     check("mnuSquareDig", true);
 
     // 18-19: time base, shift amounts and their captions.

@@ -64,7 +64,10 @@ bool ObjectAreaEvents::areaEvent(QEvent* event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* e = static_cast<QDragMoveEvent*>(event);
-        if (!e->mimeData() || !e->mimeData()->hasFormat(ObjectDrag::mimeType()))
+        // Only the drags a drop here takes: samples, add-in files and objects being moved.
+        const ObjectDrag::Source source = ObjectDrag::read(e->mimeData()).source;
+        if (source != ObjectDrag::Source::Sample && source != ObjectDrag::Source::AddinFile
+            && source != ObjectDrag::Source::Object)
             return false;
         e->setDropAction(Qt::MoveAction);
         e->accept();

@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "core/RunError.h"
 #include "app/MainWindow.h"
+#include "app/ToolbarCommands.h"
 #include "core/TextNum.h"
 #include "core/Twips.h"
 #include "link/DeviceComm.h"
@@ -160,14 +161,14 @@ void MainWindow::sizeToScreen(double widthPct, double heightPct)
 
 void MainWindow::showBars(Bars bars, bool on)
 {
-    const std::pair<const char*, Command> items[] = {
-        {"mnuShowTool", &MainWindow::mnuShowTool_Click},
-        {"mnuShowStatus", &MainWindow::mnuShowStatus_Click},
-        {"mnuShowMenu", &MainWindow::mnuShowMenu_Click},
+    const std::pair<const char*, void (ToolbarCommands::*)()> items[] = {
+        {"mnuShowTool", &ToolbarCommands::mnuShowTool_Click},
+        {"mnuShowStatus", &ToolbarCommands::mnuShowStatus_Click},
+        {"mnuShowMenu", &ToolbarCommands::mnuShowMenu_Click},
     };
     const auto& [item, click] = items[int(bars)];
     if (on != isChecked(QLatin1String(item)))
-        (this->*click)();
+        (m_app.toolbarCommands().*click)();
 }
 
 }  // namespace tw

@@ -4,9 +4,10 @@
 // shows them; the instructions of the same names set them through the same helpers.
 
 #include "app/App.h"
+#include "app/CommandTable.h"
 #include "app/AxisCommands.h"
-#include "app/MainWindow.h"
 #include "app/PlotCommands.h"
+#include "app/ViewCommands.h"
 #include "core/Shell.h"
 #include "drawing/DrawKeywords.h"
 #include "link/FieldSplit.h"
@@ -31,6 +32,7 @@ PlotCommands::PlotCommands(App& app) : m_app(app)
 {
     using Command = void (PlotCommands::*)();
     const std::pair<const char*, Command> commands[] = {
+        {"mnuPlotData", &PlotCommands::mnuPlotData_Click},
         {"mnuConfigPort", &PlotCommands::mnuConfigPort_Click},
         {"mnuReset", &PlotCommands::mnuReset_Click},
         {"mnuRefresh", &PlotCommands::mnuRefresh_Click},
@@ -51,14 +53,26 @@ PlotCommands::PlotCommands(App& app) : m_app(app)
         {"mnuSquareDig", &PlotCommands::mnuSquareDig_Click},
     };
     Shell& shell = app.shell();
-    for (const auto& [name, command] : commands)
-        shell.wireCommand(QLatin1String(name), [this, command = command] { (this->*command)(); });
+    wireCommands(shell, this, commands);
+    shell.wireTool(QStringLiteral("Plot"), [this] { mnuPlotData_Click(); });
     shell.wireTool(QStringLiteral("Reset"), [this] { mnuReset_Click(); });
+}
+
+void PlotCommands::mnuPlotData_Click()
+{
+    Shell& shell = m_app.shell();
+    Plot& plot = m_app.plot();
+    const bool on = !shell.isChecked(QStringLiteral("mnuPlotData"));
+    shell.setChecked(QStringLiteral("mnuPlotData"), on);
+    shell.setToolValue(QStringLiteral("Plot"), on ? 1 : 0);
+    // Plotting never resumes into a full data buffer.
+    if (on && plot.data.DatPointer >= plot.axis.MaxDataPoints)
+        plot.ResetPlot();
 }
 
 void PlotCommands::mnuConfigPort_Click()
 {
-    m_app.mainWindow().mnuViewOptions_Click();
+    m_app.viewCommands().mnuViewOptions_Click();
     QCoreApplication::processEvents();
 }
 

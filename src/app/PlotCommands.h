@@ -20,6 +20,9 @@ public:
     PlotCommands(const PlotCommands&) = delete;
     PlotCommands& operator=(const PlotCommands&) = delete;
 
+    // "Plot Data" (also the toolbar's "Plot"): the mark toggled, the button set to match; plotting
+    // never resumes into a full data buffer.
+    void mnuPlotData_Click();
     // "Configure Port": the options dialog's window toggle, then pending events run once.
     void mnuConfigPort_Click();
     void mnuReset_Click();    // ResetPlot

@@ -83,6 +83,9 @@ void Objects::PicBack_DragDrop(const QMimeData* data, double x, double y)
         return;
     }
     case ObjectDrag::Source::None:
+    case ObjectDrag::Source::Swatch:
+    case ObjectDrag::Source::Reference:
+    case ObjectDrag::Source::File:
         return;
     }
 

@@ -11,6 +11,9 @@ constexpr std::pair<ObjectDrag::Source, const char*> kWords[] = {
     {ObjectDrag::Source::Sample, "sample"},
     {ObjectDrag::Source::AddinFile, "addin"},
     {ObjectDrag::Source::Object, "object"},
+    {ObjectDrag::Source::Swatch, "swatch"},
+    {ObjectDrag::Source::Reference, "reference"},
+    {ObjectDrag::Source::File, "file"},
 };
 
 std::unique_ptr<QMimeData> make(ObjectDrag::Source source, const QString& text)
@@ -31,6 +34,12 @@ std::unique_ptr<QMimeData> ObjectDrag::sample(const QString& head) { return make
 std::unique_ptr<QMimeData> ObjectDrag::addinFile(const QString& fileName) { return make(Source::AddinFile, fileName); }
 
 std::unique_ptr<QMimeData> ObjectDrag::object(const QString& key) { return make(Source::Object, key); }
+
+std::unique_ptr<QMimeData> ObjectDrag::swatch(const QString& tag) { return make(Source::Swatch, tag); }
+
+std::unique_ptr<QMimeData> ObjectDrag::reference(const QString& name) { return make(Source::Reference, name); }
+
+std::unique_ptr<QMimeData> ObjectDrag::file(const QString& path) { return make(Source::File, path); }
 
 ObjectDrag ObjectDrag::read(const QMimeData* data)
 {

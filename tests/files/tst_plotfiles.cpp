@@ -1,6 +1,7 @@
 // Plot files: the layout the writer produces, the names it saves under, what a reopened file
 // restores, which header lines a file may run, the older layouts and the menu commands.
 
+#include "app/FileHelpCommands.h"
 #include "LinkFixture.h"
 #include "StartedApp.h"
 #include "app/MainWindow.h"
@@ -59,7 +60,7 @@ struct Fixture : tw::test::StartedApp {
     void open(const QString& path)
     {
         app().mainWindow().CommonDialog1.FileName = path;
-        app().mainWindow().OpenPlot();
+        app().fileHelpCommands().OpenPlot();
     }
     void writeFile(const QString& path, const QByteArray& content)
     {

@@ -2,6 +2,7 @@
 // printer operations while the printer writes a PDF file), one plot per page or several, the
 // page-full rule, ending and abandoning the open job, and the failure path.
 
+#include "app/FileHelpCommands.h"
 #include "StartedApp.h"
 #include "app/MainWindow.h"
 #include "core/TextNum.h"
@@ -148,7 +149,7 @@ private slots:
         QVERIFY(t.named(u"EndDoc"_qs).isEmpty());
         QVERIFY(t.itemsDisabled());
         // "Print now" sends the page.
-        t.mw().mnuPrintNow_Click();
+        t.app().fileHelpCommands().mnuPrintNow_Click();
         QCOMPARE(t.ops.last().op, u"EndDoc"_qs);
         QVERIFY(!t.printing().documentOpen());
         QCOMPARE(t.printing().PrintOffsetX, qint16(0));
@@ -191,7 +192,7 @@ private slots:
         t.app().state().printSizePercent = 40;
         t.print();
         QVERIFY(t.printing().documentOpen());
-        t.mw().mnuKillPrint_Click();
+        t.app().fileHelpCommands().mnuKillPrint_Click();
         QCOMPARE(t.ops.last().op, u"KillDoc"_qs);
         QVERIFY(!t.printing().documentOpen());
         QVERIFY(!QFileInfo::exists(t.pdf));  // the partial file is gone
@@ -199,8 +200,8 @@ private slots:
         QCOMPARE(t.printing().PrintOffsetY, qint16(0));
         QVERIFY(t.itemsEnabled());
         // With no page open: nothing to abandon, nothing to send.
-        t.mw().mnuKillPrint_Click();
-        t.mw().mnuPrintNow_Click();
+        t.app().fileHelpCommands().mnuKillPrint_Click();
+        t.app().fileHelpCommands().mnuPrintNow_Click();
         QVERIFY(!QFileInfo::exists(t.pdf));
         QVERIFY(t.messageBoxes.isEmpty());
     }

@@ -2,6 +2,7 @@
 // replaced file, what a failure leaves), the snapshot's names and folders, and the clipboard
 // copies.
 
+#include "app/FileHelpCommands.h"
 #include "StartedApp.h"
 #include "app/MainWindow.h"
 #include "core/RunError.h"
@@ -343,7 +344,7 @@ private slots:
         t.check(u"mnuView0"_qs, page0);
         t.appendDateTime(suffix);
         QString snapname = name;
-        t.app().mainWindow().snapshot(snapname);
+        t.app().fileHelpCommands().snapshot(snapname);
         QCOMPARE(t.status(), u"02:15:37:Snapshot Taken"_qs);
         QCOMPARE(snapname, file);
         QCOMPARE(t.snaps().LastSnapName, file);
@@ -363,7 +364,7 @@ private slots:
         if (page0)
             QVERIFY(near(back.pixel(back.width() - 5, back.height() - 5), qRgb(255, 255, 255)));
         // The shared converter is empty between snapshots.
-        QVERIFY(t.app().mainWindow().SnapDib().isEmpty());
+        QVERIFY(t.app().fileHelpCommands().SnapDib().isEmpty());
     }
 
     void pathWithADriveIsWrittenThere()
@@ -372,7 +373,7 @@ private slots:
         t.appendDateTime(false);
         QVERIFY(QDir().mkpath(t.driveRoot() + u"plots"_qs));
         QString snapname = u"C:\\plots\\run1"_qs;
-        t.app().mainWindow().snapshot(snapname);
+        t.app().fileHelpCommands().snapshot(snapname);
         QCOMPARE(snapname, u"run1.jpg"_qs);
         QCOMPARE(t.snaps().LastSnapPath, u"C:\\plots\\run1.jpg"_qs);
         QCOMPARE(t.snaps().LastSnapName, u"C:\\plots\\run1.jpg"_qs);
@@ -400,7 +401,7 @@ private slots:
         t.appendDateTime(false);
         t.opt().txtJPEGQ->setText(quality);
         QString snapname = u" "_qs + name + u" "_qs;
-        t.app().mainWindow().snapshot(snapname);
+        t.app().fileHelpCommands().snapshot(snapname);
         QCOMPARE(snapname, name);
         QCOMPARE(t.status(), u"02:15:37:Snapshot Error"_qs);
         QCOMPARE(t.logLines().value(t.logLines().size() - 1), description);
@@ -457,7 +458,7 @@ private slots:
         Fixture t;
         t.plot().PicData->resize(0, 0);
         QVERIFY(t.plot().PicData->image().isNull());
-        t.app().mainWindow().mnuClipboard_Click();
+        t.app().fileHelpCommands().mnuClipboard_Click();
         QCOMPARE(t.status(), u"02:15:37:Snapshot Error"_qs);
         QCOMPARE(t.logLines().value(t.logLines().size() - 1), u"Invalid picture"_qs);
         QVERIFY(QGuiApplication::clipboard()->image().isNull());

@@ -2,6 +2,7 @@
 // caption, the file commands with their dialogs and messages, the "Set" of the timer interval,
 // the boxes that mirror main-menu switches, and the ways the rest of the program reaches it.
 
+#include "app/FileHelpCommands.h"
 #include "TestApp.h"
 #include "app/MainWindow.h"
 #include "core/Twips.h"
@@ -320,7 +321,7 @@ private slots:
         QCOMPARE(e.cdlMacro.FileName, t.macroPath(u"Untitled.twm"_qs));
         // The main window's New Plot clears the editor too.
         MacroEditor::setBoxText(e.txtTimer, u"!T"_qs);
-        t.w().mnuNew_Click();
+        t.app().fileHelpCommands().mnuNew_Click();
         QVERIFY(e.txtTimer->toPlainText().isEmpty());
     }
 

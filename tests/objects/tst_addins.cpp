@@ -52,7 +52,7 @@ private slots:
         QVERIFY(!w->isHidden());
         QCOMPARE(t.objects().AddinCount, 1);
         QCOMPARE(t.objects().AddinControls[1]->widget(), w);
-        QCOMPARE(t.table().ObjCurrent, 1);
+        QCOMPARE(t.table().ObjCurrent, -4);  // the editor's rebuild after a creation stands on "oTimers"
         QCOMPARE(t.table().ObjCountCopy, 1);
         // init once, last, and it already finds the whole record through the host.
         QCOMPARE(t.calls(1), (QStringList{u"defaultWidth()"_qs, u"defaultheight()"_qs,

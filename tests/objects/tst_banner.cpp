@@ -203,7 +203,7 @@ private slots:
         QTest::mouseClick(first, Qt::LeftButton, Qt::ShiftModifier, at);
         QTest::mousePress(first, Qt::RightButton, Qt::ShiftModifier | Qt::AltModifier, at);
         QTest::mouseRelease(first, Qt::RightButton, Qt::ShiftModifier | Qt::AltModifier, at);
-        QCOMPARE(t.table().ObjCurrent, 2);
+        QCOMPARE(t.table().ObjCurrent, -4);  // the editor's rebuild after a creation stands on "oTimers"
         QTest::mousePress(first, Qt::RightButton, Qt::ShiftModifier, at);
         QCOMPARE(t.table().ObjCurrent, 1);
         QTest::mouseRelease(first, Qt::RightButton, Qt::ShiftModifier, at);

@@ -419,12 +419,12 @@ private slots:
         QCOMPARE(dialPixel(t.pic(u"G1"_qs), 91, 25), qint64(kBlack));
         t.rec(u"M1"_qs).value = 25.0;
         t.table().ObjCurrent = 1;
-        t.app().mainWindow().Vlm_Gauge_update();
+        Vlm_Gauge_update(t.objects());
         QCOMPARE(whiteRows(t.pic(u"M1"_qs)).isEmpty(), false);
         for (int index : {-4, -1, 513}) {
             t.table().ObjCurrent = index;
-            QVERIFY_THROWS_EXCEPTION(RunError, t.app().mainWindow().Vlm_Meter_update());
-            QVERIFY_THROWS_EXCEPTION(RunError, t.app().mainWindow().Vlm_Gauge_update());
+            QVERIFY_THROWS_EXCEPTION(RunError, Vlm_Meter_update(t.objects()));
+            QVERIFY_THROWS_EXCEPTION(RunError, Vlm_Gauge_update(t.objects()));
         }
         try {
             t.table().ObjCurrent = 600;

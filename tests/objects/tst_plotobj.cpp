@@ -176,7 +176,8 @@ private slots:
         QCOMPARE(t.table().ObjCountCopy, 2);
         QCOMPARE(t.table().ObjCurName.toString(), u"OBUTTON"_qs);
 
-        // A kind keyword whose kind is not there gets the object error report.
+        // A kind whose creation fails gets the object error report.
+        FailingKind::registerAs(t.objects(), u"OPLOT"_qs);
         t.line(u"!POBJ oPlot.M1=1,2"_qs);
         QCOMPARE(t.table().ObjCount, 2);
         QVERIFY2(t.status().endsWith(u" Object Error:  oPlot.M1=1,2"_qs), qPrintable(t.status()));

@@ -456,6 +456,7 @@ private slots:
         t->pump().Timer3->stop();
         t.table().ObjCurrent = 1;
         const int before = objectReports(t);
+        FailingKind::registerAs(t.objects(), u"OPLOT"_qs);
         QVERIFY(drop(t, *ObjectDrag::sample(u"oPlot."_qs), 30.9, 60.2));
         QVERIFY(t.logLines().contains(u"!POBJ oPlot.Obj6=30,40"_qs));
         QCOMPARE(objectReports(t), before + 1);

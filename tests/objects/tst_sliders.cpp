@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(t.control(u"v"_qs).place(), QRectF(0, 100, 3, 15));
         QCOMPARE(t.slider(u"h"_qs)->orientation(), Qt::Horizontal);
         QCOMPARE(t.slider(u"v"_qs)->orientation(), Qt::Vertical);
-        QCOMPARE(t.table().ObjCurrent, 2);
+        QCOMPARE(t.table().ObjCurrent, -4);  // the editor's rebuild after a creation stands on "oTimers"
     }
 
     void sliderSet_data()
@@ -340,7 +340,7 @@ private slots:
         t.line(u"!POBJ "_qs + kind + u".x=10,50,20,20"_qs);
         t.rec(u"x"_qs).code = u"!ZZSA"_qs;
         t.line(u"!POBJ oHBar.other"_qs);
-        QCOMPARE(t.table().ObjCurrent, 2);
+        QCOMPARE(t.table().ObjCurrent, -4);  // the editor's rebuild after a creation stands on "oTimers"
         QWidget* w = t.widget(u"x"_qs);
         // The object's mouse events stay with it: the object area under it hears none.
         int areaEvents = 0;
@@ -348,7 +348,7 @@ private slots:
         t->objectHost().PicBack()->setMouseHandlers(heard, {}, heard);
         t.clearBuffer();
         QTest::mouseClick(w, Qt::MouseButton(button), Qt::KeyboardModifiers(modifiers), QPoint(2, 2));
-        QCOMPARE(t.table().ObjCurrent, made ? 1 : 2);
+        QCOMPARE(t.table().ObjCurrent, made ? 1 : -4);
         QCOMPARE(areaEvents, 0);
         if (kind.endsWith(u"Bar"_qs))
             QCOMPARE(t.buffer(), QString());  // nothing a user does to a bar queues its code

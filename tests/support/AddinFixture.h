@@ -29,6 +29,7 @@ public:
         failing({});
         missing({});
         savedData({});
+        properties({});
     }
     QString controlsDir() const { return programDir() + QStringLiteral("Controls/"); }
 
@@ -37,6 +38,16 @@ public:
     static void missing(const QStringList& ops) { qApp->setProperty("testctl.missing", ops.join(u',')); }
     // The data the test control saves (getsavedata); a null text: the operation is not offered.
     static void savedData(const QString& data) { qApp->setProperty("testctl.savedata", data.isNull() ? QVariant() : QVariant(data)); }
+    // The test control's property names from now on (empty: its own Level and Mode), with the
+    // types, lists and tips of the same positions.
+    static void properties(const QStringList& names, const QStringList& types = {}, const QStringList& lists = {},
+                           const QStringList& tips = {})
+    {
+        qApp->setProperty("testctl.names", names);
+        qApp->setProperty("testctl.types", types);
+        qApp->setProperty("testctl.lists", lists);
+        qApp->setProperty("testctl.tips", tips);
+    }
 
     // The add-in of record `index`, and the calls its control has seen.
     AddinRef addin(int index) { return addinOf(table().record(index).widget()); }

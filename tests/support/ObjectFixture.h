@@ -5,6 +5,7 @@
 #include "TestApp.h"
 #include "app/MainWindow.h"
 #include "link/ReceiveBuffer.h"
+#include "core/RunError.h"
 #include "core/TextNum.h"
 #include "objects/ObjectControl.h"
 #include "objects/ObjectHost.h"
@@ -52,6 +53,17 @@ struct PlainKind {
             rec.control->setDragMode(objects.table().objLock ? 0 : 1);
             objects.table().add(std::move(rec));
         };
+        objects.registerKind(std::move(k));
+    }
+};
+
+// A kind whose creation always fails, in place of a built one: the front's failure paths.
+struct FailingKind {
+    static void registerAs(Objects& objects, const QString& keyword)
+    {
+        ObjectKind k;
+        k.keyword = keyword;
+        k.create = [](ObjectCall&, const QString&) { throw RunError(RunError::InvalidPropertyValue); };
         objects.registerKind(std::move(k));
     }
 };

@@ -2,6 +2,7 @@
 // lights up under the mouse, the hover watch that puts it out once the pointer has left the
 // link's frame, the click that opens only web pages, the address box's selection and OK.
 
+#include "app/FileHelpCommands.h"
 #include "TestApp.h"
 #include "app/MainWindow.h"
 #include "core/Version.h"
@@ -29,7 +30,7 @@ struct Fixture : TestApp {
     {
         app().start();
         app().mainWindow().menuItem(QStringLiteral("mnuHelpAbout"))->trigger();
-        about = app().mainWindow().frmAbout();
+        about = app().fileHelpCommands().frmAbout();
         if (!QTest::qWaitForWindowExposed(about))
             qWarning("the About window was not exposed");
     }
@@ -198,7 +199,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(t.about));
         t.about->cmdOK->setFocus();
         QTest::keyClick(t.about, Qt::Key(key));
-        QTRY_VERIFY(!t.app().mainWindow().frmAbout());
+        QTRY_VERIFY(!t.app().fileHelpCommands().frmAbout());
     }
 };
 

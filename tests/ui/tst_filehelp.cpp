@@ -2,6 +2,7 @@
 // up and error switches, Exit, and the help document, web pages, release notes and About window
 // handed to the desktop's opener (recorded here; its failure scripted).
 
+#include "app/FileHelpCommands.h"
 #include "TestApp.h"
 #include "app/MainWindow.h"
 #include "core/ProgramState.h"
@@ -254,9 +255,9 @@ private slots:
     void aboutIsModelessAndBroughtForward()
     {
         Fixture t;
-        QVERIFY(!t.w().frmAbout());
+        QVERIFY(!t.app().fileHelpCommands().frmAbout());
         t.click(u"mnuHelpAbout"_qs);
-        AboutWindow* about = t.w().frmAbout();
+        AboutWindow* about = t.app().fileHelpCommands().frmAbout();
         QVERIFY(about);
         QVERIFY(about->isVisible());
         QVERIFY(!about->isModal());
@@ -264,14 +265,14 @@ private slots:
         // A second command shows the same window as it stands: its version line is not rebuilt.
         about->lblVersion->setText(u"marked"_qs);
         t.click(u"mnuHelpAbout"_qs);
-        QCOMPARE(t.w().frmAbout(), about);
+        QCOMPARE(t.app().fileHelpCommands().frmAbout(), about);
         QCOMPARE(about->lblVersion->text(), u"marked"_qs);
         // OK closes and destroys it; the command then makes a new one.
         QTest::mouseClick(about->cmdOK, Qt::LeftButton);
-        QTRY_VERIFY(!t.w().frmAbout());
+        QTRY_VERIFY(!t.app().fileHelpCommands().frmAbout());
         t.click(u"mnuHelpAbout"_qs);
-        QVERIFY(t.w().frmAbout());
-        QCOMPARE(t.w().frmAbout()->lblVersion->text(), u"Version 3 Release:0.1d"_qs);
+        QVERIFY(t.app().fileHelpCommands().frmAbout());
+        QCOMPARE(t.app().fileHelpCommands().frmAbout()->lblVersion->text(), u"Version 3 Release:0.1d"_qs);
     }
 
     // Take Snapshot writes under the snapshot name, trimmed; blanks only give "Untilted".

@@ -1,3 +1,4 @@
+#include "app/PlotCommands.h"
 #include "TestApp.h"
 #include "app/MainWindow.h"
 #include "plot/Plot.h"
@@ -33,11 +34,11 @@ private slots:
         t->start();
         Plot& p = t->plot();
         p.data.DatPointer = int(p.axis.MaxDataPoints);
-        t->mainWindow().mnuPlotData_Click();
+        t->plotCommands().mnuPlotData_Click();
         QCOMPARE(p.data.DatPointer, 0);
         // Switching off leaves the store as it is.
         p.data.DatPointer = int(p.axis.MaxDataPoints);
-        t->mainWindow().mnuPlotData_Click();
+        t->plotCommands().mnuPlotData_Click();
         QCOMPARE(p.data.DatPointer, int(p.axis.MaxDataPoints));
     }
 

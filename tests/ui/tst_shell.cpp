@@ -1,5 +1,6 @@
 // The main window's shell: menu tree, status-panel procedures, toolbar and splash windows.
 
+#include "app/ToolbarCommands.h"
 #include "TestApp.h"
 #include "plot/Plot.h"
 #include "app/MainWindow.h"
@@ -140,11 +141,11 @@ private slots:
         status->trigger();
         QVERIFY(!status->isChecked());
         QVERIFY(m.frmT->isHidden());
-        m.mnuShowStatus_Click();
+        t->toolbarCommands().mnuShowStatus_Click();
         QVERIFY(status->isChecked());
         QVERIFY(m.frmT->isHidden());
         // Showing the menus never shows "&Defined".
-        m.mnuShowMenu_Click();
+        t->toolbarCommands().mnuShowMenu_Click();
         QVERIFY(m.menuItem(QStringLiteral("mnuHelp"))->isVisible());
         QVERIFY(!m.menuItem(QStringLiteral("mnuMacButtons"))->isVisible());
     }
@@ -268,9 +269,8 @@ private slots:
         QVERIFY(!tb.button(QStringLiteral("Adouble"))->icon().isNull());
         QVERIFY(tb.button(QStringLiteral("close"))->icon().isNull());
         QVERIFY(tb.button(QStringLiteral("close"))->text().isEmpty());
-        // Unwired commands stay disabled; the toolbar's own mirrors work.
-        QVERIFY(!tb.button(QStringLiteral("POBJ"))->isEnabled());
-        for (const char* k : {"Macro", "Stop", "Shift", "TimeStamp", "close", "Connect", "Plot"})
+        // Wired commands are enabled; the toolbar's own mirrors work.
+        for (const char* k : {"POBJ", "Macro", "Stop", "Shift", "TimeStamp", "close", "Connect", "Plot"})
             QVERIFY2(tb.button(QLatin1String(k))->isEnabled(), k);
         // Setting a state in code runs nothing.
         tb.setValue(QStringLiteral("Stop"), 1);

@@ -23,15 +23,13 @@ using tw::test::TestApp;
 class TstToolbarButtons : public QObject {
     Q_OBJECT
 private slots:
-    void onlyTheEditorsStayDisabled()
+    void everyButtonIsWired()
     {
         TestApp t;
         t->start();
         Toolbar& tb = *t->mainWindow().tbToolBar;
-        for (const QString& k : tb.keys()) {
-            const bool editor = k == u"POBJ";
-            QVERIFY2(tb.button(k)->isEnabled() != editor, qPrintable(k));
-        }
+        for (const QString& k : tb.keys())
+            QVERIFY2(tb.button(k)->isEnabled(), qPrintable(k));
     }
 
     // Each span button does what its Axis menu command does.

@@ -2,6 +2,7 @@
 // pages and their clearing.
 
 #include "PlotFixture.h"
+#include "app/ViewCommands.h"
 #include "link/OptionsDialog.h"
 #include "plot/PictureBox.h"
 #include "ui/LogWindow.h"
@@ -79,10 +80,10 @@ private slots:
         ValuesWindow& v = t->valuesWindow();
         v.txtGetD[2]->setText(u"kept"_qs);
         v.setWindowState(Qt::WindowMinimized);
-        t->mainWindow().mnuDisplayValues_Click();
+        t->viewCommands().mnuDisplayValues_Click();
         QVERIFY(!v.isMinimized());
         QVERIFY(!v.isVisible());
-        t->mainWindow().mnuDisplayValues_Click();
+        t->viewCommands().mnuDisplayValues_Click();
         QVERIFY(v.isVisible());
         QCOMPARE(v.txtGetD[2]->text(), u"kept"_qs);
     }

@@ -1,7 +1,10 @@
 // The tests' add-in control. Every call is written down and readable as the property "CALLS"
 // (one call a line); properties Level (free text) and Mode (fixed list "a,b"); any other name
 // is refused. The application property "testctl.fail" names the operations (comma-separated)
-// that throw, "testctl.missing" those that behave as not offered.
+// that throw, "testctl.missing" those that behave as not offered. A test may give the control
+// other property names (numbered from 0, an empty name allowed) with their types, lists and tips:
+// the string lists "testctl.names", "testctl.types", "testctl.lists" and "testctl.tips", entry k
+// for property k.
 
 #include "platform/AddinControl.h"
 
@@ -46,12 +49,23 @@ public:
         return true;
     }
     void setcontroltip(const QString& text) override { enter(QStringLiteral("setcontroltip(%1)").arg(text)); }
-    qint16 getcontrolpropnumber() override { return enter(QStringLiteral("getcontrolpropnumber()"), qint16(1)); }
+    qint16 getcontrolpropnumber() override
+    {
+        const QStringList names = given("testctl.names");
+        return enter(QStringLiteral("getcontrolpropnumber()"), qint16(names.isEmpty() ? 1 : names.size() - 1));
+    }
     QString GetControlPropname(qint16& i) override
     {
+        const QStringList names = given("testctl.names");
+        if (!names.isEmpty())
+            return enter(QStringLiteral("GetControlPropname(%1)").arg(i), names.value(i));
         return enter(QStringLiteral("GetControlPropname(%1)").arg(i), i == 0 ? QStringLiteral("Level")
                                                                    : i == 1 ? QStringLiteral("Mode")
                                                                             : QString());
+    }
+    QString getcontrolproptip(const QString& name) override
+    {
+        return enter(QStringLiteral("getcontrolproptip(%1)").arg(name), givenFor("testctl.tips", name));
     }
     QVariant GetControlProp(const QString& name) override
     {
@@ -61,10 +75,14 @@ public:
     }
     int GetType(const QString& name) override
     {
+        if (!given("testctl.names").isEmpty())
+            return enter(QStringLiteral("GetType(%1)").arg(name), givenFor("testctl.types", name).toInt());
         return enter(QStringLiteral("GetType(%1)").arg(name), name == QLatin1String("Mode") ? 4 : 1);
     }
     QString getproplist(const QString& name) override
     {
+        if (!given("testctl.names").isEmpty())
+            return enter(QStringLiteral("getproplist(%1)").arg(name), givenFor("testctl.lists", name));
         return enter(QStringLiteral("getproplist(%1)").arg(name), name == QLatin1String("Mode") ? QStringLiteral("a,b") : QString());
     }
     QVariant GetControlPropByNum(qint16& i) override
@@ -85,6 +103,13 @@ public:
     }
 
 private:
+    static QStringList given(const char* property) { return qApp->property(property).toStringList(); }
+    // The entry of a given list for the property of that name.
+    static QString givenFor(const char* property, const QString& name)
+    {
+        const qsizetype k = given("testctl.names").indexOf(name);
+        return k < 0 ? QString() : given(property).value(k);
+    }
     QString value(const QString& name) const
     {
         return name.compare(QLatin1String("Level"), Qt::CaseInsensitive) == 0 ? m_level

@@ -1,0 +1,80 @@
+#pragma once
+// The object editor in a test program: objects made by "!POBJ" lines, the editor reached as the
+// program reaches it, and a user's choice in its entry list made with the keyboard.
+
+#include "AddinFixture.h"
+#include "core/Twips.h"
+#include "objeditor/ObjectEditor.h"
+#include "ui/Toolbar.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QtTest>
+
+namespace tw::test {
+
+class EditorFixture : public AddinFixture {
+public:
+    ObjectEditor& ed() { return app().objectEditor(); }
+
+    QStringList entries()
+    {
+        QStringList texts;
+        for (int i = 0; i < ed().drpObjects->count(); ++i)
+            texts << ed().drpObjects->itemText(i);
+        return texts;
+    }
+
+    // A user's choice of entry `index` with the keyboard (Home, then Down).
+    void choose(int index)
+    {
+        QComboBox* list = ed().drpObjects;
+        if (list->currentIndex() != 0)
+            QTest::keyClick(list, Qt::Key_Home);
+        for (int i = 0; i < index; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+    }
+
+    // The toolbar's "POBJ" pressed with the mouse.
+    void toolbarPOBJ()
+    {
+        Toolbar* tb = app().mainWindow().tbToolBar;
+        QWidget* b = tb->widgetForAction(tb->button(QStringLiteral("POBJ")));
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+
+    // The editor's outer size in twips (the frame included, as its layout reads it).
+    void outerSize(int widthTwips, int heightTwips)
+    {
+        ObjectEditor& e = ed();
+        const QSize frame = e.frameGeometry().size() - e.size();
+        e.resize(twipsToPixels(widthTwips) - frame.width(), twipsToPixels(heightTwips) - frame.height());
+    }
+
+    bool shown(const QWidget* w) { return w->isVisibleTo(&ed()); }
+
+    // Captions and texts of the field slots 4 to 10 that are shown, as "caption=text".
+    QStringList shownSlots()
+    {
+        QStringList s;
+        for (int i = 4; i <= 10; ++i)
+            if (shown(ed().lblObj.at(size_t(i))))
+                s << ed().lblObj.at(size_t(i))->text() + u'='
+                         + (shown(ed().txtObj.at(size_t(i))) ? ed().txtObj.at(size_t(i))->text() : QStringLiteral("(hidden)"));
+        return s;
+    }
+
+    // Error-log lines of the editor's own handlers.
+    int editorLogLines()
+    {
+        const QList<QByteArray> lines = readFile(app().errors().errorLogPath()).split('\n');
+        return int(std::count_if(lines.begin(), lines.end(), [](const QByteArray& l) { return l.contains("frmObjSet"); }));
+    }
+
+    // Skips a test whose kind has not been built on this branch yet.
+    bool kindBuilt(const char* keyword) { return objects().kind(QLatin1String(keyword)) != nullptr; }
+};
+
+}  // namespace tw::test
