@@ -500,6 +500,21 @@ void benchEditorSets(const char* name, bool shown, qint64 budgetMs)
     refillRate(name, *b.app, text, perFill, budgetMs, true);
 }
 
+// "!PNTR <token>" lines through the whole pass among 512 buttons: an object's value ("(Obj300.T)")
+// against a named value ("(PI)"). An object's value must not cost a walk of the table.
+void benchValueLines(const char* name, const QString& token, qint64 budgetMs)
+{
+    BenchApp b;
+    tw::Objects& objects = b.app->objects();
+    for (int k = 0; k < 512; ++k)
+        objects.PlotObj(QStringLiteral("oButton.Obj%1=%2,50,5,5").arg(k).arg(k % 90));
+    QString text;
+    const int perFill = 20000;
+    for (int i = 0; i < perFill; ++i)
+        text += QStringLiteral("!PNTR ") + token + QStringLiteral("\r\n");
+    refillRate(name, *b.app, text, perFill, budgetMs);
+}
+
 // Macro-style lines through the whole pass: variable names, "%m" references, bracketed values,
 // bracket arithmetic and "!MATH" lines, as a running routine queues them.
 void benchExpansion(const char* name, qint64 budgetMs)
@@ -692,6 +707,10 @@ int main(int argc, char** argv)
         benchEditorSets("editor_hidden_set_lines_per_s", false, 1000);
     if (wanted("editor_shown_set_lines_per_s"))
         benchEditorSets("editor_shown_set_lines_per_s", true, 1000);
+    if (wanted("object_value_lines_per_s_512_objects"))
+        benchValueLines("object_value_lines_per_s_512_objects", QStringLiteral("(Obj300.T)"), 1000);
+    if (wanted("named_value_lines_per_s"))
+        benchValueLines("named_value_lines_per_s", QStringLiteral("(PI)"), 1000);
     if (wanted("bare_parse_lines_per_s_3ch"))
         benchBareParse("bare_parse_lines_per_s_3ch", 3, 500);
     if (wanted("snapshot_ms_800x500"))
@@ -719,6 +738,8 @@ int main(int argc, char** argv)
         {"data_lines_per_s_3ch_logging / data_lines_per_s_3ch", f("data_lines_per_s_3ch_logging") / f("data_lines_per_s_3ch"), 0.9},
         {"data_lines_per_s_3ch_rawlog / data_lines_per_s_3ch", f("data_lines_per_s_3ch_rawlog") / f("data_lines_per_s_3ch"), 0.35},
         {"bar_sets_per_s / data_lines_per_s_3ch", f("bar_sets_per_s") / f("data_lines_per_s_3ch"), 0.1},
+        {"object_value_lines_per_s_512_objects / named_value_lines_per_s",
+         f("object_value_lines_per_s_512_objects") / f("named_value_lines_per_s"), 0.5},
         {"image_sets_per_s_2files / data_lines_per_s_3ch", f("image_sets_per_s_2files") / f("data_lines_per_s_3ch"), 0.005},
         {"meter_sets_per_s / data_lines_per_s_3ch", f("meter_sets_per_s") / f("data_lines_per_s_3ch"), 0.02},
         {"objplot_points_per_s / data_lines_per_s_3ch", f("objplot_points_per_s") / f("data_lines_per_s_3ch"), 0.1},

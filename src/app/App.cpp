@@ -25,6 +25,8 @@
 #include "objects/ObjectControl.h"
 #include "objects/ObjectDrawing.h"
 #include "objects/Objects.h"
+#include "objects/ObjectValues.h"
+#include "objects/ObjectsText.h"
 #include "link/LinkOptions.h"
 #include "link/ReceivePump.h"
 #include "ui/Dialogs.h"
@@ -159,6 +161,8 @@ App::App(const AppConfig& cfg)
         h.txtGetD = [this](int n) { return m_values->txtGetD.at(size_t(n))->text(); };
         h.runMacroFile = [this] { m_macro->MacRun(0); };
         h.macroTimerInterval = [this] { return m_macro->tmrMac ? double(m_macro->tmrMac->interval()) : 10000.0; };
+        h.BuildObj = [this](bool saving) { return tw::BuildObj(*m_objects, saving); };
+        h.objectLineAllowed = [](const QString& line) { return tw::objectLineAllowed(line); };
     }
     m_link->hooks.CheckKill = [this](const QString& path) { return tw::CheckKill(*this, path); };
     m_player = std::make_unique<Player>(*this);
@@ -171,9 +175,15 @@ App::App(const AppConfig& cfg)
     values.grabText = [this] { return m_state.GrabText; };
     values.userField = [this](int n) { return m_state.UserFields.at(size_t(n)); };
     values.objCurName = [this] { return m_objects->table().ObjCurName.toString(); };
-    values.objectAreaValue = [this](const QString& upperName, QString& value) {
-        m_objects->objectAreaValue(upperName, value);
-    };
+    {
+        auto objectValues = std::make_shared<ObjectValues>(*m_objects);
+        values.objectAreaValue = [objectValues](const QString& upperName, QString& value) {
+            objectValues->objectAreaValue(upperName, value);
+        };
+        values.objectValue = [objectValues](const QString& name, QString& value) {
+            objectValues->objectValue(name, value);
+        };
+    }
     m_snapshots = std::make_unique<Snapshots>(*this);
     m_printing = std::make_unique<Printing>(*this);
     values.lastSnapPath = [this] { return m_snapshots->LastSnapPath; };

@@ -170,6 +170,26 @@ bool Objects::hasSubCommand(const QString& name) const
     return false;
 }
 
+const QStringList& Objects::subCommandNames()
+{
+    static const QStringList names = [] {
+        QStringList n;
+        for (const RowSpec& r : kRows)
+            n << QLatin1String(r.name);
+        return n;
+    }();
+    return names;
+}
+
+QString Objects::longSubCommand(const QString& upper)
+{
+    QString result = upper;
+    for (const auto& [shortForm, longForm] : kShortForms)
+        if (result == QLatin1String(shortForm))
+            result = QLatin1String(longForm);
+    return result;
+}
+
 void Objects::PlotObj(const QString& data, const QString& datp)
 {
     ProcTrace trace(m_app, "PlotObj");

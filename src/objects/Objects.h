@@ -125,6 +125,10 @@ public:
     // fixed here; each row's step is registered by the file that builds it.
     void registerSubCommand(const QString& name, std::function<void(ObjectCall&)> run);
     bool hasSubCommand(const QString& name) const;
+    // The names of the table's rows, in the order tested.
+    static const QStringList& subCommandNames();
+    // The short form of a sub-command in capitals ("C" gives "CODE"); other names as given.
+    static QString longSubCommand(const QString& upper);
 
     // --- The creation steps every kind shares, in the order a creation runs them (a kind puts
     // its own steps between them).

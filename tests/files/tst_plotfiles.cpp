@@ -417,9 +417,12 @@ private slots:
         QTest::newRow("macro instruction") << u"!MACR evil"_qs << false;
         QTest::newRow("program start") << u"!APPE calc.exe"_qs << false;
         QTest::newRow("send to device") << u"!SEND x"_qs << false;
-        QTest::newRow("object without check") << u"!POBJ clear"_qs << false;
-        QTest::newRow("object short form") << u"!o btn.Value=1"_qs << false;
-        QTest::newRow("object drawing") << u"@POBJ clear"_qs << false;
+        // Object lines pass the objects' own check: the forms the objects text writes.
+        QTest::newRow("object clear") << u"!POBJ clear"_qs << true;
+        QTest::newRow("object short form") << u"!o btn.Value=1"_qs << true;
+        QTest::newRow("object drawing") << u"@POBJ clear"_qs << true;
+        QTest::newRow("object run") << u"!o btn.Run"_qs << false;
+        QTest::newRow("object drawing lock") << u"@POBJ lock"_qs << false;
         QTest::newRow("data line") << u"1,2,3"_qs << false;
         QTest::newRow("drawn-only line") << u"~RECT 1,2,3,4"_qs << false;
         QTest::newRow("lower-case message tag") << u"msg:hello"_qs << false;

@@ -22,11 +22,13 @@ public:
                         controlsDir() + p + QStringLiteral(".so"));
         failing({});
         missing({});
+        savedData({});
     }
     ~AddinFixture()
     {
         failing({});
         missing({});
+        savedData({});
         properties({});
     }
     QString controlsDir() const { return programDir() + QStringLiteral("Controls/"); }
@@ -34,6 +36,8 @@ public:
     // Operations of the test control that throw, or behave as not offered, from now on.
     static void failing(const QStringList& ops) { qApp->setProperty("testctl.fail", ops.join(u',')); }
     static void missing(const QStringList& ops) { qApp->setProperty("testctl.missing", ops.join(u',')); }
+    // The data the test control saves (getsavedata); a null text: the operation is not offered.
+    static void savedData(const QString& data) { qApp->setProperty("testctl.savedata", data.isNull() ? QVariant() : QVariant(data)); }
     // The test control's property names from now on (empty: its own Level and Mode), with the
     // types, lists and tips of the same positions.
     static void properties(const QStringList& names, const QStringList& types = {}, const QStringList& lists = {},

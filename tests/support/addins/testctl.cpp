@@ -90,6 +90,17 @@ public:
         return enter(QStringLiteral("GetControlPropByNum(%1)").arg(i), QVariant(i == 0 ? m_level : m_mode));
     }
     bool GetControlSaveReg(qint16& i) override { return enter(QStringLiteral("GetControlSaveReg(%1)").arg(i), true); }
+    // Saving: the creation line's tail is the mode, only Level gets a line of its own, and the
+    // saved data is the application property "testctl.savedata" (unset: not offered).
+    QString getinitstring() override { return enter(QStringLiteral("getinitstring()"), m_mode); }
+    bool GetControlPropInit(qint16& i) override { return enter(QStringLiteral("GetControlPropInit(%1)").arg(i), i == 0); }
+    QString getsavedata() override
+    {
+        const QVariant data = qApp->property("testctl.savedata");
+        if (!data.isValid())
+            unsupported();
+        return enter(QStringLiteral("getsavedata()"), data.toString());
+    }
 
 private:
     static QStringList given(const char* property) { return qApp->property(property).toStringList(); }

@@ -1,0 +1,449 @@
+#include "objects/ObjectsText.h"
+
+#include "app/App.h"
+#include "core/ErrorLog.h"
+#include "core/Paths.h"
+#include "core/ProgramState.h"
+#include "core/RunError.h"
+#include "core/Shell.h"
+#include "core/TextNum.h"
+#include "files/PlotFiles.h"
+#include "objects/ObjectControl.h"
+#include "objects/ObjectHost.h"
+#include "objects/ObjectValues.h"
+#include "objects/Objects.h"
+#include "platform/AddinCalls.h"
+#include "plot/PictureBox.h"
+
+#include <QScreen>
+#include <QWidget>
+#include <cmath>
+
+namespace tw {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString oneDecimal(double v) { return format(v, u"0.#"); }
+QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+
+ObjectControl& controlOf(const PlotObjRec& rec)
+{
+    if (!rec.control)
+        throw RunError(RunError::ObjectNotSet);
+    return *rec.control;
+}
+
+// The four geometry fields from a place in object-area units, the top counted from the bottom.
+QString geometry(double left, double top, double width, double height)
+{
+    return oneDecimal(left) + u',' + oneDecimal(100 - top) + u',' + oneDecimal(width) + u',' + oneDecimal(height);
+}
+
+QString geometry(const ObjectControl& c)
+{
+    const QRectF p = c.place();
+    return geometry(p.left(), p.top(), p.width(), p.height());
+}
+
+class Builder {
+public:
+    Builder(Objects& objects, bool saving) : m_objects(objects), m_app(objects.app()), m_saving(saving) {}
+
+    QString build()
+    {
+        line([] { return QStringLiteral("!POBJ Clear"); });
+        line([&] {
+            const ProgramState& st = m_app.state();
+            return QStringLiteral("!PPER ") + numText(st.PlotPctWidth) + u',' + numText(st.PlotPctHeight);
+        });
+        applicationSize();
+        background();
+        specialCodes();
+        if (!m_app.state().Saving)
+            timers();
+        const ObjectTable& t = m_objects.table();
+        for (int i = 1; i <= t.ObjCount; ++i)
+            object(t.record(i));
+        return m_text;
+    }
+
+private:
+    // One step: its text is added whole, or on failure one error-log line and nothing.
+    template <class F>
+    void step(F&& body)
+    {
+        try {
+            const QString s = body();
+            m_text += s;
+        } catch (...) {
+            logTrapped(m_app, QStringLiteral("frmmain.BuildObj"));
+        }
+    }
+    // A line of its own, ended by CR LF.
+    template <class F>
+    void line(F&& body)
+    {
+        step([&] { return body() + kCrLf; });
+    }
+    void head(const QString& comment)
+    {
+        line([&] { return kCrLf + comment; });
+    }
+    // A condition that fails counts as met, after its error-log line.
+    template <class F>
+    bool holds(F&& test)
+    {
+        try {
+            return test();
+        } catch (...) {
+            logTrapped(m_app, QStringLiteral("frmmain.BuildObj"));
+            return true;
+        }
+    }
+
+    void applicationSize()
+    {
+        float w = 0, h = 0;
+        step([&] {
+            const QWidget* window = m_app.shell().plotArea()->window();
+            const QScreen* screen = window->screen();
+            if (!screen)
+                throw RunError(RunError::ObjectNotSet);
+            const QRect frame = window->frameGeometry();
+            const QSize whole = screen->size();
+            if (whole.width() <= 0 || whole.height() <= 0)
+                throw RunError(RunError::DivisionByZero);
+            w = std::floor(float(frame.width()) / float(whole.width()) * 100.f);
+            h = std::floor(float(frame.height()) / float(whole.height()) * 100.f);
+            return QString();
+        });
+        w = std::min(w, 100.f);
+        h = std::min(h, 100.f);
+        if (holds([&] { return m_app.plotFiles().macroBox(QStringLiteral("chkAPER")) == QLatin1String("1"); }))
+            line([&] { return QStringLiteral("!APER ") + signedText(w) + u',' + signedText(h); });
+    }
+
+    // The picture's name as the "oBack=" line takes it back: a picture of the media folder is
+    // kept with the folder in front, and a name without ":" is read inside that folder again,
+    // so the line names it by its own name alone.
+    QString backPictureName() const
+    {
+        const QString media = m_app.paths().programDir() + QStringLiteral("media\\");
+        const QString& image = m_objects.backImage;
+        return image.startsWith(media) && !image.mid(media.size()).contains(u':') ? image.mid(media.size()) : image;
+    }
+
+    void background()
+    {
+        ObjectHost& host = m_objects.host();
+        if (holds([&] { return !m_objects.backImage.isEmpty(); })) {
+            head(QStringLiteral("' Set Back Color ******** "));
+            // Ended by the CR LF that opens the next head, or by nothing at the end.
+            step([&] { return QStringLiteral("!POBJ oBack=") + backPictureName(); });
+            return;
+        }
+        auto areaColour = [&] {
+            const PictureBox* area = host.PicBack();
+            if (!area)
+                throw RunError(RunError::ObjectNotSet);
+            return area->backColor();
+        };
+        if (!holds([&] { return areaColour() != qbColor(7) || areaColour() != host.windowBackColor(); }))
+            return;
+        head(QStringLiteral("' Set Back Color ******** "));
+        line([&] {
+            const ColorRef c = areaColour();
+            return QStringLiteral("!POBJ oBack=")
+                   + (c == host.buttonFace() ? QStringLiteral("7") : paletteText(c));
+        });
+    }
+
+    void specialCodes()
+    {
+        const std::pair<const char*, std::pair<const char*, const QString*>> codes[] = {
+            {"' Back-click code ********", {"!POBJ oBack.C=", &m_objects.oBackCode}},
+            {"' Analog Arrival Code *******", {"!POBJ oAnalog.C=", &m_objects.oAnalogCode}},
+            {"' Message Arrival Code *******", {"!POBJ oMessage.C=", &m_objects.oMessageCode}},
+            {"' Reset Code ********", {"!POBJ oReset.C=", &m_objects.oResetCode}},
+        };
+        for (const auto& [comment, entry] : codes) {
+            const auto& [keyword, code] = entry;
+            if (trim(*code).isEmpty())
+                continue;
+            head(QLatin1String(comment));
+            line([&] { return QLatin1String(keyword) + *code; });
+        }
+    }
+
+    void timers()
+    {
+        for (int n = 0; n < 2; ++n) {
+            const TimerObject& t = m_objects.PTimer[size_t(n)];
+            if (t.tag.isEmpty())
+                continue;
+            const QString number = QString::number(n);
+            head(QStringLiteral("' Timer ") + number + QStringLiteral(" code and interval ********"));
+            line([&] { return QStringLiteral("!POBJ oTimer") + number + QStringLiteral(".C=") + t.tag; });
+            // Timer 0's line keeps its blank after "=", timer 1's has none.
+            line([&] {
+                return QStringLiteral("!POBJ oTImer") + number + (n == 0 ? QStringLiteral("= ") : QStringLiteral("="))
+                       + numText(t.timer.interval() / 1000.0);
+            });
+        }
+    }
+
+    void object(const PlotObjRec& r)
+    {
+        head(QStringLiteral("'   ") + r.name + QStringLiteral(" -- ") + QString(r.kind).remove(QLatin1String("POBJ:"))
+             + QStringLiteral(" *****"));
+        const QString nm = QString(r.name).remove(QLatin1String("POBJ:"));
+        if (!kindLines(r, nm) && r.kind.contains(QLatin1String("OCX")))
+            addinLines(r, nm);
+        commonLines(r, nm);
+    }
+
+    // The creation line of a built-in kind: keyword part, name, geometry, then each field.
+    void creation(const PlotObjRec& r, const char* keyword, const QString& nm,
+                  const std::function<QStringList(const ObjectControl&)>& fields)
+    {
+        line([&] {
+            const ObjectControl& c = controlOf(r);
+            QString s = QLatin1String(keyword) + nm + u'=' + geometry(c);
+            for (const QString& f : fields(c))
+                s += u',' + f;
+            return s;
+        });
+    }
+    void fontLine(const PlotObjRec& r, const QString& nm)
+    {
+        line([&] {
+            const QFont f = controlOf(r).font();
+            return QStringLiteral("!POBJ ") + nm + QStringLiteral(".F=") + f.family() + u',' + QString::number(r.fontSize)
+                   + u',' + flag(f.bold()) + u',' + flag(f.italic());
+        });
+    }
+
+    // The lines of the 17 built-in kinds; false for any other kind.
+    bool kindLines(const PlotObjRec& r, const QString& nm)
+    {
+        const QString& kind = r.kind;
+        const QString size = QString::number(r.fontSize);
+        auto back = [](const ObjectControl& c) { return paletteText(c.backColor()); };
+        auto fore = [](const ObjectControl& c) { return paletteText(c.foreColor()); };
+        auto value = variantText(r.value);
+        if (kind == QLatin1String("POBJ:OBUTTON")) {
+            creation(r, "!POBJ oButton.", nm, [&](const ObjectControl& c) { return QStringList{c.text(), size}; });
+            fontLine(r, nm);
+        } else if (kind == QLatin1String("POBJ:OTEXT")) {
+            creation(r, "!POBJ oText.", nm,
+                     [&](const ObjectControl& c) { return QStringList{value, back(c), fore(c), size}; });
+            fontLine(r, nm);
+        } else if (kind == QLatin1String("POBJ:OSTEXT")) {
+            scrollText(r, nm);
+        } else if (kind == QLatin1String("POBJ:OLABEL")) {
+            creation(r, "!POBJ oLabel.", nm, [&](const ObjectControl& c) {
+                return QStringList{value, back(c), fore(c), size, numText(c.border())};
+            });
+            fontLine(r, nm);
+        } else if (kind == QLatin1String("POBJ:OBANNER")) {
+            creation(r, "!POBJ oBanner.", nm, [&](const ObjectControl& c) {
+                return QStringList{value, back(c), fore(c), size, variantText(r.var1)};
+            });
+            fontLine(r, nm);
+        } else if (kind == QLatin1String("POBJ:OPLOT")) {
+            // A limit given as "A" is kept as -123456.
+            line([&] {
+                QString s = QStringLiteral("!POBJ oPlot.") + nm + u'=' + geometry(controlOf(r));
+                for (const QString& f : {numTextSingle(r.num2), numTextSingle(r.num4), numTextSingle(r.num1),
+                                         numTextSingle(r.num3), r.text1, variantText(r.var1), variantText(r.var2),
+                                         variantText(r.var4), variantText(r.var5)})
+                    s += u',' + f;
+                return s.replace(QLatin1String("-123456"), QLatin1String("A"));
+            });
+        } else if (kind == QLatin1String("POBJ:OCHECK")) {
+            creation(r, "!POBJ oCheck.", nm, [&](const ObjectControl& c) {
+                return QStringList{c.text(), numText(c.value()), back(c), fore(c), size};
+            });
+            fontLine(r, nm);
+        } else if (kind == QLatin1String("POBJ:OLIST")) {
+            listLines(r, "!POBJ oList.", nm, true);
+        } else if (kind == QLatin1String("POBJ:ODROP")) {
+            listLines(r, "!POBJ oDrop.", nm, false);
+        } else if (kind == QLatin1String("POBJ:OHSLIDER") || kind == QLatin1String("POBJ:OVSLIDER")) {
+            creation(r, kind == QLatin1String("POBJ:OHSLIDER") ? "!POBJ oHSlider." : "!POBJ oVSlider.", nm,
+                     [](const ObjectControl& c) {
+                         return QStringList{numText(c.minimum()), numText(c.maximum()), numText(c.value())};
+                     });
+        } else if (kind == QLatin1String("POBJ:OVBAR") || kind == QLatin1String("POBJ:OHBAR")) {
+            creation(r, kind == QLatin1String("POBJ:OVBAR") ? "!POBJ oVBar." : "!POBJ oHBar.", nm,
+                     [](const ObjectControl& c) { return QStringList{numText(c.maximum()), numText(c.value())}; });
+        } else if (kind == QLatin1String("POBJ:OIMGBUT")) {
+            creation(r, "!POBJ oImgBut.", nm, [&](const ObjectControl& c) {
+                return QStringList{r.imageFile, numText(c.border()), r.text1, value};
+            });
+        } else if (kind == QLatin1String("POBJ:OIMAGE")) {
+            creation(r, "!POBJ oImage.", nm,
+                     [&](const ObjectControl& c) { return QStringList{r.imageFile, numText(c.border())}; });
+        } else if (kind == QLatin1String("POBJ:OMETER") || kind == QLatin1String("POBJ:OGAUGE")) {
+            creation(r, kind == QLatin1String("POBJ:OMETER") ? "!POBJ oMeter." : "!POBJ oGauge.", nm,
+                     [&](const ObjectControl&) {
+                         return QStringList{numTextSingle(r.num1), numTextSingle(r.num2), numTextSingle(r.num4),
+                                            numTextSingle(r.num3)};
+                     });
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    // A scrolling text's line breaks travel as "\n"; a text holding "," cannot be a field of
+    // the creation line and is added whole after it.
+    void scrollText(const PlotObjRec& r, const QString& nm)
+    {
+        QString text;
+        bool comma = false;
+        step([&] {
+            text = replaced(controlOf(r).text(), u"\r\n", u"\\n");
+            comma = text.contains(u',');
+            return QString();
+        });
+        creation(r, "!POBJ oSText.", nm, [&](const ObjectControl& c) {
+            return QStringList{comma ? QString() : text, paletteText(c.backColor()), paletteText(c.foreColor()),
+                               QString::number(r.fontSize)};
+        });
+        fontLine(r, nm);
+        if (comma) {
+            line([&] { return QStringLiteral("!POBJ ") + nm + QStringLiteral(".Clear"); });
+            line([&] { return QStringLiteral("!POBJ ") + nm + QStringLiteral(".ADD=") + text; });
+        }
+    }
+
+    // The list form: entries on the creation line, or, when one holds ",", one ".Add=" line each.
+    void listLines(const PlotObjRec& r, const char* keyword, const QString& nm, bool list)
+    {
+        step([&] {
+            // A list's place comes from its record, a drop-down's from its control.
+            const QString g = list ? geometry(r.leftPct, r.topPct, r.widthPct, r.heightPct) : geometry(controlOf(r));
+            return QLatin1String(keyword) + nm + u'=' + g;
+        });
+        QStringList entries;
+        bool comma = false;
+        step([&] {
+            entries = controlOf(r).entries();
+            for (const QString& e : std::as_const(entries))
+                comma = comma || e.contains(u',');
+            return QString();
+        });
+        const QString size = QString::number(r.fontSize);
+        if (!comma) {
+            step([&] { return u',' + size + u','; });
+            for (qsizetype k = 0; k < entries.size(); ++k)
+                step([&] {
+                    if (list)
+                        return entries.at(k) + u',';
+                    return k == 0 ? entries.at(k) : u',' + entries.at(k);
+                });
+            step([] { return kCrLf; });
+        } else {
+            step([&] { return u',' + size; });
+            step([] { return kCrLf; });
+            for (const QString& e : std::as_const(entries))
+                line([&] { return QStringLiteral("!POBJ ") + trim(nm) + QStringLiteral(".Add=") + e; });
+        }
+        fontLine(r, nm);
+    }
+
+    void addinLines(const PlotObjRec& r, const QString& nm)
+    {
+        auto addin = [&] { return addinOf(r.widget()); };
+        line([&] {
+            return QStringLiteral("!POBJ ") + QString(r.kind).remove(QLatin1String("POCX:")) + u'.' + nm + u'='
+                   + geometry(controlOf(r)) + u',' + addin().getinitstring();
+        });
+        qint16 last = 0;
+        step([&] {
+            last = addin().getcontrolpropnumber();
+            return QString();
+        });
+        for (qint16 k = 0; k <= last; ++k) {
+            if (!holds([&] {
+                    qint16 n = k;
+                    return addin().GetControlPropInit(n);
+                }))
+                continue;
+            // The name is asked once for the line and once for the value.
+            line([&] {
+                qint16 n = k;
+                const QString p = addin().GetControlPropname(n);
+                n = k;
+                const QString asked = addin().GetControlPropname(n);
+                return QStringLiteral("!POBJ ") + nm + u'.' + p + u'=' + variantText(addin().GetControlProp(asked));
+            });
+        }
+        if (m_saving && holds([&] { return !addin().getsavedata().isEmpty(); }))
+            line([&] { return QStringLiteral("!O ") + nm + QStringLiteral(".Load=") + addin().getsavedata(); });
+    }
+
+    void commonLines(const PlotObjRec& r, const QString& nm)
+    {
+        const QString lead = QStringLiteral("!POBJ ") + nm;
+        if (!r.updateCode.isEmpty())
+            line([&] { return lead + QStringLiteral(".U=") + r.updateCode; });
+        if (holds([&] { return !controlOf(r).isVisible(); }))
+            line([&] { return lead + QStringLiteral(".V=0"); });
+        // A tip that names a kind is the editor's own hint, not the user's.
+        if (holds([&] {
+                const QString tip = controlOf(r).tip();
+                return !tip.isEmpty() && !tip.contains(QLatin1String("POBJ:"));
+            }))
+            line([&] { return lead + QStringLiteral(".tip=") + controlOf(r).tip(); });
+        if (!r.code.isEmpty()) {
+            line([] { return QStringLiteral("'-- Event Code"); });
+            line([&] { return lead + QStringLiteral(".C=") + r.code + kCrLf; });
+        }
+    }
+
+    Objects& m_objects;
+    App& m_app;
+    bool m_saving;
+    QString m_text;
+};
+
+}  // namespace
+
+QString BuildObj(Objects& objects, bool Saving) { return Builder(objects, Saving).build(); }
+
+bool objectLineAllowed(const QString& line)
+{
+    // The instruction's text as the object front receives it.
+    QString data;
+    if (line.mid(1, 2).toUpper() == QLatin1String("O "))
+        data = line.mid(3);
+    else
+        data = line.mid(6);
+    const QString whole = trim(data).toUpper();
+    if (whole == QLatin1String("CLEAR"))
+        return true;
+    if (whole == QLatin1String("UPDATE") || whole == QLatin1String("LOCK") || whole == QLatin1String("UNLOCK"))
+        return false;
+
+    const qsizetype eq = data.indexOf(u'=');
+    QString headPart = eq < 0 ? data : data.left(eq);
+    if (!headPart.contains(u'.'))
+        headPart += QStringLiteral(".Set");
+    const qsizetype dot = headPart.indexOf(u'.');
+    const QString head = trim(QStringView(headPart).left(dot)).toUpper();
+    if (head.contains(QLatin1String("_OBJ")) || head == QLatin1String("OCX") || Objects::kindKeywords().contains(head))
+        return true;
+    if (head == QLatin1String("OTIMER0") || head == QLatin1String("OTIMER1"))
+        return false;
+    const QString sub = Objects::longSubCommand(trim(QStringView(headPart).mid(dot + 1)).toUpper());
+    static const QStringList allowed{QStringLiteral("CODE"), QStringLiteral("UPDATE"), QStringLiteral("VISIBLE"),
+                                     QStringLiteral("TIP"),  QStringLiteral("FONT"),   QStringLiteral("SET"),
+                                     QStringLiteral("CLEAR"), QStringLiteral("ADD")};
+    return allowed.contains(sub) || !Objects::subCommandNames().contains(sub);
+}
+
+}  // namespace tw
