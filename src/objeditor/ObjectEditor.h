@@ -28,6 +28,9 @@ class QTabWidget;
 namespace tw {
 
 class App;
+class EntryControl;
+class FieldBoxFilter;
+class ObjectControl;
 class PictureBox;
 struct PlotObjRec;
 
@@ -226,6 +229,27 @@ private:
     QString completedPath(const QString& name) const;
     void preview(QLabel* box, const QString& path);
     void widenFields();
+
+    // --- Applying edits (ApplyEdits.cpp).
+    void applyShown();
+    void applyKind(PlotObjRec& rec, ObjectControl& c);
+    void applyFont(PlotObjRec& rec, ObjectControl& c);
+    void showPicture(ObjectControl& c, const QString& name, const QLineEdit* box);
+
+    // --- Field boxes: keys, focus, check-box releases and drops (FieldBoxes.cpp).
+    friend class FieldBoxFilter;
+    void wireFieldBoxes();
+    bool fieldBoxEvent(QWidget* w, QEvent* e);
+    bool arrowKey(int i, int key, Qt::KeyboardModifiers modifiers);
+    void txtObj_KeyPress(int i, const QString& typed);
+    void txtObj_LostFocus(int i);
+    void addListItem();
+    void txtObjName_LostFocus();
+    void dropOnBox(QWidget* w, const QMimeData* data);
+    bool fieldHandlersOff() const;
+    EntryControl* currentList();
+    FieldBoxFilter* m_fieldFilter = nullptr;
+    bool m_forwarding = false;  // a check box's own release handling runs first
 
     App& m_app;
     std::vector<QWidget*> m_samples;  // the drag sources of the palette pages
