@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <utility>
 
 namespace tw {
 
@@ -231,7 +232,7 @@ void ObjectEditor::applyKind(PlotObjRec& rec, ObjectControl& c)
         if (!list)
             throw RunError(RunError::ObjectNotSet);
         if (list->count() > 0)
-            list->select(0);
+            selectQuietly(*list, 0);
         rec.value = list->text();
         applyFont(rec, c);
     } else if (is("POBJ:OHSLIDER") || is("POBJ:OVSLIDER")) {
@@ -269,6 +270,19 @@ void ObjectEditor::applyKind(PlotObjRec& rec, ObjectControl& c)
         if (objects.addinHooks.setcontroltip)
             objects.addinHooks.setcontroltip(m_app.objects().table().ObjCurrent, txtTT->text());
     }
+}
+
+// A selection made by the editor: the kind's click handling (value and code) does not run.
+void ObjectEditor::selectQuietly(EntryControl& list, int row)
+{
+    std::function<void()> clicked = std::exchange(list.clicked, nullptr);
+    try {
+        list.select(row);
+    } catch (...) {
+        list.clicked = std::move(clicked);
+        throw;
+    }
+    list.clicked = std::move(clicked);
 }
 
 // The placeholder first, then the named picture, then nothing for an empty box; each step

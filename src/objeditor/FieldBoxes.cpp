@@ -209,7 +209,7 @@ void ObjectEditor::addListItem()
     trapped(m_app, kLostFocusProc, [&] {
         if (!list)
             throw RunError(RunError::ObjectNotSet);
-        list->select(list->count() - 1);
+        selectQuietly(*list, list->count() - 1);
     });
     trapped(m_app, kLostFocusProc, [&] { box->clear(); });
 }

@@ -235,6 +235,7 @@ private:
     void applyKind(PlotObjRec& rec, ObjectControl& c);
     void applyFont(PlotObjRec& rec, ObjectControl& c);
     void showPicture(ObjectControl& c, const QString& name, const QLineEdit* box);
+    static void selectQuietly(EntryControl& list, int row);
 
     // --- Field boxes: keys, focus, check-box releases and drops (FieldBoxes.cpp).
     friend class FieldBoxFilter;
