@@ -18,8 +18,6 @@
 #include "files/FileGuard.h"
 #include "plot/Plot.h"
 
-#include <QDir>
-
 namespace tw {
 
 namespace {
@@ -132,9 +130,7 @@ QString backgroundPreset(Drawing& d)
 QString Drawing::mediaFile(const QString& text) const
 {
     const Paths& paths = m_app.paths();
-    // A path absolute on this system (as the editor's media list gives) is full too.
-    const bool full = text.contains(u':') || QDir::isAbsolutePath(text);
-    const QString path = full ? paths.toNative(text)
+    const QString path = text.contains(u':') ? paths.toNative(text)
                                               : paths.toNative(paths.programDir() + QStringLiteral("media\\") + text);
     return withinOwnFolders(m_app, path) ? path : QString();
 }

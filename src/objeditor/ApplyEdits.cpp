@@ -10,7 +10,6 @@
 #include "core/Palette.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
-#include "drawing/Drawing.h"
 #include "maceditor/MacroEditor.h"
 #include "objects/Dials.h"
 #include "objects/ListControls.h"
@@ -289,18 +288,8 @@ void ObjectEditor::selectQuietly(EntryControl& list, int row)
 // that fails is logged and the next one runs, so a missing file leaves the placeholder.
 void ObjectEditor::showPicture(ObjectControl& c, const QString& name, const QLineEdit* box)
 {
-    Drawing& drawing = m_app.drawing();
-    const auto load = [&](const QString& text) {
-        const QString path = drawing.mediaFile(text);
-        if (path.isEmpty())
-            throw RunError(RunError::PermissionDenied);
-        const QImage picture = drawing.pictures.load(path);
-        if (picture.isNull())
-            throw RunError(RunError::FileNotFound);
-        c.setPicture(picture);
-    };
-    trapped(m_app, kPictureProc, [&] { load(QStringLiteral("unknown.jpg")); });
-    trapped(m_app, kPictureProc, [&] { load(name); });
+    trapped(m_app, kPictureProc, [&] { c.setPicture(editorPicture(QStringLiteral("unknown.jpg"))); });
+    trapped(m_app, kPictureProc, [&] { c.setPicture(editorPicture(name)); });
     trapped(m_app, kPictureProc, [&] {
         if (box->text().isEmpty())
             c.setPicture(QImage());

@@ -4,6 +4,7 @@
 // the entry chosen in the entry list (the special objects or one plot object). Created hidden at
 // the first touch by any code and kept for the run; closing only hides it.
 
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 #include <array>
@@ -228,6 +229,9 @@ private:
     // A picture name completed to a full path: a bare name goes to the media folder.
     QString completedPath(const QString& name) const;
     void preview(QLabel* box, const QString& path);
+    // A picture as the editor reads it: a name in the media folder, a full path with ":" or a
+    // path absolute on this system, only inside the program's and the macro's folders.
+    QImage editorPicture(const QString& path) const;
     void widenFields();
 
     // --- Applying edits (ApplyEdits.cpp).
