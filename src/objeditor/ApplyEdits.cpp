@@ -158,6 +158,12 @@ void ObjectEditor::applyKind(PlotObjRec& rec, ObjectControl& c)
     const QString kind = rec.kind;
     const auto is = [&kind](const char* k) { return kind == QLatin1String(k); };
     const ColorRef face = objects.host().buttonFace();
+    // The text kinds' shown text, kept as the value too, and their back colour.
+    const auto textAndBack = [&] {
+        rec.value = txtObj[4]->text();
+        c.setText(txtObj[4]->text());
+        c.setBackColor(paletteColour(txtObj[5]));
+    };
     if (is("POBJ:OMETER") || is("POBJ:OGAUGE")) {
         rec.num1 = float(number(txtObj[4]));
         rec.num2 = float(number(txtObj[5]));
@@ -183,15 +189,11 @@ void ObjectEditor::applyKind(PlotObjRec& rec, ObjectControl& c)
         if (m_app.plot().hooks.objGrid)
             m_app.plot().hooks.objGrid();
     } else if (is("POBJ:OTEXT") || is("POBJ:OSTEXT")) {
-        rec.value = txtObj[4]->text();
-        c.setText(txtObj[4]->text());
-        c.setBackColor(paletteColour(txtObj[5]));
+        textAndBack();
         c.setForeColor(paletteColour(txtObj[6]));
         applyFont(rec, c);
     } else if (is("POBJ:OLABEL")) {
-        rec.value = txtObj[4]->text();
-        c.setText(txtObj[4]->text());
-        c.setBackColor(paletteColour(txtObj[5]));
+        textAndBack();
         c.setAlignment(2);
         if (c.place().height() >= 10)
             c.setAlignment(0);
@@ -205,9 +207,7 @@ void ObjectEditor::applyKind(PlotObjRec& rec, ObjectControl& c)
         c.setBorder(borderStyle(txtObj[8]));
         applyFont(rec, c);
     } else if (is("POBJ:OBANNER")) {
-        rec.value = txtObj[4]->text();
-        c.setText(txtObj[4]->text());
-        c.setBackColor(paletteColour(txtObj[5]));
+        textAndBack();
         if (isButtonFace(txtObj[5]))
             c.setBackColor(face);
         c.setForeColor(paletteColour(txtObj[6]));

@@ -64,9 +64,8 @@ void ObjectEditor::wireFieldBoxes()
     txtObjUpdate->setAcceptDrops(true);
     // A code box's drops arrive at its viewport.
     txtObjCode->viewport()->installEventFilter(m_fieldFilter);
-    // "Set" only takes the focus, so that the field being edited runs its leaving rule.
+    // "Set" has no action: a press takes the focus, so the field being edited runs its leaving rule.
     cmdOK->setFocusPolicy(Qt::StrongFocus);
-    connect(cmdOK, &QPushButton::pressed, cmdOK, [this] { cmdOK->setFocus(Qt::MouseFocusReason); });
 }
 
 // The rules that are off while the "oMessage" entry left the current index at -1.
