@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -515,6 +516,31 @@ void benchValueLines(const char* name, const QString& token, qint64 budgetMs)
     refillRate(name, *b.app, text, perFill, budgetMs);
 }
 
+// Right-arrow key events in a meter's "Left:" box of the shown editor: each a step, an apply and
+// the meter's redraw. The box goes back to 10 every 50 steps so the meter stays on the area.
+void benchEditorArrows(const char* name, qint64 budgetMs)
+{
+    BenchApp b;
+    b.app->mainWindow().resize(800, 600);
+    b.app->mainWindow().show();
+    b.app->objects().PlotObj(QStringLiteral("oMeter.M1=10,60,20,20,0,100,0,100"));
+    tw::ObjectEditor& editor = b.app->objectEditor();
+    editor.show();
+    editor.selectEntry(5);
+    QLineEdit* left = editor.txtObj[0];
+    qint64 steps = 0;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        if (steps % 50 == 0)
+            left->setText(QStringLiteral("10"));
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        QCoreApplication::sendEvent(left, &key);
+        ++steps;
+    } while (clock.elapsed() < budgetMs);
+    report(name, double(steps) / (clock.nsecsElapsed() / 1e9), "steps/s");
+}
+
 // Macro-style lines through the whole pass: variable names, "%m" references, bracketed values,
 // bracket arithmetic and "!MATH" lines, as a running routine queues them.
 void benchExpansion(const char* name, qint64 budgetMs)
@@ -711,6 +737,8 @@ int main(int argc, char** argv)
         benchValueLines("object_value_lines_per_s_512_objects", QStringLiteral("(Obj300.T)"), 1000);
     if (wanted("named_value_lines_per_s"))
         benchValueLines("named_value_lines_per_s", QStringLiteral("(PI)"), 1000);
+    if (wanted("editor_arrow_steps_per_s_meter"))
+        benchEditorArrows("editor_arrow_steps_per_s_meter", 1000);
     if (wanted("bare_parse_lines_per_s_3ch"))
         benchBareParse("bare_parse_lines_per_s_3ch", 3, 500);
     if (wanted("snapshot_ms_800x500"))
@@ -748,6 +776,7 @@ int main(int argc, char** argv)
         {"list_adds_per_s_5000 / list_adds_per_s_10", f("list_adds_per_s_5000") / f("list_adds_per_s_10"), 0.5},
         {"list_adds_per_s_10 / data_lines_per_s_3ch", f("list_adds_per_s_10") / f("data_lines_per_s_3ch"), 0.05},
         {"editor_load_names_per_s_512 / data_lines_per_s_3ch", f("editor_load_names_per_s_512") / f("data_lines_per_s_3ch"), 0.002},
+        {"editor_arrow_steps_per_s_meter / meter_sets_per_s", f("editor_arrow_steps_per_s_meter") / f("meter_sets_per_s"), 0.5},
         {"editor_shown_set_lines_per_s / editor_hidden_set_lines_per_s",
          f("editor_shown_set_lines_per_s") / f("editor_hidden_set_lines_per_s"), 0.8},
     };

@@ -100,6 +100,8 @@ public:
     BarWidget& bar() const { return static_cast<BarWidget&>(live()); }
     double maximum() const override { return bar().maximum(); }
     double value() const override { return bar().value(); }
+    void setMaximum(double v) override { bar().setMaximum(float(v)); }
+    void setValue(double v) override { bar().setValue(float(v)); }
 };
 
 BarControl& barOf(Objects& objects, int index)

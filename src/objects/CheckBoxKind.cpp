@@ -74,6 +74,13 @@ public:
             throw RunError(RunError::InvalidPropertyValue);
         box().setCheckState(kStates[s]);
     }
+    void setValue(double v) override
+    {
+        const std::optional<int> s = cint(v);
+        if (!s)
+            throw RunError(RunError::Overflow);
+        setState(*s);
+    }
 };
 
 CheckBoxControl& checkBoxOf(PlotObjRec& rec)

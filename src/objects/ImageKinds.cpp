@@ -37,6 +37,7 @@ public:
         image().setBorder(style != 0);
         m_border = style != 0 ? 1 : 0;
     }
+    void setPicture(const QImage& picture) override { image().setPicture(picture); }
 };
 
 ImageWidget& imageOf(const PlotObjRec& rec)

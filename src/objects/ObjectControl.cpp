@@ -56,6 +56,11 @@ void ObjectControl::setTip(const QString& text)
     m_tip = text;
 }
 
+void ObjectControl::setMinimum(double) { throw RunError(RunError::InvalidPropertyValue); }
+void ObjectControl::setMaximum(double) { throw RunError(RunError::InvalidPropertyValue); }
+void ObjectControl::setValue(double) { throw RunError(RunError::InvalidPropertyValue); }
+void ObjectControl::setPicture(const QImage&) { throw RunError(RunError::InvalidPropertyValue); }
+
 QString ObjectControl::text() const { return live().windowTitle(); }
 
 void ObjectControl::setText(const QString& text) { live().setWindowTitle(text); }

@@ -10,6 +10,7 @@
 #include "core/Palette.h"
 
 #include <QFont>
+#include <QImage>
 #include <QPointer>
 #include <QRectF>
 #include <QString>
@@ -71,6 +72,12 @@ public:
     virtual double maximum() const { return 0; }
     virtual double value() const { return 0; }
     virtual QStringList entries() const { return {}; }
+    // The object editor's writes of the range, the value and the picture; a kind without them
+    // refuses ("Invalid property value").
+    virtual void setMinimum(double v);
+    virtual void setMaximum(double v);
+    virtual void setValue(double v);
+    virtual void setPicture(const QImage& picture);
     // 0 manual (the user cannot drag it), 1 automatic.
     int dragMode() const { return m_dragMode; }
     virtual void setDragMode(int mode) { m_dragMode = mode; }

@@ -113,6 +113,18 @@ public:
         ObjectSlider& s = slider();
         s.write([&] { s.setValue(v); });
     }
+    // The editor's writes: made whole as SET makes them; the ticks follow the range.
+    void setMinimum(double v) override
+    {
+        setMinimum(whole(v));
+        recomputeTicks();
+    }
+    void setMaximum(double v) override
+    {
+        setMaximum(whole(v));
+        recomputeTicks();
+    }
+    void setValue(double v) override { setValue(whole(v)); }
     // Tick spacing: a tenth of the range, rounded down; none drawn below 1.
     void recomputeTicks()
     {

@@ -288,6 +288,11 @@ void ObjectEditor::preview(QLabel* box, const QString& path)
         return;
     // Pictures are read as the image objects read them: only inside the program's and the
     // current macro's folders.
+    box->setPixmap(QPixmap::fromImage(editorPicture(path)));
+}
+
+QImage ObjectEditor::editorPicture(const QString& path) const
+{
     Drawing& drawing = m_app.drawing();
     const QString file = QDir::isAbsolutePath(path) && !path.contains(u':')
                              ? (withinOwnFolders(m_app, Paths::resolveCase(path)) ? Paths::resolveCase(path) : QString())
@@ -297,7 +302,7 @@ void ObjectEditor::preview(QLabel* box, const QString& path)
     const QImage picture = drawing.pictures.load(file);
     if (picture.isNull())
         throw RunError(RunError::InvalidPicture);
-    box->setPixmap(QPixmap::fromImage(picture));
+    return picture;
 }
 
 void ObjectEditor::addinPage(PlotObjRec& rec)

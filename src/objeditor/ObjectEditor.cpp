@@ -211,6 +211,7 @@ ObjectEditor::ObjectEditor(App& app) : QWidget(nullptr, Qt::Window), m_app(app)
     }
 
     connect(drpObjects, &QComboBox::activated, this, [this] { drpObjects_Click(); });
+    wireFieldBoxes();
 
     resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
     Form_Load();

@@ -4,6 +4,7 @@
 // the entry chosen in the entry list (the special objects or one plot object). Created hidden at
 // the first touch by any code and kept for the run; closing only hides it.
 
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 #include <array>
@@ -28,6 +29,9 @@ class QTabWidget;
 namespace tw {
 
 class App;
+class EntryControl;
+class FieldBoxFilter;
+class ObjectControl;
 class PictureBox;
 struct PlotObjRec;
 
@@ -225,7 +229,32 @@ private:
     // A picture name completed to a full path: a bare name goes to the media folder.
     QString completedPath(const QString& name) const;
     void preview(QLabel* box, const QString& path);
+    // A picture as the editor reads it: a name in the media folder, a full path with ":" or a
+    // path absolute on this system, only inside the program's and the macro's folders.
+    QImage editorPicture(const QString& path) const;
     void widenFields();
+
+    // --- Applying edits (ApplyEdits.cpp).
+    void applyShown();
+    void applyKind(PlotObjRec& rec, ObjectControl& c);
+    void applyFont(PlotObjRec& rec, ObjectControl& c);
+    void showPicture(ObjectControl& c, const QString& name, const QLineEdit* box);
+    static void selectQuietly(EntryControl& list, int row);
+
+    // --- Field boxes: keys, focus, check-box releases and drops (FieldBoxes.cpp).
+    friend class FieldBoxFilter;
+    void wireFieldBoxes();
+    bool fieldBoxEvent(QWidget* w, QEvent* e);
+    bool arrowKey(int i, int key, Qt::KeyboardModifiers modifiers);
+    void txtObj_KeyPress(int i, const QString& typed);
+    void txtObj_LostFocus(int i);
+    void addListItem();
+    void txtObjName_LostFocus();
+    void dropOnBox(QWidget* w, const QMimeData* data);
+    bool fieldHandlersOff() const;
+    EntryControl* currentList();
+    FieldBoxFilter* m_fieldFilter = nullptr;
+    bool m_forwarding = false;  // a check box's own release handling runs first
 
     App& m_app;
     std::vector<QWidget*> m_samples;  // the drag sources of the palette pages

@@ -73,6 +73,15 @@ public:
         return int(std::count_if(lines.begin(), lines.end(), [](const QByteArray& l) { return l.contains("frmObjSet"); }));
     }
 
+    // Creates an object by its "!POBJ" line and chooses its entry; its record.
+    PlotObjRec& showNew(const QString& line)
+    {
+        this->line(line);
+        const int i = table().ObjCount;
+        choose(4 + i);
+        return table().record(i);
+    }
+
     // Skips a test whose kind has not been built on this branch yet.
     bool kindBuilt(const char* keyword) { return objects().kind(QLatin1String(keyword)) != nullptr; }
 };
