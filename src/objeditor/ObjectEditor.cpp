@@ -486,7 +486,10 @@ void ObjectEditor::Form_Load()
         [&] { selectEntry(0); },
         [&] {
             m_mediaFolder = Paths::resolveCase(programDir + QStringLiteral("Media/"));
-            setMediaFolder(m_mediaFolder);
+            m_fileFolder = m_mediaFolder;
+            // No media folder: the lists stay empty until another folder is chosen.
+            if (QDir(m_mediaFolder).exists())
+                setMediaFolder(m_mediaFolder);
         },
         [&] {
             for (int i = 0; i < 16; ++i) {
