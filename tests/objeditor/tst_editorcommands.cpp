@@ -9,6 +9,7 @@
 #include "core/ProgramState.h"
 #include "core/Shell.h"
 #include "link/ReceiveBuffer.h"
+#include "maceditor/MacroEditor.h"
 #include "objects/ObjectDrag.h"
 #include "platform/Sound.h"
 #include "plot/PictureBox.h"
@@ -215,6 +216,29 @@ private slots:
         // Nothing left: Yes changes nothing.
         QTest::mouseClick(e.cmdDel, Qt::LeftButton);
         QCOMPARE(t.table().ObjCount, 0);
+    }
+
+    void deletingAnAddinRemovesItsWidget()
+    {
+        EditorFixture t;
+        t.line(u"!POBJ TestCtl_obj.T1=10,80"_qs);
+        t.line(u"!POBJ oButton.B1=10,50"_qs);
+        QVERIFY(t.objects().AddinControls[1]);
+        t.choose(5);
+        t->dialogs().setYesNoAnswerer([](const QString&, const QString&) { return true; });
+        QTest::mouseClick(t.ed().cmdDel, Qt::LeftButton);
+        QCOMPARE(t.table().ObjCount, 1);
+        QCOMPARE(t.table().record(1).name, u"B1"_qs);
+        QVERIFY(!t.objects().AddinControls[1]);
+        QCOMPARE(t.objects().AddinCount, 1);
+        QVERIFY(!t->objectHost().PicBack()->findChild<QWidget*>(u"objc1"_qs));
+    }
+
+    void buildMacroShowsTheMacroEditor()
+    {
+        EditorFixture t;
+        QTest::mouseClick(t.ed().cmdSave, Qt::LeftButton);
+        QVERIFY(t->macroEditor().isVisible());
     }
 
     void clearAllAsksAndQueuesInFront()
