@@ -3,6 +3,9 @@
 
 #include "app/App.h"
 #include "app/MacroCommands.h"
+#include "objeditor/ObjectEditor.h"
+
+#include <QCheckBox>
 #include "app/MainWindow.h"
 #include "core/Shell.h"
 #include "core/Paths.h"
@@ -178,6 +181,8 @@ void MacroCommands::macroSwitch_Click(const QString& item)
             OptionsDialog::setValue(m_app.options().*sw.mirror, on ? 1 : 0);
         if (sw.editorBox)
             m_app.macroEditor().setBox(QLatin1String(sw.editorBox), on ? QStringLiteral("1") : QStringLiteral("0"));
+        if (item == QLatin1String("mnuUseA"))
+            m_app.objectEditor().chkUseA->setChecked(on);
         if (item == QLatin1String("mnuMacTimed"))
             m_app.macro().setMacroTimerEnabled(on);
         if (sw.refresh)

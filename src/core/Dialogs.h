@@ -12,6 +12,7 @@
 #include <functional>
 
 class QDialog;
+class QFont;
 class QPrinter;
 
 namespace tw {
@@ -33,7 +34,7 @@ public:
     virtual ~Dialogs() = default;
 
     using Recorder = std::function<void(const QString& text, const QString& title)>;
-    enum class Icon { None, Information, Critical };
+    enum class Icon { None, Information, Critical, Exclamation };
 
     // Shows text with an OK button; title empty: the program's title.
     void msgBox(const QString& text, const QString& title = {}, Icon icon = Icon::None);
@@ -125,6 +126,12 @@ public:
     bool printSetup(QPrinter& printer) { return m_printSetup ? m_printSetup(printer) : pageSetup(printer); }
     void setPrintSetup(PrintSetup s) { m_printSetup = std::move(s); }
 
+    // The font dialog (scalable fonts only) preset from `font`, which gets the choice: false,
+    // and `font` unchanged, when cancelled. Tests install an answerer in its place.
+    using FontAnswerer = std::function<bool(QFont& font)>;
+    bool chooseFont(QFont& font) { return m_fontAnswerer ? m_fontAnswerer(font) : pickFont(font); }
+    void setFontAnswerer(FontAnswerer a) { m_fontAnswerer = std::move(a); }
+
 protected:
     Dialogs() = default;
     Dialogs(const Dialogs&) = delete;
@@ -142,9 +149,11 @@ protected:
     virtual void startTextEditor(const QString& path) = 0;
     virtual bool openOnDesktop(const QUrl& url) = 0;
     virtual bool pageSetup(QPrinter& printer) = 0;
+    virtual bool pickFont(QFont& font) = 0;
 
 private:
     PrintSetup m_printSetup;
+    FontAnswerer m_fontAnswerer;
     RequestScript m_requestScript;
     FileChooser m_chooser;
     Launcher m_editorLauncher;

@@ -53,7 +53,9 @@ void Objects::PicBack_DragDrop(const QMimeData* data, double x, double y)
             return;
         break;
     case ObjectDrag::Source::AddinFile:
-        head = replaced(drag.text, u".ocx", u"") + QStringLiteral("_OBJ.");
+        // The editor lists add-in files as T.so: the head names T.
+        head = replaced(drag.text.endsWith(QLatin1String(".so")) ? drag.text.chopped(3) : drag.text, u".ocx", u"")
+               + QStringLiteral("_OBJ.");
         break;
     case ObjectDrag::Source::Object: {
         QWidget* widget = m_dragWidget.data();

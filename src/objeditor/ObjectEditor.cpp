@@ -13,12 +13,14 @@
 #include "objects/ObjectHost.h"
 #include "objects/Objects.h"
 #include "plot/PictureBox.h"
+#include "platform/AddinRegistry.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QDrag>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -212,6 +214,11 @@ ObjectEditor::ObjectEditor(App& app) : QWidget(nullptr, Qt::Window), m_app(app)
 
     connect(drpObjects, &QComboBox::activated, this, [this] { drpObjects_Click(); });
     wireFieldBoxes();
+
+    wireCommands();
+    wireSpecialObjects();
+    wireMedia();
+    wireAddins();
 
     resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
     Form_Load();
@@ -480,10 +487,10 @@ void ObjectEditor::Form_Load()
         [&] { selectEntry(0); },
         [&] {
             m_mediaFolder = Paths::resolveCase(programDir + QStringLiteral("Media/"));
-            Dir1->clear();
-            Dir1->addItem(m_mediaFolder);
-            File1->clear();
-            File1->addItems(QDir(m_mediaFolder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase));
+            m_fileFolder = m_mediaFolder;
+            // No media folder: the lists stay empty until another folder is chosen.
+            if (QDir(m_mediaFolder).exists())
+                setMediaFolder(m_mediaFolder);
         },
         [&] {
             for (int i = 0; i < 16; ++i) {
@@ -497,8 +504,9 @@ void ObjectEditor::Form_Load()
         [&] {
             m_controlFolder = Paths::resolveCase(programDir + QStringLiteral("Controls"));
             lstControlFiles->clear();
-            lstControlFiles->addItems(QDir(m_controlFolder)
-                                          .entryList({QStringLiteral("*.ocx")}, QDir::Files, QDir::Name | QDir::IgnoreCase));
+            // The installed add-in controls, as their files are named.
+            for (const AddinRegistry::File& f : objects.addinRegistry().files())
+                lstControlFiles->addItem(QFileInfo(f.path).fileName());
         },
         [&] { lstControlFiles->setProperty("twDragIcon", samplePicture("meter")); },
     };
@@ -607,7 +615,10 @@ std::unique_ptr<QMimeData> ObjectEditor::dragData(const QWidget* source) const
         return ObjectDrag::reference(selected(lstValue));
     if (source == File1 || source == PicImage) {
         const QString name = selected(File1);
-        return name.isEmpty() ? nullptr : ObjectDrag::file(Paths::join(m_mediaFolder, name));
+        // A path holding a line break would split the lines it is queued or stored in.
+        if (name.contains(u'\r') || name.contains(u'\n') || m_fileFolder.contains(u'\r') || m_fileFolder.contains(u'\n'))
+            return nullptr;
+        return name.isEmpty() ? nullptr : ObjectDrag::file(Paths::join(m_fileFolder, name));
     }
     if (source == lstControlFiles) {
         const QString name = selected(lstControlFiles);

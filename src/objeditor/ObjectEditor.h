@@ -171,6 +171,40 @@ public:
     // Fills the reference list for option `index`.
     void optList_Click(int index);
 
+    // --- Commands of the window (EditorCommands.cpp).
+    void cmdDel_Click();
+    void cmdDelPOBJ_Click();
+    void cmdClrList_Click();
+    void cmdFont_Click();
+    void chkUnlock_Click();
+    void cmdSave_Click();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void chkUseA_Click();
+    // --- Special objects and the Config tab (SpecialObjects.cpp).
+    void cmdTimers_Click();
+    void cmdFPER_Click();
+    void cmdPPER_Click();
+    void txtBackColor_LostFocus();
+    // --- Media tab and reference lists (ReferenceLists.cpp).
+    // Points the folder and file lists at `folder`; fails for a folder that does not exist.
+    void setMediaFolder(const QString& folder);
+    QString fileFolder() const { return m_fileFolder; }
+    void File1_Click();
+    void File1_DblClick();
+    void lstValue_Click();
+    // A drop on picImgU (false) or picImgD (true) of the data `data`.
+    void picImg_DragDrop(bool lower, const QMimeData* data);
+    // --- Add-in files and properties (AddinProperties.cpp).
+    void lstControlFiles_Click();
+    void lstControlFiles_LostFocus();
+    void cmdCallSpecial_Click();
+    QString addinPropName;
+    QWidget* addinPreview = nullptr;
+    // The user accepted add-in controls from other sources (once a run).
+    bool AddinWarned = false;
+
     void Form_Activate();
     void Form_Resize();
     // The close box and the program's unload: the window only hides.
@@ -201,6 +235,11 @@ private:
     void buildEditingArea();
     void buildFrames();
     void Form_Load();
+    // The handlers of the command, special-object, media and add-in widgets, connected once.
+    void wireCommands();
+    void wireSpecialObjects();
+    void wireMedia();
+    void wireAddins();
 
     // --- Entry list and showing (the body of Load_object).
     // The entry list's texts: the five special entries and one per object 1 .. ObjCount.
@@ -260,6 +299,7 @@ private:
     std::vector<QWidget*> m_samples;  // the drag sources of the palette pages
     QString m_mediaFolder;
     QString m_controlFolder;
+    QString m_fileFolder;  // the folder File1 shows
 };
 
 // A widget's width in twips as last set in twips (else from its pixels), and setting it.

@@ -6,6 +6,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -18,6 +19,7 @@ QMessageBox::Icon boxIcon(Dialogs::Icon icon, QMessageBox::Icon none)
 {
     return icon == Dialogs::Icon::Information ? QMessageBox::Information
            : icon == Dialogs::Icon::Critical  ? QMessageBox::Critical
+           : icon == Dialogs::Icon::Exclamation ? QMessageBox::Warning
                                               : none;
 }
 }  // namespace
@@ -71,6 +73,15 @@ QString WidgetDialogs::chooseSaveFile(const QString& startName, const QString& f
 void WidgetDialogs::startTextEditor(const QString& path) { tw::startTextEditor(path); }
 
 bool WidgetDialogs::openOnDesktop(const QUrl& url) { return UrlOpener().open(url); }
+
+bool WidgetDialogs::pickFont(QFont& font)
+{
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, font, nullptr, QString(), QFontDialog::ScalableFonts);
+    if (ok)
+        font = chosen;
+    return ok;
+}
 
 bool WidgetDialogs::pageSetup(QPrinter& printer)
 {

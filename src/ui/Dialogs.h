@@ -17,6 +17,7 @@ protected:
     void startTextEditor(const QString& path) override;
     bool openOnDesktop(const QUrl& url) override;
     bool pageSetup(QPrinter& printer) override;
+    bool pickFont(QFont& font) override;
 };
 
 }  // namespace tw
