@@ -21,9 +21,11 @@ struct PlotFixture : TestApp {
     // restored), then the page takes the fixture's geometry.
     explicit PlotFixture(bool started = false)
     {
+        // The clock first: a start-up on the real clock, then put back to 10:00, read as a
+        // day gone by once the real time of day had passed the start's.
+        setClockSeconds(kStart);
         if (started)
             app().start();
-        setClockSeconds(kStart);
         // The canvas geometry is the fixture's own: the layout's first resize tick would
         // otherwise fire at a load-dependent moment inside a pass and change the page size.
         app().mainWindow().tmrResize->stop();
