@@ -169,7 +169,8 @@ private:
             {"' Reset Code ********", {"!POBJ oReset.C=", &m_objects.oResetCode}},
         };
         for (const auto& [comment, entry] : codes) {
-            const auto& [keyword, code] = entry;
+            const char* const keyword = entry.first;
+            const QString* const code = entry.second;
             if (trim(*code).isEmpty())
                 continue;
             head(QLatin1String(comment));
