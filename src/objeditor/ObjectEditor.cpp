@@ -216,7 +216,7 @@ ObjectEditor::ObjectEditor(App& app) : QWidget(nullptr, Qt::Window), m_app(app)
     wireFieldBoxes();
 
     wireCommands();
-    wireSpecialObjects();
+    wireAreaBoxes();
     wireMedia();
     wireAddins();
 

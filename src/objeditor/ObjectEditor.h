@@ -182,7 +182,7 @@ public:
     void Command2_Click();
     void Command3_Click();
     void chkUseA_Click();
-    // --- Special objects and the Config tab (SpecialObjects.cpp).
+    // --- The object area's codes, background, timers and plot percentages (AreaBoxes.cpp).
     void cmdTimers_Click();
     void cmdFPER_Click();
     void cmdPPER_Click();
@@ -237,7 +237,7 @@ private:
     void Form_Load();
     // The handlers of the command, special-object, media and add-in widgets, connected once.
     void wireCommands();
-    void wireSpecialObjects();
+    void wireAreaBoxes();
     void wireMedia();
     void wireAddins();
 

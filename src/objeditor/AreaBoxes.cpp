@@ -1,4 +1,4 @@
-// The special objects' boxes and the Config tab: code boxes store their code on leaving, the
+// The object area's boxes on the Config tab: code boxes store their code on leaving, the
 // background box and the timers queue their instructions, the percent rows queue theirs.
 
 #include "objeditor/ObjectEditor.h"
@@ -36,7 +36,7 @@ void selectAllOnFocus(QLineEdit* box, std::function<void()> also = {})
 
 }  // namespace
 
-void ObjectEditor::wireSpecialObjects()
+void ObjectEditor::wireAreaBoxes()
 {
     Objects& objects = m_app.objects();
     const std::pair<QPlainTextEdit*, QString Objects::*> codeBoxes[] = {{txtBackCode, &Objects::oBackCode},
