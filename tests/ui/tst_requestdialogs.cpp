@@ -216,7 +216,8 @@ private slots:
         QVERIFY(tw::test::useGateway(t, gw, true));
         QTRY_VERIFY(gw.peer);
         gw.peer->write("!REQD 5,0,Value?\r");
-        QTRY_VERIFY(t.buf().indexOf(u'\r') >= 0);
+        // The connected link's own receive tick may run the line before this loop looks.
+        QTRY_VERIFY(t.dialog(Kind::GetVal) || t.buf().indexOf(u'\r') >= 0);
         t.drain();
         QPointer<RequestDialog> d = t.dialog(Kind::GetVal);
         QVERIFY(d);
