@@ -173,18 +173,24 @@ void MainWindow::showTimeSpan(const QString& text) { showSpan(cboTSpans, text); 
 
 QAction* MainWindow::menuItem(const QString& name)
 {
+    if (const auto seen = m_itemsAsWritten.constFind(name); seen != m_itemsAsWritten.constEnd())
+        return seen.value();
     const QString k = name.toLower();
-    auto it = m_items.find(k);
-    if (it != m_items.end())
-        return it.value();
-    auto* a = new QAction(this);
-    a->setObjectName(name);
-    a->setEnabled(false);
-    m_items.insert(k, a);
+    QAction*& a = m_items[k];
+    if (!a) {
+        a = new QAction(this);
+        a->setObjectName(name);
+        a->setEnabled(false);
+    }
+    m_itemsAsWritten.insert(name, a);
     return a;
 }
 
-void MainWindow::registerItem(const QString& name, QAction* action) { m_items.insert(name.toLower(), action); }
+void MainWindow::registerItem(const QString& name, QAction* action)
+{
+    m_items.insert(name.toLower(), action);
+    m_itemsAsWritten.clear();
+}
 
 QAction* MainWindow::mnuMacButtonRun(int index) { return menuItem(QStringLiteral("mnuMacButtonRun(%1)").arg(index)); }
 

@@ -185,6 +185,9 @@ private:
     // The link's lamps "C", "R" and "T" (lblconnected, lblRX, lblTX) in status panel 1.
     QLabel* m_lamps[3] = {};
     QHash<QString, QAction*> m_items;  // keyed by the lower-cased name
+    // The same items by the name as callers write it: engines ask by name for every line, and
+    // this spares lower-casing the name each time. Emptied whenever an item is registered.
+    QHash<QString, QAction*> m_itemsAsWritten;
     // The per-line readers of check marks and button states, one per item, made on first use.
     class ActionSwitch;
     std::unordered_map<const QAction*, std::unique_ptr<ActionSwitch>> m_switches;

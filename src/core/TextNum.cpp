@@ -455,15 +455,17 @@ QString rtrim(QStringView s)
     return s.left(n).toString();
 }
 
-QString trim(QStringView s)
+QStringView trimmedView(QStringView s)
 {
     qsizetype i = 0, n = s.size();
     while (i < n && isBlank(s[i]))
         ++i;
     while (n > i && isBlank(s[n - 1]))
         --n;
-    return s.mid(i, n - i).toString();
+    return s.mid(i, n - i);
 }
+
+QString trim(QStringView s) { return trimmedView(s).toString(); }
 
 int instrCI(QStringView hay, QStringView needle, int start)
 {

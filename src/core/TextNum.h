@@ -63,6 +63,8 @@ bool switchOn(QStringView param);
 QString ltrim(QStringView s);
 QString rtrim(QStringView s);
 QString trim(QStringView s);
+// The same trim as a view into the text: for comparisons that need no copy.
+QStringView trimmedView(QStringView s);
 
 // 1-based, case-insensitive search: position of needle in hay from start, 0 when absent.
 int instrCI(QStringView hay, QStringView needle, int start = 1);

@@ -12,7 +12,10 @@
 #include "plot/Plot.h"
 #include "plot/TraceGeometry.h"
 
+#include <QStringBuilder>
+
 #include <exception>
+#include <optional>
 #include <utility>
 #include <stdexcept>
 
@@ -41,6 +44,24 @@ const QHash<QString, Drawing::Kept>& keptTable()
         return t;
     }();
     return table;
+}
+
+// Up to four ASCII characters upper-cased and packed with their count; none for any other
+// text (no keyword has such a code).
+std::optional<quint32> keywordCode(QStringView k)
+{
+    if (k.size() > 4)
+        return std::nullopt;
+    quint32 code = quint32(k.size());
+    for (qsizetype i = 0; i < k.size(); ++i) {
+        char16_t c = k[i].unicode();
+        if (c >= 128)
+            return std::nullopt;
+        if (c >= u'a' && c <= u'z')
+            c = char16_t(c - (u'a' - u'A'));
+        code |= quint32(c) << (3 + 7 * i);
+    }
+    return code;
 }
 
 }  // namespace
@@ -73,7 +94,15 @@ Drawing::Kept Drawing::keptOf(const QString& keyword) { return keptTable().value
 void Drawing::addKeyword(const QString& keyword, DrawHandler handler)
 {
     Q_ASSERT_X(isDrawingKeyword(keyword), "Drawing::addKeyword", "not a drawing keyword");
-    m_handlers.insert(keyword, std::move(handler));
+    const std::optional<quint32> code = keywordCode(keyword);
+    Q_ASSERT(code);
+    m_handlers.insert(*code, {keyword, keptOf(keyword), std::move(handler)});
+}
+
+bool Drawing::hasKeyword(const QString& keyword) const
+{
+    const std::optional<quint32> code = keywordCode(keyword);
+    return code && m_handlers.value(*code).keyword == keyword;
 }
 
 ColorRef Drawing::tailColour(const QString& text, int hexAbove, bool dropCommas)
@@ -174,28 +203,38 @@ QString Drawing::DrawData(const QString& prefix, const QString& line, int index,
         call.prefix = prefix;
         call.line = line;
         call.index = index;
-        call.keyword = line.mid(1, 4).toUpper();
-        call.args = line.size() > 6 ? line.mid(6, line.size() - 7) : QString();
-        call.keywordOut = call.keyword;
-
-        const auto it = m_handlers.constFind(call.keyword);
+        // An ASCII keyword is looked up by its code; any other is upper-cased as text first
+        // (its capitals may be ASCII).
+        const QStringView head = QStringView(line).mid(1, 4);
+        std::optional<quint32> code = keywordCode(head);
+        if (!code) {
+            call.keyword = head.toString().toUpper();
+            code = keywordCode(call.keyword);
+        }
+        const auto it = code ? m_handlers.constFind(*code) : m_handlers.constEnd();
         if (it == m_handlers.constEnd()) {
+            if (call.keyword.isNull())
+                call.keyword = head.toString().toUpper();
             m_app.shell().statusReport(call.keyword + QStringLiteral(" -- Invalid Drawing Code"));
             return {};
         }
+        const KeywordEntry& entry = it.value();
+        call.keyword = entry.keyword;
+        call.args = line.size() > 6 ? line.mid(6, line.size() - 7) : QString();
+        call.keywordOut = call.keyword;
         // A handler may reach the frame again (an object's drawing text); the table itself
         // does not change while drawing lines run.
-        it.value()(call);
+        entry.handler(call);
         if (call.stopped)
             return {};
         st.ErrContext.clear();
-        switch (keptOf(call.keyword)) {
+        switch (entry.kept) {
         case Kept::None:
-            return prefix + call.keyword;
+            return prefix % call.keyword;
         case Kept::Args:
-            return prefix + call.keyword + u' ' + call.args;
+            return prefix % call.keyword % u' ' % call.args;
         case Kept::Handler:
-            return prefix + call.keywordOut + u' ' + call.kept;
+            return prefix % call.keywordOut % u' ' % call.kept;
         }
         return {};
     } catch (...) {

@@ -99,7 +99,7 @@ public:
     static Kept keptOf(const QString& keyword);
     // Adds the handler of a drawing keyword (one of the set the frame knows).
     void addKeyword(const QString& keyword, DrawHandler handler);
-    bool hasKeyword(const QString& keyword) const { return m_handlers.contains(keyword); }
+    bool hasKeyword(const QString& keyword) const;
 
     // --- Coordinate notations.
     // The time forms: "Tn" stores the line time in mark n, "Ln" reads mark n, clock times
@@ -234,7 +234,14 @@ private:
 
     App& m_app;
     Plot& m_plot;
-    QHash<QString, DrawHandler> m_handlers;
+    // The handlers by the code of their keyword (keywordCode): every line looks its keyword up,
+    // and the code needs no upper-cased copy of it.
+    struct KeywordEntry {
+        QString keyword;
+        Kept kept;
+        DrawHandler handler;
+    };
+    QHash<quint32, KeywordEntry> m_handlers;
     int m_convertDepth = 0;
     std::array<Mark, 2> m_marks;
     QString m_channelText;  // the buffer channelValue builds its text in

@@ -334,9 +334,33 @@ QString Drawing::takeField(QString& args)
 QString Drawing::fieldLoop(QString& args, std::initializer_list<Pos> positions)
 {
     QString out;
+    out.reserve(args.size());
+    // The fields are read where they stand; `args` is cut once, also when a step throws.
+    qsizetype from = 0;
+    const struct Cut {
+        QString& args;
+        const qsizetype& from;
+        ~Cut() { args.remove(0, from); }
+    } cut{args, from};
     size_t i = 0;
     for (const Pos pos : positions) {
         ++i;
+        const qsizetype comma = args.indexOf(u',', from);
+        if (comma > from && pos != Pos::Text) {
+            // A plain number reads as itself in every notation: no copy, no conversions.
+            const QStringView number = QStringView(args).mid(from, comma - from);
+            if (isPlainNumber(number)) {
+                from = comma + 1;
+                out += QStringView(args).mid(comma - number.size(), number.size() + 1);
+                if (i < drawArgValues.size()) {
+                    const double n = val(number);
+                    drawArgValues[i] = pos == Pos::Y ? plainY(n) : n;
+                }
+                continue;
+            }
+        }
+        args.remove(0, from);
+        from = 0;
         fieldStep(out, i, takeField(args), pos);
     }
     return out;

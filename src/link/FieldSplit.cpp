@@ -3,21 +3,33 @@
 namespace tw {
 
 namespace {
+// The list's entries are reused: a split runs for every object instruction, and building the
+// padding afresh each time cost more than the split itself.
 void splitPadded(QStringList& out, const QString& data, QChar sep, int pad)
 {
-    out.clear();
+    qsizetype n = 0;
+    const auto put = [&](QString&& field) {
+        if (n < out.size())
+            out[n] = std::move(field);
+        else
+            out.append(std::move(field));
+        ++n;
+    };
     qsizetype start = 0;
     for (;;) {
         const qsizetype i = data.indexOf(sep, start);
         if (i < 0)
             break;
-        out.append(data.mid(start, i - start));
+        put(data.mid(start, i - start));
         start = i + 1;
     }
-    out.append(data.mid(start));
+    put(data.mid(start));
     // The padding separators add one empty field each.
-    for (int k = 0; k < pad; ++k)
-        out.append(QString());
+    const qsizetype total = n + pad;
+    for (qsizetype k = n; k < out.size() && k < total; ++k)
+        if (!out.at(k).isNull())
+            out[k] = QString();
+    out.resize(total);
 }
 }  // namespace
 

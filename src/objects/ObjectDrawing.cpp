@@ -18,6 +18,8 @@
 #include "plot/PictureBox.h"
 #include "plot/Plot.h"
 
+#include <QStringBuilder>
+
 namespace tw {
 
 namespace {
@@ -237,7 +239,8 @@ void registerObjectDrawing(Objects& objects)
     objects.registerSubCommand(QStringLiteral("DRAW"), [&objects, &app](ObjectCall& call) {
         Drawing& d = app.drawing();
         Plot& p = app.plot();
-        const QString text = trim(call.values);
+        // The drawing line as the frame reads it: "^" or "~", the values trimmed, a blank.
+        const QStringView text = trimmedView(call.values);
         // The point whose line is being drawn: a replay draws with its own point's flag and tag.
         const int index = d.objPointIndex >= 0 ? d.objPointIndex : p.data.DatPointer;
         if (call.head.compare(QLatin1String("oBack"), Qt::CaseInsensitive) == 0) {
@@ -248,8 +251,8 @@ void registerObjectDrawing(Objects& objects)
                 throw RunError(RunError::ObjectRequired);
             borrowed.onArea(*area);
             p.objGridMode = true;
-            const QString r = d.DrawData(QStringLiteral("~"), u'~' + text + u' ', index, 0);
-            d.objDrawText = QStringLiteral("oBack.DRAW=") + r.mid(1) + u' ';
+            const QString r = d.DrawData(QStringLiteral("~"), u'~' % text % u' ', index, 0);
+            d.objDrawText = QStringLiteral("oBack.DRAW=") % QStringView(r).mid(1) % u' ';
             return;
         }
         call.forEachMatch(NameRule::Exact, [&](int i) {
@@ -257,8 +260,8 @@ void registerObjectDrawing(Objects& objects)
             ObjScales borrowed(app);
             borrowed.on(rec);
             p.objGridMode = true;
-            const QString r = d.DrawData(QStringLiteral("^"), u'^' + text + u' ', index, 0);
-            d.objDrawText = rec.name + QStringLiteral(".DRAW=") + r.mid(1) + u' ';
+            const QString r = d.DrawData(QStringLiteral("^"), u'^' % text % u' ', index, 0);
+            d.objDrawText = rec.name % QStringLiteral(".DRAW=") % QStringView(r).mid(1) % u' ';
         });
     });
 }

@@ -18,6 +18,9 @@
 #include "plot/PictureBox.h"
 
 #include <QImage>
+#include <QStringBuilder>
+
+#include <utility>
 
 namespace tw {
 
@@ -80,7 +83,7 @@ void ObjectCall::logStepFailure() { logTrapped(objects.app(), QStringLiteral("fr
 Objects::Objects(App& app, ObjectHost& host) : m_app(app), m_host(host)
 {
     for (const RowSpec& r : kRows)
-        m_rows.push_back({QLatin1String(r.name), r.rule, r.reportsNotDefined, {}});
+        m_rows.push_back({QLatin1String(r.name), r.rule, r.reportsNotDefined, {}, qstrcmp(r.name, "DRAW") != 0});
     for (size_t i = 0; i < PTimer.size(); ++i) {
         QTimer& timer = PTimer[i].timer;
         timer.setObjectName(QStringLiteral("PTimer"));
@@ -205,7 +208,7 @@ void Objects::PlotObj(const QString& data, const QString& datp)
     try {
         if (m_app.logList().logsObjects())
             m_app.logList().addLog(QStringLiteral("!POBJ ") + replacedata(m_app, data, 0));
-        st.ErrContext = QStringLiteral("Plot Object Error:   ") + data;
+        st.ErrContext = QStringLiteral("Plot Object Error:   ") % data;
         runInstruction(call);
         m_unentered.reset();
     } catch (...) {
@@ -229,39 +232,49 @@ void Objects::PlotObj(const QString& data, const QString& datp)
 void Objects::runInstruction(ObjectCall& call)
 {
     ProgramState& st = m_app.state();
-    const QString whole = trim(call.data).toUpper();
-    if (whole == QLatin1String("CLEAR")) {
+    // Compared without a copy: most instructions are long SET and DRAW lines.
+    const QStringView whole = trimmedView(call.data);
+    const auto wholeIs = [&](const char* word) {
+        return whole.size() == qsizetype(qstrlen(word)) && whole.toString().toUpper() == QLatin1String(word);
+    };
+    if (wholeIs("CLEAR")) {
         clearAll(call);
         return;
     }
-    if (whole == QLatin1String("UPDATE"))
+    if (wholeIs("UPDATE"))
         updateAll();
-    else if (whole == QLatin1String("LOCK"))
+    else if (wholeIs("LOCK"))
         lockAll(true);
-    else if (whole == QLatin1String("UNLOCK"))
+    else if (wholeIs("UNLOCK"))
         lockAll(false);
 
-    // Head part and values at the first "=", head and sub-command at the first ".".
+    // Head part and values at the first "=", head and sub-command at the first "." (none:
+    // "Set").
     const qsizetype eq = call.data.indexOf(u'=');
-    QString headPart = eq < 0 ? call.data : call.data.left(eq);
+    const QStringView headPart = eq < 0 ? QStringView(call.data) : QStringView(call.data).left(eq);
     call.values = eq < 0 ? QString() : call.data.mid(eq + 1);
-    if (!headPart.contains(u'.'))
-        headPart += QStringLiteral(".Set");
     const qsizetype dot = headPart.indexOf(u'.');
-    call.head = trim(QStringView(headPart).left(dot));
-    call.sub = trim(QStringView(headPart).mid(dot + 1));
+    call.head = trim(dot < 0 ? headPart : headPart.left(dot));
+    call.sub = dot < 0 ? QStringLiteral("Set") : trim(headPart.mid(dot + 1));
     m_table.ObjCurName = call.head;
-    m_app.fields().ParseData(QStringLiteral(" ,") + call.values);
-    st.ErrContext = QStringLiteral("Object Error: ") + call.data;
+    // The fields of the values, split once the sub-command is known to read them.
+    bool split = false;
+    const auto splitFields = [&] {
+        if (!std::exchange(split, true))
+            m_app.fields().ParseData(QStringLiteral(" ,") % call.values);
+    };
+    st.ErrContext = QStringLiteral("Object Error: ") % call.data;
 
     const QString headUpper = call.head.toUpper();
     if (headUpper.contains(QLatin1String("_OBJ")) || headUpper == QLatin1String("OCX")) {
+        splitFields();
         if (!addinHooks.create)
             throw RunError(RunError::NotSupported);
         addinHooks.create(call);
         return;
     }
     if (kindKeywords().contains(headUpper)) {
+        splitFields();
         const ObjectKind* k = kind(headUpper);
         if (!k || !k->create)
             throw RunError(RunError::NotSupported);
@@ -284,6 +297,8 @@ void Objects::runInstruction(ObjectCall& call)
     for (const SubCommandRow& row : m_rows) {
         if (!row.run || row.name != upper)
             continue;
+        if (row.readsFields)
+            splitFields();
         call.rule = row.rule;
         row.run(call);
         if (row.reportsNotDefined && call.notHandled) {
@@ -294,6 +309,7 @@ void Objects::runInstruction(ObjectCall& call)
     }
 
     // No sub-command of the table: an add-in control of that name may take it as a property.
+    splitFields();
     if (addinHooks.setcontrolprop)
         for (int i = 1; i <= m_table.ObjCount; ++i) {
             const PlotObjRec& rec = m_table.record(i);

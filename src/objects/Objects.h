@@ -290,6 +290,8 @@ private:
         NameRule rule;
         bool reportsNotDefined;
         std::function<void(ObjectCall&)> run;
+        // Whether its steps read the split fields (DRAW reads the values whole).
+        bool readsFields = true;
     };
 
     void runInstruction(ObjectCall& call);
