@@ -455,6 +455,24 @@ QString rtrim(QStringView s)
     return s.left(n).toString();
 }
 
+void assignJoined(QString& to, QStringView a, QStringView b)
+{
+    const QChar* own = to.constData();
+    const auto inOwn = [&](QStringView v) { return !to.isNull() && v.data() >= own && v.data() <= own + to.size(); };
+    if (inOwn(a) || inOwn(b)) {
+        to = a.toString() + b.toString();  // a part of it is read: built apart first
+        return;
+    }
+    const qsizetype n = a.size() + b.size();
+    if (!to.isDetached() || to.capacity() < n)
+        to = QString(n, Qt::Uninitialized);
+    else
+        to.resize(n);
+    QChar* out = to.data();
+    std::copy(a.begin(), a.end(), out);
+    std::copy(b.begin(), b.end(), out + a.size());
+}
+
 QStringView trimmedView(QStringView s)
 {
     qsizetype i = 0, n = s.size();

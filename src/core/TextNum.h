@@ -59,6 +59,10 @@ QString variantText(const QVariant& v);
 // its numeric value is exactly 1.
 bool switchOn(QStringView param);
 
+// to := a & b in to's own storage when it has the room: for texts set for every line, such as
+// an error context.
+void assignJoined(QString& to, QStringView a, QStringView b);
+
 // Blank trimming: only the blank character (code 32), as the program's texts expect.
 QString ltrim(QStringView s);
 QString rtrim(QStringView s);

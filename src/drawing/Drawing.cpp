@@ -82,7 +82,7 @@ Drawing::Drawing(App& app) : m_app(app), m_plot(app.plot())
     m_plot.hooks.drawList = [this] { return list.replayed(); };
     m_plot.hooks.DrawBIMG = [this] { DrawBIMG(); };
     m_plot.hooks.DrawData = [this](const QString& prefix, const QString& line, int index, int flag) {
-        return DrawData(prefix, line, index, flag);
+        DrawData(prefix, line, index, flag, Text::Unwanted);
     };
     app.shell().wireCommand(QStringLiteral("mnuClrDraw"), [this] { mnuClrDraw_Click(); });
 }
@@ -192,7 +192,7 @@ bool Drawing::prepareSurface(qsizetype lineSize)
     return true;
 }
 
-QString Drawing::DrawData(const QString& prefix, const QString& line, int index, int /*flag*/)
+QString Drawing::DrawData(const QString& prefix, const QString& line, int index, int /*flag*/, Text text)
 {
     ProgramState& st = m_app.state();
     try {
@@ -203,6 +203,7 @@ QString Drawing::DrawData(const QString& prefix, const QString& line, int index,
         call.prefix = prefix;
         call.line = line;
         call.index = index;
+        call.textWanted = text == Text::Wanted;
         // An ASCII keyword is looked up by its code; any other is upper-cased as text first
         // (its capitals may be ASCII).
         const QStringView head = QStringView(line).mid(1, 4);
@@ -227,7 +228,9 @@ QString Drawing::DrawData(const QString& prefix, const QString& line, int index,
         entry.handler(call);
         if (call.stopped)
             return {};
-        st.ErrContext.clear();
+        st.ErrContext.truncate(0);  // its storage is kept for the next line's context
+        if (!call.textWanted)
+            return {};
         switch (entry.kept) {
         case Kept::None:
             return prefix % call.keyword;

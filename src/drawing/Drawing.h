@@ -38,6 +38,8 @@ struct DrawCall {
     // A handler that stops early (nothing carried out) sets this: the result is empty and
     // ErrContext stays as it was.
     bool stopped = false;
+    // False when the caller reads no normalised text (a replay): handlers may skip building it.
+    bool textWanted = true;
 };
 
 using DrawHandler = std::function<void(DrawCall&)>;
@@ -72,7 +74,10 @@ public:
     // --- The frame.
     // Carries out one drawing line; returns its normalised text (empty when nothing was carried
     // out). The flag is not read. Never fails towards its caller.
-    QString DrawData(const QString& prefix, const QString& line, int index, int flag = 0);
+    // With `Text::Unwanted` (a replay, which stores nothing) the same work is done and no
+    // normalised text is built: the result is empty.
+    enum class Text { Wanted, Unwanted };
+    QString DrawData(const QString& prefix, const QString& line, int index, int flag = 0, Text text = Text::Wanted);
 
     // Channel 1 to 8 of an analog data line: the field as received and its number, carried out
     // as the channel keyword "ACHN channel,field,channel" for the point at `index` (the channel's
@@ -123,8 +128,9 @@ public:
     // The field loop of the shape keywords: reads one token per position from `args` into
     // drawArgValues 1..k and returns the normalised field text; `args` keeps the tail.
     // Plain stores the numeric value of the field, Text the field as written with its comma.
+    // With `text` Unwanted the field text of plain numbers is not built.
     enum class Pos { X, Y, R, Plain, Text };
-    QString fieldLoop(QString& args, std::initializer_list<Pos> positions);
+    QString fieldLoop(QString& args, std::initializer_list<Pos> positions, Text text = Text::Wanted);
     // The token of the next field: up to and including its first comma, empty when no comma is
     // left; `args` is cut after it.
     static QString takeField(QString& args);
@@ -193,6 +199,7 @@ public:
     double drawFillStyle = 1;                    // fill style the shapes set on the surface
     QString objDrawText;                         // left by PlotObj for the "POBJ" keyword
     int objPointIndex = -1;                      // the point a running "POBJ" line belongs to; -1 none
+    bool objTextWanted = true;                   // whether that line's caller reads its text
     QString bimgText;                            // the kept background-image instruction
     // The picture the picture keywords and the background paint, and the picture text it was
     // last loaded for (as written in its line), shared by both.

@@ -106,12 +106,17 @@ void LINE(const LineContext& ctx, DrawCall& c)
     Plot& p = app.plot();
     ProgramState& st = app.state();
     PictureBox* surface = p.drawSurface;
-    st.ErrContext = QStringLiteral("Error in Line instruction--") + c.args;
+    assignJoined(st.ErrContext, u"Error in Line instruction--", c.args);
 
-    QString rest = c.args;
-    const QString fields = d.fieldLoop(rest, {P::X, P::Y, P::X, P::Y});
+    // The arguments are cut where they stand: nothing reads them after the fields.
+    QString rest = std::move(c.args);
+    QString fields = d.fieldLoop(rest, {P::X, P::Y, P::X, P::Y},
+                                 c.textWanted ? Drawing::Text::Wanted : Drawing::Text::Unwanted);
     const ColorRef colour = d.applyColour(rest, 3);
-    c.kept = fields + d.drawColour.token();
+    if (c.textWanted) {
+        fields += d.drawColour.token();
+        c.kept = std::move(fields);
+    }
 
     const QString& f = p.data.ptFlag.at(size_t(c.index));
     const bool isAL = f.startsWith(QLatin1String("AL"));

@@ -331,10 +331,12 @@ QString Drawing::takeField(QString& args)
     return token;
 }
 
-QString Drawing::fieldLoop(QString& args, std::initializer_list<Pos> positions)
+QString Drawing::fieldLoop(QString& args, std::initializer_list<Pos> positions, Text text)
 {
     QString out;
-    out.reserve(args.size());
+    const bool keepText = text == Text::Wanted;
+    if (keepText)
+        out.reserve(args.size());
     // The fields are read where they stand; `args` is cut once, also when a step throws.
     qsizetype from = 0;
     const struct Cut {
@@ -351,7 +353,8 @@ QString Drawing::fieldLoop(QString& args, std::initializer_list<Pos> positions)
             const QStringView number = QStringView(args).mid(from, comma - from);
             if (isPlainNumber(number)) {
                 from = comma + 1;
-                out += QStringView(args).mid(comma - number.size(), number.size() + 1);
+                if (keepText)
+                    out += QStringView(args).mid(comma - number.size(), number.size() + 1);
                 if (i < drawArgValues.size()) {
                     const double n = val(number);
                     drawArgValues[i] = pos == Pos::Y ? plainY(n) : n;

@@ -141,15 +141,23 @@ void registerSettingKeywords(Drawing& d)
         d.objDrawText.clear();
         // A drawing on an object draws with this line's point (a replay's own, not the newest).
         const int outer = d.objPointIndex;
+        const bool outerWanted = d.objTextWanted;
         d.objPointIndex = c.index;
+        d.objTextWanted = c.textWanted;
         const struct Back {
-            int& slot;
-            int value;
-            ~Back() { slot = value; }
-        } back{d.objPointIndex, outer};
+            Drawing& d;
+            int index;
+            bool wanted;
+            ~Back()
+            {
+                d.objPointIndex = index;
+                d.objTextWanted = wanted;
+            }
+        } back{d, outer, outerWanted};
         if (d.hooks.PlotObj)
             d.hooks.PlotObj(c.args, c.prefix);
-        c.kept = d.objDrawText.isEmpty() ? c.args : d.objDrawText;
+        if (c.textWanted)
+            c.kept = d.objDrawText.isEmpty() ? c.args : d.objDrawText;
     });
     // Kept for the next grid, which paints it.
     d.addKeyword(QStringLiteral("BIMG"), [&d](DrawCall& c) { d.bimgText = c.args; });

@@ -90,12 +90,7 @@ ObjScales::~ObjScales()
     try {
         // The page the menus choose; with neither chosen the surface the drawing found (never
         // the object's picture, which main-plot drawing would then hit).
-        PictureBox* surface = m_surface;
-        if (shell.isChecked(QStringLiteral("mnuDraw0")))
-            surface = p.PicData;
-        if (shell.isChecked(QStringLiteral("mnuDraw1")))
-            surface = p.PicData2;
-        p.drawSurface = surface;
+        p.drawSurface = p.chosenDrawPage().value_or(m_surface);
         if (m_haveOther && p.otherPage) {
             p.otherPage->setScale(m_other.left, m_other.top, m_other.width, m_other.height);
             p.otherPage->setDrawWidth(m_other.drawWidth);
@@ -243,6 +238,8 @@ void registerObjectDrawing(Objects& objects)
         const QStringView text = trimmedView(call.values);
         // The point whose line is being drawn: a replay draws with its own point's flag and tag.
         const int index = d.objPointIndex >= 0 ? d.objPointIndex : p.data.DatPointer;
+        // A replayed line's text is read by no one.
+        const Drawing::Text want = d.objTextWanted ? Drawing::Text::Wanted : Drawing::Text::Unwanted;
         if (call.head.compare(QLatin1String("oBack"), Qt::CaseInsensitive) == 0) {
             call.notHandled = false;
             PictureBox* area = objects.host().PicBack();
@@ -251,8 +248,9 @@ void registerObjectDrawing(Objects& objects)
                 throw RunError(RunError::ObjectRequired);
             borrowed.onArea(*area);
             p.objGridMode = true;
-            const QString r = d.DrawData(QStringLiteral("~"), u'~' % text % u' ', index, 0);
-            d.objDrawText = QStringLiteral("oBack.DRAW=") % QStringView(r).mid(1) % u' ';
+            const QString r = d.DrawData(QStringLiteral("~"), u'~' % text % u' ', index, 0, want);
+            if (want == Drawing::Text::Wanted)
+                d.objDrawText = QStringLiteral("oBack.DRAW=") % QStringView(r).mid(1) % u' ';
             return;
         }
         call.forEachMatch(NameRule::Exact, [&](int i) {
@@ -260,8 +258,9 @@ void registerObjectDrawing(Objects& objects)
             ObjScales borrowed(app);
             borrowed.on(rec);
             p.objGridMode = true;
-            const QString r = d.DrawData(QStringLiteral("^"), u'^' % text % u' ', index, 0);
-            d.objDrawText = rec.name % QStringLiteral(".DRAW=") % QStringView(r).mid(1) % u' ';
+            const QString r = d.DrawData(QStringLiteral("^"), u'^' % text % u' ', index, 0, want);
+            if (want == Drawing::Text::Wanted)
+                d.objDrawText = rec.name % QStringLiteral(".DRAW=") % QStringView(r).mid(1) % u' ';
         });
     });
 }

@@ -208,7 +208,7 @@ void Objects::PlotObj(const QString& data, const QString& datp)
     try {
         if (m_app.logList().logsObjects())
             m_app.logList().addLog(QStringLiteral("!POBJ ") + replacedata(m_app, data, 0));
-        st.ErrContext = QStringLiteral("Plot Object Error:   ") % data;
+        assignJoined(st.ErrContext, u"Plot Object Error:   ", data);
         runInstruction(call);
         m_unentered.reset();
     } catch (...) {
@@ -253,9 +253,10 @@ void Objects::runInstruction(ObjectCall& call)
     const qsizetype eq = call.data.indexOf(u'=');
     const QStringView headPart = eq < 0 ? QStringView(call.data) : QStringView(call.data).left(eq);
     call.values = eq < 0 ? QString() : call.data.mid(eq + 1);
-    const qsizetype dot = headPart.indexOf(u'.');
-    call.head = trim(dot < 0 ? headPart : headPart.left(dot));
-    call.sub = dot < 0 ? QStringLiteral("Set") : trim(headPart.mid(dot + 1));
+    // Read at once, before any step can read another head part.
+    const HeadPart& hp = readHeadPart(headPart);
+    call.head = hp.head;
+    call.sub = hp.sub;
     m_table.ObjCurName = call.head;
     // The fields of the values, split once the sub-command is known to read them.
     bool split = false;
@@ -263,40 +264,39 @@ void Objects::runInstruction(ObjectCall& call)
         if (!std::exchange(split, true))
             m_app.fields().ParseData(QStringLiteral(" ,") % call.values);
     };
-    st.ErrContext = QStringLiteral("Object Error: ") % call.data;
+    assignJoined(st.ErrContext, u"Object Error: ", call.data);
 
-    const QString headUpper = call.head.toUpper();
-    if (headUpper.contains(QLatin1String("_OBJ")) || headUpper == QLatin1String("OCX")) {
+    if (hp.addin) {
         splitFields();
         if (!addinHooks.create)
             throw RunError(RunError::NotSupported);
         addinHooks.create(call);
         return;
     }
-    if (kindKeywords().contains(headUpper)) {
+    if (hp.kindKeyword) {
+        const ObjectKind* k = kind(hp.headUpper);
         splitFields();
-        const ObjectKind* k = kind(headUpper);
         if (!k || !k->create)
             throw RunError(RunError::NotSupported);
         k->create(call, call.sub);
         return;
     }
 
-    QString upper = call.sub.toUpper();
-    for (const auto& [shortForm, longForm] : kShortForms)
-        if (upper == QLatin1String(shortForm)) {
-            upper = QLatin1String(longForm);
-            call.sub = upper;
-        }
+    int rowIndex = hp.row;
+    call.sub = hp.subLong;
+    call.subUpper = hp.subUpper;
+    QString& upper = call.subUpper;
     if (call.sub.contains(u'&')) {
         const QString pointer = trim(m_app.macro().vars().MacPointer);
         call.sub.replace(u'&', pointer);
         upper.replace(u'&', pointer);
+        rowIndex = -1;
+        for (size_t r = 0; r < m_rows.size(); ++r)
+            if (m_rows[r].name == upper)
+                rowIndex = int(r);
     }
-    call.subUpper = upper;
-    for (const SubCommandRow& row : m_rows) {
-        if (!row.run || row.name != upper)
-            continue;
+    if (rowIndex >= 0 && m_rows[size_t(rowIndex)].run) {
+        const SubCommandRow& row = m_rows[size_t(rowIndex)];
         if (row.readsFields)
             splitFields();
         call.rule = row.rule;
@@ -322,6 +322,34 @@ void Objects::runInstruction(ObjectCall& call)
                         + QStringLiteral(" not defined");
         m_app.errors().ErrLog();
     }
+}
+
+const Objects::HeadPart& Objects::readHeadPart(QStringView text)
+{
+    HeadPart& hp = m_lastHead;
+    if (!hp.text.isNull() && hp.text == text)
+        return hp;
+    hp.text = text.toString();
+    if (hp.text.isNull())
+        hp.text = QLatin1String("");
+    const qsizetype dot = text.indexOf(u'.');
+    hp.head = trim(dot < 0 ? text : text.left(dot));
+    hp.sub = dot < 0 ? QStringLiteral("Set") : trim(text.mid(dot + 1));
+    hp.headUpper = hp.head.toUpper();
+    hp.addin = hp.headUpper.contains(QLatin1String("_OBJ")) || hp.headUpper == QLatin1String("OCX");
+    hp.kindKeyword = kindKeywords().contains(hp.headUpper);
+    hp.subLong = hp.sub;
+    hp.subUpper = hp.sub.toUpper();
+    for (const auto& [shortForm, longForm] : kShortForms)
+        if (hp.subUpper == QLatin1String(shortForm)) {
+            hp.subUpper = QLatin1String(longForm);
+            hp.subLong = hp.subUpper;
+        }
+    hp.row = -1;
+    for (size_t r = 0; r < m_rows.size(); ++r)
+        if (m_rows[r].name == hp.subUpper)
+            hp.row = int(r);
+    return hp;
 }
 
 void Objects::clearAll(ObjectCall& call)

@@ -317,6 +317,17 @@ private:
     ObjectTable m_table;
     std::vector<ObjectKind> m_kinds;
     std::vector<SubCommandRow> m_rows;
+    // The last head part read ("name.sub") and what it gave: a run of instructions to one
+    // object (every point of an object plot, and its redraw) reads the same head part.
+    struct HeadPart {
+        QString text;  // null: none read yet
+        QString head, sub, headUpper;
+        QString subLong, subUpper;  // the sub-command after short forms, as written and in capitals
+        bool addin = false, kindKeyword = false;
+        int row = -1;  // the row named subUpper; -1 none
+    };
+    HeadPart m_lastHead;
+    const HeadPart& readHeadPart(QStringView text);
     ObjectCall* m_current = nullptr;
     std::shared_ptr<AddinRegistry> m_addinRegistry;
     // The object widget being dragged and the key its drag data carries.

@@ -57,6 +57,20 @@ bool Plot::isLogY() const
     return m_logYItem->isChecked();
 }
 
+std::optional<PictureBox*> Plot::chosenDrawPage() const
+{
+    // Read after every drawing on an object: the menu items are looked up once.
+    if (!m_drawPageItems[0]) {
+        m_drawPageItems[0] = &m_app.shell().menuSwitch(QStringLiteral("mnuDraw0"));
+        m_drawPageItems[1] = &m_app.shell().menuSwitch(QStringLiteral("mnuDraw1"));
+    }
+    if (m_drawPageItems[1]->isChecked())
+        return PicData2;
+    if (m_drawPageItems[0]->isChecked())
+        return PicData;
+    return std::nullopt;
+}
+
 double Plot::Log10Floor(double& v)
 {
     if (v <= 0)

@@ -29,8 +29,9 @@ struct PlotHooks {
     std::function<void()> DrawBIMG;
     // Drawing: the persistent drawing list, entries 0 to DrawListCount - 1.
     std::function<QStringList()> drawList;
-    // Drawing: `DrawData`(prefix, line, point index, flag); returns the normalised text.
-    std::function<QString(const QString& prefix, const QString& line, int index, int flag)> DrawData;
+    // Drawing: `DrawData`(prefix, line, point index, flag) for a replay, which stores nothing:
+    // the normalised text is not built.
+    std::function<void(const QString& prefix, const QString& line, int index, int flag)> DrawData;
     // Objects: the pictures of the object plots (elements 1 upwards of their control array).
     std::function<std::vector<PictureBox*>()> objectPlotPictures;
     // Objects: clears the object area `PicBack`.
@@ -99,6 +100,9 @@ public:
     PictureBox* PicData2 = nullptr;
     PictureBox* drawSurface = nullptr;
     PictureBox* otherPage = nullptr;
+    // The page the "Draw Page" menus choose: PicData2 when "Draw Page 1" is ticked, else PicData
+    // when "Draw Page 0" is, else none.
+    std::optional<PictureBox*> chosenDrawPage() const;
 
     PlotHooks hooks;
 
@@ -277,6 +281,7 @@ private:
     // they ran, cleared when the condition no longer holds.
     bool m_maxActionsDone = false;
     mutable const ShellSwitch* m_logYItem = nullptr;  // "Logarithmic Y Scale"
+    mutable const ShellSwitch* m_drawPageItems[2] = {};  // "Draw Page 0", "Draw Page 1"
     bool m_appliedLogState = false;
     std::optional<double> m_savedAnalogMin;
     std::optional<double> m_savedAnalogMax;

@@ -43,6 +43,7 @@ private slots:
         QTest::newRow("lower case") << "~abcd 1,2\r" << "ABCD";
         QTest::newRow("four characters take the terminator") << "@AB\r" << "AB\r";
         QTest::newRow("an instruction keyword is no drawing keyword") << "~QUEU 1,2,3,4\r" << "QUEU";
+        QTest::newRow("letters beyond ASCII") << "^\u00e4bcd 1\r" << "\u00c4BCD";
     }
     void unknownKeyword()
     {

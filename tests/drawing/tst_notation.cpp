@@ -294,6 +294,12 @@ private slots:
         QTest::newRow("empty argument text") << "" << "" << "" << QList<double>{0, 0, 0, 0};
         QTest::newRow("marks become seconds") << "T3,10,L3,20,1" << " 12.5,10, 12.5,20," << "1"
                                               << QList<double>{12.5, 10, 12.5, 20};
+        QTest::newRow("plain numbers as written") << "-5,1e2,7.25,-0.5,3" << "-5,1e2,7.25,-0.5," << "3"
+                                                  << QList<double>{-5, 100, 7.25, -0.5};
+        QTest::newRow("leading point or blank") << ".5, 5,1,.5,0" << ".5, 5,1,.5," << "0"
+                                                << QList<double>{0.5, 5, 1, 0.5};
+        QTest::newRow("number then letters") << "5a,5x,1,2,0" << "5a,5x,1,2," << "0"
+                                             << QList<double>{15, 5, 1, 2};
     }
     void fieldLoop()
     {
@@ -305,11 +311,44 @@ private slots:
         Drawing& d = t.d();
         d.drawArgValues.fill(DrawValue(99.0));
         using P = Drawing::Pos;
+        QString again = args;
         QCOMPARE(d.fieldLoop(args, {P::X, P::Y, P::X, P::Y}), fields);
         QCOMPARE(args, tail);
         for (int i = 0; i < 4; ++i)
             QVERIFY2(near(d.drawArgValues[size_t(i + 1)].number(), values[i]), qPrintable(QString::number(i + 1)));
         QCOMPARE(d.drawArgValues[5].number(), 99.0);
+
+        // A replay reads no field text: the same values and tail all the same.
+        d.drawArgValues.fill(DrawValue(99.0));
+        d.fieldLoop(again, {P::X, P::Y, P::X, P::Y}, Drawing::Text::Unwanted);
+        QCOMPARE(again, tail);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(near(d.drawArgValues[size_t(i + 1)].number(), values[i]), qPrintable(QString::number(i + 1)));
+    }
+
+    // A plain number and the same number behind a blank (which takes the notation road) read
+    // alike on both axes, with a multiplier and on a logarithmic scale.
+    void plainNumbersReadAsTheNotationsDo_data()
+    {
+        QTest::addColumn<bool>("logY");
+        QTest::newRow("linear") << false;
+        QTest::newRow("logarithmic") << true;
+    }
+    void plainNumbersReadAsTheNotationsDo()
+    {
+        QFETCH(bool, logY);
+        Fixture t;
+        Drawing& d = t.d();
+        t.app().plot().axis.AnalogMultiplier = 2;
+        t.app().mainWindow().setChecked(u"mnuLogY"_qs, logY);
+        using P = Drawing::Pos;
+        QString args = u"100,100, 100, 100,-3e1, -3e1,"_qs;
+        d.fieldLoop(args, {P::X, P::Y, P::X, P::Y, P::Y, P::Y});
+        const auto& a = d.drawArgValues;
+        QCOMPARE(a[1].number(), a[3].number());
+        QCOMPARE(a[2].number(), a[4].number());
+        QCOMPARE(a[5].number(), a[6].number());
+        QVERIFY(near(a[2].number(), logY ? std::log10(50.0) : 50.0));
     }
 };
 

@@ -47,10 +47,19 @@ private slots:
     {
         FieldSplitter f;
         f.ParseData(u"a,b,c"_qs);
+        const QStringList kept = f.ParsedFields;  // a reader's copy keeps what it read
         f.ParseDataC(u"x;y"_qs);
         QCOMPARE(f.ParsedFields.size(), 8);
         QCOMPARE(f.ParsedFields[0], u"x"_qs);
         QCOMPARE(f.ParsedFields[2], QString());
+        QCOMPARE(kept.mid(0, 4), (QStringList{u"a"_qs, u"b"_qs, u"c"_qs, QString()}));
+        // A short split after a long one leaves none of the long one's fields.
+        f.ParseData(u"1,2,3,4,5,6,7,8,9,10"_qs);
+        f.ParseData(u"z"_qs);
+        QCOMPARE(f.ParsedFields.size(), 74);
+        QCOMPARE(f.ParsedFields[0], u"z"_qs);
+        for (qsizetype i = 1; i < f.ParsedFields.size(); ++i)
+            QVERIFY(f.ParsedFields[i].isNull());
     }
 };
 

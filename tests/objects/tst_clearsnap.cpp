@@ -145,11 +145,11 @@ private slots:
         QFETCH(QStringList, cleared);
         QFETCH(bool, reported);
         Fixture t;
-        for (const QString name : {u"Tank1"_qs, u"TANK2"_qs, u"aTank"_qs})
+        for (const QString& name : {u"Tank1"_qs, u"TANK2"_qs, u"aTank"_qs})
             t.line(u"!POBJ oLabel."_qs + name + u"=5,50,,,full"_qs);
         t.line(u"!POBJ oMeter.Dial=50,90"_qs);
         t.line(u"!POBJ "_qs + head + u".CLR"_qs);
-        for (const QString name : {u"Tank1"_qs, u"TANK2"_qs, u"aTank"_qs})
+        for (const QString& name : {u"Tank1"_qs, u"TANK2"_qs, u"aTank"_qs})
             QCOMPARE(t.control(name).text(), cleared.contains(name) ? QString() : u"full"_qs);
         QCOMPARE(t.status().endsWith(u" Plot Object "_qs + head + u" not defined"_qs), reported);
     }

@@ -222,6 +222,24 @@ private slots:
         QCOMPARE(seen.values, u"x&"_qs);
     }
 
+    // The same head part read again follows the pointer as it is at each instruction.
+    void pointerReadAtEveryInstruction()
+    {
+        ObjectFixture t;
+        Seen seen;
+        captureSubCommand(t.objects(), u"ADD"_qs, seen);
+        t->macro().vars().MacPointer = u"D"_qs;
+        t.objects().PlotObj(u"L.AD&=1"_qs, u"!"_qs);
+        QCOMPARE(seen.calls, 1);
+        t->macro().vars().MacPointer = u"X"_qs;
+        t.objects().PlotObj(u"L.AD&=1"_qs, u"!"_qs);
+        QCOMPARE(seen.calls, 1);
+        QVERIFY2(t.status().endsWith(u"function ADX not defined"_qs), qPrintable(t.status()));
+        t->macro().vars().MacPointer = u"D"_qs;
+        t.objects().PlotObj(u"L.AD&=1"_qs, u"!"_qs);
+        QCOMPARE(seen.calls, 2);
+    }
+
     void notDefinedOfRowsThatReport()
     {
         ObjectFixture t;
