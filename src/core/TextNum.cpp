@@ -182,6 +182,8 @@ std::optional<double> scanRadix(QStringView s, qsizetype& i)
 
 }  // namespace
 
+std::optional<double> readPlainDecimal(QStringView s, qsizetype& i) { return plainDecimal(s, i); }
+
 double val(QStringView s)
 {
     qsizetype i = 0;

@@ -17,6 +17,9 @@ namespace tw {
 // reading stops at the first character that cannot continue the number; 0 when there is none.
 // Never fails.
 double val(QStringView s);
+// The common number form at s[i] (a sign, at most 15 digits with an optional point, no
+// exponent), read as val reads it; i moves past it. None (i unchanged) for any other text.
+std::optional<double> readPlainDecimal(QStringView s, qsizetype& i);
 
 // Strict conversion: the whole text (blanks around it allowed) must be a number, else nullopt.
 std::optional<double> toNumber(QStringView s);

@@ -121,16 +121,28 @@ ColorRef Drawing::tailColour(const QString& text, int hexAbove, bool dropCommas)
 
 bool Drawing::singleDigit(const QString& tail) { return tail.size() == 1 && tail.front() >= u'0' && tail.front() <= u'9'; }
 
+ColorRef Drawing::paletteColour(QChar digit)
+{
+    const int n = digit.unicode() - u'0';
+    drawColour = double(n);
+    const ColorRef colour = qbColor(n);
+    m_plot.drawSurface->setFillColor(colour);
+    return colour;
+}
+
+ColorRef Drawing::applyColour(QStringView tail, int hexAbove)
+{
+    // The palette digit of every channel trace needs no text of its own.
+    if (hexAbove >= 1 && tail.size() == 1 && tail.front() >= u'0' && tail.front() <= u'9')
+        return paletteColour(tail.front());
+    return applyColour(tail.toString(), hexAbove);
+}
+
 ColorRef Drawing::applyColour(const QString& tail, int hexAbove)
 {
-    if (hexAbove >= 1 && singleDigit(tail)) {
-        // A palette digit (every channel trace's tail): read without the text conversions.
-        const int n = tail.front().unicode() - u'0';
-        drawColour = double(n);
-        const ColorRef colour = qbColor(n);
-        m_plot.drawSurface->setFillColor(colour);
-        return colour;
-    }
+    // A palette digit (every channel trace's tail): read without the text conversions.
+    if (hexAbove >= 1 && singleDigit(tail))
+        return paletteColour(tail.front());
     if (tail.size() > hexAbove)
         drawColour = DrawValue::text(tail);
     else
@@ -221,7 +233,21 @@ QString Drawing::DrawData(const QString& prefix, const QString& line, int index,
         }
         const KeywordEntry& entry = it.value();
         call.keyword = entry.keyword;
-        call.args = line.size() > 6 ? line.mid(6, line.size() - 7) : QString();
+        const struct Level {
+            int& depth;
+            explicit Level(int& d) : depth(++d) {}
+            ~Level() { --depth; }
+        } level(m_frameDepth);
+        if (line.size() > 6) {
+            const QStringView args = QStringView(line).mid(6, line.size() - 7);
+            if (size_t(m_frameDepth) <= m_argStores.size()) {
+                QString& store = m_argStores[size_t(m_frameDepth - 1)];
+                assignJoined(store, args, {});
+                call.args = store;
+            } else {
+                call.args = args.toString();
+            }
+        }
         call.keywordOut = call.keyword;
         // A handler may reach the frame again (an object's drawing text); the table itself
         // does not change while drawing lines run.

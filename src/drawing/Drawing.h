@@ -131,6 +131,10 @@ public:
     // With `text` Unwanted the field text of plain numbers is not built.
     enum class Pos { X, Y, R, Plain, Text };
     QString fieldLoop(QString& args, std::initializer_list<Pos> positions, Text text = Text::Wanted);
+    // The same loop reading `args` from `from` on, which it moves past the fields read (also
+    // when a step throws); `args` itself is left as it is.
+    QString fieldsFrom(const QString& args, qsizetype& from, std::initializer_list<Pos> positions,
+                       Text text = Text::Wanted);
     // The token of the next field: up to and including its first comma, empty when no comma is
     // left; `args` is cut after it.
     static QString takeField(QString& args);
@@ -147,6 +151,9 @@ public:
     // The colour tail of a shape: drawColour := the tail when it is longer than `hexAbove`
     // characters, else its numeric value; the surface's fill colour := the tail's colour.
     ColorRef applyColour(const QString& tail, int hexAbove);
+    ColorRef applyColour(QStringView tail, int hexAbove);
+    // A tail that is one digit: drawColour := the digit, the fill colour := its palette colour.
+    ColorRef paletteColour(QChar digit);
     // True for a tail of one character "0" to "9".
     static bool singleDigit(const QString& tail);
     // The surface's fill style := drawFillStyle, as every shape keyword applies it.
@@ -250,6 +257,10 @@ private:
     };
     QHash<quint32, KeywordEntry> m_handlers;
     int m_convertDepth = 0;
+    // The argument text of the frames running now, one store per nesting level (the first few
+    // levels): a store is written in place whenever no one kept its last text.
+    std::array<QString, 4> m_argStores;
+    int m_frameDepth = 0;
     std::array<Mark, 2> m_marks;
     QString m_channelText;  // the buffer channelValue builds its text in
     // The last value text each channel trace ended at and its number.

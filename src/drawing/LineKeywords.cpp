@@ -108,20 +108,20 @@ void LINE(const LineContext& ctx, DrawCall& c)
     PictureBox* surface = p.drawSurface;
     assignJoined(st.ErrContext, u"Error in Line instruction--", c.args);
 
-    // The arguments are cut where they stand: nothing reads them after the fields.
-    QString rest = std::move(c.args);
-    QString fields = d.fieldLoop(rest, {P::X, P::Y, P::X, P::Y},
-                                 c.textWanted ? Drawing::Text::Wanted : Drawing::Text::Unwanted);
-    const ColorRef colour = d.applyColour(rest, 3);
+    // The fields and the colour are read where they stand in the arguments.
+    qsizetype from = 0;
+    QString fields = d.fieldsFrom(c.args, from, {P::X, P::Y, P::X, P::Y},
+                                  c.textWanted ? Drawing::Text::Wanted : Drawing::Text::Unwanted);
+    const ColorRef colour = d.applyColour(QStringView(c.args).mid(from), 3);
     if (c.textWanted) {
         fields += d.drawColour.token();
         c.kept = std::move(fields);
     }
 
     const QString& f = p.data.ptFlag.at(size_t(c.index));
-    const bool isAL = f.startsWith(QLatin1String("AL"));
     const bool aFlag = f.startsWith(u'A');
-    const bool notList = c.prefix != QLatin1String("@");
+    const bool isAL = aFlag && f.size() >= 2 && f.at(1) == u'L';
+    const bool notList = !(c.prefix.size() == 1 && c.prefix.front() == u'@');
     const bool aLine = aFlag && notList;
     const auto& a = d.drawArgValues;
     const double x1 = a[1].number();

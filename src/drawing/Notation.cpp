@@ -333,20 +333,37 @@ QString Drawing::takeField(QString& args)
 
 QString Drawing::fieldLoop(QString& args, std::initializer_list<Pos> positions, Text text)
 {
-    QString out;
-    const bool keepText = text == Text::Wanted;
-    if (keepText)
-        out.reserve(args.size());
-    // The fields are read where they stand; `args` is cut once, also when a step throws.
+    // `args` is cut once, also when a step throws.
     qsizetype from = 0;
     const struct Cut {
         QString& args;
         const qsizetype& from;
         ~Cut() { args.remove(0, from); }
     } cut{args, from};
+    return fieldsFrom(args, from, positions, text);
+}
+
+QString Drawing::fieldsFrom(const QString& args, qsizetype& from, std::initializer_list<Pos> positions, Text text)
+{
+    QString out;
+    const bool keepText = text == Text::Wanted;
+    if (keepText)
+        out.reserve(args.size() - from);
     size_t i = 0;
     for (const Pos pos : positions) {
         ++i;
+        if (pos != Pos::Text && from < args.size() && (isDigit(args.at(from)) || args.at(from) == u'-')) {
+            // The common field, a decimal and its comma, read in one pass.
+            qsizetype end = from;
+            if (const std::optional<double> n = readPlainDecimal(args, end); n && end < args.size() && args.at(end) == u',') {
+                if (keepText)
+                    out += QStringView(args).mid(from, end + 1 - from);
+                from = end + 1;
+                if (i < drawArgValues.size())
+                    drawArgValues[i] = pos == Pos::Y ? plainY(*n) : *n;
+                continue;
+            }
+        }
         const qsizetype comma = args.indexOf(u',', from);
         if (comma > from && pos != Pos::Text) {
             // A plain number reads as itself in every notation: no copy, no conversions.
@@ -362,9 +379,11 @@ QString Drawing::fieldLoop(QString& args, std::initializer_list<Pos> positions, 
                 continue;
             }
         }
-        args.remove(0, from);
-        from = 0;
-        fieldStep(out, i, takeField(args), pos);
+        // The field up to and including its comma (none left: empty), read before its step
+        // runs, so that a failing step leaves it read.
+        const QString token = comma < 0 ? QString() : args.mid(from, comma + 1 - from);
+        from += token.size();
+        fieldStep(out, i, token, pos);
     }
     return out;
 }

@@ -20,6 +20,9 @@
 
 #include <QStringBuilder>
 
+#include <algorithm>
+#include <memory>
+
 namespace tw {
 
 namespace {
@@ -231,7 +234,9 @@ void registerObjectDrawing(Objects& objects)
         });
     });
 
-    objects.registerSubCommand(QStringLiteral("DRAW"), [&objects, &app](ObjectCall& call) {
+    // The drawing line of the running "DRAW", written in place when no one kept the last.
+    auto lineStore = std::make_shared<QString>();
+    objects.registerSubCommand(QStringLiteral("DRAW"), [&objects, &app, lineStore](ObjectCall& call) {
         Drawing& d = app.drawing();
         Plot& p = app.plot();
         // The drawing line as the frame reads it: "^" or "~", the values trimmed, a blank.
@@ -240,7 +245,20 @@ void registerObjectDrawing(Objects& objects)
         const int index = d.objPointIndex >= 0 ? d.objPointIndex : p.data.DatPointer;
         // A replayed line's text is read by no one.
         const Drawing::Text want = d.objTextWanted ? Drawing::Text::Wanted : Drawing::Text::Unwanted;
-        if (call.head.compare(QLatin1String("oBack"), Qt::CaseInsensitive) == 0) {
+        const auto lineOf = [&](char16_t prefix) {
+            QString& line = *lineStore;
+            const qsizetype n = text.size() + 2;
+            if (!line.isDetached() || line.capacity() < n)
+                line = QString(n, Qt::Uninitialized);
+            else
+                line.resize(n);
+            QChar* out = line.data();
+            out[0] = QChar(prefix);
+            std::copy(text.begin(), text.end(), out + 1);
+            out[n - 1] = u' ';
+            return line;  // a copy: a drawing within the drawing writes a store of its own
+        };
+        if (call.head.size() == 5 && call.head.compare(QLatin1String("oBack"), Qt::CaseInsensitive) == 0) {
             call.notHandled = false;
             PictureBox* area = objects.host().PicBack();
             ObjScales borrowed(app);
@@ -248,7 +266,7 @@ void registerObjectDrawing(Objects& objects)
                 throw RunError(RunError::ObjectRequired);
             borrowed.onArea(*area);
             p.objGridMode = true;
-            const QString r = d.DrawData(QStringLiteral("~"), u'~' % text % u' ', index, 0, want);
+            const QString r = d.DrawData(QStringLiteral("~"), lineOf(u'~'), index, 0, want);
             if (want == Drawing::Text::Wanted)
                 d.objDrawText = QStringLiteral("oBack.DRAW=") % QStringView(r).mid(1) % u' ';
             return;
@@ -258,7 +276,7 @@ void registerObjectDrawing(Objects& objects)
             ObjScales borrowed(app);
             borrowed.on(rec);
             p.objGridMode = true;
-            const QString r = d.DrawData(QStringLiteral("^"), u'^' % text % u' ', index, 0, want);
+            const QString r = d.DrawData(QStringLiteral("^"), lineOf(u'^'), index, 0, want);
             if (want == Drawing::Text::Wanted)
                 d.objDrawText = rec.name % QStringLiteral(".DRAW=") % QStringView(r).mid(1) % u' ';
         });

@@ -19,7 +19,7 @@ void PlotObjRec::empty()
 
 bool nameMatches(const QString& name, const QString& head, NameRule rule)
 {
-    if (name.compare(head, Qt::CaseInsensitive) == 0)
+    if (name == head || name.compare(head, Qt::CaseInsensitive) == 0)
         return true;
     if (rule == NameRule::Exact)
         return false;

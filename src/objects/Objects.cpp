@@ -252,7 +252,10 @@ void Objects::runInstruction(ObjectCall& call)
     // "Set").
     const qsizetype eq = call.data.indexOf(u'=');
     const QStringView headPart = eq < 0 ? QStringView(call.data) : QStringView(call.data).left(eq);
-    call.values = eq < 0 ? QString() : call.data.mid(eq + 1);
+    if (eq >= 0) {
+        assignJoined(m_valuesStore, QStringView(call.data).mid(eq + 1), {});
+        call.values = m_valuesStore;
+    }
     // Read at once, before any step can read another head part.
     const HeadPart& hp = readHeadPart(headPart);
     call.head = hp.head;
@@ -286,7 +289,7 @@ void Objects::runInstruction(ObjectCall& call)
     call.sub = hp.subLong;
     call.subUpper = hp.subUpper;
     QString& upper = call.subUpper;
-    if (call.sub.contains(u'&')) {
+    if (hp.pointer) {
         const QString pointer = trim(m_app.macro().vars().MacPointer);
         call.sub.replace(u'&', pointer);
         upper.replace(u'&', pointer);
@@ -345,6 +348,7 @@ const Objects::HeadPart& Objects::readHeadPart(QStringView text)
             hp.subUpper = QLatin1String(longForm);
             hp.subLong = hp.subUpper;
         }
+    hp.pointer = hp.subLong.contains(u'&');
     hp.row = -1;
     for (size_t r = 0; r < m_rows.size(); ++r)
         if (m_rows[r].name == hp.subUpper)

@@ -323,10 +323,12 @@ private:
         QString text;  // null: none read yet
         QString head, sub, headUpper;
         QString subLong, subUpper;  // the sub-command after short forms, as written and in capitals
-        bool addin = false, kindKeyword = false;
+        bool addin = false, kindKeyword = false, pointer = false;  // pointer: "&" in the sub-command
         int row = -1;  // the row named subUpper; -1 none
     };
     HeadPart m_lastHead;
+    // The values text of the running instruction, written in place when no one kept the last.
+    QString m_valuesStore;
     const HeadPart& readHeadPart(QStringView text);
     ObjectCall* m_current = nullptr;
     std::shared_ptr<AddinRegistry> m_addinRegistry;

@@ -102,6 +102,26 @@ private slots:
         QCOMPARE(t->state().ErrContext, QString());  // a completed keyword empties the context
     }
 
+    // Argument texts a handler keeps stay as they were while later lines run, also lines run
+    // from within a handler; a replay does the same work and gives no text.
+    void keptArgumentsStay()
+    {
+        Fixture t;
+        QStringList kept;
+        t.d().addKeyword(u"FONT"_qs, [&kept](DrawCall& c) { kept << c.args; });
+        t.d().addKeyword(u"TITL"_qs, [&t, &kept](DrawCall& c) {
+            kept << c.args;
+            t.draw(u"~FONT inner one\r"_qs);
+            kept << c.args;
+        });
+        QCOMPARE(t.draw(u"~FONT first\r"_qs), u"~FONT first"_qs);
+        QCOMPARE(t.draw(u"~TITL outer\r"_qs), u"~TITL outer"_qs);
+        QCOMPARE(t.d().DrawData(u"~"_qs, u"~FONT longer than the others\r"_qs, 0, 0, Drawing::Text::Unwanted), QString());
+        QCOMPARE(t.draw(u"~FONT x\r"_qs), u"~FONT x"_qs);
+        QCOMPARE(kept, (QStringList{u"first"_qs, u"outer"_qs, u"inner one"_qs, u"outer"_qs,
+                                    u"longer than the others"_qs, u"x"_qs}));
+    }
+
     // A failing handler reports the context it set (or the one it found) and returns nothing.
     void failingHandler_data()
     {
