@@ -7,6 +7,7 @@
 #include "app/FileHelpCommands.h"
 #include "app/App.h"
 #include "app/MainWindow.h"
+#include "core/ProgramState.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 #include "files/PlotFiles.h"
@@ -620,6 +621,9 @@ void benchSnapshot(const char* name, qint64 budgetMs)
     b.app->rawdatain().setText(lines);
     drain(*b.app);
     b.app->options().chkAppendDT->setChecked(false);
+    // The instance's own documents folder, as the start-up sets it (not the working folder).
+    if (!tw::SetupDocFolder(b.app->state(), b.app->paths()))
+        std::printf("%s_no_documents_folder\n", name);
     tw::Snapshots& snaps = b.app->snapshots();
     QString snapname = QStringLiteral("bench");
     snaps.snapshot(snapname);  // the first one makes the file and the converter
