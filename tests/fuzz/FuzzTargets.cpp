@@ -90,6 +90,10 @@ struct Instance : test::TestApp {
         KeywordTable& chain = app().interpreter().keywordChain();
         for (const char* kw : {"DLAY", "WAIT", "CONN"})
             chain.add(QLatin1String(kw), [](Instruction&) {});
+        // Started as the program starts (the options read, the main window loaded): the restore
+        // then finds the option lists filled, as a user's program has them, and puts a plot back
+        // without a failing step.
+        app().start();
     }
 };
 
@@ -120,6 +124,13 @@ private:
         // The documents folder, so that the logs and snapshots the device asks for land in the
         // instance's folders, not in the working folder (the fuzzer's own files are there).
         SetupDocFolder(m_instance.app().state(), m_instance.app().paths());
+        // The main window shown once: the window system places a window when it is first shown,
+        // and an input that shows it must find it as every other input does.
+        MainWindow& main = m_instance.app().mainWindow();
+        main.show();
+        QCoreApplication::processEvents();
+        main.hide();
+        QCoreApplication::processEvents();
         for (const QString& file : filesUnder(m_instance.root()))
             keep(file, Instance::readFile(file));
         m_state = m_instance.app().state();
@@ -143,6 +154,7 @@ private:
     void saveWidgets()
     {
         for (QWidget* top : QApplication::topLevelWidgets()) {
+            m_geometries.push_back({top, top->geometry()});
             QList<QObject*> all{top};
             all += top->findChildren<QObject*>();
             for (QObject* o : all) {
@@ -161,6 +173,11 @@ private:
     }
     void restoreWidgets()
     {
+        // A window an input showed, resized or laid out anew (bars hidden and shown) keeps its
+        // size while hidden; the layout of the plot follows the main window's size.
+        for (const auto& [window, geometry] : m_geometries)
+            if (window && window->geometry() != geometry)
+                window->setGeometry(geometry);
         for (const Saved& s : m_saved) {
             QObject* o = s.object;
             if (auto* e = qobject_cast<QLineEdit*>(o)) {
@@ -208,6 +225,9 @@ private:
         for (QObject* owner : std::initializer_list<QObject*>{&app.pump(), &app.link(), &app.plot().redrawer()})
             for (QTimer* timer : owner->findChildren<QTimer*>())
                 timer->stop();
+        // What the window system still has to say about windows the input showed or resized
+        // (their places and sizes) arrives now, not during the restore; no timer runs.
+        QCoreApplication::processEvents();
         app.deviceComm().Input();  // what the port still holds
         app.link().records().oldData.clear();
         app.rawdatain().clear();
@@ -236,6 +256,8 @@ private:
         const bool hold = m_coalesce && m_pens.has_value();
         plot.live.redrawDepth = hold ? 1 : 0;
         app.newplot();
+        // The bars the restore showed again lay the window out anew before the page is drawn.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         // The objects an input made go, and the table starts as at the window's load.
         Objects& objects = app.objects();
         objects.PlotObj(QStringLiteral("CLEAR"));
@@ -317,6 +339,7 @@ private:
     };
     std::optional<Pens> m_pens;
     std::vector<Saved> m_saved;
+    std::vector<std::pair<QPointer<QWidget>, QRect>> m_geometries;  // the windows' places and sizes
 };
 
 // One tick of the 5 ms pump, guarded as the timer's slot is.
