@@ -6,6 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+// Zeroes the edge counters the fuzzer reads after every input (FuzzCounters.c). Called after the
+// reset that comes before every input: the reset takes the same paths whatever the input holds,
+// and where it does not, it is the input before that made the difference. The fuzzer then steers
+// by what the input itself reaches, and no longer weighs the many thousand edges every input
+// shares.
+extern "C" void tw_fuzz_clear_counters();
+
 namespace {
 const tw::fuzz::TargetInfo* g_target = nullptr;
 }
@@ -19,6 +26,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         std::fprintf(stderr, "TW_FUZZ_TARGET names no target: %s\n", name.constData());
         std::exit(2);
     }
+    tw::fuzz::setAfterReset(&tw_fuzz_clear_counters);
     return 0;
 }
 

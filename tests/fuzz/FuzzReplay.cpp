@@ -1,13 +1,17 @@
 // The fuzz driver for any compiler: replays files (a corpus, reproducers) through a target, or
 // runs a seeded random generator that mutates the corpus and joins dictionary entries.
 //
-//   tracewell_fuzz <target> [--two-orders] <file or folder>...
+//   tracewell_fuzz <target> [--two-orders | --check-reset] <file or folder>...
 //   tracewell_fuzz <target> --random <count> [--seed <n>] [--max-len <n>] [--dict <file>]
 //                  [--last <file>] [<corpus folder>...]
 //
 // With --two-orders the files are replayed in name order and then in the reverse order, and
 // every input must leave the same result (resultDigest) both times: what an input does may
 // not depend on the inputs run before it on the shared program instance.
+// With --check-reset every file runs twice, each run followed by a reset (the restore's redraws
+// held and run once, then all of them run), and each reset must leave the state the first reset
+// of the process left (resetDigest): the shared instance is back to the same known state whatever
+// an input did to it.
 // In random mode every input is written to the --last file (default "fuzz-last-input") before
 // it runs, so that a crash leaves its reproducer behind. Exit code 0 when every input ran.
 
@@ -183,7 +187,7 @@ private:
 
 int usage()
 {
-    std::fprintf(stderr, "usage: tracewell_fuzz <target> <file or folder>...\n"
+    std::fprintf(stderr, "usage: tracewell_fuzz <target> [--two-orders | --check-reset] <file or folder>...\n"
                          "       tracewell_fuzz <target> --random <count> [--seed <n>] [--max-len <n>]\n"
                          "                      [--dict <file>] [--last <file>] [<corpus folder>...]\n"
                          "targets:\n");
@@ -209,6 +213,7 @@ int main(int argc, char** argv)
     long long count = -1;
     quint64 seed = 1;
     bool twoOrders = false;
+    bool checkReset = false;
     int maxLen = 16384;
     QString dictPath;
     QString lastPath = QStringLiteral("fuzz-last-input");
@@ -224,6 +229,8 @@ int main(int argc, char** argv)
         };
         if (a == u"--two-orders")
             twoOrders = true;
+        else if (a == u"--check-reset")
+            checkReset = true;
         else if (a == u"--random")
             count = value().toLongLong();
         else if (a == u"--seed")
@@ -242,6 +249,24 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     auto perSecond = [](long long n, qint64 ms) { return ms > 0 ? double(n) * 1000.0 / double(ms) : 0.0; };
+    if (checkReset) {
+        const QByteArray known = resetDigest(false);
+        int differ = 0;
+        for (const QString& file : files) {
+            const QByteArray in = readAll(file);
+            for (const bool coalesce : {true, false}) {
+                target->run(reinterpret_cast<const std::uint8_t*>(in.constData()), std::size_t(in.size()));
+                if (resetDigest(coalesce) == known)
+                    continue;
+                std::fprintf(stderr, "the reset after %s (%s) leaves another state\n", qPrintable(file),
+                             coalesce ? "redraws held" : "every redraw");
+                ++differ;
+            }
+        }
+        std::printf("%s: %d of %lld resets differ from the first one\n", target->name, differ,
+                    (long long)files.size() * 2);
+        return differ ? 1 : 0;
+    }
     if (count < 0) {
         // Each input's result digest, by file.
         auto replay = [&](const QStringList& order) {

@@ -19,6 +19,7 @@
 #include "macro/MacMath.h"
 #include "objects/Objects.h"
 #include "plot/Plot.h"
+#include "drawing/Drawing.h"
 #include "ui/Dialogs.h"
 #include "ui/RequestDialogs.h"
 
@@ -46,6 +47,7 @@
 #include <QTimer>
 #include <QRadioButton>
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 
@@ -88,6 +90,10 @@ struct Instance : test::TestApp {
         KeywordTable& chain = app().interpreter().keywordChain();
         for (const char* kw : {"DLAY", "WAIT", "CONN"})
             chain.add(QLatin1String(kw), [](Instruction&) {});
+        // Started as the program starts (the options read, the main window loaded): the restore
+        // then finds the option lists filled, as a user's program has them, and puts a plot back
+        // without a failing step.
+        app().start();
     }
 };
 
@@ -98,13 +104,17 @@ struct Instance : test::TestApp {
 // An input's result then does not depend on the inputs before it.
 class SharedInstance {
 public:
-    static Instance& fresh()
+    static Instance& fresh(bool coalesce = true)
     {
         if (!s_shared)
             s_shared = new SharedInstance;  // kept for the whole process
+        s_shared->m_coalesce = coalesce;
         s_shared->reset();
+        if (s_afterReset)
+            s_afterReset();
         return s_shared->m_instance;
     }
+    static inline void (*s_afterReset)() = nullptr;
     // The instance, once an input has made it.
     static Instance* current() { return s_shared ? &s_shared->m_instance : nullptr; }
 
@@ -114,6 +124,13 @@ private:
         // The documents folder, so that the logs and snapshots the device asks for land in the
         // instance's folders, not in the working folder (the fuzzer's own files are there).
         SetupDocFolder(m_instance.app().state(), m_instance.app().paths());
+        // The main window shown once: the window system places a window when it is first shown,
+        // and an input that shows it must find it as every other input does.
+        MainWindow& main = m_instance.app().mainWindow();
+        main.show();
+        QCoreApplication::processEvents();
+        main.hide();
+        QCoreApplication::processEvents();
         for (const QString& file : filesUnder(m_instance.root()))
             keep(file, Instance::readFile(file));
         m_state = m_instance.app().state();
@@ -122,6 +139,7 @@ private:
         m_axis = plot.axis;
         m_colors = plot.colors;
         m_channels = plot.ChannelVisible;
+        m_redrawMode = plot.redrawMode;
         saveWidgets();
     }
 
@@ -136,6 +154,7 @@ private:
     void saveWidgets()
     {
         for (QWidget* top : QApplication::topLevelWidgets()) {
+            m_geometries.push_back({top, top->geometry()});
             QList<QObject*> all{top};
             all += top->findChildren<QObject*>();
             for (QObject* o : all) {
@@ -154,6 +173,11 @@ private:
     }
     void restoreWidgets()
     {
+        // A window an input showed, resized or laid out anew (bars hidden and shown) keeps its
+        // size while hidden; the layout of the plot follows the main window's size.
+        for (const auto& [window, geometry] : m_geometries)
+            if (window && window->geometry() != geometry)
+                window->setGeometry(geometry);
         for (const Saved& s : m_saved) {
             QObject* o = s.object;
             if (auto* e = qobject_cast<QLineEdit*>(o)) {
@@ -201,6 +225,9 @@ private:
         for (QObject* owner : std::initializer_list<QObject*>{&app.pump(), &app.link(), &app.plot().redrawer()})
             for (QTimer* timer : owner->findChildren<QTimer*>())
                 timer->stop();
+        // What the window system still has to say about windows the input showed or resized
+        // (their places and sizes) arrives now, not during the restore; no timer runs.
+        QCoreApplication::processEvents();
         app.deviceComm().Input();  // what the port still holds
         app.link().records().oldData.clear();
         app.rawdatain().clear();
@@ -213,10 +240,34 @@ private:
         plot.axis = m_axis;
         plot.colors = m_colors;
         plot.ChannelVisible = m_channels;
+        plot.redrawMode = m_redrawMode;
+        // A pass the last input left waiting at an interleave point (its timer is stopped above)
+        // ends here, and the replay starts as in a new instance.
+        Redraw& redrawer = plot.redrawer();
+        redrawer.replayResume = 0;
+        redrawer.replayPaused = false;
+        redrawer.cursor = ReplayCursor{};
+        // The restore and the objects' CLEAR redraw the plot five times over (two options tabs
+        // applied, the drawings cleared, two layouts); each redraw starts with a clear page, so
+        // only the last one shows. Once the first reset has run them all, they are held as a
+        // running pass would hold them, and one redraw at the end draws the page. What a held
+        // redraw would have left on the page for the next one (a pen width the grid does not set
+        // when its own width is no valid one) is put back from the first reset before it.
+        const bool hold = m_coalesce && m_pens.has_value();
+        plot.live.redrawDepth = hold ? 1 : 0;
         app.newplot();
+        // The bars the restore showed again lay the window out anew before the page is drawn.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         // The objects an input made go, and the table starts as at the window's load.
         Objects& objects = app.objects();
         objects.PlotObj(QStringLiteral("CLEAR"));
+        if (hold) {
+            plot.live.redrawDepth = 0;
+            m_pens->applyTo(*plot.drawSurface);
+            plot.redraw();
+        } else if (!m_pens) {
+            m_pens = Pens::of(*plot.drawSurface);
+        }
         objects.Form_Load();
         objects.table().ObjCurrent = 0;
         objects.table().ObjCurName = QVariant();
@@ -267,7 +318,28 @@ private:
     AxisSettings m_axis;
     PlotColors m_colors;
     std::array<bool, 11> m_channels{};
+    double m_redrawMode = 0;  // the redraw's refresh mode
+    bool m_coalesce = true;   // the reset's redraws held and run once at its end
+    // The drawing settings of the page after the first reset.
+    struct Pens {
+        int width, mode, fillStyle;
+        ColorRef fore, fill;
+        static Pens of(const PictureBox& page)
+        {
+            return {page.drawWidth(), page.drawMode(), page.fillStyle(), page.foreColor(), page.fillColor()};
+        }
+        void applyTo(PictureBox& page) const
+        {
+            page.setDrawWidth(width);
+            page.setDrawMode(mode);
+            page.setFillStyle(fillStyle);
+            page.setForeColor(fore);
+            page.setFillColor(fill);
+        }
+    };
+    std::optional<Pens> m_pens;
     std::vector<Saved> m_saved;
+    std::vector<std::pair<QPointer<QWidget>, QRect>> m_geometries;  // the windows' places and sizes
 };
 
 // One tick of the 5 ms pump, guarded as the timer's slot is.
@@ -484,6 +556,34 @@ QByteArray resultDigest()
     h.addData(Instance::readFile(app.errors().errorLogPath()));
     const QImage page = app.plot().PicData->image();
     h.addData(QByteArrayView(reinterpret_cast<const char*>(page.constBits()), page.sizeInBytes()));
+    return h.result().toHex();
+}
+
+void setAfterReset(void (*hook)()) { SharedInstance::s_afterReset = hook; }
+
+QByteArray resetDigest(bool coalesce)
+{
+    App& app = SharedInstance::fresh(coalesce).app();
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    h.addData(resultDigest());
+    QString state;
+    auto add = [&state](auto... values) { ((state += QString::number(values) + u' '), ...); };
+    const Plot& plot = app.plot();
+    add(plot.scale.AnalogMin, plot.scale.AnalogMax, plot.scale.TimeMin, plot.scale.TimeMax, plot.redrawMode);
+    add(plot.axis.MaxDataPoints, plot.axis.AnalogMultiplier, plot.axis.TimeDivisor);
+    add(plot.colors.GridColor, plot.colors.MinorGridColor, plot.colors.AnalogColor, plot.colors.AnalogLineWidth);
+    const Redraw& redraw = const_cast<Plot&>(plot).redrawer();
+    add(redraw.replayResume, int(redraw.replayPaused), redraw.cursor.prevX, redraw.cursor.prevY);
+    add(int(plot.live.handoverPending), plot.live.handoverX, plot.live.handoverY, plot.live.redrawDepth);
+    add(int(plot.live.analogRestart), plot.live.lastAnalogTime, plot.live.lastAnalogY);
+    add(app.objects().table().ObjCount, app.drawing().list.DrawListCount(), app.state().PlotPctWidth,
+        app.state().PlotPctHeight);
+    state += plot.axis.XAxisLabel + u' ' + app.mainWindow().windowTitle();
+    h.addData(state.toUtf8());
+    for (const PictureBox* page : {plot.PicData2, app.mainWindow().PicBack}) {
+        const QImage image = page->image();
+        h.addData(QByteArrayView(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
+    }
     return h.result().toHex();
 }
 

@@ -31,6 +31,15 @@ const TargetInfo* findTarget(const QString& name);
 // give each input the same digest.
 QByteArray resultDigest();
 
+// Puts the shared instance back to its known state (as before every input) and returns a digest
+// of that state: what resultDigest covers, the plot's scale, colours, replay and hand-over state,
+// the objects, the drawing list and the other pages. Every reset must give the same digest,
+// whatever ran before it. coalesce false: the restore's redraws all run, as the program runs them.
+QByteArray resetDigest(bool coalesce);
+
+// Called after every reset of the shared instance, before the input runs (none by default).
+void setAfterReset(void (*hook)());
+
 // Makes the application object once (headless) and quiets the program's own messages, so that
 // the targets can build program instances. Safe to call more than once.
 void initialise(int* argc, char*** argv);
