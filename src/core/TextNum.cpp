@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <utility>
 #include <optional>
 #include <string>
 
@@ -457,22 +458,23 @@ QString rtrim(QStringView s)
     return s.left(n).toString();
 }
 
-void assignJoined(QString& to, QStringView a, QStringView b)
+void assignJoined(QString& to, std::initializer_list<QStringView> parts)
 {
-    const QChar* own = to.constData();
-    const auto inOwn = [&](QStringView v) { return !to.isNull() && v.data() >= own && v.data() <= own + to.size(); };
-    if (inOwn(a) || inOwn(b)) {
-        to = a.toString() + b.toString();  // a part of it is read: built apart first
-        return;
+    qsizetype n = 0;
+    bool readsItself = false;
+    for (QStringView part : parts) {
+        n += part.size();
+        readsItself = readsItself || (!to.isNull() && part.data() >= to.constData() && part.data() <= to.constData() + to.size());
     }
-    const qsizetype n = a.size() + b.size();
-    if (!to.isDetached() || to.capacity() < n)
-        to = QString(n, Qt::Uninitialized);
+    // New storage when needed; the old one lives on until the parts are copied (one may lie in it).
+    QString old;
+    if (readsItself || !to.isDetached() || to.capacity() < n)
+        old = std::exchange(to, QString(n, Qt::Uninitialized));
     else
         to.resize(n);
     QChar* out = to.data();
-    std::copy(a.begin(), a.end(), out);
-    std::copy(b.begin(), b.end(), out + a.size());
+    for (QStringView part : parts)
+        out = std::copy(part.begin(), part.end(), out);
 }
 
 QStringView trimmedView(QStringView s)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringView>
 #include <QVariant>
+#include <initializer_list>
 #include <optional>
 
 namespace tw {
@@ -62,9 +63,9 @@ QString variantText(const QVariant& v);
 // its numeric value is exactly 1.
 bool switchOn(QStringView param);
 
-// to := a & b in to's own storage when it has the room: for texts set for every line, such as
-// an error context.
-void assignJoined(QString& to, QStringView a, QStringView b);
+// to := the parts joined, in to's own storage when no one shares it and it has the room: for
+// texts set for every line, such as an error context.
+void assignJoined(QString& to, std::initializer_list<QStringView> parts);
 
 // Blank trimming: only the blank character (code 32), as the program's texts expect.
 QString ltrim(QStringView s);

@@ -119,7 +119,7 @@ ColorRef Drawing::tailColour(const QString& text, int hexAbove, bool dropCommas)
     return qbColor(int(index));
 }
 
-bool Drawing::singleDigit(const QString& tail) { return tail.size() == 1 && tail.front() >= u'0' && tail.front() <= u'9'; }
+bool Drawing::singleDigit(QStringView tail) { return tail.size() == 1 && tail.front() >= u'0' && tail.front() <= u'9'; }
 
 ColorRef Drawing::paletteColour(QChar digit)
 {
@@ -133,7 +133,7 @@ ColorRef Drawing::paletteColour(QChar digit)
 ColorRef Drawing::applyColour(QStringView tail, int hexAbove)
 {
     // The palette digit of every channel trace needs no text of its own.
-    if (hexAbove >= 1 && tail.size() == 1 && tail.front() >= u'0' && tail.front() <= u'9')
+    if (hexAbove >= 1 && singleDigit(tail))
         return paletteColour(tail.front());
     return applyColour(tail.toString(), hexAbove);
 }
@@ -242,7 +242,7 @@ QString Drawing::DrawData(const QString& prefix, const QString& line, int index,
             const QStringView args = QStringView(line).mid(6, line.size() - 7);
             if (size_t(m_frameDepth) <= m_argStores.size()) {
                 QString& store = m_argStores[size_t(m_frameDepth - 1)];
-                assignJoined(store, args, {});
+                assignJoined(store, {args});
                 call.args = store;
             } else {
                 call.args = args.toString();

@@ -138,6 +138,8 @@ public:
     // The token of the next field: up to and including its first comma, empty when no comma is
     // left; `args` is cut after it.
     static QString takeField(QString& args);
+    // The same token read at `from` without cutting.
+    static QString fieldAt(const QString& args, qsizetype from);
     // One position of the field loop: `token` is the field with its comma (or empty when none
     // was left); appends its normalised text to `out` and sets drawArgValues(i).
     void fieldStep(QString& out, size_t i, const QString& token, Pos pos);
@@ -155,7 +157,7 @@ public:
     // A tail that is one digit: drawColour := the digit, the fill colour := its palette colour.
     ColorRef paletteColour(QChar digit);
     // True for a tail of one character "0" to "9".
-    static bool singleDigit(const QString& tail);
+    static bool singleDigit(QStringView tail);
     // The surface's fill style := drawFillStyle, as every shape keyword applies it.
     void applyFillStyle();
     // A converted y on the surface: the analog limits' flip of AnalogMultiplier * y.

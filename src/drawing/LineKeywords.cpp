@@ -106,7 +106,7 @@ void LINE(const LineContext& ctx, DrawCall& c)
     Plot& p = app.plot();
     ProgramState& st = app.state();
     PictureBox* surface = p.drawSurface;
-    assignJoined(st.ErrContext, u"Error in Line instruction--", c.args);
+    assignJoined(st.ErrContext, {u"Error in Line instruction--", c.args});
 
     // The fields and the colour are read where they stand in the arguments.
     qsizetype from = 0;

@@ -325,10 +325,15 @@ void Drawing::fieldStep(QString& out, size_t i, const QString& token, Pos pos)
 
 QString Drawing::takeField(QString& args)
 {
-    const qsizetype comma = args.indexOf(u',');
-    const QString token = comma < 0 ? QString() : args.left(comma + 1);
+    const QString token = fieldAt(args, 0);
     args.remove(0, token.size());
     return token;
+}
+
+QString Drawing::fieldAt(const QString& args, qsizetype from)
+{
+    const qsizetype comma = args.indexOf(u',', from);
+    return comma < 0 ? QString() : args.mid(from, comma + 1 - from);
 }
 
 QString Drawing::fieldLoop(QString& args, std::initializer_list<Pos> positions, Text text)
@@ -364,24 +369,9 @@ QString Drawing::fieldsFrom(const QString& args, qsizetype& from, std::initializ
                 continue;
             }
         }
-        const qsizetype comma = args.indexOf(u',', from);
-        if (comma > from && pos != Pos::Text) {
-            // A plain number reads as itself in every notation: no copy, no conversions.
-            const QStringView number = QStringView(args).mid(from, comma - from);
-            if (isPlainNumber(number)) {
-                from = comma + 1;
-                if (keepText)
-                    out += QStringView(args).mid(comma - number.size(), number.size() + 1);
-                if (i < drawArgValues.size()) {
-                    const double n = val(number);
-                    drawArgValues[i] = pos == Pos::Y ? plainY(n) : n;
-                }
-                continue;
-            }
-        }
-        // The field up to and including its comma (none left: empty), read before its step
-        // runs, so that a failing step leaves it read.
-        const QString token = comma < 0 ? QString() : args.mid(from, comma + 1 - from);
+        // Any other field takes the notation road, read before its step runs, so that a failing
+        // step leaves it read.
+        const QString token = fieldAt(args, from);
         from += token.size();
         fieldStep(out, i, token, pos);
     }

@@ -20,7 +20,6 @@
 
 #include <QStringBuilder>
 
-#include <algorithm>
 #include <memory>
 
 namespace tw {
@@ -245,18 +244,9 @@ void registerObjectDrawing(Objects& objects)
         const int index = d.objPointIndex >= 0 ? d.objPointIndex : p.data.DatPointer;
         // A replayed line's text is read by no one.
         const Drawing::Text want = d.objTextWanted ? Drawing::Text::Wanted : Drawing::Text::Unwanted;
-        const auto lineOf = [&](char16_t prefix) {
-            QString& line = *lineStore;
-            const qsizetype n = text.size() + 2;
-            if (!line.isDetached() || line.capacity() < n)
-                line = QString(n, Qt::Uninitialized);
-            else
-                line.resize(n);
-            QChar* out = line.data();
-            out[0] = QChar(prefix);
-            std::copy(text.begin(), text.end(), out + 1);
-            out[n - 1] = u' ';
-            return line;  // a copy: a drawing within the drawing writes a store of its own
+        const auto lineOf = [&](const char16_t* prefix) {
+            assignJoined(*lineStore, {prefix, text, u" "});
+            return *lineStore;  // a copy: a drawing within the drawing writes a store of its own
         };
         if (call.head.size() == 5 && call.head.compare(QLatin1String("oBack"), Qt::CaseInsensitive) == 0) {
             call.notHandled = false;
@@ -266,7 +256,7 @@ void registerObjectDrawing(Objects& objects)
                 throw RunError(RunError::ObjectRequired);
             borrowed.onArea(*area);
             p.objGridMode = true;
-            const QString r = d.DrawData(QStringLiteral("~"), lineOf(u'~'), index, 0, want);
+            const QString r = d.DrawData(QStringLiteral("~"), lineOf(u"~"), index, 0, want);
             if (want == Drawing::Text::Wanted)
                 d.objDrawText = QStringLiteral("oBack.DRAW=") % QStringView(r).mid(1) % u' ';
             return;
@@ -276,7 +266,7 @@ void registerObjectDrawing(Objects& objects)
             ObjScales borrowed(app);
             borrowed.on(rec);
             p.objGridMode = true;
-            const QString r = d.DrawData(QStringLiteral("^"), lineOf(u'^'), index, 0, want);
+            const QString r = d.DrawData(QStringLiteral("^"), lineOf(u"^"), index, 0, want);
             if (want == Drawing::Text::Wanted)
                 d.objDrawText = rec.name % QStringLiteral(".DRAW=") % QStringView(r).mid(1) % u' ';
         });

@@ -208,7 +208,7 @@ void Objects::PlotObj(const QString& data, const QString& datp)
     try {
         if (m_app.logList().logsObjects())
             m_app.logList().addLog(QStringLiteral("!POBJ ") + replacedata(m_app, data, 0));
-        assignJoined(st.ErrContext, u"Plot Object Error:   ", data);
+        assignJoined(st.ErrContext, {u"Plot Object Error:   ", data});
         runInstruction(call);
         m_unentered.reset();
     } catch (...) {
@@ -253,7 +253,7 @@ void Objects::runInstruction(ObjectCall& call)
     const qsizetype eq = call.data.indexOf(u'=');
     const QStringView headPart = eq < 0 ? QStringView(call.data) : QStringView(call.data).left(eq);
     if (eq >= 0) {
-        assignJoined(m_valuesStore, QStringView(call.data).mid(eq + 1), {});
+        assignJoined(m_valuesStore, {QStringView(call.data).mid(eq + 1)});
         call.values = m_valuesStore;
     }
     // Read at once, before any step can read another head part.
@@ -267,7 +267,7 @@ void Objects::runInstruction(ObjectCall& call)
         if (!std::exchange(split, true))
             m_app.fields().ParseData(QStringLiteral(" ,") % call.values);
     };
-    assignJoined(st.ErrContext, u"Object Error: ", call.data);
+    assignJoined(st.ErrContext, {u"Object Error: ", call.data});
 
     if (hp.addin) {
         splitFields();

@@ -47,51 +47,35 @@ struct FieldEvents {
     }
 };
 
-class ObjTextBox final : public QLineEdit {
+// A text box or a scrolling text that reports its focus changes and presses to its kind.
+template <class Field>
+class EventField final : public Field {
 public:
-    using QLineEdit::QLineEdit;
+    using Field::Field;
     FieldEvents events;
 
 protected:
     void focusInEvent(QFocusEvent* e) override
     {
-        QLineEdit::focusInEvent(e);
+        Field::focusInEvent(e);
         if (events.moves(e) && events.focusIn)
             events.focusIn();
     }
     void focusOutEvent(QFocusEvent* e) override
     {
-        QLineEdit::focusOutEvent(e);
+        Field::focusOutEvent(e);
         if (events.moves(e) && events.focusOut)
             events.focusOut();
     }
     void mousePressEvent(QMouseEvent* e) override
     {
-        QLineEdit::mousePressEvent(e);
+        Field::mousePressEvent(e);
         if (!events.leaving && events.pressed)
             events.pressed(e);
     }
 };
-
-class ObjScrollText final : public QPlainTextEdit {
-public:
-    using QPlainTextEdit::QPlainTextEdit;
-    FieldEvents events;
-
-protected:
-    void focusOutEvent(QFocusEvent* e) override
-    {
-        QPlainTextEdit::focusOutEvent(e);
-        if (events.moves(e) && events.focusOut)
-            events.focusOut();
-    }
-    void mousePressEvent(QMouseEvent* e) override
-    {
-        QPlainTextEdit::mousePressEvent(e);
-        if (!events.leaving && events.pressed)
-            events.pressed(e);
-    }
-};
+using ObjTextBox = EventField<QLineEdit>;
+using ObjScrollText = EventField<QPlainTextEdit>;
 
 // An edit field whose removal first marks it: the focus that leaves the widget then belongs
 // to no object. So does the end of its record (the table going with the program's end).

@@ -298,7 +298,7 @@ private slots:
 
     void removeTheOnlyEntry()
     {
-        for (const QString kind : {u"oList"_qs, u"oDrop"_qs}) {
+        for (const QString& kind : {u"oList"_qs, u"oDrop"_qs}) {
             ObjectFixture t;
             t.line(u"!POBJ "_qs + kind + u".L=1,50,,,,a"_qs);
             QVERIFY(!run(t, u" L.R=1"_qs));

@@ -25,7 +25,8 @@ struct Shown : ObjectFixture {
     {
         app().mainWindow().resize(1000, 800);
         app().mainWindow().show();
-        QTest::qWaitForWindowExposed(&app().mainWindow());
+        if (!QTest::qWaitForWindowExposed(&app().mainWindow()))
+            qWarning("the main window was not exposed");
         app().objectHost().formResize();
     }
     int indexOf(const QString& name)
