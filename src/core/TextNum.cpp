@@ -204,6 +204,9 @@ std::optional<double> toNumber(QStringView s)
     qsizetype i = 0;
     while (i < s.size() && isBlank(s[i]))
         ++i;
+    // A text that cannot start a number (a stored drawing line, a bit pattern) is refused at once.
+    if (i < s.size() && !isDigit(s[i]) && s[i] != u'+' && s[i] != u'-' && s[i] != u'.' && s[i] != u'&')
+        return std::nullopt;
     std::optional<double> result;
     if (i < s.size() && s[i] == u'&') {
         result = scanRadix(s, i);

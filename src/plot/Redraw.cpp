@@ -101,9 +101,7 @@ void Redraw::replay()
         if (known) {
             const QString& txt = data.ptText[size_t(i)];
             x = data.ptTime[size_t(i)].number();
-            // A drawing line or a bit pattern is no number: not read as one.
-            const QChar first = txt.isEmpty() ? QChar() : txt.front();
-            if (const std::optional<double> y = first == u'^' || first == u'%' ? std::nullopt : toNumber(txt))
+            if (const std::optional<double> y = toNumber(txt))
                 m_points.analogPoint(cursor, i, *y, x);
             else if (txt.startsWith(u'%'))
                 m_points.digitalPoint(cursor, x, txt);

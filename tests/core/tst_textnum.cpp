@@ -142,6 +142,10 @@ private slots:
         QTest::newRow("empty") << "" << false << 0.0;
         QTest::newRow("word") << "maybe" << false << 0.0;
         QTest::newRow("sign only") << "-" << false << 0.0;
+        QTest::newRow("leading point") << " .5" << true << 0.5;
+        QTest::newRow("plus sign") << "+7" << true << 7.0;
+        QTest::newRow("drawing line") << "^LINE 1,2,3,4,0" << false << 0.0;
+        QTest::newRow("bit pattern") << "%1010" << false << 0.0;
     }
     void strict()
     {
