@@ -174,12 +174,23 @@ void Redraw::drawingPoint(int i, double x, const QString& txt)
     p.data.DatPointer = kept;
 }
 
+namespace {
+// A complete "!REFR" line waits in the receive text.
+bool refreshWaiting(QStringView text)
+{
+    constexpr QStringView kLine = u"!REFR\r";
+    return text.startsWith(kLine) || text.contains(u"\r!REFR\r");
+}
+}  // namespace
+
 void Redraw::finish(bool complete)
 {
     if (complete) {
         replayResume = 0;
         replayPaused = false;
-        if (mode() == 3)
+        // One refresh waits at a time: with two waiting, each would queue the next behind the
+        // other, and the pass that runs them would never find its end.
+        if (mode() == 3 && !refreshWaiting(m_app.rawdatain().view()))
             step([&] { m_app.rawdatain().append(QStringLiteral("\r!REFR\r")); });
     }
     step([&] { m_app.shell().setStatusText(QString()); });

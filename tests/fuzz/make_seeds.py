@@ -123,6 +123,8 @@ def device():
         "comment": (cfg(logs=CMNTS), lines(b"'a comment", b"'")),
         "terminal-mode": (cfg(logs=TERMINAL | SHOWN), lines(b"anything", b"!BELL", b"1,2")),
         "skip-marker": (cfg(plot), lines(b"1,2|Q|", b"|Q|")),
+        # Refreshes asked for in the repeating refresh mode, data waiting behind them.
+        "refresh-mode-repeated": (cfg(plot), lines(b"!MODE 3", b"!REFR", b"!REFR", b"1,2,3", b"!REFR")),
         # Expansion tokens in device lines.
         "expand-values": (cfg(), lines(b"!SEND (FOO)", b"!SEND ((FOO))", b"!SEND (X) (", b"%m5x")),
         "expand-fields": (cfg(plot), lines(b"1,2,3", b"!SEND (0#1) (1#2) (5#1) (x#1) (0#200)")),

@@ -508,6 +508,18 @@ private slots:
         QCOMPARE(t.atValue(30, 110), qint64(0));
     }
 
+    // Refreshes the device asks for in mode 3 join the one the mode keeps waiting: the pass
+    // that runs them ends, and one refresh waits for the next pass.
+    void modeThreeKeepsOneRefreshWaiting()
+    {
+        Fixture t;
+        t.queue(u"!MODE 3\r!REFR\r!REFR\r!REFR\r1\r"_qs);
+        t->interpreter().ProcessData();
+        QCOMPARE(t->rawdatain().text().count(u"!REFR"_qs), 1);
+        t.drain(5);
+        QCOMPARE(t->rawdatain().text().count(u"!REFR"_qs), 1);
+    }
+
     // Mode 4 set during an interleave ends the wait at once and pauses at the current index;
     // mode 3 then continues from there without clearing the surface.
     void pauseAndResume()
