@@ -12,6 +12,8 @@
 // by what the input itself reaches, and no longer weighs the many thousand edges every input
 // shares.
 extern "C" void tw_fuzz_clear_counters();
+extern "C" void tw_fuzz_keep_counters();
+extern "C" void tw_fuzz_restore_counters();
 
 namespace {
 const tw::fuzz::TargetInfo* g_target = nullptr;
@@ -33,5 +35,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     g_target->run(data, size);
+    // The instance is put back within the input's own call: the fuzzer counts the memory a call
+    // takes and gives back, and runs a call again, then a leak search, whenever it took more.
+    // With the reset left to the next input, every input looked like that. The edges the reset
+    // takes are not the input's.
+    tw_fuzz_keep_counters();
+    tw::fuzz::settle();
+    tw_fuzz_restore_counters();
     return 0;
 }

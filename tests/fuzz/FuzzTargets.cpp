@@ -104,15 +104,28 @@ struct Instance : test::TestApp {
 // An input's result then does not depend on the inputs before it.
 class SharedInstance {
 public:
+    // The instance in its known state, for an input to run on. A reset made since the last input
+    // (`settle`) is not made again.
     static Instance& fresh(bool coalesce = true)
     {
         if (!s_shared)
             s_shared = new SharedInstance;  // kept for the whole process
-        s_shared->m_coalesce = coalesce;
-        s_shared->reset();
-        if (s_afterReset)
-            s_afterReset();
+        if (!s_shared->m_settled || coalesce != s_shared->m_coalesce) {
+            s_shared->m_coalesce = coalesce;
+            s_shared->reset();
+            if (s_afterReset)
+                s_afterReset();
+        }
+        s_shared->m_settled = false;  // the input that follows may change anything
         return s_shared->m_instance;
+    }
+    // Puts the instance back to its known state now, after an input, rather than before the next.
+    static void settle()
+    {
+        if (!s_shared || s_shared->m_settled)
+            return;
+        s_shared->reset();
+        s_shared->m_settled = true;
     }
     static inline void (*s_afterReset)() = nullptr;
     // The instance, once an input has made it.
@@ -320,6 +333,7 @@ private:
     std::array<bool, 11> m_channels{};
     double m_redrawMode = 0;  // the redraw's refresh mode
     bool m_coalesce = true;   // the reset's redraws held and run once at its end
+    bool m_settled = false;   // reset, and no input has run since
     // The drawing settings of the page after the first reset.
     struct Pens {
         int width, mode, fillStyle;
@@ -560,6 +574,8 @@ QByteArray resultDigest()
 }
 
 void setAfterReset(void (*hook)()) { SharedInstance::s_afterReset = hook; }
+
+void settle() { SharedInstance::settle(); }
 
 QByteArray resetDigest(bool coalesce)
 {

@@ -37,8 +37,13 @@ QByteArray resultDigest();
 // whatever ran before it. coalesce false: the restore's redraws all run, as the program runs them.
 QByteArray resetDigest(bool coalesce);
 
-// Called after every reset of the shared instance, before the input runs (none by default).
+// Called after a reset made as an input starts, before the input runs (none by default).
 void setAfterReset(void (*hook)());
+
+// Puts the shared instance back to its known state right after an input, so that the next input
+// starts on it without a reset of its own. What the input allocated is freed within its own
+// run: an input that leaves memory behind is then a leak, not the residue of the last input.
+void settle();
 
 // Makes the application object once (headless) and quiets the program's own messages, so that
 // the targets can build program instances. Safe to call more than once.
