@@ -581,21 +581,30 @@ double PictureBox::textWidth(const QString& text) const
     return widest * scaleWidth() / std::max(width(), 1);
 }
 
-double PictureBox::advanceOf(const QString& text, const QPaintDevice* dev) const
+PictureBox::FontTable& PictureBox::fontTable(const QPaintDevice* dev) const
 {
     const int dpi = dev->logicalDpiX();
-    if (m_advanceDpi != dpi || m_advanceFont != m_font) {
-        m_advances.clear();
-        m_advanceFont = m_font;
-        m_advanceDpi = dpi;
+    auto table = std::find_if(m_fontTables.begin(), m_fontTables.end(),
+                              [&](const FontTable& t) { return t.dpi == dpi && t.font == m_font; });
+    if (table == m_fontTables.end()) {
+        if (m_fontTables.size() >= kKeptFonts)
+            m_fontTables.pop_back();
+        m_fontTables.insert(m_fontTables.begin(), FontTable{m_font, dpi, {}, {}});
+    } else if (table != m_fontTables.begin()) {
+        std::rotate(m_fontTables.begin(), table, table + 1);
     }
-    if (const auto kept = m_advances.constFind(text); kept != m_advances.constEnd())
+    return m_fontTables.front();
+}
+
+double PictureBox::advanceOf(const QString& text, const QPaintDevice* dev) const
+{
+    QHash<QString, double>& advances = fontTable(dev).advances;
+    if (const auto kept = advances.constFind(text); kept != advances.constEnd())
         return *kept;
-    // Read-outs of changing values would grow the table without end.
-    if (m_advances.size() >= 512)
-        m_advances.clear();
+    if (advances.size() >= kKeptTexts)
+        advances.clear();
     const double advance = QFontMetricsF(m_font, const_cast<QPaintDevice*>(dev)).horizontalAdvance(text);
-    m_advances.insert(text, advance);
+    advances.insert(text, advance);
     return advance;
 }
 
@@ -617,7 +626,18 @@ void PictureBox::print(const QString& text, bool newLine)
         setOtherPen(p, toQColor(m_foreColor));
         const QFontMetricsF fm(m_font, &m_canvas);
         const QPointF topLeft(toPixelX(m_currentX), toPixelY(m_currentY));
-        p.drawText(QPointF(topLeft.x(), topLeft.y() + fm.ascent()), text);
+        // A text laid out once is drawn from its layout (the same pixels as drawing the text).
+        QHash<QString, QStaticText>& layouts = fontTable(&m_canvas).layouts;
+        auto layout = layouts.find(text);
+        if (layout == layouts.end()) {
+            if (layouts.size() >= kKeptTexts)
+                layouts.clear();
+            QStaticText laidOut(text);
+            laidOut.setTextFormat(Qt::PlainText);
+            laidOut.prepare(QTransform(), m_font);
+            layout = layouts.insert(text, laidOut);
+        }
+        p.drawStaticText(topLeft, *layout);
         markDirty(QRectF(topLeft, QSizeF(advanceOf(text, &m_canvas), fm.height())).adjusted(-2, -2, 2, 2));
     }
     if (newLine) {

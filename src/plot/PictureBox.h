@@ -18,10 +18,12 @@
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QStaticText>
 #include <QWidget>
 
 #include <functional>
 #include <array>
+#include <vector>
 
 namespace tw {
 
@@ -214,12 +216,21 @@ private:
     int m_drawMode = CopyPen;
     QFont m_font;
     QString m_fontName = QStringLiteral("arial");
-    // Grid labels and read-outs measure the same few texts again and again, and shaping a text
-    // costs more than drawing its line: advances are kept for the font and resolution they
-    // were measured in, and forgotten when either changes.
-    mutable QHash<QString, double> m_advances;
-    mutable QFont m_advanceFont;
-    mutable int m_advanceDpi = 0;
+    // Grid labels and read-outs measure and draw the same few texts again and again, and
+    // shaping a text costs more than drawing its line: advances and laid-out texts are kept per
+    // font and resolution. A grid changes the font several times over, so the tables of the
+    // last few fonts are kept, the one used last first.
+    struct FontTable {
+        QFont font;
+        int dpi = 0;
+        QHash<QString, double> advances;
+        QHash<QString, QStaticText> layouts;
+    };
+    static constexpr size_t kKeptFonts = 4;
+    static constexpr qsizetype kKeptTexts = 512;  // read-outs of changing values would grow a table without end
+    mutable std::vector<FontTable> m_fontTables;
+    // The table of the current font on dev, made the first.
+    FontTable& fontTable(const QPaintDevice* dev) const;
     double m_currentX = 0;
     double m_currentY = 0;
 };
