@@ -36,18 +36,18 @@
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QVariant>
+#include <QDir>
 #include <QFile>
 #include <QCryptographicHash>
-#include <QDirIterator>
 #include <QHash>
 #include <QImage>
-#include <QDateTime>
 #include <QFileInfo>
-#include <QSet>
 #include <QTimer>
 #include <QRadioButton>
 #include <algorithm>
+#include <ftw.h>
 #include <optional>
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstdlib>
 
@@ -144,8 +144,9 @@ private:
         QCoreApplication::processEvents();
         main.hide();
         QCoreApplication::processEvents();
-        for (const QString& file : filesUnder(m_instance.root()))
-            keep(file, Instance::readFile(file));
+        const QHash<QString, Stamp> files = filesUnder(m_instance.root());
+        for (auto it = files.begin(); it != files.end(); ++it)
+            m_files.insert(it.key(), {Instance::readFile(it.key()), it.value()});
         m_state = m_instance.app().state();
         const Plot& plot = m_instance.app().plot();
         m_scale = plot.scale;
@@ -216,13 +217,38 @@ private:
         }
     }
 
-    static QSet<QString> filesUnder(const QString& root)
+    // A file's size and time of change, as the file system gives them.
+    struct Stamp {
+        qint64 size = -1;
+        qint64 changedNs = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp stampOf(const struct stat& st)
     {
-        QSet<QString> files;
-        QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files.insert(it.next());
+        return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    }
+    // Every file under the folder with its stamp. The walk runs before every input: the file
+    // system's own walk, one call per file, where a directory iterator of the toolkit costs more
+    // than the rest of a small input's reset.
+    static QHash<QString, Stamp> filesUnder(const QString& root)
+    {
+        static thread_local QHash<QString, Stamp>* found = nullptr;
+        QHash<QString, Stamp> files;
+        found = &files;
+        nftw(QFile::encodeName(root).constData(),
+             [](const char* path, const struct stat* st, int kind, struct FTW*) {
+                 if (kind == FTW_F)
+                     found->insert(QFile::decodeName(path), stampOf(*st));
+                 return 0;
+             },
+             16, FTW_PHYS);
+        found = nullptr;
         return files;
+    }
+    static Stamp stampOf(const QString& file)
+    {
+        struct stat st;
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? stampOf(st) : Stamp{};
     }
 
     void reset()
@@ -292,22 +318,24 @@ private:
             app.mainWindow().setStatusPanelText(panel, QString());
         app.errors().clearPending();
         app.state().ErrContext.clear();
-        for (const QString& file : filesUnder(t.root())) {
-            const auto kept = m_files.find(file);
-            if (kept == m_files.end()) {
-                QFile::remove(file);
+        // The files an input made go; one it changed or removed is written back. Only a file
+        // whose stamp changed is read; one written back takes its new stamp.
+        const QHash<QString, Stamp> files = filesUnder(t.root());
+        for (auto it = files.begin(); it != files.end(); ++it)
+            if (!m_files.contains(it.key()))
+                QFile::remove(it.key());
+        for (auto kept = m_files.begin(); kept != m_files.end(); ++kept) {
+            const QString& file = kept.key();
+            const Stamp now = files.value(file);
+            if (now == kept->stamp)
                 continue;
-            }
-            // Only a file whose size or time changed is read; one written back takes its new time.
-            const QFileInfo info(file);
-            if (info.size() == kept->bytes.size() && info.lastModified() == kept->modified)
-                continue;
-            if (Instance::readFile(file) != kept->bytes) {
+            if (now.size < 0 || Instance::readFile(file) != kept->bytes) {
+                QDir().mkpath(QFileInfo(file).path());
                 QFile f(file);
                 if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
                     f.write(kept->bytes);
             }
-            kept->modified = QFileInfo(file).lastModified();
+            kept->stamp = stampOf(file);
         }
         t.messageBoxes.clear();
         t.openedDocuments.clear();
@@ -322,10 +350,9 @@ private:
     Instance m_instance;
     struct KeptFile {
         QByteArray bytes;
-        QDateTime modified;
+        Stamp stamp;
     };
-    void keep(const QString& file, const QByteArray& bytes) { m_files.insert(file, {bytes, QFileInfo(file).lastModified()}); }
-    QHash<QString, KeptFile> m_files;  // the files a new instance has, with their bytes and time
+    QHash<QString, KeptFile> m_files;  // the files a new instance has, with their bytes and stamps
     ProgramState m_state;   // the program-wide state a new instance has
     PlotScale m_scale;      // and the plot's settings
     AxisSettings m_axis;
