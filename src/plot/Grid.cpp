@@ -114,9 +114,11 @@ Plot::GridFrame Plot::gridFrame() const
 void Plot::Grid(bool /*flag*/)
 {
     const QString me = QStringLiteral("frmmain.Grid");
-    auto step = [&](const std::function<void()>& body) { trapped(m_app, me, body); };
+    // A failing step writes its error-log line and the grid goes on with the next. The steps
+    // run on every redraw: they are called in place, not wrapped in function objects.
+    auto step = [&](auto&& body) { guardEntry(m_app, me, body); };
     Shell& shell = m_app.shell();
-    auto checked = [&shell](const char* item) { return shell.isChecked(QLatin1String(item)); };
+    auto checked = [&shell](const QString& item) { return shell.isChecked(item); };
     const bool vir = m_app.state().EditionCode == QLatin1String("VIR");
     PlotScale& sc = scale;
 
@@ -214,7 +216,7 @@ void Plot::Grid(bool /*flag*/)
 
         const double decades = L(sc.AnalogMax / sc.AnalogMin);
         auto yOf = [&](double v) { return L(sc.AnalogMax) - L(v) + L(sc.AnalogMin); };
-        if (checked("mnuGrid")) {
+        if (checked(QStringLiteral("mnuGrid"))) {
             step([&] {
                 const int steps = vir ? 3 : 10;
                 for (double i = 0; i <= loopLimit(decades); ++i)
@@ -230,7 +232,7 @@ void Plot::Grid(bool /*flag*/)
                 }
             });
         }
-        if (checked("mnuValues")) {
+        if (checked(QStringLiteral("mnuValues"))) {
             step([&] {
                 for (double i = -1; i <= loopLimit(decades); ++i) {
                     const double y = yOf(std::pow(10.0, i + 1) * sc.AnalogMin);
@@ -242,7 +244,7 @@ void Plot::Grid(bool /*flag*/)
             applyLabelFont(1250, false);
             drawSurface->setForeColor(colors.TextColor);
         });
-        if (checked("mnuValues")) {
+        if (checked(QStringLiteral("mnuValues"))) {
             step([&] {
                 for (double i = -1; i <= loopLimit(decades); ++i) {
                     const double v = std::pow(10.0, i + 1) * sc.AnalogMin;
@@ -252,7 +254,7 @@ void Plot::Grid(bool /*flag*/)
         }
     } else {
         // 8. Linear vertical grid.
-        if (checked("mnuGrid")) {
+        if (checked(QStringLiteral("mnuGrid"))) {
             step([&] {
                 const double n = loopLimit(axis.AnalogGridLines);
                 if (n == 0)
@@ -272,7 +274,7 @@ void Plot::Grid(bool /*flag*/)
             });
         }
         // 9. Vertical ticks.
-        if (checked("mnuValues")) {
+        if (checked(QStringLiteral("mnuValues"))) {
             step([&] {
                 for (int i = 0; i <= 10; ++i) {
                     const double y = sc.AnalogMin + i * spanA / 10;
@@ -283,7 +285,7 @@ void Plot::Grid(bool /*flag*/)
     }
 
     // 10. Time grid. A count of 0 draws no time lines; the rest of the grid still follows.
-    if (checked("mnuGrid")) {
+    if (checked(QStringLiteral("mnuGrid"))) {
         step([&] {
             const double n = loopLimit(axis.TimeGridLines);
             if (n == 0)
@@ -306,7 +308,7 @@ void Plot::Grid(bool /*flag*/)
     }
 
     // 11. Time ticks under the plot area (linear scale).
-    if (checked("mnuValues") && !logY) {
+    if (checked(QStringLiteral("mnuValues")) && !logY) {
         step([&] {
             for (int i = 0; i <= 10; ++i) {
                 const double x = sc.TimeMin + i * spanT / 10;
@@ -322,7 +324,7 @@ void Plot::Grid(bool /*flag*/)
     });
 
     // 13. Labels.
-    if (checked("mnuValues")) {
+    if (checked(QStringLiteral("mnuValues"))) {
         if (!logY) {
             step([&] {
                 const double c = loopLimit(vir ? axis.AnalogGridLines : 10);
@@ -339,7 +341,7 @@ void Plot::Grid(bool /*flag*/)
             if (!time.plotStartStamp.isValid())
                 time.plotStartStamp = time.realTimeBase;
         });
-        const bool realTime = checked("mnuRealTime");
+        const bool realTime = checked(QStringLiteral("mnuRealTime"));
         for (int i = 0; i <= 5; ++i) {
             step([&] {
                 PictureBox* s = drawSurface;

@@ -347,6 +347,7 @@ void PictureBox::applyPen(QPainter& p, ColorRef c)
         pen = &k.pen;
     }
     p.setPen(*pen);
+    m_held.textPenSet = false;
     m_held.penSet = true;
     m_held.penColour = rgb;
     m_held.penWidth = m_drawWidth;
@@ -356,6 +357,7 @@ void PictureBox::setOtherPen(QPainter& p, const QPen& pen)
 {
     p.setPen(pen);
     m_held.penSet = false;
+    m_held.textPenSet = false;
 }
 
 void PictureBox::setBrush(QPainter& p, const QBrush& brush)
@@ -564,10 +566,24 @@ namespace {
 // The lines of a text, split at CR LF, CR or LF.
 QStringList textLines(const QString& text)
 {
-    if (!text.contains(u'\r') && !text.contains(u'\n'))
-        return {text};
     static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
     return text.split(breaks);
+}
+bool hasBreak(QStringView text) { return text.contains(u'\r') || text.contains(u'\n'); }
+// The number of lines textLines gives, without making them.
+qsizetype lineCount(QStringView text)
+{
+    qsizetype lines = 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r') {
+            ++lines;
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else if (text[i] == u'\n') {
+            ++lines;
+        }
+    }
+    return lines;
 }
 }  // namespace
 
@@ -576,8 +592,11 @@ double PictureBox::textWidth(const QString& text) const
     syncCanvas();
     const QPaintDevice* dev = m_canvas.isNull() ? &measureDevice() : &m_canvas;
     double widest = 0;
-    for (const QString& part : textLines(text))
-        widest = std::max(widest, advanceOf(part, dev));
+    if (!hasBreak(text))
+        widest = advanceOf(text, dev);
+    else
+        for (const QString& part : textLines(text))
+            widest = std::max(widest, advanceOf(part, dev));
     return widest * scaleWidth() / std::max(width(), 1);
 }
 
@@ -596,6 +615,14 @@ PictureBox::FontTable& PictureBox::fontTable(const QPaintDevice* dev) const
     return m_fontTables.front();
 }
 
+double PictureBox::lineHeightOn(const QPaintDevice* dev) const
+{
+    FontTable& table = fontTable(dev);
+    if (table.lineHeight < 0)
+        table.lineHeight = QFontMetricsF(m_font, const_cast<QPaintDevice*>(dev)).height();
+    return table.lineHeight;
+}
+
 double PictureBox::advanceOf(const QString& text, const QPaintDevice* dev) const
 {
     QHash<QString, double>& advances = fontTable(dev).advances;
@@ -612,9 +639,7 @@ double PictureBox::textHeight(const QString& text) const
 {
     syncCanvas();
     const QPaintDevice* dev = m_canvas.isNull() ? &measureDevice() : &m_canvas;
-    const QFontMetricsF fm(m_font, const_cast<QPaintDevice*>(dev));
-    const qsizetype lines = textLines(text).size();
-    return fm.height() * double(std::max<qsizetype>(lines, 1)) * scaleHeight() / std::max(height(), 1);
+    return lineHeightOn(dev) * double(lineCount(text)) * scaleHeight() / std::max(height(), 1);
 }
 
 void PictureBox::print(const QString& text, bool newLine)
@@ -622,9 +647,18 @@ void PictureBox::print(const QString& text, bool newLine)
     QPainter& p = painter();
     if (p.isActive() && !text.isEmpty()) {
         setComposition(p, QPainter::CompositionMode_SourceOver);
-        p.setFont(m_font);
-        setOtherPen(p, toQColor(m_foreColor));
-        const QFontMetricsF fm(m_font, &m_canvas);
+        // Labels come in runs of one font and colour: the painter's are set on change.
+        if (!m_held.fontSet || m_held.font != m_font) {
+            p.setFont(m_font);
+            m_held.font = m_font;
+            m_held.fontSet = true;
+        }
+        const QRgb colour = toQColor(m_foreColor).rgb();
+        if (!m_held.textPenSet || m_held.textColour != colour) {
+            setOtherPen(p, QColor(colour));
+            m_held.textPenSet = true;
+            m_held.textColour = colour;
+        }
         const QPointF topLeft(toPixelX(m_currentX), toPixelY(m_currentY));
         // A text laid out once is drawn from its layout (the same pixels as drawing the text).
         QHash<QString, QStaticText>& layouts = fontTable(&m_canvas).layouts;
@@ -638,7 +672,7 @@ void PictureBox::print(const QString& text, bool newLine)
             layout = layouts.insert(text, laidOut);
         }
         p.drawStaticText(topLeft, *layout);
-        markDirty(QRectF(topLeft, QSizeF(advanceOf(text, &m_canvas), fm.height())).adjusted(-2, -2, 2, 2));
+        markDirty(QRectF(topLeft, QSizeF(advanceOf(text, &m_canvas), lineHeightOn(&m_canvas))).adjusted(-2, -2, 2, 2));
     }
     if (newLine) {
         m_currentY += textHeight(QString());

@@ -191,6 +191,10 @@ private:
         bool penSet = false;  // the pen is the shape pen of penColour and penWidth
         QRgb penColour = 0;
         int penWidth = 0;
+        bool textPenSet = false;  // the pen is the text pen of textColour
+        QRgb textColour = 0;
+        bool fontSet = false;     // the painter's font is `font`
+        QFont font;
     };
     HeldState m_held;
     // The shape pens built last (width 0: none yet).
@@ -225,12 +229,15 @@ private:
         int dpi = 0;
         QHash<QString, double> advances;
         QHash<QString, QStaticText> layouts;
+        double lineHeight = -1;  // none measured yet
     };
     static constexpr size_t kKeptFonts = 4;
     static constexpr qsizetype kKeptTexts = 512;  // read-outs of changing values would grow a table without end
     mutable std::vector<FontTable> m_fontTables;
     // The table of the current font on dev, made the first.
     FontTable& fontTable(const QPaintDevice* dev) const;
+    // The height of a line of text in the current font on dev.
+    double lineHeightOn(const QPaintDevice* dev) const;
     double m_currentX = 0;
     double m_currentY = 0;
 };

@@ -243,6 +243,83 @@ private slots:
         QCOMPARE(b.currentX(), -10 + b.textWidth(QStringLiteral("AB")));
     }
 
+    void textHeightCountsLineBreaks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("none") << u"abc"_qs << 1;
+        QTest::newRow("empty") << QString() << 1;
+        QTest::newRow("CR LF is one break") << u"a\r\nb"_qs << 2;
+        QTest::newRow("LF") << u"a\nb"_qs << 2;
+        QTest::newRow("LF CR is two") << u"a\n\rb"_qs << 3;
+        QTest::newRow("CR CR") << u"a\r\rb"_qs << 3;
+        QTest::newRow("trailing CR LF") << u"a\r\n"_qs << 2;
+    }
+    void textHeightCountsLineBreaks()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, lines);
+        PictureBox b;
+        b.resize(200, 100);
+        b.setScale(0, 0, 200, 100);
+        b.setFontSize(10);
+        QCOMPARE(b.textHeight(text), lines * b.textHeight(u"x"_qs));
+        // The widest line sets the width.
+        if (lines > 1)
+            QCOMPARE(b.textWidth(text + u"\rWWWW"_qs), b.textWidth(u"WWWW"_qs));
+    }
+
+    // Measures and laid-out texts are kept per font, and the painter's font and colour follow
+    // the box's: each text printed after others in other fonts and colours looks as in a new box.
+    void textAfterOtherFontsLooksAsInANewBox()
+    {
+        struct Style {
+            double size;
+            bool bold;
+            ColorRef colour;
+        };
+        const Style styles[] = {{12, true, 0x0000FF}, {7, false, 0x00FF00}, {14, false, 0x00FF00},
+                                {12, true, 0x0000FF}, {9.5, true, 0x0000FF}, {12, true, 0xFF0000}};
+        auto use = [](PictureBox& b, const Style& st) {
+            b.setFontName(u"arial"_qs);
+            b.setFontBold(st.bold);
+            b.setFontSize(st.size);
+            b.setForeColor(st.colour);
+        };
+        auto prepare = [](PictureBox& b) {
+            b.resize(200, 180);
+            b.setScale(0, 0, 200, 180);
+            b.setBackColor(0xFFFFFF);
+        };
+        PictureBox used;
+        prepare(used);
+        use(used, styles[0]);
+        const double firstWidth = used.textWidth(u"Label 1"_qs);
+        const int n = int(std::size(styles));
+        for (int k = 0; k < n; ++k) {
+            use(used, styles[k]);
+            if (styles[k].size == 12)
+                QCOMPARE(used.textWidth(u"Label 1"_qs), firstWidth);
+            used.setCurrentX(5);
+            used.setCurrentY(30 * k + 2);
+            used.print(u"Label 1"_qs);
+            if (k == 3)
+                used.line(0, 30 * k + 1, 4, 30 * k + 1, 0x808080);  // a shape pen between texts
+        }
+        // Read only now: reading the canvas ends its painter.
+        for (int k = 0; k < n; ++k) {
+            PictureBox fresh;
+            prepare(fresh);
+            use(fresh, styles[k]);
+            fresh.setCurrentX(5);
+            fresh.setCurrentY(30 * k + 2);
+            fresh.print(u"Label 1"_qs);
+            const QRect row(5, 30 * k + 2, 195, 28);
+            QVERIFY2(used.image().copy(row) == fresh.image().copy(row), qPrintable(QString::number(k)));
+            QVERIFY(countPixels(fresh, row, 0xFFFFFF) < row.width() * row.height());  // drawn
+        }
+    }
+
     void picturesStretchMirrorAndCombine()
     {
         QImage pic(2, 1, QImage::Format_RGB32);
