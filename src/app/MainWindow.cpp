@@ -156,12 +156,15 @@ void MainWindow::showSpan(QComboBox* box, const QString& text)
 {
     ProgramState& st = m_app.state();
     st.spanSuppress = true;
-    bool found = false;
-    for (int i = 0; i < box->count() && !found; ++i) {
-        box->setCurrentIndex(i);
-        found = box->itemText(i) == text;
-    }
-    if (!found)
+    // The entry of that text is chosen, or the text added (choosing the entries on the way
+    // would only raise change events the suppression swallows).
+    int found = -1;
+    for (int i = 0; i < box->count() && found < 0; ++i)
+        if (box->itemText(i) == text)
+            found = i;
+    if (found >= 0)
+        box->setCurrentIndex(found);
+    else
         box->addItem(text);
     st.spanSuppress = false;
     box->setCurrentText(text);

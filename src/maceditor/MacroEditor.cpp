@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
@@ -291,6 +292,12 @@ QString MacroEditor::boxText(const QPlainTextEdit* box)
 
 void MacroEditor::setBoxText(QPlainTextEdit* box, const QString& text)
 {
+    // An empty box given an empty text only forgets its edits: laying out a document anew costs
+    // more than most of what the editors show when an entry is chosen.
+    if (text.isEmpty() && box->document()->isEmpty()) {
+        box->document()->clearUndoRedoStacks();
+        return;
+    }
     QString s = text;
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     s.replace(u'\r', u'\n');

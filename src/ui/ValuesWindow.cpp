@@ -7,6 +7,7 @@
 #include "ui/DataBox.h"
 #include "ui/WindowPlacement.h"
 
+#include <array>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -236,10 +237,19 @@ void ValuesWindow::setFieldLabel(int i, const QString& text) { lblData.at(size_t
 
 void ValuesWindow::resetUserFields()
 {
+    // Every new plot resets them: a field that already shows its default is left alone.
+    static const std::array<QString, 10> labels = [] {
+        std::array<QString, 10> all;
+        for (size_t i = 0; i < all.size(); ++i)
+            all[i] = QStringLiteral("Data ") + QString::number(i);
+        return all;
+    }();
+    const QString zero = QStringLiteral("0");
     for (size_t i = 0; i < 10; ++i) {
-        lblData[i]->setText(QStringLiteral("Data ") + QString::number(i));
-        txtGetD[i]->setText(QStringLiteral("0"));
-        m_app.state().UserFields[i] = QStringLiteral("0");
+        lblData[i]->setText(labels[i]);
+        if (txtGetD[i]->text() != zero)
+            txtGetD[i]->setText(zero);
+        m_app.state().UserFields[i] = zero;
     }
 }
 
