@@ -37,6 +37,7 @@
 #include <QSignalBlocker>
 #include <QVariant>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QCryptographicHash>
 #include <QHash>
@@ -45,7 +46,6 @@
 #include <QTimer>
 #include <QRadioButton>
 #include <algorithm>
-#include <ftw.h>
 #include <optional>
 #include <sys/stat.h>
 #include <cstdio>
@@ -97,6 +97,86 @@ struct Instance : test::TestApp {
     }
 };
 
+// A folder as it was taken: its files with their bytes, its folders. Putting it back removes
+// what was made since and writes back what was changed or removed. It runs before every input,
+// so it reads no more than the change shows: a folder whose time of change is the same holds
+// the same names, and a file whose size and time are the same holds the same bytes.
+class KeptFolder {
+public:
+    void take(const QString& root)
+    {
+        QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        m_dirs.insert(root, stampOf(root));
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (it.fileInfo().isDir())
+                m_dirs.insert(path, stampOf(path));
+            else
+                m_files.insert(path, {Instance::readFile(path), stampOf(path)});
+        }
+    }
+    void restore()
+    {
+        bool changed = false;
+        for (auto dir = m_dirs.begin(); dir != m_dirs.end(); ++dir) {
+            if (stampOf(dir.key()) == dir.value())
+                continue;
+            changed = true;
+            QDir().mkpath(dir.key());
+            QDirIterator it(dir.key(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                if (m_dirs.contains(path) || m_files.contains(path))
+                    continue;
+                if (it.fileInfo().isDir() && !it.fileInfo().isSymLink())
+                    QDir(path).removeRecursively();
+                else
+                    QFile::remove(path);
+            }
+        }
+        for (auto kept = m_files.begin(); kept != m_files.end(); ++kept) {
+            const QString& file = kept.key();
+            const Stamp now = stampOf(file);
+            if (now == kept->stamp)
+                continue;
+            changed = true;
+            if (now.size < 0 || Instance::readFile(file) != kept->bytes) {
+                QDir().mkpath(QFileInfo(file).path());
+                QFile f(file);
+                if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    f.write(kept->bytes);
+            }
+            kept->stamp = stampOf(file);
+        }
+        // What was removed or written back changed the folders' times.
+        if (changed)
+            for (auto dir = m_dirs.begin(); dir != m_dirs.end(); ++dir)
+                dir.value() = stampOf(dir.key());
+    }
+
+private:
+    // A size and time of change, as the file system gives them; none for a missing path.
+    struct Stamp {
+        qint64 size = -1;
+        qint64 changedNs = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp stampOf(const QString& path)
+    {
+        struct stat st;
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            return {};
+        return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    }
+    struct KeptFile {
+        QByteArray bytes;
+        Stamp stamp;
+    };
+    QHash<QString, Stamp> m_dirs;
+    QHash<QString, KeptFile> m_files;
+};
+
 // The instance every input of the process runs on. Building a program instance costs far more
 // than an input, so there is one, put back to the same state before every input (its first
 // included): timers stopped, windows hidden, the receive side and the logs emptied, the
@@ -108,8 +188,11 @@ public:
     // (`settle`) is not made again.
     static Instance& fresh(bool coalesce = true)
     {
-        if (!s_shared)
+        if (!s_shared) {
             s_shared = new SharedInstance;  // kept for the whole process
+            // Its folders go with the process (the fuzzer ends it with exit()).
+            std::atexit([] { QDir(s_shared->m_instance.root()).removeRecursively(); });
+        }
         if (!s_shared->m_settled || coalesce != s_shared->m_coalesce) {
             s_shared->m_coalesce = coalesce;
             s_shared->reset();
@@ -144,9 +227,7 @@ private:
         QCoreApplication::processEvents();
         main.hide();
         QCoreApplication::processEvents();
-        const QHash<QString, Stamp> files = filesUnder(m_instance.root());
-        for (auto it = files.begin(); it != files.end(); ++it)
-            m_files.insert(it.key(), {Instance::readFile(it.key()), it.value()});
+        m_folder.take(m_instance.root());
         m_state = m_instance.app().state();
         const Plot& plot = m_instance.app().plot();
         m_scale = plot.scale;
@@ -217,40 +298,6 @@ private:
         }
     }
 
-    // A file's size and time of change, as the file system gives them.
-    struct Stamp {
-        qint64 size = -1;
-        qint64 changedNs = 0;
-        bool operator==(const Stamp&) const = default;
-    };
-    static Stamp stampOf(const struct stat& st)
-    {
-        return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-    }
-    // Every file under the folder with its stamp. The walk runs before every input: the file
-    // system's own walk, one call per file, where a directory iterator of the toolkit costs more
-    // than the rest of a small input's reset.
-    static QHash<QString, Stamp> filesUnder(const QString& root)
-    {
-        static thread_local QHash<QString, Stamp>* found = nullptr;
-        QHash<QString, Stamp> files;
-        found = &files;
-        nftw(QFile::encodeName(root).constData(),
-             [](const char* path, const struct stat* st, int kind, struct FTW*) {
-                 if (kind == FTW_F)
-                     found->insert(QFile::decodeName(path), stampOf(*st));
-                 return 0;
-             },
-             16, FTW_PHYS);
-        found = nullptr;
-        return files;
-    }
-    static Stamp stampOf(const QString& file)
-    {
-        struct stat st;
-        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? stampOf(st) : Stamp{};
-    }
-
     void reset()
     {
         Instance& t = m_instance;
@@ -318,25 +365,7 @@ private:
             app.mainWindow().setStatusPanelText(panel, QString());
         app.errors().clearPending();
         app.state().ErrContext.clear();
-        // The files an input made go; one it changed or removed is written back. Only a file
-        // whose stamp changed is read; one written back takes its new stamp.
-        const QHash<QString, Stamp> files = filesUnder(t.root());
-        for (auto it = files.begin(); it != files.end(); ++it)
-            if (!m_files.contains(it.key()))
-                QFile::remove(it.key());
-        for (auto kept = m_files.begin(); kept != m_files.end(); ++kept) {
-            const QString& file = kept.key();
-            const Stamp now = files.value(file);
-            if (now == kept->stamp)
-                continue;
-            if (now.size < 0 || Instance::readFile(file) != kept->bytes) {
-                QDir().mkpath(QFileInfo(file).path());
-                QFile f(file);
-                if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                    f.write(kept->bytes);
-            }
-            kept->stamp = stampOf(file);
-        }
+        m_folder.restore();
         t.messageBoxes.clear();
         t.openedDocuments.clear();
         t.openedUrls.clear();
@@ -348,11 +377,7 @@ private:
 
     static inline SharedInstance* s_shared = nullptr;
     Instance m_instance;
-    struct KeptFile {
-        QByteArray bytes;
-        Stamp stamp;
-    };
-    QHash<QString, KeptFile> m_files;  // the files a new instance has, with their bytes and stamps
+    KeptFolder m_folder;    // the instance's files as a new instance has them
     ProgramState m_state;   // the program-wide state a new instance has
     PlotScale m_scale;      // and the plot's settings
     AxisSettings m_axis;
