@@ -98,8 +98,8 @@ struct Instance : test::TestApp {
 };
 
 // A folder as it was taken: its files with their bytes, its folders. Putting it back removes
-// what was made since and writes back what was changed or removed. It runs before every input,
-// so it reads no more than the change shows: a folder whose time of change is the same holds
+// what was made since and writes back what was changed or removed. It runs between every two
+// inputs, so it reads no more than the change shows: a folder whose time of change is the same holds
 // the same names, and a file whose size and time are the same holds the same bytes.
 class KeptFolder {
 public:
