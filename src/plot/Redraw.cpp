@@ -99,14 +99,16 @@ void Redraw::replay()
         const bool known = data.holds(i);
         double x = 0;
         if (known) {
-            const QString& txt = data.ptText[size_t(i)];
             x = data.ptTime[size_t(i)].number();
-            if (const std::optional<double> y = toNumber(txt))
+            if (const std::optional<double> y = data.textNumber(size_t(i))) {
                 m_points.analogPoint(cursor, i, *y, x);
-            else if (txt.startsWith(u'%'))
-                m_points.digitalPoint(cursor, x, txt);
-            else
-                drawingPoint(i, x, txt);
+            } else {
+                const QString txt = data.ptText[size_t(i)];
+                if (txt.startsWith(u'%'))
+                    m_points.digitalPoint(cursor, x, txt);
+                else
+                    drawingPoint(i, x, txt);
+            }
         } else {
             // The store was made smaller during an interleave: the rest of the bounds lies past
             // its end too. One report, then the pass ends as a complete one.

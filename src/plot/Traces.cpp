@@ -148,7 +148,8 @@ void Plot::recordAnalog(double value, double t, const QString& stampText)
     live.lastAnalogTime = x;
     live.lastAnalogY = y;
     live.observe(logged);
-    storeChannelPoint(0, numText(value), t, stampText);
+    data.putValue(data.nextSlot(), 0, value, t, stampText);
+    data.advance(axis.MaxDataPoints);
 }
 
 void Plot::channelSegment(size_t channel, double x1, double v1, double x2, double v2, ColorRef colour)
