@@ -596,30 +596,45 @@ void PlotDataBuffer::putValue(size_t i, int k, double value, double t, const QSt
     r.stamp = s;
 }
 
-bool PlotDataBuffer::putSegment(size_t i, int k, double mark, QStringView previous, double t, QStringView value,
-                                const QString& stamp)
+bool PlotDataBuffer::packSegment(SegmentForm& f, double mark, QStringView previous, double t, QStringView value)
 {
     const std::optional<qint32> th = wholeHundredths(t);
     const std::optional<qint32> mh = wholeHundredths(mark);
     if (!th || !mh)
         return false;
-    const bool same = previous == value;
-    quint32 texts[3];
-    if (!packTexts(texts, value, previous, same))
+    f.same = previous == value;
+    if (!packTexts(f.words + 2, value, previous, f.same))
         return false;
+    f.words[0] = quint32(*th);
+    f.words[1] = quint32(*mh);
+    return true;
+}
+
+void PlotDataBuffer::putSegment(size_t i, int k, const SegmentForm& f, const QString& stamp)
+{
     const quint32 s = stampIndex(stamp);
     Row& r = m_rows.at(i);
     release(r);
     r = Row{};
     r.kind = kSegment;
-    r.w[0] = quint32(*th);
-    r.w[1] = quint32(*mh);
-    std::copy(std::begin(texts), std::end(texts), r.w + 2);
-    r.bits = quint8(kTimeSet | kTagSet | (same ? kSameText : 0) | (k << 4));
+    std::copy(std::begin(f.words), std::end(f.words), r.w);
+    r.bits = quint8(kTimeSet | kTagSet | (f.same ? kSameText : 0) | (k << 4));
     r.tag = qint8(k);
     r.flag = quint8(k + 1);
     r.stamp = s;
-    return true;
+}
+
+void PlotDataBuffer::setTag(size_t i, int k)
+{
+    Row& r = m_rows.at(i);
+    if (r.kind == kFull || k < -128 || k > 127) {
+        PointItem t;
+        t = k;
+        setTag(r, t);
+        return;
+    }
+    r.bits |= kTagSet;
+    r.tag = qint8(k);
 }
 
 void PlotDataBuffer::dropFront(int keep, int offset)

@@ -248,11 +248,17 @@ public:
     void putValue(size_t i, int k, double value, double t, const QString& stamp);
     // A channel segment of a data line, channel k (1 to 9) at time t: flag "A" & k, tag k, text
     // the drawing line "^LINE " & Str(mark) & "," & previous & "," & Str(t) & "," & value & ","
-    // & k & " " (lineText). False (nothing stored) when the point has no packed form; the
-    // caller then stores the text itself.
-    bool putSegment(size_t i, int k, double mark, QStringView previous, double t, QStringView value,
-                    const QString& stamp);
+    // & k & " " (lineText). The packed form is made first, while the texts are at hand; a
+    // segment that has none (packSegment false) is stored as its text.
+    struct SegmentForm {
+        quint32 words[5];
+        bool same;
+    };
+    static bool packSegment(SegmentForm& f, double mark, QStringView previous, double t, QStringView value);
+    void putSegment(size_t i, int k, const SegmentForm& f, const QString& stamp);
     static QString lineText(double mark, QStringView previous, double t, QStringView value, int k);
+    // Tag := k, as a number.
+    void setTag(size_t i, int k);
 
     // --- Readers that spare the text.
     // The number the point's text is (toNumber of the text), or none.

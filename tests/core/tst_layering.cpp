@@ -55,6 +55,9 @@ private slots:
         QTest::addColumn<QString>("allowed");
         QTest::newRow("plot: no interpreter, windows, objects")
             << "plot" << "^(interpreter|ui|objects|objeditor|maceditor)/" << "";
+        // The plot keeps every channel's trace state and reaches the drawing code only through
+        // the interfaces it declares (its hooks, ChannelDrawing).
+        QTest::newRow("plot: no drawing") << "plot" << "^drawing/" << "";
         QTest::newRow("drawing: no interpreter, windows, objects")
             << "drawing" << "^(interpreter|ui|objects|objeditor|maceditor)/" << "";
         QTest::newRow("link: no plot, drawing, interpreter, macro, files")
