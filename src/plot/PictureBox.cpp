@@ -409,9 +409,15 @@ void PictureBox::line(double x1, double y1, double x2, double y2, ColorRef c)
         // of the segment), and filling the box costs a fraction of stroking the line. Grid
         // lines are all of this sort.
         const int reach = m_drawWidth - 1;
-        p.fillRect(QRect(QPoint(std::min(a.x(), b.x()) - reach, std::min(a.y(), b.y()) - reach),
-                         QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y()))),
-                   p.pen().color());
+        const QRect box(QPoint(std::min(a.x(), b.x()) - reach, std::min(a.y(), b.y()) - reach),
+                        QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+        // In the plain draw mode the box's pixels simply take the pen's opaque colour: a
+        // trace's segments are a few pixels each, and the painter's fill costs far more than
+        // setting them.
+        if (m_held.composition == QPainter::CompositionMode_SourceOver && m_canvas.format() == QImage::Format_RGB32)
+            fillPixels(box, m_held.penColour);
+        else
+            p.fillRect(box, p.pen().color());
     } else {
         p.drawLine(a, b);
     }
@@ -419,6 +425,22 @@ void PictureBox::line(double x1, double y1, double x2, double y2, ColorRef c)
     const int w = m_drawWidth;
     markDirty(QRect(QPoint(std::min(a.x(), b.x()) - w, std::min(a.y(), b.y()) - w),
                     QPoint(std::max(a.x(), b.x()) + w - 1, std::max(a.y(), b.y()) + w - 1)));
+}
+
+void PictureBox::fillPixels(const QRect& r, QRgb rgb)
+{
+    const QRect area = r & m_canvas.rect();
+    if (area.isEmpty())
+        return;
+    // The painter works on the canvas's own pixels (the canvas is not shared while it paints);
+    // they are written in place, as the painter writes them, without a detach.
+    uchar* bits = const_cast<uchar*>(m_canvas.constBits());
+    const qsizetype stride = m_canvas.bytesPerLine();
+    const QRgb pixel = 0xFF000000u | rgb;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride);
+        std::fill(line + area.left(), line + area.right() + 1, pixel);
+    }
 }
 
 void PictureBox::lineTo(double x2, double y2, ColorRef c) { line(m_currentX, m_currentY, x2, y2, c); }

@@ -177,6 +177,9 @@ private:
     // Adds the pixels of r and a one-pixel margin to the area the next repaint copies.
     void markDirty(const QRect& r);
     void markDirty(const QRectF& r);
+    // The pixels of r (within the canvas) := the opaque colour rgb, as the painter fills a
+    // rectangle in the plain draw mode.
+    void fillPixels(const QRect& r, QRgb rgb);
     QPoint device(double x, double y) const;
     // The advance of one line of text in the current font on dev, kept per text.
     double advanceOf(const QString& text, const QPaintDevice* dev) const;
