@@ -3,8 +3,8 @@
 // as "<a> / <b> <median> (pairs <lowest> to <highest>)". A ratio is measured in one process as
 // interleaved pairs of runs (a, b, a, b, ...; each run long enough to be timed well): each pair
 // gives one ratio, the median of the pairs is the ratio, so a change of the machine's load
-// during the run moves both sides of a pair alike. A figure that takes part in ratios is the
-// median of all its runs. With "--check" the ratios' medians (and the figures with a bar of
+// during the run moves both sides of a pair alike. Runs are timed in processor time. A figure
+// that takes part in ratios is the median of all its runs. With "--check" the ratios' medians (and the figures with a bar of
 // their own) are checked against their bars and the exit code is 1 when one fails.
 // "NAME" runs only the benchmarks whose name starts with NAME, each once, without ratios;
 // "NAME --one-fill" runs the one benchmark NAME over one fill of its text, for an instruction
@@ -33,7 +33,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
@@ -45,6 +44,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -106,6 +106,25 @@ void drain(tw::App& app)
     while (!app.rawdatain().isEmpty())
         app.interpreter().ProcessData();
 }
+
+// The clock of the runs: the processor time of this process, so that other programs on a
+// shared machine take nothing from a run (a wall clock counts the time they run instead).
+class CpuClock {
+public:
+    void start() { m_start = now(); }
+    void restart() { start(); }
+    qint64 elapsed() const { return (now() - m_start) / 1'000'000; }
+    qint64 nsecsElapsed() const { return now() - m_start; }
+
+private:
+    static qint64 now()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+    }
+    qint64 m_start = 0;
+};
 
 // "--one-fill" (for an instruction-counting profiler): each data benchmark drains its text once,
 // skips the phase at the maximum and prints how many lines it took.
@@ -172,7 +191,7 @@ public:
     double run(qint64 ms) override
     {
         qint64 lines = 0;
-        QElapsedTimer clock;
+        CpuClock clock;
         clock.start();
         do {
             app().rawdatain().setText(m_text);
@@ -201,7 +220,9 @@ private:
 // from a device, since "Raw" logs the whole buffer before every line.
 class DataRunner : public Runner {
 public:
-    static constexpr double kMaxPoints = 400000;
+    // Large enough that a run seldom holds a reset at the maximum (a runner's runs add up to
+    // a few seconds): the runs of a ratio cost the same per line.
+    static constexpr double kMaxPoints = 4'000'000;
     DataRunner(int channels, bool logging = false, bool rawLog = false, bool valuesShown = false, int buttons = 0)
         : m_channels(channels), m_logging(logging), m_rawLog(rawLog), m_valuesShown(valuesShown), m_buttons(buttons)
     {
@@ -232,7 +253,7 @@ public:
     std::pair<qint64, double> fills(qint64 ms, const std::function<bool()>& more)
     {
         qint64 lines = 0;
-        QElapsedTimer clock;
+        CpuClock clock;
         clock.start();
         do {
             if (m_rawLog) {
@@ -260,15 +281,19 @@ public:
         QCoreApplication::processEvents();
         return double(lines) / secs;
     }
-    // The cost of a line once the stored points have reached their maximum, in nanoseconds:
-    // "Stop at max" stops the plot with a full store instead of emptying it within the pass.
+    // The cost of a line once the stored points (400000) have reached their maximum, in
+    // nanoseconds: "Stop at max" stops the plot with a full store instead of emptying it
+    // within the pass.
     double nsAtMax(qint64 ms)
     {
+        const double most = 400000;
         tw::MainWindow& mw = app().mainWindow();
         mw.setChecked(QStringLiteral("mnuResetStop"), true);
         mw.tbToolBar->setValue(QStringLiteral("Stop"), 1);
         tw::PlotDataBuffer& data = app().plot().data;
-        fills(0, [&] { return data.DatPointer < kMaxPoints; });
+        app().plot().axis.MaxDataPoints = most;
+        data.reset(most);
+        fills(0, [&] { return data.DatPointer < most; });
         const auto [lines, secs] = fills(ms, [] { return false; });
         return secs * 1e9 / double(lines);
     }
@@ -289,7 +314,7 @@ public:
     {
         qint64 lines = 0;
         volatile double sink = 0;
-        QElapsedTimer clock;
+        CpuClock clock;
         clock.start();
         do {
             for (QStringView rest(m_text); !rest.isEmpty();) {
@@ -323,7 +348,7 @@ public:
     double run(qint64 ms) override
     {
         qint64 n = 0;
-        QElapsedTimer clock;
+        CpuClock clock;
         clock.start();
         do {
             m_work();
@@ -739,8 +764,8 @@ struct Ratio {
     double value = 0, lowest = 0, highest = 0;
 };
 
-constexpr int kPairs = 5;
-constexpr qint64 kRunMs = 150;
+constexpr int kPairs = 15;
+constexpr qint64 kRunMs = 40;
 
 // The pairs of one ratio: one run of each to warm up, then a, b, a, b, ...
 void measure(Instances& inst, Ratio& r)
@@ -786,7 +811,7 @@ void benchPlotFile(int n)
     }
     d.DatPointer = n;
     const QString path = b.dir.path() + QStringLiteral("/prog/Data/bench.plt");
-    QElapsedTimer clock;
+    CpuClock clock;
     clock.start();
     b.app->plotFiles().SavePlot(path);
     report("plot_file_save_ms_1M_points", clock.nsecsElapsed() / 1e6, "ms");
@@ -850,7 +875,7 @@ void benchSnapshot(const char* name, qint64 budgetMs)
     tw::Snapshots& snaps = b.app->snapshots();
     QString snapname = QStringLiteral("bench");
     snaps.snapshot(snapname);  // the first one makes the file and the converter
-    QElapsedTimer clock;
+    CpuClock clock;
     clock.start();
     int n = 0;
     while (clock.elapsed() < budgetMs) {
@@ -890,7 +915,7 @@ void benchGridPictures(const char* name, qint64 budgetMs)
     p.Grid();
     const int decoded = cache.decodes();
     int grids = 0;
-    QElapsedTimer clock;
+    CpuClock clock;
     clock.start();
     do {
         p.Grid();

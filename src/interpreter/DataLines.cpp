@@ -19,6 +19,7 @@
 #include <QStringBuilder>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace tw {
@@ -82,9 +83,14 @@ const QString& Interpreter::dataLogRecord(const QString& fields)
     QStringView text(fields);
     if (text.endsWith(kCR))
         text.chop(1);
+    // The lines of a hundredth of a second share their time text.
+    const double t = m_time.lineTime;
+    if (m_logTimeText.isEmpty() || std::memcmp(&t, &m_logTime, sizeof t) != 0) {
+        m_logTime = t;
+        m_logTimeText = format(t, u"0.000");
+    }
     // One append of the parts, sized once.
-    record += format(m_time.lineTime, u"0.000") % u',' % (bits.isEmpty() ? QStringView(u" ") : QStringView(bits)) %
-              u',' % text;
+    record += m_logTimeText % u',' % (bits.isEmpty() ? QStringView(u" ") : QStringView(bits)) % u',' % text;
     return record;
 }
 

@@ -229,8 +229,9 @@ void Plot::traceChannel(size_t k, QStringView value, double number, QStringView 
             drawing.setArg(i, args[size_t(i - 1)]);
     };
     // One field on the analog axis: a plain number is its own text and reads as plainY.
+    // Without `fields` both texts are plain numbers.
     auto valueField = [&](int i, QStringView v, double n) {
-        if (isPlainNumber(v)) {
+        if (!fields || isPlainNumber(v)) {
             if (fields) {
                 *fields += v;
                 *fields += u',';

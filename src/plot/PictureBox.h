@@ -163,6 +163,8 @@ private:
     // The painter's state is set only where it changes (m_held says what it holds): the pen of
     // a shape, any other pen, the brush, the composition mode.
     void applyPen(QPainter& p, ColorRef c);
+    // The opaque colour the pen of colour c draws in the draw mode (black or white in those).
+    QRgb penRgb(ColorRef c) const;
     void setOtherPen(QPainter& p, const QPen& pen);
     void setBrush(QPainter& p, const QBrush& brush);
     void setComposition(QPainter& p, QPainter::CompositionMode mode);

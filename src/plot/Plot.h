@@ -184,7 +184,16 @@ public:
     // --- Area units ("0-100 Graduated Area" in mode 0, also while no mode was set; "0-255 Full
     // Area" otherwise): 0 at the left and bottom. A page position in these units; an empty
     // time window or analog range fails with a division by zero.
-    bool areaModeZero() const { return PlotAreaMode.toDouble() == 0; }
+    bool areaModeZero() const
+    {
+        // Read for every value plotted: the mode as the program sets it (a whole number, or
+        // nothing) is read without the variant's conversion.
+        if (!PlotAreaMode.isValid())
+            return true;
+        if (PlotAreaMode.metaType() == QMetaType::fromType<int>())
+            return *static_cast<const int*>(PlotAreaMode.constData()) == 0;
+        return PlotAreaMode.toDouble() == 0;
+    }
     double areaUnitsX(double x);
     double areaUnitsY(double y);
     double areaUnitsX(const ReadOutFrame& frame, double x);

@@ -11,6 +11,7 @@
 #include "core/TextNum.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -41,35 +42,29 @@ std::optional<qint32> wholeHundredths(double v)
 {
     if (!(v > -2e7 && v < 2e7) || (v == 0 && std::signbit(v)))
         return std::nullopt;
-    const double h = std::nearbyint(v * 100);
+    // The nearest whole number of hundredths (any near one would do: it is checked).
+    const double x = v * 100;
+    const qint32 h = qint32(x + (x < 0 ? -0.5 : 0.5));
     if (h / 100.0 != v)
         return std::nullopt;
-    return qint32(h);
+    return h;
 }
 
 // The characters of a plain number, four bits each; 15 ends a text.
 constexpr char16_t kDigitChars[] = u"0123456789.+-Ee";
 constexpr int kTextNibbles = 24;
 
-int nibbleOf(QChar c)
+// The four-bit code of each character of a plain number; -1 for any other.
+const std::array<qint8, 128>& nibbleCodes()
 {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    switch (u) {
-    case u'.':
-        return 10;
-    case u'+':
-        return 11;
-    case u'-':
-        return 12;
-    case u'E':
-        return 13;
-    case u'e':
-        return 14;
-    default:
-        return -1;
-    }
+    static const std::array<qint8, 128> codes = [] {
+        std::array<qint8, 128> t{};
+        t.fill(-1);
+        for (int i = 0; i < 15; ++i)
+            t[size_t(kDigitChars[i])] = qint8(i);
+        return t;
+    }();
+    return codes;
 }
 
 bool packTexts(quint32* words, QStringView value, QStringView previous, bool same)
@@ -77,27 +72,32 @@ bool packTexts(quint32* words, QStringView value, QStringView previous, bool sam
     const qsizetype need = same ? value.size() : value.size() + 1 + previous.size();
     if (value.isEmpty() || need > kTextNibbles)
         return false;
-    quint8 nib[kTextNibbles];
-    std::fill(std::begin(nib), std::end(nib), quint8(15));
+    const std::array<qint8, 128>& codes = nibbleCodes();
+    quint8 bytes[kTextNibbles / 2];
+    std::memset(bytes, 0xFF, sizeof bytes);
     int at = 0;
-    for (QChar c : value) {
-        const int n = nibbleOf(c);
-        if (n < 0)
-            return false;
-        nib[at++] = quint8(n);
-    }
-    if (!same) {
-        ++at;  // the end of the value
-        for (QChar c : previous) {
-            const int n = nibbleOf(c);
+    auto put = [&](int n) {
+        quint8& b = bytes[at / 2];
+        b = (at % 2) ? quint8((b & 0x0F) | (n << 4)) : quint8((b & 0xF0) | n);
+        ++at;
+    };
+    auto putText = [&](QStringView t) {
+        for (QChar c : t) {
+            const char16_t u = c.unicode();
+            const int n = u < 128 ? codes[u] : -1;
             if (n < 0)
                 return false;
-            nib[at++] = quint8(n);
+            put(n);
         }
+        return true;
+    };
+    if (!putText(value))
+        return false;
+    if (!same) {
+        ++at;  // the end of the value
+        if (!putText(previous))
+            return false;
     }
-    quint8 bytes[kTextNibbles / 2];
-    for (int i = 0; i < kTextNibbles / 2; ++i)
-        bytes[i] = quint8(nib[2 * i] | (nib[2 * i + 1] << 4));
     std::memcpy(words, bytes, sizeof bytes);
     return true;
 }
