@@ -787,7 +787,7 @@ void measure(Instances& inst, Ratio& r)
     r.value = median(pairs);
     r.lowest = pairs.front();
     r.highest = pairs.back();
-    std::printf("%s / %s %.3f (pairs %.3f to %.3f)\n", r.a, r.b, r.value, r.lowest, r.highest);
+    std::printf("%s / %s %.3g (pairs %.3g to %.3g)\n", r.a, r.b, r.value, r.lowest, r.highest);
     std::fflush(stdout);
 }
 
@@ -962,26 +962,28 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    // The ratios, with their bars; each is measured as interleaved pairs.
+    // The ratios, with their bars; each is measured as interleaved pairs. The bars against the
+    // plain data lines, the meter lines and the redraw of analog points are set against their
+    // present cost, well below what it was when those bars were first set.
     Ratio ratios[] = {
         {"data_lines_per_s_3ch", "bare_parse_lines_per_s_3ch", 0.5},
         {"data_lines_per_s_9ch", "data_lines_per_s_3ch", 0.4},
         {"data_lines_per_s_3ch_values", "data_lines_per_s_3ch", 0.7},
         {"data_lines_per_s_3ch_objects", "data_lines_per_s_3ch", 0.8},
-        {"data_lines_per_s_3ch_logging", "data_lines_per_s_3ch", 0.9},
+        {"data_lines_per_s_3ch_logging", "data_lines_per_s_3ch", 0.8},
         {"data_lines_per_s_3ch_rawlog", "data_lines_per_s_3ch", 0.35},
         {"object_sets_per_s", "bare_parse_lines_per_s_3ch", 0.05},
         {"bar_sets_per_s", "data_lines_per_s_3ch", 0.1},
-        {"image_sets_per_s_2files", "data_lines_per_s_3ch", 0.005},
+        {"image_sets_per_s_2files", "data_lines_per_s_3ch", 0.002},
         {"meter_sets_per_s", "data_lines_per_s_3ch", 0.02},
-        {"editor_arrow_steps_per_s_meter", "meter_sets_per_s", 0.5},
+        {"editor_arrow_steps_per_s_meter", "meter_sets_per_s", 0.35},
         {"objplot_points_per_s", "data_lines_per_s_3ch", 0.1},
         {"list_adds_per_s_10", "data_lines_per_s_3ch", 0.05},
         {"list_adds_per_s_5000", "list_adds_per_s_10", 0.5},
         {"editor_load_names_per_s_512", "data_lines_per_s_3ch", 0.002},
         {"editor_shown_set_lines_per_s", "editor_hidden_set_lines_per_s", 0.8},
         {"object_value_lines_per_s_512_objects", "named_value_lines_per_s", 0.5},
-        {"redraw_ms_100k_points", "redraw_ms_100k_objplot_points", 0.25},
+        {"redraw_ms_100k_points", "redraw_ms_100k_objplot_points", 0.12},
     };
     {
         Instances inst;
@@ -1035,7 +1037,7 @@ int main(int argc, char** argv)
     for (const Ratio& r : ratios) {
         const bool pass = r.value >= r.least;
         ok = ok && pass;
-        std::printf("%s / %s %.3f (pairs %.3f to %.3f; bar %g) %s\n", r.a, r.b, r.value, r.lowest, r.highest, r.least,
+        std::printf("%s / %s %.3g (pairs %.3g to %.3g; bar %g) %s\n", r.a, r.b, r.value, r.lowest, r.highest, r.least,
                     pass ? "ok" : "FAILED");
     }
     // Figures with a bar of their own: at most.
