@@ -168,6 +168,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
 
 private:
@@ -197,6 +198,7 @@ private:
 
     App& m_app;
     bool m_resizing = false;
+    bool m_placed = false;  // placed on the main window at its first showing
 };
 
 }  // namespace tw

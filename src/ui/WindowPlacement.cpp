@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace tw {
 
 void loadPlacement(App& app, QWidget& window, const PlacementKeys& keys)
@@ -44,6 +46,18 @@ void savePlacement(App& app, const QWidget& window, const PlacementKeys& keys)
     store.set(section, QLatin1String(keys.top), numText(pixelsToTwips(window.y())));
     store.set(section, QLatin1String(keys.width), numText(pixelsToTwips(window.width())));
     store.set(section, QLatin1String(keys.height), numText(pixelsToTwips(window.height())));
+}
+
+void centreOn(QWidget& window, const QWidget& over)
+{
+    const QSize size = window.frameGeometry().size();
+    QPoint topLeft = over.frameGeometry().center() - QPoint(size.width() / 2, size.height() / 2);
+    if (const QScreen* screen = over.screen()) {
+        const QRect room = screen->availableGeometry();
+        topLeft.setX(std::clamp(topLeft.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())));
+        topLeft.setY(std::clamp(topLeft.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
+    }
+    window.move(topLeft);
 }
 
 void layoutListAndBelow(App& app, const QString& procName, const QWidget& window, QWidget& list, QWidget& below,
