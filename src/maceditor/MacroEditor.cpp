@@ -353,7 +353,7 @@ void MacroEditor::Form_Load()
     for (const char* entry : kPageEntries)
         lstSections->addItem(QLatin1String(entry));
     lstSections->setCurrentRow(-1);  // no entry selected; the first page lies in front
-    frmMac.at(0)->raise();
+    bringToFront(0);
     untitledMac = true;
     Timer1->start();
 }
@@ -368,7 +368,17 @@ void MacroEditor::lstSections_Click()
 {
     const int i = lstSections->currentRow();
     if (i >= 0 && i < int(frmMac.size()))
-        frmMac.at(size_t(i))->raise();
+        bringToFront(i);
+}
+
+void MacroEditor::bringToFront(int page)
+{
+    // A frame draws no background of its own: the pages under the front one would show through
+    // it, captions over captions, and their boxes would still take clicks and the Tab key. So
+    // only the front page is shown.
+    for (size_t i = 0; i < frmMac.size(); ++i)
+        frmMac.at(i)->setVisible(int(i) == page);
+    frmMac.at(size_t(page))->raise();
 }
 
 void MacroEditor::Form_Resize()

@@ -468,6 +468,7 @@ void ObjectEditor::buildEditingArea()
     setBack(txtobjectTip, QColor(224, 224, 224));
     picControl = placed(new PictureBox(this), "picControl", 3660, 360, 5595, 4275);
     picControl->lower();
+    picControl->hide();  // shown only while an add-in file's preview is in it
 }
 
 void ObjectEditor::buildFrames()
