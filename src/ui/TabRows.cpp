@@ -109,12 +109,19 @@ void TabRows::paintEvent(QPaintEvent*)
 {
     QStylePainter p(this);
     const int current = m_tabs->currentIndex();
-    // The chosen tab last, over its neighbours' edges.
+    // Each tab within its own row: a chosen tab reaches below its box to join the pages, which
+    // only the last row's may do. The chosen tab last, over its neighbours' edges.
+    auto draw = [&](int i) {
+        const QStyleOptionTab opt = tabOption(i);
+        const bool lastRow = opt.row == rows() - 1;
+        p.setClipRect(QRect(0, opt.rect.top(), width(), lastRow ? height() - opt.rect.top() : opt.rect.height()));
+        p.drawControl(QStyle::CE_TabBarTab, opt);
+    };
     for (int i = 0; i < m_tabs->count(); ++i)
         if (i != current)
-            p.drawControl(QStyle::CE_TabBarTab, tabOption(i));
+            draw(i);
     if (current >= 0)
-        p.drawControl(QStyle::CE_TabBarTab, tabOption(current));
+        draw(current);
 }
 
 void TabRows::mousePressEvent(QMouseEvent* e)
