@@ -4,7 +4,6 @@
 #include "core/ErrorLog.h"
 #include "core/Paths.h"
 #include "core/RunError.h"
-#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "core/Twips.h"
 #include "files/PlotFiles.h"
@@ -166,6 +165,8 @@ MacroEditor::MacroEditor(App& app) : QWidget(nullptr, Qt::Window), m_app(app)
     }
 
     resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
+    // No place is kept: the first showing centres the window on the main window.
+    centreOnMainWindowFirst(m_app, *this);
     Form_Load();
     wireHooks();
 }
@@ -480,17 +481,6 @@ void MacroEditor::closeEvent(QCloseEvent* e)
     // Closing only hides: the pages, the file name and the history stay.
     e->ignore();
     hide();
-}
-
-void MacroEditor::showEvent(QShowEvent* e)
-{
-    // No place is kept: the first showing centres the window on the main window.
-    if (!m_placed) {
-        m_placed = true;
-        if (const QWidget* area = m_app.shell().plotArea())
-            centreOn(*this, *area->window());
-    }
-    QWidget::showEvent(e);
 }
 
 void MacroEditor::resizeEvent(QResizeEvent* e)

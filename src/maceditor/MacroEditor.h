@@ -168,7 +168,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
 
 private:
@@ -200,7 +199,6 @@ private:
 
     App& m_app;
     bool m_resizing = false;
-    bool m_placed = false;  // placed on the main window at its first showing
 };
 
 }  // namespace tw

@@ -8,7 +8,6 @@
 #include "core/Palette.h"
 #include "core/Paths.h"
 #include "core/RunError.h"
-#include "core/Shell.h"
 #include "core/Twips.h"
 #include "objects/ObjectDrag.h"
 #include "objects/ObjectHost.h"
@@ -267,6 +266,8 @@ ObjectEditor::ObjectEditor(App& app) : QWidget(nullptr, Qt::Window), m_app(app)
     wireAddins();
 
     resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
+    // No place is kept: the first showing centres the window on the main window.
+    centreOnMainWindowFirst(m_app, *this);
     Form_Load();
 }
 
@@ -636,17 +637,6 @@ void ObjectEditor::closeEvent(QCloseEvent* e)
 {
     e->ignore();
     Form_Unload();
-}
-
-void ObjectEditor::showEvent(QShowEvent* e)
-{
-    // No place is kept: the first showing centres the window on the main window.
-    if (!m_placed) {
-        m_placed = true;
-        if (const QWidget* area = m_app.shell().plotArea())
-            centreOn(*this, *area->window());
-    }
-    QWidget::showEvent(e);
 }
 
 void ObjectEditor::resizeEvent(QResizeEvent* e)

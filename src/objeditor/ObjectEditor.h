@@ -225,7 +225,6 @@ protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
@@ -301,7 +300,6 @@ private:
     QString m_mediaFolder;
     QString m_controlFolder;
     QString m_fileFolder;  // the folder File1 shows
-    bool m_placed = false;  // placed on the main window at its first showing
 };
 
 // A widget's width in twips as last set in twips (else from its pixels), and setting it.

@@ -2,9 +2,11 @@
 
 #include "app/App.h"
 #include "core/RunError.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "core/Twips.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -59,6 +61,29 @@ void centreOn(QWidget& window, const QWidget& over)
     }
     window.move(topLeft);
 }
+
+namespace {
+// Watches a window for its first showing, which comes before the window system maps it.
+class FirstShowing : public QObject {
+public:
+    FirstShowing(App& app, QWidget& window) : QObject(&window), m_app(app) { window.installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show) {
+            if (const QWidget* area = m_app.shell().plotArea())
+                centreOn(*static_cast<QWidget*>(watched), *area->window());
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    App& m_app;
+};
+}  // namespace
+
+void centreOnMainWindowFirst(App& app, QWidget& window) { new FirstShowing(app, window); }
 
 void layoutListAndBelow(App& app, const QString& procName, const QWidget& window, QWidget& list, QWidget& below,
                         double widthLess, double heightLess)
