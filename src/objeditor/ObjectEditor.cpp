@@ -37,6 +37,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTextDocument>
 
 namespace tw {
 
@@ -291,10 +292,12 @@ void ObjectEditor::buildObjectsPage(QWidget* page)
     sample(objBanner, "oBanner.", "Banner object");
     objoSText = placed(new QPlainTextEdit(QStringLiteral("oSText\n"), page), "objoSText", 60, 2160, 855, 315);
     objoSText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    objoSText->document()->setDocumentMargin(1);  // the sample's name fits beside its scroll bar
     sample(objoSText, "oSText.", "Scrolling Text Box");
     oDrop = placed(new QComboBox(page), "oDrop", 60, 2520, 660, 315);
     oDrop->setEditable(true);
     oDrop->setEditText(QStringLiteral("Combo1"));
+    oDrop->lineEdit()->setCursorPosition(0);  // the narrow sample shows the text's start
     sample(oDrop, "odrop.", "Drop Down Object");
     oVSlider = placed(new QSlider(Qt::Vertical, page), "oVSlider", 840, 660, 165, 915);
     sample(oVSlider, "oVSlider.", "Vert. Slider Object");
