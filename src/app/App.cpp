@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/PlotCommands.h"
 #include "app/ViewCommands.h"
+#include "app/WindowFace.h"
 #include "app/ToolbarCommands.h"
 #include "app/FileHelpCommands.h"
 #include "app/MacroCommands.h"
@@ -65,6 +66,7 @@ App::App(const AppConfig& cfg)
     : m_paths(cfg.paths), m_settings(cfg.settingsFolder, cfg.programFile), m_errors(m_paths, m_state, m_clock), m_commandLine(cfg.commandLine),
       m_splashPauseMs(cfg.splashPauseMs), m_secrets(cfg.secrets)
 {
+    useWindowFace();
     m_log = std::make_unique<LogWindow>(*this);
     m_splash = std::make_unique<SplashWindows>(*this);
     m_options = std::make_unique<OptionsDialog>(*this);

@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "core/RunError.h"
 #include "app/MainWindow.h"
+#include "app/WindowFace.h"
 #include "core/TextNum.h"
 #include "core/Twips.h"
 #include "plot/Plot.h"
@@ -32,6 +33,8 @@ void MainWindow::buildLayoutWidgets()
         return p;
     };
     PicBack = picture("PicBack", true);
+    // The plot objects' widgets take the desktop's face, not the windows' own.
+    PicBack->setFont(desktopFace());
     picPic = picture("picPic", false);
     picAsp = picture("picAsp", false);
     PicImage = picture("PicImage", false);
@@ -39,7 +42,7 @@ void MainWindow::buildLayoutWidgets()
     // clipped then instead of holding the window wide.
     sbStatusBar->setMinimumWidth(1);
     // The progress strip lies over the status bar's first panel.
-    frmT2->resize(sbStatusBar->panel(1)->minimumWidth(), sbStatusBar->sizeHint().height());
+    frmT2->resize(sbStatusBar->panel(1)->sizeHint().width(), sbStatusBar->sizeHint().height());
     PbarPoints->setMinimumWidth(1);
     PbarQue->setMinimumWidth(1);
     frmT2->raise();
@@ -154,7 +157,7 @@ void MainWindow::formResize()
         // The bars are placed by the window's own layout, which a hidden window has not run yet.
         if (QLayout* bars = layout())
             bars->activate();
-        frmT2->move(frmT2->x(), sbStatusBar->y());
+        frmT2->move(sbStatusBar->panel(1)->mapTo(this, QPoint()).x(), sbStatusBar->y());
         // Over the first panel, which is left empty for it, however wide the bar lets it be.
         frmT2->resize(sbStatusBar->panel(1)->width(), frmT2->height());
     });

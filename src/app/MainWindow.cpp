@@ -59,7 +59,6 @@ MainWindow::MainWindow(App& app) : m_app(app)
     addToolBar(tbToolBar);
     sbStatusBar = new StatusPanels(this);
     setStatusBar(sbStatusBar);
-    buildLamps();
     m_plotArea = new QWidget(this);
     m_plotArea->setObjectName(QStringLiteral("plotArea"));
     setCentralWidget(m_plotArea);
@@ -116,6 +115,7 @@ MainWindow::MainWindow(App& app) : m_app(app)
     };
     PbarPoints = makeBar("PbarPoints");
     PbarQue = makeBar("PbarQue");
+    buildLamps();
     buildLayoutWidgets();
     wireDataBox();
     resize(6500 / 15, 6500 / 15);
@@ -253,18 +253,15 @@ void MainWindow::setMacButtonCaption(int index, const QString& text) { mnuMacBut
 
 void MainWindow::buildLamps()
 {
-    // The lamps sit in the status bar's first panel, which holds no text of its own.
-    QLabel* home = sbStatusBar->panel(1);
-    auto* row = new QHBoxLayout(home);
-    row->setContentsMargins(2, 1, 2, 1);
-    row->setSpacing(2);
+    // The lamps sit in the strip beside the progress bars, over the status bar's first panel.
+    auto* row = static_cast<QHBoxLayout*>(frmT2->layout());
     const struct {
         const char* name;
         const char* caption;
         ColorRef colour;
     } lamps[] = {{"lblconnected", "C", Link::Red}, {"lblRX", "R", Link::Green}, {"lblTX", "T", Link::Green}};
     for (int i = 0; i < 3; ++i) {
-        auto* l = new QLabel(QLatin1String(lamps[i].caption), home);
+        auto* l = new QLabel(QLatin1String(lamps[i].caption), frmT2);
         l->setObjectName(QLatin1String(lamps[i].name));
         l->setAlignment(Qt::AlignCenter);
         l->setFixedSize(16, 16);
@@ -272,7 +269,6 @@ void MainWindow::buildLamps()
         row->addWidget(l);
         m_lamps[i] = l;
     }
-    row->addStretch(1);
 }
 
 void MainWindow::setLampColor(Lamp lamp, ColorRef colour) { setBackColor(m_lamps[int(lamp)], colour); }

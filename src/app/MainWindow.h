@@ -182,7 +182,7 @@ private:
     App& m_app;
     QWidget* m_plotArea = nullptr;
     QMenu* m_defined = nullptr;
-    // The link's lamps "C", "R" and "T" (lblconnected, lblRX, lblTX) in status panel 1.
+    // The link's lamps "C", "R" and "T" (lblconnected, lblRX, lblTX) in the strip frmT2.
     QLabel* m_lamps[3] = {};
     QHash<QString, QAction*> m_items;  // keyed by the lower-cased name
     // The same items by the name as callers write it: engines ask by name for every line, and
