@@ -291,6 +291,39 @@ private slots:
         t->link().mnuConnect_Click();
     }
 
+    // A board that builds its panel as soon as it is connected: what it sends while the
+    // automatic connect waits, and after, runs once each, in order, after the start-up macro,
+    // which runs once.
+    void autoConnectKeepsWhatTheBoardSends()
+    {
+        QTcpServer board;
+        QVERIFY(board.listen(QHostAddress::LocalHost, 0));
+        QByteArray received;
+        QObject::connect(&board, &QTcpServer::newConnection, &board, [&] {
+            QTcpSocket* peer = board.nextPendingConnection();
+            QObject::connect(peer, &QTcpSocket::readyRead, peer, [&received, peer] { received += peer->readAll(); });
+            const std::pair<int, const char*> lines[] = {{500, "!XONE\r"}, {3500, "!XTWO\r"}, {9500, "!XTRE\r"}};
+            for (const auto& [ms, line] : lines)
+                QTimer::singleShot(ms, peer, [peer, l = line] { peer->write(l); });
+        });
+        TestApp t([](TestApp& s) {
+            s.seedSettings().set(kSettings, QStringLiteral("AutoConnect"), QStringLiteral("True"));
+            s.writeProgramFile(QStringLiteral("Macro/startup.twm"), "INIT:\r\n!SEND SETUP\r\n!XMAC\r\nENDMAC\r\n");
+        });
+        t->start();
+        tw::test::tcpOptions(t, board.serverPort(), QString());
+        t->link().tcp().waitSeconds = 10;  // the connect's own wait
+        t->mainWindow().Timer5->stop();
+        t->mainWindow().Timer5_Timer();
+        QVERIFY(tw::test::connected(t));
+        const QStringList all{u"XMAC"_qs, u"XONE"_qs, u"XTWO"_qs, u"XTRE"_qs};
+        QTRY_COMPARE_WITH_TIMEOUT(t.unknownKeywordsRun(), all, 15000);
+        QTest::qWait(100);  // a second run of any of them would have come by now
+        QCOMPARE(t.unknownKeywordsRun(), all);
+        QCOMPARE(received.count("SETUP"), 1);
+        t->link().mnuConnect_Click();
+    }
+
     void formRunReplacesPendingText()
     {
         TestApp t;
