@@ -412,14 +412,17 @@ void App::form_run()
     if (main.isChecked(QStringLiteral("mnuAutoConnect"))) {
         // The queued line survives whatever the two calls do to the buffer. It must not run
         // while the connect waits for the device with events running, or it would run again
-        // once put back.
+        // once put back. What the device sent meanwhile (a board that builds its panel as soon
+        // as it is connected) follows it, in order: putting the buffer back must not lose it.
         const QString kept = buf.text();
+        QString arrived;
         {
             const ReceivePump::PassHold hold(pump());
+            const Link::DeliveryCopy copy(link(), arrived);
             trapped(*this, proc, [&] { m_plotCommands->mnuPlotData_Click(); });
             trapped(*this, proc, [&] { main.mnuConnect_Click(); });
         }
-        buf.setText(kept);
+        buf.setText(kept + arrived);
     }
     // Nobody is left with a splash and nothing else: when no macro will run (none queued, or
     // its file is not there to open), the window appears now instead of through "SHOW".

@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <QTimer>
+#include <algorithm>
 #include <stdexcept>
 
 namespace tw {
@@ -143,9 +144,18 @@ void MainWindow::formResize()
             resize(width(), twipsToPixels(2000));
     });
     step(sizing, [&] {
+        // The bars are placed by the window's own layout, which a hidden window has not run yet
+        // and a bar just shown or hidden has not run again.
+        if (QLayout* bars = layout())
+            bars->activate();
+    });
+    step(sizing, [&] {
         PictureBox* page = plot.drawSurface;
         setWidth(page, widthTwips() - 175);
-        setHeight(page, heightTwips() - 600);
+        // The window's height less 600 leaves the lowest rows under the status bar once the menu
+        // bar or the toolbar is shown: the page ends where the area between the bars ends, so
+        // that the objects placed low on the object area can be seen and clicked.
+        setHeight(page, std::min(heightTwips() - 600, pixelsToTwips(m_plotArea->height()) - 200));
         setTop(page, 200);
         setLeft(page, 50);
     });
@@ -154,9 +164,6 @@ void MainWindow::formResize()
     step(sizing, [&] { sameBox(PicBack, plot.drawSurface); });
     step(sizing, [&] { sameBox(PicImage, plot.drawSurface); });
     step(sizing, [&] {
-        // The bars are placed by the window's own layout, which a hidden window has not run yet.
-        if (QLayout* bars = layout())
-            bars->activate();
         frmT2->move(sbStatusBar->panel(1)->mapTo(this, QPoint()).x(), sbStatusBar->y());
         // Over the first panel, which is left empty for it, however wide the bar lets it be.
         frmT2->resize(sbStatusBar->panel(1)->width(), frmT2->height());

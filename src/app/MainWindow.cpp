@@ -27,6 +27,7 @@
 #include "ui/Toolbar.h"
 #include "ui/ValuesWindow.h"
 
+#include <QApplication>
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -609,6 +610,20 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* e)
         Form_MouseUp(button, shiftState(e->modifiers()));
     }
     QMainWindow::mouseReleaseEvent(e);
+}
+
+bool MainWindow::focusNextPrevChild(bool next)
+{
+    // Tab is how a user leaves a box on the object area, and leaving it runs the box's code. When
+    // no other control takes the focus (a lone box with the plot page hidden), Qt would keep it
+    // in the box: the object area takes it then.
+    QWidget* before = QApplication::focusWidget();
+    const bool moved = QMainWindow::focusNextPrevChild(next);
+    if (before && QApplication::focusWidget() == before && PicBack->isAncestorOf(before)) {
+        PicBack->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return moved;
 }
 
 void MainWindow::Form_MouseUp(int button, int shift)

@@ -171,6 +171,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;       // Form_Resize
     void changeEvent(QEvent* e) override;             // Form_Resize on a state change
     void closeEvent(QCloseEvent* e) override;         // Form_QueryUnload, Form_Unload
+    bool focusNextPrevChild(bool next) override;      // Tab out of a lone box on the object area
 
 private:
     void progress(const QString& text);
