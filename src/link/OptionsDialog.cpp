@@ -9,6 +9,7 @@
 #include "core/Twips.h"
 #include "link/Link.h"
 #include "link/LinkPasswords.h"
+#include "ui/TabRows.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -112,7 +113,9 @@ OptionsDialog::OptionsDialog(App& app, QWidget* parent) : QWidget(parent, Qt::Wi
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(2, 2, 2, 2);
     lay->setSizeConstraint(QLayout::SetNoConstraint);  // the stored size holds
+    lay->setSpacing(0);
     SSTab1 = named(new QTabWidget(this), "SSTab1");
+    lay->addWidget(new TabRows(SSTab1, 4, this));  // the eight tabs in two rows
     lay->addWidget(SSTab1);
     buildAxisTab();
     buildColorsTab();

@@ -32,11 +32,11 @@ QStringList EntryControl::entries() const
     return out;
 }
 
-int EntryControl::findEntry(const QString& text) const
+int EntryControl::findEntry(const QString& text, Qt::CaseSensitivity cs) const
 {
     const int n = count();
     for (int row = 0; row < n; ++row)
-        if (entry(row).compare(text, Qt::CaseInsensitive) == 0)
+        if (entry(row).compare(text, cs) == 0)
             return row;
     return -1;
 }
@@ -415,22 +415,24 @@ void createEntries(Objects& objects, const QString& keyword, const QString& name
 }
 
 // SET: the value v is shown and its entry selected; a value found among the entries ends this
-// object's steps; a new one is added (the oldest going beyond 1000 entries) and selected.
-void setEntries(ObjectCall& call, PlotObjRec& rec)
+// object's steps; a new one is added (the oldest going beyond 1000 entries) and selected. A
+// drop-down finds v only in its exact letter case: one that differs only by case leaves the
+// last entry selected.
+void setEntries(ObjectCall& call, PlotObjRec& rec, Qt::CaseSensitivity search)
 {
     EntryControl* c = entryControlOf(rec);
     if (!c)
         throw RunError(RunError::ObjectNotSet);
     const QString v = call.field(1);
     call.step([&] { c->setText(v); });
-    bool found = false;
+    bool isEntry = false;
     call.step([&] {
         if (c->selected() < 0)
             c->appendEntry(v);
         else
-            found = true;
+            isEntry = c->findEntry(v, search) >= 0;
     });
-    if (found) {
+    if (isEntry) {
         rec.value = c->text();
         return;
     }
@@ -447,13 +449,15 @@ void setEntries(ObjectCall& call, PlotObjRec& rec)
 }
 
 void registerEntryKind(Objects& objects, const QString& keyword,
-                       std::shared_ptr<ObjectControl> (*make)(Objects&, PictureBox*))
+                       std::shared_ptr<ObjectControl> (*make)(Objects&, PictureBox*), Qt::CaseSensitivity setFinds)
 {
     ObjectKind k;
     k.keyword = keyword;
     k.makeControl = [&objects, make](PictureBox* area) { return make(objects, area); };
     k.create = [&objects, keyword](ObjectCall&, const QString& name) { createEntries(objects, keyword, name); };
-    k.set = [&objects](ObjectCall& call, int index) { setEntries(call, objects.table().record(index)); };
+    k.set = [&objects, setFinds](ObjectCall& call, int index) {
+        setEntries(call, objects.table().record(index), setFinds);
+    };
     k.clear = [&objects](ObjectCall&, int index) { entryControlOf(objects.table().record(index))->clearEntries(); };
     objects.registerKind(std::move(k));
 }
@@ -466,8 +470,8 @@ int entryRowAfterRemoval(int before, int removed) { return shiftedRow(before, re
 
 void registerListKinds(Objects& objects)
 {
-    registerEntryKind(objects, QStringLiteral("OLIST"), makeList);
-    registerEntryKind(objects, QStringLiteral("ODROP"), makeDrop);
+    registerEntryKind(objects, QStringLiteral("OLIST"), makeList, Qt::CaseInsensitive);
+    registerEntryKind(objects, QStringLiteral("ODROP"), makeDrop, Qt::CaseSensitive);
 }
 
 }  // namespace tw
