@@ -440,6 +440,28 @@ void shown(tw::App& app, int w, int h)
     app.mainWindow().show();
 }
 
+// A shown list "log" among 19 buttons.
+tw::Objects& listAmongObjects(tw::App& app)
+{
+    shown(app, 1000, 800);
+    tw::Objects& objects = app.objects();
+    for (int k = 0; k < 19; ++k)
+        objects.PlotObj(QStringLiteral("oButton.other%1=%2,50,5,5").arg(k).arg(k * 5));
+    objects.PlotObj(QStringLiteral("oList.log=50,90,30,80"));
+    return objects;
+}
+
+// "!PNTR <token>" lines among 512 buttons (see their benchmarks).
+std::unique_ptr<Runner> valueLines(const QString& token)
+{
+    return refill(
+        [](tw::App& app) {
+            for (int k = 0; k < 512; ++k)
+                app.objects().PlotObj(QStringLiteral("oButton.Obj%1=%2,50,5,5").arg(k).arg(k % 90));
+        },
+        [token](int) { return QStringLiteral("!PNTR ") + token + QStringLiteral("\r\n"); }, 20000);
+}
+
 // One "!MACR" line runs a routine of n lines (each holds a "%m" reference, every other one is a
 // "!MATH" step) from a macro file; the file is read and the routine queued at every call.
 // The routine's lines per second.
@@ -584,11 +606,7 @@ const std::vector<Bench>& benches()
          [] {
              return std::make_unique<RefillRunner>(
                  [](tw::App& app, QString& text, qint64& perFill) {
-                     shown(app, 1000, 800);
-                     tw::Objects& objects = app.objects();
-                     for (int k = 0; k < 19; ++k)
-                         objects.PlotObj(QStringLiteral("oButton.other%1=%2,50,5,5").arg(k).arg(k * 5));
-                     objects.PlotObj(QStringLiteral("oList.log=50,90,30,80"));
+                     tw::Objects& objects = listAmongObjects(app);
                      QString ten;
                      for (int k = 1; k <= 10; ++k)
                          ten += QStringLiteral(",%1").arg(k);
@@ -604,11 +622,7 @@ const std::vector<Bench>& benches()
          [] {
              return std::make_unique<RefillRunner>(
                  [](tw::App& app, QString& text, qint64& perFill) {
-                     shown(app, 1000, 800);
-                     tw::Objects& objects = app.objects();
-                     for (int k = 0; k < 19; ++k)
-                         objects.PlotObj(QStringLiteral("oButton.other%1=%2,50,5,5").arg(k).arg(k * 5));
-                     objects.PlotObj(QStringLiteral("oList.log=50,90,30,80"));
+                     tw::Objects& objects = listAmongObjects(app);
                      for (int k = 0; k < 5000; ++k)
                          objects.PlotObj(QStringLiteral("log.ADD=old %1").arg(k));
                      for (perFill = 0; perFill < 2000; ++perFill)
@@ -654,24 +668,8 @@ const std::vector<Bench>& benches()
          }},
         // "!PNTR <token>" lines among 512 buttons: an object's value ("(Obj300.T)") against a
         // named value ("(PI)"). An object's value must not cost a walk of the table.
-        {"object_value_lines_per_s_512_objects", "lines/s",
-         [] {
-             return refill(
-                 [](tw::App& app) {
-                     for (int k = 0; k < 512; ++k)
-                         app.objects().PlotObj(QStringLiteral("oButton.Obj%1=%2,50,5,5").arg(k).arg(k % 90));
-                 },
-                 [](int) { return QStringLiteral("!PNTR (Obj300.T)\r\n"); }, 20000);
-         }},
-        {"named_value_lines_per_s", "lines/s",
-         [] {
-             return refill(
-                 [](tw::App& app) {
-                     for (int k = 0; k < 512; ++k)
-                         app.objects().PlotObj(QStringLiteral("oButton.Obj%1=%2,50,5,5").arg(k).arg(k % 90));
-                 },
-                 [](int) { return QStringLiteral("!PNTR (PI)\r\n"); }, 20000);
-         }},
+        {"object_value_lines_per_s_512_objects", "lines/s", [] { return valueLines(QStringLiteral("(Obj300.T)")); }},
+        {"named_value_lines_per_s", "lines/s", [] { return valueLines(QStringLiteral("(PI)")); }},
         // Right-arrow key events in a meter's "Left:" box of the shown editor: each a step, an
         // apply and the meter's redraw. The box goes back to 10 every 50 steps so the meter stays
         // on the area.
