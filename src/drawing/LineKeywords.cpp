@@ -84,29 +84,18 @@ void ACHN(const LineContext& ctx, DrawCall& c)
         c.kept += d.drawColour.token();
 }
 
-void LINE(const LineContext& ctx, DrawCall& c)
+// A "LINE" once its four fields are in the argument slots 1 to 4 and its colour is applied:
+// whether it shows (its point's flag and channel, the time window, the display switches), then
+// the segment. `index`: the point the line belongs to; `listLine`: an "@" line.
+void drawLineFields(const LineContext& ctx, int index, bool listLine, ColorRef colour)
 {
     Drawing& d = ctx.d;
-    App& app = d.app();
-    Plot& p = app.plot();
-    ProgramState& st = app.state();
+    Plot& p = d.app().plot();
     PictureBox* surface = p.drawSurface;
-    assignJoined(st.ErrContext, {u"Error in Line instruction--", c.args});
-
-    // The fields and the colour are read where they stand in the arguments.
-    qsizetype from = 0;
-    QString fields = d.fieldsFrom(c.args, from, {P::X, P::Y, P::X, P::Y},
-                                  c.textWanted ? Drawing::Text::Wanted : Drawing::Text::Unwanted);
-    const ColorRef colour = d.applyColour(QStringView(c.args).mid(from), 3);
-    if (c.textWanted) {
-        fields += d.drawColour.token();
-        c.kept = std::move(fields);
-    }
-
-    const QString& f = p.data.ptFlag.at(size_t(c.index));
+    const QString& f = p.data.ptFlag.at(size_t(index));
     const bool aFlag = f.startsWith(u'A');
     const bool isAL = aFlag && f.size() >= 2 && f.at(1) == u'L';
-    const bool notList = !(c.prefix.size() == 1 && c.prefix.front() == u'@');
+    const bool notList = !listLine;
     const bool aLine = aFlag && notList;
     const auto& a = d.drawArgValues;
     const double x1 = a[1].number();
@@ -132,7 +121,7 @@ void LINE(const LineContext& ctx, DrawCall& c)
     // Other lines carry no channel: their point's tag is whatever the slot held before.
     const bool channelPoint = f.size() >= 2 && f.at(0) == u'A' && f.at(1).isDigit();
     if (channelPoint) {
-        const int g = int(p.data.ptTag.at(size_t(c.index)).number());
+        const int g = int(p.data.tagNumber(size_t(index)));
         if (g < 0 || g > 10)
             throw RunError(RunError::SubscriptOutOfRange);
         if (!(g < 10 && p.ChannelVisible[size_t(g)]))
@@ -151,10 +140,35 @@ void LINE(const LineContext& ctx, DrawCall& c)
     surface->line(x1, y1, x2, y2, colour);
 }
 
+void LINE(const LineContext& ctx, DrawCall& c)
+{
+    Drawing& d = ctx.d;
+    ProgramState& st = d.app().state();
+    assignJoined(st.ErrContext, {u"Error in Line instruction--", c.args});
+
+    // The fields and the colour are read where they stand in the arguments.
+    qsizetype from = 0;
+    QString fields = d.fieldsFrom(c.args, from, {P::X, P::Y, P::X, P::Y},
+                                  c.textWanted ? Drawing::Text::Wanted : Drawing::Text::Unwanted);
+    const ColorRef colour = d.applyColour(QStringView(c.args).mid(from), 3);
+    if (c.textWanted) {
+        fields += d.drawColour.token();
+        c.kept = std::move(fields);
+    }
+
+    drawLineFields(ctx, c.index, c.prefix.size() == 1 && c.prefix.front() == u'@', colour);
+}
+
+LineContext lineContext(Drawing& d)
+{
+    Shell& shell = d.app().shell();
+    return {d, &shell.menuSwitch(QStringLiteral("mnuAnalog")), &shell.menuSwitch(QStringLiteral("mnuDrawing"))};
+}
+
 // The drawing side of the plot's channel step.
 class LineChannelDrawing final : public ChannelDrawing {
 public:
-    explicit LineChannelDrawing(Drawing& d) : m_d(d) {}
+    explicit LineChannelDrawing(Drawing& d) : m_d(d), m_ctx(lineContext(d)) {}
 
     // A channel value's line "^ACHN k,value,k" is long enough to hold its keyword.
     void prepareFrame() override { m_d.prepareSurface(12); }
@@ -175,8 +189,40 @@ public:
         return m_d.applyColour(tail, 3);
     }
 
+    // The stored line "^LINE Str(mark),previous,Str(time),value,k " replayed as the frame and
+    // "LINE" carry it out: the Str form of a mark reads back as the mark, a value text as its
+    // number through the analog axis, the tail k is the palette colour. Its text is built only
+    // for a report.
+    void replaySegment(int index, double mark, double previous, double time, double value, int k,
+                       const std::function<QString()>& line) override
+    {
+        ProgramState& st = m_d.app().state();
+        Plot& p = m_d.app().plot();
+        bool inKeyword = false;
+        try {
+            m_d.prepareSurface(12);
+            inKeyword = true;
+            auto& a = m_d.drawArgValues;
+            a[1] = mark;
+            a[2] = p.plainY(previous);
+            a[3] = time;
+            a[4] = p.plainY(value);
+            const ColorRef colour = m_d.paletteColour(QChar(u'0' + k));
+            drawLineFields(m_ctx, index, false, colour);
+            st.ErrContext.truncate(0);
+        } catch (...) {
+            // The frame's report: the keyword's context once the keyword runs.
+            if (inKeyword) {
+                const QString l = line();
+                assignJoined(st.ErrContext, {u"Error in Line instruction--", QStringView(l).mid(6, l.size() - 7)});
+            }
+            m_d.app().shell().statusReport(st.ErrContext);
+        }
+    }
+
 private:
     Drawing& m_d;
+    const LineContext m_ctx;
 };
 
 }  // namespace
@@ -185,9 +231,7 @@ std::unique_ptr<ChannelDrawing> makeChannelDrawing(Drawing& d) { return std::mak
 
 void registerLineKeywords(Drawing& d)
 {
-    Shell& shell = d.app().shell();
-    const LineContext ctx{d, &shell.menuSwitch(QStringLiteral("mnuAnalog")),
-                          &shell.menuSwitch(QStringLiteral("mnuDrawing"))};
+    const LineContext ctx = lineContext(d);
     d.addKeyword(QStringLiteral("ACHN"), [ctx](DrawCall& c) { ACHN(ctx, c); });
     d.addKeyword(QStringLiteral("LINE"), [ctx](DrawCall& c) { LINE(ctx, c); });
 }

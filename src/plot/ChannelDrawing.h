@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <functional>
 
 namespace tw {
 
@@ -34,6 +35,12 @@ public:
     // The segment's fill style and the colour of `tail` applied to the surface (a one-digit
     // tail is its palette colour); with `args`, slots 1 to 4 := args first. Gives the colour.
     virtual ColorRef segmentColour(QStringView tail, const std::array<double, 4>* args) = 0;
+    // A stored channel segment of a data line (the point at `index`) replayed as its drawing
+    // line "^LINE Str(mark),previous,Str(time),value,k " is, without reading that text:
+    // `previous` and `value` are the numbers of the value texts. `line` gives the text where a
+    // report needs it.
+    virtual void replaySegment(int index, double mark, double previous, double time, double value, int k,
+                               const std::function<QString()>& line) = 0;
 };
 
 }  // namespace tw

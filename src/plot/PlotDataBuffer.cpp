@@ -353,6 +353,33 @@ std::optional<double> PlotDataBuffer::textNumber(size_t i) const
     }
 }
 
+std::optional<PlotDataBuffer::SegmentPoint> PlotDataBuffer::segmentAt(size_t i) const
+{
+    const Row& r = m_rows.at(i);
+    if (r.kind != kSegment)
+        return std::nullopt;
+    // The texts read straight from their characters, no text built.
+    quint8 bytes[kTextNibbles / 2];
+    std::memcpy(bytes, r.w + 2, sizeof bytes);
+    QChar chars[kTextNibbles];
+    int n = 0;
+    auto read = [&](int& at) {
+        const int start = n;
+        for (; at < kTextNibbles; ++at) {
+            const int c = (bytes[at / 2] >> (4 * (at % 2))) & 15;
+            if (c == 15)
+                break;
+            chars[n++] = QChar(kDigitChars[c]);
+        }
+        ++at;
+        return val(QStringView(chars + start, n - start));
+    };
+    int at = 0;
+    const double value = read(at);
+    const double previous = (r.bits & kSameText) ? value : read(at);
+    return SegmentPoint{qint32(r.w[1]) / 100.0, qint32(r.w[0]) / 100.0, previous, value, r.bits >> 4};
+}
+
 QString PlotDataBuffer::lineText(double mark, QStringView previous, double t, QStringView value, int k)
 {
     const QString m1 = str(mark);

@@ -265,6 +265,13 @@ public:
     std::optional<double> textNumber(size_t i) const;
     // The tag's number.
     double tagNumber(size_t i) const;
+    // A channel segment kept in its packed form: its mark and time, the numbers (val) of its
+    // previous and its value text, its channel. None for a point of any other form.
+    struct SegmentPoint {
+        double mark, time, previous, value;
+        int k;
+    };
+    std::optional<SegmentPoint> segmentAt(size_t i) const;
 
     // Moves entries offset + 0..keep down to 0..keep (as far as the store reaches) and empties
     // the entries after keep (their tag 10), for the flush at the maximum.

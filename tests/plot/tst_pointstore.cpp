@@ -4,6 +4,7 @@
 
 #include "PlotFixture.h"
 #include "core/TextNum.h"
+#include "drawing/Drawing.h"
 
 #include <QtTest>
 #include <cmath>
@@ -185,6 +186,79 @@ private slots:
         t.feed(value + u"\r\n"_qs);
         QCOMPARE(t.data().ptText[0], stored);
         QCOMPARE(t.data().textNumber(0), toNumber(stored));
+    }
+
+    // A redraw replays the channel segments of data lines, kept packed, exactly as it replays
+    // their drawing lines kept as text: the same pixels, drawing state and reports, in every
+    // setting that changes how a stored line is drawn.
+    void redrawOfSegmentsAsOfTheirText_data()
+    {
+        QTest::addColumn<QString>("setting");
+        for (const char* s : {"", "log", "multiplier 2", "multiplier 0", "area 1", "channel 2 hidden", "analog off",
+                              "line width 0", "no surface height", "tag beyond the channels", "flag of a list line",
+                              "time window from 2"})
+            QTest::newRow(*s ? s : "plain") << QString::fromLatin1(s);
+    }
+    void redrawOfSegmentsAsOfTheirText()
+    {
+        QFETCH(QString, setting);
+        PlotFixture packed;
+        PlotFixture text;
+        QString lines;
+        for (int i = 0; i < 40; ++i)
+            lines += u"%1,%2,%3,%4\r\n"_qs.arg(100 + i).arg((i * 37) % 260 - 5).arg(i % 2 ? u"1e2"_qs : u"-7.5"_qs).arg(i * 6.25);
+        for (PlotFixture* f : {&packed, &text}) {
+            for (int i = 0; i < 4; ++i) {
+                f->at(0.5 + i * 2.25);
+                f->feed(lines.section(u'\n', i * 10, i * 10 + 9) + u'\n');
+            }
+        }
+        // The second store keeps every point as its text.
+        PlotDataBuffer& b = text.data();
+        for (size_t k = 0; k < size_t(b.DatPointer); ++k)
+            b.ptText[k] = QString(b.ptText[k]);
+        for (PlotFixture* f : {&packed, &text}) {
+            Plot& p = f->plot();
+            if (setting == u"log"_qs) {
+                p.scale.AnalogMin = 0.1;
+                f->check(u"mnuLogY"_qs);
+                p.setLogY();
+            } else if (setting.startsWith(u"multiplier"_qs)) {
+                p.axis.AnalogMultiplier = val(setting.mid(11));
+            } else if (setting == u"area 1"_qs) {
+                p.PlotAreaMode = 1;
+            } else if (setting == u"channel 2 hidden"_qs) {
+                p.ChannelVisible[2] = false;
+            } else if (setting == u"analog off"_qs) {
+                f->check(u"mnuAnalog"_qs, false);
+            } else if (setting == u"line width 0"_qs) {
+                p.colors.AnalogLineWidth = 0;
+            } else if (setting == u"no surface height"_qs) {
+                p.PicData->resize(500, 0);
+            } else if (setting == u"tag beyond the channels"_qs) {
+                p.data.ptTag[5] = 11;
+            } else if (setting == u"flag of a list line"_qs) {
+                p.data.setFlag(9, u"AL"_qs);
+            } else if (setting == u"time window from 2"_qs) {
+                p.scale.TimeMin = 2;
+            }
+            p.redraw();
+        }
+        auto state = [](PlotFixture& f) {
+            Drawing& d = f->drawing();
+            const PictureBox& box = *f.plot().PicData;
+            QStringList out;
+            for (size_t i = 1; i <= 4; ++i)
+                out << QString::number(d.drawArgValues[i].number(), 'g', 17);
+            out << d.drawColour.token() << QString::number(d.drawLineWidth) << QString::number(d.circleAspect, 'g', 17)
+                << QString::number(box.fillColor()) << QString::number(box.fillStyle()) << QString::number(box.drawWidth())
+                << QString::number(f.plot().axis.AnalogMultiplier, 'g', 17) << f->state().ErrContext << f.status()
+                << f.logLines();
+            return out;
+        };
+        QCOMPARE(state(packed), state(text));
+        QCOMPARE(packed.plot().PicData->image(), text.plot().PicData->image());
+        QVERIFY(setting == u"no surface height"_qs || setting == u"analog off"_qs || packed.inkedPixels() > 100);
     }
 
     // The points of data lines, three channels a line, take at most 32 bytes each.
