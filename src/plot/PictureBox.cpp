@@ -285,11 +285,20 @@ void PictureBox::markDirty(const QRectF& r)
 
 void PictureBox::markDirty(const QRect& r)
 {
-    const QRect whole = r.adjusted(-1, -1, 1, 1) & rect();
-    if (whole.isEmpty())
+    // The rectangle with a pixel around it, within the widget (worked out in place: every
+    // segment of every trace asks).
+    const int left = std::max(r.left() - 1, 0);
+    const int top = std::max(r.top() - 1, 0);
+    const int right = std::min(r.right() + 1, width() - 1);
+    const int bottom = std::min(r.bottom() + 1, height() - 1);
+    if (left > right || top > bottom)
         return;
     // One growing rectangle per paint, asked for again only when it grows: a segment inside
     // the area already asked for costs no request.
+    if (!m_dirty.isNull() && left >= m_dirty.left() && right <= m_dirty.right() && top >= m_dirty.top() &&
+        bottom <= m_dirty.bottom())
+        return;
+    const QRect whole(QPoint(left, top), QPoint(right, bottom));
     const QRect grown = m_dirty | whole;
     if (grown == m_dirty)
         return;
