@@ -52,12 +52,10 @@ QString traceBody(const MacroVars& v, QString body, int highest)
 
 int varIndex(double n)
 {
-    const auto r = clng(n);
-    if (!r)
-        throw RunError(RunError::Overflow);
-    if (*r < 0 || *r >= MacroVars::kVarCount)
+    const qint32 r = wholeOrOverflow<qint32>(n);
+    if (r < 0 || r >= MacroVars::kVarCount)
         throw RunError(RunError::OutOfRange);
-    return *r;
+    return r;
 }
 
 // An operand written "%m" and an index reads the variable (an operator may come from one too).
