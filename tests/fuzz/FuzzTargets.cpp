@@ -17,6 +17,7 @@
 #include "ui/MessagesWindow.h"
 #include "macro/Expansion.h"
 #include "macro/MacMath.h"
+#include "macro/MacroEngine.h"
 #include "objects/Objects.h"
 #include "plot/Plot.h"
 #include "drawing/Drawing.h"
@@ -229,6 +230,7 @@ private:
         QCoreApplication::processEvents();
         m_folder.take(m_instance.root());
         m_state = m_instance.app().state();
+        m_vars = m_instance.app().macro().vars();
         const Plot& plot = m_instance.app().plot();
         m_scale = plot.scale;
         m_axis = plot.axis;
@@ -321,6 +323,10 @@ private:
         t.setClockSeconds(36000);
         restoreWidgets();
         app.state() = m_state;
+        // The macro variables as a new instance has them: the plot's reset keeps the bracket
+        // slot, which an input may have filled (and which a long run would otherwise carry
+        // from input to input, growing).
+        app.macro().vars() = m_vars;
         Plot& plot = app.plot();
         plot.scale = m_scale;
         plot.axis = m_axis;
@@ -379,6 +385,7 @@ private:
     Instance m_instance;
     KeptFolder m_folder;    // the instance's files as a new instance has them
     ProgramState m_state;   // the program-wide state a new instance has
+    MacroVars m_vars;       // and its macro variables
     PlotScale m_scale;      // and the plot's settings
     AxisSettings m_axis;
     PlotColors m_colors;
@@ -647,6 +654,8 @@ QByteArray resetDigest(bool coalesce)
     add(app.objects().table().ObjCount, app.drawing().list.DrawListCount(), app.state().PlotPctWidth,
         app.state().PlotPctHeight);
     state += plot.axis.XAxisLabel + u' ' + app.mainWindow().windowTitle();
+    for (const QString& var : app.macro().vars().MacVars)
+        state += u' ' + var;
     h.addData(state.toUtf8());
     for (const PictureBox* page : {plot.PicData2, app.mainWindow().PicBack}) {
         const QImage image = page->image();
