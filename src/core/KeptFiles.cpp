@@ -59,28 +59,34 @@ std::optional<QByteArray> KeptFiles::read(const Paths& paths, const QString& win
         m_kept.clear();
     Kept& k = m_kept[winPath];
     const qint64 readNs = realTimeNs();
-    if (!k.resolved || !foldersHold(k)) {
-        // The name found afresh. The result depends on what each folder on its way holds, so
-        // it holds while none of them changed (a folder's times change with its entries).
+    bool holds = k.resolved && foldersHold(k);
+    PathStamp now;
+    if (holds) {
+        now = PathStamp::of(k.native);
+        holds = now.exists || !k.folders.empty();
+    }
+    if (!holds) {
+        // The name found afresh. The result depends on the entries of the folders the look-up
+        // read, so it holds while none of them changed (a folder's times change with its
+        // entries); a name found as written holds while it exists.
         k = Kept{};
-        k.native = paths.toNative(winPath);
+        QStringList listed;
+        k.native = paths.toNative(winPath, {}, &listed);
         ++m_resolutions;
         bool settled = !k.native.isEmpty();
-        for (QString folder = QFileInfo(k.native).path();; folder = QFileInfo(folder).path()) {
+        for (const QString& folder : listed) {
             const PathStamp stamp = PathStamp::of(folder);
-            if (stamp.exists) {
-                settled = settled && stamp.settledBefore(readNs);
-                k.folders.emplace_back(folder, stamp);
-            }
-            if (folder == QFileInfo(folder).path())
-                break;
+            settled = settled && stamp.settledBefore(readNs);
+            k.folders.emplace_back(folder, stamp);
         }
         k.resolved = settled;
+        now = PathStamp::of(k.native);
     }
-    const PathStamp now = PathStamp::of(k.native);
     if (k.bytes && now == k.stamp)
         return k.bytes;
     k.bytes.reset();
+    if (!now.exists)
+        return std::nullopt;
     QFile f(k.native);
     ++m_opens;
     if (!f.open(QIODevice::ReadOnly))

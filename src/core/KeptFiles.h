@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 #include <optional>
+#include <QStringList>
 #include <vector>
 
 namespace tw {
@@ -44,8 +45,9 @@ public:
 private:
     struct Kept {
         QString native;
-        std::vector<std::pair<QString, PathStamp>> folders;  // each folder on the way, root first
-        bool resolved = false;  // native still holds while the folders do
+        std::vector<std::pair<QString, PathStamp>> folders;  // the folders the look-up read
+        bool resolved = false;  // native still holds while the folders do (and, when the name
+                                // was found as written, while it exists)
         PathStamp stamp;        // the file as its bytes were read
         std::optional<QByteArray> bytes;
     };

@@ -54,14 +54,15 @@ QString openOldPlot(const QByteArray& colour, const QByteArray& width)
            numText(t->plot().colors.AnalogLineWidth);
 }
 
-// The report of the last line run, else what the probe reads.
+// The report of the line run (if any) and what the probe reads afterwards.
 QString lineOutcome(tw::test::LineFixture& t, const QString& line, const std::function<QString()>& probe)
 {
     t.run(line + u'\r');
-    const QStringList log = t.logLines();
-    for (const QString& entry : log)
-        if (entry.contains(u"Overflow"_qs) || entry.contains(u"Type mismatch"_qs))
-            return entry.contains(u"Overflow"_qs) ? u"Overflow"_qs : u"Type mismatch"_qs;
+    // The log list and the error log (where an object line's failing step goes).
+    const QString reports = t.logLines().join(u'\n') + QString::fromLatin1(TestApp::readFile(t->errors().errorLogPath()));
+    for (const QString& report : {u"Overflow"_qs, u"Type mismatch"_qs, u"Math error occured"_qs})
+        if (reports.contains(report))
+            return report + u", "_qs + probe();
     return probe();
 }
 
@@ -76,6 +77,8 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("outcome");
         const QString overflow = u"Overflow"_qs;
+        const QString math = u"Math error occured, kept"_qs;
+        const QString slot = u"Overflow, kept"_qs;
         const QString refused = u"An unspecified error occured."_qs;
         // What each reader gives for each value, in the order of kValues.
         struct Reader {
@@ -83,19 +86,25 @@ private slots:
             QStringList outcomes;
         };
         const Reader readers[] = {
-            // A whole 32-bit number in the arithmetic of a device line.
-            {"device line", {overflow, u"0"_qs, overflow, overflow, overflow, u"0"_qs, u"0"_qs}},
+            // A whole 32-bit number in the arithmetic of a device line (the line's report is the
+            // arithmetic's own; the variable keeps its value).
+            {"device line", {math, u"0"_qs, math, math, math, u"0"_qs, u"0"_qs}},
             // The first slot of a routine call's values: a 16-bit number.
-            {"routine call", {overflow, overflow, overflow, overflow, overflow, u"x"_qs, u"x"_qs}},
+            {"routine call", {slot, slot, slot, slot, slot, u"X"_qs, u"X"_qs}},
             // A button's font size: a 16-bit number that must read wholly as one.
-            {"object line", {overflow, overflow, overflow, overflow, overflow, u"Type mismatch"_qs, u"0"_qs}},
+            {"object line",
+             {u"Overflow, 0"_qs, u"Overflow, 0"_qs, u"Overflow, 0"_qs, u"Overflow, 0"_qs, u"Overflow, 0"_qs,
+              u"Type mismatch, 0"_qs, u"0"_qs}},
             // Colours are 32-bit numbers that must be colours; widths 16-bit numbers.
             {"plot file colour",
              {refused, refused, refused, refused, refused, u"colour 0, width 3"_qs, u"colour 0, width 3"_qs}},
             {"plot file width",
              {refused, refused, refused, refused, refused, u"colour 0, width 0"_qs, u"colour 0, width 0"_qs}},
-            // A stored window position in twips: beyond the pixels' range it ends the placement.
-            {"stored setting", {overflow, overflow, overflow, overflow, overflow, u"Type mismatch"_qs, u"0"_qs}},
+            // A stored window position in twips (15 to a pixel): beyond the pixels' range it
+            // ends the placement.
+            {"stored setting",
+             {u"143165577"_qs, u"-143165577"_qs, u"286331153"_qs, u"-286331153"_qs, overflow, u"Type mismatch"_qs,
+              u"0"_qs}},
         };
         for (const Reader& r : readers)
             for (int i = 0; i < int(std::size(kValues)); ++i)

@@ -333,7 +333,8 @@ private slots:
             QVERIFY(QFile::remove(path));
         t.run(u"!MACR k.go\r"_qs);
         QCOMPARE(t.ran(), ran);
-        QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.MacRun")), edit == u"removed" ? 2 : 0);
+        // A removed file: the file and its older name, then the default macro and its older name.
+        QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.MacRun")), edit == u"removed" ? 4 : 0);
     }
 
     // A routine run line after line from a file that does not change costs no look through its
