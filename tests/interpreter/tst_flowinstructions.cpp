@@ -101,6 +101,28 @@ private slots:
         QVERIFY(t.logLines().first().contains(u"Overflow"_qs));
     }
 
+    // A loop within the Long range whose lines could never fit the string space fails at once
+    // (it used to build a quarter of a gigabyte of text first), and the next line runs.
+    void forpTextTooLong_data()
+    {
+        QTest::addColumn<QString>("bounds");
+        QTest::newRow("up") << "1,1300000000";
+        QTest::newRow("down") << "2147483647,-2147483647";
+        QTest::newRow("just past the space") << "1,22369622";
+    }
+    void forpTextTooLong()
+    {
+        QFETCH(QString, bounds);
+        Fixture t;
+        QElapsedTimer clock;
+        clock.start();
+        t.queue(u"!FORP "_qs + bounds + u",!ZZZ&\r!ZZZB\r"_qs);
+        t.drain();
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed()) + u" ms"_qs));
+        QCOMPARE(t.ran(), QStringList{u"ZZZB"_qs});
+        QVERIFY(t.logLines().first().contains(u"Out of string space"_qs));
+    }
+
     void ifth_data()
     {
         QTest::addColumn<QString>("value");

@@ -4,6 +4,7 @@
 // and removed) run through one instance, and the heap in use after them is where it was after
 // the first of them.
 
+#include "HeapInUse.h"
 #include "LineFixture.h"
 #include "plot/Plot.h"
 #include "objects/ObjectTable.h"
@@ -11,25 +12,10 @@
 
 #include <QtTest>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 using namespace tw;
+using tw::test::heapInUse;
 
 namespace {
-
-// The heap's bytes in use (small blocks in the arenas and large mapped ones); -1 where the C
-// library does not say, or where a sanitizer keeps its own heap.
-qint64 heapInUse()
-{
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(TW_SANITIZED)
-    const struct mallinfo2 m = mallinfo2();
-    return qint64(m.uordblks + m.hblkhd);
-#else
-    return -1;
-#endif
-}
 
 // Line k of the mix: each kind of line a device sends, with numbers that change from line to
 // line so that no text repeats for long. Every object made is removed two lines later.
