@@ -237,6 +237,7 @@ private:
         m_colors = plot.colors;
         m_channels = plot.ChannelVisible;
         m_redrawMode = plot.redrawMode;
+        m_lastAnalog = {plot.live.lastAnalogTime, plot.live.lastAnalogY};
         saveWidgets();
     }
 
@@ -339,6 +340,10 @@ private:
         redrawer.replayResume = 0;
         redrawer.replayPaused = false;
         redrawer.cursor = ReplayCursor{};
+        // The plot's reset starts the trace afresh but leaves where the last segment ended
+        // (unused until a new one is drawn): put back too, so that every reset leaves one state.
+        plot.live.lastAnalogTime = m_lastAnalog.first;
+        plot.live.lastAnalogY = m_lastAnalog.second;
         // The restore and the objects' CLEAR redraw the plot five times over (two options tabs
         // applied, the drawings cleared, two layouts); each redraw starts with a clear page, so
         // only the last one shows. Once the first reset has run them all, they are held as a
@@ -391,6 +396,7 @@ private:
     PlotColors m_colors;
     std::array<bool, 11> m_channels{};
     double m_redrawMode = 0;  // the redraw's refresh mode
+    std::pair<double, double> m_lastAnalog;  // where the trace's last segment ended
     bool m_coalesce = true;   // the reset's redraws held and run once at its end
     bool m_settled = false;   // reset, and no input has run since
     // The drawing settings of the page after the first reset.

@@ -65,6 +65,9 @@ private slots:
                     text += mixedLine(i);
                 t.queue(text);
                 t.drain();
+                // Back in the event loop between reads, as the program is: the objects removed
+                // are deleted there.
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             }
         };
         // The first lines fill what the program keeps: the log list to its limit, the stored
