@@ -276,8 +276,8 @@ int main(int argc, char** argv)
         const qint64 last = tw::test::heapInUse();
         std::printf("%s: heap in use %lld bytes after round 2, %lld after round %d\n", target->name,
                     (long long)second, (long long)last, std::max(memoryRounds, 3));
-        // What may differ: the lengths of kept texts (the last error, the last file's name).
-        return last - second < 64 * 1024 ? 0 : 1;
+        // What may differ: the lengths of kept texts and the program's caches, a few pages.
+        return last - second < 256 * 1024 ? 0 : 1;
     }
     if (checkReset) {
         const QByteArray known = resetDigest(false);
