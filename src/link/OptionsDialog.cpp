@@ -702,8 +702,8 @@ void OptionsDialog::place()
         "Drag and drop an object for optional parameters. ALL data between commas MUST be replaced or removed."));
     // Keep the dialog reachable on the primary screen; nothing else is corrected.
     keepOnScreen(left, top);
-    move(qRound(left / kTwipsPerPixel), qRound(top / kTwipsPerPixel));
-    resize(qMax(1, qRound(w / kTwipsPerPixel)), qMax(1, qRound(h / kTwipsPerPixel)));
+    move(twipsToPixels(left), twipsToPixels(top));
+    resize(qMax(1, twipsToPixels(w)), qMax(1, twipsToPixels(h)));
 }
 
 void OptionsDialog::wireCommand(QPushButton* b, const char* proc, void (OptionsDialog::*command)())

@@ -452,7 +452,7 @@ void MacroEditor::cmdTmrSet_Click()
     if (val(txtTmrInterval->text()) < 0)
         txtTmrInterval->setText(QStringLiteral("0"));
     QTimer* t = m_app.macro().tmrMac;
-    const int ms = int(roundHalfEven(val(txtTmrInterval->text()) * 1000));
+    const int ms = wholeOrOverflow<int>(val(txtTmrInterval->text()) * 1000);
     t->setInterval(ms);
     // A 0 ms timer would fire without pause: 0 stops the ticks, and a later interval lets an
     // enabled timer tick again.

@@ -272,8 +272,6 @@ ObjectEditor::ObjectEditor(App& app) : QWidget(nullptr, Qt::Window), m_app(app)
     Form_Load();
 }
 
-ObjectEditor::~ObjectEditor() = default;
-
 void ObjectEditor::buildObjectsPage(QWidget* page)
 {
     auto sample = [this](QWidget* w, const char* head, const char* tip) {

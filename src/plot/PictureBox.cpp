@@ -131,12 +131,12 @@ QPoint PictureBox::device(double x, double y) const
     const double px = toPixelX(x);
     const double py = toPixelY(y);
     // Far-off coordinates are pinned so that integer conversion cannot overflow; such points
-    // lie outside the canvas either way. Rounded half away from zero, as lround does (done
-    // here in place: every point of every trace takes it).
+    // lie outside the canvas either way (NaN at 0). Rounded half away from zero, done here in
+    // place: every point of every trace takes it.
     auto pin = [](double v) {
-        v = std::clamp(v, -1.0e8, 1.0e8);
         if (std::isnan(v))
-            return int(std::lround(v));
+            return 0;
+        v = std::clamp(v, -1.0e8, 1.0e8);
         int r = int(v);
         const double rest = v - r;
         r += int(rest >= 0.5) - int(rest <= -0.5);
@@ -577,8 +577,8 @@ void PictureBox::circle(double x, double y, double r, ColorRef c, double start, 
     double span = e - s;
     if (span <= 0)
         span += 2 * std::numbers::pi;  // angles run counter-clockwise from start to end
-    const int s16 = int(std::lround(s * 180 / std::numbers::pi * 16));
-    const int span16 = int(std::lround(span * 180 / std::numbers::pi * 16));
+    const int s16 = wholeClamped<int>(s * 180 / std::numbers::pi * 16, Rounding::HalfAwayFromZero);
+    const int span16 = wholeClamped<int>(span * 180 / std::numbers::pi * 16, Rounding::HalfAwayFromZero);
     if (edgeStart && edgeEnd) {
         setBrush(p, m_fillStyle == Transparent ? QBrush(Qt::NoBrush) : fillBrush());
         p.drawPie(bounds, s16, span16);
