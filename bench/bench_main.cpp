@@ -33,7 +33,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
@@ -183,7 +182,8 @@ public:
 };
 
 // Fills the buffer with a text (holding `perFill` lines) and drains it until the time is
-// spent; lines per second. `painted`: after each fill the paints the lines asked for.
+// spent; lines per second. `painted`: after each fill the paints the lines asked for. A fill
+// takes a small part of a run (a run ends only after a whole fill).
 class RefillRunner : public Runner {
 public:
     using Prepare = std::function<void(tw::App&, QString& text, qint64& perFill)>;
@@ -394,6 +394,27 @@ std::unique_ptr<Runner> redrawPoints(int n)
         true);
 }
 
+// A full redraw of n points stored by three-channel data lines (as a device leaves them: each
+// line's points close together near the start of the time axis); milliseconds per redraw.
+std::unique_ptr<Runner> redrawLinePoints(int n)
+{
+    return std::make_unique<RepeatRunner>(
+        [n](tw::App& app) -> std::function<void()> {
+            startPlotting(app, n);
+            qsizetype lines = 0;
+            const QString text = dataLines(3, qsizetype(n) * 6, lines);
+            // Whole lines up to n points.
+            qsizetype end = 0;
+            for (int k = 0; k < n / 3; ++k)
+                end = text.indexOf(u'\n', end) + 1;
+            app.rawdatain().setText(text.left(end));
+            drain(app);
+            tw::Plot& p = app.plot();
+            return [&p] { p.redraw(); };
+        },
+        true);
+}
+
 // A redraw of n stored object-plot segments (as the point lines leave them) on one object plot.
 std::unique_ptr<Runner> redrawObjPlotPoints(int n)
 {
@@ -460,7 +481,7 @@ std::unique_ptr<Runner> valueLines(const QString& token)
             for (int k = 0; k < 512; ++k)
                 app.objects().PlotObj(QStringLiteral("oButton.Obj%1=%2,50,5,5").arg(k).arg(k % 90));
         },
-        [token](int) { return QStringLiteral("!PNTR ") + token + QStringLiteral("\r\n"); }, 20000);
+        [token](int) { return QStringLiteral("!PNTR ") + token + QStringLiteral("\r\n"); }, 5000);
 }
 
 // One "!MACR" line runs a routine of n lines (each holds a "%m" reference, every other one is a
@@ -508,6 +529,7 @@ const std::vector<Bench>& benches()
          [] { return std::make_unique<DataRunner>(3, false, false, false, 100); }},
         {"data_lines_per_s_9ch", "lines/s", [] { return std::make_unique<DataRunner>(9); }},
         {"redraw_ms_100k_points", "ms", [] { return redrawPoints(100000); }},
+        {"redraw_ms_100k_line_points", "ms", [] { return redrawLinePoints(100000); }},
         // "!POBJ P1=v" lines to one object plot, plotting on: each queues its point line in
         // front, which draws the segment on the object's picture and stores it.
         {"objplot_points_per_s", "lines/s",
@@ -517,7 +539,7 @@ const std::vector<Bench>& benches()
                      startPlotting(app, 400000);
                      app.objects().PlotObj(QStringLiteral("oPlot.P1=50,100,50,50,0,250,0,3600"), QStringLiteral("!"));
                  },
-                 [](int i) { return QStringLiteral("!POBJ P1=%1\r\n").arg(double((i * 7) % 2500) / 10.0); }, 20000);
+                 [](int i) { return QStringLiteral("!POBJ P1=%1\r\n").arg(double((i * 7) % 2500) / 10.0); }, 5000);
          }},
         {"redraw_ms_100k_objplot_points", "ms", [] { return redrawObjPlotPoints(100000); }},
         {"macro_lines_per_s", "lines/s", [] { return macroRoutine(10000); }},
@@ -551,7 +573,7 @@ const std::vector<Bench>& benches()
                      for (int k = 0; k < 100; ++k)
                          app.objects().PlotObj(QStringLiteral("oButton.B%1=1,1,5,5,B%1").arg(k));
                  },
-                 [](int i) { return QStringLiteral("!POBJ B%1=%2\r\n").arg(i % 100).arg(i); }, 20000);
+                 [](int i) { return QStringLiteral("!POBJ B%1=%2\r\n").arg(i % 100).arg(i); }, 5000);
          }},
         // "!POBJ tank=v" lines to one bar among 20 objects, each value new, as a device drives a
         // tank level; the window is shown, so the bar really paints.
@@ -565,7 +587,7 @@ const std::vector<Bench>& benches()
                      app.objects().PlotObj(QStringLiteral("oVBar.tank=50,90,5,80"));
                  },
                  [](int i) { return QStringLiteral("!POBJ tank=%1\r\n").arg(double(i % 1000) / 10 + double(i) / 1e6); },
-                 20000, true);
+                 5000, true);
          }},
         // "!POBJ lamp=<file>" lines, one image flipped between two 640 x 480 JPEGs of the media
         // folder as a device flips a lamp; the window is shown, so the image paints. After the
@@ -597,7 +619,7 @@ const std::vector<Bench>& benches()
                      shown(app, 800, 600);
                      app.objects().PlotObj(QStringLiteral("oMeter.M1=40,60,20,20,0,100,0,100"));
                  },
-                 [](int i) { return QStringLiteral("!POBJ M1=%1\r\n").arg(i % 101); }, 20000);
+                 [](int i) { return QStringLiteral("!POBJ M1=%1\r\n").arg(i % 101); }, 2000);
          }},
         // "!POBJ log.ADD=…" lines to a shown list among 20 objects, as a device logs its messages
         // into one: 10 held, the list starts each fill at 10 entries (a LIST line ends the fill
@@ -653,7 +675,7 @@ const std::vector<Bench>& benches()
                      app.objects().PlotObj(QStringLiteral("oButton.go=10,50"));
                      app.objectEditor();
                  },
-                 [](int i) { return QStringLiteral("!POBJ go.SET=n%1\r\n").arg(i % 1000); }, 20000, true);
+                 [](int i) { return QStringLiteral("!POBJ go.SET=n%1\r\n").arg(i % 1000); }, 5000, true);
          }},
         {"editor_shown_set_lines_per_s", "lines/s",
          [] {
@@ -665,7 +687,7 @@ const std::vector<Bench>& benches()
                      editor.show();
                      editor.selectEntry(5);
                  },
-                 [](int i) { return QStringLiteral("!POBJ go.SET=n%1\r\n").arg(i % 1000); }, 20000, true);
+                 [](int i) { return QStringLiteral("!POBJ go.SET=n%1\r\n").arg(i % 1000); }, 5000, true);
          }},
         // "!PNTR <token>" lines among 512 buttons: an object's value ("(Obj300.T)") against a
         // named value ("(PI)"). An object's value must not cost a walk of the table.
@@ -711,29 +733,36 @@ const Bench* benchNamed(const std::string& name)
 class Instances {
 public:
     // Makes the runners of `names` that do not exist yet: their instances first, the start-up
-    // timers of all of them at once, then each one's own set-up.
-    void need(std::initializer_list<const char*> names)
+    // timers of all of them at once, then each one's own set-up. Without `ready` they wait
+    // for settleAndSetUp(), so that the instances of many calls settle together.
+    void need(std::initializer_list<const char*> names, bool ready = true)
     {
-        std::vector<Runner*> fresh;
         for (const char* n : names)
             if (!m_runners.count(n))
                 if (const Bench* b = benchNamed(n)) {
                     m_runners[n] = b->make();
-                    fresh.push_back(m_runners[n].get());
+                    m_fresh.push_back(m_runners[n].get());
                 }
+        if (ready)
+            settleAndSetUp();
+    }
+    void settleAndSetUp()
+    {
         bool apps = false;
-        for (Runner* r : fresh)
+        for (Runner* r : m_fresh)
             apps = apps || r->b;
         if (apps)
             BenchApp::settle();
-        for (Runner* r : fresh)
+        for (Runner* r : m_fresh)
             r->setUp();
+        m_fresh.clear();
     }
     Runner& operator[](const std::string& name) { return *m_runners.at(name); }
     void drop(const std::string& name) { m_runners.erase(name); }
 
 private:
     std::map<std::string, std::unique_ptr<Runner>> m_runners;
+    std::vector<Runner*> m_fresh;  // made, not yet set up
 };
 
 std::map<std::string, double> figures;
@@ -755,16 +784,30 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// The median of a figure's pairs, with their lowest and highest.
+struct Spread {
+    double median = 0, lowest = 0, highest = 0;
+};
+Spread spread(std::vector<double> pairs)
+{
+    if (pairs.empty())
+        return {};
+    std::sort(pairs.begin(), pairs.end());
+    return {median(pairs), pairs.front(), pairs.back()};
+}
+
 // A ratio between two figures, with the least its median may be under "--check".
 struct Ratio {
     const char* a;
     const char* b;
     double least;
-    double value = 0, lowest = 0, highest = 0;
+    Spread value = {};
 };
 
-constexpr int kPairs = 15;
-constexpr qint64 kRunMs = 40;
+// Pairs of a ratio, and the time each run of a pair takes: long enough that the clock's
+// grain and a run's last fill count for little.
+constexpr int kPairs = 7;
+constexpr qint64 kRunMs = 50;
 
 // The pairs of one ratio: one run of each to warm up, then a, b, a, b, ...
 void measure(Instances& inst, Ratio& r)
@@ -782,11 +825,8 @@ void measure(Instances& inst, Ratio& r)
         runs[r.b].push_back(fb);
         pairs.push_back(fa / fb);
     }
-    std::sort(pairs.begin(), pairs.end());
-    r.value = median(pairs);
-    r.lowest = pairs.front();
-    r.highest = pairs.back();
-    std::printf("%s / %s %.3g (pairs %.3g to %.3g)\n", r.a, r.b, r.value, r.lowest, r.highest);
+    r.value = spread(pairs);
+    std::printf("%s / %s %.3g (pairs %.3g to %.3g)\n", r.a, r.b, r.value.median, r.value.lowest, r.value.highest);
     std::fflush(stdout);
 }
 
@@ -925,17 +965,10 @@ void benchGridPictures(const char* name, qint64 budgetMs)
         std::printf("%s_decoded_again %d\n", name, cache.decodes() - decoded);
 }
 
-}  // namespace
-
-// A long run: 100,000 mixed device lines (data, messages, bracket arithmetic, errors, objects
-// made and removed) through one instance. The figure is the speed of the last 10,000 lines over
-// that of the first 10,000: 1 when nothing the program keeps from line to line slows it down.
-void benchLateLines(const char* name)
+// Mixed device lines `count` from line `from` on, as a long run of a device sends them: data,
+// messages, bracket arithmetic, errors, objects made and removed.
+QString mixedLines(int from, int count)
 {
-    BenchApp b;
-    tw::App& app = *b.app;
-    app.plot().axis.MaxDataPoints = 2000;
-    app.plot().ResetPlot();
     auto line = [](int k) {
         const QString n = QString::number(k);
         switch (k % 10) {
@@ -949,23 +982,66 @@ void benchLateLines(const char* name)
         default: return QStringLiteral("!POBJ L") + QString::number(k - 2) + QStringLiteral(".DEL\r");
         }
     };
-    auto timed = [&](int from, int count) {
-        QElapsedTimer clock;
-        clock.start();
-        for (int k = from; k < from + count; k += 500) {
-            QString text;
-            for (int i = k; i < k + 500; ++i)
-                text += line(i);
-            app.rawdatain().setText(text);
-            drain(app);
-        }
-        return double(clock.nsecsElapsed());
-    };
-    const double first = timed(0, 10000);
-    timed(10000, 80000);
-    const double last = timed(90000, 10000);
-    report(name, first / last, "(last 10,000 lines' speed over the first 10,000's)");
+    QString text;
+    for (int k = from; k < from + count; ++k)
+        text += line(k);
+    return text;
 }
+
+// An instance taking mixed lines 500 at a time.
+struct MixedLinesApp {
+    BenchApp b;
+    int next = 0;  // the number of the next line
+
+    MixedLinesApp()
+    {
+        b.app->plot().axis.MaxDataPoints = 2000;
+        b.app->plot().ResetPlot();
+    }
+    // The processor time of the next `count` lines in nanoseconds (the making of their text
+    // not counted); what they left to do is done after.
+    double take(int count)
+    {
+        qint64 ns = 0;
+        for (const int end = next + count; next < end; next += 500) {
+            const QString text = mixedLines(next, 500);
+            CpuClock clock;
+            clock.start();
+            b.app->rawdatain().setText(text);
+            drain(*b.app);
+            ns += clock.nsecsElapsed();
+        }
+        QCoreApplication::processEvents();
+        return double(ns);
+    }
+};
+
+// A long run: the speed of late lines over that of the first ones: 1 when nothing the program
+// keeps from line to line slows it down. One instance takes 20,000 lines first (what it keeps
+// has long shown its cost by then); then each pair is the first 5,000 lines of a fresh instance
+// against the next 2,500 of the long-running one (each about a tenth of a second).
+void lateLines(const char* name, int pairs)
+{
+    std::vector<std::unique_ptr<MixedLinesApp>> fresh;
+    for (int i = 0; i < pairs; ++i)
+        fresh.push_back(std::make_unique<MixedLinesApp>());
+    MixedLinesApp old;
+    BenchApp::settle();
+    old.take(20000);
+    std::vector<double> ratios;
+    for (std::unique_ptr<MixedLinesApp>& young : fresh) {
+        const double first = young->take(5000) / 5000;
+        young.reset();
+        ratios.push_back(first / (old.take(2500) / 2500));
+    }
+    const Spread s = spread(ratios);
+    figures[name] = s.median;
+    std::printf("%s %.3g (pairs %.3g to %.3g; the late lines' speed over the first lines')\n", name, s.median, s.lowest,
+                s.highest);
+    std::fflush(stdout);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -999,13 +1075,14 @@ int main(int argc, char** argv)
         if (wanted("bytes_per_stored_point"))
             benchStoredBytes();
         if (wanted("late_lines_speed_ratio"))
-            benchLateLines("late_lines_speed_ratio");
+            lateLines("late_lines_speed_ratio", 5);
         return 0;
     }
 
-    // The ratios, with their bars; each is measured as interleaved pairs. The bars against the
-    // plain data lines, the meter lines and the redraw of analog points are set against their
-    // present cost, well below what it was when those bars were first set.
+    // The ratios, with their bars; each is measured as interleaved pairs. The plain data lines
+    // and the analog redraw now take half or less of the time they took when the bars were first
+    // set, so the bars of logging and of the image lines against the data lines, and of the
+    // analog redraw against the object-plot redraw, are lower but allow no more time than then.
     Ratio ratios[] = {
         {"data_lines_per_s_3ch", "bare_parse_lines_per_s_3ch", 0.5},
         {"data_lines_per_s_9ch", "data_lines_per_s_3ch", 0.4},
@@ -1017,7 +1094,7 @@ int main(int argc, char** argv)
         {"bar_sets_per_s", "data_lines_per_s_3ch", 0.1},
         {"image_sets_per_s_2files", "data_lines_per_s_3ch", 0.002},
         {"meter_sets_per_s", "data_lines_per_s_3ch", 0.02},
-        {"editor_arrow_steps_per_s_meter", "meter_sets_per_s", 0.35},
+        {"editor_arrow_steps_per_s_meter", "meter_sets_per_s", 0.5},
         {"objplot_points_per_s", "data_lines_per_s_3ch", 0.1},
         {"list_adds_per_s_10", "data_lines_per_s_3ch", 0.05},
         {"list_adds_per_s_5000", "list_adds_per_s_10", 0.5},
@@ -1027,7 +1104,11 @@ int main(int argc, char** argv)
         {"redraw_ms_100k_points", "redraw_ms_100k_objplot_points", 0.12},
     };
     {
+        // Every instance made at once, so that their start-up timers run in one wait.
         Instances inst;
+        for (const Ratio& r : ratios)
+            inst.need({r.a, r.b}, false);
+        inst.settleAndSetUp();
         for (size_t i = 0; i < std::size(ratios); ++i) {
             measure(inst, ratios[i]);
             // An instance no later ratio needs is closed now.
@@ -1052,34 +1133,38 @@ int main(int argc, char** argv)
     }
 
     // The figures without ratios, one run each.
-    for (const char* name : {"pass_lines_per_s_backlog_10KB", "pass_lines_per_s_backlog_10MB", "macro_lines_per_s",
-                             "macro_lines_per_s_100k_routine", "expansion_lines_per_s"}) {
-        const Bench* bench = benchNamed(name);
-        std::unique_ptr<Runner> r = bench->make();
-        BenchApp::settle();
-        r->setUp();
-        report(name, r->run(500), bench->unit);
+    {
+        const char* names[] = {"pass_lines_per_s_backlog_10KB", "pass_lines_per_s_backlog_10MB", "macro_lines_per_s",
+                               "macro_lines_per_s_100k_routine", "expansion_lines_per_s", "redraw_ms_100k_line_points"};
+        Instances inst;
+        for (const char* name : names)
+            inst.need({name}, false);
+        inst.settleAndSetUp();
+        for (const char* name : names) {
+            report(name, inst[name].run(300), benchNamed(name)->unit);
+            inst.drop(name);
+        }
     }
     {
         DataRunner r(3);
         BenchApp::settle();
         r.setUp();
-        report("data_ns_per_line_3ch_points_at_max", r.nsAtMax(500), "ns");
+        report("data_ns_per_line_3ch_points_at_max", r.nsAtMax(300), "ns");
     }
     benchStoredBytes();
-    benchSnapshot("snapshot_ms_800x500", 500);
-    benchGridPictures("grid_ms_50_imgp", 500);
+    benchSnapshot("snapshot_ms_800x500", 300);
+    benchGridPictures("grid_ms_50_imgp", 300);
     benchPlotFile(1000000);
-    benchLateLines("late_lines_speed_ratio");
-    std::fflush(stdout);
+    lateLines("late_lines_speed_ratio", 5);
     if (!check)
         return 0;
 
     bool ok = true;
     for (const Ratio& r : ratios) {
-        const bool pass = r.value >= r.least;
+        const bool pass = r.value.median >= r.least;
         ok = ok && pass;
-        std::printf("%s / %s %.3g (pairs %.3g to %.3g; bar %g) %s\n", r.a, r.b, r.value, r.lowest, r.highest, r.least,
+        std::printf("%s / %s %.3g (pairs %.3g to %.3g; bar %g) %s\n", r.a, r.b, r.value.median, r.value.lowest,
+                    r.value.highest, r.least,
                     pass ? "ok" : "FAILED");
     }
     // Figures with a bar of their own: at most.
