@@ -1081,15 +1081,15 @@ int main(int argc, char** argv)
 
     // The ratios, with their bars; each is measured as interleaved pairs. The plain data lines
     // and the analog redraw now take half or less of the time they took when the bars were first
-    // set, so the bars of logging and of the image lines against the data lines, and of the
-    // analog redraw against the object-plot redraw, are lower but allow no more time than then.
+    // set, so the bars against them (logging, the raw log, image lines, the editor's list
+    // rebuild; the object-plot redraw) are lower but allow no more time than they did then.
     Ratio ratios[] = {
         {"data_lines_per_s_3ch", "bare_parse_lines_per_s_3ch", 0.5},
         {"data_lines_per_s_9ch", "data_lines_per_s_3ch", 0.4},
         {"data_lines_per_s_3ch_values", "data_lines_per_s_3ch", 0.7},
         {"data_lines_per_s_3ch_objects", "data_lines_per_s_3ch", 0.8},
         {"data_lines_per_s_3ch_logging", "data_lines_per_s_3ch", 0.8},
-        {"data_lines_per_s_3ch_rawlog", "data_lines_per_s_3ch", 0.35},
+        {"data_lines_per_s_3ch_rawlog", "data_lines_per_s_3ch", 0.25},
         {"object_sets_per_s", "bare_parse_lines_per_s_3ch", 0.05},
         {"bar_sets_per_s", "data_lines_per_s_3ch", 0.1},
         {"image_sets_per_s_2files", "data_lines_per_s_3ch", 0.002},
@@ -1098,7 +1098,7 @@ int main(int argc, char** argv)
         {"objplot_points_per_s", "data_lines_per_s_3ch", 0.1},
         {"list_adds_per_s_10", "data_lines_per_s_3ch", 0.05},
         {"list_adds_per_s_5000", "list_adds_per_s_10", 0.5},
-        {"editor_load_names_per_s_512", "data_lines_per_s_3ch", 0.002},
+        {"editor_load_names_per_s_512", "data_lines_per_s_3ch", 0.001},
         {"editor_shown_set_lines_per_s", "editor_hidden_set_lines_per_s", 0.8},
         {"object_value_lines_per_s_512_objects", "named_value_lines_per_s", 0.5},
         {"redraw_ms_100k_points", "redraw_ms_100k_objplot_points", 0.12},
