@@ -228,6 +228,10 @@ private:
         QCoreApplication::processEvents();
         main.hide();
         QCoreApplication::processEvents();
+        // Its delayed first layout makes the plot's page: now, not whenever an input's lines
+        // first let the timer run.
+        main.tmrResize->stop();
+        main.formResize();
         m_folder.take(m_instance.root());
         m_state = m_instance.app().state();
         m_vars = m_instance.app().macro().vars();
@@ -352,6 +356,11 @@ private:
         // when its own width is no valid one) is put back from the first reset before it.
         const bool hold = m_coalesce && m_pens.has_value();
         plot.live.redrawDepth = hold ? 1 : 0;
+        // The window's delayed layout (its timer is stopped above) runs here where the window's
+        // size is not the one last laid out: an input that resized the window leaves the page
+        // as every other input does, whether or not it ran long enough for the timer to fire.
+        app.mainWindow().tmrResize_Timer();
+        app.mainWindow().tmrResize->stop();
         app.newplot();
         // The bars the restore showed again lay the window out anew before the page is drawn.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
