@@ -44,6 +44,7 @@
 #include "files/Printing.h"
 #include "files/Snapshots.h"
 #include "files/Player.h"
+#include "files/PlayerWindow.h"
 #include "ui/Toolbar.h"
 #include "ui/LogWindow.h"
 #include "ui/Splash.h"
@@ -167,6 +168,8 @@ App::App(const AppConfig& cfg)
     m_link->hooks.CheckKill = [this](const QString& path) { return tw::CheckKill(*this, path); };
     m_player = std::make_unique<Player>(*this);
     m_player->PicImage = m_main->PicImage;
+    m_playerWindow = std::make_unique<PlayerWindowOwner>(*this, *m_player);
+    m_player->setView(m_playerWindow.get());
     // "&Data Player" and the toolbar's "Player" open the player afresh.
     m_main->wireCommand(QStringLiteral("mnuDatPlayer"), [this] { m_player->mnuDatPlayer_Click(); });
     m_main->tbToolBar->wire(QStringLiteral("Player"), [this] { m_player->mnuDatPlayer_Click(); });
@@ -201,13 +204,12 @@ App::App(const AppConfig& cfg)
     wireObjectEditor();
 }
 
-ErrorLog& errorLogOf(App& app) { return app.errors(); }
-
 ObjectHost& App::objectHost() { return *m_objectHost; }
 
 App::~App()
 {
     // The player window goes first: its unload is not run at the end of the program.
+    m_playerWindow.reset();
     m_player.reset();
     m_requests.reset();
     // The logs close their file and take their hooks back while the parts they hooked exist.

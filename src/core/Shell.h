@@ -2,7 +2,7 @@
 // The main window as the engines see it: menu check marks, toolbar button states, status
 // panels and bars, the span boxes, the page commands, the file names its dialogs keep and the
 // hooks it calls into the parts that own what it reaches. The main window implements it; engine
-// code reaches it through `App::shell()` and includes no widget header.
+// code reaches it through `EngineContext::shell()` and includes no widget header.
 
 #include "core/Palette.h"
 

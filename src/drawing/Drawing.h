@@ -20,7 +20,7 @@
 
 namespace tw {
 
-class App;
+class EngineContext;
 class PictureBox;
 class Plot;
 
@@ -65,11 +65,11 @@ struct DrawingHooks {
 
 class Drawing {
 public:
-    explicit Drawing(App& app);
+    explicit Drawing(EngineContext& app);
     Drawing(const Drawing&) = delete;
     Drawing& operator=(const Drawing&) = delete;
 
-    App& app() { return m_app; }
+    EngineContext& app() { return m_app; }
 
     // --- The frame.
     // Carries out one drawing line; returns its normalised text (empty when nothing was carried
@@ -248,7 +248,7 @@ private:
     const Mark& mark(double v);
     const QString& markText(double v) { return mark(v).text; }
 
-    App& m_app;
+    EngineContext& m_app;
     Plot& m_plot;
     // The handlers by the code of their keyword (keywordCode): every line looks its keyword up,
     // and the code needs no upper-cased copy of it.

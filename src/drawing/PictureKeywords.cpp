@@ -8,7 +8,7 @@
 // decoded pictures are kept by PictureCache, so a grid that replays picture lines decodes no
 // file twice.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/Shell.h"
 #include "core/RunError.h"
@@ -59,7 +59,7 @@ QImage objectImage(Drawing& d, const QString& name)
 void picture(const PictureContext& ctx, DrawCall& c, Kind kind)
 {
     Drawing& d = ctx.d;
-    App& app = d.app();
+    EngineContext& app = d.app();
     Plot& p = app.plot();
     app.state().ErrContext = QStringLiteral("Error in image instruction--") + c.args;
 

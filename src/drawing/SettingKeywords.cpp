@@ -4,7 +4,7 @@
 // again at the same place of the data at every replay. None of them redraws ("FGRD" excepted);
 // a change shows at the next grid or redraw. A check mark set here runs no menu command.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/RunError.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
@@ -30,7 +30,7 @@ namespace {
 
 }  // namespace
 
-void displayLetters(App& app, const QString& args, bool switches, const ColourStep& colourStep)
+void displayLetters(EngineContext& app, const QString& args, bool switches, const ColourStep& colourStep)
 {
     Plot& p = app.plot();
     Shell& shell = app.shell();
@@ -72,7 +72,7 @@ void displayLetters(App& app, const QString& args, bool switches, const ColourSt
     }
 }
 
-void setGridLines(App& app, const QString& args)
+void setGridLines(EngineContext& app, const QString& args)
 {
     AxisSettings& axis = app.plot().axis;
     Options& opt = app.optionValues();
@@ -85,7 +85,7 @@ void setGridLines(App& app, const QString& args)
     }
 }
 
-void setAreaMode(App& app, double mode)
+void setAreaMode(EngineContext& app, double mode)
 {
     if (mode != 0 && mode != 1)
         return;
@@ -95,13 +95,13 @@ void setAreaMode(App& app, double mode)
     shell.setChecked(QStringLiteral("mnuArea2"), mode == 1);
 }
 
-void setRightGap(App& app, bool on)
+void setRightGap(EngineContext& app, bool on)
 {
     app.state().rightGraphicsGap = on ? 3 : 1;
     app.shell().setChecked(QStringLiteral("mnuRGAP"), on);
 }
 
-void setTopGap(App& app, bool on)
+void setTopGap(EngineContext& app, bool on)
 {
     app.plot().topGap = on;
     app.shell().setChecked(QStringLiteral("mnuTGAP"), on);
@@ -109,7 +109,7 @@ void setTopGap(App& app, bool on)
 
 void registerSettingKeywords(Drawing& d)
 {
-    App& app = d.app();
+    EngineContext& app = d.app();
     Plot& p = app.plot();
     Shell& shell = app.shell();
     ProgramState& st = app.state();

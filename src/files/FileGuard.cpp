@@ -1,6 +1,6 @@
 #include "files/FileGuard.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
 #include "link/Options.h"
@@ -69,7 +69,7 @@ QString canonicalPath(const QString& nativePath)
     return cur;
 }
 
-bool withinOwnFolders(App& app, const QString& nativePath)
+bool withinOwnFolders(EngineContext& app, const QString& nativePath)
 {
     const Paths& paths = app.paths();
     const QString target = canonicalPath(nativePath);
@@ -81,7 +81,7 @@ bool withinOwnFolders(App& app, const QString& nativePath)
     return within(target, program) || within(target, macroDir);
 }
 
-bool CheckKill(App& app, const QString& killstr)
+bool CheckKill(EngineContext& app, const QString& killstr)
 {
     Dialogs& dialogs = app.dialogs();
     if (restrictedExtension(killstr) || killstr.contains(u'*') || killstr.contains(u'?')) {

@@ -9,15 +9,15 @@
 
 namespace tw {
 
-class App;
+class EngineContext;
 
 // True: the file may be changed. May show a message box and wait for the user. A relative
 // name is taken in the documents folder, where the logs place it.
-bool CheckKill(App& app, const QString& killstr);
+bool CheckKill(EngineContext& app, const QString& killstr);
 
 // The guard's folder test without its question: whether a path of this system lies, once ".."
 // and links are resolved, inside the program folder or the current macro file's folder.
-bool withinOwnFolders(App& app, const QString& nativePath);
+bool withinOwnFolders(EngineContext& app, const QString& nativePath);
 
 // The path a name stands for with ".." and links resolved, also where the file or some of its
 // folders do not exist yet.

@@ -1,6 +1,6 @@
 #include "files/Logs.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/Shell.h"
 #include "core/RunError.h"
@@ -33,7 +33,7 @@ QByteArray readWhole(const QString& path)
 
 }  // namespace
 
-Logs::Logs(App& app) : m_app(app)
+Logs::Logs(EngineContext& app) : m_app(app)
 {
     // The program's own wiring of the logs into the parts that write and close them.
     app.interpreter().dataHooks.writeDataRecord = [this](const QString& r) { writeDataRecord(r); };

@@ -2,7 +2,8 @@
 
 #include "files/PlotFiles.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
+#include "link/ReceiveBuffer.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
@@ -71,7 +72,7 @@ const QSet<QString>& plotFileKeywords()
 
 }  // namespace
 
-PlotFiles::PlotFiles(App& app) : m_app(app)
+PlotFiles::PlotFiles(EngineContext& app) : m_app(app)
 {
     // The automatic save at the maximum names its file in CommonDialog1 first.
     app.plot().hooks.SavePlot = [this] { SavePlot(m_app.shell().CommonDialog1.FileName); };

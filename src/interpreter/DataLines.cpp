@@ -7,7 +7,7 @@
 // needs: the fields are read in place, the texts that change once a second are built once a
 // second, and a plotted value paints only its own segment.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/RunError.h"
 #include "link/FieldSplit.h"
 #include "core/Shell.h"

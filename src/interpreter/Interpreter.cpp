@@ -1,7 +1,7 @@
 #include "interpreter/Interpreter.h"
 #include "core/RunError.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
@@ -41,7 +41,7 @@ bool startsNumber(QChar c)
 }
 }  // namespace
 
-Interpreter::Interpreter(App& app) : m_app(app), m_time(app.plot().time)
+Interpreter::Interpreter(EngineContext& app) : m_app(app), m_time(app.plot().time)
 {
     // The families that are built; a keyword whose family is not built yet stays out of the
     // chain and reports as unknown.

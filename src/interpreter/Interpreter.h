@@ -23,7 +23,7 @@ namespace tw {
 
 class ShellSwitch;
 
-class App;
+class EngineContext;
 
 // Call points of the data lines into subsystems that own the work. An unset hook does nothing.
 struct DataLineHooks {
@@ -53,7 +53,7 @@ struct DataLineHooks {
 
 class Interpreter {
 public:
-    explicit Interpreter(App& app);
+    explicit Interpreter(EngineContext& app);
 
     // One interpreter pass over the receive buffer.
     void ProcessData();
@@ -146,7 +146,7 @@ private:
     void macroOnlyRoad(const QString& line);
     void defaultRoutine(const QString& line);
 
-    App& m_app;
+    EngineContext& m_app;
     TimeBase& m_time;
     KeywordTable m_chain;
     DataSwitches m_dataSwitches;

@@ -3,7 +3,7 @@
 // handed to the DEFAULT routine and to the objects that ask for messages. A few texts that
 // network peers send are recognised and not shown.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
 #include "files/Logs.h"

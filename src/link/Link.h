@@ -20,7 +20,7 @@ class QTimer;
 
 namespace tw {
 
-class App;
+class EngineContext;
 class BinaryRecords;
 class DeviceComm;
 class FieldSplitter;
@@ -41,7 +41,7 @@ public:
     static constexpr ColorRef Green = 65280;
 
     // `linkOptions` watches the options dialog's queue-size and DTR boxes.
-    Link(App& app, SecretStore& secrets, std::unique_ptr<LinkOptions> linkOptions);
+    Link(EngineContext& app, SecretStore& secrets, std::unique_ptr<LinkOptions> linkOptions);
     ~Link() override;
 
     enum class Transport { Serial, Tcp };
@@ -100,7 +100,7 @@ private:
 
     void checksumFailed(Transport from, const QString& record, int checksum);
 
-    App& m_app;
+    EngineContext& m_app;
     // "Connected", "Use Binary Data" and "Use Checksum", read for every delivery and send.
     const ShellSwitch* m_connected = nullptr;
     const ShellSwitch* m_useBinary = nullptr;

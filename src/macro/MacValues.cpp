@@ -4,7 +4,7 @@
 
 #include "macro/MacValues.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/Shell.h"
 #include "core/RunError.h"
@@ -258,7 +258,7 @@ QString normalised(const QString& v)
 
 }  // namespace
 
-MacValues::MacValues(App& app) : m_app(app) {}
+MacValues::MacValues(EngineContext& app) : m_app(app) {}
 
 QString MacValues::pointerText() const
 {

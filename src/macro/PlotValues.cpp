@@ -2,7 +2,7 @@
 // clock time, the number of stored points, the last click on a plot page in four coordinate
 // systems, the bits of the last digital line and the per-channel statistics.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
@@ -198,7 +198,7 @@ void addPlotValues(NamedValueTable& t)
     add("YP", clickYPercent);
 }
 
-QString digitalBitValue(App& app, QString& name)
+QString digitalBitValue(EngineContext& app, QString& name)
 {
     name = trim(name);
     const double n = val(QStringView(name).mid(3));
@@ -213,7 +213,7 @@ QString digitalBitValue(App& app, QString& name)
     return line.mid(qsizetype(position) - 1, 1);
 }
 
-void channelStatValue(App& app, QString& name, QString& value)
+void channelStatValue(EngineContext& app, QString& name, QString& value)
 {
     for (const ChannelStatName& s : kChannelStats) {
         if (!name.startsWith(s.prefix))

@@ -2,7 +2,7 @@
 // left one character per step, endlessly, two blanks between passes. One timer of the main
 // window, `tmrBanner`, moves them all; the speed is the number of ticks between steps.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
@@ -55,7 +55,7 @@ std::shared_ptr<ObjectControl> makeBanner(Objects& objects, PictureBox* area)
     auto control = std::make_shared<BannerControl>(banner, area);
     control->setBackColor(rgbRef(0, 0, 255));
     control->setForeColor(rgbRef(255, 255, 0));
-    App& app = objects.app();
+    EngineContext& app = objects.app();
     banner->pressed = [&objects, &app, banner](QMouseEvent* e) {
         guardEntry(app, QStringLiteral("frmmain.objBanner_MouseDown"),
                    [&] { objects.editGesture(banner, e->button(), e->modifiers()); });

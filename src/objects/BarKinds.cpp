@@ -2,7 +2,7 @@
 // a real maximum and value with the minimum at 0. Creation and their SET steps; a bar answers
 // only the edit gesture and never queues its code.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "objects/ObjectControl.h"

@@ -1,7 +1,7 @@
 // The button kind "OBUTTON" (control array `BUTN`): creation, its value, and its two events, the
 // click that runs its code and Shift with the right button that opens the editor on it.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"

@@ -2,7 +2,7 @@
 // state 0 (clear), 1 (ticked) or 2 (grey) is the object's value. Every change of state, the
 // user's or SET's, stores the state and queues the object's code.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
@@ -99,7 +99,7 @@ std::shared_ptr<ObjectControl> makeCheckBox(Objects& objects, PictureBox* area)
     auto control = std::make_shared<CheckBoxControl>(box, area);
     control->setBackColor(objects.host().buttonFace());
     control->setForeColor(qbColor(0));
-    App& app = objects.app();
+    EngineContext& app = objects.app();
     QObject::connect(box, &QCheckBox::stateChanged, box, [&objects, &app, box](int) {
         guardEntry(app, QStringLiteral("frmmain.chkobj_Click"), [&] {
             objects.action(box, false, false, [&](PlotObjRec& rec) { rec.value = stateOf(*box); }, false);

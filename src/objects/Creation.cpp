@@ -1,7 +1,7 @@
 // The creation steps every object kind shares: the limit, the default size, the new control from
 // the kind's template, the placement, the record's entry, the drag mode and the editor's list.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"

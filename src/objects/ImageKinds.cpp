@@ -4,7 +4,7 @@
 // Both show pictures of the media folder (or a full name) through the drawing's picture cache;
 // pictures are read only inside the program's and the current macro's folders.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/Paths.h"
 #include "core/RunError.h"
@@ -50,7 +50,7 @@ ImageWidget& imageOf(const PlotObjRec& rec)
 
 // The full file name that a picture name gives: a name with ":" is used unchanged, any other
 // lies in the program's media folder.
-QString fullName(App& app, const QString& name)
+QString fullName(EngineContext& app, const QString& name)
 {
     const QString path = app.drawing().mediaFile(name);
     if (!path.isEmpty())
@@ -61,7 +61,7 @@ QString fullName(App& app, const QString& name)
 // Loads the picture that `name` gives into `image`. A file outside the program's and the
 // macro's folders, a missing file and one that holds no readable picture are failures; the
 // image keeps what it showed.
-void loadPicture(App& app, ImageWidget& image, const QString& name)
+void loadPicture(EngineContext& app, ImageWidget& image, const QString& name)
 {
     const QString path = app.drawing().mediaFile(name);
     if (path.isEmpty())
@@ -105,7 +105,7 @@ std::shared_ptr<ObjectControl> makeImage(Objects& objects, PictureBox* area)
 {
     auto* image = new ImageWidget(area);
     image->hide();
-    App& app = objects.app();
+    EngineContext& app = objects.app();
     // Positions follow the left button alone while it is held, kept within the image.
     image->moved = [&objects, &app, image](QMouseEvent* e) {
         if (e->buttons() != Qt::LeftButton)
@@ -175,7 +175,7 @@ void createImage(Objects& objects, ObjectCall& call, const QString& name)
 
 void setImage(ObjectCall& call, PlotObjRec& rec)
 {
-    App& app = call.objects.app();
+    EngineContext& app = call.objects.app();
     rec.imageFile = trim(call.field(1));
     const QString full = app.drawing().mediaFile(rec.imageFile);
     if (!full.isEmpty() && full == rec.picturePath)
@@ -195,7 +195,7 @@ void releaseImageButton(Objects& objects, ImageWidget* image, QMouseEvent* e)
         objects.editGesture(image, e->button(), e->modifiers());
         return;
     }
-    App& app = objects.app();
+    EngineContext& app = objects.app();
     const QString proc = QStringLiteral("frmmain.imgbutobj_mouseup");
     objects.action(
         image, Objects::CodeCaller::Image,
@@ -242,7 +242,7 @@ void createImageButton(Objects& objects, ObjectCall& call, const QString& name)
 
 void setImageButton(ObjectCall& call, PlotObjRec& rec)
 {
-    App& app = call.objects.app();
+    EngineContext& app = call.objects.app();
     ImageWidget& image = imageOf(rec);
     const bool on = val(call.field(1)) == 1;
     rec.value = on ? 1 : 0;

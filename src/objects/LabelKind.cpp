@@ -2,7 +2,7 @@
 // at its width, transparent unless given a back colour other than 7. A click queues the
 // object's code; the caption is the object's value, its line marks "\n" kept.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/ProgramState.h"
 #include "core/RunError.h"
@@ -133,7 +133,7 @@ std::shared_ptr<ObjectControl> makeLabel(Objects& objects, PictureBox* area)
     control->setBackColor(qbColor(7));
     control->setBackStyle(1);
     control->setForeColor(qbColor(0));
-    App& app = objects.app();
+    EngineContext& app = objects.app();
     label->clicked = [&objects, &app, label] {
         guardEntry(app, QStringLiteral("frmmain.lblObj_Click"), [&] { objects.action(label, false, true); });
     };

@@ -3,7 +3,7 @@
 // appends a text (or a block of the lookup table file) to lists, drop-downs and scrolling texts.
 // They treat every object bearing the name exactly, in table order; other kinds stay as they are.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/Paths.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
@@ -124,7 +124,7 @@ void addEntry(EntryControl& c, PlotObjRec& rec, const QString& text)
 
 // The lines of the lookup table file, read whole (the file is closed before any entry is made):
 // CR LF, a lone CR and a lone LF each end a line.
-QStringList tableLines(App& app)
+QStringList tableLines(EngineContext& app)
 {
     QFile file(app.paths().toNative(app.macro().lookupTableFile()));
     if (!file.open(QIODevice::ReadOnly))
@@ -172,7 +172,7 @@ void add(ObjectCall& call)
 {
     const QString text = textArgument(call);
     const bool fromTable = call.data.contains(QLatin1String(":TABLE"), Qt::CaseInsensitive);
-    App& app = call.objects.app();
+    EngineContext& app = call.objects.app();
     call.forEachMatch([&](int i) {
         PlotObjRec& rec = call.objects.table().record(i);
         EntryControl* c = entryControlOf(rec);

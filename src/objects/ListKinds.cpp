@@ -3,7 +3,7 @@
 // runs on a double click; a drop-down's code runs when an entry is picked and whenever it loses
 // the focus, when a typed text that is no entry yet becomes one.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
@@ -303,7 +303,7 @@ std::shared_ptr<ObjectControl> makeList(Objects& objects, PictureBox* area)
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);
     auto control = std::make_shared<ListControl>(list, area);
-    App& app = objects.app();
+    EngineContext& app = objects.app();
     // The click: the value follows the selection, nothing else.
     const auto click = [&objects, &app, list] {
         guardEntry(app, QStringLiteral("frmmain.lstobj_Click"), [&] {
@@ -355,7 +355,7 @@ std::shared_ptr<ObjectControl> makeDrop(Objects& objects, PictureBox* area)
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setCompleter(nullptr);
     auto control = std::make_shared<DropControl>(box, area);
-    App& app = objects.app();
+    EngineContext& app = objects.app();
     const auto click = [&objects, &app, box] {
         guardEntry(app, QStringLiteral("frmmain.dropObj_Click"), [&] {
             if (app.state().spanSuppress)

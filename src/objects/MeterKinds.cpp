@@ -5,7 +5,7 @@
 
 #include "objects/Dials.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "link/ReceiveQueue.h"
@@ -124,7 +124,7 @@ void paintFace(const PlotObjRec& obj, PictureBox& pic, const QImage& designFace)
 // (also when empty).
 void queueAlarm(Objects& objects, const PlotObjRec& obj)
 {
-    App& app = objects.app();
+    EngineContext& app = objects.app();
     const QString code = Objects::preparedCode(obj.code, obj.name, Objects::CodeCaller::Alarm);
     addRaw(app, replacedata(app, code, -1));
 }

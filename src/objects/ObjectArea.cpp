@@ -4,7 +4,7 @@
 // a tick queues the timer's code. Everything runs between instructions; only the drop runs an
 // instruction itself, at once.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/TextNum.h"
 #include "link/ReceivePump.h"
 #include "link/ReceiveQueue.h"

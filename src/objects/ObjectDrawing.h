@@ -11,7 +11,7 @@
 
 namespace tw {
 
-class App;
+class EngineContext;
 class Objects;
 class PictureBox;
 struct PlotObjRec;
@@ -38,7 +38,7 @@ PlotScale effectiveLimits(const PlotObjRec& rec, const PlotScale& main);
 // surface to the page the "Draw Page" menus choose.
 class ObjScales {
 public:
-    explicit ObjScales(App& app);
+    explicit ObjScales(EngineContext& app);
     ~ObjScales();
     ObjScales(const ObjScales&) = delete;
     ObjScales& operator=(const ObjScales&) = delete;
@@ -54,7 +54,7 @@ public:
     void keepOtherPage();
 
 private:
-    App& m_app;
+    EngineContext& m_app;
     PlotScale m_scale;
     bool m_logY;
     QString m_xLabel;
@@ -76,7 +76,7 @@ void objGrid(Objects& objects);
 // The pictures of the object plots in table order.
 std::vector<PictureBox*> objectPlotPictures(Objects& objects);
 // The plot's hooks into the object plots (objGrid, their pictures, the object area's clearing).
-void wireObjectPlots(App& app);
+void wireObjectPlots(EngineContext& app);
 
 // The object plots' kind and "TRANSPARENT", with the sub-commands "GRID" and "DRAW".
 void registerObjectPlots(Objects& objects);

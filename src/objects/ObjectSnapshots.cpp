@@ -1,7 +1,7 @@
 // The sub-command "SNAP": the picture of one object (an object plot, a meter, a gauge, or an
 // add-in that offers one) saved as a JPEG file through the plot snapshot's converter and writer.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/Paths.h"
 #include "core/RunError.h"
@@ -47,7 +47,7 @@ void snapObject(Objects& objects, ObjectCall& call)
     if (!found)
         return;
     call.notHandled = false;
-    App& app = objects.app();
+    EngineContext& app = objects.app();
     app.state().ErrContext = QStringLiteral("Object Snapshot error occured");
     const PlotObjRec& rec = t.record(found);
     Options& opt = app.optionValues();

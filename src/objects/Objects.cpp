@@ -4,7 +4,7 @@
 
 #include "objects/Objects.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/LogList.h"
 #include "core/RunError.h"
@@ -80,7 +80,7 @@ QString ObjectCall::field(int k) const
 
 void ObjectCall::logStepFailure() { logTrapped(objects.app(), QStringLiteral("frmmain.PlotObj  ")); }
 
-Objects::Objects(App& app, ObjectHost& host) : m_app(app), m_host(host)
+Objects::Objects(EngineContext& app, ObjectHost& host) : m_app(app), m_host(host)
 {
     for (const RowSpec& r : kRows)
         m_rows.push_back({QLatin1String(r.name), r.rule, r.reportsNotDefined, {}, qstrcmp(r.name, "DRAW") != 0});

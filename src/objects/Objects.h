@@ -24,7 +24,7 @@ class QMimeData;
 namespace tw {
 
 class AddinRegistry;
-class App;
+class EngineContext;
 class ObjectControl;
 class ObjectHost;
 class Objects;
@@ -95,12 +95,12 @@ struct TimerObject {
 
 class Objects {
 public:
-    Objects(App& app, ObjectHost& host);
+    Objects(EngineContext& app, ObjectHost& host);
     ~Objects();
     Objects(const Objects&) = delete;
     Objects& operator=(const Objects&) = delete;
 
-    App& app() { return m_app; }
+    EngineContext& app() { return m_app; }
     ObjectHost& host() { return m_host; }
     ObjectTable& table() { return m_table; }
     const ObjectTable& table() const { return m_table; }
@@ -312,7 +312,7 @@ private:
     const ArrivalObjects& arrivalObjects();
     void queueArrivalCode(const std::vector<int>& indexes, CodeCaller caller);
 
-    App& m_app;
+    EngineContext& m_app;
     ObjectHost& m_host;
     ObjectTable m_table;
     std::vector<ObjectKind> m_kinds;

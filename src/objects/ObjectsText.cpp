@@ -1,6 +1,6 @@
 #include "objects/ObjectsText.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/Paths.h"
 #include "core/ProgramState.h"
@@ -407,7 +407,7 @@ private:
     }
 
     Objects& m_objects;
-    App& m_app;
+    EngineContext& m_app;
     bool m_saving;
     QString m_text;
 };

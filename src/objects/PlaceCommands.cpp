@@ -2,7 +2,7 @@
 // (place and size in area units), FONT (name, base size, bold, italic), TIP (the tool tip) and
 // SF (the keyboard focus).
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/RunError.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"

@@ -2,7 +2,7 @@
 // picture of its own. Creation, the value sub-command "SET" (which queues the point as a
 // drawing line, so that it travels the main plot's road) and "TRANSPARENT".
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "link/FieldSplit.h"
@@ -36,7 +36,7 @@ QString orDefault(const QString& field, const QString& otherwise)
 
 void createPlot(Objects& objects, ObjectCall& call, const QString& name)
 {
-    App& app = objects.app();
+    EngineContext& app = objects.app();
     const ObjectKind& kind = *objects.kind(QStringLiteral("OPLOT"));
     call.logAndContinue = true;
     if (!objects.underLimit())

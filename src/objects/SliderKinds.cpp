@@ -1,7 +1,7 @@
 // The slider kinds "OHSLIDER" (across) and "OVSLIDER" (upright, minimum at the top): creation,
 // their SET steps, the sub-command "MAX" that only sliders answer, and the user's change report.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "objects/ObjectControl.h"

@@ -5,7 +5,7 @@
 
 #include "objects/ScrollText.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/ProgramState.h"
 #include "core/RunError.h"
@@ -137,7 +137,7 @@ std::shared_ptr<ObjectControl> makeTextBox(Objects& objects, PictureBox* area)
     auto control = std::make_shared<TextBoxControl>(box, area);
     control->setBackColor(qbColor(15));
     control->setForeColor(qbColor(0));
-    App& app = objects.app();
+    EngineContext& app = objects.app();
     ProgramState& st = app.state();
     QObject::connect(box, &QLineEdit::textChanged, box, [&st] { st.textObjChanged = true; });
     // Deferred: the mouse press that gave the focus would otherwise place the caret over it.
@@ -173,7 +173,7 @@ std::shared_ptr<ObjectControl> makeScrollText(Objects& objects, PictureBox* area
     auto control = std::make_shared<ScrollTextControl>(text, area);
     control->setBackColor(qbColor(15));
     control->setForeColor(qbColor(0));
-    App& app = objects.app();
+    EngineContext& app = objects.app();
     ObjectControl* wrapper = control.get();
     text->events.focusOut = [&objects, &app, text, wrapper] {
         guardEntry(app, QStringLiteral("frmmain.objoSText_LostFocus"), [&] {

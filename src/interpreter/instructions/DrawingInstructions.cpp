@@ -3,7 +3,7 @@
 // object instruction goes to the object interpreter), and the keywords that manage the
 // drawing list ("CLRC", "DELL") and keep the background-image instruction ("BIMG").
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
@@ -13,7 +13,7 @@
 
 namespace tw {
 
-void registerDrawingInstructions(App& app, KeywordTable& table)
+void registerDrawingInstructions(EngineContext& app, KeywordTable& table)
 {
     Drawing& drawing = app.drawing();
 
