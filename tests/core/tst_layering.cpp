@@ -98,6 +98,15 @@ private slots:
         QTest::newRow("files: no main window, windows or options dialog") << "files" << windows << "";
         QTest::newRow("link: no main window, windows or options dialog but in its own windows")
             << "link" << windows << "^link/(OptionsDialog|OptionsDefaults|OptionsSwatches|OptionsValues|ButtonBar|ButtonEditor)\\.(h|cpp)$";
+        // The engines reach the program through core/EngineContext.h, which App implements, so
+        // that the include map runs one way, windows on top.
+        for (const char* engine : {"plot", "drawing", "macro", "interpreter", "objects", "platform"})
+            QTest::newRow(qPrintable(QLatin1String(engine) + QStringLiteral(": nothing from app")))
+                << QString::fromLatin1(engine) << "^app/" << "";
+        QTest::newRow("link: nothing from app but in its own windows")
+            << "link" << "^app/" << "^link/(OptionsDialog|OptionsDefaults|OptionsSwatches|OptionsValues|ButtonBar|ButtonEditor)\\.(h|cpp)$";
+        QTest::newRow("files: nothing from app but in the player window")
+            << "files" << "^app/" << "^files/PlayerWindow\\.(h|cpp)$";
         QTest::newRow("files: no options dialog") << "files" << dialog << "";
         QTest::newRow("link: the options dialog only in its own files")
             << "link" << dialog << "^link/(OptionsDialog|OptionsDefaults|OptionsSwatches|OptionsValues|ButtonBar|ButtonEditor)\\.cpp$";
