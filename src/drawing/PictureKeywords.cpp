@@ -15,7 +15,7 @@
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"
 #include "drawing/Drawing.h"
-#include "files/FileGuard.h"
+#include "core/FolderGuard.h"
 #include "plot/Plot.h"
 
 namespace tw {

@@ -11,7 +11,7 @@
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
-#include "files/FileGuard.h"
+#include "core/FolderGuard.h"
 #include "objects/ObjectControl.h"
 #include "objects/ObjectHost.h"
 #include "objects/Objects.h"

@@ -57,6 +57,8 @@ private slots:
             << "plot" << "^(interpreter|ui|objects|objeditor|maceditor)/" << "";
         QTest::newRow("drawing: no interpreter, windows, objects")
             << "drawing" << "^(interpreter|ui|objects|objeditor|maceditor)/" << "";
+        // The picture readers ask the folder test of core/FolderGuard.h; files/ sits above drawing.
+        QTest::newRow("drawing: nothing from files") << "drawing" << "^files/" << "";
         QTest::newRow("link: no plot, drawing, interpreter, macro, files")
             << "link" << "^(plot|drawing|interpreter|macro|files|objects|objeditor|maceditor)/" << "";
         // Engines write to and read the log list through core/LogList.h.
