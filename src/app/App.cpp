@@ -122,6 +122,7 @@ App::App(const AppConfig& cfg)
     };
     // Object instructions of "!POBJ" lines and of "POBJ" drawing lines.
     m_drawing->hooks.PlotObj = [this](const QString& data, const QString& prefix) { m_objects->PlotObj(data, prefix); };
+    m_drawing->hooks.MACR = [this](const QString& param) { m_macro->MACR(param); };
     m_main->hooks.objects = [this] { return m_objects->layoutObjects(); };
     m_main->hooks.unloadObjects = [this] { m_objects->unloadAll(); };
     m_main->hooks.Meter_Update = [this](int i) { Meter_Update(*m_objects, m_objects->table().record(i)); };

@@ -61,6 +61,8 @@ struct DrawingHooks {
     // `throughCount`, else 0 to ObjCurrent; a null entry for a match whose widget is no picture
     // area.
     std::function<std::vector<PictureBox*>(const QString& name, bool throughCount)> objectPictures;
+    // Macro engine: a macro call as the "!MACR" instruction makes it (`MACR`).
+    std::function<void(const QString& param)> MACR;
 };
 
 class Drawing {

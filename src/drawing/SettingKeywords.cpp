@@ -12,7 +12,6 @@
 #include "drawing/Drawing.h"
 #include "link/DeviceComm.h"
 #include "link/Options.h"
-#include "macro/MacroEngine.h"
 #include "platform/Sound.h"
 #include "plot/Plot.h"
 
@@ -127,14 +126,15 @@ void registerSettingKeywords(Drawing& d)
     // Runs a macro routine through the same call as the "!MACR" instruction; the text is kept
     // upper-cased, without ".TWM", with the "*" and "%" that queued calls write for brackets
     // turned back into "(" and ")".
-    d.addKeyword(QStringLiteral("MACR"), [&app, &st](DrawCall& c) {
+    d.addKeyword(QStringLiteral("MACR"), [&d, &st](DrawCall& c) {
         st.ErrContext = QStringLiteral("Error processing the Macro. Ensure syntax and spelling correct and file exists");
         QString a = c.args.toUpper();
         a.remove(QLatin1String(".TWM"));
         a.replace(u'*', u'(');
         a.replace(u'%', u')');
         c.kept = a;
-        app.macro().MACR(a);
+        if (d.hooks.MACR)
+            d.hooks.MACR(a);
     });
     // An object instruction; the text the object interpreter leaves is what the line keeps.
     d.addKeyword(QStringLiteral("POBJ"), [&d](DrawCall& c) {

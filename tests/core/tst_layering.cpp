@@ -59,6 +59,8 @@ private slots:
             << "drawing" << "^(interpreter|ui|objects|objeditor|maceditor)/" << "";
         // The picture readers ask the folder test of core/FolderGuard.h; files/ sits above drawing.
         QTest::newRow("drawing: nothing from files") << "drawing" << "^files/" << "";
+        // The macro values read the drawing window; a drawing line runs a macro through its hook.
+        QTest::newRow("drawing: nothing from macro") << "drawing" << "^macro/" << "";
         QTest::newRow("link: no plot, drawing, interpreter, macro, files")
             << "link" << "^(plot|drawing|interpreter|macro|files|objects|objeditor|maceditor)/" << "";
         // Engines write to and read the log list through core/LogList.h.
