@@ -4,6 +4,7 @@
 // App itself. There are no other globals.
 
 #include "core/EngineContext.h"
+#include "core/LineState.h"
 #include "link/ReceiveBuffer.h"
 
 #include <QString>
@@ -155,6 +156,7 @@ public:
     FieldSplitter& fields() override;
     ReceivePump& pump() override;
     Interpreter& interpreter() override { return *m_interpreter; }
+    LineState& lineState() override { return m_lineState; }
     // The real-time plot: scales, stored points, statistics, plot pages, grid.
     Plot& plot() override { return *m_plot; }
     // The drawing instructions: DrawData, coordinate notations, drawing window, drawing list.
@@ -207,6 +209,7 @@ private:
     Clock m_clock;
     ProgramState m_state;
     ErrorLog m_errors;
+    LineState m_lineState;
     QString m_commandLine;
     int m_splashPauseMs = 5000;
     bool m_optionsLoaded = false;

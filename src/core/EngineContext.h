@@ -19,6 +19,7 @@ class FieldSplitter;
 class Interpreter;
 class Link;
 class LinkOptions;
+struct LineState;
 class LogList;
 class Logs;
 class MacroEngine;
@@ -71,6 +72,8 @@ public:
 
     // --- The engines.
     virtual Interpreter& interpreter() = 0;
+    // What the pass keeps of the lines it read (the macro values read it).
+    virtual LineState& lineState() = 0;
     virtual Plot& plot() = 0;
     virtual Drawing& drawing() = 0;
     virtual MacroEngine& macro() = 0;

@@ -41,7 +41,7 @@ bool startsNumber(QChar c)
 }
 }  // namespace
 
-Interpreter::Interpreter(EngineContext& app) : m_app(app), m_time(app.plot().time)
+Interpreter::Interpreter(EngineContext& app) : m_app(app), m_time(app.plot().time), m_lines(app.lineState())
 {
     // The families that are built; a keyword whose family is not built yet stays out of the
     // chain and reports as unknown.

@@ -22,6 +22,7 @@
 namespace tw {
 
 class ShellSwitch;
+struct LineState;
 
 class EngineContext;
 
@@ -67,15 +68,9 @@ public:
     // State the pass keeps for the main window. The line's time lives in the shared time base
     // (Plot::time).
     QString channelLabel = QStringLiteral("R");  // label kept with points stored for the line
-    QString lastMessage;          // the latest message (also an analog line under special parsing)
-    QStringList SplitFields;      // fields read by the macro value "PARSE"
     // The message-line class: what a line that is no data, instruction or drawing does.
     void messageLine(QString& line);
     bool messagesOff = false;     // "MOFF": the messages window does not come up by itself
-    // The last digital line after its "%", its CR included; empty before the first one. The
-    // macro values "DIGITAL", "DIN" and "BIT" read it (the plot's digital bits are reset with
-    // the plot; this copy is not).
-    QString lastDigitalLine;
 
     DataLineHooks dataHooks;
 
@@ -148,6 +143,8 @@ private:
 
     EngineContext& m_app;
     TimeBase& m_time;
+    // The latest message, the split fields and the last digital line (the context's line state).
+    LineState& m_lines;
     KeywordTable m_chain;
     DataSwitches m_dataSwitches;
     bool m_dataSwitchesFound = false;

@@ -3,10 +3,10 @@
 // systems, the bits of the last digital line and the per-channel statistics.
 
 #include "core/EngineContext.h"
+#include "core/LineState.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
-#include "interpreter/Interpreter.h"
 #include "macro/MacValues.h"
 #include "plot/Plot.h"
 #include "plot/TraceGeometry.h"
@@ -132,7 +132,7 @@ QString clickYPercent(MacValues& m)
 
 QString digitalBits(MacValues& m)
 {
-    QString bits = m.app().interpreter().lastDigitalLine;
+    QString bits = m.app().lineState().lastDigitalLine;
     bits.remove(u'\r');
     return trim(bits);
 }
@@ -203,7 +203,7 @@ QString digitalBitValue(EngineContext& app, QString& name)
     name = trim(name);
     const double n = val(QStringView(name).mid(3));
     // The line keeps its CR: bit n counted from the right is at position L - n - 1.
-    const QString& line = app.interpreter().lastDigitalLine;
+    const QString& line = app.lineState().lastDigitalLine;
     const double length = double(line.size());
     if (!(length > n + 1))
         return QStringLiteral("0");

@@ -61,6 +61,8 @@ private slots:
         QTest::newRow("drawing: nothing from files") << "drawing" << "^files/" << "";
         // The macro values read the drawing window; a drawing line runs a macro through its hook.
         QTest::newRow("drawing: nothing from macro") << "drawing" << "^macro/" << "";
+        // The macro values read the lines the pass kept through core/LineState.h.
+        QTest::newRow("macro: nothing from interpreter") << "macro" << "^interpreter/" << "";
         QTest::newRow("link: no plot, drawing, interpreter, macro, files")
             << "link" << "^(plot|drawing|interpreter|macro|files|objects|objeditor|maceditor)/" << "";
         // Engines write to and read the log list through core/LogList.h.

@@ -4,6 +4,7 @@
 // it goes in front of the receive buffer and runs as the very next lines.
 
 #include "core/EngineContext.h"
+#include "core/LineState.h"
 #include "link/ReceiveBuffer.h"
 #include "core/Shell.h"
 #include "core/RunError.h"
@@ -136,7 +137,7 @@ void registerFlowInstructions(EngineContext& app, KeywordTable& table)
     // SplitFields := the parameter text split at the special parse delimiter, all pieces kept.
     table.add(QStringLiteral("SPLT"), [&app](Instruction& ins) {
         const QString& by = app.fields().ParseChar;
-        app.interpreter().SplitFields = by.isEmpty() ? QStringList{ins.param} : ins.param.split(by);
+        app.lineState().SplitFields = by.isEmpty() ? QStringList{ins.param} : ins.param.split(by);
     });
 
     // The instruction (to its next comma) once for every counter value from field 0 to field 1,
