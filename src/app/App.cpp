@@ -120,7 +120,7 @@ App::App(const AppConfig& cfg)
         }
         return found;
     };
-    // Object instructions of "!POBJ" lines and of "POBJ" drawing lines.
+    // Object instructions of "POBJ" drawing lines (and, below, of "!POBJ" lines).
     m_drawing->hooks.PlotObj = [this](const QString& data, const QString& prefix) { m_objects->PlotObj(data, prefix); };
     m_drawing->hooks.MACR = [this](const QString& param) { m_macro->MACR(param); };
     m_main->hooks.objects = [this] { return m_objects->layoutObjects(); };
@@ -132,6 +132,9 @@ App::App(const AppConfig& cfg)
     wireObjectArea(*this);
     wireObjectPlots(*this);
     m_interpreter = std::make_unique<Interpreter>(*this);
+    m_interpreter->instructionHooks.PlotObj = [this](const QString& data, const QString& prefix) {
+        m_objects->PlotObj(data, prefix);
+    };
     m_macro->wire();
     m_interpreter->dataHooks.runDefaultRoutine = [this](const QString& call) { m_macro->runDefaultRoutine(call); };
     // The objects' code on data and message lines.
@@ -146,6 +149,8 @@ App::App(const AppConfig& cfg)
     m_values = std::make_unique<ValuesWindow>(*this);
     wireWindows();
     m_logs = std::make_unique<Logs>(*this);
+    // The data lines write the data log.
+    m_interpreter->dataHooks.writeDataRecord = [this](const QString& r) { m_logs->writeDataRecord(r); };
     m_plotFiles = std::make_unique<PlotFiles>(*this);
     {
         PlotFileHooks& h = m_plotFiles->hooks;
@@ -214,6 +219,7 @@ App::~App()
     m_player.reset();
     m_requests.reset();
     // The logs close their file and take their hooks back while the parts they hooked exist.
+    m_interpreter->dataHooks.writeDataRecord = nullptr;
     m_logs.reset();
     m_printing.reset();
     m_snapshots.reset();

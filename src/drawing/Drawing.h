@@ -54,7 +54,7 @@ struct DrawWindow {
 
 // Call points into parts of the program that are reached from drawing lines.
 struct DrawingHooks {
-    // Objects: the object instruction interpreter `PlotObj`(parameter text, prefix).
+    // Objects: the object instruction `PlotObj` of a "POBJ" drawing line (parameter text, prefix).
     std::function<void(const QString& data, const QString& prefix)> PlotObj;
     // Objects: the pictures of the table entries whose trimmed, upper-cased name equals `name`
     // (given trimmed and upper-cased), in table order, over entries 0 to ObjCount when

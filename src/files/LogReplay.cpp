@@ -7,7 +7,6 @@
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "files/Logs.h"
-#include "interpreter/Interpreter.h"
 #include "link/FieldSplit.h"
 #include "link/Options.h"
 #include "plot/Plot.h"
@@ -55,7 +54,8 @@ void runQueued(EngineContext& app)
     ReceiveBuffer& buf = app.rawdatain();
     for (;;) {
         const qsizetype before = buf.length();
-        app.interpreter().ProcessData();
+        if (PlotHooks& hooks = app.plot().hooks; hooks.ProcessData)
+            hooks.ProcessData();
         if (buf.indexOf(u'\r') < 0 || buf.length() >= before)
             return;
     }

@@ -7,7 +7,6 @@
 #include "core/TextNum.h"
 #include "files/FileGuard.h"
 #include "files/LogReplay.h"
-#include "interpreter/Interpreter.h"
 #include "link/Options.h"
 #include "core/Dialogs.h"
 
@@ -35,8 +34,7 @@ QByteArray readWhole(const QString& path)
 
 Logs::Logs(EngineContext& app) : m_app(app)
 {
-    // The program's own wiring of the logs into the parts that write and close them.
-    app.interpreter().dataHooks.writeDataRecord = [this](const QString& r) { writeDataRecord(r); };
+    // The program's own wiring of the logs into the parts that close them.
     app.shell().hooks.CloseDatFile = [this] { CloseDatFile(); };
     // An error report closes the data log as CloseDatFile does: the next line reopens it.
     // The error log outlives the logs: the closer checks that they are still there.
@@ -57,7 +55,6 @@ Logs::Logs(EngineContext& app) : m_app(app)
 Logs::~Logs()
 {
     CloseDatFile();
-    m_app.interpreter().dataHooks.writeDataRecord = nullptr;
     m_app.shell().hooks.CloseDatFile = nullptr;
 }
 

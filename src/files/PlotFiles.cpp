@@ -8,7 +8,6 @@
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 #include "files/PlotFileInput.h"
-#include "interpreter/Interpreter.h"
 #include "link/Options.h"
 #include "plot/Plot.h"
 #include "core/Dialogs.h"
@@ -345,7 +344,8 @@ void PlotFiles::openCurrent(const QString& text)
     if (data.DatPointer == 0)
         data.DatPointer = 1;
     step([&] { mw.setBarMaximum(Shell::Bar::Points, std::max(data.DatPointer, 1)); });
-    m_app.interpreter().ProcessData();
+    if (m_app.plot().hooks.ProcessData)
+        m_app.plot().hooks.ProcessData();
     data.DatPointer = points;
 }
 

@@ -52,6 +52,14 @@ struct DataLineHooks {
     std::function<void()> messageCode;
 };
 
+// Call points of the "!" instructions into subsystems that own the work. An unset hook does
+// nothing.
+struct InstructionHooks {
+    // Objects: the object instruction `PlotObj` of a "!POBJ" line that is no drawing on an
+    // object (the parameter text and the prefix "!").
+    std::function<void(const QString& data, const QString& prefix)> PlotObj;
+};
+
 class Interpreter {
 public:
     explicit Interpreter(EngineContext& app);
@@ -73,6 +81,7 @@ public:
     bool messagesOff = false;     // "MOFF": the messages window does not come up by itself
 
     DataLineHooks dataHooks;
+    InstructionHooks instructionHooks;
 
     // The plot's maximum-points rules, with the line time (after every line); a reset at the
     // maximum sets the time to 0.

@@ -9,11 +9,11 @@
 
 namespace {
 
-// Every `#include "…"` of the files under src/<folder>, as "file:line: header".
-QStringList includesOf(const QString& folder)
+// Every line of the files under src/<folder> that `pattern` matches, as "file:line: " and the
+// first captured text (the whole match when it captures none).
+QStringList linesOf(const QString& folder, const QRegularExpression& pattern)
 {
     QStringList out;
-    static const QRegularExpression inc(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""));
     const QString root = QStringLiteral(TW_SOURCE_DIR "/") + folder;
     QDirIterator it(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -25,13 +25,20 @@ QStringList includesOf(const QString& folder)
         while (!f.atEnd()) {
             const QString line = QString::fromUtf8(f.readLine());
             ++n;
-            const auto m = inc.match(line);
+            const auto m = pattern.match(line);
             if (m.hasMatch())
                 out << path.mid(int(qstrlen(TW_SOURCE_DIR)) + 1) + u':' + QString::number(n) + QStringLiteral(": ") +
-                           m.captured(1);
+                           m.captured(pattern.captureCount() > 0 ? 1 : 0);
         }
     }
     return out;
+}
+
+// Every `#include "…"` of the files under src/<folder>, as "file:line: header".
+QStringList includesOf(const QString& folder)
+{
+    static const QRegularExpression inc(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""));
+    return linesOf(folder, inc);
 }
 
 }  // namespace
@@ -63,6 +70,9 @@ private slots:
         QTest::newRow("drawing: nothing from macro") << "drawing" << "^macro/" << "";
         // The macro values read the lines the pass kept through core/LineState.h.
         QTest::newRow("macro: nothing from interpreter") << "macro" << "^interpreter/" << "";
+        // App sets the data log's hook into the pass; the log replays and the plot-file reader run
+        // a pass through the plot's hook.
+        QTest::newRow("files: nothing from interpreter") << "files" << "^interpreter/" << "";
         QTest::newRow("link: no plot, drawing, interpreter, macro, files")
             << "link" << "^(plot|drawing|interpreter|macro|files|objects|objeditor|maceditor)/" << "";
         // Engines write to and read the log list through core/LogList.h.
@@ -133,6 +143,32 @@ private slots:
         }
         if (!found.isEmpty())
             QFAIL(qPrintable(QStringLiteral("includes across the layers:\n  ") + found.join(QStringLiteral("\n  "))));
+    }
+
+    // Calls that would lean on a layer's neighbour through its back door, as folder, a regular
+    // expression of code lines and files of the folder that may hold them.
+    void forbiddenCalls_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("allowed");
+        // A "!POBJ" line reaches the objects through the interpreter's own hook; the drawing's
+        // hooks into the objects and the macro engine are the drawing keywords'.
+        QTest::newRow("interpreter: the object instruction through its own hook")
+            << "interpreter" << "\\bhooks\\.(PlotObj|objectPictures|MACR)\\b" << "";
+    }
+    void forbiddenCalls()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, pattern);
+        QFETCH(QString, allowed);
+        const QRegularExpression ok(allowed.isEmpty() ? QStringLiteral("(?!)") : allowed);
+        QStringList found;
+        for (const QString& entry : linesOf(folder, QRegularExpression(pattern)))
+            if (!ok.match(entry.section(u':', 0, 0)).hasMatch())
+                found << entry;
+        if (!found.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("calls across the layers:\n  ") + found.join(QStringLiteral("\n  "))));
     }
 };
 

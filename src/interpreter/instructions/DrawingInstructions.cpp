@@ -43,9 +43,9 @@ void registerDrawingInstructions(EngineContext& app, KeywordTable& table)
             rewrite(QStringLiteral("AL"))(ins);
             return;
         }
-        Drawing& d = app.drawing();
-        if (d.hooks.PlotObj)
-            d.hooks.PlotObj(ins.param, QStringLiteral("!"));
+        const InstructionHooks& own = app.interpreter().instructionHooks;
+        if (own.PlotObj)
+            own.PlotObj(ins.param, QStringLiteral("!"));
     });
 
     // The list emptied and the plot redrawn without its "@" drawings.
