@@ -169,7 +169,7 @@ App::App(const AppConfig& cfg)
         h.runMacroFile = [this] { m_macro->MacRun(0); };
         h.macroTimerInterval = [this] { return m_macro->tmrMac ? double(m_macro->tmrMac->interval()) : 10000.0; };
         h.BuildObj = [this](bool saving) { return tw::BuildObj(*m_objects, saving); };
-        h.objectLineAllowed = [](const QString& line) { return tw::objectLineAllowed(line); };
+        h.objectLineAllowed = [this](const QString& line) { return tw::objectLineAllowed(*m_objects, line); };
     }
     m_link->hooks.CheckKill = [this](const QString& path) { return tw::CheckKill(*this, path); };
     m_player = std::make_unique<Player>(*this);

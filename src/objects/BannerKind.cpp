@@ -65,16 +65,13 @@ std::shared_ptr<ObjectControl> makeBanner(Objects& objects, PictureBox* area)
 
 void createBanner(Objects& objects, const QString& name)
 {
-    const ObjectKind& kind = *objects.kind(QStringLiteral("OBANNER"));
-    if (!objects.underLimit())
+    const ObjectKind* kind = objects.beginCreation(QStringLiteral("OBANNER"));
+    if (!kind)
         return;
-    objects.defaultSize(kind);
     QStringList& f = objects.app().fields().ParsedFields;
-    while (f.size() < 10)
-        f << QString();
     if (f[5].isEmpty())
         f[5] = name + QStringLiteral(".... Banner Object  ");
-    const std::shared_ptr<ObjectControl> control = objects.newControl(kind);
+    const std::shared_ptr<ObjectControl> control = objects.newControl(*kind);
     const QRectF place = objects.place(*control);
     control->setText(f[5]);
     objects.showNew(*control);
@@ -91,7 +88,7 @@ void createBanner(Objects& objects, const QString& name)
     if (val(f[9]) == 0)
         f[9] = QStringLiteral("4");
     const double speed = val(f[9]);
-    objects.enter(control, name, kind, place, [&](PlotObjRec& rec) {
+    objects.enter(control, name, *kind, place, [&](PlotObjRec& rec) {
         rec.value = text;
         rec.fontSize = baseSize;
         rec.var1 = speed;
@@ -148,6 +145,8 @@ void registerBannerKind(Objects& objects)
 {
     ObjectKind k;
     k.keyword = QStringLiteral("OBANNER");
+    k.array = QStringLiteral("objBanner");
+    k.defaultSize = QSizeF(15, 3);
     k.makeControl = [&objects](PictureBox* area) { return makeBanner(objects, area); };
     k.create = [&objects](ObjectCall&, const QString& name) { createBanner(objects, name); };
     k.set = [&objects](ObjectCall& call, int index) { setBanner(call, objects.table().record(index)); };

@@ -65,15 +65,12 @@ bool blank(const QString& field) { return trim(field).isEmpty(); }
 
 void createButton(Objects& objects, ObjectCall& call, const QString& name)
 {
-    const ObjectKind& kind = *objects.kind(QStringLiteral("OBUTTON"));
-    if (!objects.underLimit())
+    const ObjectKind* kind = objects.beginCreation(QStringLiteral("OBUTTON"));
+    if (!kind)
         return;
     call.logAndContinue = true;
 
     QStringList& f = objects.app().fields().ParsedFields;
-    while (f.size() < 7)
-        f << QString();
-    objects.defaultSize(kind);
     if (blank(f[5]))
         f[5] = trim(name);
     if (blank(f[6]))
@@ -82,7 +79,7 @@ void createButton(Objects& objects, ObjectCall& call, const QString& name)
     const QString size = f[6];
 
     std::shared_ptr<ObjectControl> control;
-    call.step([&] { control = objects.newControl(kind); });
+    call.step([&] { control = objects.newControl(*kind); });
     if (!control)
         return;  // no control, nothing to enter
     QRectF place;
@@ -108,7 +105,7 @@ void createButton(Objects& objects, ObjectCall& call, const QString& name)
             throw RunError(RunError::Overflow);
         fontSize = qint16(*whole);
     });
-    call.step([&] { objects.enter(control, name, kind, place, [&](PlotObjRec& rec) { rec.fontSize = fontSize; }); });
+    call.step([&] { objects.enter(control, name, *kind, place, [&](PlotObjRec& rec) { rec.fontSize = fontSize; }); });
     // The button made last is the one Enter presses.
     call.step([&] { objects.host().setDefaultButton(control->widget()); });
 }
@@ -119,6 +116,8 @@ void registerButtonKind(Objects& objects)
 {
     ObjectKind k;
     k.keyword = QStringLiteral("OBUTTON");
+    k.array = QStringLiteral("BUTN");
+    k.defaultSize = QSizeF(10, 5);
     k.makeControl = [&objects](PictureBox* area) -> std::shared_ptr<ObjectControl> {
         return std::make_shared<ButtonControl>(new ObjButton(objects, area), area);
     };

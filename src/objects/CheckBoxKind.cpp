@@ -114,14 +114,13 @@ std::shared_ptr<ObjectControl> makeCheckBox(Objects& objects, PictureBox* area)
 
 void createCheckBox(Objects& objects, ObjectCall& call, const QString& name)
 {
-    const ObjectKind& kind = *objects.kind(QStringLiteral("OCHECK"));
-    if (!objects.underLimit())
+    const ObjectKind* kind = objects.beginCreation(QStringLiteral("OCHECK"));
+    if (!kind)
         return;
-    objects.defaultSize(kind);
     QStringList& f = objects.app().fields().ParsedFields;
     if (trim(f[5]).isEmpty())
         f[5] = name;
-    const std::shared_ptr<ObjectControl> control = objects.newControl(kind);
+    const std::shared_ptr<ObjectControl> control = objects.newControl(*kind);
     auto& box = static_cast<CheckBoxControl&>(*control);
     QRectF place;
     qint16 baseSize = 0;
@@ -145,7 +144,7 @@ void createCheckBox(Objects& objects, ObjectCall& call, const QString& name)
         baseSize = objects.baseFont(box, f[9]);
     }
     const int state = box.state();
-    objects.enter(control, name, kind, place, [&](PlotObjRec& rec) {
+    objects.enter(control, name, *kind, place, [&](PlotObjRec& rec) {
         rec.fontSize = baseSize;
         rec.value = state;
     });
@@ -175,6 +174,7 @@ void registerCheckBoxKind(Objects& objects)
 {
     ObjectKind k;
     k.keyword = QStringLiteral("OCHECK");
+    k.array = QStringLiteral("chkobj");
     k.defaultSize = QSizeF(15, 5);
     k.makeControl = [&objects](PictureBox* area) { return makeCheckBox(objects, area); };
     k.create = [&objects](ObjectCall& call, const QString& name) { createCheckBox(objects, call, name); };

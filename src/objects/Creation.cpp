@@ -21,6 +21,17 @@ float Objects::sizeField(const QString& text)
     return float(*v);
 }
 
+const ObjectKind* Objects::beginCreation(const QString& keyword, bool leadingBlank, bool blanksAreEmpty)
+{
+    const ObjectKind* k = kind(keyword);
+    if (!k)
+        throw RunError(RunError::NotSupported);
+    if (!underLimit(leadingBlank))
+        return nullptr;
+    defaultSize(*k, blanksAreEmpty);
+    return k;
+}
+
 bool Objects::underLimit(bool leadingBlank)
 {
     if (m_table.ObjCount < ObjectTable::kMaxObjects)

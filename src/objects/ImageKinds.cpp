@@ -141,17 +141,14 @@ std::shared_ptr<ObjectControl> makeImage(Objects& objects, PictureBox* area)
 // instruction logs its failures and goes on. The new record's index, 0 at the table's limit.
 int enterImage(Objects& objects, ObjectCall& call, const QString& keyword, const QString& name)
 {
-    const ObjectKind& kind = *objects.kind(keyword);
-    if (!objects.underLimit())
+    const ObjectKind* kind = objects.beginCreation(keyword);
+    if (!kind)
         return 0;
-    objects.defaultSize(kind);
     QStringList& f = objects.app().fields().ParsedFields;
-    while (f.size() < 9)
-        f << QString();
-    const std::shared_ptr<ObjectControl> control = objects.newControl(kind);
+    const std::shared_ptr<ObjectControl> control = objects.newControl(*kind);
     objects.place(*control);
     objects.showNew(*control);
-    const int index = objects.enter(control, name, kind, control->place(), [&](PlotObjRec& rec) {
+    const int index = objects.enter(control, name, *kind, control->place(), [&](PlotObjRec& rec) {
         rec.imageFile = f[5];
         rec.value = f[8].isEmpty() ? QStringLiteral("0") : f[8];
     });
@@ -266,6 +263,8 @@ void registerImageKinds(Objects& objects)
 {
     ObjectKind image;
     image.keyword = QStringLiteral("OIMAGE");
+    image.array = QStringLiteral("ImgObj");
+    image.defaultSize = QSizeF(10, 15);
     image.makeControl = [&objects](PictureBox* area) { return makeImage(objects, area); };
     image.create = [&objects](ObjectCall& call, const QString& name) { createImage(objects, call, name); };
     image.set = [&objects](ObjectCall& call, int index) { setImage(call, objects.table().record(index)); };
@@ -274,6 +273,8 @@ void registerImageKinds(Objects& objects)
 
     ObjectKind button;
     button.keyword = QStringLiteral("OIMGBUT");
+    button.array = QStringLiteral("ImgButObj");
+    button.defaultSize = QSizeF(10, 15);
     button.makeControl = [&objects](PictureBox* area) { return makeImageButton(objects, area); };
     button.create = [&objects](ObjectCall& call, const QString& name) { createImageButton(objects, call, name); };
     button.set = [&objects](ObjectCall& call, int index) { setImageButton(call, objects.table().record(index)); };

@@ -149,14 +149,13 @@ std::shared_ptr<ObjectControl> makeLabel(Objects& objects, PictureBox* area)
 
 void createLabel(Objects& objects, ObjectCall& call, const QString& name)
 {
-    const ObjectKind& kind = *objects.kind(QStringLiteral("OLABEL"));
-    if (!objects.underLimit())
+    const ObjectKind* kind = objects.beginCreation(QStringLiteral("OLABEL"));
+    if (!kind)
         return;
-    objects.defaultSize(kind);
     QStringList& f = objects.app().fields().ParsedFields;
     if (f[5].isEmpty())
         f[5] = name;
-    const std::shared_ptr<ObjectControl> control = objects.newControl(kind);
+    const std::shared_ptr<ObjectControl> control = objects.newControl(*kind);
     auto& label = static_cast<LabelControl&>(*control);
     QRectF place;
     qint16 baseSize = 0;
@@ -183,7 +182,7 @@ void createLabel(Objects& objects, ObjectCall& call, const QString& name)
             label.setBorder(1);
     }
     const QString caption = f[5];
-    objects.enter(control, name, kind, place, [&](PlotObjRec& rec) {
+    objects.enter(control, name, *kind, place, [&](PlotObjRec& rec) {
         rec.value = caption;
         rec.fontSize = baseSize;
     });
@@ -220,6 +219,7 @@ void registerLabelKind(Objects& objects)
 {
     ObjectKind k;
     k.keyword = QStringLiteral("OLABEL");
+    k.array = QStringLiteral("lblObj");
     k.defaultSize = QSizeF(10, 3);
     k.makeControl = [&objects](PictureBox* area) { return makeLabel(objects, area); };
     k.create = [&objects](ObjectCall& call, const QString& name) { createLabel(objects, call, name); };

@@ -380,20 +380,17 @@ std::shared_ptr<ObjectControl> makeDrop(Objects& objects, PictureBox* area)
 // skipped). A list is one unit higher than its field 4; a drop-down keeps its font's height.
 void createEntries(Objects& objects, const QString& keyword, const QString& name)
 {
-    const ObjectKind& kind = *objects.kind(keyword);
     const bool isDrop = keyword == QLatin1String("ODROP");
-    if (!objects.underLimit())
+    const ObjectKind* kind = objects.beginCreation(keyword);
+    if (!kind)
         return;
-    objects.defaultSize(kind);
     QStringList& f = objects.app().fields().ParsedFields;
-    while (f.size() <= 50)
-        f << QString();
     if (f[5].isEmpty())
         f[5] = QStringLiteral("9");
     // A drop-down's height is its font's: its field 4 is not read.
     if (isDrop)
-        f[4] = numText(kind.defaultSize.height());
-    const std::shared_ptr<ObjectControl> control = objects.newControl(kind);
+        f[4] = numText(kind->defaultSize.height());
+    const std::shared_ptr<ObjectControl> control = objects.newControl(*kind);
     auto& entries = static_cast<EntryControl&>(*control);
     const QRectF place = objects.place(entries);
     if (!isDrop)
@@ -403,7 +400,7 @@ void createEntries(Objects& objects, const QString& keyword, const QString& name
     for (int k = 6; k <= 50; ++k)
         if (!f[k].isEmpty())
             entries.appendEntry(f[k]);
-    const int index = objects.enter(control, name, kind, place, [&](PlotObjRec& rec) {
+    const int index = objects.enter(control, name, *kind, place, [&](PlotObjRec& rec) {
         rec.fontSize = baseSize;
         if (isDrop)
             rec.heightPct = 0;
@@ -446,11 +443,13 @@ void setEntries(ObjectCall& call, PlotObjRec& rec)
     call.step([&] { rec.value = c->text(); });
 }
 
-void registerEntryKind(Objects& objects, const QString& keyword,
+void registerEntryKind(Objects& objects, const QString& keyword, const QString& array, QSizeF size,
                        std::shared_ptr<ObjectControl> (*make)(Objects&, PictureBox*))
 {
     ObjectKind k;
     k.keyword = keyword;
+    k.array = array;
+    k.defaultSize = size;
     k.makeControl = [&objects, make](PictureBox* area) { return make(objects, area); };
     k.create = [&objects, keyword](ObjectCall&, const QString& name) { createEntries(objects, keyword, name); };
     k.set = [&objects](ObjectCall& call, int index) { setEntries(call, objects.table().record(index)); };
@@ -466,8 +465,8 @@ int entryRowAfterRemoval(int before, int removed) { return shiftedRow(before, re
 
 void registerListKinds(Objects& objects)
 {
-    registerEntryKind(objects, QStringLiteral("OLIST"), makeList);
-    registerEntryKind(objects, QStringLiteral("ODROP"), makeDrop);
+    registerEntryKind(objects, QStringLiteral("OLIST"), QStringLiteral("lstobj"), QSizeF(15, 20), makeList);
+    registerEntryKind(objects, QStringLiteral("ODROP"), QStringLiteral("dropObj"), QSizeF(15, 7), makeDrop);
 }
 
 }  // namespace tw

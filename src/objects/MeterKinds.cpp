@@ -321,9 +321,6 @@ using Redraw = void (*)(Objects&, PlotObjRec&);
 
 void createDial(Objects& objects, const ObjectKind& kind, ObjectCall& call, const QString& name, Redraw redraw)
 {
-    if (!objects.underLimit())
-        return;
-    objects.defaultSize(kind);
     std::shared_ptr<ObjectControl> control = objects.newControl(kind);
     const QRectF place = objects.place(*control);
     objects.showNew(*control);
@@ -364,10 +361,12 @@ void setDial(Objects& objects, ObjectCall& call, int index, Redraw redraw)
     call.step([&] { redraw(objects, rec); });
 }
 
-ObjectKind dialKind(Objects& objects, const QString& keyword, QSizeF size, const QImage& (*face)(), Redraw redraw)
+ObjectKind dialKind(Objects& objects, const QString& keyword, const QString& array, QSizeF size,
+                    const QImage& (*face)(), Redraw redraw)
 {
     ObjectKind k;
     k.keyword = keyword;
+    k.array = array;
     k.defaultSize = size;
     k.makeControl = [&objects, face](PictureBox* area) {
         auto* pic = new PictureBox(area);
@@ -378,7 +377,8 @@ ObjectKind dialKind(Objects& objects, const QString& keyword, QSizeF size, const
         return std::make_shared<DialControl>(pic, area, face());
     };
     k.create = [&objects, keyword, redraw](ObjectCall& call, const QString& name) {
-        createDial(objects, *objects.kind(keyword), call, name, redraw);
+        if (const ObjectKind* kind = objects.beginCreation(keyword))
+            createDial(objects, *kind, call, name, redraw);
     };
     k.set = [&objects, redraw](ObjectCall& call, int index) { setDial(objects, call, index, redraw); };
     return k;
@@ -388,8 +388,10 @@ ObjectKind dialKind(Objects& objects, const QString& keyword, QSizeF size, const
 
 void registerMeterKinds(Objects& objects)
 {
-    objects.registerKind(dialKind(objects, QStringLiteral("OMETER"), QSizeF(20, 20), meterFace, Meter_Update));
-    objects.registerKind(dialKind(objects, QStringLiteral("OGAUGE"), QSizeF(8, 30), gaugeFace, gauge_Update));
+    objects.registerKind(dialKind(objects, QStringLiteral("OMETER"), QStringLiteral("obj_meter"), QSizeF(20, 20),
+                                  meterFace, Meter_Update));
+    objects.registerKind(dialKind(objects, QStringLiteral("OGAUGE"), QStringLiteral("obj_gauge"), QSizeF(8, 30),
+                                  gaugeFace, gauge_Update));
 }
 
 }  // namespace tw

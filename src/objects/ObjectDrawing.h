@@ -78,8 +78,7 @@ std::vector<PictureBox*> objectPlotPictures(Objects& objects);
 // The plot's hooks into the object plots (objGrid, their pictures, the object area's clearing).
 void wireObjectPlots(EngineContext& app);
 
-// The object plots' kind and "TRANSPARENT", with the sub-commands "GRID" and "DRAW".
-void registerObjectPlots(Objects& objects);
+// The sub-commands "GRID" and "DRAW" of the object plots (their kind registers them).
 void registerObjectDrawing(Objects& objects);
 
 }  // namespace tw

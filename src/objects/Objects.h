@@ -68,14 +68,14 @@ struct ObjectCall {
     void logStepFailure();
 };
 
-// What a kind registers: its keyword, its template, its default size in object-area units and
-// its steps.
+// What a kind registers: its keyword, its control array, its default size in object-area units,
+// its template and its steps.
 struct ObjectKind {
     QString keyword;  // "OBUTTON" ... "OPLOT"
-    // Left empty, the kinds table fills these two: the control array's name (a new control is
-    // named after it with its element number, "BUTN3") and the default size.
-    QSizeF defaultSize;
+    // The control array's name (a new control is named after it with its element number,
+    // "BUTN3") and the default size.
     QString array;
+    QSizeF defaultSize;
     // The template: a new control of the kind on the object area, wrapped.
     std::function<std::shared_ptr<ObjectControl>(PictureBox* area)> makeControl;
     // Creation of an object named `name` from the instruction's fields.
@@ -113,13 +113,18 @@ public:
     void PlotObj(const QString& data, const QString& datp = QString());
 
     // --- The kind factory.
-    // The kind keywords in the order creation tests them.
-    static const QStringList& kindKeywords();
+    // Registering a keyword again (tests stand kinds of their own in for built ones) replaces
+    // the kind's template and steps; the control array and the default size it leaves empty
+    // stay as they were.
     void registerKind(ObjectKind kind);
+    // Whether a head in capitals is the keyword of a kind.
+    bool isKindKeyword(const QString& upper) const { return kind(upper) != nullptr; }
     // The kind registered for a keyword (capitals), null when none is.
     const ObjectKind* kind(const QString& keyword) const;
-    // The kind of record `index` ("POBJ:" + keyword), null for add-ins and unknown kinds.
-    const ObjectKind* kindOf(int index) const;
+    // The kind of a record ("POBJ:" + keyword) or of record `index`, null for add-ins and
+    // unknown kinds.
+    const ObjectKind* kindOf(const PlotObjRec& rec) const;
+    const ObjectKind* kindOf(int index) const { return kindOf(m_table.record(index)); }
 
     // --- The sub-command table. Its rows, their order, names rule and "not defined" report are
     // fixed here; each row's step is registered by the file that builds it.
@@ -132,6 +137,9 @@ public:
 
     // --- The creation steps every kind shares, in the order a creation runs them (a kind puts
     // its own steps between them).
+    // Steps 1 and 2 of the kind registered for `keyword`, which every creation begins with: the
+    // limit, then the default size. The kind, or null when the instruction ends at the limit.
+    const ObjectKind* beginCreation(const QString& keyword, bool leadingBlank = false, bool blanksAreEmpty = true);
     // Step 1, the limit: with 512 objects the report "Maximum number of objects defined-512"
     // (`leadingBlank`: with one blank before it) and false; the instruction then ends.
     bool underLimit(bool leadingBlank = false);
@@ -372,36 +380,5 @@ bool ObjectCall::forEachMatch(NameRule rule, F&& each)
 
 // Registers every built kind and sub-command with the front.
 void registerObjectKinds(Objects& objects);
-// Add-in controls: their creation and the calls other sub-commands make on them.
-void registerAddins(Objects& objects);
-// The sub-command "SET": special objects, then every matching object by its kind's steps.
-void registerSetCommand(Objects& objects);
-// The slider kinds and their sub-command "MAX"; the bar kinds.
-void registerSliderKinds(Objects& objects);
-void registerBarKinds(Objects& objects);
-// The sub-commands MOVE, FONT, TIP and SF.
-void registerPlaceCommands(Objects& objects);
-// The check-box kind "OCHECK" and the label kind "OLABEL".
-void registerCheckBoxKind(Objects& objects);
-void registerLabelKind(Objects& objects);
-// The button kind "OBUTTON".
-void registerButtonKind(Objects& objects);
-// The image kinds "OIMAGE" and "OIMGBUT".
-void registerImageKinds(Objects& objects);
-// The sub-commands CODE, UPDATE, RUN, DELETE and VISIBLE.
-void registerCodeCommands(Objects& objects);
-// The list kind "OLIST" and the drop-down kind "ODROP"; their sub-commands INDEX, INSERT,
-// REMOVE, LIST and ADD.
-void registerListKinds(Objects& objects);
-void registerListCommands(Objects& objects);
-// The text box "OTEXT" and the scrolling text "OSTEXT".
-void registerTextKinds(Objects& objects);
-// The banner kind "OBANNER" and its timer.
-void registerBannerKind(Objects& objects);
-// The dial kinds "OMETER" and "OGAUGE".
-void registerMeterKinds(Objects& objects);
-// The sub-commands CLEAR and SNAP.
-void registerClearCommand(Objects& objects);
-void registerObjectSnapshots(Objects& objects);
 
 }  // namespace tw

@@ -416,7 +416,7 @@ private:
 
 QString BuildObj(Objects& objects, bool Saving) { return Builder(objects, Saving).build(); }
 
-bool objectLineAllowed(const QString& line)
+bool objectLineAllowed(const Objects& objects, const QString& line)
 {
     // The instruction's text as the object front receives it.
     QString data;
@@ -436,7 +436,7 @@ bool objectLineAllowed(const QString& line)
         headPart += QStringLiteral(".Set");
     const qsizetype dot = headPart.indexOf(u'.');
     const QString head = trim(QStringView(headPart).left(dot)).toUpper();
-    if (head.contains(QLatin1String("_OBJ")) || head == QLatin1String("OCX") || Objects::kindKeywords().contains(head))
+    if (head.contains(QLatin1String("_OBJ")) || head == QLatin1String("OCX") || objects.isKindKeyword(head))
         return true;
     if (head == QLatin1String("OTIMER0") || head == QLatin1String("OTIMER1"))
         return false;

@@ -20,6 +20,6 @@ QString BuildObj(Objects& objects, bool Saving);
 // sub-commands CODE, UPDATE, VISIBLE, TIP, FONT, SET, CLEAR and ADD; names no sub-command
 // takes (add-in properties, ".Load="). Other sub-commands, the timer objects and the
 // whole-line UPDATE, LOCK and UNLOCK are refused.
-bool objectLineAllowed(const QString& line);
+bool objectLineAllowed(const Objects& objects, const QString& line);
 
 }  // namespace tw

@@ -37,23 +37,20 @@ QString orDefault(const QString& field, const QString& otherwise)
 void createPlot(Objects& objects, ObjectCall& call, const QString& name)
 {
     EngineContext& app = objects.app();
-    const ObjectKind& kind = *objects.kind(QStringLiteral("OPLOT"));
     call.logAndContinue = true;
-    if (!objects.underLimit())
-        return;
     // Only an empty size field takes the default size; the place reads leading numbers, so
     // a size of blanks is 0.
-    objects.defaultSize(kind, false);
+    const ObjectKind* kind = objects.beginCreation(QStringLiteral("OPLOT"), false, false);
+    if (!kind)
+        return;
     QStringList& f = app.fields().ParsedFields;
-    while (f.size() < 14)
-        f << QString();
     for (int k : {3, 4})
         f[k] = numText(float(val(f[k])));
-    const std::shared_ptr<ObjectControl> control = objects.newControl(kind);
+    const std::shared_ptr<ObjectControl> control = objects.newControl(*kind);
     const QRectF place = objects.place(*control);
     objects.showNew(*control);
 
-    objects.enter(control, name, kind, place, [&](PlotObjRec& rec) {
+    objects.enter(control, name, *kind, place, [&](PlotObjRec& rec) {
         rec.num1 = rec.num2 = rec.num3 = rec.num4 = AutoLimit;
         // Fields 5 to 8 are Y min, Y max, X min, X max.
         float* limits[] = {&rec.num2, &rec.num4, &rec.num1, &rec.num3};
@@ -108,6 +105,8 @@ void registerObjectPlots(Objects& objects)
     registerObjectDrawing(objects);
     ObjectKind k;
     k.keyword = QStringLiteral("OPLOT");
+    k.array = QStringLiteral("picObj");
+    k.defaultSize = QSizeF(40, 30);
     k.makeControl = [&objects](PictureBox* area) { return makePlot(objects, area); };
     k.create = [&objects](ObjectCall& call, const QString& name) { createPlot(objects, call, name); };
     k.set = [&objects](ObjectCall& call, int index) { setPlot(objects, call, index); };

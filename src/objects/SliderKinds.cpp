@@ -153,9 +153,6 @@ bool given(const QString& field) { return !field.isEmpty(); }
 
 void createSlider(Objects& objects, const ObjectKind& kind, ObjectCall& call, const QString& name)
 {
-    if (!objects.underLimit())
-        return;
-    objects.defaultSize(kind);
     std::shared_ptr<ObjectControl> control = objects.newControl(kind);
     const QRectF place = objects.place(*control);
     objects.showNew(*control);
@@ -196,10 +193,12 @@ void setSlider(Objects& objects, ObjectCall& call, int index)
     call.step([&] { slider.recomputeTicks(); });
 }
 
-ObjectKind sliderKind(Objects& objects, const QString& keyword, QSizeF size, Qt::Orientation orientation)
+ObjectKind sliderKind(Objects& objects, const QString& keyword, const QString& array, QSizeF size,
+                      Qt::Orientation orientation)
 {
     ObjectKind k;
     k.keyword = keyword;
+    k.array = array;
     k.defaultSize = size;
     const bool erAnyCase = orientation == Qt::Vertical;
     k.makeControl = [&objects, orientation, erAnyCase](PictureBox* area) {
@@ -211,7 +210,8 @@ ObjectKind sliderKind(Objects& objects, const QString& keyword, QSizeF size, Qt:
         return std::make_shared<SliderControl>(w, area);
     };
     k.create = [&objects, keyword](ObjectCall& call, const QString& name) {
-        createSlider(objects, *objects.kind(keyword), call, name);
+        if (const ObjectKind* kind = objects.beginCreation(keyword))
+            createSlider(objects, *kind, call, name);
     };
     k.set = [&objects](ObjectCall& call, int index) { setSlider(objects, call, index); };
     return k;
@@ -221,8 +221,10 @@ ObjectKind sliderKind(Objects& objects, const QString& keyword, QSizeF size, Qt:
 
 void registerSliderKinds(Objects& objects)
 {
-    objects.registerKind(sliderKind(objects, QStringLiteral("OVSLIDER"), QSizeF(3, 15), Qt::Vertical));
-    objects.registerKind(sliderKind(objects, QStringLiteral("OHSLIDER"), QSizeF(15, 5), Qt::Horizontal));
+    objects.registerKind(
+        sliderKind(objects, QStringLiteral("OVSLIDER"), QStringLiteral("VsliderObj"), QSizeF(3, 15), Qt::Vertical));
+    objects.registerKind(
+        sliderKind(objects, QStringLiteral("OHSLIDER"), QStringLiteral("HSliderObj"), QSizeF(15, 5), Qt::Horizontal));
     // "MAX": the maximum of every slider of exactly that name, no raise, no check of the minimum.
     objects.registerSubCommand(QStringLiteral("MAX"), [&objects](ObjectCall& call) {
         const int maximum = whole(val(call.values));

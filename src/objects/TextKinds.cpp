@@ -194,16 +194,13 @@ std::shared_ptr<ObjectControl> makeScrollText(Objects& objects, PictureBox* area
 // The shared creation of both kinds.
 void createField(Objects& objects, const QString& keyword, const QString& name)
 {
-    const ObjectKind& kind = *objects.kind(keyword);
-    if (!objects.underLimit())
+    const ObjectKind* kind = objects.beginCreation(keyword);
+    if (!kind)
         return;
-    objects.defaultSize(kind);
     QStringList& f = objects.app().fields().ParsedFields;
-    while (f.size() < 9)
-        f << QString();
     if (f[5].isEmpty())
         f[5] = name;
-    const std::shared_ptr<ObjectControl> control = objects.newControl(kind);
+    const std::shared_ptr<ObjectControl> control = objects.newControl(*kind);
     const QRectF place = objects.place(*control);
     control->setText(lineMarksToBreaks(f[5]));
     objects.showNew(*control);
@@ -212,7 +209,7 @@ void createField(Objects& objects, const QString& keyword, const QString& name)
         f[8] = QStringLiteral("9");
     const qint16 baseSize = objects.baseFont(*control, f[8]);
     const QString text = f[5];
-    objects.enter(control, name, kind, place, [&](PlotObjRec& rec) {
+    objects.enter(control, name, *kind, place, [&](PlotObjRec& rec) {
         rec.fontSize = baseSize;
         rec.value = text;
     });
@@ -242,11 +239,13 @@ void setField(ObjectCall& call, PlotObjRec& rec)
     }
 }
 
-void registerField(Objects& objects, const QString& keyword,
+void registerField(Objects& objects, const QString& keyword, const QString& array, QSizeF size,
                    std::function<std::shared_ptr<ObjectControl>(Objects&, PictureBox*)> make)
 {
     ObjectKind k;
     k.keyword = keyword;
+    k.array = array;
+    k.defaultSize = size;
     k.makeControl = [&objects, make](PictureBox* area) { return make(objects, area); };
     k.create = [&objects, keyword](ObjectCall&, const QString& name) { createField(objects, keyword, name); };
     k.set = [&objects](ObjectCall& call, int index) { setField(call, objects.table().record(index)); };
@@ -278,8 +277,8 @@ void appendScrollLine(PlotObjRec& rec, const QString& line)
 
 void registerTextKinds(Objects& objects)
 {
-    registerField(objects, QStringLiteral("OTEXT"), makeTextBox);
-    registerField(objects, QStringLiteral("OSTEXT"), makeScrollText);
+    registerField(objects, QStringLiteral("OTEXT"), QStringLiteral("Textobj"), QSizeF(15, 4), makeTextBox);
+    registerField(objects, QStringLiteral("OSTEXT"), QStringLiteral("objoSText"), QSizeF(15, 10), makeScrollText);
 }
 
 }  // namespace tw
