@@ -21,7 +21,6 @@
 #include "platform/Programs.h"
 #include "app/ObjectAreaEvents.h"
 #include "app/ObjectHostImpl.h"
-#include "objects/Dials.h"
 #include "objects/ObjectControl.h"
 #include "objects/ObjectDrawing.h"
 #include "objects/Objects.h"
@@ -125,8 +124,6 @@ App::App(const AppConfig& cfg)
     m_drawing->hooks.MACR = [this](const QString& param) { m_macro->MACR(param); };
     m_main->hooks.objects = [this] { return m_objects->layoutObjects(); };
     m_main->hooks.unloadObjects = [this] { m_objects->unloadAll(); };
-    m_main->hooks.Meter_Update = [this](int i) { Meter_Update(*m_objects, m_objects->table().record(i)); };
-    m_main->hooks.gauge_Update = [this](int i) { gauge_Update(*m_objects, m_objects->table().record(i)); };
     m_plot->hooks.oResetCode = [this] { return m_objects->oResetCode; };
     m_log->hooks.objectDump = [this] { return m_objects->objectDump(); };
     wireObjectArea(*this);

@@ -10,6 +10,8 @@
 #include "objects/EditFieldControl.h"
 #include "objects/ObjectHost.h"
 #include "objects/Objects.h"
+#include "objects/ObjectValues.h"
+#include "objects/ObjectsText.h"
 #include "plot/PictureBox.h"
 
 #include <QLineEdit>
@@ -150,6 +152,13 @@ void registerBannerKind(Objects& objects)
     k.makeControl = [&objects](PictureBox* area) { return makeBanner(objects, area); };
     k.create = [&objects](ObjectCall&, const QString& name) { createBanner(objects, name); };
     k.set = [&objects](ObjectCall& call, int index) { setBanner(call, objects.table().record(index)); };
+    k.writeText = [](ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm) {
+        out.creation(r, "!POBJ oBanner.", nm, [&](const ObjectControl& c) {
+            return QStringList{variantText(r.value), paletteText(c.backColor()), paletteText(c.foreColor()),
+                               QString::number(r.fontSize), variantText(r.var1)};
+        });
+        out.fontLine(r, nm);
+    };
     objects.registerKind(std::move(k));
     objects.tmrBanner.setInterval(100);
     QObject::connect(&objects.tmrBanner, &QTimer::timeout, [&objects] {

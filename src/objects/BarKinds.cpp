@@ -7,6 +7,7 @@
 #include "core/TextNum.h"
 #include "objects/ObjectControl.h"
 #include "objects/Objects.h"
+#include "objects/ObjectsText.h"
 #include "plot/PictureBox.h"
 
 #include <QMouseEvent>
@@ -181,6 +182,12 @@ ObjectKind barKind(Objects& objects, const QString& keyword, const QString& arra
             createBar(objects, *kind, call, name);
     };
     k.set = [&objects](ObjectCall& call, int index) { setBar(objects, call, index); };
+    const char* head = orientation == Qt::Vertical ? "!POBJ oVBar." : "!POBJ oHBar.";
+    k.writeText = [head](ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm) {
+        out.creation(r, head, nm,
+                     [](const ObjectControl& c) { return QStringList{numText(c.maximum()), numText(c.value())}; });
+    };
+    k.traits.hasColours = false;
     return k;
 }
 

@@ -9,6 +9,7 @@
 #include "objects/ObjectControl.h"
 #include "objects/ObjectHost.h"
 #include "objects/Objects.h"
+#include "objects/ObjectsText.h"
 #include "plot/PictureBox.h"
 
 #include <QMouseEvent>
@@ -133,6 +134,11 @@ void registerButtonKind(Objects& objects)
     };
     // CLEAR: the caption becomes field 1; the value stays.
     k.clear = [&objects](ObjectCall& call, int index) { objects.table().record(index).control->setText(call.field(1)); };
+    k.writeText = [](ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm) {
+        out.creation(r, "!POBJ oButton.", nm,
+                     [&](const ObjectControl& c) { return QStringList{c.text(), QString::number(r.fontSize)}; });
+        out.fontLine(r, nm);
+    };
     objects.registerKind(std::move(k));
 }
 

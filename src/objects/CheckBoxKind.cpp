@@ -10,6 +10,8 @@
 #include "objects/ObjectControl.h"
 #include "objects/ObjectHost.h"
 #include "objects/Objects.h"
+#include "objects/ObjectValues.h"
+#include "objects/ObjectsText.h"
 #include "plot/PictureBox.h"
 
 #include <QCheckBox>
@@ -179,6 +181,13 @@ void registerCheckBoxKind(Objects& objects)
     k.makeControl = [&objects](PictureBox* area) { return makeCheckBox(objects, area); };
     k.create = [&objects](ObjectCall& call, const QString& name) { createCheckBox(objects, call, name); };
     k.set = [&objects](ObjectCall& call, int index) { setCheckBox(call, objects.table().record(index)); };
+    k.writeText = [](ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm) {
+        out.creation(r, "!POBJ oCheck.", nm, [&](const ObjectControl& c) {
+            return QStringList{c.text(), numText(c.value()), paletteText(c.backColor()), paletteText(c.foreColor()),
+                               QString::number(r.fontSize)};
+        });
+        out.fontLine(r, nm);
+    };
     objects.registerKind(std::move(k));
 }
 

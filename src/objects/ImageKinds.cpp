@@ -15,6 +15,7 @@
 #include "objects/ObjectControl.h"
 #include "objects/ObjectHost.h"
 #include "objects/Objects.h"
+#include "objects/ObjectsText.h"
 #include "plot/PictureBox.h"
 
 #include <QFileInfo>
@@ -269,6 +270,12 @@ void registerImageKinds(Objects& objects)
     image.create = [&objects](ObjectCall& call, const QString& name) { createImage(objects, call, name); };
     image.set = [&objects](ObjectCall& call, int index) { setImage(call, objects.table().record(index)); };
     image.clear = [&objects](ObjectCall&, int index) { clearPicture(objects, index); };
+    image.writeText = [](ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm) {
+        out.creation(r, "!POBJ oImage.", nm,
+                     [&](const ObjectControl& c) { return QStringList{r.imageFile, numText(c.border())}; });
+    };
+    image.traits.hasColours = false;
+    image.traits.hasFont = false;
     objects.registerKind(std::move(image));
 
     ObjectKind button;
@@ -279,6 +286,13 @@ void registerImageKinds(Objects& objects)
     button.create = [&objects](ObjectCall& call, const QString& name) { createImageButton(objects, call, name); };
     button.set = [&objects](ObjectCall& call, int index) { setImageButton(call, objects.table().record(index)); };
     button.clear = [&objects](ObjectCall&, int index) { clearPicture(objects, index); };
+    button.writeText = [](ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm) {
+        out.creation(r, "!POBJ oImgBut.", nm, [&](const ObjectControl& c) {
+            return QStringList{r.imageFile, numText(c.border()), r.text1, variantText(r.value)};
+        });
+    };
+    button.traits.hasColours = false;
+    button.traits.hasFont = false;
     objects.registerKind(std::move(button));
 }
 

@@ -11,6 +11,8 @@
 #include "objects/ObjectControl.h"
 #include "objects/ObjectHost.h"
 #include "objects/Objects.h"
+#include "objects/ObjectValues.h"
+#include "objects/ObjectsText.h"
 #include "plot/PictureBox.h"
 
 #include <QLabel>
@@ -225,6 +227,13 @@ void registerLabelKind(Objects& objects)
     k.create = [&objects](ObjectCall& call, const QString& name) { createLabel(objects, call, name); };
     k.set = [&objects](ObjectCall& call, int index) { setLabel(objects, call, objects.table().record(index)); };
     k.clear = [&objects](ObjectCall&, int index) { labelOf(objects.table().record(index)).setText(QString()); };
+    k.writeText = [](ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm) {
+        out.creation(r, "!POBJ oLabel.", nm, [&](const ObjectControl& c) {
+            return QStringList{variantText(r.value), paletteText(c.backColor()), paletteText(c.foreColor()),
+                               QString::number(r.fontSize), numText(c.border())};
+        });
+        out.fontLine(r, nm);
+    };
     objects.registerKind(std::move(k));
 }
 

@@ -18,11 +18,6 @@ namespace tw {
 
 namespace {
 
-constexpr int kListAddLimit = 5000;
-constexpr int kDropAddLimit = 1000;
-
-bool isKind(const PlotObjRec& rec, const char* kind) { return rec.kind == QLatin1String(kind); }
-
 // Visits each object of the name that has entries.
 template <class F>
 void forEachEntryObject(ObjectCall& call, F&& each)
@@ -93,7 +88,7 @@ void remove(ObjectCall& call)
 
 void list(ObjectCall& call)
 {
-    forEachEntryObject(call, [&](EntryControl& c, PlotObjRec& rec) {
+    forEachEntryObject(call, [&](EntryControl& c, PlotObjRec&) {
         c.clearEntries();
         for (int k = 1; k <= 50; ++k) {
             const QString value = call.field(k);
@@ -101,7 +96,7 @@ void list(ObjectCall& call)
                 c.appendEntry(value);
         }
         // A drop-down shows its first number and then its last; a list selects none.
-        if (isKind(rec, "POBJ:ODROP")) {
+        if (c.listSelects()) {
             c.select(0);
             c.select(c.count() - 1);
         }
@@ -111,7 +106,7 @@ void list(ObjectCall& call)
 // A plain ADD to a list or drop-down: appended, the oldest going beyond the limit, and selected.
 void addEntry(EntryControl& c, PlotObjRec& rec, const QString& text)
 {
-    const int limit = isKind(rec, "POBJ:OLIST") ? kListAddLimit : kDropAddLimit;
+    const int limit = c.addLimit();
     int was = c.selected();
     c.appendEntry(text);
     if (c.count() > limit) {

@@ -11,6 +11,8 @@
 #include "objects/ListControls.h"
 #include "objects/ObjectHost.h"
 #include "objects/Objects.h"
+#include "objects/ObjectValues.h"
+#include "objects/ObjectsText.h"
 #include "plot/PictureBox.h"
 
 #include <QComboBox>
@@ -126,6 +128,8 @@ protected:
 class ListControl final : public EntryControl {
 public:
     using EntryControl::EntryControl;
+    int addLimit() const override { return 5000; }
+    bool listSelects() const override { return false; }
     // The widget may outlive its record (it goes with its window): its handlers go first.
     ~ListControl() override
     {
@@ -193,6 +197,8 @@ protected:
 class DropControl final : public EntryControl {
 public:
     using EntryControl::EntryControl;
+    int addLimit() const override { return 1000; }
+    bool listSelects() const override { return true; }
     // The widget may outlive its record (it goes with its window): its handlers go first.
     ~DropControl() override
     {
@@ -443,8 +449,66 @@ void setEntries(ObjectCall& call, PlotObjRec& rec)
     call.step([&] { rec.value = c->text(); });
 }
 
+// The lines of either kind in the objects text: the entries on the creation line, or, when one
+// holds ",", one ".Add=" line each. A list's place comes from its record, a drop-down's from its
+// control.
+void entriesText(ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm, const char* head, bool list)
+{
+    const QString crLf = QStringLiteral("\r\n");
+    out.step([&] {
+        const QString g = list ? ObjectsTextWriter::geometry(r.leftPct, r.topPct, r.widthPct, r.heightPct)
+                               : ObjectsTextWriter::geometry(ObjectsTextWriter::controlOf(r));
+        return QLatin1String(head) + nm + u'=' + g;
+    });
+    QStringList entries;
+    bool comma = false;
+    out.step([&] {
+        entries = ObjectsTextWriter::controlOf(r).entries();
+        for (const QString& e : std::as_const(entries))
+            comma = comma || e.contains(u',');
+        return QString();
+    });
+    const QString size = QString::number(r.fontSize);
+    if (!comma) {
+        out.step([&] { return u',' + size + u','; });
+        for (qsizetype k = 0; k < entries.size(); ++k)
+            out.step([&] {
+                if (list)
+                    return entries.at(k) + u',';
+                return k == 0 ? entries.at(k) : u',' + entries.at(k);
+            });
+        out.step([&] { return crLf; });
+    } else {
+        out.step([&] { return u',' + size; });
+        out.step([&] { return crLf; });
+        for (const QString& e : std::as_const(entries))
+            out.line([&] { return QStringLiteral("!POBJ ") + trim(nm) + QStringLiteral(".Add=") + e; });
+    }
+    out.fontLine(r, nm);
+}
+
+// The macro values ".I" (the selected entry, from 1; 0 none) and ".C" (the count).
+bool entriesProperty(const PlotObjRec& rec, QStringView suffix, QString& value)
+{
+    auto entries = [&]() -> const EntryControl& {
+        const EntryControl* c = entryControlOf(rec);
+        if (!c)
+            throw RunError(RunError::ObjectNotSet);
+        return *c;
+    };
+    if (suffix == u".I") {
+        value = QString::number(entries().selected() + 1);
+        return true;
+    }
+    if (suffix == u".C") {
+        value = QString::number(entries().count());
+        return true;
+    }
+    return false;
+}
+
 void registerEntryKind(Objects& objects, const QString& keyword, const QString& array, QSizeF size,
-                       std::shared_ptr<ObjectControl> (*make)(Objects&, PictureBox*))
+                       std::shared_ptr<ObjectControl> (*make)(Objects&, PictureBox*), const char* head)
 {
     ObjectKind k;
     k.keyword = keyword;
@@ -454,6 +518,12 @@ void registerEntryKind(Objects& objects, const QString& keyword, const QString& 
     k.create = [&objects, keyword](ObjectCall&, const QString& name) { createEntries(objects, keyword, name); };
     k.set = [&objects](ObjectCall& call, int index) { setEntries(call, objects.table().record(index)); };
     k.clear = [&objects](ObjectCall&, int index) { entryControlOf(objects.table().record(index))->clearEntries(); };
+    const bool list = make == makeList;
+    k.writeText = [head, list](ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm) {
+        entriesText(out, r, nm, head, list);
+    };
+    k.property = entriesProperty;
+    k.traits.heightFromFont = !list;
     objects.registerKind(std::move(k));
 }
 
@@ -465,8 +535,10 @@ int entryRowAfterRemoval(int before, int removed) { return shiftedRow(before, re
 
 void registerListKinds(Objects& objects)
 {
-    registerEntryKind(objects, QStringLiteral("OLIST"), QStringLiteral("lstobj"), QSizeF(15, 20), makeList);
-    registerEntryKind(objects, QStringLiteral("ODROP"), QStringLiteral("dropObj"), QSizeF(15, 7), makeDrop);
+    registerEntryKind(objects, QStringLiteral("OLIST"), QStringLiteral("lstobj"), QSizeF(15, 20), makeList,
+                      "!POBJ oList.");
+    registerEntryKind(objects, QStringLiteral("ODROP"), QStringLiteral("dropObj"), QSizeF(15, 7), makeDrop,
+                      "!POBJ oDrop.");
 }
 
 }  // namespace tw

@@ -14,6 +14,8 @@
 #include "objects/ObjectControl.h"
 #include "objects/ObjectHost.h"
 #include "objects/Objects.h"
+#include "objects/ObjectValues.h"
+#include "objects/ObjectsText.h"
 #include "plot/PictureBox.h"
 
 #include <algorithm>
@@ -381,6 +383,20 @@ ObjectKind dialKind(Objects& objects, const QString& keyword, const QString& arr
             createDial(objects, *kind, call, name, redraw);
     };
     k.set = [&objects, redraw](ObjectCall& call, int index) { setDial(objects, call, index, redraw); };
+    const char* head = keyword == QLatin1String("OMETER") ? "!POBJ oMeter." : "!POBJ oGauge.";
+    k.writeText = [head](ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm) {
+        out.creation(r, head, nm, [&](const ObjectControl&) {
+            return QStringList{numTextSingle(r.num1), numTextSingle(r.num2), numTextSingle(r.num4),
+                               numTextSingle(r.num3)};
+        });
+    };
+    k.property = numberProperties({{u".RL", &PlotObjRec::num1},
+                                   {u".RH", &PlotObjRec::num2},
+                                   {u".SL", &PlotObjRec::num4},
+                                   {u".SH", &PlotObjRec::num3}});
+    // A dial draws into its control at the new size.
+    k.resized = [&objects, redraw](int index) { redraw(objects, objects.table().record(index)); };
+    k.snapshot = canvasPicture;
     return k;
 }
 

@@ -18,12 +18,8 @@ struct PlotObjRec;
 
 // A limit field holding this follows the main plot.
 constexpr float AutoLimit = -123456.0f;
-// The kind of the object plots.
-inline const QString& objectPlotKind()
-{
-    static const QString kind = QStringLiteral("POBJ:OPLOT");
-    return kind;
-}
+// The kind of the object plots ("POBJ:" and its keyword).
+const QString& objectPlotKind();
 
 // A limit field: "A" (blanks around it allowed) is AutoLimit; any other text must read wholly
 // as a number (else "Type mismatch"), kept in single precision.

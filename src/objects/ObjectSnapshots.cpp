@@ -20,21 +20,20 @@ namespace tw {
 
 namespace {
 
-// The persistent image of an object's control; other controls have none and fail.
-QImage objectImage(const PlotObjRec& rec)
+// The picture of an object: its kind's snapshot, or an add-in's own picture; other objects have
+// none and fail.
+QImage objectImage(const Objects& objects, const PlotObjRec& rec)
 {
-    static const QStringList drawn = {QStringLiteral("POBJ:OPLOT"), QStringLiteral("POBJ:OMETER"),
-                                      QStringLiteral("POBJ:OGAUGE")};
     if (rec.isAddin()) {
         const QImage picture = addinOf(rec.widget()).picture();
         if (picture.isNull())
             throw RunError(RunError::NotSupported);
         return picture;
     }
-    PictureBox* canvas = rec.control && drawn.contains(rec.kind) ? rec.control->canvas() : nullptr;
-    if (!canvas)
+    const ObjectKind* kind = objects.kindOf(rec);
+    if (!kind || !kind->snapshot)
         throw RunError(RunError::NotSupported);
-    return canvas->image();
+    return kind->snapshot(rec);
 }
 
 void snapObject(Objects& objects, ObjectCall& call)
@@ -64,7 +63,7 @@ void snapObject(Objects& objects, ObjectCall& call)
         cDIBSection& dib;
         ~Empty() { dib.ClearUp(); }
     } empty{dib};
-    snaps.pictest = objectImage(rec);
+    snaps.pictest = objectImage(objects, rec);
     dib.CreateFromPicture(snaps.pictest);
 
     QString name = call.field(1);
@@ -85,6 +84,14 @@ void snapObject(Objects& objects, ObjectCall& call)
 }
 
 }  // namespace
+
+QImage canvasPicture(const PlotObjRec& rec)
+{
+    PictureBox* canvas = rec.control ? rec.control->canvas() : nullptr;
+    if (!canvas)
+        throw RunError(RunError::NotSupported);
+    return canvas->image();
+}
 
 void registerObjectSnapshots(Objects& objects)
 {

@@ -98,14 +98,38 @@ void Objects::registerKind(ObjectKind kind)
 {
     for (ObjectKind& k : m_kinds)
         if (k.keyword == kind.keyword) {
+            const auto keep = [](auto& given, auto& kept) {
+                if (!given)
+                    given = std::move(kept);
+            };
             if (kind.array.isEmpty())
                 kind.array = k.array;
             if (kind.defaultSize.isEmpty())
                 kind.defaultSize = k.defaultSize;
+            keep(kind.writeText, k.writeText);
+            keep(kind.property, k.property);
+            keep(kind.resized, k.resized);
+            keep(kind.snapshot, k.snapshot);
+            keep(kind.editorPage, k.editorPage);
+            kind.traits = k.traits;
             k = std::move(kind);
             return;
         }
     m_kinds.push_back(std::move(kind));
+}
+
+void Objects::setEditorPage(const QString& keyword, std::shared_ptr<const KindPage> page)
+{
+    for (ObjectKind& k : m_kinds)
+        if (k.keyword == keyword)
+            k.editorPage = std::move(page);
+}
+
+void Objects::redrawResized(int index)
+{
+    const ObjectKind* k = kindOf(index);
+    if (k && k->resized)
+        k->resized(index);
 }
 
 const ObjectKind* Objects::kind(const QString& keyword) const
@@ -423,8 +447,12 @@ std::vector<LayoutObject> Objects::layoutObjects() const
     out.reserve(size_t(m_table.ObjCount));
     for (int i = 1; i <= m_table.ObjCount; ++i) {
         const PlotObjRec& r = m_table.record(i);
-        out.push_back({r.widget(), r.name, double(r.fontSize), double(r.topPct), double(r.leftPct),
-                       double(r.heightPct), double(r.widthPct), r.kind});
+        const ObjectKind* k = kindOf(r);
+        LayoutObject& o = out.emplace_back(LayoutObject{r.widget(), r.name, double(r.fontSize), double(r.topPct),
+                                                        double(r.leftPct), double(r.heightPct), double(r.widthPct),
+                                                        k && k->traits.heightFromFont, {}});
+        if (k && k->resized)
+            o.resized = [resized = k->resized, i] { resized(i); };
     }
     return out;
 }

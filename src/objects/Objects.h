@@ -8,6 +8,7 @@
 #include "core/Shell.h"
 #include "objects/ObjectTable.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QSizeF>
 #include <Qt>
@@ -28,7 +29,9 @@ class EngineContext;
 class ObjectControl;
 class ObjectHost;
 class Objects;
+class ObjectsTextWriter;
 class PictureBox;
+struct KindPage;  // the kind's page in the object editor, which defines it
 
 // One object instruction on its way through `PlotObj`: the text, its parts and its mode.
 struct ObjectCall {
@@ -85,7 +88,31 @@ struct ObjectKind {
     std::function<void(ObjectCall& call, int index)> clear;
     // Removal of record `index`'s control from the window; unset: the wrapper's unload.
     std::function<void(int index)> remove;
+
+    // --- What else differs by kind.
+    // Its lines in the objects text (BuildObj), its creation line first; `name` is the name the
+    // lines give the object.
+    std::function<void(ObjectsTextWriter& out, const PlotObjRec& rec, const QString& name)> writeText;
+    // Its own macro values: the value of the property `suffix` (the text after the object's
+    // name, in capitals, "." included); false when the kind has no such property.
+    std::function<bool(const PlotObjRec& rec, QStringView suffix, QString& value)> property;
+    // Its redraw at a new size (MOVE and the window layout) of record `index`.
+    std::function<void(int index)> resized;
+    // The picture its SNAP saves; unset: the kind has none.
+    std::function<QImage(const PlotObjRec& rec)> snapshot;
+    struct Traits {
+        bool hasColours = true;        // ".BC" and ".FC" read its colours
+        bool hasFont = true;           // FONT sets its font
+        bool heightFromFont = false;   // its height is its font's: the layout and the editor keep it
+        bool restoreRunsCode = false;  // a configuration set's value runs its code, as typed text does
+    } traits;
+    // Its page in the object editor, which the editor registers (Objects::setEditorPage).
+    std::shared_ptr<const KindPage> editorPage;
 };
+
+// The picture on a record's canvas: the snapshot of the kinds that draw on one. A record
+// without a canvas has none ("not supported").
+QImage canvasPicture(const PlotObjRec& rec);
 
 // The timer objects `PTimer(0)` and `PTimer(1)`: a timer and the code text its tag holds.
 struct TimerObject {
@@ -114,9 +141,13 @@ public:
 
     // --- The kind factory.
     // Registering a keyword again (tests stand kinds of their own in for built ones) replaces
-    // the kind's template and steps; the control array and the default size it leaves empty
-    // stay as they were.
+    // the kind's template and steps; the rest of what the kind says of itself (its array, size,
+    // writers and editor page where the new one gives none, and its traits) stays.
     void registerKind(ObjectKind kind);
+    // The object editor's page of a kind.
+    void setEditorPage(const QString& keyword, std::shared_ptr<const KindPage> page);
+    // The redraw of record `index` at its new size, where its kind has one.
+    void redrawResized(int index);
     // Whether a head in capitals is the keyword of a kind.
     bool isKindKeyword(const QString& upper) const { return kind(upper) != nullptr; }
     // The kind registered for a keyword (capitals), null when none is.

@@ -11,6 +11,8 @@
 #include "objects/ObjectControl.h"
 #include "objects/ObjectDrawing.h"
 #include "objects/Objects.h"
+#include "objects/ObjectValues.h"
+#include "objects/ObjectsText.h"
 #include "objects/PlotMouse.h"
 #include "plot/PictureBox.h"
 #include "plot/Plot.h"
@@ -100,6 +102,12 @@ void setPlot(Objects& objects, ObjectCall& call, int index)
 
 }  // namespace
 
+const QString& objectPlotKind()
+{
+    static const QString kind = QStringLiteral("POBJ:OPLOT");
+    return kind;
+}
+
 void registerObjectPlots(Objects& objects)
 {
     registerObjectDrawing(objects);
@@ -113,6 +121,23 @@ void registerObjectPlots(Objects& objects)
     k.clear = [&objects](ObjectCall&, int index) {
         static_cast<PictureBox&>(objects.table().record(index).control->live()).cls();
     };
+    // A limit given as "A" is kept as -123456.
+    k.writeText = [](ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm) {
+        out.line([&] {
+            const ObjectControl& c = ObjectsTextWriter::controlOf(r);
+            QString s = QStringLiteral("!POBJ oPlot.") + nm + u'=' + ObjectsTextWriter::geometry(c);
+            for (const QString& f : {numTextSingle(r.num2), numTextSingle(r.num4), numTextSingle(r.num1),
+                                     numTextSingle(r.num3), r.text1, variantText(r.var1), variantText(r.var2),
+                                     variantText(r.var4), variantText(r.var5)})
+                s += u',' + f;
+            return s.replace(QLatin1String("-123456"), QLatin1String("A"));
+        });
+    };
+    k.property = numberProperties({{u".TMIN", &PlotObjRec::num1},
+                                   {u".TMAX", &PlotObjRec::num3},
+                                   {u".AMIN", &PlotObjRec::num2},
+                                   {u".AMAX", &PlotObjRec::num4}});
+    k.snapshot = canvasPicture;
     objects.registerKind(std::move(k));
 
     // Closed figures drawn on the plot afterwards are outlined only.

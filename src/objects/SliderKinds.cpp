@@ -6,6 +6,7 @@
 #include "core/TextNum.h"
 #include "objects/ObjectControl.h"
 #include "objects/Objects.h"
+#include "objects/ObjectsText.h"
 #include "plot/PictureBox.h"
 
 #include <QMouseEvent>
@@ -214,6 +215,13 @@ ObjectKind sliderKind(Objects& objects, const QString& keyword, const QString& a
             createSlider(objects, *kind, call, name);
     };
     k.set = [&objects](ObjectCall& call, int index) { setSlider(objects, call, index); };
+    const char* head = orientation == Qt::Horizontal ? "!POBJ oHSlider." : "!POBJ oVSlider.";
+    k.writeText = [head](ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm) {
+        out.creation(r, head, nm, [](const ObjectControl& c) {
+            return QStringList{numText(c.minimum()), numText(c.maximum()), numText(c.value())};
+        });
+    };
+    k.traits.hasColours = false;
     return k;
 }
 

@@ -14,6 +14,8 @@
 #include "objects/EditFieldControl.h"
 #include "objects/ObjectHost.h"
 #include "objects/Objects.h"
+#include "objects/ObjectValues.h"
+#include "objects/ObjectsText.h"
 #include "plot/PictureBox.h"
 
 #include <QFocusEvent>
@@ -239,8 +241,40 @@ void setField(ObjectCall& call, PlotObjRec& rec)
     }
 }
 
-void registerField(Objects& objects, const QString& keyword, const QString& array, QSizeF size,
-                   std::function<std::shared_ptr<ObjectControl>(Objects&, PictureBox*)> make)
+// The text box's lines in the objects text.
+void textBoxText(ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm)
+{
+    out.creation(r, "!POBJ oText.", nm, [&](const ObjectControl& c) {
+        return QStringList{variantText(r.value), paletteText(c.backColor()), paletteText(c.foreColor()),
+                           QString::number(r.fontSize)};
+    });
+    out.fontLine(r, nm);
+}
+
+// A scrolling text's line breaks travel as "\n"; a text holding "," cannot be a field of the
+// creation line and is added whole after it.
+void scrollTextText(ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm)
+{
+    QString text;
+    bool comma = false;
+    out.step([&] {
+        text = replaced(ObjectsTextWriter::controlOf(r).text(), u"\r\n", u"\\n");
+        comma = text.contains(u',');
+        return QString();
+    });
+    out.creation(r, "!POBJ oSText.", nm, [&](const ObjectControl& c) {
+        return QStringList{comma ? QString() : text, paletteText(c.backColor()), paletteText(c.foreColor()),
+                           QString::number(r.fontSize)};
+    });
+    out.fontLine(r, nm);
+    if (comma) {
+        out.line([&] { return QStringLiteral("!POBJ ") + nm + QStringLiteral(".Clear"); });
+        out.line([&] { return QStringLiteral("!POBJ ") + nm + QStringLiteral(".ADD=") + text; });
+    }
+}
+
+ObjectKind fieldKind(Objects& objects, const QString& keyword, const QString& array, QSizeF size,
+                     std::function<std::shared_ptr<ObjectControl>(Objects&, PictureBox*)> make)
 {
     ObjectKind k;
     k.keyword = keyword;
@@ -250,7 +284,7 @@ void registerField(Objects& objects, const QString& keyword, const QString& arra
     k.create = [&objects, keyword](ObjectCall&, const QString& name) { createField(objects, keyword, name); };
     k.set = [&objects](ObjectCall& call, int index) { setField(call, objects.table().record(index)); };
     k.clear = [&objects](ObjectCall&, int index) { objects.table().record(index).control->setText(QString()); };
-    objects.registerKind(std::move(k));
+    return k;
 }
 
 }  // namespace
@@ -277,8 +311,15 @@ void appendScrollLine(PlotObjRec& rec, const QString& line)
 
 void registerTextKinds(Objects& objects)
 {
-    registerField(objects, QStringLiteral("OTEXT"), QStringLiteral("Textobj"), QSizeF(15, 4), makeTextBox);
-    registerField(objects, QStringLiteral("OSTEXT"), QStringLiteral("objoSText"), QSizeF(15, 10), makeScrollText);
+    ObjectKind box = fieldKind(objects, QStringLiteral("OTEXT"), QStringLiteral("Textobj"), QSizeF(15, 4), makeTextBox);
+    box.writeText = textBoxText;
+    // A text box's code runs on a value typed into it; a restored value is one.
+    box.traits.restoreRunsCode = true;
+    objects.registerKind(std::move(box));
+    ObjectKind scroll =
+        fieldKind(objects, QStringLiteral("OSTEXT"), QStringLiteral("objoSText"), QSizeF(15, 10), makeScrollText);
+    scroll.writeText = scrollTextText;
+    objects.registerKind(std::move(scroll));
 }
 
 }  // namespace tw
