@@ -4,8 +4,11 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -145,6 +148,48 @@ private slots:
             QFAIL(qPrintable(QStringLiteral("includes across the layers:\n  ") + found.join(QStringLiteral("\n  "))));
     }
 
+    // The folders from the ground up: a folder includes from those before it. An include of a
+    // folder after it runs back up the map, and only the pairs below may, each for its reason.
+    void foldersRunOneWay()
+    {
+        const QStringList order{u"core"_qs,  u"platform"_qs, u"link"_qs,        u"plot"_qs,      u"drawing"_qs,
+                                u"macro"_qs, u"files"_qs,    u"interpreter"_qs, u"objects"_qs,   u"ui"_qs,
+                                u"maceditor"_qs, u"objeditor"_qs, u"app"_qs};
+        struct Up {
+            const char* from;
+            const char* to;
+            const char* why;
+        };
+        const Up allowed[] = {
+            {"plot", "drawing", "the reset clears the channel time marks; they go with a channel's trace state into the plot"},
+            {"ui", "app", "the windows reach the program through App itself"},
+            {"maceditor", "app", "the macro editor reaches the program through App itself"},
+            {"objeditor", "app", "the object editor reaches the program through App itself"},
+            {"link", "app", "the options dialog, the button bar and the button editor, windows that move to ui/"},
+            {"files", "app", "the player window, a window that moves to ui/"},
+        };
+        // Every folder of src/ has its place, so that a new one cannot slip by.
+        QDirIterator dirs(QStringLiteral(TW_SOURCE_DIR), QDir::Dirs | QDir::NoDotAndDotDot);
+        while (dirs.hasNext()) {
+            const QString folder = QFileInfo(dirs.next()).fileName();
+            QVERIFY2(order.contains(folder), qPrintable(folder));
+        }
+        QStringList found;
+        for (const QString& folder : order)
+            for (const QString& entry : includesOf(folder)) {
+                const QString to = entry.section(QStringLiteral(": "), 1).section(u'/', 0, 0);
+                if (!order.contains(to) || order.indexOf(to) <= order.indexOf(folder))
+                    continue;
+                const bool ok = std::any_of(std::begin(allowed), std::end(allowed), [&](const Up& u) {
+                    return folder == QLatin1String(u.from) && to == QLatin1String(u.to);
+                });
+                if (!ok)
+                    found << entry;
+            }
+        if (!found.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("includes running back up:\n  ") + found.join(QStringLiteral("\n  "))));
+    }
+
     // Calls that would lean on a layer's neighbour through its back door, as folder, a regular
     // expression of code lines and files of the folder that may hold them.
     void forbiddenCalls_data()
@@ -156,6 +201,12 @@ private slots:
         // hooks into the objects and the macro engine are the drawing keywords'.
         QTest::newRow("interpreter: the object instruction through its own hook")
             << "interpreter" << "\\bhooks\\.(PlotObj|objectPictures|MACR)\\b" << "";
+        // What differs by object kind belongs to the kind: only the kind's file, the registry and
+        // the editor's page file name a kind's keyword.
+        for (const char* folder : {"objects", "objeditor", "app", "ui", "macro", "files", "interpreter", "maceditor"})
+            QTest::newRow(qPrintable(QLatin1String(folder) + QStringLiteral(": no kind keyword outside the kind")))
+                << QString::fromLatin1(folder) << "\"POBJ:O[A-Z]+\""
+                << "^objects/([A-Za-z]+Kinds?|KindRegistry)\\.cpp$|^objeditor/KindPages\\.cpp$";
     }
     void forbiddenCalls()
     {
