@@ -678,6 +678,46 @@ void benchGridPictures(const char* name, qint64 budgetMs)
 
 }  // namespace
 
+// A long run: 100,000 mixed device lines (data, messages, bracket arithmetic, errors, objects
+// made and removed) through one instance. The figure is the speed of the last 10,000 lines over
+// that of the first 10,000: 1 when nothing the program keeps from line to line slows it down.
+void benchLateLines(const char* name)
+{
+    BenchApp b;
+    tw::App& app = *b.app;
+    app.plot().axis.MaxDataPoints = 2000;
+    app.plot().ResetPlot();
+    auto line = [](int k) {
+        const QString n = QString::number(k);
+        switch (k % 10) {
+        case 0: case 1: case 2: return n + u',' + QString::number(k % 97) + QStringLiteral(",-") + QString::number(k % 13) + u'\r';
+        case 3: return QStringLiteral("Message ") + n + u'\r';
+        case 4: return QStringLiteral("Sum [") + n + QStringLiteral(" + 2] and [%m1 * 3]\r");
+        case 5: return QStringLiteral("!MATH %m1 = ") + QString::number(k % 1000) + QStringLiteral(" + 1\r");
+        case 6: return QStringLiteral("!ZZZZ ") + n + u'\r';
+        case 7: return QStringLiteral("!POBJ oLabel.L") + n + QStringLiteral("=10,90,12,6,Label ") + n + u'\r';
+        case 8: return QStringLiteral("1,\u00e9") + n + u'\r';
+        default: return QStringLiteral("!POBJ L") + QString::number(k - 2) + QStringLiteral(".DEL\r");
+        }
+    };
+    auto timed = [&](int from, int count) {
+        QElapsedTimer clock;
+        clock.start();
+        for (int k = from; k < from + count; k += 500) {
+            QString text;
+            for (int i = k; i < k + 500; ++i)
+                text += line(i);
+            app.rawdatain().setText(text);
+            drain(app);
+        }
+        return double(clock.nsecsElapsed());
+    };
+    const double first = timed(0, 10000);
+    timed(10000, 80000);
+    const double last = timed(90000, 10000);
+    report(name, first / last, "(last 10,000 lines' speed over the first 10,000's)");
+}
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
@@ -751,6 +791,8 @@ int main(int argc, char** argv)
         benchGridPictures("grid_ms_50_imgp", 1000);
     if (wanted("plot_file"))
         benchPlotFile(1000000);
+    if (wanted("late_lines_speed_ratio"))
+        benchLateLines("late_lines_speed_ratio");
     std::fflush(stdout);
     if (!check)
         return 0;

@@ -5,9 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # The fonts: fonts-liberation2 gives the faces with the widths of Arial, Times New Roman and
-# Courier New that the program's labels and texts ask for; fonts-dejavu-core the default face of
-# windows. The tests see these and no others (tests/support/fonts.conf).
-PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev qt6-multimedia-dev qtkeychain-qt6-dev
+# Courier New that the program's labels and texts ask for, and the windows' 8-point caption face;
+# fonts-dejavu-core the desktop's default face, which plot objects keep. The tests see these and
+# no others (tests/support/fonts.conf). qt6-svg-dev draws the
+# toolbars' pictures; libqt6svg6 is its library, and also holds the SVG image and icon plugins.
+PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6
+          qtkeychain-qt6-dev
           libgl-dev socat xvfb xauth fonts-dejavu-core fonts-liberation2
           clang libclang-rt-dev llvm)
 

@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/PlotCommands.h"
 #include "app/ViewCommands.h"
+#include "app/WindowFace.h"
 #include "app/ToolbarCommands.h"
 #include "app/FileHelpCommands.h"
 #include "app/MacroCommands.h"
@@ -65,6 +66,7 @@ App::App(const AppConfig& cfg)
     : m_paths(cfg.paths), m_settings(cfg.settingsFolder, cfg.programFile), m_errors(m_paths, m_state, m_clock), m_commandLine(cfg.commandLine),
       m_splashPauseMs(cfg.splashPauseMs), m_secrets(cfg.secrets)
 {
+    useWindowFace();
     m_log = std::make_unique<LogWindow>(*this);
     m_splash = std::make_unique<SplashWindows>(*this);
     m_options = std::make_unique<OptionsDialog>(*this);
@@ -416,14 +418,17 @@ void App::form_run()
     if (main.isChecked(QStringLiteral("mnuAutoConnect"))) {
         // The queued line survives whatever the two calls do to the buffer. It must not run
         // while the connect waits for the device with events running, or it would run again
-        // once put back.
+        // once put back. What the device sent meanwhile (a board that builds its panel as soon
+        // as it is connected) follows it, in order: putting the buffer back must not lose it.
         const QString kept = buf.text();
+        QString arrived;
         {
             const ReceivePump::PassHold hold(pump());
+            const Link::DeliveryCopy copy(link(), arrived);
             trapped(*this, proc, [&] { m_plotCommands->mnuPlotData_Click(); });
             trapped(*this, proc, [&] { main.mnuConnect_Click(); });
         }
-        buf.setText(kept);
+        buf.setText(kept + arrived);
     }
     // Nobody is left with a splash and nothing else: when no macro will run (none queued, or
     // its file is not there to open), the window appears now instead of through "SHOW".

@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "core/RunError.h"
 #include "app/MainWindow.h"
+#include "app/WindowFace.h"
 #include "core/TextNum.h"
 #include "core/Twips.h"
 #include "plot/Plot.h"
@@ -16,6 +17,7 @@
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <QTimer>
+#include <algorithm>
 #include <stdexcept>
 
 namespace tw {
@@ -32,6 +34,8 @@ void MainWindow::buildLayoutWidgets()
         return p;
     };
     PicBack = picture("PicBack", true);
+    // The plot objects' widgets take the desktop's face, not the windows' own.
+    PicBack->setFont(desktopFace());
     picPic = picture("picPic", false);
     picAsp = picture("picAsp", false);
     PicImage = picture("PicImage", false);
@@ -39,7 +43,7 @@ void MainWindow::buildLayoutWidgets()
     // clipped then instead of holding the window wide.
     sbStatusBar->setMinimumWidth(1);
     // The progress strip lies over the status bar's first panel.
-    frmT2->resize(sbStatusBar->panel(1)->minimumWidth(), sbStatusBar->sizeHint().height());
+    frmT2->resize(sbStatusBar->panel(1)->sizeHint().width(), sbStatusBar->sizeHint().height());
     PbarPoints->setMinimumWidth(1);
     PbarQue->setMinimumWidth(1);
     frmT2->raise();
@@ -140,9 +144,18 @@ void MainWindow::formResize()
             resize(width(), twipsToPixels(2000));
     });
     step(sizing, [&] {
+        // The bars are placed by the window's own layout, which a hidden window has not run yet
+        // and a bar just shown or hidden has not run again.
+        if (QLayout* bars = layout())
+            bars->activate();
+    });
+    step(sizing, [&] {
         PictureBox* page = plot.drawSurface;
         setWidth(page, widthTwips() - 175);
-        setHeight(page, heightTwips() - 600);
+        // The window's height less 600 leaves the lowest rows under the status bar once the menu
+        // bar or the toolbar is shown: the page ends where the area between the bars ends, so
+        // that the objects placed low on the object area can be seen and clicked.
+        setHeight(page, std::min(heightTwips() - 600, pixelsToTwips(m_plotArea->height()) - 200));
         setTop(page, 200);
         setLeft(page, 50);
     });
@@ -151,10 +164,7 @@ void MainWindow::formResize()
     step(sizing, [&] { sameBox(PicBack, plot.drawSurface); });
     step(sizing, [&] { sameBox(PicImage, plot.drawSurface); });
     step(sizing, [&] {
-        // The bars are placed by the window's own layout, which a hidden window has not run yet.
-        if (QLayout* bars = layout())
-            bars->activate();
-        frmT2->move(frmT2->x(), sbStatusBar->y());
+        frmT2->move(sbStatusBar->panel(1)->mapTo(this, QPoint()).x(), sbStatusBar->y());
         // Over the first panel, which is left empty for it, however wide the bar lets it be.
         frmT2->resize(sbStatusBar->panel(1)->width(), frmT2->height());
     });

@@ -27,6 +27,7 @@
 #include "ui/Toolbar.h"
 #include "ui/ValuesWindow.h"
 
+#include <QApplication>
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -59,7 +60,6 @@ MainWindow::MainWindow(App& app) : m_app(app)
     addToolBar(tbToolBar);
     sbStatusBar = new StatusPanels(this);
     setStatusBar(sbStatusBar);
-    buildLamps();
     m_plotArea = new QWidget(this);
     m_plotArea->setObjectName(QStringLiteral("plotArea"));
     setCentralWidget(m_plotArea);
@@ -116,6 +116,7 @@ MainWindow::MainWindow(App& app) : m_app(app)
     };
     PbarPoints = makeBar("PbarPoints");
     PbarQue = makeBar("PbarQue");
+    buildLamps();
     buildLayoutWidgets();
     wireDataBox();
     resize(6500 / 15, 6500 / 15);
@@ -253,18 +254,15 @@ void MainWindow::setMacButtonCaption(int index, const QString& text) { mnuMacBut
 
 void MainWindow::buildLamps()
 {
-    // The lamps sit in the status bar's first panel, which holds no text of its own.
-    QLabel* home = sbStatusBar->panel(1);
-    auto* row = new QHBoxLayout(home);
-    row->setContentsMargins(2, 1, 2, 1);
-    row->setSpacing(2);
+    // The lamps sit in the strip beside the progress bars, over the status bar's first panel.
+    auto* row = static_cast<QHBoxLayout*>(frmT2->layout());
     const struct {
         const char* name;
         const char* caption;
         ColorRef colour;
     } lamps[] = {{"lblconnected", "C", Link::Red}, {"lblRX", "R", Link::Green}, {"lblTX", "T", Link::Green}};
     for (int i = 0; i < 3; ++i) {
-        auto* l = new QLabel(QLatin1String(lamps[i].caption), home);
+        auto* l = new QLabel(QLatin1String(lamps[i].caption), frmT2);
         l->setObjectName(QLatin1String(lamps[i].name));
         l->setAlignment(Qt::AlignCenter);
         l->setFixedSize(16, 16);
@@ -272,7 +270,6 @@ void MainWindow::buildLamps()
         row->addWidget(l);
         m_lamps[i] = l;
     }
-    row->addStretch(1);
 }
 
 void MainWindow::setLampColor(Lamp lamp, ColorRef colour) { setBackColor(m_lamps[int(lamp)], colour); }
@@ -613,6 +610,20 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* e)
         Form_MouseUp(button, shiftState(e->modifiers()));
     }
     QMainWindow::mouseReleaseEvent(e);
+}
+
+bool MainWindow::focusNextPrevChild(bool next)
+{
+    // Tab is how a user leaves a box on the object area, and leaving it runs the box's code. When
+    // no other control takes the focus (a lone box with the plot page hidden), Qt would keep it
+    // in the box: the object area takes it then.
+    QWidget* before = QApplication::focusWidget();
+    const bool moved = QMainWindow::focusNextPrevChild(next);
+    if (before && QApplication::focusWidget() == before && PicBack->isAncestorOf(before)) {
+        PicBack->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return moved;
 }
 
 void MainWindow::Form_MouseUp(int button, int shift)

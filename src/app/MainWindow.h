@@ -171,6 +171,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;       // Form_Resize
     void changeEvent(QEvent* e) override;             // Form_Resize on a state change
     void closeEvent(QCloseEvent* e) override;         // Form_QueryUnload, Form_Unload
+    bool focusNextPrevChild(bool next) override;      // Tab out of a lone box on the object area
 
 private:
     void progress(const QString& text);
@@ -182,7 +183,7 @@ private:
     App& m_app;
     QWidget* m_plotArea = nullptr;
     QMenu* m_defined = nullptr;
-    // The link's lamps "C", "R" and "T" (lblconnected, lblRX, lblTX) in status panel 1.
+    // The link's lamps "C", "R" and "T" (lblconnected, lblRX, lblTX) in the strip frmT2.
     QLabel* m_lamps[3] = {};
     QHash<QString, QAction*> m_items;  // keyed by the lower-cased name
     // The same items by the name as callers write it: engines ask by name for every line, and

@@ -43,10 +43,11 @@ namespace {
 void appendLine(const QString& path, const QString& text)
 {
     QFile f(path);
-    if (!f.open(QIODevice::Append))
+    // One write of the line and its end, without the file's own buffer: a failing line may
+    // write an entry for every line it reads.
+    if (!f.open(QIODevice::Append | QIODevice::Unbuffered))
         return;  // the entry is lost; nothing leaves the logger
-    f.write(toBytes(text));
-    f.write("\r\n");
+    f.write(toBytes(text) + "\r\n");
 }
 }  // namespace
 

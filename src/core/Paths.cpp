@@ -71,7 +71,7 @@ QString Paths::join(const QString& dir, const QString& name)
     return d + u'/' + n;
 }
 
-QString Paths::toNative(const QString& winPath, const QString& base) const
+QString Paths::toNative(const QString& winPath, const QString& base, QStringList* listed) const
 {
     QString p = winPath;
     p.replace(u'\\', u'/');
@@ -82,10 +82,10 @@ QString Paths::toNative(const QString& winPath, const QString& base) const
         p = join(base, p);
     static const QRegularExpression runs(QStringLiteral("/{2,}"));
     p.replace(runs, QStringLiteral("/"));
-    return resolveCase(p);
+    return resolveCase(p, listed);
 }
 
-QString Paths::resolveCase(const QString& nativePath)
+QString Paths::resolveCase(const QString& nativePath, QStringList* listed)
 {
     if (nativePath.isEmpty() || QFileInfo::exists(nativePath))
         return nativePath;
@@ -97,6 +97,8 @@ QString Paths::resolveCase(const QString& nativePath)
         QString next = cur.isEmpty() ? part : (cur.endsWith(u'/') ? cur + part : cur + u'/' + part);
         if (!QFileInfo::exists(next) && part != QLatin1String(".") && part != QLatin1String("..")) {
             const QDir dir(cur.isEmpty() ? QStringLiteral(".") : cur);
+            if (listed)
+                listed->append(dir.path());
             const QStringList entries =
                 dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
             QString found;

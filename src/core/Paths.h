@@ -3,6 +3,7 @@
 // documents folder, "\" separators, drive-letter roots, and names that differ only in case.
 
 #include <QString>
+#include <QStringList>
 
 namespace tw {
 
@@ -25,12 +26,15 @@ public:
     // Turns a Windows-form path into a path of this system: "\" becomes "/", a drive root such
     // as "c:\" becomes the drive root folder, runs of separators collapse, and each component
     // of an existing file or folder is found without regard to case. A relative path stays
-    // relative (resolved against `base` when given).
-    QString toNative(const QString& winPath, const QString& base = {}) const;
+    // relative (resolved against `base` when given). `listed` (when given) receives the
+    // folders whose entries the case-insensitive look-up read.
+    QString toNative(const QString& winPath, const QString& base = {}, QStringList* listed = nullptr) const;
 
     // Case-insensitive lookup of an existing path: returns the path as it exists on disk, or
-    // the input with the existing prefix corrected when the rest does not exist.
-    static QString resolveCase(const QString& nativePath);
+    // the input with the existing prefix corrected when the rest does not exist. The result
+    // depends on nothing but the entries of the folders given in `listed` (when given) and
+    // on the path itself existing (when none were listed).
+    static QString resolveCase(const QString& nativePath, QStringList* listed = nullptr);
 
     // Joins a folder and a name with exactly one separator between them.
     static QString join(const QString& dir, const QString& name);

@@ -394,21 +394,34 @@ double roundHalfEven(double v)
     return std::nearbyint(v);  // the default rounding mode rounds halves to even
 }
 
-std::optional<int> cint(double v)
+namespace detail {
+double madeWhole(double v, Rounding rounding)
 {
-    const double r = roundHalfEven(v);
-    if (!(r >= -32768.0 && r <= 32767.0))
-        return std::nullopt;
-    return int(r);
+    switch (rounding) {
+    case Rounding::HalfEven:
+        return roundHalfEven(v);
+    case Rounding::HalfAwayFromZero:
+        return std::round(v);
+    case Rounding::Truncate:
+        return std::trunc(v);
+    case Rounding::Floor:
+        return std::floor(v);
+    case Rounding::Ceiling:
+        return std::ceil(v);
+    }
+    return v;
 }
 
-std::optional<int> clng(double v)
+void throwOverflow() { throw RunError(RunError::Overflow); }
+}  // namespace detail
+
+std::optional<int> cint(double v)
 {
-    const double r = roundHalfEven(v);
-    if (!(r >= -2147483648.0 && r <= 2147483647.0))
-        return std::nullopt;
-    return int(r);
+    const std::optional<qint16> w = wholeNumber<qint16>(v);
+    return w ? std::optional<int>(*w) : std::nullopt;
 }
+
+std::optional<int> clng(double v) { return wholeNumber<qint32>(v); }
 
 std::optional<bool> toBool(QStringView s)
 {

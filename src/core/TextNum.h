@@ -9,8 +9,11 @@
 #include <QString>
 #include <QStringView>
 #include <QVariant>
+#include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <optional>
+#include <type_traits>
 
 namespace tw {
 
@@ -46,6 +49,19 @@ QString str(double v);
 double vbInt(double v);
 double vbFix(double v);
 double roundHalfEven(double v);
+// A number from outside (a device line, a file, a stored setting, an object line) as a whole
+// number of the integer type T: made whole as `rounding` says, then checked against T's range.
+// Every such conversion goes through here: a plain cast of a value beyond the type (or of NaN)
+// is undefined, and a wrapped value would silently stand for another one.
+enum class Rounding { HalfEven, HalfAwayFromZero, Truncate, Floor, Ceiling };
+template <typename T>
+std::optional<T> wholeNumber(double v, Rounding rounding = Rounding::HalfEven);
+// The same where the program's rule for a value out of range is the "Overflow" failure.
+template <typename T>
+T wholeOrOverflow(double v, Rounding rounding = Rounding::HalfEven);
+// The same where the rule holds the value at the nearest end of T's range (NaN gives `nanValue`).
+template <typename T>
+T wholeClamped(double v, Rounding rounding = Rounding::HalfEven, T nanValue = T(0));
 // CInt / CLng: rounding halves to even; nullopt on overflow of the 16-/32-bit range.
 std::optional<int> cint(double v);
 std::optional<int> clng(double v);
@@ -144,5 +160,57 @@ double dateSerial(const QDateTime& t);
 QDateTime serialToDateTime(double serial);
 // The date value of a text with the current year for a date written without one.
 std::optional<double> dateValue(QStringView s);
+
+// --- The whole-number conversions (templates) ---------------------------------------------------
+
+namespace detail {
+constexpr double twoToThe(int n) { return n == 0 ? 1.0 : 2.0 * twoToThe(n - 1); }
+double madeWhole(double v, Rounding rounding);
+[[noreturn]] void throwOverflow();
+// T's range as doubles: [low, high). Both ends are powers of two (or 0), exact in a double, so
+// the test holds for 64-bit types too, whose largest value has no double of its own.
+template <typename T>
+constexpr double lowEnd()
+{
+    return std::numeric_limits<T>::is_signed ? -twoToThe(std::numeric_limits<T>::digits) : 0.0;
+}
+template <typename T>
+constexpr double highEnd()
+{
+    return twoToThe(std::numeric_limits<T>::digits);
+}
+}  // namespace detail
+
+template <typename T>
+std::optional<T> wholeNumber(double v, Rounding rounding)
+{
+    static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>);
+    const double w = detail::madeWhole(v, rounding);
+    if (!(w >= detail::lowEnd<T>() && w < detail::highEnd<T>()))  // false for NaN
+        return std::nullopt;
+    return T(w);
+}
+
+template <typename T>
+T wholeOrOverflow(double v, Rounding rounding)
+{
+    const std::optional<T> w = wholeNumber<T>(v, rounding);
+    if (!w)
+        detail::throwOverflow();
+    return *w;
+}
+
+template <typename T>
+T wholeClamped(double v, Rounding rounding, T nanValue)
+{
+    if (std::isnan(v))
+        return nanValue;
+    const double w = detail::madeWhole(v, rounding);
+    if (w < detail::lowEnd<T>())
+        return std::numeric_limits<T>::min();
+    if (!(w < detail::highEnd<T>()))
+        return std::numeric_limits<T>::max();
+    return T(w);
+}
 
 }  // namespace tw

@@ -3,6 +3,8 @@
 // layout rules are written; the screen works in pixels. One conversion for the whole shell:
 // 15 twips per pixel (96 dots per inch).
 
+#include "core/TextNum.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QtGlobal>
@@ -12,8 +14,9 @@ namespace tw {
 
 constexpr int kTwipsPerPixel = 15;
 
-// Twips to the nearest whole pixel.
-inline int twipsToPixels(double twips) { return int(std::lround(twips / kTwipsPerPixel)); }
+// Twips to the nearest whole pixel; a size or position beyond the pixels' range is the
+// "Overflow" failure, as a window refuses it.
+inline int twipsToPixels(double twips) { return wholeOrOverflow<int>(twips / kTwipsPerPixel, Rounding::HalfAwayFromZero); }
 inline double pixelsToTwips(int pixels) { return double(pixels) * kTwipsPerPixel; }
 
 // A stored window position brought back within reach on the primary screen: a left edge more

@@ -31,12 +31,7 @@ struct LineContext {
 // A channel number as the point's tag holds it.
 int tagOf(double channel)
 {
-    const double r = roundHalfEven(channel);
-    if (r < double(INT_MIN))
-        return INT_MIN;
-    if (r > double(INT_MAX))
-        return INT_MAX;
-    return int(r);
+    return wholeClamped<int>(channel);
 }
 
 // The text of the colour tails "0" to "9": a channel's own palette colour.
@@ -147,7 +142,7 @@ void LINE(const LineContext& ctx, DrawCall& c)
     // Other lines carry no channel: their point's tag is whatever the slot held before.
     const bool channelPoint = f.size() >= 2 && f.at(0) == u'A' && f.at(1).isDigit();
     if (channelPoint) {
-        const int g = int(p.data.ptTag.at(size_t(c.index)).number());
+        const int g = wholeClamped<int>(p.data.ptTag.at(size_t(c.index)).number(), Rounding::Truncate);
         if (g < 0 || g > 10)
             throw RunError(RunError::SubscriptOutOfRange);
         if (!(g < 10 && p.ChannelVisible[size_t(g)]))

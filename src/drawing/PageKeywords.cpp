@@ -66,8 +66,7 @@ void PAUS(Drawing& d, const DrawCall& c)
     if (!app.state().playerOpen)
         return;
     // Beyond the whole milliseconds an int holds (some 24 days) the wait is cut there.
-    const double ms = std::min(val(c.args) * 1000, double(std::numeric_limits<int>::max()));
-    pauseWithoutEvents(app.clock(), ms > 0 ? int(ms) : 0);
+    pauseWithoutEvents(app.clock(), std::max(0, wholeClamped<int>(val(c.args) * 1000, Rounding::Truncate)));
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ struct LegacyPoint {
 
 struct LegacyPlot {
     // Leading items.
-    std::optional<QString> observedMin, observedMax, aunits, rightGap, topGap;
+    std::optional<QString> observedMin, observedMax, aunits, rightGap;
+    std::optional<bool> topGap;
     // Header.
     double maxPoints = 0;
     double pointCount = 0;
@@ -35,12 +36,12 @@ struct LegacyPlot {
     std::array<QString, 5> scales;
     QStringList values;
     bool hasLook = false;  // colours, widths, grid lines
-    std::array<double, 6> colors{};
-    std::array<double, 3> widths{};
+    std::array<ColorRef, 6> colors{};
+    std::array<qint16, 3> widths{};
     std::array<double, 2> gridLines{};
     bool hasArea = false;  // area, switches, display
     double areaMode = 0;
-    QString start;
+    QDateTime start;  // none for an empty item
     std::array<bool, 2> switches{};
     std::array<bool, 5> display{};
     std::vector<LegacyPoint> points;
@@ -62,6 +63,16 @@ bool switchItem(const QString& s)
     if (!b)
         throw RunError(RunError::TypeMismatch);
     return *b;
+}
+
+// A colour item: a whole 32-bit number (beyond it the "Overflow" failure) that is a colour, red in
+// the low byte; any other number is refused as the swatches refuse it.
+ColorRef colourItem(const QString& s)
+{
+    const qint32 n = wholeOrOverflow<qint32>(val(s));
+    if (n < 0 || n > 0xFFFFFF)
+        throw RunError(RunError::InvalidPropertyValue);
+    return ColorRef(n);
 }
 
 LegacyPlot parse(const QString& version, const QString& text)
@@ -88,7 +99,7 @@ LegacyPlot parse(const QString& version, const QString& text)
             p.aunits = in.item();
             p.rightGap = in.item();
             if (version == QLatin1String("Ver 2.20"))
-                p.topGap = in.item();
+                p.topGap = switchItem(in.item());
         }
     }
     p.maxPoints = val(in.item());
@@ -107,17 +118,20 @@ LegacyPlot parse(const QString& version, const QString& text)
         p.values << in.item();
     if (!(early && !v110)) {
         p.hasLook = true;
-        for (double& c : p.colors)
-            c = val(in.item());
-        for (double& w : p.widths)
-            w = val(in.item());
+        for (ColorRef& c : p.colors)
+            c = colourItem(in.item());
+        // Line widths are whole 16-bit numbers.
+        for (qint16& w : p.widths)
+            w = wholeOrOverflow<qint16>(val(in.item()));
         for (double& g : p.gridLines)
             g = val(in.item());
     }
     if (!early) {
         p.hasArea = true;
         p.areaMode = val(in.item());
-        p.start = in.item();
+        // Converted here: a start beyond the dates fails before anything is applied.
+        if (const QString start = in.item(); !trim(start).isEmpty())
+            p.start = serialToDateTime(val(start));
         for (bool& s : p.switches)
             s = switchItem(in.item());
         for (bool& d : p.display)
@@ -151,7 +165,7 @@ LegacyPlot parse(const QString& version, const QString& text)
         const double k = val(in.item());
         if (k > DrawList::kSlots - 1)
             throw RunError(RunError::SubscriptOutOfRange);
-        p.drawCount = int(k);
+        p.drawCount = wholeOrOverflow<int>(k, Rounding::Truncate);
         for (int i = 0; i <= p.drawCount; ++i)
             p.drawings << in.item();
     }
@@ -176,15 +190,15 @@ void PlotFiles::openLegacy(const QString& version, const QString& text)
     if (p.rightGap)
         st.rightGraphicsGap = val(*p.rightGap);
     if (p.topGap)
-        plot.topGap = switchItem(*p.topGap);
+        plot.topGap = *p.topGap;
     if (p.hasLook) {
         PlotColors& c = plot.colors;
-        c.GridColor = ColorRef(p.colors[0]);
-        c.AnalogColor = ColorRef(p.colors[1]);
-        c.DigitalColor = ColorRef(p.colors[2]);
-        c.PlotBackColor = ColorRef(p.colors[3]);
-        c.TextColor = ColorRef(p.colors[4]);
-        c.MinorGridColor = ColorRef(p.colors[5]);
+        c.GridColor = p.colors[0];
+        c.AnalogColor = p.colors[1];
+        c.DigitalColor = p.colors[2];
+        c.PlotBackColor = p.colors[3];
+        c.TextColor = p.colors[4];
+        c.MinorGridColor = p.colors[5];
         c.AnalogLineWidth = p.widths[0];
         c.DigitalLineWidth = p.widths[1];
         c.GridLineWidth = p.widths[2];
@@ -198,9 +212,9 @@ void PlotFiles::openLegacy(const QString& version, const QString& text)
         opt.setColour(Swatch::Analog, c.AnalogColor);
         opt.setColour(Swatch::Digital, c.DigitalColor);
         using Width = Options::Width;
-        opt.setWidthPosition(Width::Analog, int(c.AnalogLineWidth) - 1);
-        opt.setWidthPosition(Width::Digital, int(c.DigitalLineWidth) - 1);
-        opt.setWidthPosition(Width::Grid, int(c.GridLineWidth) - 1);
+        opt.setWidthPosition(Width::Analog, p.widths[0] - 1);
+        opt.setWidthPosition(Width::Digital, p.widths[1] - 1);
+        opt.setWidthPosition(Width::Grid, p.widths[2] - 1);
         opt.setNumber(Options::Text::AnalogGridLines, plot.axis.AnalogGridLines);
         opt.setNumber(Options::Text::TimeGridLines, plot.axis.TimeGridLines);
     }
@@ -232,9 +246,9 @@ void PlotFiles::openLegacy(const QString& version, const QString& text)
 
     PlotDataBuffer& data = plot.data;
     if (p.hasArea)
-        plot.time.plotStartStamp = trim(p.start).isEmpty() ? QDateTime() : serialToDateTime(val(p.start));
+        plot.time.plotStartStamp = p.start;
     if (!p.points.empty())
-        data.DatPointer = int(p.pointCount);
+        data.DatPointer = wholeClamped<int>(p.pointCount, Rounding::Truncate);  // within the store (checked above)
     if (p.observedMin)
         plot.live.observedMin = toNumber(*p.observedMin);
     if (p.observedMax)

@@ -15,7 +15,8 @@ namespace tw {
 
 QString BinaryRecords::frame(const QByteArray& chunk, double dataBytes, bool checksum, const FailureReport& report)
 {
-    const qsizetype n = std::max<qsizetype>(1, qsizetype(std::llround(std::isfinite(dataBytes) ? dataBytes : 1)));
+    // A size beyond any record (or none) frames single bytes.
+    const qsizetype n = std::max<qsizetype>(1, wholeNumber<qsizetype>(dataBytes, Rounding::HalfAwayFromZero).value_or(1));
     const qsizetype r = n + (checksum ? 1 : 0);
     const QByteArray data = oldData + chunk;
     qsizetype pos = 0;  // the front of the data not yet framed

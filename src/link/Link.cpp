@@ -146,9 +146,14 @@ bool Link::deliver(const QByteArray& bytes, Transport from)
         if (lines.isEmpty())
             return false;  // no whole record yet: the bytes wait in oldData
         m_rawdatain.append(lines);
+        if (m_deliveryCopy)
+            m_deliveryCopy->append(lines);
         return true;
     }
-    m_rawdatain.append(fromBytes(bytes));
+    const QString text = fromBytes(bytes);
+    m_rawdatain.append(text);
+    if (m_deliveryCopy)
+        m_deliveryCopy->append(text);
     return true;
 }
 

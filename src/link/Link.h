@@ -51,6 +51,23 @@ public:
     // the receive buffer. Returns false when the bytes completed no record (nothing appended).
     bool deliver(const QByteArray& bytes, Transport from);
 
+    // While one lives, every text delivered is also added to `into`, in order: what arrived
+    // while the buffer is about to be put back is kept that way.
+    class DeliveryCopy {
+    public:
+        DeliveryCopy(Link& link, QString& into) : m_link(link), m_outer(link.m_deliveryCopy)
+        {
+            link.m_deliveryCopy = &into;
+        }
+        ~DeliveryCopy() { m_link.m_deliveryCopy = m_outer; }
+        DeliveryCopy(const DeliveryCopy&) = delete;
+        DeliveryCopy& operator=(const DeliveryCopy&) = delete;
+
+    private:
+        Link& m_link;
+        QString* m_outer;
+    };
+
     // Toggles the link: connects the chosen kind when "Connected" was not ticked, else
     // disconnects the kind that was connected.
     void mnuConnect_Click();
@@ -115,6 +132,7 @@ private:
     std::unique_ptr<SerialLink> m_serial;
     std::unique_ptr<TcpLink> m_tcp;
     bool m_inFailurePath = false;
+    QString* m_deliveryCopy = nullptr;
     // The kind of link the last connect opened (true: serial), until it is disconnected: the
     // disconnect closes that link even when the other kind has been chosen meanwhile.
     std::optional<bool> m_openedSerial;

@@ -9,6 +9,7 @@
 #include "core/Twips.h"
 #include "link/Link.h"
 #include "link/LinkPasswords.h"
+#include "ui/TabRows.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -112,7 +113,9 @@ OptionsDialog::OptionsDialog(App& app, QWidget* parent) : QWidget(parent, Qt::Wi
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(2, 2, 2, 2);
     lay->setSizeConstraint(QLayout::SetNoConstraint);  // the stored size holds
+    lay->setSpacing(0);
     SSTab1 = named(new QTabWidget(this), "SSTab1");
+    lay->addWidget(new TabRows(SSTab1, 4, this));  // the eight tabs in two rows
     lay->addWidget(SSTab1);
     buildAxisTab();
     buildColorsTab();
@@ -699,8 +702,8 @@ void OptionsDialog::place()
         "Drag and drop an object for optional parameters. ALL data between commas MUST be replaced or removed."));
     // Keep the dialog reachable on the primary screen; nothing else is corrected.
     keepOnScreen(left, top);
-    move(qRound(left / kTwipsPerPixel), qRound(top / kTwipsPerPixel));
-    resize(qMax(1, qRound(w / kTwipsPerPixel)), qMax(1, qRound(h / kTwipsPerPixel)));
+    move(twipsToPixels(left), twipsToPixels(top));
+    resize(qMax(1, twipsToPixels(w)), qMax(1, twipsToPixels(h)));
 }
 
 void OptionsDialog::wireCommand(QPushButton* b, const char* proc, void (OptionsDialog::*command)())

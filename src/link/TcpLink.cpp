@@ -21,7 +21,7 @@ void waitWhile(const std::function<bool()>& cond, double seconds)
 {
     QElapsedTimer t;
     t.start();
-    const qint64 limit = qint64(seconds * 1000.0);
+    const qint64 limit = wholeClamped<qint64>(seconds * 1000.0, Rounding::Truncate);
     while (cond() && t.elapsed() < limit) {
         QEventLoop loop;
         QTimer::singleShot(5, &loop, &QEventLoop::quit);

@@ -10,6 +10,8 @@
 #include "macro/MacroEngine.h"
 #include "maceditor/MacroFile.h"
 #include "ui/Dialogs.h"
+#include "ui/Toolbar.h"
+#include "ui/WindowPlacement.h"
 #include "ui/WindowToggle.h"
 
 #include <QCheckBox>
@@ -59,14 +61,17 @@ MacroEditor::MacroEditor(App& app) : QWidget(nullptr, Qt::Window), m_app(app)
 
     Toolbar1 = new QToolBar(this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const std::pair<const char*, const char*> keys[] = {{"New", "New Macro"},
-                                                        {"Open", "Open Macro"},
-                                                        {"Save", "Save Macro"},
-                                                        {"Run", "Run current Macro--Be sure to save first!"},
-                                                        {"Build", "Build all from current plot"}};
-    for (const auto& [key, tip] : keys) {
-        QAction* a = Toolbar1->addAction(QLatin1String(key));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    Toolbar1->setIconSize(QSize(16, 16));
+    // Key, tool tip and the key's picture, of the main toolbar's set.
+    const std::tuple<const char*, const char*, const char*> keys[] = {
+        {"New", "New Macro", "New"},
+        {"Open", "Open Macro", "Open"},
+        {"Save", "Save Macro", "Save"},
+        {"Run", "Run current Macro--Be sure to save first!", "Macro"},
+        {"Build", "Build all from current plot", "build"}};
+    for (const auto& [key, tip, picture] : keys) {
+        QAction* a = Toolbar1->addAction(Toolbar::image(QLatin1String(picture)), QLatin1String(key));
         a->setObjectName(QLatin1String(key));
         a->setToolTip(QLatin1String(tip));
         const QString k = QLatin1String(key);
@@ -160,6 +165,8 @@ MacroEditor::MacroEditor(App& app) : QWidget(nullptr, Qt::Window), m_app(app)
     }
 
     resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
+    // No place is kept: the first showing centres the window on the main window.
+    centreOnMainWindowFirst(m_app, *this);
     Form_Load();
     wireHooks();
 }
@@ -187,12 +194,14 @@ void MacroEditor::buildPages()
         c->setGeometry(twipsRect(120, kRowTop + row * kRowPitch, 3900, 255));
         return c;
     };
+    // Two columns of buttons: "Test Code" on the left, the longer "Update from current…" on
+    // the right.
     auto button = [this](int page, const char* name, const char* caption, int column, const char* tip = nullptr) {
         auto* b = new QPushButton(QLatin1String(caption), frmMac.at(size_t(page)));
         b->setObjectName(QLatin1String(name));
         if (tip)
             b->setToolTip(QLatin1String(tip));
-        b->setGeometry(twipsRect(120 + column * 1980, kButtonTop, 1900, 375));
+        b->setGeometry(column == 0 ? twipsRect(120, kButtonTop, 1500, 375) : twipsRect(1700, kButtonTop, 2160, 375));
         return b;
     };
 
@@ -345,7 +354,7 @@ void MacroEditor::Form_Load()
     for (const char* entry : kPageEntries)
         lstSections->addItem(QLatin1String(entry));
     lstSections->setCurrentRow(-1);  // no entry selected; the first page lies in front
-    frmMac.at(0)->raise();
+    bringToFront(0);
     untitledMac = true;
     Timer1->start();
 }
@@ -360,7 +369,17 @@ void MacroEditor::lstSections_Click()
 {
     const int i = lstSections->currentRow();
     if (i >= 0 && i < int(frmMac.size()))
-        frmMac.at(size_t(i))->raise();
+        bringToFront(i);
+}
+
+void MacroEditor::bringToFront(int page)
+{
+    // A frame draws no background of its own: the pages under the front one would show through
+    // it, captions over captions, and their boxes would still take clicks and the Tab key. So
+    // only the front page is shown.
+    for (size_t i = 0; i < frmMac.size(); ++i)
+        frmMac.at(i)->setVisible(int(i) == page);
+    frmMac.at(size_t(page))->raise();
 }
 
 void MacroEditor::Form_Resize()
@@ -433,7 +452,7 @@ void MacroEditor::cmdTmrSet_Click()
     if (val(txtTmrInterval->text()) < 0)
         txtTmrInterval->setText(QStringLiteral("0"));
     QTimer* t = m_app.macro().tmrMac;
-    const int ms = int(roundHalfEven(val(txtTmrInterval->text()) * 1000));
+    const int ms = wholeOrOverflow<int>(val(txtTmrInterval->text()) * 1000);
     t->setInterval(ms);
     // A 0 ms timer would fire without pause: 0 stops the ticks, and a later interval lets an
     // enabled timer tick again.

@@ -172,6 +172,8 @@ protected:
 
 private:
     void buildPages();
+    // The page frame `page` in front of the others, the only one shown.
+    void bringToFront(int page);
     void toolbarClick(const QString& key);
     void wireHooks();
     // The current file's name as this system spells it.

@@ -9,6 +9,8 @@
 #include "macro/MathOps.h"
 #include "core/LogList.h"
 
+#include <array>
+
 
 namespace tw {
 
@@ -52,12 +54,10 @@ QString traceBody(const MacroVars& v, QString body, int highest)
 
 int varIndex(double n)
 {
-    const auto r = clng(n);
-    if (!r)
-        throw RunError(RunError::Overflow);
-    if (*r < 0 || *r >= MacroVars::kVarCount)
+    const qint32 r = wholeOrOverflow<qint32>(n);
+    if (r < 0 || r >= MacroVars::kVarCount)
         throw RunError(RunError::OutOfRange);
-    return *r;
+    return r;
 }
 
 // An operand written "%m" and an index reads the variable (an operator may come from one too).
@@ -126,6 +126,62 @@ MathOutcome evaluate(EngineContext& app, const MathOperands& m, const QString& s
     return out;
 }
 
+// The first four fields of a step, as the field split gives them (missing ones empty).
+std::array<QString, 4> firstFields(const QString& step)
+{
+    std::array<QString, 4> f;
+    qsizetype from = 0;
+    for (QString& field : f) {
+        const qsizetype comma = step.indexOf(u',', from);
+        field = comma < 0 ? step.mid(from) : step.mid(from, comma - from);
+        if (comma < 0)
+            break;
+        from = comma + 1;
+    }
+    return f;
+}
+
+// The shared field array as a chain's steps leave it. Each step's fields used to be split
+// whole, which made a long chain cost its length squared; a step now reads its first four
+// fields itself, and the array gets the split of the last step when the chain ends (as it
+// would have held).
+class StepSplits {
+public:
+    explicit StepSplits(FieldSplitter& fields) : m_fields(fields) {}
+    ~StepSplits()
+    {
+        try {
+            if (m_pending)
+                m_fields.ParseData(m_last);
+        } catch (...) {
+        }
+    }
+    // The fields of a step. A step of one value after its "=" may look a value up, and a
+    // look-up may split fields of its own: that step is split at once, as before, and its
+    // fields are read after `split` (which runs the look-up).
+    template <class Split>
+    std::array<QString, 4> fieldsOf(const QString& step, Split&& split)
+    {
+        const qsizetype eq = step.indexOf(u'=');
+        if (eq >= 0 && step.indexOf(u',', eq + 1) >= 0) {
+            m_last = step;
+            m_pending = true;
+            split();
+            return firstFields(step);
+        }
+        m_pending = false;
+        m_fields.ParseData(step);
+        split();
+        const QStringList& all = m_fields.ParsedFields;
+        return {all.value(0), all.value(1), all.value(2), all.value(3)};
+    }
+
+private:
+    FieldSplitter& m_fields;
+    QString m_last;
+    bool m_pending = false;
+};
+
 }  // namespace
 
 void macMath(EngineContext& app, QString text)
@@ -167,6 +223,7 @@ void macMath(EngineContext& app, QString text)
     MathOperands m;
     QString line = work;
     QString previous;
+    StepSplits splits(app.fields());
     for (;;) {
         QString step = app.macro().replaceNames(mid(line, 6));
         QString body;
@@ -174,13 +231,10 @@ void macMath(EngineContext& app, QString text)
             body = traceBody(v, step, 100);
         step.truncate(requireIndex(step.indexOf(u'\r')));
         st.ErrContext = QStringLiteral("Math error occured-- !MATH ") + step;
-        app.fields().ParseData(step);
-
-        splitStep(app, step, m, true);
+        const std::array<QString, 4> f = splits.fieldsOf(step, [&] { splitStep(app, step, m, true); });
 
         // The rewrite: the consumed fields become "%mT=%mT", so the next step starts from the
         // running result. A line that comes out unchanged ends the chain.
-        const QStringList& f = app.fields().ParsedFields;
         const QString T = numText(m.Target);
         const QString consumed =
             f[2].isEmpty() ? f[0] + u',' + f[1] : f[0] + u',' + f[1] + u',' + f[2];

@@ -3,6 +3,7 @@
 // line expansion and the macro values hang off this object as they are built; the "!MATH"
 // evaluator lives in MacMath.
 
+#include "core/KeptFiles.h"
 #include "macro/MacValues.h"
 
 #include <QObject>
@@ -110,6 +111,9 @@ public:
     // A name that names its own folder: it holds a drive (":") or starts at the root ("/").
     static bool isFullPath(const QString& name);
 
+    // The macro files read so far: opened and looked up only when they changed on disk.
+    const KeptFiles& macroFiles() const { return m_files; }
+
 private:
     QString readMacroFile(const QString& path);
     void runCall(const QString& text);
@@ -119,6 +123,9 @@ private:
     MacroVars m_vars;
     MacValues m_values;
     std::unique_ptr<QObject> m_dblClickFilter;
+    KeptFiles m_files;
+    QByteArray m_lastBytes;  // the last file's bytes and their text
+    QString m_lastText;
     bool m_statsCounted = false;  // the current call's values are already in the statistics
 };
 

@@ -296,17 +296,24 @@ void MacroEngine::MacParse()
 
 // The macro file read whole, each line ending in CR alone: CR LF becomes CR, and a lone LF (as
 // editors here write line ends) becomes CR too. A file that cannot be read gives no text and
-// one error-log line.
+// one error-log line. Every data line may run a routine: the file's bytes are kept until it
+// changes on disk.
 QString MacroEngine::readMacroFile(const QString& path)
 {
     QString text;
     trapped(m_app, kProc, [&] {
-        QFile f(m_app.paths().toNative(path));
-        if (!f.open(QIODevice::ReadOnly))
+        const std::optional<QByteArray> bytes = m_files.read(m_app.paths(), path);
+        if (!bytes)
             throw RunError(RunError::FileNotFound);
-        text = fromBytes(f.readAll());
+        // The same kept bytes as last time (shared, so their storage is still theirs): the
+        // same text.
+        if (bytes->constData() != m_lastBytes.constData() || bytes->size() != m_lastBytes.size()) {
+            m_lastBytes = *bytes;
+            m_lastText = crLineBreaks(fromBytes(*bytes));
+        }
+        text = m_lastText;
     });
-    return crLineBreaks(text);
+    return text;
 }
 
 void MacroEngine::MacRun(int flag)

@@ -24,13 +24,7 @@ bool numericA(const MathArgs& m) { return isNumeric(m.A); }
 bool numericB(const MathArgs& m) { return !m.B || isNumeric(*m.B); }
 
 // The whole-number value: the number value rounded halves to even, as a signed 32-bit value.
-qint32 whole(double v)
-{
-    const auto r = clng(v);
-    if (!r)
-        fail(RunError::Overflow);
-    return *r;
-}
+qint32 whole(double v) { return wholeOrOverflow<qint32>(v); }
 qint32 wholeOf(const QString& s) { return whole(val(s)); }
 
 // A number result; an overflow or an invalid floating-point operation fails.

@@ -34,11 +34,11 @@ QStringList EntryControl::entries() const
     return out;
 }
 
-int EntryControl::findEntry(const QString& text) const
+int EntryControl::findEntry(const QString& text, Qt::CaseSensitivity cs) const
 {
     const int n = count();
     for (int row = 0; row < n; ++row)
-        if (entry(row).compare(text, Qt::CaseInsensitive) == 0)
+        if (entry(row).compare(text, cs) == 0)
             return row;
     return -1;
 }
@@ -418,22 +418,24 @@ void createEntries(Objects& objects, const QString& keyword, const QString& name
 }
 
 // SET: the value v is shown and its entry selected; a value found among the entries ends this
-// object's steps; a new one is added (the oldest going beyond 1000 entries) and selected.
-void setEntries(ObjectCall& call, PlotObjRec& rec)
+// object's steps; a new one is added (the oldest going beyond 1000 entries) and selected. A
+// drop-down finds v only in its exact letter case: one that differs only by case leaves the
+// last entry selected.
+void setEntries(ObjectCall& call, PlotObjRec& rec, Qt::CaseSensitivity search)
 {
     EntryControl* c = entryControlOf(rec);
     if (!c)
         throw RunError(RunError::ObjectNotSet);
     const QString v = call.field(1);
     call.step([&] { c->setText(v); });
-    bool found = false;
+    bool isEntry = false;
     call.step([&] {
         if (c->selected() < 0)
             c->appendEntry(v);
         else
-            found = true;
+            isEntry = c->findEntry(v, search) >= 0;
     });
-    if (found) {
+    if (isEntry) {
         rec.value = c->text();
         return;
     }
@@ -508,7 +510,8 @@ bool entriesProperty(const PlotObjRec& rec, QStringView suffix, QString& value)
 }
 
 void registerEntryKind(Objects& objects, const QString& keyword, const QString& array, QSizeF size,
-                       std::shared_ptr<ObjectControl> (*make)(Objects&, PictureBox*), const char* head)
+                       std::shared_ptr<ObjectControl> (*make)(Objects&, PictureBox*), const char* head,
+                       Qt::CaseSensitivity setFinds)
 {
     ObjectKind k;
     k.keyword = keyword;
@@ -516,7 +519,9 @@ void registerEntryKind(Objects& objects, const QString& keyword, const QString& 
     k.defaultSize = size;
     k.makeControl = [&objects, make](PictureBox* area) { return make(objects, area); };
     k.create = [&objects, keyword](ObjectCall&, const QString& name) { createEntries(objects, keyword, name); };
-    k.set = [&objects](ObjectCall& call, int index) { setEntries(call, objects.table().record(index)); };
+    k.set = [&objects, setFinds](ObjectCall& call, int index) {
+        setEntries(call, objects.table().record(index), setFinds);
+    };
     k.clear = [&objects](ObjectCall&, int index) { entryControlOf(objects.table().record(index))->clearEntries(); };
     const bool list = make == makeList;
     k.writeText = [head, list](ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm) {
@@ -536,9 +541,9 @@ int entryRowAfterRemoval(int before, int removed) { return shiftedRow(before, re
 void registerListKinds(Objects& objects)
 {
     registerEntryKind(objects, QStringLiteral("OLIST"), QStringLiteral("lstobj"), QSizeF(15, 20), makeList,
-                      "!POBJ oList.");
+                      "!POBJ oList.", Qt::CaseInsensitive);
     registerEntryKind(objects, QStringLiteral("ODROP"), QStringLiteral("dropObj"), QSizeF(15, 7), makeDrop,
-                      "!POBJ oDrop.");
+                      "!POBJ oDrop.", Qt::CaseSensitive);
 }
 
 }  // namespace tw

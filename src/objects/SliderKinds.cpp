@@ -25,14 +25,7 @@ const QString kVKind = QStringLiteral("POBJ:OVSLIDER");
 // A number made whole (nearest, ties to the even one), limited to what the slider can hold.
 int whole(double v)
 {
-    if (std::isnan(v))
-        return 0;
-    const double r = roundHalfEven(v);
-    if (r <= double(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    if (r >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    return int(r);
+    return wholeClamped<int>(v);
 }
 
 // The slider widget: reports only the user's changes (a drag once, at its release) and its

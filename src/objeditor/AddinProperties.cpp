@@ -9,6 +9,7 @@
 #include "core/ErrorLog.h"
 #include "core/RunError.h"
 #include "core/Shell.h"
+#include "core/TextNum.h"
 #include "link/FieldSplit.h"
 #include "objeditor/EditorHooks.h"
 #include "objects/Objects.h"
@@ -161,7 +162,7 @@ void ObjectEditor::drpProps_Click()
             break;
         case 2:
             chkObjCheck->show();
-            chkObjCheck->setChecked(int(addin().GetControlProp(name).toDouble()) != 0);
+            chkObjCheck->setChecked(wholeClamped<int>(addin().GetControlProp(name).toDouble(), Rounding::Truncate) != 0);
             chkObjCheck->setText(name);
             break;
         case 3:

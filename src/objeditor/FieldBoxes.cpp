@@ -51,6 +51,10 @@ private:
     ObjectEditor& m_editor;
 };
 
+// The filter goes first: the boxes it watches are taken down with the window after this
+// part of the editor is gone, and their last events must not reach it.
+ObjectEditor::~ObjectEditor() { delete m_fieldFilter; }
+
 void ObjectEditor::wireFieldBoxes()
 {
     m_fieldFilter = new FieldBoxFilter(*this);

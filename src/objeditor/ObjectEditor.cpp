@@ -15,6 +15,8 @@
 #include "objects/Objects.h"
 #include "plot/PictureBox.h"
 #include "platform/AddinRegistry.h"
+#include "ui/TabRows.h"
+#include "ui/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -36,6 +38,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTextDocument>
 
 namespace tw {
 
@@ -54,15 +57,53 @@ W* placed(W* w, const char* name, int left, int top, int width, int height)
 {
     w->setObjectName(QLatin1String(name));
     w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+    w->setProperty("twLeft", left);
+    w->setProperty("twTop", top);
     w->setProperty("twWidth", width);
     w->setProperty("twHeight", height);
     return w;
 }
 
+// A page of the tab control. Its widgets' boxes are given from the control's top-left corner,
+// its tabs included, as the control's design places them; the page keeps them there wherever the
+// pages lie below the tabs.
+class TabPage : public QWidget {
+public:
+    explicit TabPage(const QWidget* control) : m_control(control) {}
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QWidget::resizeEvent(e);
+        keepPlaces();
+    }
+    void showEvent(QShowEvent* e) override
+    {
+        QWidget::showEvent(e);
+        keepPlaces();
+    }
+
+private:
+    void keepPlaces()
+    {
+        const QPoint offset = mapTo(window(), QPoint()) - m_control->mapTo(window(), QPoint());
+        for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            const QVariant left = w->property("twLeft");
+            const QVariant top = w->property("twTop");
+            if (left.isValid() && top.isValid())
+                w->move(twipsToPixels(left.toInt()) - offset.x(), twipsToPixels(top.toInt()) - offset.y());
+        }
+    }
+    const QWidget* m_control;
+};
+
+// A caption breaks at its blanks onto the next line when its box is too narrow for it, as the
+// window's design has it (boxes two or three lines high hold such captions).
 QLabel* label(QWidget* parent, const char* name, const char* text, int l, int t, int w, int h)
 {
     auto* x = placed(new QLabel(QLatin1String(text), parent), name, l, t, w, h);
     x->setTextFormat(Qt::PlainText);
+    x->setWordWrap(true);
     return x;
 }
 
@@ -104,9 +145,11 @@ void setBack(QWidget* w, const QColor& back, const QColor& fore = QColor())
     w->setPalette(p);
 }
 
+// A label with a border; its text starts right inside the border.
 QLabel* bordered(QLabel* l)
 {
     l->setFrameShape(QFrame::Box);
+    l->setIndent(0);
     return l;
 }
 
@@ -183,12 +226,15 @@ ObjectEditor::ObjectEditor(App& app) : QWidget(nullptr, Qt::Window), m_app(app)
     setWindowTitle(QStringLiteral("Plot Object Configuration Editor"));
 
     SSTab1 = placed(new QTabWidget(this), "SSTab1", 120, 60, 2700, 3915);
+    // The four tabs share one row across the control, as its design has them.
+    auto* tabRows = new TabRows(SSTab1, 4, this);
     const char* const tabs[] = {"Objects", "Media", "Col/Val", "Config"};
     std::array<QWidget*, 4> pages{};
     for (size_t i = 0; i < pages.size(); ++i) {
-        pages[i] = new QWidget;
+        pages[i] = new TabPage(tabRows);
         SSTab1->addTab(pages[i], QLatin1String(tabs[i]));
     }
+    tabRows->place(SSTab1->geometry());
     buildObjectsPage(pages[0]);
     buildMediaPage(pages[1]);
     buildColourPage(pages[2]);
@@ -224,10 +270,10 @@ ObjectEditor::ObjectEditor(App& app) : QWidget(nullptr, Qt::Window), m_app(app)
     registerKindPages(m_app.objects());
 
     resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
+    // No place is kept: the first showing centres the window on the main window.
+    centreOnMainWindowFirst(m_app, *this);
     Form_Load();
 }
-
-ObjectEditor::~ObjectEditor() = default;
 
 void ObjectEditor::buildObjectsPage(QWidget* page)
 {
@@ -247,10 +293,12 @@ void ObjectEditor::buildObjectsPage(QWidget* page)
     sample(objBanner, "oBanner.", "Banner object");
     objoSText = placed(new QPlainTextEdit(QStringLiteral("oSText\n"), page), "objoSText", 60, 2160, 855, 315);
     objoSText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    objoSText->document()->setDocumentMargin(1);  // the sample's name fits beside its scroll bar
     sample(objoSText, "oSText.", "Scrolling Text Box");
     oDrop = placed(new QComboBox(page), "oDrop", 60, 2520, 660, 315);
     oDrop->setEditable(true);
     oDrop->setEditText(QStringLiteral("Combo1"));
+    oDrop->lineEdit()->setCursorPosition(0);  // the narrow sample shows the text's start
     sample(oDrop, "odrop.", "Drop Down Object");
     oVSlider = placed(new QSlider(Qt::Vertical, page), "oVSlider", 840, 660, 165, 915);
     sample(oVSlider, "oVSlider.", "Vert. Slider Object");
@@ -285,9 +333,11 @@ void ObjectEditor::buildObjectsPage(QWidget* page)
     oList = placed(new QListWidget(page), "oList", 1560, 2400, 885, 450);
     sample(oList, "olist.", "List Object");
 
-    Label6 = label(page, "Label6", "Additonal Controls", 120, 2880, 1335, 195);
+    Label6 = label(page, "Label6", "Additonal Controls", 120, 2880, 1380, 195);
     lstControlFiles = placed(new QListWidget(page), "lstControlFiles", 60, 3120, 2415, 675);
+    // An empty picture box over the add-in list: hidden, so that it takes no clicks from the list.
     Image1 = placed(new QLabel(page), "Image1", 1620, 3060, 795, 735);
+    Image1->hide();
     lstControlFiles->viewport()->installEventFilter(this);
     lstControlFiles->viewport()->setProperty("twDragSource", QVariant::fromValue(static_cast<QObject*>(lstControlFiles)));
 }
@@ -327,7 +377,7 @@ void ObjectEditor::buildColourPage(QWidget* page)
     for (size_t i = 0; i < optList.size(); ++i) {
         const auto& [text, l, t, w] = options[i];
         const QByteArray name = "optList(" + QByteArray::number(int(i)) + ')';
-        optList[i] = placed(new QRadioButton(QLatin1String(text), page), name.constData(), l, t, w, 255);
+        optList[i] = placed(new QRadioButton(QLatin1String(text), page), name.constData(), l, t, w, 240);
         connect(optList[i], &QRadioButton::clicked, this, [this, i] { optList_Click(int(i)); });
     }
     optList[0]->setChecked(true);
@@ -342,12 +392,12 @@ void ObjectEditor::buildColourPage(QWidget* page)
 
 void ObjectEditor::buildConfigPage(QWidget* page)
 {
-    Label5 = label(page, "Label5", "X        Y", 1080, 720, 675, 195);
-    Label57 = label(page, "Label57", "Plot Percent:", 60, 960, 990, 270);
+    Label5 = label(page, "Label5", "X        Y", 1080, 705, 675, 195);
+    Label57 = label(page, "Label57", "Plot Percent:", 45, 960, 975, 270);
     txtPPERX = lineBox(page, "txtPPERX", "50", 1020, 900, 390, 285);
     txtPPERY = lineBox(page, "txtPPERY", "50", 1440, 900, 390, 285);
     cmdPPER = button(page, "cmdPPER", "Set", 1860, 900, 495, 270);
-    Label2 = label(page, "Label2", "App Percent:", 60, 1260, 990, 270);
+    Label2 = label(page, "Label2", "App Percent:", 45, 1260, 975, 270);
     txtFPERX = lineBox(page, "txtFPERX", "100", 1020, 1260, 390, 285);
     txtFPERY = lineBox(page, "txtFPERY", "100", 1440, 1260, 390, 285);
     cmdFPER = button(page, "cmdFPER", "Set", 1860, 1260, 495, 270);
@@ -358,8 +408,8 @@ void ObjectEditor::buildConfigPage(QWidget* page)
 void ObjectEditor::buildEditingArea()
 {
     drpObjects = placed(new QComboBox(this), "drpObjects", 2880, 45, 1935, 315);
-    Label3 = label(this, "Label3", "Name:", 2880, 480, 465, 240);
-    txtObjName = lineBox(this, "txtObjName", "objName", 3360, 420, 1365, 300);
+    Label3 = label(this, "Label3", "Name:", 2880, 480, 495, 240);
+    txtObjName = lineBox(this, "txtObjName", "objName", 3375, 420, 1350, 300);
     const char* const moveTip = "Use direction arrow keys to position object. Hold SHIFT for small change";
     const char* const sizeTip = "Use direction arrow keys to resize object. Hold SHIFT for small change";
     const std::tuple<const char*, std::array<int, 4>, std::array<int, 4>, const char*> common[] = {
@@ -379,7 +429,9 @@ void ObjectEditor::buildEditingArea()
         if (i < 4) {
             std::tie(caption, lb, tb, tip) = common[i];
         } else {
-            lb = {i >= 9 ? 2940 : 2910, labelTops[i - 4], 885, 255};
+            // The captions of the kind pages start at the column's edge, so that the longest
+            // ("Border (0/1):") fits before the boxes.
+            lb = {2880, labelTops[i - 4], 945, 255};
             tb = {(i == 5 || i >= 9) ? 3840 : 3855, rowTops[i - 4], 1290, 285};
         }
         lblObj.at(size_t(i)) = label(this, ln.constData(), caption, lb[0], lb[1], lb[2], lb[3]);
@@ -392,15 +444,16 @@ void ObjectEditor::buildEditingArea()
     picImgD = placed(bordered(new QLabel(this)), "picImgD", 4440, 2160, 555, 555);
     picImgD->setScaledContents(true);
     cmdClrList = button(this, "cmdClrList", "Clear", 4260, 2940, 795, 315);
-    lblFont = label(this, "lblFont", "obj.Font =", 3060, 3540, 735, 255);
-    cmdFont = button(this, "cmdFont", "...", 3480, 3720, 315, 315);
+    lblFont = label(this, "lblFont", "obj.Font =", 3060, 3540, 765, 195);
+    cmdFont = button(this, "cmdFont", "...", 3480, 3735, 315, 300);
     txtFont = lineBox(this, "txtFont", "font", 3840, 3600, 1275, 495);
-    chkGrid = check(this, "chkGrid", "Show Grid", 2880, 4020, 1035, 255);
-    chkReset = check(this, "chkReset", "Refreshes", 4020, 4020, 1035, 255);
-    chkUnlock = check(this, "chkUnlock", "Unlock Plot Objects", 420, 4020, 1755, 255);
+    // The three check boxes lie between the columns above and the frames below.
+    chkGrid = check(this, "chkGrid", "Show Grid", 2880, 3960, 1080, 240);
+    chkReset = check(this, "chkReset", "Refreshes", 4020, 3960, 1080, 240);
+    chkUnlock = check(this, "chkUnlock", "Unlock Plot Objects", 420, 3975, 1755, 225);
     chkUnlock->setToolTip(QStringLiteral("Allows repositioning of objects"));
 
-    FrmObjOCX = placed(new QGroupBox(QStringLiteral("Properties/Functions"), this), "FrmObjOCX", 2940, 1440, 3975, 2595);
+    FrmObjOCX = placed(new QGroupBox(QStringLiteral("Properties/Functions"), this), "FrmObjOCX", 2940, 1470, 3975, 2565);
     drpProps = placed(new QListWidget(FrmObjOCX), "drpProps", 60, 240, 2055, 1035);
     connect(drpProps, &QListWidget::itemClicked, this, [this] { drpProps_Click(); });
     txtObjText = lineBox(FrmObjOCX, "txtObjText", "Text1", 60, 1320, 1995, 375);
@@ -420,6 +473,7 @@ void ObjectEditor::buildEditingArea()
     setBack(txtobjectTip, QColor(224, 224, 224));
     picControl = placed(new PictureBox(this), "picControl", 3660, 360, 5595, 4275);
     picControl->lower();
+    picControl->hide();  // shown only while an add-in file's preview is in it
 }
 
 void ObjectEditor::buildFrames()
@@ -427,33 +481,30 @@ void ObjectEditor::buildFrames()
     auto frame = [](auto* f, const char* name, int l, int t, int w, int h) { return placed(f, name, l, t, w, h); };
     frmCode = frame(new QFrame(this), "frmCode", 0, 4200, 5175, 2835);
     cmdDel = button(frmCode, "cmdDel", "Delete", 4140, 180, 825, 315);
-    chkVisible = check(frmCode, "chkVisible", "Visible", 2760, 180, 765, 315);
+    chkVisible = check(frmCode, "chkVisible", "Visible", 2760, 180, 825, 315);
     Label4 = label(frmCode, "Label4", "Text Tip:", 240, 600, 735, 255);
     txtTT = lineBox(frmCode, "txtTT", "", 1020, 540, 3975, 315);
-    lblUpdate = label(frmCode, "lblUpdate", ".Set update:", 120, 840, 2055, 495);
+    lblUpdate = label(frmCode, "lblUpdate", ".Set update:", 120, 855, 2055, 405);
     txtObjUpdate = lineBox(frmCode, "txtObjUpdate", "", 2220, 900, 2745, 315);
     txtObjUpdate->setToolTip(QStringLiteral("Update value for object"));
     Label1 = label(frmCode, "Label1", "Event Code:", 300, 1260, 690, 495);
     txtObjCode = codeBox(frmCode, "txtObjCode", 1020, 1260, 3945, 1155);
     cmdOK = button(frmCode, "cmdOK", "Set", 240, 2040, 570, 315);
-    chkAutoSet = check(frmCode, "chkAutoSet", "Auto Set", 120, 2400, 675, 315);
+    chkAutoSet = check(frmCode, "chkAutoSet", "Auto Set", 60, 2400, 960, 315);
     chkAutoSet->setChecked(true);
 
     frmoBack = frame(new QFrame(this), "frmoBack", 0, 4200, 5235, 2835);
-    Label7 = label(frmoBack, "Label7", "Timer0 Interval (0-60):", 60, 180, 675, 735);
-    Label7->setWordWrap(true);
+    Label7 = label(frmoBack, "Label7", "Timer0 Interval (0-60):", 60, 180, 675, 660);
     txtTimer0T = lineBox(frmoBack, "txtTimer0T", "0", 120, 840, 405, 285);
     txtTimer0 = codeBox(frmoBack, "txtTimer0", 780, 180, 4260, 1215);
     txtTimer0->setPlainText(QStringLiteral("!POBJ Update"));
-    Label11 = label(frmoBack, "Label11", "Timer1 Interval (0-60):", 120, 1260, 675, 615);
-    Label11->setWordWrap(true);
+    Label11 = label(frmoBack, "Label11", "Timer1 Interval (0-60):", 120, 1260, 660, 600);
     txtTimer1T = lineBox(frmoBack, "txtTimer1T", "0", 120, 1860, 420, 285);
     txtTimer1 = codeBox(frmoBack, "txtTimer1", 780, 1500, 4245, 1125);
     cmdTimers = button(frmoBack, "cmdTimers", "Set", 180, 2400, 495, 270);
 
     frmBack = frame(new QGroupBox(QStringLiteral("oBack"), this), "frmBack", 0, 4260, 5235, 2775);
     Label9 = label(frmBack, "Label9", "Back Color or Image:", 1680, 180, 855, 435);
-    Label9->setWordWrap(true);
     txtBackColor = lineBox(frmBack, "txtBackColor", "7", 2640, 180, 2175, 315);
     Label10 = label(frmBack, "Label10", "Back Click Code:", 240, 300, 1395, 255);
     txtBackCode = codeBox(frmBack, "txtBackCode", 180, 780, 4695, 1755);

@@ -72,7 +72,7 @@ std::pair<QString, QString> Plot::realTimeLabel(const QDateTime& start, double x
     // Whole seconds on the clock, the hundredths of x after them.
     const double ax = std::fabs(x);
     const double whole = vbInt(ax + 0.00005);
-    const QDateTime moment = orEmptyDate(start).addSecs(qint64(x < 0 ? -whole : whole));
+    const QDateTime moment = orEmptyDate(start).addSecs(wholeClamped<qint64>(x < 0 ? -whole : whole));
     return {formatDateTime(moment, u"hh:mm:ss") + format(ax - whole, u".00"), formatDateTime(moment, u"mm/dd/yy")};
 }
 

@@ -132,7 +132,7 @@ QPoint PictureBox::device(double x, double y) const
     const double py = toPixelY(y);
     // Far-off coordinates are pinned so that integer conversion cannot overflow; such points
     // lie outside the canvas either way.
-    auto pin = [](double v) { return int(std::lround(std::clamp(v, -1.0e8, 1.0e8))); };
+    auto pin = [](double v) { return wholeClamped<int>(std::clamp(v, -1.0e8, 1.0e8), Rounding::HalfAwayFromZero); };
     return QPoint(pin(px), pin(py));
 }
 
@@ -520,8 +520,8 @@ void PictureBox::circle(double x, double y, double r, ColorRef c, double start, 
     double span = e - s;
     if (span <= 0)
         span += 2 * std::numbers::pi;  // angles run counter-clockwise from start to end
-    const int s16 = int(std::lround(s * 180 / std::numbers::pi * 16));
-    const int span16 = int(std::lround(span * 180 / std::numbers::pi * 16));
+    const int s16 = wholeClamped<int>(s * 180 / std::numbers::pi * 16, Rounding::HalfAwayFromZero);
+    const int span16 = wholeClamped<int>(span * 180 / std::numbers::pi * 16, Rounding::HalfAwayFromZero);
     if (edgeStart && edgeEnd) {
         setBrush(p, m_fillStyle == Transparent ? QBrush(Qt::NoBrush) : fillBrush());
         p.drawPie(bounds, s16, span16);

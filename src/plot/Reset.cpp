@@ -17,9 +17,7 @@ namespace {
 // A progress-bar maximum from a number: whole, within the bar's integer range.
 int barMaximum(double v)
 {
-    if (!(v > 0))
-        return 0;
-    return int(std::min(roundHalfEven(v), double(INT_MAX)));
+    return v > 0 ? wholeClamped<int>(v) : 0;
 }
 }  // namespace
 

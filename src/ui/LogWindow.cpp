@@ -61,29 +61,30 @@ LogWindow::LogWindow(App& app, QWidget* parent) : QWidget(parent, Qt::Window), m
     fraLogs = new QGroupBox(QStringLiteral("Log Control"), this);
     fraLogs->setObjectName(QStringLiteral("fraLogs"));
     fraLogs->setGeometry(twipsRect(120, 1440, 7455, 1500));
+    // The first row starts below the frame's title.
     auto button = [this](const char* name, const char* caption, QRect place) {
         auto* b = new QPushButton(QLatin1String(caption), fraLogs);
         b->setObjectName(QLatin1String(name));
         b->setGeometry(place);
         return b;
     };
-    cmdClearMsgs = button("cmdClearMsgs", "Clear Log", twipsRect(120, 180, 1000, 255));
+    cmdClearMsgs = button("cmdClearMsgs", "Clear Log", twipsRect(120, 225, 1000, 225));
     cmdClearMsgs->setToolTip(QStringLiteral("Clears messages in listbox"));
-    cmdVarDump = button("cmdVarDump", "Dump Var/Markers", twipsRect(1200, 180, 1600, 255));
+    cmdVarDump = button("cmdVarDump", "Dump Var/Markers", twipsRect(1200, 225, 1600, 225));
     auto option = [this](const char* name, const char* caption, QRect place) {
         auto* o = new QRadioButton(QLatin1String(caption), fraLogs);
         o->setObjectName(QLatin1String(name));
         o->setGeometry(place);
         return o;
     };
-    optmicro = option("optmicro", "Terminal Mode", twipsRect(3000, 180, 1700, 255));
-    optPlot = option("optPlot", "Plot Mode", twipsRect(4800, 180, 1500, 255));
+    optmicro = option("optmicro", "Terminal Mode", twipsRect(3000, 225, 1700, 225));
+    optPlot = option("optPlot", "Plot Mode", twipsRect(4800, 225, 1500, 225));
     optPlot->setChecked(true);
     int left = 120;
     auto check = [this, &left](const char* name, const char* caption) {
         auto* c = new QCheckBox(QLatin1String(caption), fraLogs);
         c->setObjectName(QLatin1String(name));
-        c->setGeometry(twipsRect(left, 450, 880, 225));
+        c->setGeometry(twipsRect(left, 450, 880, 210));
         left += 900;
         return c;
     };
@@ -98,11 +99,12 @@ LogWindow::LogWindow(App& app, QWidget* parent) : QWidget(parent, Qt::Window), m
     chkScroll->setChecked(true);
     Label1 = new QLabel(QStringLiteral("Immediate (CLI):"), fraLogs);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(twipsRect(150, 660, 2000, 180));
+    // A line of the face's height between the check boxes and the box below.
+    Label1->setGeometry(twipsRect(150, 660, 2000, 195));
     txtImmediate = new ImmediateLine(m_app, QStringLiteral("frmlog txt immediate  "),
                                      QStringLiteral("frmLog txtImmediate_Change  "), fraLogs);
     txtImmediate->setObjectName(QStringLiteral("txtImmediate"));
-    txtImmediate->setGeometry(twipsRect(150, 840, 7035, 600));
+    txtImmediate->setGeometry(twipsRect(150, 855, 7035, 585));
     txtImmediate->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtImmediate->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtImmediate->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -42,7 +42,7 @@ void MessagesWindow::Form_Load()
     loadPlacement(m_app, *this, kPlacement);
     const auto state = toNumber(m_app.settings().get(QStringLiteral("Messages"), QStringLiteral("Min"),
                                                      QStringLiteral("0")));
-    const int n = state ? int(*state) : 0;
+    const int n = state ? wholeNumber<int>(*state, Rounding::Truncate).value_or(0) : 0;
     setWindowState(n == 1 ? Qt::WindowMinimized : n == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
     Form_Resize();  // a hidden window gets no resize event until it is shown
 }

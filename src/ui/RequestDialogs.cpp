@@ -51,7 +51,7 @@ int timerInterval(double ms)
 {
     if (!(ms >= 0))
         throw RunError(RunError::InvalidPropertyValue);
-    return int(roundHalfEven(ms));
+    return wholeOrOverflow<int>(ms);
 }
 
 }  // namespace

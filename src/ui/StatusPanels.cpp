@@ -1,6 +1,10 @@
 #include "ui/StatusPanels.h"
 
+#include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QLabel>
+
+#include <algorithm>
 
 namespace tw {
 
@@ -22,21 +26,53 @@ constexpr PanelDesign kPanels[] = {
     {"", "", "Indicates outgoing data in the X position buffer", 300},
     {"", "", "Indicates outgoing data in the Y position buffer", 300},
 };
+// A panel never narrower than `least` and `preferred` wide where there is room; a panel whose
+// text must show whole (the short codes of the setting panels) is never narrower than its text.
+class PanelLabel : public QLabel {
+public:
+    PanelLabel(const QString& text, int least, int preferred, bool wholeText, QWidget* parent)
+        : QLabel(text, parent), m_least(least), m_preferred(preferred), m_wholeText(wholeText)
+    {
+    }
+    QSize sizeHint() const override { return {std::max(m_preferred, textWidth()), QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {std::max(m_least, textWidth()), QLabel::minimumSizeHint().height()}; }
+
+private:
+    int textWidth() const { return m_wholeText ? QLabel::sizeHint().width() : 0; }
+    int m_least;
+    int m_preferred;
+    bool m_wholeText;
+};
 }  // namespace
 
 StatusPanels::StatusPanels(QWidget* parent) : QStatusBar(parent)
 {
     setObjectName(QStringLiteral("sbStatusBar"));
     setSizeGripEnabled(false);
+    // The panels keep their widths side by side; a window too narrow for them all cuts the row
+    // at its right edge rather than squeezing one panel over the next.
+    auto* row = new QWidget(this);
+    row->setObjectName(QStringLiteral("sbPanels"));
+    auto* panels = new QHBoxLayout(row);
+    panels->setContentsMargins(0, 0, 0, 0);
+    panels->setSpacing(2);
+    panels->setSizeConstraint(QLayout::SetMinimumSize);
+    addWidget(row, 1);
     int n = 0;
     for (const PanelDesign& d : kPanels) {
-        auto* l = new QLabel(QString::fromLatin1(d.text), this);
-        l->setObjectName(QStringLiteral("sbPanel%1").arg(++n));
+        const int designWidth = d.twips / 15;  // 15 twips to a pixel at the usual 96 dpi
+        const QString text = QString::fromLatin1(d.text);
+        ++n;
+        // The first panel, under the progress strip, gives way down to 2100 twips; the status
+        // texts of the second may be of any length and are cut where the room ends.
+        PanelLabel* l = n == 1   ? new PanelLabel(text, 2100 / 15, designWidth, false, row)
+                   : n == 2 ? new PanelLabel(text, QFontMetrics(row->font()).horizontalAdvance(text), designWidth, false, row)
+                            : new PanelLabel(text, designWidth, designWidth, true, row);
+        l->setObjectName(QStringLiteral("sbPanel%1").arg(n));
         l->setToolTip(QString::fromLatin1(d.tip));
         l->setTextFormat(Qt::PlainText);  // device and macro text is shown as it is, tags too
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        l->setMinimumWidth(d.twips / 15);  // 15 twips to a pixel at the usual 96 dpi
-        addWidget(l, n == 2 ? 1 : 0);
+        panels->addWidget(l, n == 2 ? 1 : 0);
         m_panels.push_back({QString::fromLatin1(d.key), l});
     }
 }

@@ -6,8 +6,8 @@
 
 #include <QAction>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
+#include <QSvgRenderer>
 
 namespace tw {
 
@@ -50,81 +50,31 @@ constexpr ButtonDesign kButtons[] = {
     {"Player", false, "Plot Player", "Player"},
     {"POBJ", false, "Plot Object Editor", "POBJ"},
     {"Macro", false, "Macro Editor", "build"},
-    {"close", false, "", ""},
+    {"close", false, "", "close"},
 };
 
-void arrow(QPainter& p, int dx, int dy)
-{
-    // A filled triangle pointing along (dx, dy).
-    QPolygonF tri;
-    if (dx)
-        tri << QPointF(8 + 5 * dx, 8) << QPointF(8 - 4 * dx, 3) << QPointF(8 - 4 * dx, 13);
-    else
-        tri << QPointF(8, 8 + 5 * dy) << QPointF(3, 8 - 4 * dy) << QPointF(13, 8 - 4 * dy);
-    p.setBrush(QColor(0, 0, 160));
-    p.drawPolygon(tri);
-}
 }  // namespace
 
 QIcon Toolbar::image(const QString& key)
 {
     if (key.isEmpty())
         return {};
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::black, 1));
-    const QString k = key;
-    if (k == QLatin1String("Plus") || k == QLatin1String("minus")) {
-        p.setPen(QPen(QColor(0, 0, 160), 3));
-        p.drawLine(3, 8, 13, 8);
-        if (k == QLatin1String("Plus"))
-            p.drawLine(8, 3, 8, 13);
-    } else if (k == QLatin1String("Up")) {
-        arrow(p, 0, -1);
-    } else if (k == QLatin1String("Down")) {
-        arrow(p, 0, 1);
-    } else if (k == QLatin1String("Left")) {
-        arrow(p, -1, 0);
-    } else if (k == QLatin1String("Right")) {
-        arrow(p, 1, 0);
-    } else if (k == QLatin1String("Plot")) {
-        p.setPen(QPen(QColor(0, 128, 0), 2));
-        p.drawPolyline(QPolygonF() << QPointF(1, 12) << QPointF(5, 5) << QPointF(9, 10) << QPointF(15, 3));
-    } else if (k == QLatin1String("stop")) {
-        p.setBrush(QColor(200, 0, 0));
-        p.drawRect(3, 3, 10, 10);
-    } else if (k == QLatin1String("Connect")) {
-        p.setPen(QPen(QColor(0, 0, 0), 2));
-        p.drawLine(1, 8, 6, 8);
-        p.drawLine(10, 8, 15, 8);
-        p.setBrush(QColor(220, 180, 0));
-        p.drawRect(5, 4, 6, 8);
-    } else if (k == QLatin1String("Camera")) {
-        p.setBrush(QColor(90, 90, 90));
-        p.drawRoundedRect(1, 4, 14, 10, 2, 2);
-        p.setBrush(Qt::white);
-        p.drawEllipse(QPointF(8, 9), 3, 3);
-    } else if (k == QLatin1String("Reset2")) {
-        p.setPen(QPen(QColor(0, 0, 160), 2));
-        p.drawArc(3, 3, 10, 10, 60 * 16, 300 * 16);
-        p.drawLine(11, 2, 12, 5);
-    } else if (k == QLatin1String("Shift")) {
-        arrow(p, -1, 0);
-        p.drawLine(10, 3, 10, 13);
-    } else {
-        // The other pictures: a framed sheet with the key's initials.
-        p.setBrush(QColor(250, 250, 230));
-        p.drawRect(1, 1, 14, 14);
-        QFont f;
-        f.setPixelSize(k.size() > 1 ? 8 : 11);
-        f.setBold(true);
-        p.setFont(f);
-        p.drawText(QRect(1, 1, 14, 14), Qt::AlignCenter, k.left(2));
+    // The pictures are drawings (resources/toolbar/<key>.svg), drawn here at the sizes a
+    // toolbar asks for, so that they stay sharp at 16 and 24 pixels and on dense screens.
+    QSvgRenderer drawing(QStringLiteral(":/toolbar/%1.svg").arg(key.toLower()));
+    if (!drawing.isValid())
+        return {};
+    QIcon icon;
+    for (const int side : {16, 24, 32, 48}) {
+        QPixmap pm(side, side);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        drawing.render(&p);
+        p.end();
+        icon.addPixmap(pm);
     }
-    p.end();
-    return QIcon(pm);
+    return icon;
 }
 
 Toolbar::Toolbar(App& app, QWidget* parent) : QToolBar(parent), m_app(app)

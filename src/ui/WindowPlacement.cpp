@@ -2,12 +2,16 @@
 
 #include "app/App.h"
 #include "core/RunError.h"
+#include "core/Shell.h"
 #include "core/TextNum.h"
 #include "core/Twips.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace tw {
 
@@ -45,6 +49,41 @@ void savePlacement(App& app, const QWidget& window, const PlacementKeys& keys)
     store.set(section, QLatin1String(keys.width), numText(pixelsToTwips(window.width())));
     store.set(section, QLatin1String(keys.height), numText(pixelsToTwips(window.height())));
 }
+
+void centreOn(QWidget& window, const QWidget& over)
+{
+    const QSize size = window.frameGeometry().size();
+    QPoint topLeft = over.frameGeometry().center() - QPoint(size.width() / 2, size.height() / 2);
+    if (const QScreen* screen = over.screen()) {
+        const QRect room = screen->availableGeometry();
+        topLeft.setX(std::clamp(topLeft.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())));
+        topLeft.setY(std::clamp(topLeft.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
+    }
+    window.move(topLeft);
+}
+
+namespace {
+// Watches a window for its first showing, which comes before the window system maps it.
+class FirstShowing : public QObject {
+public:
+    FirstShowing(App& app, QWidget& window) : QObject(&window), m_app(app) { window.installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show) {
+            if (const QWidget* area = m_app.shell().plotArea())
+                centreOn(*static_cast<QWidget*>(watched), *area->window());
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    App& m_app;
+};
+}  // namespace
+
+void centreOnMainWindowFirst(App& app, QWidget& window) { new FirstShowing(app, window); }
 
 void layoutListAndBelow(App& app, const QString& procName, const QWidget& window, QWidget& list, QWidget& below,
                         double widthLess, double heightLess)

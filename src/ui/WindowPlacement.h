@@ -30,6 +30,13 @@ void loadPlacement(App& app, QWidget& window, const PlacementKeys& keys);
 // Writes the four values, unless the window is minimised (the values saved before stay).
 void savePlacement(App& app, const QWidget& window, const PlacementKeys& keys);
 
+// Places a window that keeps no place of its own centred on `over` (the main window), within
+// the screen `over` is on.
+void centreOn(QWidget& window, const QWidget& over);
+// The same at the window's first showing, on the main window; later showings keep the place the
+// window has.
+void centreOnMainWindowFirst(App& app, QWidget& window);
+
 // The layout of a window that is a list with a widget below it: the list `widthLess` twips
 // narrower and `heightLess` twips lower than the window, the widget 50 twips below the list.
 // Each step is trapped on its own (written to the error log as `procName`): a size too small

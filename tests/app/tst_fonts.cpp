@@ -33,8 +33,8 @@ private slots:
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
-    // What the program itself sets: the grid's label font, "!FONT" from a device, the main
-    // window's default.
+    // What the program itself sets: the grid's label font, "!FONT" from a device, the windows'
+    // face, and the desktop's face that the plot objects keep.
     void programFonts_data()
     {
         QTest::addColumn<QString>("line");
@@ -59,8 +59,12 @@ private slots:
         if (line.isEmpty())
             QVERIFY(f.bold());
         const QString windowFault =
-            faceFault(t.app().mainWindow().font(), QStringLiteral("DejaVu Sans"), QStringLiteral("fonts-dejavu-core"));
+            faceFault(t.app().mainWindow().font(), QStringLiteral("Liberation Sans"), QStringLiteral("fonts-liberation2"));
         QVERIFY2(windowFault.isEmpty(), qPrintable(windowFault));
+        QCOMPARE(t.app().mainWindow().font().pointSize(), 8);
+        const QString objectFault =
+            faceFault(t.app().mainWindow().PicBack->font(), QStringLiteral("DejaVu Sans"), QStringLiteral("fonts-dejavu-core"));
+        QVERIFY2(objectFault.isEmpty(), qPrintable(objectFault));
     }
 
     // The faces are metric twins of the Windows faces the layouts were made with: advances in

@@ -5,9 +5,12 @@
 #include "app/MainWindow.h"
 #include "core/Twips.h"
 #include "plot/Plot.h"
+#include "objects/Objects.h"
 #include "ui/StatusPanels.h"
+#include "ui/Toolbar.h"
 
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -77,6 +80,59 @@ private slots:
         QCOMPARE(m.frmT2->y(), m.sbStatusBar->y());
         QVERIFY(m.frmT->isHidden());
         QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.form_resize")), 0);
+    }
+
+    // Whichever bars are shown, the plot page and the object area end above the status bar: an
+    // object on the area's lowest rows keeps its percent place, shows whole and takes a click.
+    void areaEndsAboveTheStatusBar_data()
+    {
+        QTest::addColumn<bool>("menus");
+        QTest::addColumn<bool>("toolbar");
+        QTest::addColumn<bool>("strip");
+        for (int k = 0; k < 8; ++k) {
+            const bool menus = k & 1, toolbar = k & 2, strip = k & 4;
+            QTest::addRow("menus %s, toolbar %s, strip %s", menus ? "on" : "off", toolbar ? "on" : "off",
+                          strip ? "on" : "off")
+                << menus << toolbar << strip;
+        }
+    }
+    void areaEndsAboveTheStatusBar()
+    {
+        QFETCH(bool, menus);
+        QFETCH(bool, toolbar);
+        QFETCH(bool, strip);
+        TestApp t;
+        showAt(t, 1000, 800);
+        MainWindow& m = t->mainWindow();
+        // The switches set a state: off first, so that "ON" shows a bar the start-up hid.
+        auto bar = [](const char* keyword, bool on) {
+            return QStringLiteral("!%1 OFF\r").arg(QLatin1String(keyword))
+                   + (on ? QStringLiteral("!%1 ON\r").arg(QLatin1String(keyword)) : QString());
+        };
+        t.run(bar("MENU", menus) + bar("TBAR", toolbar) + bar("SBAR", strip)
+              + QStringLiteral("!PPER 60,100\r!POBJ oButton.Low=62,5,30,5\r!POBJ Low.C=!XLOW\r"));
+        QCoreApplication::processEvents();
+        QCOMPARE(m.menuBar()->isVisible(), menus);
+        QCOMPARE(m.tbToolBar->isVisible(), toolbar);
+        auto inWindow = [&m](const QWidget* w) { return QRect(w->mapTo(&m, QPoint(0, 0)), w->size()); };
+        const int statusTop = m.sbStatusBar->y();
+        QVERIFY(m.frmT2->y() >= statusTop);
+        QVERIFY(inWindow(t->plot().PicData).bottom() < statusTop);
+        const QRect area = inWindow(m.PicBack);
+        QVERIFY(area.bottom() < statusTop);
+        // Only the area's height follows the bars: the object keeps its place in percent.
+        QWidget* low = t->objects().table().record(1).widget();
+        QCOMPARE(low->y(), qRound(m.PicBack->height() * 0.95));
+        QVERIFY(qAbs(low->y() + low->height() - m.PicBack->height()) <= 1);
+        const QRect seen = inWindow(low);
+        QVERIFY(low->isVisible());
+        QVERIFY(area.contains(seen));
+        // Its lowest row is its own: a click there reaches it and runs its code.
+        const QPoint lowest(seen.center().x(), seen.bottom());
+        QCOMPARE(m.childAt(lowest), low);
+        QTest::mouseClick(low, Qt::LeftButton, {}, low->mapFrom(&m, lowest));
+        t.drain();
+        QCOMPARE(t.unknownKeywordsRun(), QStringList{u"XLOW"_qs});
     }
 
     void minimumSize()

@@ -32,6 +32,49 @@ using tw::test::TestApp;
 namespace {
 const QString kSettings = QStringLiteral("Settings");
 
+// A board on 127.0.0.1: records what it receives and, once connected, sends each line the
+// given number of milliseconds after the connection was accepted.
+class TimedBoard {
+public:
+    explicit TimedBoard(std::vector<std::pair<int, QByteArray>> lines) : m_lines(std::move(lines))
+    {
+        QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            QTcpSocket* peer = m_server.nextPendingConnection();
+            QObject::connect(peer, &QTcpSocket::readyRead, peer, [this, peer] { received += peer->readAll(); });
+            for (const auto& [ms, line] : m_lines)
+                QTimer::singleShot(ms, peer, [peer, l = line] { peer->write(l); });
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+    QByteArray received;
+
+private:
+    std::vector<std::pair<int, QByteArray>> m_lines;
+    QTcpServer m_server;
+};
+
+// The stored settings of a program that connects at start-up and its start-up macro.
+std::function<void(TestApp&)> autoConnectWith(const QByteArray& startupMacro)
+{
+    return [startupMacro](TestApp& s) {
+        s.seedSettings().set(kSettings, QStringLiteral("AutoConnect"), QStringLiteral("True"));
+        s.writeProgramFile(QStringLiteral("Macro/startup.twm"), startupMacro);
+    };
+}
+
+// Start-up with the link set for the board and the connect waiting at most `waitSeconds`; the
+// deferred tick runs here, once (its one-shot timer would run it again while the connect waits).
+void startAndConnect(TestApp& t, const TimedBoard& board, double waitSeconds)
+{
+    t->start();
+    tw::test::tcpOptions(t, board.port(), QString());
+    t->link().tcp().waitSeconds = waitSeconds;
+    t->mainWindow().Timer5->stop();
+    t->mainWindow().Timer5_Timer();
+    QVERIFY(tw::test::connected(t));
+}
+
 void runShow(App& app)
 {
     KeywordTable table;
@@ -265,29 +308,29 @@ private slots:
     // the automatic connect, runs once, after it, and its set-up line reaches the board once.
     void autoConnectRunsStartupMacroOnce()
     {
-        QTcpServer board;
-        QVERIFY(board.listen(QHostAddress::LocalHost, 0));
-        QByteArray received;
-        QObject::connect(&board, &QTcpServer::newConnection, &board, [&] {
-            QTcpSocket* peer = board.nextPendingConnection();
-            QObject::connect(peer, &QTcpSocket::readyRead, peer, [&received, peer] { received += peer->readAll(); });
-            // The pump ticks many times over while the connect waits this long.
-            QTimer::singleShot(1000, peer, [peer] { peer->write("Ready\r"); });
-        });
-        TestApp t([](TestApp& s) {
-            s.seedSettings().set(kSettings, QStringLiteral("AutoConnect"), QStringLiteral("True"));
-            s.writeProgramFile(QStringLiteral("Macro/startup.twm"), "INIT:\r\n!SEND SETUP\r\nENDMAC\r\n");
-        });
-        t->start();
-        tw::test::tcpOptions(t, board.serverPort(), QString());
-        t->link().tcp().waitSeconds = 5;
-        // The tick runs here, once: the one-shot timer would run it again while the connect waits.
-        t->mainWindow().Timer5->stop();
-        t->mainWindow().Timer5_Timer();
-        QVERIFY(tw::test::connected(t));
-        QTRY_VERIFY(received.contains("SETUP"));
+        // The pump ticks many times over while the connect waits this long.
+        TimedBoard board({{1000, "Ready\r"}});
+        TestApp t(autoConnectWith("INIT:\r\n!SEND SETUP\r\nENDMAC\r\n"));
+        startAndConnect(t, board, 5);
+        QTRY_VERIFY(board.received.contains("SETUP"));
         QTest::qWait(100);  // a second run would have sent by now
-        QCOMPARE(received.count("SETUP"), 1);
+        QCOMPARE(board.received.count("SETUP"), 1);
+        t->link().mnuConnect_Click();
+    }
+
+    // A board that builds its panel as soon as it is connected: what it sends while the
+    // automatic connect waits, and after, runs once each, in order, after the start-up macro,
+    // which runs once.
+    void autoConnectKeepsWhatTheBoardSends()
+    {
+        TimedBoard board({{500, "!XONE\r"}, {3500, "!XTWO\r"}, {9500, "!XTRE\r"}});
+        TestApp t(autoConnectWith("INIT:\r\n!SEND SETUP\r\n!XMAC\r\nENDMAC\r\n"));
+        startAndConnect(t, board, 10);  // the connect's own wait
+        const QStringList all{u"XMAC"_qs, u"XONE"_qs, u"XTWO"_qs, u"XTRE"_qs};
+        QTRY_COMPARE_WITH_TIMEOUT(t.unknownKeywordsRun(), all, 15000);
+        QTest::qWait(100);  // a second run of any of them would have come by now
+        QCOMPARE(t.unknownKeywordsRun(), all);
+        QCOMPARE(board.received.count("SETUP"), 1);
         t->link().mnuConnect_Click();
     }
 

@@ -166,6 +166,7 @@ private slots:
             {"maceditor", "app", "the macro editor reaches the program through App itself"},
             {"objeditor", "app", "the object editor reaches the program through App itself"},
             {"link", "app", "the options dialog, the button bar and the button editor, windows that move to ui/"},
+            {"link", "ui", "the options dialog, a window that moves to ui/"},
             {"files", "app", "the player window, a window that moves to ui/"},
         };
         // Every folder of src/ has its place, so that a new one cannot slip by.

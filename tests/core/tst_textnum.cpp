@@ -264,6 +264,75 @@ private slots:
         QCOMPARE(vbFix(-2.5), -2.0);
     }
 
+    // The whole-number conversion at the ends of each integer type: the last value in range is
+    // taken, the next one is not (nor NaN or an infinity); each rounding makes the value whole
+    // before the range is tested.
+    void wholeNumbers_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("rounding");
+        QTest::addColumn<QString>("result");  // empty: out of range
+        const int even = int(Rounding::HalfEven), trunc = int(Rounding::Truncate), away = int(Rounding::HalfAwayFromZero);
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        struct Row {
+            const char* type;
+            double value;
+            int rounding;
+            const char* result;
+        };
+        const Row rows[] = {
+            {"int32", 2147483647.0, even, "2147483647"},   {"int32", 2147483647.5, even, ""},
+            {"int32", 2147483647.9, trunc, "2147483647"},  {"int32", 2147483648.0, trunc, ""},
+            {"int32", -2147483648.0, even, "-2147483648"}, {"int32", -2147483648.5, even, "-2147483648"},
+            {"int32", -2147483648.5, away, ""},            {"int32", -2147483649.0, even, ""},
+            {"int32", 4294967296.0, even, ""},             {"int32", -4294967296.0, even, ""},
+            {"int32", 1e308, even, ""},                    {"int32", -1e308, trunc, ""},
+            {"int32", inf, even, ""},                      {"int32", nan, even, ""},
+            {"int32", -0.5, even, "0"},                    {"int32", -0.5, away, "-1"},
+            {"int32", 2.5, even, "2"},                     {"int32", 2.5, away, "3"},
+            {"int16", 32767.0, even, "32767"},             {"int16", 32767.5, even, ""},
+            {"int16", -32768.0, even, "-32768"},           {"int16", -32769.0, even, ""},
+            {"uint32", 4294967295.0, even, "4294967295"},  {"uint32", 4294967296.0, even, ""},
+            {"uint32", -0.5, even, "0"},                   {"uint32", -1.0, even, ""},
+            {"uint32", -5.0, trunc, ""},                   {"uint32", 1.67e11, even, ""},
+            {"int64", 9223372036854774784.0, even, "9223372036854774784"},
+            {"int64", 9223372036854775808.0, even, ""},    {"int64", -9223372036854775808.0, even, "-9223372036854775808"},
+        };
+        for (const Row& r : rows)
+            QTest::addRow("%s %.17g %d", r.type, r.value, r.rounding)
+                << QString::fromLatin1(r.type) << r.value << r.rounding << QString::fromLatin1(r.result);
+    }
+    void wholeNumbers()
+    {
+        QFETCH(QString, type);
+        QFETCH(double, value);
+        QFETCH(int, rounding);
+        QFETCH(QString, result);
+        const auto r = Rounding(rounding);
+        auto text = [](const auto& w) { return w ? QString::number(*w) : QString(); };
+        const QString got = type == u"int32"   ? text(wholeNumber<qint32>(value, r))
+                            : type == u"int16"  ? text(wholeNumber<qint16>(value, r))
+                            : type == u"uint32" ? text(wholeNumber<quint32>(value, r))
+                                                : text(wholeNumber<qint64>(value, r));
+        QCOMPARE(got, result);
+        // The other two forms agree: the "Overflow" failure, and the nearest end of the range.
+        if (type != u"int32")
+            return;
+        try {
+            QCOMPARE(QString::number(wholeOrOverflow<qint32>(value, r)), result);
+        } catch (const RunError& e) {
+            QVERIFY(result.isEmpty());
+            QCOMPARE(e.kind(), RunError::Overflow);
+        }
+        const qint32 clamped = wholeClamped<qint32>(value, r, -7);
+        if (!result.isEmpty())
+            QCOMPARE(QString::number(clamped), result);
+        else
+            QCOMPARE(clamped, std::isnan(value) ? -7 : value < 0 ? INT32_MIN : INT32_MAX);
+    }
+
     void formats_data()
     {
         QTest::addColumn<double>("value");

@@ -12,10 +12,15 @@
 // held and run once, then all of them run), and each reset must leave the state the first reset
 // of the process left (resetDigest): the shared instance is back to the same known state whatever
 // an input did to it.
+// With --check-memory <rounds> the files are replayed that many times over, each input followed
+// by the reset, and the heap in use after the last round must be where it was after the second
+// (the first fills what the program keeps once: fonts, caches): the reset gives back what an
+// input took.
 // In random mode every input is written to the --last file (default "fuzz-last-input") before
 // it runs, so that a crash leaves its reproducer behind. Exit code 0 when every input ran.
 
 #include "FuzzTargets.h"
+#include "HeapInUse.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -187,7 +192,8 @@ private:
 
 int usage()
 {
-    std::fprintf(stderr, "usage: tracewell_fuzz <target> [--two-orders | --check-reset] <file or folder>...\n"
+    std::fprintf(stderr, "usage: tracewell_fuzz <target> [--two-orders | --check-reset | --check-memory <rounds>]\n"
+                         "                      <file or folder>...\n"
                          "       tracewell_fuzz <target> --random <count> [--seed <n>] [--max-len <n>]\n"
                          "                      [--dict <file>] [--last <file>] [<corpus folder>...]\n"
                          "targets:\n");
@@ -214,6 +220,7 @@ int main(int argc, char** argv)
     quint64 seed = 1;
     bool twoOrders = false;
     bool checkReset = false;
+    int memoryRounds = 0;
     int maxLen = 16384;
     QString dictPath;
     QString lastPath = QStringLiteral("fuzz-last-input");
@@ -231,6 +238,8 @@ int main(int argc, char** argv)
             twoOrders = true;
         else if (a == u"--check-reset")
             checkReset = true;
+        else if (a == u"--check-memory")
+            memoryRounds = value().toInt();
         else if (a == u"--random")
             count = value().toLongLong();
         else if (a == u"--seed")
@@ -249,6 +258,27 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     auto perSecond = [](long long n, qint64 ms) { return ms > 0 ? double(n) * 1000.0 / double(ms) : 0.0; };
+    if (memoryRounds > 0) {
+        if (tw::test::heapInUse() < 0) {
+            std::printf("%s: the heap in use is known only with the C library's own allocator\n", target->name);
+            return 0;
+        }
+        qint64 second = 0;
+        for (int round = 1; round <= std::max(memoryRounds, 3); ++round) {
+            for (const QString& file : files) {
+                const QByteArray in = readAll(file);
+                target->run(reinterpret_cast<const std::uint8_t*>(in.constData()), std::size_t(in.size()));
+                settle();
+            }
+            if (round == 2)
+                second = tw::test::heapInUse();
+        }
+        const qint64 last = tw::test::heapInUse();
+        std::printf("%s: heap in use %lld bytes after round 2, %lld after round %d\n", target->name,
+                    (long long)second, (long long)last, std::max(memoryRounds, 3));
+        // What may differ: the lengths of kept texts and the program's caches, a few pages.
+        return last - second < 256 * 1024 ? 0 : 1;
+    }
     if (checkReset) {
         const QByteArray known = resetDigest(false);
         int differ = 0;

@@ -17,6 +17,7 @@
 #include "ui/MessagesWindow.h"
 #include "macro/Expansion.h"
 #include "macro/MacMath.h"
+#include "macro/MacroEngine.h"
 #include "objects/Objects.h"
 #include "plot/Plot.h"
 #include "drawing/Drawing.h"
@@ -229,12 +230,14 @@ private:
         QCoreApplication::processEvents();
         m_folder.take(m_instance.root());
         m_state = m_instance.app().state();
+        m_vars = m_instance.app().macro().vars();
         const Plot& plot = m_instance.app().plot();
         m_scale = plot.scale;
         m_axis = plot.axis;
         m_colors = plot.colors;
         m_channels = plot.ChannelVisible;
         m_redrawMode = plot.redrawMode;
+        m_lastAnalog = {plot.live.lastAnalogTime, plot.live.lastAnalogY};
         saveWidgets();
     }
 
@@ -321,6 +324,10 @@ private:
         t.setClockSeconds(36000);
         restoreWidgets();
         app.state() = m_state;
+        // The macro variables as a new instance has them: the plot's reset keeps the bracket
+        // slot, which an input may have filled (and which a long run would otherwise carry
+        // from input to input, growing).
+        app.macro().vars() = m_vars;
         Plot& plot = app.plot();
         plot.scale = m_scale;
         plot.axis = m_axis;
@@ -333,6 +340,10 @@ private:
         redrawer.replayResume = 0;
         redrawer.replayPaused = false;
         redrawer.cursor = ReplayCursor{};
+        // The plot's reset starts the trace afresh but leaves where the last segment ended
+        // (unused until a new one is drawn): put back too, so that every reset leaves one state.
+        plot.live.lastAnalogTime = m_lastAnalog.first;
+        plot.live.lastAnalogY = m_lastAnalog.second;
         // The restore and the objects' CLEAR redraw the plot five times over (two options tabs
         // applied, the drawings cleared, two layouts); each redraw starts with a clear page, so
         // only the last one shows. Once the first reset has run them all, they are held as a
@@ -379,11 +390,13 @@ private:
     Instance m_instance;
     KeptFolder m_folder;    // the instance's files as a new instance has them
     ProgramState m_state;   // the program-wide state a new instance has
+    MacroVars m_vars;       // and its macro variables
     PlotScale m_scale;      // and the plot's settings
     AxisSettings m_axis;
     PlotColors m_colors;
     std::array<bool, 11> m_channels{};
     double m_redrawMode = 0;  // the redraw's refresh mode
+    std::pair<double, double> m_lastAnalog;  // where the trace's last segment ended
     bool m_coalesce = true;   // the reset's redraws held and run once at its end
     bool m_settled = false;   // reset, and no input has run since
     // The drawing settings of the page after the first reset.
@@ -647,6 +660,8 @@ QByteArray resetDigest(bool coalesce)
     add(app.objects().table().ObjCount, app.drawing().list.DrawListCount(), app.state().PlotPctWidth,
         app.state().PlotPctHeight);
     state += plot.axis.XAxisLabel + u' ' + app.mainWindow().windowTitle();
+    for (const QString& var : app.macro().vars().MacVars)
+        state += u' ' + var;
     h.addData(state.toUtf8());
     for (const PictureBox* page : {plot.PicData2, app.mainWindow().PicBack}) {
         const QImage image = page->image();

@@ -83,22 +83,31 @@ private slots:
     void forpBoundsTooLarge_data()
     {
         QTest::addColumn<QString>("bounds");
-        QTest::newRow("largest double") << "1,1e308";
-        QTest::newRow("counting down from it") << "-1e308,1";
-        QTest::newRow("beyond a Long") << "1,2147483648";
-        QTest::newRow("not finite") << "1,1e999";
+        QTest::addColumn<QString>("report");
+        const QString overflow = u"Overflow"_qs;
+        QTest::newRow("largest double") << "1,1e308" << overflow;
+        QTest::newRow("counting down from it") << "-1e308,1" << overflow;
+        QTest::newRow("beyond a Long") << "1,2147483648" << overflow;
+        QTest::newRow("not finite") << "1,1e999" << overflow;
+        // Within the Long range, but lines that could never fit the string space: refused at
+        // once, not after building a quarter of a gigabyte of text.
+        const QString space = u"Out of string space"_qs;
+        QTest::newRow("lines beyond the string space") << "1,1300000000" << space;
+        QTest::newRow("counting down the whole range") << "2147483647,-2147483647" << space;
+        QTest::newRow("just past the string space") << "1,22369622" << space;
     }
     void forpBoundsTooLarge()
     {
         QFETCH(QString, bounds);
+        QFETCH(QString, report);
         Fixture t;
         QElapsedTimer clock;
         clock.start();
         t.queue(u"!FORP "_qs + bounds + u",!ZZZ&\r!ZZZB\r"_qs);
         t.drain();
-        QVERIFY(clock.elapsed() < 5000);
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed()) + u" ms"_qs));
         QCOMPARE(t.ran(), QStringList{u"ZZZB"_qs});
-        QVERIFY(t.logLines().first().contains(u"Overflow"_qs));
+        QVERIFY(t.logLines().first().contains(report));
     }
 
     void ifth_data()

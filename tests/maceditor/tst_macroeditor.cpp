@@ -116,6 +116,25 @@ private slots:
         }
     }
 
+    // What the user sees where the pages lie is the chosen page alone: nothing of the pages
+    // under it shows through, captions included.
+    void onlyTheChosenPageShows()
+    {
+        Fixture t;
+        MacroEditor& e = t.e();
+        e.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&e));
+        QListWidget* list = e.lstSections;
+        for (int page : {1, 3, 8, 0, 9}) {
+            list->scrollToItem(list->item(page));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(page)).center());
+            QCOMPARE(list->currentRow(), page);
+            QGroupBox* frame = e.frmMac[size_t(page)];
+            const QImage seen = e.grab(frame->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(seen, frame->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        }
+    }
+
     void closingOnlyHides()
     {
         Fixture t;

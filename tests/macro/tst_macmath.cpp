@@ -8,6 +8,7 @@
 #include "ui/LogWindow.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QtTest>
 #include <clocale>
 
@@ -140,6 +141,29 @@ private slots:
         if (failure == kOk || !expected.isEmpty())
             QCOMPARE(t->macro().vars().MacVars[index], expected);
         QCOMPARE(reportCount(t.app()), reports);
+    }
+
+    // A long chain costs each step's own fields, not the whole line's at every step; the
+    // shared field array still ends as the last step's split left it (the same chain with a
+    // few steps shows what that is).
+    void longChain()
+    {
+        TestApp t;
+        QElapsedTimer clock;
+        clock.start();
+        macMath(t.app(), u"!MATH %m1 = 1"_qs + u" + 1"_qs.repeated(4000) + u"\r"_qs);
+        const qint64 ms = clock.elapsed();
+        QCOMPARE(t->macro().vars().MacVars[1], u"4001"_qs);
+        const QStringList after = t->fields().ParsedFields;
+        macMath(t.app(), u"!MATH %m1 = 1 + 1 + 1\r"_qs);
+        QCOMPARE(t->macro().vars().MacVars[1], u"3"_qs);
+        QCOMPARE(after, t->fields().ParsedFields);
+        QCOMPARE(after.value(0), u" %m1=%m1"_qs);
+#if defined(NDEBUG) && !defined(TW_SANITIZED)
+        QVERIFY2(ms < 1000, qPrintable(QString::number(ms) + u" ms"_qs));
+#else
+        Q_UNUSED(ms);
+#endif
     }
 
     void namedVariables()

@@ -294,6 +294,79 @@ private slots:
         QCOMPARE(t->rawdatain().text(), u"!MVAR e\r!MVAR e\r"_qs);
     }
 
+    // A routine's file edited between two runs is read afresh, however the edit leaves its
+    // size and times.
+    void editedFileIsReadAfresh_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QStringList>("ran");  // by the second run
+        QTest::newRow("longer") << "longer" << QStringList{"zaa", "zbbb"};
+        QTest::newRow("same size, same second") << "same size" << QStringList{"zaa", "zbb"};
+        QTest::newRow("same size, time set back") << "time set back" << QStringList{"zaa", "zbb"};
+        QTest::newRow("replaced by another file") << "replaced" << QStringList{"zaa", "zbb"};
+        QTest::newRow("removed") << "removed" << QStringList{"zaa"};
+    }
+    void editedFileIsReadAfresh()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QStringList, ran);
+        Fixture t;
+        const QString path = t.place(u"<prog>Macro/k.twm"_qs);
+        t.write(path, "GO:\r\n!MVAR zaa\r\nENDMAC\r\n");
+        const QDateTime written = QFileInfo(path).lastModified();
+        t.run(u"!MACR k.go\r"_qs);
+        if (edit == u"longer")
+            t.write(path, "GO:\r\n!MVAR zbbb\r\nENDMAC\r\n");
+        if (edit == u"same size" || edit == u"time set back")
+            t.write(path, "GO:\r\n!MVAR zbb\r\nENDMAC\r\n");
+        if (edit == u"time set back") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(written, QFileDevice::FileModificationTime));
+        }
+        if (edit == u"replaced") {
+            t.write(path + u".new"_qs, "GO:\r\n!MVAR zbb\r\nENDMAC\r\n");
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::rename(path + u".new"_qs, path));
+        }
+        if (edit == u"removed")
+            QVERIFY(QFile::remove(path));
+        t.run(u"!MACR k.go\r"_qs);
+        QCOMPARE(t.ran(), ran);
+        // A removed file: the file and its older name, then the default macro and its older name.
+        QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.MacRun")), edit == u"removed" ? 4 : 0);
+    }
+
+    // A routine run line after line from a file that does not change costs no look through its
+    // folder and no read: the file is opened once. An edit is still seen at the next run.
+    void unchangedFileIsReadOnce()
+    {
+        Fixture t;
+        const QString path = t.place(u"<prog>Macro/Kept.twm"_qs);
+        t.write(path, "GO:\r\n!CVAR\r\n!MVAR zaa\r\nENDMAC\r\n");
+        // File times step coarsely: a file is taken as unchanged only once it is older than the
+        // step (until then every run reads it).
+        QTest::qWait(2500);
+        const KeptFiles& files = t->macro().macroFiles();
+        const qint64 opens = files.opens();
+        const qint64 resolutions = files.resolutions();
+        QString lines;
+        for (int i = 0; i < 200; ++i)
+            lines += u"!MACR kept.go\r"_qs;  // the name in another case: found by a folder look-up
+        t.run(lines);
+        QCOMPARE(t.ran(), QStringList{"zaa"});
+        QCOMPARE(files.opens() - opens, 1);
+        QCOMPARE(files.resolutions() - resolutions, 1);
+        t.write(path, "GO:\r\n!CVAR\r\n!MVAR zbbb\r\nENDMAC\r\n");
+        t.run(u"!MACR kept.go\r"_qs);
+        QCOMPARE(t.ran(), QStringList{"zbbb"});
+        // Another file in the folder: the name is looked up again, and found as before.
+        t.write(t.place(u"<prog>Macro/other.twm"_qs), "GO:\r\n!MVAR zcc\r\nENDMAC\r\n");
+        t.run(u"!MACR kept.go\r"_qs);
+        QCOMPARE(t.ran(), QStringList{"zbbb"});
+        QCOMPARE(files.resolutions() - resolutions, 2);
+    }
+
     // A missing file writes the error log and queues nothing; the error context keeps the file.
     void missingFile()
     {

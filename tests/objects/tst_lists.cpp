@@ -6,6 +6,8 @@
 #include "app/ObjectHostImpl.h"
 #include "objects/ListControls.h"
 #include "plot/PictureBox.h"
+#include "ui/MessagesWindow.h"
+#include "ui/Toolbar.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -190,16 +192,18 @@ private slots:
             QStringList entries;
             int selected;
             QString value;
-            bool queued;
+            int queued;  // code runs queued, one per change of the selection
         };
         const QStringList rgb{u"red"_qs, u"green"_qs, u"blue"_qs};
         const Step steps[] = {
-            // An entry equal in another letter case is taken, as a list takes it.
-            {u" D=Green"_qs, rgb, 1, u"green"_qs, true},
+            // An entry equal only in another letter case is no match: green is selected on the
+            // way, then the last entry.
+            {u" D=Green"_qs, rgb, 2, u"blue"_qs, 2},
+            {u" D=green"_qs, rgb, 1, u"green"_qs, 1},
             // The same selection again runs nothing.
-            {u" D=green"_qs, rgb, 1, u"green"_qs, false},
-            {u" D=teal"_qs, rgb + QStringList{u"teal"_qs}, 3, u"teal"_qs, true},
-            {u" D=red"_qs, rgb + QStringList{u"teal"_qs}, 0, u"red"_qs, true},
+            {u" D=green"_qs, rgb, 1, u"green"_qs, 0},
+            {u" D=teal"_qs, rgb + QStringList{u"teal"_qs}, 3, u"teal"_qs, 1},
+            {u" D=red"_qs, rgb + QStringList{u"teal"_qs}, 0, u"red"_qs, 1},
         };
         for (const Step& s : steps) {
             QVERIFY(!run(t, s.data));
@@ -207,8 +211,54 @@ private slots:
             QCOMPARE(box->currentIndex(), s.selected);
             QCOMPARE(box->currentText(), s.value);
             QCOMPARE(r.value, QVariant(s.value));
-            QCOMPARE(t.buffer(), s.queued ? u"!X D\r\n"_qs : QString());
+            QCOMPARE(t.buffer(), u"!X D\r\n"_qs.repeated(s.queued));
         }
+    }
+
+    // SET by letter case, as a board sets a list and a drop-down of red, green and blue: the
+    // code's report and a line after the SET show what the objects hold.
+    void setByLetterCase_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QStringList>("messages");
+        const QStringList rgb{u"red"_qs, u"green"_qs, u"blue"_qs};
+        const QStringList rgbt = rgb + QStringList{u"teal"_qs};
+        const QStringList rgbe = rgb + QStringList{QString()};
+        // A list runs no code on a selection; it finds the value in any letter case.
+        QTest::newRow("list, exact") << "oList" << "green" << rgb << QStringList{u"after green 2 3"_qs};
+        QTest::newRow("list, other case") << "oList" << "Green" << rgb << QStringList{u"after green 2 3"_qs};
+        QTest::newRow("list, absent") << "oList" << "teal" << rgbt << QStringList{u"after teal 4 4"_qs};
+        QTest::newRow("list, empty") << "oList" << "" << rgbe << QStringList{u"after  4 4"_qs};
+        // A drop-down starts with blue selected; each change of its selection queues its code.
+        QTest::newRow("drop-down, exact") << "oDrop" << "green" << rgb
+                                          << QStringList{u"code green"_qs, u"after green 2 3"_qs};
+        QTest::newRow("drop-down, other case")
+            << "oDrop" << "Green" << rgb << QStringList{u"code blue"_qs, u"code blue"_qs, u"after blue 3 3"_qs};
+        QTest::newRow("drop-down, absent") << "oDrop" << "teal" << rgbt
+                                           << QStringList{u"code teal"_qs, u"after teal 4 4"_qs};
+        QTest::newRow("drop-down, empty") << "oDrop" << "" << rgbe << QStringList{u"code "_qs, u"after  4 4"_qs};
+    }
+
+    void setByLetterCase()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, value);
+        QFETCH(QStringList, entries);
+        QFETCH(QStringList, messages);
+        ObjectFixture t;
+        t->mainWindow().tbToolBar->setValue(u"TimeStamp"_qs, 0);
+        t.line(u"!POBJ "_qs + kind + u".E=10,50,20,,9,red,green,blue"_qs);
+        t.line(u"!POBJ E.C=code (E)"_qs);
+        t.run(u"!POBJ E="_qs + value + u"\rafter (E) (E.I) (E.C)\r"_qs);
+        QStringList seen;
+        for (int i = 0; i < t->messages().count(); ++i)
+            seen << t->messages().entry(i);
+        QCOMPARE(seen, messages);
+        const EntryControl& c = static_cast<EntryControl&>(*t.table().record(1).control);
+        QCOMPARE(c.entries(), entries);
+        QCOMPARE(t.table().record(1).value, QVariant(c.text()));
     }
 
     void setKeepsAThousandEntries()

@@ -227,6 +227,38 @@ private slots:
         QVERIFY(!t.buffer().contains(u"!A"_qs));
     }
 
+    // Tab leaves a box even when nothing else on the window takes the focus (the plot page
+    // hidden, the box alone on the object area): its code runs once, with what was typed.
+    void tabOutOfALoneBox_data()
+    {
+        QTest::addColumn<QString>("creation");
+        QTest::newRow("text box") << "!POBJ oText.B=10,50,30";
+        QTest::newRow("drop-down") << "!POBJ oDrop.B=10,50,30,,,red,green";
+    }
+    void tabOutOfALoneBox()
+    {
+        QFETCH(QString, creation);
+        ObjectFixture t;
+        QVERIFY(onScreen(t));
+        t.line(u"!PVIS OFF"_qs);
+        t.line(creation);
+        t.line(u"!POBJ B.C=!XTAB"_qs);
+        t->mainWindow().formResize();  // as the first tick after the window appeared: the strips laid out
+        QWidget* box = t.table().record(1).widget();
+        clickInto(box);
+        QWidget* typing = QApplication::focusWidget();
+        QVERIFY(typing && (typing == box || box->isAncestorOf(typing)));
+        t.drain();
+        QTest::keyClick(typing, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(typing, u"typed"_qs);
+        QTest::keyClick(typing, Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        QVERIFY(now != box && !box->isAncestorOf(now));
+        QCOMPARE(t.table().record(1).value, QVariant(u"typed"_qs));
+        t.drain();
+        QCOMPARE(t.unknownKeywordsRun(), QStringList{u"XTAB"_qs});
+    }
+
     void focusInSelectsTheWholeText()
     {
         ObjectFixture t;

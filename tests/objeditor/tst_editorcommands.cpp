@@ -484,6 +484,8 @@ private slots:
         ObjectEditor& e = t.ed();
         QVERIFY(!e.lstControlFiles->findItems(u"testctl.so"_qs, Qt::MatchExactly).isEmpty());
         QVERIFY(t->shell().isChecked(u"mnuReqApp"_qs));
+        // The preview area waits, hidden, for a file to be chosen.
+        QVERIFY(!t.shown(e.picControl));
         int asked = 0;
         bool yes = false;
         QString question;
@@ -496,6 +498,7 @@ private slots:
         QCOMPARE(asked, 1);
         QCOMPARE(question, u"Using controls from other sources\r\nmay risk security of your system. \r\nUse controls?"_qs);
         QVERIFY(!e.addinPreview);
+        QVERIFY(!t.shown(e.picControl));
         clickItem(e.lstControlFiles, u"testctl.so"_qs);
         QCOMPARE(asked, 2);
         yes = true;

@@ -65,7 +65,7 @@ private slots:
         QCOMPARE(e.oMeter->toolTip(), u"Meter Object"_qs);
         QCOMPARE(e.txtObj[4]->geometry(), twips(3855, 1500, 1290, 285));
         QCOMPARE(e.txtObj[9]->geometry(), twips(3840, 3285, 1290, 285));
-        QCOMPARE(e.lblObj[10]->geometry(), twips(2940, 3660, 885, 255));
+        QCOMPARE(e.lblObj[10]->geometry(), twips(2880, 3660, 945, 255));
         QCOMPARE(e.picColor[9]->geometry(), twips(420, 960, 255, 315));
         QCOMPARE(e.txtObj[0]->toolTip(), u"Use direction arrow keys to position object. Hold SHIFT for small change"_qs);
         // Swatch 7 shows the system button colour, its tag stays "7".

@@ -1,7 +1,8 @@
 #include "Fonts.h"
 
+#include "app/WindowFace.h"
+
 #include <QFontInfo>
-#include <QGuiApplication>
 
 namespace tw::test {
 
@@ -15,7 +16,9 @@ const std::vector<ConfiguredFace>& configuredFaces()
         {QStringLiteral("MS Sans Serif"), false, QStringLiteral("Liberation Sans"), QStringLiteral("fonts-liberation2")},
         {QStringLiteral("Courier New"), false, QStringLiteral("Liberation Mono"), QStringLiteral("fonts-liberation2")},
         {QStringLiteral("Times New Roman"), false, QStringLiteral("Liberation Serif"), QStringLiteral("fonts-liberation2")},
-        // The splash, and the default font of windows.
+        // The windows' captions.
+        {QStringLiteral("Liberation Sans"), false, QStringLiteral("Liberation Sans"), QStringLiteral("fonts-liberation2")},
+        // The splash, and the desktop's default font, which plot objects keep.
         {QStringLiteral("DejaVu Sans"), true, QStringLiteral("DejaVu Sans"), QStringLiteral("fonts-dejavu-core")},
         {QString(), false, QStringLiteral("DejaVu Sans"), QStringLiteral("fonts-dejavu-core")},
     };
@@ -24,7 +27,7 @@ const std::vector<ConfiguredFace>& configuredFaces()
 
 QFont requestedFont(const ConfiguredFace& face)
 {
-    QFont f = face.name.isEmpty() ? QGuiApplication::font() : QFont(face.name);
+    QFont f = face.name.isEmpty() ? desktopFace() : QFont(face.name);
     f.setBold(face.bold);
     return f;
 }

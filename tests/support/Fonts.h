@@ -10,7 +10,7 @@
 namespace tw::test {
 
 struct ConfiguredFace {
-    QString name;     // as the program asks for it; empty: the application's default font
+    QString name;     // as the program asks for it; empty: the desktop's default font, which objects keep
     bool bold;
     QString family;   // the face the configuration gives
     QString package;  // the Debian package that brings it

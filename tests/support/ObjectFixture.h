@@ -5,6 +5,7 @@
 #include "TestApp.h"
 #include "app/MainWindow.h"
 #include "link/ReceiveBuffer.h"
+#include "link/ReceivePump.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "objects/ObjectControl.h"
@@ -94,14 +95,22 @@ public:
     }
     // The object area at 800 x 600 pixels, scaled 0 to 100 both ways, so that places map to
     // known pixels; `onScreen`: with the main window shown, for mouse work. True when shown.
+    // On screen the receive pump is held: its 5 ms tick would otherwise run the code a click or
+    // a key queued before the test reads it, whenever the machine is slow between the two.
     bool sizeArea(bool onScreen = false)
     {
         PictureBox* area = app().objectHost().PicBack();
         if (onScreen) {
+            app().pump().Timer3->stop();
+            app().pump().Timer4->stop();
             QWidget& w = app().mainWindow();
             w.show();
             if (!QTest::qWaitForWindowExposed(&w))
                 return false;
+            // The window's first showing starts its delayed layout (500 ms), which hides and
+            // places the object area again: run it now, not in the middle of the test.
+            app().mainWindow().tmrResize->stop();
+            app().mainWindow().formResize();
             area->show();
         }
         area->resize(800, 600);

@@ -267,7 +267,8 @@ private slots:
         QCOMPARE(tb.button(QStringLiteral("Print Plot"))->toolTip(), QString());
         QVERIFY(!tb.button(QStringLiteral("Plus")));
         QVERIFY(!tb.button(QStringLiteral("Adouble"))->icon().isNull());
-        QVERIFY(tb.button(QStringLiteral("close"))->icon().isNull());
+        // "close" has no picture key of its own, but shows a picture like every key.
+        QVERIFY(!tb.button(QStringLiteral("close"))->icon().isNull());
         QVERIFY(tb.button(QStringLiteral("close"))->text().isEmpty());
         // Wired commands are enabled; the toolbar's own mirrors work.
         for (const char* k : {"POBJ", "Macro", "Stop", "Shift", "TimeStamp", "close", "Connect", "Plot"})

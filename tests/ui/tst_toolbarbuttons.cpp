@@ -1,5 +1,6 @@
 // The toolbar's buttons reach the commands they stand for: the span buttons, "Reset", "Camera",
-// "Print Plot" and the window buttons; the two editors' buttons stay disabled.
+// "Print Plot" and the window buttons; the two editors' buttons stay disabled. Every key shows a
+// picture of its own.
 
 #include "PlotFixture.h"
 #include "files/Printing.h"
@@ -30,6 +31,34 @@ private slots:
         Toolbar& tb = *t->mainWindow().tbToolBar;
         for (const QString& k : tb.keys())
             QVERIFY2(tb.button(k)->isEnabled(), qPrintable(k));
+    }
+
+    // Every key shows a picture of its own, drawn at 16 and at 24 pixels: only the span keys of
+    // the two axes share theirs ("Adouble" and "Tdouble", "Ahalve" and "Thalve").
+    void everyKeyShowsItsOwnPicture()
+    {
+        TestApp t;
+        Toolbar& tb = *t->mainWindow().tbToolBar;
+        const QStringList keys = tb.keys();
+        QCOMPARE(keys.size(), 26);
+        auto same = [](const QString& a, const QString& b) { return a.mid(1) == b.mid(1) && a != b; };
+        for (int size : {16, 24}) {
+            QHash<QString, QImage> pictures;
+            for (const QString& k : keys) {
+                const QIcon icon = tb.button(k)->icon();
+                QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(k));
+                const QImage img = icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
+                int drawn = 0;
+                for (int y = 0; y < img.height(); ++y)
+                    for (int x = 0; x < img.width(); ++x)
+                        drawn += qAlpha(img.pixel(x, y)) > 128;
+                QVERIFY2(drawn >= size * size / 10, qPrintable(k + u" draws only "_qs + QString::number(drawn) + u" pixels"_qs));
+                for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
+                    QVERIFY2((it.value() == img) == same(it.key(), k),
+                             qPrintable(k + u" and "_qs + it.key() + u" at "_qs + QString::number(size)));
+                pictures.insert(k, img);
+            }
+        }
     }
 
     // Each span button does what its Axis menu command does.

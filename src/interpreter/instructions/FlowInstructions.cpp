@@ -156,10 +156,26 @@ void registerFlowInstructions(EngineContext& app, KeywordTable& table)
         if (!(std::abs(*first) <= kLongMax && std::abs(*last) <= kLongMax))
             throw RunError(RunError::Overflow);
         const double step = val(from) > val(to) ? -1 : 1;
+        // Millions of lines from one device line fail before memory runs out. Every line is at
+        // least the instruction and its CR long (a counter takes one character at least): a
+        // loop whose shortest text is already too long fails at once, not after seconds of
+        // building it.
+        const double count = (step > 0 ? *last >= *first : *last <= *first) ? std::floor(std::abs(*last - *first)) + 1 : 0;
+        if (count * double(instruction.size() + 1) > double(kMaxLoopText))
+            throw RunError(RunError::OutOfStringSpace);
+        const QStringList parts = instruction.split(u'&');
         QString lines;
+        lines.reserve(qsizetype(count) * (instruction.size() + 1));
+        QString number;
         for (double i = *first; step > 0 ? i <= *last : i >= *last; i += step) {
-            lines += replaced(instruction, u"&", trim(str(i))) + u'\r';
-            // Millions of lines from one device line: fail before memory runs out.
+            // A whole counter (the common case) written straight; the text is the same.
+            number = i == std::floor(i) ? QString::number(qint64(i)) : trim(str(i));
+            lines += parts.front();
+            for (qsizetype k = 1; k < parts.size(); ++k) {
+                lines += number;
+                lines += parts[k];
+            }
+            lines += u'\r';
             if (lines.size() > kMaxLoopText)
                 throw RunError(RunError::OutOfStringSpace);
         }

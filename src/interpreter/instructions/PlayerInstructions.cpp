@@ -19,8 +19,7 @@ namespace {
 // within 0 and the stored points.
 int positionOf(const QString& param)
 {
-    const double v = std::clamp(roundHalfEven(val(param)), double(INT_MIN), double(INT_MAX));
-    return int(v);
+    return wholeClamped<int>(val(param));
 }
 
 }  // namespace

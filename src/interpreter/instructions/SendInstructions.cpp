@@ -140,7 +140,7 @@ void grab(EngineContext& app, Instruction& ins)
     double limit = 1;
     if (val(ins.param) > 0)
         limit = val(ins.param);
-    const qint64 limitMs = qint64(limit * 1000);
+    const qint64 limitMs = wholeClamped<qint64>(limit * 1000, Rounding::Truncate);
     QElapsedTimer waited;  // monotonic: midnight neither stops nor stretches the wait
     waited.start();
     comm.pollInput(0);
