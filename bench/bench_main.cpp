@@ -12,7 +12,7 @@
 #include "drawing/Drawing.h"
 #include "files/PlotFiles.h"
 #include "files/Snapshots.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "interpreter/Interpreter.h"
 #include "macro/MacroEngine.h"
 #include "objeditor/ObjectEditor.h"

@@ -9,7 +9,7 @@
 #include "app/ConfigSets.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "link/ReceiveQueue.h"
 #include "objects/ObjectControl.h"
 #include "objects/Objects.h"

@@ -7,7 +7,7 @@
 #include "drawing/Drawing.h"
 #include "link/DeviceComm.h"
 #include "link/FieldSplit.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "macro/MacMath.h"
 #include "macro/MacroEngine.h"
 

@@ -1,4 +1,4 @@
-#include "files/PlayerWindow.h"
+#include "ui/PlayerWindow.h"
 
 #include "app/App.h"
 #include "core/ErrorLog.h"
