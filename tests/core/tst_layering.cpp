@@ -79,21 +79,19 @@ private slots:
         QTest::newRow("link: no plot, drawing, interpreter, macro, files")
             << "link" << "^(plot|drawing|interpreter|macro|files|objects|objeditor|maceditor)/" << "";
         // Engines write to and read the log list through core/LogList.h.
-        for (const char* folder : {"interpreter", "macro", "link"})
+        for (const char* folder : {"interpreter", "macro", "link", "files"})
             QTest::newRow(qPrintable(QStringLiteral("%1: the log list, not the log window").arg(QLatin1String(folder))))
                 << folder << "^ui/LogWindow\\.h$" << "";
-        QTest::newRow("files: the log list, not the log window (its own windows aside)")
-            << "files" << "^ui/LogWindow\\.h$" << "Window\\.(h|cpp)$";
         QTest::newRow("objects: the object host, not the windows")
-            << "objects" << "^(ui|objeditor|maceditor)/|^app/MainWindow\\.h$|^link/OptionsDialog\\.h$" << "";
+            << "objects" << "^(ui|objeditor|maceditor)/|^app/MainWindow\\.h$" << "";
         QTest::newRow("core: nothing but core")
             << "core" << "^(app|link|plot|drawing|macro|files|interpreter|objects|ui|objeditor|maceditor|platform)/" << "";
         QTest::newRow("platform: nothing above core")
             << "platform" << "^(link|plot|drawing|macro|files|interpreter|objects|ui|app)/" << "";
-        // The engines read the options through their widget-free interface; the dialog's own
-        // files, the button editor and the player window are windows.
-        const QString dialog = QStringLiteral("^link/OptionsDialog\\.h$");
-        for (const char* engine : {"plot", "drawing", "interpreter", "macro"})
+        // The engines read the options through their widget-free interface, link/Options.h; the
+        // dialog, its pages, the button bar and the button editor are windows in ui/options/.
+        const QString dialog = QStringLiteral("^ui/options/");
+        for (const char* engine : {"link", "plot", "drawing", "interpreter", "macro", "files", "objects"})
             QTest::newRow(qPrintable(QLatin1String(engine) + QStringLiteral(": no options dialog")))
                 << QString::fromLatin1(engine) << dialog << "";
         // The engines read and set check marks, buttons and panels through core/Shell.h.
@@ -108,27 +106,17 @@ private slots:
             QTest::newRow(qPrintable(QLatin1String(folder) + QStringLiteral(": no macro editor")))
                 << QString::fromLatin1(folder) << "^maceditor/" << "";
         // The engines that drive the windows reach them through core/Shell.h, core/Dialogs.h,
-        // core/Windows.h, core/LogList.h and link/Options.h. The windows that live in an engine
-        // folder are named: the options dialog with its button bar and button editor, and the
-        // player window.
-        const QString windows = QStringLiteral("^(app/MainWindow\\.h|ui/.*|link/OptionsDialog\\.h)$");
-        QTest::newRow("interpreter: no main window, windows or options dialog") << "interpreter" << windows << "";
-        QTest::newRow("macro: no main window, windows or options dialog") << "macro" << windows << "";
-        QTest::newRow("files: no main window, windows or options dialog") << "files" << windows << "";
-        QTest::newRow("link: no main window, windows or options dialog but in its own windows")
-            << "link" << windows << "^link/(OptionsDialog|OptionsDefaults|OptionsSwatches|OptionsValues|ButtonBar|ButtonEditor)\\.(h|cpp)$";
+        // core/Windows.h, core/LogList.h and link/Options.h; the player reaches its window through
+        // the view that App sets. No window lives in an engine folder.
+        const QString windows = QStringLiteral("^(app/MainWindow\\.h|ui/.*)$");
+        for (const char* engine : {"link", "interpreter", "macro", "files"})
+            QTest::newRow(qPrintable(QLatin1String(engine) + QStringLiteral(": no main window or windows")))
+                << QString::fromLatin1(engine) << windows << "";
         // The engines reach the program through core/EngineContext.h, which App implements, so
         // that the include map runs one way, windows on top.
-        for (const char* engine : {"plot", "drawing", "macro", "interpreter", "objects", "platform"})
+        for (const char* engine : {"link", "plot", "drawing", "macro", "files", "interpreter", "objects", "platform"})
             QTest::newRow(qPrintable(QLatin1String(engine) + QStringLiteral(": nothing from app")))
                 << QString::fromLatin1(engine) << "^app/" << "";
-        QTest::newRow("link: nothing from app but in its own windows")
-            << "link" << "^app/" << "^link/(OptionsDialog|OptionsDefaults|OptionsSwatches|OptionsValues|ButtonBar|ButtonEditor)\\.(h|cpp)$";
-        QTest::newRow("files: nothing from app but in the player window")
-            << "files" << "^app/" << "^files/PlayerWindow\\.(h|cpp)$";
-        QTest::newRow("files: no options dialog") << "files" << dialog << "";
-        QTest::newRow("link: the options dialog only in its own files")
-            << "link" << dialog << "^link/(OptionsDialog|OptionsDefaults|OptionsSwatches|OptionsValues|ButtonBar|ButtonEditor)\\.cpp$";
     }
     void forbidden()
     {
@@ -165,9 +153,6 @@ private slots:
             {"ui", "app", "the windows reach the program through App itself"},
             {"maceditor", "app", "the macro editor reaches the program through App itself"},
             {"objeditor", "app", "the object editor reaches the program through App itself"},
-            {"link", "app", "the options dialog, the button bar and the button editor, windows that move to ui/"},
-            {"link", "ui", "the options dialog, a window that moves to ui/"},
-            {"files", "app", "the player window, a window that moves to ui/"},
         };
         // Every folder of src/ has its place, so that a new one cannot slip by.
         QDirIterator dirs(QStringLiteral(TW_SOURCE_DIR), QDir::Dirs | QDir::NoDotAndDotDot);
