@@ -103,8 +103,13 @@ App::App(const AppConfig& cfg)
     m_dialogs = std::make_unique<WidgetDialogs>();
     if (!m_secrets)
         m_secrets = std::make_shared<KeychainSecretStore>();
-    m_link = std::make_unique<Link>(*this, *m_secrets,
-                                    std::make_unique<LinkOptions>(m_options->txtBuffer, m_options->chkDTR));
+    {
+        // The link keeps the queue size's number, renewed by every change of the box.
+        auto linkOptions = std::make_unique<LinkOptions>(*m_options);
+        QObject::connect(m_options->txtBuffer, &QLineEdit::textChanged, linkOptions.get(),
+                         [o = linkOptions.get()](const QString& t) { o->queueSizeChanged(t); });
+        m_link = std::make_unique<Link>(*this, *m_secrets, std::move(linkOptions));
+    }
     m_sound = std::make_unique<Sound>();
     m_programs = std::make_unique<Programs>();
     m_objectHost = std::make_unique<MainObjectHost>(*this);

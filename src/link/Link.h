@@ -40,7 +40,7 @@ public:
     static constexpr ColorRef Yellow = 65535;
     static constexpr ColorRef Green = 65280;
 
-    // `linkOptions` watches the options dialog's queue-size and DTR boxes.
+    // `linkOptions` reads the options dialog's queue-size and DTR boxes.
     Link(EngineContext& app, SecretStore& secrets, std::unique_ptr<LinkOptions> linkOptions);
     ~Link() override;
 

@@ -187,6 +187,11 @@ private slots:
         // hooks into the objects and the macro engine are the drawing keywords'.
         QTest::newRow("interpreter: the object instruction through its own hook")
             << "interpreter" << "\\bhooks\\.(PlotObj|objectPictures|MACR)\\b" << "";
+        // The link and the options it keeps are widget-free: the values stay in the dialog's
+        // boxes, which the link reaches through link/Options.h.
+        QTest::newRow("link: no widgets")
+            << "link" << "^\\s*#\\s*include\\s*<(QtWidgets/|Q[A-Za-z]*(Widget|Edit|Box|Button|Dialog|Label|Slider)\\b)"
+            << "";
         // What differs by object kind belongs to the kind: only the kind's file, the registry and
         // the editor's page file name a kind's keyword.
         for (const char* folder : {"objects", "objeditor", "app", "ui", "macro", "files", "interpreter", "maceditor"})
