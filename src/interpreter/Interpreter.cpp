@@ -19,7 +19,6 @@
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
-#include <QListWidget>
 #include <QTimer>
 #include <climits>
 #include <cmath>
