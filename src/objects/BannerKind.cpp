@@ -148,6 +148,7 @@ void registerBannerKind(Objects& objects)
     ObjectKind k;
     k.keyword = QStringLiteral("OBANNER");
     k.array = QStringLiteral("objBanner");
+    k.sample = QStringLiteral("oBanner.");
     k.defaultSize = QSizeF(15, 3);
     k.makeControl = [&objects](PictureBox* area) { return makeBanner(objects, area); };
     k.create = [&objects](ObjectCall&, const QString& name) { createBanner(objects, name); };

@@ -195,10 +195,12 @@ ObjectKind barKind(Objects& objects, const QString& keyword, const QString& arra
 
 void registerBarKinds(Objects& objects)
 {
-    objects.registerKind(
-        barKind(objects, QStringLiteral("OHBAR"), QStringLiteral("HPBARobj"), QSizeF(15, 3), Qt::Horizontal));
-    objects.registerKind(
-        barKind(objects, QStringLiteral("OVBAR"), QStringLiteral("VPBARObj"), QSizeF(3, 15), Qt::Vertical));
+    ObjectKind across = barKind(objects, QStringLiteral("OHBAR"), QStringLiteral("HPBARobj"), QSizeF(15, 3), Qt::Horizontal);
+    across.sample = QStringLiteral("oHBar.");
+    objects.registerKind(std::move(across));
+    ObjectKind up = barKind(objects, QStringLiteral("OVBAR"), QStringLiteral("VPBARObj"), QSizeF(3, 15), Qt::Vertical);
+    up.sample = QStringLiteral("oVBar.");
+    objects.registerKind(std::move(up));
 }
 
 }  // namespace tw

@@ -118,6 +118,7 @@ void registerButtonKind(Objects& objects)
     ObjectKind k;
     k.keyword = QStringLiteral("OBUTTON");
     k.array = QStringLiteral("BUTN");
+    k.sample = QStringLiteral("oButton.");
     k.defaultSize = QSizeF(10, 5);
     k.makeControl = [&objects](PictureBox* area) -> std::shared_ptr<ObjectControl> {
         return std::make_shared<ButtonControl>(new ObjButton(objects, area), area);

@@ -177,6 +177,7 @@ void registerCheckBoxKind(Objects& objects)
     ObjectKind k;
     k.keyword = QStringLiteral("OCHECK");
     k.array = QStringLiteral("chkobj");
+    k.sample = QStringLiteral("oCheck.");
     k.defaultSize = QSizeF(15, 5);
     k.makeControl = [&objects](PictureBox* area) { return makeCheckBox(objects, area); };
     k.create = [&objects](ObjectCall& call, const QString& name) { createCheckBox(objects, call, name); };

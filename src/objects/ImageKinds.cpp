@@ -265,6 +265,7 @@ void registerImageKinds(Objects& objects)
     ObjectKind image;
     image.keyword = QStringLiteral("OIMAGE");
     image.array = QStringLiteral("ImgObj");
+    image.sample = QStringLiteral("oImage.");
     image.defaultSize = QSizeF(10, 15);
     image.makeControl = [&objects](PictureBox* area) { return makeImage(objects, area); };
     image.create = [&objects](ObjectCall& call, const QString& name) { createImage(objects, call, name); };
@@ -281,6 +282,7 @@ void registerImageKinds(Objects& objects)
     ObjectKind button;
     button.keyword = QStringLiteral("OIMGBUT");
     button.array = QStringLiteral("ImgButObj");
+    button.sample = QStringLiteral("oImgBut.");
     button.defaultSize = QSizeF(10, 15);
     button.makeControl = [&objects](PictureBox* area) { return makeImageButton(objects, area); };
     button.create = [&objects](ObjectCall& call, const QString& name) { createImageButton(objects, call, name); };

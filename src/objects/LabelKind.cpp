@@ -222,6 +222,7 @@ void registerLabelKind(Objects& objects)
     ObjectKind k;
     k.keyword = QStringLiteral("OLABEL");
     k.array = QStringLiteral("lblObj");
+    k.sample = QStringLiteral("oLabel.");
     k.defaultSize = QSizeF(10, 3);
     k.makeControl = [&objects](PictureBox* area) { return makeLabel(objects, area); };
     k.create = [&objects](ObjectCall& call, const QString& name) { createLabel(objects, call, name); };

@@ -509,13 +509,14 @@ bool entriesProperty(const PlotObjRec& rec, QStringView suffix, QString& value)
     return false;
 }
 
-void registerEntryKind(Objects& objects, const QString& keyword, const QString& array, QSizeF size,
-                       std::shared_ptr<ObjectControl> (*make)(Objects&, PictureBox*), const char* head,
+void registerEntryKind(Objects& objects, const QString& keyword, const QString& array, const QString& sample,
+                       QSizeF size, std::shared_ptr<ObjectControl> (*make)(Objects&, PictureBox*), const char* head,
                        Qt::CaseSensitivity setFinds)
 {
     ObjectKind k;
     k.keyword = keyword;
     k.array = array;
+    k.sample = sample;
     k.defaultSize = size;
     k.makeControl = [&objects, make](PictureBox* area) { return make(objects, area); };
     k.create = [&objects, keyword](ObjectCall&, const QString& name) { createEntries(objects, keyword, name); };
@@ -540,10 +541,10 @@ int entryRowAfterRemoval(int before, int removed) { return shiftedRow(before, re
 
 void registerListKinds(Objects& objects)
 {
-    registerEntryKind(objects, QStringLiteral("OLIST"), QStringLiteral("lstobj"), QSizeF(15, 20), makeList,
-                      "!POBJ oList.", Qt::CaseInsensitive);
-    registerEntryKind(objects, QStringLiteral("ODROP"), QStringLiteral("dropObj"), QSizeF(15, 7), makeDrop,
-                      "!POBJ oDrop.", Qt::CaseSensitive);
+    registerEntryKind(objects, QStringLiteral("OLIST"), QStringLiteral("lstobj"), QStringLiteral("olist."),
+                      QSizeF(15, 20), makeList, "!POBJ oList.", Qt::CaseInsensitive);
+    registerEntryKind(objects, QStringLiteral("ODROP"), QStringLiteral("dropObj"), QStringLiteral("odrop."),
+                      QSizeF(15, 7), makeDrop, "!POBJ oDrop.", Qt::CaseSensitive);
 }
 
 }  // namespace tw

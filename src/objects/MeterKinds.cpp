@@ -404,10 +404,14 @@ ObjectKind dialKind(Objects& objects, const QString& keyword, const QString& arr
 
 void registerMeterKinds(Objects& objects)
 {
-    objects.registerKind(dialKind(objects, QStringLiteral("OMETER"), QStringLiteral("obj_meter"), QSizeF(20, 20),
-                                  meterFace, Meter_Update));
-    objects.registerKind(dialKind(objects, QStringLiteral("OGAUGE"), QStringLiteral("obj_gauge"), QSizeF(8, 30),
-                                  gaugeFace, gauge_Update));
+    ObjectKind meter =
+        dialKind(objects, QStringLiteral("OMETER"), QStringLiteral("obj_meter"), QSizeF(20, 20), meterFace, Meter_Update);
+    meter.sample = QStringLiteral("oMeter.");
+    objects.registerKind(std::move(meter));
+    ObjectKind gauge =
+        dialKind(objects, QStringLiteral("OGAUGE"), QStringLiteral("obj_gauge"), QSizeF(8, 30), gaugeFace, gauge_Update);
+    gauge.sample = QStringLiteral("oGauge.");
+    objects.registerKind(std::move(gauge));
 }
 
 }  // namespace tw

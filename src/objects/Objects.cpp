@@ -106,6 +106,8 @@ void Objects::registerKind(ObjectKind kind)
                 kind.array = k.array;
             if (kind.defaultSize.isEmpty())
                 kind.defaultSize = k.defaultSize;
+            if (kind.sample.isEmpty())
+                kind.sample = k.sample;
             keep(kind.writeText, k.writeText);
             keep(kind.property, k.property);
             keep(kind.resized, k.resized);

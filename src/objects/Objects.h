@@ -79,6 +79,9 @@ struct ObjectKind {
     // "BUTN3") and the default size.
     QString array;
     QSizeF defaultSize;
+    // The head its sample in the object editor's palette drags onto the area ("oButton."): a
+    // drop creates an object of the kind only from that very text.
+    QString sample;
     // The template: a new control of the kind on the object area, wrapped.
     std::function<std::shared_ptr<ObjectControl>(PictureBox* area)> makeControl;
     // Creation of an object named `name` from the instruction's fields.

@@ -114,6 +114,7 @@ void registerObjectPlots(Objects& objects)
     ObjectKind k;
     k.keyword = QStringLiteral("OPLOT");
     k.array = QStringLiteral("picObj");
+    k.sample = QStringLiteral("oPlot.");
     k.defaultSize = QSizeF(40, 30);
     k.makeControl = [&objects](PictureBox* area) { return makePlot(objects, area); };
     k.create = [&objects](ObjectCall& call, const QString& name) { createPlot(objects, call, name); };

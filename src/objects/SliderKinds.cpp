@@ -222,10 +222,14 @@ ObjectKind sliderKind(Objects& objects, const QString& keyword, const QString& a
 
 void registerSliderKinds(Objects& objects)
 {
-    objects.registerKind(
-        sliderKind(objects, QStringLiteral("OVSLIDER"), QStringLiteral("VsliderObj"), QSizeF(3, 15), Qt::Vertical));
-    objects.registerKind(
-        sliderKind(objects, QStringLiteral("OHSLIDER"), QStringLiteral("HSliderObj"), QSizeF(15, 5), Qt::Horizontal));
+    ObjectKind up =
+        sliderKind(objects, QStringLiteral("OVSLIDER"), QStringLiteral("VsliderObj"), QSizeF(3, 15), Qt::Vertical);
+    up.sample = QStringLiteral("oVSlider.");
+    objects.registerKind(std::move(up));
+    ObjectKind across =
+        sliderKind(objects, QStringLiteral("OHSLIDER"), QStringLiteral("HSliderObj"), QSizeF(15, 5), Qt::Horizontal);
+    across.sample = QStringLiteral("oHSlider.");
+    objects.registerKind(std::move(across));
     // "MAX": the maximum of every slider of exactly that name, no raise, no check of the minimum.
     objects.registerSubCommand(QStringLiteral("MAX"), [&objects](ObjectCall& call) {
         const int maximum = whole(val(call.values));

@@ -312,12 +312,14 @@ void appendScrollLine(PlotObjRec& rec, const QString& line)
 void registerTextKinds(Objects& objects)
 {
     ObjectKind box = fieldKind(objects, QStringLiteral("OTEXT"), QStringLiteral("Textobj"), QSizeF(15, 4), makeTextBox);
+    box.sample = QStringLiteral("oText.");
     box.writeText = textBoxText;
     // A text box's code runs on a value typed into it; a restored value is one.
     box.traits.restoreRunsCode = true;
     objects.registerKind(std::move(box));
     ObjectKind scroll =
         fieldKind(objects, QStringLiteral("OSTEXT"), QStringLiteral("objoSText"), QSizeF(15, 10), makeScrollText);
+    scroll.sample = QStringLiteral("oSText.");
     scroll.writeText = scrollTextText;
     objects.registerKind(std::move(scroll));
 }
