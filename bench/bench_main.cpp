@@ -12,13 +12,12 @@
 #include "drawing/Drawing.h"
 #include "files/PlotFiles.h"
 #include "files/Snapshots.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "interpreter/Interpreter.h"
 #include "macro/MacroEngine.h"
 #include "objeditor/ObjectEditor.h"
 #include "objects/ObjectHost.h"
 #include "objects/Objects.h"
-#include "link/LinkOptions.h"
 #include "plot/Plot.h"
 #include "ui/Dialogs.h"
 #include "ui/LogWindow.h"
@@ -65,7 +64,7 @@ struct BenchApp {
         app->dialogs().setRecorder([](const QString&, const QString&) {});
         app->mainWindow().setChecked(QStringLiteral("mnuPlotData"), true);
         app->mainWindow().setChecked(QStringLiteral("mnuErrT"), true);
-        app->linkOptions().txtBuffer->setText(QStringLiteral("100000000"));
+        app->options().txtBuffer->setText(QStringLiteral("100000000"));
         // The start-up timers (layout, first redraw) run now, before any clock starts.
         QEventLoop settle;
         QTimer::singleShot(600, &settle, &QEventLoop::quit);

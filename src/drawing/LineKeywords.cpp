@@ -3,7 +3,7 @@
 // rules act, draws the channel's segment from its previous value and returns its work as a
 // "LINE" text, so that a redraw draws the same segment again through "LINE".
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/RunError.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
@@ -56,7 +56,7 @@ QString channelContext(QStringView args)
 void ACHN(const LineContext& ctx, DrawCall& c)
 {
     Drawing& d = ctx.d;
-    App& app = d.app();
+    EngineContext& app = d.app();
     Plot& p = app.plot();
     ProgramState& st = app.state();
     PictureBox* surface = p.drawSurface;
@@ -97,7 +97,7 @@ void ACHN(const LineContext& ctx, DrawCall& c)
 void LINE(const LineContext& ctx, DrawCall& c)
 {
     Drawing& d = ctx.d;
-    App& app = d.app();
+    EngineContext& app = d.app();
     Plot& p = app.plot();
     ProgramState& st = app.state();
     PictureBox* surface = p.drawSurface;

@@ -11,6 +11,7 @@
 #include "link/DeviceComm.h"
 #include "link/Link.h"
 #include "link/LinkOptions.h"
+#include "ui/options/OptionsDialog.h"
 #include "link/ReceivePump.h"
 #include "files/Logs.h"
 #include "plot/Redraw.h"
@@ -472,7 +473,7 @@ void applyDeviceConfig(Instance& t, std::uint8_t menu, std::uint8_t logs, std::u
 
     static const char* const kQueue[4] = {"4096", "50", "500", "100000"};
     app.linkOptions().setQueueSizeText(QLatin1String(kQueue[sizes & 3]));
-    app.linkOptions().chkDTR->setChecked(sizes & 4);
+    app.options().chkDTR->setChecked(sizes & 4);
 }
 
 void runRecords(const std::uint8_t* data, std::size_t size);
