@@ -17,13 +17,12 @@
 #include "drawing/Drawing.h"
 #include "files/PlotFiles.h"
 #include "files/Snapshots.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "interpreter/Interpreter.h"
 #include "macro/MacroEngine.h"
 #include "objeditor/ObjectEditor.h"
 #include "objects/ObjectHost.h"
 #include "objects/Objects.h"
-#include "link/LinkOptions.h"
 #include "plot/Plot.h"
 #include "ui/Dialogs.h"
 #include "ui/LogWindow.h"
@@ -74,10 +73,11 @@ struct BenchApp {
         app->dialogs().setRecorder([](const QString&, const QString&) {});
         app->mainWindow().setChecked(QStringLiteral("mnuPlotData"), true);
         app->mainWindow().setChecked(QStringLiteral("mnuErrT"), true);
-        app->linkOptions().txtBuffer->setText(QStringLiteral("100000000"));
+        app->options().txtBuffer->setText(QStringLiteral("100000000"));
     }
 
-    // Runs the start-up timers of every instance made so far.
+    // Runs the start-up timers (layout, first redraw) of every instance made so far, before
+    // any clock starts.
     static void settle()
     {
         QEventLoop settle;

@@ -12,7 +12,7 @@
 #include "core/TextNum.h"
 #include "macro/MacroEngine.h"
 #include "macro/MacValues.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "interpreter/Interpreter.h"
 #include "link/DeviceComm.h"
 #include "link/FieldSplit.h"
@@ -22,7 +22,6 @@
 #include "platform/Programs.h"
 #include "app/ObjectAreaEvents.h"
 #include "app/ObjectHostImpl.h"
-#include "objects/Dials.h"
 #include "objects/ObjectControl.h"
 #include "objects/ObjectDrawing.h"
 #include "objects/Objects.h"
@@ -45,6 +44,7 @@
 #include "files/Printing.h"
 #include "files/Snapshots.h"
 #include "files/Player.h"
+#include "ui/PlayerWindow.h"
 #include "ui/Toolbar.h"
 #include "ui/LogWindow.h"
 #include "ui/Splash.h"
@@ -103,8 +103,13 @@ App::App(const AppConfig& cfg)
     m_dialogs = std::make_unique<WidgetDialogs>();
     if (!m_secrets)
         m_secrets = std::make_shared<KeychainSecretStore>();
-    m_link = std::make_unique<Link>(*this, *m_secrets,
-                                    std::make_unique<LinkOptions>(m_options->txtBuffer, m_options->chkDTR));
+    {
+        // The link keeps the queue size's number, renewed by every change of the box.
+        auto linkOptions = std::make_unique<LinkOptions>(*m_options);
+        QObject::connect(m_options->txtBuffer, &QLineEdit::textChanged, linkOptions.get(),
+                         [o = linkOptions.get()](const QString& t) { o->queueSizeChanged(t); });
+        m_link = std::make_unique<Link>(*this, *m_secrets, std::move(linkOptions));
+    }
     m_sound = std::make_unique<Sound>();
     m_programs = std::make_unique<Programs>();
     m_objectHost = std::make_unique<MainObjectHost>(*this);
@@ -121,17 +126,19 @@ App::App(const AppConfig& cfg)
         }
         return found;
     };
-    // Object instructions of "!POBJ" lines and of "POBJ" drawing lines.
+    // Object instructions of "POBJ" drawing lines (and, below, of "!POBJ" lines).
     m_drawing->hooks.PlotObj = [this](const QString& data, const QString& prefix) { m_objects->PlotObj(data, prefix); };
+    m_drawing->hooks.MACR = [this](const QString& param) { m_macro->MACR(param); };
     m_main->hooks.objects = [this] { return m_objects->layoutObjects(); };
     m_main->hooks.unloadObjects = [this] { m_objects->unloadAll(); };
-    m_main->hooks.Meter_Update = [this](int i) { Meter_Update(*m_objects, m_objects->table().record(i)); };
-    m_main->hooks.gauge_Update = [this](int i) { gauge_Update(*m_objects, m_objects->table().record(i)); };
     m_plot->hooks.oResetCode = [this] { return m_objects->oResetCode; };
     m_log->hooks.objectDump = [this] { return m_objects->objectDump(); };
     wireObjectArea(*this);
     wireObjectPlots(*this);
     m_interpreter = std::make_unique<Interpreter>(*this);
+    m_interpreter->instructionHooks.PlotObj = [this](const QString& data, const QString& prefix) {
+        m_objects->PlotObj(data, prefix);
+    };
     m_macro->wire();
     m_interpreter->dataHooks.runDefaultRoutine = [this](const QString& call) { m_macro->runDefaultRoutine(call); };
     // The objects' code on data and message lines.
@@ -146,6 +153,8 @@ App::App(const AppConfig& cfg)
     m_values = std::make_unique<ValuesWindow>(*this);
     wireWindows();
     m_logs = std::make_unique<Logs>(*this);
+    // The data lines write the data log.
+    m_interpreter->dataHooks.writeDataRecord = [this](const QString& r) { m_logs->writeDataRecord(r); };
     m_plotFiles = std::make_unique<PlotFiles>(*this);
     {
         PlotFileHooks& h = m_plotFiles->hooks;
@@ -164,11 +173,13 @@ App::App(const AppConfig& cfg)
         h.runMacroFile = [this] { m_macro->MacRun(0); };
         h.macroTimerInterval = [this] { return m_macro->tmrMac ? double(m_macro->tmrMac->interval()) : 10000.0; };
         h.BuildObj = [this](bool saving) { return tw::BuildObj(*m_objects, saving); };
-        h.objectLineAllowed = [](const QString& line) { return tw::objectLineAllowed(line); };
+        h.objectLineAllowed = [this](const QString& line) { return tw::objectLineAllowed(*m_objects, line); };
     }
     m_link->hooks.CheckKill = [this](const QString& path) { return tw::CheckKill(*this, path); };
     m_player = std::make_unique<Player>(*this);
     m_player->PicImage = m_main->PicImage;
+    m_playerWindow = std::make_unique<PlayerWindowOwner>(*this, *m_player);
+    m_player->setView(m_playerWindow.get());
     // "&Data Player" and the toolbar's "Player" open the player afresh.
     m_main->wireCommand(QStringLiteral("mnuDatPlayer"), [this] { m_player->mnuDatPlayer_Click(); });
     m_main->tbToolBar->wire(QStringLiteral("Player"), [this] { m_player->mnuDatPlayer_Click(); });
@@ -203,16 +214,16 @@ App::App(const AppConfig& cfg)
     wireObjectEditor();
 }
 
-ErrorLog& errorLogOf(App& app) { return app.errors(); }
-
 ObjectHost& App::objectHost() { return *m_objectHost; }
 
 App::~App()
 {
     // The player window goes first: its unload is not run at the end of the program.
+    m_playerWindow.reset();
     m_player.reset();
     m_requests.reset();
     // The logs close their file and take their hooks back while the parts they hooked exist.
+    m_interpreter->dataHooks.writeDataRecord = nullptr;
     m_logs.reset();
     m_printing.reset();
     m_snapshots.reset();

@@ -1,12 +1,10 @@
 #pragma once
 // The program instance: owns every part, constructs them in start-up order and hands each one
-// this App so that it can reach the others. There are no other globals.
+// this App so that it can reach the others: the engines as their EngineContext, the windows as
+// App itself. There are no other globals.
 
-#include "core/Clock.h"
-#include "core/ErrorLog.h"
-#include "core/Paths.h"
-#include "core/ProgramState.h"
-#include "core/SettingsStore.h"
+#include "core/EngineContext.h"
+#include "core/LineState.h"
 #include "link/ReceiveBuffer.h"
 
 #include <QString>
@@ -53,6 +51,7 @@ class MainObjectHost;
 class Snapshots;
 class Printing;
 class Player;
+class PlayerWindowOwner;
 class RequestDialogs;
 class MacroEditor;
 class ObjectEditor;
@@ -88,7 +87,7 @@ struct StartupQueue {
 };
 StartupQueue startupQueue(const StartupInput& in);
 
-class App {
+class App final : public EngineContext {
 public:
     explicit App(const AppConfig& cfg = {});
     ~App();
@@ -109,13 +108,13 @@ public:
     void form_run();
     // Restores every default (`newplot`): plot, macro variables, drawing, the options dialog's
     // widgets, menus, toolbar and bars; each statement's failure is trapped on its own.
-    void newplot();
+    void newplot() override;
 
-    const Paths& paths() const { return m_paths; }
-    SettingsStore& settings() { return m_settings; }
-    Clock& clock() { return m_clock; }
-    ProgramState& state() { return m_state; }
-    ErrorLog& errors() { return m_errors; }
+    const Paths& paths() const override { return m_paths; }
+    SettingsStore& settings() override { return m_settings; }
+    Clock& clock() override { return m_clock; }
+    ProgramState& state() override { return m_state; }
+    ErrorLog& errors() override { return m_errors; }
     // The main window, for windows and app-level code; engines read and set its check marks,
     // buttons and panels through shell().
     MainWindow& mainWindow() { return *m_main; }
@@ -127,66 +126,68 @@ public:
     FileHelpCommands& fileHelpCommands() { return *m_fileHelpCommands; }
     MacroCommands& macroCommands() { return *m_macroCommands; }
     LoggingCommands& loggingCommands() { return *m_loggingCommands; }
-    Shell& shell();
+    Shell& shell() override;
     // The log window, for windows; engines write to and read the log list through logList().
     LogWindow& logWindow() { return *m_log; }
-    LogList& logList();
+    LogList& logList() override;
     // The options dialog: windows and app-level code reach its widgets.
     OptionsDialog& options() { return *m_options; }
     // The options dialog's settings as the engines read and set them, without its widgets.
-    Options& optionValues();
+    Options& optionValues() override;
     SplashWindows& splash() { return *m_splash; }
     int splashPauseMs() const { return m_splashPauseMs; }
     const QString& commandLine() const { return m_commandLine; }
     // The receive buffer `rawdatain` (owned by the device link).
-    ReceiveBuffer& rawdatain();
+    ReceiveBuffer& rawdatain() override;
     // The macro engine: macro variables and the "!MATH" evaluator.
-    MacroEngine& macro() { return *m_macro; }
-    Dialogs& dialogs() { return *m_dialogs; }
+    MacroEngine& macro() override { return *m_macro; }
+    Dialogs& dialogs() override { return *m_dialogs; }
     // The request dialogs of REQD, MREQ and UMSG.
     RequestDialogs& requests() { return *m_requests; }
     // The request dialogs, the messages list and the values window's user fields as the
     // engines reach them, without their widgets.
-    RequestBoxes& requestBoxes();
-    MessageList& messageList();
-    UserFields& userFields();
+    RequestBoxes& requestBoxes() override;
+    MessageList& messageList() override;
+    UserFields& userFields() override;
     // The link's serial control, the options dialog's link boxes read by the pump and the
     // pass, the field splitter (`ParseData`, `ParseDataC`, `ParsedFields`) and the pump.
-    DeviceComm& deviceComm();
-    LinkOptions& linkOptions();
-    FieldSplitter& fields();
-    ReceivePump& pump();
-    Interpreter& interpreter() { return *m_interpreter; }
+    DeviceComm& deviceComm() override;
+    LinkOptions& linkOptions() override;
+    FieldSplitter& fields() override;
+    ReceivePump& pump() override;
+    Interpreter& interpreter() override { return *m_interpreter; }
+    LineState& lineState() override { return m_lineState; }
     // The real-time plot: scales, stored points, statistics, plot pages, grid.
-    Plot& plot() { return *m_plot; }
+    Plot& plot() override { return *m_plot; }
     // The drawing instructions: DrawData, coordinate notations, drawing window, drawing list.
-    Drawing& drawing() { return *m_drawing; }
+    Drawing& drawing() override { return *m_drawing; }
     // The device link: connect toggle, serial and TCP links, binary records, sending, lamps.
-    Link& link() { return *m_link; }
+    Link& link() override { return *m_link; }
     SecretStore& secrets() { return *m_secrets; }
     // The system beep (counted).
-    Sound& sound() { return *m_sound; }
+    Sound& sound() override { return *m_sound; }
     // The data and message logs.
-    Logs& logs() { return *m_logs; }
+    Logs& logs() override { return *m_logs; }
     // The messages window `frmMsgs`.
     MessagesWindow& messages() { return *m_messages; }
     // The values window `frmValues`.
     ValuesWindow& valuesWindow() { return *m_values; }
     // Plot files: the writer, the reader and the settings text.
-    PlotFiles& plotFiles() { return *m_plotFiles; }
+    PlotFiles& plotFiles() override { return *m_plotFiles; }
     // Other programs: starting them, bringing one to the front, typing keys into it.
-    Programs& programs() { return *m_programs; }
+    Programs& programs() override { return *m_programs; }
     void setPrograms(std::unique_ptr<Programs> programs);
     // The plot objects: the object table, the special objects and the object instruction.
-    Objects& objects() { return *m_objects; }
+    Objects& objects() override { return *m_objects; }
     // The windows as the plot objects see them.
     ObjectHost& objectHost();
     MainObjectHost& mainObjectHost() { return *m_objectHost; }
     // Snapshots, clipboard copies and the window capture; the printer and its open job.
-    Snapshots& snapshots() { return *m_snapshots; }
-    Printing& printing() { return *m_printing; }
-    // Stored-data playback and the player window.
-    Player& player() { return *m_player; }
+    Snapshots& snapshots() override { return *m_snapshots; }
+    Printing& printing() override { return *m_printing; }
+    // Stored-data playback, and the player window.
+    Player& player() override { return *m_player; }
+    PlayerWindowOwner& playerWindow() { return *m_playerWindow; }
     // The macro editor window `frmMacro`.
     MacroEditor& macroEditor() { return *m_macroEditor; }
     // The object editor `frmObjSet`: created (and loaded) at the first touch.
@@ -208,6 +209,7 @@ private:
     Clock m_clock;
     ProgramState m_state;
     ErrorLog m_errors;
+    LineState m_lineState;
     QString m_commandLine;
     int m_splashPauseMs = 5000;
     bool m_optionsLoaded = false;
@@ -243,6 +245,7 @@ private:
     std::unique_ptr<Snapshots> m_snapshots;
     std::unique_ptr<Printing> m_printing;
     std::unique_ptr<Player> m_player;
+    std::unique_ptr<PlayerWindowOwner> m_playerWindow;
     std::unique_ptr<MacroEditor> m_macroEditor;
     std::unique_ptr<ObjectEditor> m_objectEditor;
 };

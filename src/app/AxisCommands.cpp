@@ -9,7 +9,7 @@
 #include "core/Shell.h"
 #include "core/TextNum.h"
 #include "link/DeviceComm.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "plot/Plot.h"
 #include "ui/Dialogs.h"
 

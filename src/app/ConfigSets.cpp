@@ -9,7 +9,7 @@
 #include "app/ConfigSets.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "link/ReceiveQueue.h"
 #include "objects/ObjectControl.h"
 #include "objects/Objects.h"
@@ -93,7 +93,7 @@ void getCOnfig(App& owner, QString& name)
             });
         }
         addRaw(owner, QStringLiteral("!O ") + rec.name + u'=' + v);
-        if (rec.kind == QLatin1String("POBJ:OTEXT")) {
+        if (const ObjectKind* kind = owner.objects().kindOf(rec); kind && kind->traits.restoreRunsCode) {
             const QString me = QString(rec.name).remove(QLatin1String("POBJ:"));
             objects.ObjCurName = me;
             QString code = replaced(rec.code, u"(ER)", u"\r");

@@ -16,7 +16,7 @@
 #include "files/PlotFiles.h"
 #include "files/Printing.h"
 #include "files/Snapshots.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "link/ReceiveBuffer.h"
 #include "objects/Objects.h"
 #include "plot/Plot.h"

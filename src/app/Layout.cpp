@@ -221,9 +221,9 @@ void MainWindow::formResize()
             if (!w)
                 throw RunError(RunError::ObjectNotSet);
             // A drop-down keeps the height its font gives it.
-            const bool fontHigh = o.kind == QLatin1String("POBJ:ODROP");
             w->resize(int(std::lround(px(o.widthPct, true) - px(0, true))),
-                      fontHigh ? w->sizeHint().height() : int(std::lround(px(o.heightPct, false) - px(0, false))));
+                      o.heightFromFont ? w->sizeHint().height()
+                                       : int(std::lround(px(o.heightPct, false) - px(0, false))));
         });
         step(placing, [&] {
             if (!w)
@@ -233,11 +233,8 @@ void MainWindow::formResize()
             if (auto* image = qobject_cast<QLabel*>(w))
                 image->setScaledContents(!o.name.startsWith(u'$'));
         });
-        const int index = int(i) + 1;
-        if (o.kind == QLatin1String("POBJ:OMETER") && hooks.Meter_Update)
-            step(placing, [&] { hooks.Meter_Update(index); });
-        else if (o.kind == QLatin1String("POBJ:OGAUGE") && hooks.gauge_Update)
-            step(placing, [&] { hooks.gauge_Update(index); });
+        if (o.resized)
+            step(placing, [&] { o.resized(); });
     }
     step(placing, [&] { PicBack->show(); });
     step(placing, [&] { redraw(); });

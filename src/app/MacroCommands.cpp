@@ -13,7 +13,7 @@
 #include "core/SettingsStore.h"
 #include "core/TextNum.h"
 #include "files/Logs.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "maceditor/MacroEditor.h"
 #include "macro/MacroEngine.h"
 #include "ui/Dialogs.h"

@@ -14,7 +14,7 @@
 #include "macro/MacroEngine.h"
 #include "objects/ObjectHost.h"
 #include "objects/Objects.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "plot/Plot.h"
 #include "link/ReceivePump.h"
 #include "files/Player.h"

@@ -10,7 +10,7 @@
 #include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "macro/MacroEngine.h"
 #include "plot/Plot.h"
 #include "ui/Toolbar.h"

@@ -12,7 +12,7 @@
 #include "link/DeviceComm.h"
 #include "link/FieldSplit.h"
 #include "link/Link.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "plot/Plot.h"
 #include "core/LogList.h"
 

@@ -9,7 +9,7 @@
 #include "core/TextNum.h"
 #include "core/Twips.h"
 #include "link/DeviceComm.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "link/ReceivePump.h"
 #include "ui/Dialogs.h"
 #include "ui/LogWindow.h"

@@ -11,7 +11,7 @@
 #include "core/Shell.h"
 #include "drawing/DrawKeywords.h"
 #include "link/FieldSplit.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "link/ReceiveBuffer.h"
 #include "plot/Plot.h"
 #include "ui/Dialogs.h"

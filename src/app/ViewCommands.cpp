@@ -6,7 +6,7 @@
 #include "app/PlotCommands.h"
 #include "app/ViewCommands.h"
 #include "core/Shell.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "plot/Plot.h"
 #include "ui/LogWindow.h"
 #include "ui/MessagesWindow.h"

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/Clock.h"
+#include "core/EngineContext.h"
 #include "core/Paths.h"
 #include "core/ProgramState.h"
 #include "core/RunError.h"
@@ -57,8 +58,8 @@ void ErrorLog::DebugTrace(const QString& text)
     appendLine(traceLogPath(), t + QStringLiteral(" **") + text + QStringLiteral("\r\n") + kept);
 }
 
-ProcTrace::ProcTrace(App& app, const char* name)
-    : m_errors(errorLogOf(app)), m_on(m_errors.traceOn()), m_failures(std::uncaught_exceptions())
+ProcTrace::ProcTrace(EngineContext& app, const char* name)
+    : m_errors(app.errors()), m_on(m_errors.traceOn()), m_failures(std::uncaught_exceptions())
 {
     if (m_on)
         m_errors.DebugTrace(QStringLiteral("** frmMain.") + QLatin1String(name) + QStringLiteral("   "));
@@ -101,14 +102,14 @@ void ErrorLog::LogError(const QString& text)
     ErrLog();
 }
 
-void logTrapped(App& app, const QString& procName)
+void logTrapped(EngineContext& app, const QString& procName)
 {
-    ErrorLog& errors = errorLogOf(app);
+    ErrorLog& errors = app.errors();
     errors.raise(currentFailureText());
     errors.WriteErrorLog(procName);
 }
 
-bool trapped(App& app, const QString& procName, const std::function<void()>& body)
+bool trapped(EngineContext& app, const QString& procName, const std::function<void()>& body)
 {
     return guardEntry(app, procName, body);
 }

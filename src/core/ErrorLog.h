@@ -9,7 +9,7 @@
 
 namespace tw {
 
-class App;
+class EngineContext;
 class Clock;
 class Paths;
 struct ProgramState;
@@ -60,7 +60,7 @@ private:
 // normal end ("** Procedure Complete ") go to the trace log; a failure leaves no end line.
 class ProcTrace {
 public:
-    ProcTrace(App& app, const char* name);
+    ProcTrace(EngineContext& app, const char* name);
     ~ProcTrace();
     ProcTrace(const ProcTrace&) = delete;
     ProcTrace& operator=(const ProcTrace&) = delete;
@@ -71,22 +71,19 @@ private:
     int m_failures;
 };
 
-// The program's error log, for the procedures below that are handed the program instance.
-ErrorLog& errorLogOf(App& app);
-
 // Runs `body`; a std::exception (or any exception) escaping it becomes the pending error and
 // one error-log line with `procName`. Returns false when the body failed.
-bool trapped(App& app, const QString& procName, const std::function<void()>& body);
+bool trapped(EngineContext& app, const QString& procName, const std::function<void()>& body);
 
 // Inside a catch block: the failure being handled becomes the pending error and one error-log
 // line with `procName`.
-void logTrapped(App& app, const QString& procName);
+void logTrapped(EngineContext& app, const QString& procName);
 
 // The last-resort guard of an event-loop entry (timer ticks, socket and serial slots) and of
 // each line of a pass: as `trapped`, without a function object, so that it costs nothing on
 // the data path. Nothing thrown inside crosses the event loop.
 template <class F>
-bool guardEntry(App& app, const QString& procName, F&& body)
+bool guardEntry(EngineContext& app, const QString& procName, F&& body)
 {
     try {
         body();

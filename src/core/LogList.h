@@ -1,7 +1,8 @@
 #pragma once
 // The log list as the engines see it: the entries that reports and logged lines go to, the
 // switches that ask the pass to log lines, the mode, and the variable dump. The log window
-// implements it; engine code reaches it through `App::logList()` and includes no widget header.
+// implements it; engine code reaches it through `EngineContext::logList()` and includes no
+// widget header.
 
 #include <QString>
 

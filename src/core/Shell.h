@@ -2,7 +2,7 @@
 // The main window as the engines see it: menu check marks, toolbar button states, status
 // panels and bars, the span boxes, the page commands, the file names its dialogs keep and the
 // hooks it calls into the parts that own what it reaches. The main window implements it; engine
-// code reaches it through `App::shell()` and includes no widget header.
+// code reaches it through `EngineContext::shell()` and includes no widget header.
 
 #include "core/Palette.h"
 
@@ -16,8 +16,8 @@ class QWidget;
 
 namespace tw {
 
-// One plot object as the layout sees it: its widget, name, base font size, kind and geometry in
-// percent of the object area (top counted from the top).
+// One plot object as the layout sees it: its widget, name, base font size and geometry in percent
+// of the object area (top counted from the top), and what its kind asks of the layout.
 struct LayoutObject {
     QWidget* control = nullptr;
     QString name;
@@ -26,7 +26,8 @@ struct LayoutObject {
     double leftPct = 0;
     double heightPct = 0;
     double widthPct = 0;
-    QString kind;
+    bool heightFromFont = false;    // it keeps the height its font gives it
+    std::function<void()> resized;  // its redraw at the new size; unset: none
 };
 
 // Call points of the main window's layout, defaults and shutdown into parts of the program that
@@ -35,9 +36,6 @@ struct LayoutObject {
 struct ShellHooks {
     // Objects: records 1 to ObjCount of the object table, for the layout.
     std::function<std::vector<LayoutObject>()> objects;
-    // Objects: redraws meter / gauge record `index` (1-based), as `Meter_Update` / `gauge_Update`.
-    std::function<void(int index)> Meter_Update;
-    std::function<void(int index)> gauge_Update;
     // Objects: the unload's removal of every object widget (add-in controls by name).
     std::function<void()> unloadObjects;
     // Macro editor: `NewMac`, the editor's text cleared for a new plot.

@@ -1,8 +1,8 @@
 #pragma once
 // The program's small windows as the engines see them, without their widgets: the messages
 // list, the user fields of the values window and the request dialogs. The windows implement
-// these; engine code reaches them through `App::messageList()`, `App::userFields()` and
-// `App::requestBoxes()`.
+// these; engine code reaches them through `EngineContext::messageList()`, `userFields()` and
+// `requestBoxes()`.
 
 #include <QString>
 

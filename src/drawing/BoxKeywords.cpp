@@ -3,7 +3,7 @@
 // mode, "DSTL" the fill style that the shape keywords apply. A box that came as a "!"
 // instruction is kept to the time window and, under "Display Analog", cut to the analog range.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/RunError.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
@@ -35,7 +35,7 @@ int wholeProperty(double v)
 void box(const BoxContext& ctx, DrawCall& c, bool filled)
 {
     Drawing& d = ctx.d;
-    App& app = d.app();
+    EngineContext& app = d.app();
     Plot& p = app.plot();
     ProgramState& st = app.state();
     PictureBox* surface = p.drawSurface;

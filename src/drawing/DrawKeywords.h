@@ -9,7 +9,7 @@ class QString;
 
 namespace tw {
 
-class App;
+class EngineContext;
 class ChannelDrawing;
 class Drawing;
 
@@ -41,14 +41,14 @@ using ColourStep = std::function<bool(const std::function<void()>& change)>;
 // checked when their letter occurs and unchecked when not. A colour number outside 0..15
 // throws, leaving the letters after it undone; with `colourStep` each colour change runs as
 // that step instead, and a failing one leaves that colour alone. No redraw.
-void displayLetters(App& app, const QString& args, bool switches, const ColourStep& colourStep = {});
+void displayLetters(EngineContext& app, const QString& args, bool switches, const ColourStep& colourStep = {});
 // "GRID t[,a]": time grid lines and their options box; with a comma the analog ones too.
-void setGridLines(App& app, const QString& args);
+void setGridLines(EngineContext& app, const QString& args);
 // "PMOD": area mode 0 "0-100 Graduated Area" or 1 "0-255 Full Area"; any other value does nothing.
-void setAreaMode(App& app, double mode);
+void setAreaMode(EngineContext& app, double mode);
 // "RGAP": the right graphics gap (3 on, 1 off) and its menu mark.
-void setRightGap(App& app, bool on);
+void setRightGap(EngineContext& app, bool on);
 // "TGAP": the top graphics gap and its menu mark.
-void setTopGap(App& app, bool on);
+void setTopGap(EngineContext& app, bool on);
 
 }  // namespace tw

@@ -1,6 +1,6 @@
 #include "drawing/DrawList.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/Shell.h"
 #include "drawing/DrawKeywords.h"
 #include "drawing/Drawing.h"

@@ -3,7 +3,7 @@
 // area units follows later changes of the scales; time marks and clock times are turned into
 // plot seconds when the keyword runs.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "drawing/DrawKeywords.h"
 #include "drawing/Drawing.h"
 
@@ -26,7 +26,7 @@ void registerWindowKeywords(Drawing& d)
     // Positions 1 to 3 take the field rule of the shape keywords, kept as text (an empty field
     // keeps the slot the previous shape instruction left); position 4 is the whole rest.
     d.addKeyword(QStringLiteral("COOR"), [&d](DrawCall& c) {
-        App& app = d.app();
+        EngineContext& app = d.app();
         app.state().ErrContext = QStringLiteral("Error in Line instruction--") + c.args;
         QString rest = c.args;
         QString out;

@@ -5,7 +5,7 @@
 #include "drawing/Drawing.h"
 #include "core/RunError.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"
@@ -67,7 +67,7 @@ std::optional<quint32> keywordCode(QStringView k)
 
 }  // namespace
 
-Drawing::Drawing(App& app) : m_app(app), m_plot(app.plot())
+Drawing::Drawing(EngineContext& app) : m_app(app), m_plot(app.plot())
 {
     registerListKeywords(*this);
     registerWindowKeywords(*this);

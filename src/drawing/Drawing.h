@@ -21,8 +21,8 @@
 
 namespace tw {
 
-class App;
 class ChannelDrawing;
+class EngineContext;
 class PictureBox;
 class Plot;
 
@@ -56,23 +56,25 @@ struct DrawWindow {
 
 // Call points into parts of the program that are reached from drawing lines.
 struct DrawingHooks {
-    // Objects: the object instruction interpreter `PlotObj`(parameter text, prefix).
+    // Objects: the object instruction `PlotObj` of a "POBJ" drawing line (parameter text, prefix).
     std::function<void(const QString& data, const QString& prefix)> PlotObj;
     // Objects: the pictures of the table entries whose trimmed, upper-cased name equals `name`
     // (given trimmed and upper-cased), in table order, over entries 0 to ObjCount when
     // `throughCount`, else 0 to ObjCurrent; a null entry for a match whose widget is no picture
     // area.
     std::function<std::vector<PictureBox*>(const QString& name, bool throughCount)> objectPictures;
+    // Macro engine: a macro call as the "!MACR" instruction makes it (`MACR`).
+    std::function<void(const QString& param)> MACR;
 };
 
 class Drawing {
 public:
-    explicit Drawing(App& app);
+    explicit Drawing(EngineContext& app);
     ~Drawing();
     Drawing(const Drawing&) = delete;
     Drawing& operator=(const Drawing&) = delete;
 
-    App& app() { return m_app; }
+    EngineContext& app() { return m_app; }
 
     // --- The frame.
     // Carries out one drawing line; returns its normalised text (empty when nothing was carried
@@ -220,7 +222,7 @@ private:
     };
     const QString& markText(double v);
 
-    App& m_app;
+    EngineContext& m_app;
     Plot& m_plot;
     // The handlers by the code of their keyword (keywordCode): every line looks its keyword up,
     // and the code needs no upper-cased copy of it.

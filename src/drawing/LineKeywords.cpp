@@ -4,7 +4,7 @@
 // a "LINE" text, so that a redraw draws the same segment again through "LINE". The step's
 // drawing side (the frame, the argument slots, the notations, the colour) is here too.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/RunError.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
@@ -46,7 +46,7 @@ QString channelContext(QStringView args)
 void ACHN(const LineContext& ctx, DrawCall& c)
 {
     Drawing& d = ctx.d;
-    App& app = d.app();
+    EngineContext& app = d.app();
     Plot& p = app.plot();
     ProgramState& st = app.state();
     PictureBox* surface = p.drawSurface;

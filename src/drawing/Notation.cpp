@@ -3,7 +3,7 @@
 // time marks ("Tn" store, "Ln" read) and clock times. The conversions read the plot state at
 // every call; nothing is cached, so a stored token follows later changes of the scales.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/RunError.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"

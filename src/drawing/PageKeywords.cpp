@@ -3,7 +3,7 @@
 // "CPY0" and "CPY1" put one page's image under the other page (or into named objects), "CPYP" copies one object's image into another, "CPG0" and "CPG1" take a page's
 // background picture away, "PAUS" holds a replay in the player for some seconds.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/RunError.h"
 #include "core/Clock.h"
 #include "core/Shell.h"
@@ -62,7 +62,7 @@ void CPYP(Drawing& d, const DrawCall& c)
 // window is open; the wait is measured on the date and time, so midnight does not cut it short.
 void PAUS(Drawing& d, const DrawCall& c)
 {
-    App& app = d.app();
+    EngineContext& app = d.app();
     if (!app.state().playerOpen)
         return;
     // Beyond the whole milliseconds an int holds (some 24 days) the wait is cut there.

@@ -8,14 +8,14 @@
 // decoded pictures are kept by PictureCache, so a grid that replays picture lines decodes no
 // file twice.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"
 #include "drawing/Drawing.h"
-#include "files/FileGuard.h"
+#include "core/FolderGuard.h"
 #include "plot/Plot.h"
 
 namespace tw {
@@ -59,7 +59,7 @@ QImage objectImage(Drawing& d, const QString& name)
 void picture(const PictureContext& ctx, DrawCall& c, Kind kind)
 {
     Drawing& d = ctx.d;
-    App& app = d.app();
+    EngineContext& app = d.app();
     Plot& p = app.plot();
     app.state().ErrContext = QStringLiteral("Error in image instruction--") + c.args;
 

@@ -2,7 +2,7 @@
 // "DPNT" (a point). A shape that came as a "!" instruction is drawn only when its centre lies in
 // the time window and the analog range; the radius plays no part in that test.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/RunError.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
@@ -98,7 +98,7 @@ Angles arcAngles(Drawing& d)
 
 void roundShape(Drawing& d, const ShellSwitch* drawing, DrawCall& c, Shape shape)
 {
-    App& app = d.app();
+    EngineContext& app = d.app();
     Plot& p = app.plot();
     PictureBox* surface = p.drawSurface;
     app.state().ErrContext = QLatin1String(kShapes[int(shape)].errorText) + c.args;

@@ -4,7 +4,7 @@
 // again at the same place of the data at every replay. None of them redraws ("FGRD" excepted);
 // a change shows at the next grid or redraw. A check mark set here runs no menu command.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/RunError.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
@@ -12,7 +12,6 @@
 #include "drawing/Drawing.h"
 #include "link/DeviceComm.h"
 #include "link/Options.h"
-#include "macro/MacroEngine.h"
 #include "platform/Sound.h"
 #include "plot/Plot.h"
 
@@ -30,7 +29,7 @@ namespace {
 
 }  // namespace
 
-void displayLetters(App& app, const QString& args, bool switches, const ColourStep& colourStep)
+void displayLetters(EngineContext& app, const QString& args, bool switches, const ColourStep& colourStep)
 {
     Plot& p = app.plot();
     Shell& shell = app.shell();
@@ -72,7 +71,7 @@ void displayLetters(App& app, const QString& args, bool switches, const ColourSt
     }
 }
 
-void setGridLines(App& app, const QString& args)
+void setGridLines(EngineContext& app, const QString& args)
 {
     AxisSettings& axis = app.plot().axis;
     Options& opt = app.optionValues();
@@ -85,7 +84,7 @@ void setGridLines(App& app, const QString& args)
     }
 }
 
-void setAreaMode(App& app, double mode)
+void setAreaMode(EngineContext& app, double mode)
 {
     if (mode != 0 && mode != 1)
         return;
@@ -95,13 +94,13 @@ void setAreaMode(App& app, double mode)
     shell.setChecked(QStringLiteral("mnuArea2"), mode == 1);
 }
 
-void setRightGap(App& app, bool on)
+void setRightGap(EngineContext& app, bool on)
 {
     app.state().rightGraphicsGap = on ? 3 : 1;
     app.shell().setChecked(QStringLiteral("mnuRGAP"), on);
 }
 
-void setTopGap(App& app, bool on)
+void setTopGap(EngineContext& app, bool on)
 {
     app.plot().topGap = on;
     app.shell().setChecked(QStringLiteral("mnuTGAP"), on);
@@ -109,7 +108,7 @@ void setTopGap(App& app, bool on)
 
 void registerSettingKeywords(Drawing& d)
 {
-    App& app = d.app();
+    EngineContext& app = d.app();
     Plot& p = app.plot();
     Shell& shell = app.shell();
     ProgramState& st = app.state();
@@ -127,14 +126,15 @@ void registerSettingKeywords(Drawing& d)
     // Runs a macro routine through the same call as the "!MACR" instruction; the text is kept
     // upper-cased, without ".TWM", with the "*" and "%" that queued calls write for brackets
     // turned back into "(" and ")".
-    d.addKeyword(QStringLiteral("MACR"), [&app, &st](DrawCall& c) {
+    d.addKeyword(QStringLiteral("MACR"), [&d, &st](DrawCall& c) {
         st.ErrContext = QStringLiteral("Error processing the Macro. Ensure syntax and spelling correct and file exists");
         QString a = c.args.toUpper();
         a.remove(QLatin1String(".TWM"));
         a.replace(u'*', u'(');
         a.replace(u'%', u')');
         c.kept = a;
-        app.macro().MACR(a);
+        if (d.hooks.MACR)
+            d.hooks.MACR(a);
     });
     // An object instruction; the text the object interpreter leaves is what the line keeps.
     d.addKeyword(QStringLiteral("POBJ"), [&d](DrawCall& c) {

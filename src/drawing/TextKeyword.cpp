@@ -4,7 +4,7 @@
 // puts a tab. The surface's font size is the one before the instruction afterwards, whatever
 // happened.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/RunError.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
@@ -36,7 +36,7 @@ struct FontSizeRestore {
 
 void TEXT(Drawing& d, const ShellSwitch* drawing, DrawCall& c)
 {
-    App& app = d.app();
+    EngineContext& app = d.app();
     Plot& p = app.plot();
     PictureBox* surface = p.drawSurface;
     const ProgramState& st = app.state();

@@ -5,22 +5,17 @@
 // while "Security Request" is checked, a file outside the program folder and the current
 // macro file's folder is touched only when the user allows it.
 
+// The guard's folder test comes with it.
+#include "core/FolderGuard.h"
+
 #include <QString>
 
 namespace tw {
 
-class App;
+class EngineContext;
 
 // True: the file may be changed. May show a message box and wait for the user. A relative
 // name is taken in the documents folder, where the logs place it.
-bool CheckKill(App& app, const QString& killstr);
-
-// The guard's folder test without its question: whether a path of this system lies, once ".."
-// and links are resolved, inside the program folder or the current macro file's folder.
-bool withinOwnFolders(App& app, const QString& nativePath);
-
-// The path a name stands for with ".." and links resolved, also where the file or some of its
-// folders do not exist yet.
-QString canonicalPath(const QString& nativePath);
+bool CheckKill(EngineContext& app, const QString& killstr);
 
 }  // namespace tw

@@ -2,7 +2,7 @@
 // and checked first, so that a file that ends early or cannot be stored leaves the current plot
 // as it was; then its values are applied to the plot, the options and the menus.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"

@@ -1,12 +1,12 @@
 #include "files/LogReplay.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
+#include "link/ReceiveBuffer.h"
 #include "core/ErrorLog.h"
 #include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "files/Logs.h"
-#include "interpreter/Interpreter.h"
 #include "link/FieldSplit.h"
 #include "link/Options.h"
 #include "plot/Plot.h"
@@ -27,7 +27,7 @@ struct LogFields {
     QStringList values;  // at most 48, the places of fields 3 to 50 of a stamped line
 };
 
-LogFields readFields(App& app, const QString& line)
+LogFields readFields(EngineContext& app, const QString& line)
 {
     FieldSplitter& split = app.fields();
     split.ParseData(line);
@@ -49,18 +49,19 @@ bool blank(const QString& s) { return trim(s).isEmpty(); }
 
 // Runs every complete line of the receive buffer (a pass leaves a last line that ends the
 // buffer to the next pass); stops when a pass takes nothing.
-void runQueued(App& app)
+void runQueued(EngineContext& app)
 {
     ReceiveBuffer& buf = app.rawdatain();
     for (;;) {
         const qsizetype before = buf.length();
-        app.interpreter().ProcessData();
+        if (PlotHooks& hooks = app.plot().hooks; hooks.ProcessData)
+            hooks.ProcessData();
         if (buf.indexOf(u'\r') < 0 || buf.length() >= before)
             return;
     }
 }
 
-void replay(App& app, const QString& fileName, bool timed)
+void replay(EngineContext& app, const QString& fileName, bool timed)
 {
     ReceiveBuffer& buf = app.rawdatain();
     buf.clear();
@@ -119,7 +120,7 @@ void replay(App& app, const QString& fileName, bool timed)
     }
 }
 
-void chooseAndReplay(App& app, void (*replayFn)(App&, const QString&))
+void chooseAndReplay(EngineContext& app, void (*replayFn)(EngineContext&, const QString&))
 {
     app.logs().CloseDatFile();
     const QString start = app.state().DocPath + app.optionValues().text(Options::Text::DataFileName);
@@ -136,9 +137,9 @@ void chooseAndReplay(App& app, void (*replayFn)(App&, const QString&))
 
 }  // namespace
 
-void logPlotRaw(App& app, const QString& fileName) { replay(app, fileName, false); }
+void logPlotRaw(EngineContext& app, const QString& fileName) { replay(app, fileName, false); }
 
-void logPlotTimed(App& app, const QString& fileName)
+void logPlotTimed(EngineContext& app, const QString& fileName)
 {
     // The history lines end with the replay, also when it fails.
     struct HistoryOff {
@@ -148,9 +149,9 @@ void logPlotTimed(App& app, const QString& fileName)
     replay(app, fileName, true);
 }
 
-QString replayFileName(App& app) { return app.logs().dataLogPath(); }
+QString replayFileName(EngineContext& app) { return app.logs().dataLogPath(); }
 
-void mnuPlotLogRaw_Click(App& app) { chooseAndReplay(app, &logPlotRaw); }
-void mnuLogPlot_Click(App& app) { chooseAndReplay(app, &logPlotTimed); }
+void mnuPlotLogRaw_Click(EngineContext& app) { chooseAndReplay(app, &logPlotRaw); }
+void mnuLogPlot_Click(EngineContext& app) { chooseAndReplay(app, &logPlotTimed); }
 
 }  // namespace tw

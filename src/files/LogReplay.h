@@ -7,18 +7,18 @@
 
 namespace tw {
 
-class App;
+class EngineContext;
 
-void logPlotRaw(App& app, const QString& fileName);
-void logPlotTimed(App& app, const QString& fileName);
+void logPlotRaw(EngineContext& app, const QString& fileName);
+void logPlotTimed(EngineContext& app, const QString& fileName);
 
 // The data log's file as the instructions name it: the name box's text, in the documents
 // folder unless it holds ":" or starts with "/".
-QString replayFileName(App& app);
+QString replayFileName(EngineContext& app);
 
 // "Plot from Data Log" and "Plot from Data Log Using Time": the log closed, a file chosen
 // (starting at the data log), the replay. A cancel or failure ends silently.
-void mnuPlotLogRaw_Click(App& app);
-void mnuLogPlot_Click(App& app);
+void mnuPlotLogRaw_Click(EngineContext& app);
+void mnuLogPlot_Click(EngineContext& app);
 
 }  // namespace tw

@@ -1,13 +1,12 @@
 #include "files/Logs.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "files/FileGuard.h"
 #include "files/LogReplay.h"
-#include "interpreter/Interpreter.h"
 #include "link/Options.h"
 #include "core/Dialogs.h"
 
@@ -34,10 +33,9 @@ QByteArray readWhole(const QString& path)
 
 }  // namespace
 
-Logs::Logs(App& app) : m_app(app)
+Logs::Logs(EngineContext& app) : m_app(app)
 {
-    // The program's own wiring of the logs into the parts that write and close them.
-    app.interpreter().dataHooks.writeDataRecord = [this](const QString& r) { writeDataRecord(r); };
+    // The program's own wiring of the logs into the parts that close them.
     app.shell().hooks.CloseDatFile = [this] { CloseDatFile(); };
     // An error report closes the data log as CloseDatFile does: the next line reopens it.
     // The error log outlives the logs: the closer checks that they are still there.
@@ -58,7 +56,6 @@ Logs::Logs(App& app) : m_app(app)
 Logs::~Logs()
 {
     CloseDatFile();
-    m_app.interpreter().dataHooks.writeDataRecord = nullptr;
     m_app.shell().hooks.CloseDatFile = nullptr;
 }
 

@@ -12,11 +12,11 @@ class QFile;
 
 namespace tw {
 
-class App;
+class EngineContext;
 
 class Logs {
 public:
-    explicit Logs(App& app);
+    explicit Logs(EngineContext& app);
     ~Logs();
 
     // --- Data log ---------------------------------------------------------------------------
@@ -56,7 +56,7 @@ private:
     void deleteLog(const QString& boxText, const char* procName);
     void trim(const QString& boxText, double kb);
 
-    App& m_app;
+    EngineContext& m_app;
     std::unique_ptr<QFile> m_dataFile;
     QByteArray m_recordBytes;  // a record's bytes, its storage kept from record to record
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);

@@ -1,90 +1,56 @@
 #include "files/Player.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
-#include "files/PlayerWindow.h"
 #include "link/DeviceComm.h"
 #include "link/Options.h"
 #include "plot/Plot.h"
 #include "plot/Redraw.h"
 
-#include <QPushButton>
-#include <QSlider>
 #include <QCoreApplication>
 
 namespace tw {
 
-Player::Player(App& app) : m_app(app), m_points(app, app.plot(), QStringLiteral("frmmain.PlayData"), false) {}
-
-Player::~Player()
-{
-    // The program ends: the window goes without its unload.
-    delete m_form.data();
-}
-
-PlayerWindow* Player::loaded() const { return m_form.data(); }
-
-PlayerWindow& Player::form()
-{
-    if (!m_form) {
-        m_form = new PlayerWindow(m_app, *this);
-        m_form->Form_Load();
-    }
-    return *m_form;
-}
+Player::Player(EngineContext& app) : m_app(app), m_points(app, app.plot(), QStringLiteral("frmmain.PlayData"), false) {}
 
 void Player::unload()
 {
-    PlayerWindow* w = m_form.data();
-    if (!w)
-        return;
-    m_form.clear();
-    w->markUnloaded();
-    w->Form_Unload();
-    w->hide();
-    // A loop of the window's own still on the stack deletes it when it ends.
-    if (w->loopDepth() == 0)
-        w->deleteLater();
+    if (m_view)
+        m_view->unload();
 }
 
 void Player::mnuDatPlayer_Click()
 {
-    unload();
-    PlayerWindow& w = form();
-    w.show();
-    w.raise();
+    if (m_view)
+        m_view->mnuDatPlayer_Click();
 }
 
 void Player::play(int position)
 {
-    QPointer<PlayerWindow> w = &form();
-    QCoreApplication::processEvents();
-    if (!w)
-        return;  // closed meanwhile
-    w->hscdatapos->setValue(position);
-    w->hscdatapos_Click();
-    w->setLoop(true);
-    w->cmdPlay_Click();
+    if (m_view)
+        m_view->play(position);
 }
 
 void Player::playOn()
 {
-    PlayerWindow& w = form();
-    w.cmdPlay->setText(QStringLiteral("Pause"));
-    w.PlayData();
+    if (m_view)
+        m_view->playOn();
 }
 
 void Player::movePosition(int position)
 {
-    PlayerWindow& w = form();
-    w.hscdatapos->setValue(position);
-    PlayData(w.hscdatapos->value(), -1);
+    if (m_view)
+        m_view->movePosition(position);
 }
 
-void Player::stopPlaying() { form().cmdPlay->setText(QStringLiteral("Play")); }
+void Player::stopPlaying()
+{
+    if (m_view)
+        m_view->stopPlaying();
+}
 
 void Player::PlayData(int Datapos, int noPlot)
 {
@@ -134,10 +100,8 @@ void Player::PlayData(int Datapos, int noPlot)
                     throw RunError(RunError::SubscriptOutOfRange);
                 txt = data.ptText[size_t(i)];
             });
-            // The read-outs are written only while the window is loaded: a window closed
-            // during the replay is not brought back by it.
-            if (PlayerWindow* w = loaded())
-                w->showPointData(txt);
+            if (m_view)
+                m_view->showPointData(txt);
             const double x = data.holds(i) ? data.ptTime[size_t(i)].number() : 0;
             if (const std::optional<double> v = toNumber(txt)) {
                 m_points.analogPoint(c, i, *v, x);
@@ -159,8 +123,8 @@ void Player::PlayData(int Datapos, int noPlot)
                 const QString text = (comma >= 0 ? stamp.mid(comma + 1) : stamp) + QStringLiteral(" (") +
                                      numText(data.ptTime[size_t(i)].number()) + QStringLiteral(")-") + signedText(i + 1) +
                                      QStringLiteral(" of ") + numText(data.DatPointer);
-                if (PlayerWindow* w = loaded())
-                    w->showPointStamp(text);
+                if (m_view)
+                    m_view->showPointStamp(text);
             });
         }
     }

@@ -1,20 +1,17 @@
 #pragma once
-// Stored-data playback and the player window's lifetime. `PlayData` replays the stored points
-// into the visible plot up to a position, going on from where the previous call stopped; the
-// player window (PlayerWindow) drives it step by step. The window is loaded on first use
-// (hidden) or shown by "&Data Player", and never destroyed under its own running loop: an
-// unload during playback ends the loop at its next test and the window goes afterwards.
+// Stored-data playback. `PlayData` replays the stored points into the visible plot up to a
+// position, going on from where the previous call stopped; the player window drives it step by
+// step. The player reaches its window only through `PlayerView`, which the program sets.
 
 #include "plot/PointReplay.h"
 
-#include <QPointer>
+#include <QString>
 #include <optional>
 
 namespace tw {
 
-class App;
+class EngineContext;
 class PictureBox;
-class PlayerWindow;
 
 // Kept from one call of PlayData to the next; a new plot does not reset it.
 struct PlaybackState {
@@ -22,10 +19,30 @@ struct PlaybackState {
     ReplayCursor cursor;         // prevX, prevY, analogStarted, prevDigitalTime
 };
 
+// The player window as the player and its instructions reach it: the program sets the one it
+// shows (the window itself lives with the other windows).
+class PlayerView {
+public:
+    virtual ~PlayerView() = default;
+    // "&Data Player" and the toolbar's "Player": unload, then load and show anew.
+    virtual void mnuDatPlayer_Click() = 0;
+    // The unload: placement saved, the plot view back, playerOpen False, redraw; the window
+    // itself goes once no loop of its own runs.
+    virtual void unload() = 0;
+    // The player instructions (see Player).
+    virtual void play(int position) = 0;
+    virtual void playOn() = 0;
+    virtual void movePosition(int position) = 0;
+    virtual void stopPlaying() = 0;
+    // The read-outs of the replayed point, its stored text and its stamp line: written only
+    // while the window is loaded (a window closed during a replay is not brought back by it).
+    virtual void showPointData(const QString& text) = 0;
+    virtual void showPointStamp(const QString& text) = 0;
+};
+
 class Player {
 public:
-    explicit Player(App& app);
-    ~Player();
+    explicit Player(EngineContext& app);
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
@@ -37,14 +54,10 @@ public:
     // statement is trapped as "frmmain.PlayData".
     void PlayData(int Datapos, int noPlot);
 
-    // The loaded window, or null.
-    PlayerWindow* loaded() const;
-    // The window, loaded (hidden) when it is not.
-    PlayerWindow& form();
-    // The unload: placement saved, the plot view back, playerOpen False, redraw; the window
-    // itself goes once no loop of its own runs.
+    // The player window, set by the program; without one the window's operations do nothing.
+    void setView(PlayerView* view) { m_view = view; }
+    // The window's unload and "&Data Player" (see PlayerView).
     void unload();
-    // "&Data Player" and the toolbar's "Player": unload, then load and show anew.
     void mnuDatPlayer_Click();
 
     // The player instructions. PLAY: the window loaded, the position moved there (held within
@@ -60,9 +73,9 @@ public:
     PictureBox* PicImage = nullptr;
 
 private:
-    App& m_app;
+    EngineContext& m_app;
     PointReplay m_points;
-    QPointer<PlayerWindow> m_form;
+    PlayerView* m_view = nullptr;
 };
 
 }  // namespace tw

@@ -2,12 +2,12 @@
 
 #include "files/PlotFiles.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
+#include "link/ReceiveBuffer.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 #include "files/PlotFileInput.h"
-#include "interpreter/Interpreter.h"
 #include "link/Options.h"
 #include "plot/Plot.h"
 #include "core/Dialogs.h"
@@ -71,7 +71,7 @@ const QSet<QString>& plotFileKeywords()
 
 }  // namespace
 
-PlotFiles::PlotFiles(App& app) : m_app(app)
+PlotFiles::PlotFiles(EngineContext& app) : m_app(app)
 {
     // The automatic save at the maximum names its file in CommonDialog1 first.
     app.plot().hooks.SavePlot = [this] { SavePlot(m_app.shell().CommonDialog1.FileName); };
@@ -344,7 +344,8 @@ void PlotFiles::openCurrent(const QString& text)
     if (data.DatPointer == 0)
         data.DatPointer = 1;
     step([&] { mw.setBarMaximum(Shell::Bar::Points, std::max(data.DatPointer, 1)); });
-    m_app.interpreter().ProcessData();
+    if (m_app.plot().hooks.ProcessData)
+        m_app.plot().hooks.ProcessData();
     data.DatPointer = points;
 }
 

@@ -9,7 +9,7 @@
 
 namespace tw {
 
-class App;
+class EngineContext;
 
 // Call points into parts of the program that own what plot files read and write. An unset
 // hook falls back as its comment says until its owner sets it.
@@ -45,7 +45,7 @@ struct PlotFileHooks {
 
 class PlotFiles {
 public:
-    explicit PlotFiles(App& app);
+    explicit PlotFiles(EngineContext& app);
 
     PlotFileHooks hooks;
 
@@ -74,7 +74,7 @@ private:
     void openCurrent(const QString& text);
     void openLegacy(const QString& version, const QString& text);
 
-    App& m_app;
+    EngineContext& m_app;
 };
 
 }  // namespace tw

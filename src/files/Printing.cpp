@@ -1,6 +1,6 @@
 #include "files/Printing.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
@@ -30,7 +30,7 @@ qint16 offsetOf(double twips)
 }
 }  // namespace
 
-Printing::Printing(App& app) : m_app(app), m_painter(std::make_unique<QPainter>()) {}
+Printing::Printing(EngineContext& app) : m_app(app), m_painter(std::make_unique<QPainter>()) {}
 
 Printing::~Printing()
 {

@@ -19,7 +19,7 @@ class QPrinter;
 
 namespace tw {
 
-class App;
+class EngineContext;
 
 // One printer operation as performed: "Orientation" (value 1 portrait, 2 landscape),
 // "CurrentXY" (x, y), "Print" (text), "PaintPicture" (x, y, w, h), "EndDoc", "KillDoc".
@@ -33,7 +33,7 @@ struct PrinterOp {
 
 class Printing {
 public:
-    explicit Printing(App& app);
+    explicit Printing(EngineContext& app);
     ~Printing();
     Printing(const Printing&) = delete;
     Printing& operator=(const Printing&) = delete;
@@ -78,7 +78,7 @@ private:
     double toDevice(double twips) const;
     void record(PrinterOp op);
 
-    App& m_app;
+    EngineContext& m_app;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<QPainter> m_painter;
     double m_currentX = 0, m_currentY = 0;

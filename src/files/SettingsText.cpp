@@ -1,7 +1,7 @@
 // `BuildData`: the program's settings as instruction lines that bring a freshly reset program
 // back to them. Most lines are written only when their setting differs from its start value.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"

@@ -1,6 +1,6 @@
 #include "files/Snapshots.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
@@ -29,7 +29,7 @@ QString fileNamePart(const QString& path)
 }
 }  // namespace
 
-Snapshots::Snapshots(App& app) : m_app(app) {}
+Snapshots::Snapshots(EngineContext& app) : m_app(app) {}
 
 int Snapshots::qualityOf(const QString& text)
 {

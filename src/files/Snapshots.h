@@ -11,11 +11,11 @@
 
 namespace tw {
 
-class App;
+class EngineContext;
 
 class Snapshots {
 public:
-    explicit Snapshots(App& app);
+    explicit Snapshots(EngineContext& app);
     ~Snapshots();
 
     // Writes the snapshot named `snapname` (trimmed first; a bare or relative name, or a path
@@ -49,7 +49,7 @@ public:
 private:
     void reportFailure();
 
-    App& m_app;
+    EngineContext& m_app;
     std::unique_ptr<cDIBSection> m_snapDib;
 };
 

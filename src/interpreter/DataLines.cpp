@@ -7,7 +7,8 @@
 // needs: the fields are read in place, the texts that change once a second are built once a
 // second, and a plotted value paints only its own segment.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
+#include "core/LineState.h"
 #include "core/RunError.h"
 #include "link/FieldSplit.h"
 #include "core/Shell.h"
@@ -114,8 +115,8 @@ void Interpreter::analogLine(QString& line)
         dataHooks.writeDataRecord(dataLogRecord(fields));
     }
     if (special) {
-        lastMessage = line;
-        SplitFields = line.split(parseChar);
+        m_lines.lastMessage = line;
+        m_lines.SplitFields = line.split(parseChar);
         line.replace(parseChar, QStringLiteral(","));
     }
 
@@ -214,7 +215,7 @@ void Interpreter::runDefaultRoutine(const QString& line)
 // digital line, kept for the macro values, offered to the objects.
 void Interpreter::digitalLine(QString& line)
 {
-    lastDigitalLine = line.mid(1);
+    m_lines.lastDigitalLine = line.mid(1);
     const DataSwitches& sw = dataSwitches();
     Plot& p = m_app.plot();
     p.drawSurface->setDrawWidth(int(roundHalfEven(p.colors.DigitalLineWidth)));

@@ -1,7 +1,7 @@
 #include "interpreter/Interpreter.h"
 #include "core/RunError.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
@@ -19,7 +19,6 @@
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
-#include <QListWidget>
 #include <QTimer>
 #include <climits>
 #include <cmath>
@@ -61,7 +60,7 @@ bool startsNumber(QChar c)
 }
 }  // namespace
 
-Interpreter::Interpreter(App& app) : m_app(app), m_time(app.plot().time)
+Interpreter::Interpreter(EngineContext& app) : m_app(app), m_time(app.plot().time), m_lines(app.lineState())
 {
     // The families that are built; a keyword whose family is not built yet stays out of the
     // chain and reports as unknown.

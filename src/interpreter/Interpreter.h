@@ -22,8 +22,9 @@
 namespace tw {
 
 class ShellSwitch;
+struct LineState;
 
-class App;
+class EngineContext;
 
 // Call points of the data lines into subsystems that own the work. An unset hook does nothing.
 struct DataLineHooks {
@@ -51,9 +52,17 @@ struct DataLineHooks {
     std::function<void()> messageCode;
 };
 
+// Call points of the "!" instructions into subsystems that own the work. An unset hook does
+// nothing.
+struct InstructionHooks {
+    // Objects: the object instruction `PlotObj` of a "!POBJ" line that is no drawing on an
+    // object (the parameter text and the prefix "!").
+    std::function<void(const QString& data, const QString& prefix)> PlotObj;
+};
+
 class Interpreter {
 public:
-    explicit Interpreter(App& app);
+    explicit Interpreter(EngineContext& app);
 
     // One interpreter pass over the receive buffer.
     void ProcessData();
@@ -67,17 +76,12 @@ public:
     // State the pass keeps for the main window. The line's time lives in the shared time base
     // (Plot::time).
     QString channelLabel = QStringLiteral("R");  // label kept with points stored for the line
-    QString lastMessage;          // the latest message (also an analog line under special parsing)
-    QStringList SplitFields;      // fields read by the macro value "PARSE"
     // The message-line class: what a line that is no data, instruction or drawing does.
     void messageLine(QString& line);
     bool messagesOff = false;     // "MOFF": the messages window does not come up by itself
-    // The last digital line after its "%", its CR included; empty before the first one. The
-    // macro values "DIGITAL", "DIN" and "BIT" read it (the plot's digital bits are reset with
-    // the plot; this copy is not).
-    QString lastDigitalLine;
 
     DataLineHooks dataHooks;
+    InstructionHooks instructionHooks;
 
     // The plot's maximum-points rules, with the line time (after every line); a reset at the
     // maximum sets the time to 0.
@@ -146,8 +150,10 @@ private:
     void macroOnlyRoad(const QString& line);
     void defaultRoutine(const QString& line);
 
-    App& m_app;
+    EngineContext& m_app;
     TimeBase& m_time;
+    // The latest message, the split fields and the last digital line (the context's line state).
+    LineState& m_lines;
     KeywordTable m_chain;
     DataSwitches m_dataSwitches;
     bool m_dataSwitchesFound = false;

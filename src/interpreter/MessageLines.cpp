@@ -3,7 +3,8 @@
 // handed to the DEFAULT routine and to the objects that ask for messages. A few texts that
 // network peers send are recognised and not shown.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
+#include "core/LineState.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
 #include "files/Logs.h"
@@ -31,7 +32,7 @@ void Interpreter::messageLine(QString& line)
     }
     if (text.endsWith(u'\r'))
         text.chop(1);
-    lastMessage = text;
+    m_lines.lastMessage = text;
     if (text.isEmpty())
         return;
 

@@ -1,6 +1,6 @@
 #include "link/BinaryRecords.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
@@ -47,7 +47,7 @@ QString BinaryRecords::frame(const QByteArray& chunk, double dataBytes, bool che
     return text;
 }
 
-void mnuUseBinary_Click(App& app)
+void mnuUseBinary_Click(EngineContext& app)
 {
     Shell& shell = app.shell();
     Options& opt = app.optionValues();
@@ -60,7 +60,7 @@ void mnuUseBinary_Click(App& app)
     comm.setInputMode(on ? 1 : 0);
 }
 
-void mnuUseChecksum_Click(App& app)
+void mnuUseChecksum_Click(EngineContext& app)
 {
     Shell& shell = app.shell();
     const bool on = !shell.isChecked(QStringLiteral("mnuUseChecksum"));
@@ -68,7 +68,7 @@ void mnuUseChecksum_Click(App& app)
     app.optionValues().setChecksumBox(on);
 }
 
-void mnuSetBytes_Click(App& app)
+void mnuSetBytes_Click(EngineContext& app)
 {
     trapped(app, QStringLiteral("frmmain.mnuSetBytes_click"), [&] {
         BinaryRecords& records = app.link().records();

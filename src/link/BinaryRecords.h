@@ -13,7 +13,7 @@
 
 namespace tw {
 
-class App;
+class EngineContext;
 
 class BinaryRecords {
 public:
@@ -35,8 +35,8 @@ public:
 
 // The menu commands that set the binary mode ("Use Binary Data", "Use Binary Checksum",
 // "Number of Binary Bytes").
-void mnuUseBinary_Click(App& app);
-void mnuUseChecksum_Click(App& app);
-void mnuSetBytes_Click(App& app);
+void mnuUseBinary_Click(EngineContext& app);
+void mnuUseChecksum_Click(EngineContext& app);
+void mnuSetBytes_Click(EngineContext& app);
 
 }  // namespace tw

@@ -1,7 +1,7 @@
 #include "link/Link.h"
 #include "core/RunError.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
@@ -28,7 +28,7 @@ constexpr QChar kCR = u'\r';
 
 }  // namespace
 
-Link::Link(App& app, SecretStore& secrets, std::unique_ptr<LinkOptions> linkOptions)
+Link::Link(EngineContext& app, SecretStore& secrets, std::unique_ptr<LinkOptions> linkOptions)
     : m_app(app), m_deviceComm(std::make_unique<DeviceComm>()),
       m_linkOptions(std::move(linkOptions)),
       m_fields(std::make_unique<FieldSplitter>()), m_pump(std::make_unique<ReceivePump>(app)),

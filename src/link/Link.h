@@ -20,7 +20,7 @@ class QTimer;
 
 namespace tw {
 
-class App;
+class EngineContext;
 class BinaryRecords;
 class DeviceComm;
 class FieldSplitter;
@@ -40,8 +40,8 @@ public:
     static constexpr ColorRef Yellow = 65535;
     static constexpr ColorRef Green = 65280;
 
-    // `linkOptions` watches the options dialog's queue-size and DTR boxes.
-    Link(App& app, SecretStore& secrets, std::unique_ptr<LinkOptions> linkOptions);
+    // `linkOptions` reads the options dialog's queue-size and DTR boxes.
+    Link(EngineContext& app, SecretStore& secrets, std::unique_ptr<LinkOptions> linkOptions);
     ~Link() override;
 
     enum class Transport { Serial, Tcp };
@@ -117,7 +117,7 @@ private:
 
     void checksumFailed(Transport from, const QString& record, int checksum);
 
-    App& m_app;
+    EngineContext& m_app;
     // "Connected", "Use Binary Data" and "Use Checksum", read for every delivery and send.
     const ShellSwitch* m_connected = nullptr;
     const ShellSwitch* m_useBinary = nullptr;

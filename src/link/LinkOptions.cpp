@@ -1,21 +1,20 @@
 #include "link/LinkOptions.h"
 
 #include "core/TextNum.h"
-
-#include <QCheckBox>
-#include <QLineEdit>
+#include "link/Options.h"
 
 namespace tw {
 
-LinkOptions::LinkOptions(QLineEdit* buffer, QCheckBox* dtr) : txtBuffer(buffer), chkDTR(dtr)
+// The number is read on every line: keep it instead of parsing the text each time.
+LinkOptions::LinkOptions(Options& options)
+    : m_options(options), m_queueSize(val(options.text(Options::Text::QueueSize)))
 {
-    // The number is read on every line: keep it instead of parsing the text each time.
-    m_queueSize = val(txtBuffer->text());
-    connect(txtBuffer, &QLineEdit::textChanged, this, [this](const QString& t) { m_queueSize = val(t); });
 }
 
-bool LinkOptions::dtrControl() const { return chkDTR->isChecked(); }
+bool LinkOptions::dtrControl() const { return m_options.dtrEnabled(); }
 
-void LinkOptions::setQueueSizeText(const QString& text) { txtBuffer->setText(text); }
+void LinkOptions::setQueueSizeText(const QString& text) { m_options.setText(Options::Text::QueueSize, text); }
+
+void LinkOptions::queueSizeChanged(const QString& text) { m_queueSize = val(text); }
 
 }  // namespace tw

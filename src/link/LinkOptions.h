@@ -1,21 +1,20 @@
 #pragma once
-// The options dialog's link widgets that the pump and the interpreter read on every line: the
-// queue-size box `txtBuffer` and the "DTR Enabled " box `chkDTR` (the port frame `frmSerial`).
-// The widgets live in the options dialog's port frame; this keeps the queue size's number.
+// What the pump and the interpreter read of the options on every line: the queue size (the box
+// `txtBuffer` of the port frame) and DTR flow control (the box "DTR Enabled ", `chkDTR`). The
+// values stay in the options dialog's boxes; this keeps the queue size's number, which the
+// program renews whenever the box's text changes (`queueSizeChanged`).
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
-class QCheckBox;
-class QLineEdit;
-
 namespace tw {
+
+class Options;
 
 class LinkOptions : public QObject {
     Q_OBJECT
 public:
-    LinkOptions(QLineEdit* buffer, QCheckBox* dtr);
+    explicit LinkOptions(Options& options);
 
     // The queue size: the numeric value of txtBuffer's text (0 when it holds no number).
     double queueSize() const { return m_queueSize; }
@@ -23,11 +22,11 @@ public:
     bool dtrControl() const;
     // Puts a queue size into the box, as typed.
     void setQueueSizeText(const QString& text);
-
-    QPointer<QLineEdit> txtBuffer;  // design text "4096"
-    QPointer<QCheckBox> chkDTR;     // "DTR Enabled "
+    // The box's text changed.
+    void queueSizeChanged(const QString& text);
 
 private:
+    Options& m_options;
     double m_queueSize = 0;
 };
 

@@ -1,6 +1,6 @@
 #include "link/LinkPasswords.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/TextNum.h"
 #include "core/LogList.h"
 
@@ -25,7 +25,7 @@ QString maskFields(QStringView args, int from)
 }
 }  // namespace
 
-LinkPasswords::LinkPasswords(App& app, SecretStore& store) : m_app(app), m_store(store) {}
+LinkPasswords::LinkPasswords(EngineContext& app, SecretStore& store) : m_app(app), m_store(store) {}
 
 void LinkPasswords::noStore()
 {

@@ -13,11 +13,11 @@
 
 namespace tw {
 
-class App;
+class EngineContext;
 
 class LinkPasswords {
 public:
-    LinkPasswords(App& app, SecretStore& store);
+    LinkPasswords(EngineContext& app, SecretStore& store);
 
     // Reads the passwords (the options load). A password an older version left in the clear
     // in the settings moves into the secret store, and its settings key is emptied.
@@ -45,7 +45,7 @@ private:
     void migrate(const char* key);
     void noStore();
 
-    App& m_app;
+    EngineContext& m_app;
     SecretStore& m_store;
     MemorySecretStore m_session;
     bool m_sessionOnly = false;

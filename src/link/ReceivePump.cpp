@@ -1,6 +1,7 @@
 #include "link/ReceivePump.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
+#include "link/ReceiveBuffer.h"
 #include "core/ErrorLog.h"
 #include "link/DeviceComm.h"
 #include "link/LinkOptions.h"
@@ -9,7 +10,7 @@
 
 namespace tw {
 
-ReceivePump::ReceivePump(App& app) : m_app(app)
+ReceivePump::ReceivePump(EngineContext& app) : m_app(app)
 {
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));

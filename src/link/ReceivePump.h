@@ -11,12 +11,12 @@ class QTimer;
 
 namespace tw {
 
-class App;
+class EngineContext;
 
 class ReceivePump : public QObject {
     Q_OBJECT
 public:
-    explicit ReceivePump(App& app);
+    explicit ReceivePump(EngineContext& app);
 
     void Timer3_Timer();
     void Timer4_Timer();
@@ -42,7 +42,7 @@ public:
     QTimer* Timer4 = nullptr;  // 1 s, runs from creation
 
 private:
-    App& m_app;
+    EngineContext& m_app;
     int m_passHolds = 0;
 };
 

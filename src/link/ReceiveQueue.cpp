@@ -1,10 +1,11 @@
 #include "link/ReceiveQueue.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
+#include "link/ReceiveBuffer.h"
 
 namespace tw {
 
-void addRaw(App& app, const QString& rdata)
+void addRaw(EngineContext& app, const QString& rdata)
 {
     if (rdata.isEmpty() && !app.state().bracecheck) {
         // An empty code (every analog line queues its arrival code): its line end alone.
@@ -24,11 +25,11 @@ void addRaw(App& app, const QString& rdata)
     app.rawdatain().prepend(t);
 }
 
-void Queue(App& app, const QString& rdata) { addRaw(app, rdata); }
+void Queue(EngineContext& app, const QString& rdata) { addRaw(app, rdata); }
 
-void QueueFront(App& app, const QString& qstr) { app.rawdatain().prepend(qstr + u'\r'); }
+void QueueFront(EngineContext& app, const QString& qstr) { app.rawdatain().prepend(qstr + u'\r'); }
 
-void QueueBack(App& app, const QString& qstr)
+void QueueBack(EngineContext& app, const QString& qstr)
 {
     app.rawdatain().append(QLatin1String("\r\n") + qstr + QLatin1String("\r\n"));
 }

@@ -8,14 +8,14 @@
 
 namespace tw {
 
-class App;
+class EngineContext;
 
 // rdata with every "(ER)" deleted, then CR LF, in front of the buffer. In brace mode:
 // "{" rdata "}" CR in front, with the CRs of rdata deleted and "(ER)" turned into CR.
-void addRaw(App& app, const QString& rdata);
+void addRaw(EngineContext& app, const QString& rdata);
 // The outside callers' entry points.
-void Queue(App& app, const QString& rdata);          // addRaw(rdata)
-void QueueFront(App& app, const QString& qstr);      // qstr CR in front ("(ER)" untouched)
-void QueueBack(App& app, const QString& qstr);       // CR LF qstr CR LF at the end
+void Queue(EngineContext& app, const QString& rdata);          // addRaw(rdata)
+void QueueFront(EngineContext& app, const QString& qstr);      // qstr CR in front ("(ER)" untouched)
+void QueueBack(EngineContext& app, const QString& qstr);       // CR LF qstr CR LF at the end
 
 }  // namespace tw

@@ -1,6 +1,6 @@
 #include "link/SerialLink.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/RunError.h"
 #include "core/Shell.h"
@@ -16,7 +16,7 @@
 
 namespace tw {
 
-SerialLink::SerialLink(App& app, Link& link) : m_app(app), m_link(link)
+SerialLink::SerialLink(EngineContext& app, Link& link) : m_app(app), m_link(link)
 {
     DeviceComm& comm = link.deviceComm();
     comm.setOnComm([this] {

@@ -7,14 +7,14 @@
 
 namespace tw {
 
-class App;
+class EngineContext;
 class DeviceComm;
 class Link;
 
 class SerialLink : public QObject {
     Q_OBJECT
 public:
-    SerialLink(App& app, Link& link);
+    SerialLink(EngineContext& app, Link& link);
 
     // The connect steps from the settings text to the opened port (a failure throws).
     void connectPort();
@@ -38,7 +38,7 @@ public:
 private:
     void lineError(const QString& logText, const QString& statusText);
 
-    App& m_app;
+    EngineContext& m_app;
     Link& m_link;
 };
 

@@ -1,6 +1,6 @@
 #include "link/TcpLink.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
@@ -29,7 +29,7 @@ void waitWhile(const std::function<bool()>& cond, double seconds)
     }
 }
 
-TcpLink::TcpLink(App& app, Link& link) : m_app(app), m_link(link)
+TcpLink::TcpLink(EngineContext& app, Link& link) : m_app(app), m_link(link)
 {
     sckclient = new QTcpSocket(this);
     sckclient->setObjectName(QStringLiteral("sckclient"));

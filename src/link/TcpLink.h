@@ -14,13 +14,13 @@ class QTcpSocket;
 
 namespace tw {
 
-class App;
+class EngineContext;
 class Link;
 
 class TcpLink : public QObject {
     Q_OBJECT
 public:
-    TcpLink(App& app, Link& link);
+    TcpLink(EngineContext& app, Link& link);
 
     // Socket state as the link reads it: 0 closed, 6 connecting, 7 connected, 8 closing.
     int State() const;
@@ -49,7 +49,7 @@ private:
     void Close();
     void socketError(QAbstractSocket::SocketError error);
 
-    App& m_app;
+    EngineContext& m_app;
     Link& m_link;
     QByteArray m_lastReply;
     bool m_connecting = false;  // TCPSend is waiting for the connection: it reports a failure itself

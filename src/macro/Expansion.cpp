@@ -1,6 +1,6 @@
 #include "macro/Expansion.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/Shell.h"
 #include "core/Paths.h"
@@ -112,7 +112,7 @@ QStringList readLines(const QString& path, qsizetype wanted = -1)
 
 // "(L#F)": field F (from 0) of line L (from 0) of the data log. The log is closed first, so
 // that everything written so far is in the file.
-QString dataLogField(App& app, const QString& name)
+QString dataLogField(EngineContext& app, const QString& name)
 {
     const qsizetype hash = name.indexOf(u'#');
     const auto lineNo = toNumber(QStringView(name).left(hash));
@@ -161,7 +161,7 @@ QString tableColumn(QString c)
 // key; a later list of the same name with a match decides. `value` is kept when none matches.
 // An entry line without a TAB is a failing step of its own: it is written to the error log and
 // matches nothing.
-void tableLookup(App& app, const QString& list, const QString& key, QString& value)
+void tableLookup(EngineContext& app, const QString& list, const QString& key, QString& value)
 {
     const QString file = app.macro().lookupTableFile();
     app.shell().cmdLookup.FileName = file;
@@ -226,7 +226,7 @@ QString substituteReferences(const MacroVars& v, QString text)
 
 }  // namespace
 
-QString replacedata(App& app, const QString& line, int mode)
+QString replacedata(EngineContext& app, const QString& line, int mode)
 {
     ProgramState& st = app.state();
     if (st.TraceOn)

@@ -10,12 +10,12 @@
 
 namespace tw {
 
-class App;
+class EngineContext;
 
 // mode -1 expands every line; any other mode (the callers pass 0) leaves the lines of the skip
 // list as they are. Until the first table lookup of the call a failure leaves the call (the
 // caller reports it); from there on each failing step writes "frmmain.replaceData" to the
 // error log and the expansion goes on. A line with nothing to expand comes back after one scan.
-QString replacedata(App& app, const QString& line, int mode);
+QString replacedata(EngineContext& app, const QString& line, int mode);
 
 }  // namespace tw

@@ -1,6 +1,6 @@
 #include "macro/MacMath.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
@@ -27,9 +27,9 @@ struct MathOperands {
     double Target = 0;
 };
 
-bool cntlChecked(App& app) { return app.logList().logsControl(); }
+bool cntlChecked(EngineContext& app) { return app.logList().logsControl(); }
 
-void traceEntry(App& app, const QString& text)
+void traceEntry(EngineContext& app, const QString& text)
 {
     if (app.state().TraceOn)
         app.errors().DebugTrace(QStringLiteral("** frmMain.macMath   ") + text);
@@ -68,7 +68,7 @@ void readVariable(const MacroVars& v, QString& operand)
 }
 
 // Splits "target=A,Op,B" (both forms); `cutB` cuts B before a further comma (blank form).
-void splitStep(App& app, const QString& step, MathOperands& m, bool cutB)
+void splitStep(EngineContext& app, const QString& step, MathOperands& m, bool cutB)
 {
     const qsizetype e = requireIndex(step.indexOf(u'='));
     m.targetText = trim(step.left(e));
@@ -102,7 +102,7 @@ void splitStep(App& app, const QString& step, MathOperands& m, bool cutB)
 
 // Carries out one operation into the target; reports an operator that matches nothing unless
 // the target is the bracket slot. Returns the outcome for the put-back.
-MathOutcome evaluate(App& app, const MathOperands& m, const QString& step, const QString& midStart,
+MathOutcome evaluate(EngineContext& app, const MathOperands& m, const QString& step, const QString& midStart,
                      const QString& midLength)
 {
     MacroVars& v = app.macro().vars();
@@ -184,7 +184,7 @@ private:
 
 }  // namespace
 
-void macMath(App& app, QString text)
+void macMath(EngineContext& app, QString text)
 {
     traceEntry(app, text);
     if (text.contains(u',')) {
@@ -257,7 +257,7 @@ void macMath(App& app, QString text)
     }
 }
 
-void macMath_old(App& app, QString text)
+void macMath_old(EngineContext& app, QString text)
 {
     traceEntry(app, text);
     const QString t = trim(text);
@@ -293,7 +293,7 @@ void macMath_old(App& app, QString text)
         app.logList().addLog(head + QStringLiteral("==>") + v.MacVars[varIndex(m.Target)] + u'=' + body);
 }
 
-QString macMathIn(App& app, QString text)
+QString macMathIn(EngineContext& app, QString text)
 {
     if (app.state().TraceOn)
         app.errors().DebugTrace(QStringLiteral("** frmMain.MacMathIn   ") + text);

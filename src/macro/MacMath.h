@@ -13,15 +13,15 @@
 
 namespace tw {
 
-class App;
+class EngineContext;
 
 // Evaluates one line (it ends at its first CR). A text with a comma goes to the comma form;
 // a text that is not a "!MATH" line is left alone and costs a copy and a prefix test.
-void macMath(App& app, QString text);
-void macMath_old(App& app, QString text);
+void macMath(EngineContext& app, QString text);
+void macMath_old(EngineContext& app, QString text);
 
 // Returns the text with every evaluated "[...]" replaced by its result (scanning from the
 // right); an assignment's bracket becomes its target text.
-QString macMathIn(App& app, QString text);
+QString macMathIn(EngineContext& app, QString text);
 
 }  // namespace tw

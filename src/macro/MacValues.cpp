@@ -4,13 +4,13 @@
 
 #include "macro/MacValues.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "core/Version.h"
-#include "interpreter/Interpreter.h"
+#include "core/LineState.h"
 #include "link/DeviceComm.h"
 #include "link/FieldSplit.h"
 #include "link/Link.h"
@@ -103,7 +103,7 @@ QString dsr(MacValues& m) { return holding(m.app().deviceComm().DSRHolding()); }
 QString cts(MacValues& m) { return holding(m.app().deviceComm().CTSHolding()); }
 QString rts(MacValues& m) { return onOff(m.app().deviceComm().RTSEnable()); }
 QString dtr(MacValues& m) { return onOff(m.app().deviceComm().DTREnable()); }
-QString message(MacValues& m) { return m.app().interpreter().lastMessage; }
+QString message(MacValues& m) { return m.app().lineState().lastMessage; }
 QString pointer(MacValues& m) { return m.pointerText(); }
 QString queue(MacValues& m) { return QString::number(m.app().rawdatain().length()); }
 QString obj(MacValues& m) { return m.hooks.objCurName ? m.hooks.objCurName() : QString(); }
@@ -258,7 +258,7 @@ QString normalised(const QString& v)
 
 }  // namespace
 
-MacValues::MacValues(App& app) : m_app(app) {}
+MacValues::MacValues(EngineContext& app) : m_app(app) {}
 
 QString MacValues::pointerText() const
 {
@@ -306,7 +306,7 @@ QString MacValues::lookup(QString& name)
             value = QStringLiteral("?");
             trapping = true;
             step([&] {
-                const QStringList& fields = m_app.interpreter().SplitFields;
+                const QStringList& fields = m_app.lineState().SplitFields;
                 const double n = roundHalfEven(val(QStringView(name).mid(5)));
                 if (n < 0 || n >= fields.size())
                     throw RunError(RunError::SubscriptOutOfRange);

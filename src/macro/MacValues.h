@@ -13,7 +13,7 @@
 
 namespace tw {
 
-class App;
+class EngineContext;
 class MacValues;
 
 // Call points into parts that own values the lookup reads. An unset call point reads the
@@ -47,21 +47,21 @@ using NamedValueTable = QHash<QString, NamedValue>;
 
 class MacValues {
 public:
-    explicit MacValues(App& app);
+    explicit MacValues(EngineContext& app);
 
     // The lookup. `name` is updated in place: "&" replaced by the pointer and, unless the value
     // returns at once, trimmed. Failures of the lookup's early stages throw to the caller with
     // ErrContext naming the value; from the split-fields stage on they go to the error log.
     QString lookup(QString& name);
 
-    App& app() { return m_app; }
+    EngineContext& app() { return m_app; }
     // The pointer `MacPointer` as a number in text ("5"); a pointer that is no number fails.
     QString pointerText() const;
 
     MacValueHooks hooks;
 
 private:
-    App& m_app;
+    EngineContext& m_app;
 };
 
 // The plot read-outs: their named values, the digital bits ("BIT" and a number) and the
@@ -69,9 +69,9 @@ private:
 void addPlotValues(NamedValueTable& table);
 // The bit of the last digital line that `name` (trimmed here) asks for: "1", "0" or another
 // bit character.
-QString digitalBitValue(App& app, QString& name);
+QString digitalBitValue(EngineContext& app, QString& name);
 // Replaces `value` by the channel statistic that `name` asks for, when it names one (the name
 // is then trimmed). A channel outside 0..99 fails.
-void channelStatValue(App& app, QString& name, QString& value);
+void channelStatValue(EngineContext& app, QString& name, QString& value);
 
 }  // namespace tw

@@ -6,7 +6,7 @@
 
 namespace tw {
 
-MacroEngine::MacroEngine(App& app) : m_app(app), m_values(app) {}
+MacroEngine::MacroEngine(EngineContext& app) : m_app(app), m_values(app) {}
 
 QString MacroEngine::replaceNames(QString text) const
 {

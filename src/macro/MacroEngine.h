@@ -16,7 +16,7 @@ class QTimer;
 
 namespace tw {
 
-class App;
+class EngineContext;
 
 // The macro variables "%m0" to "%m100" (every value is kept as text), the names given to
 // them by "MVAR" (name i stands for "%m" & i; only 0 .. MacVarCount-1 are in use) and the
@@ -32,7 +32,7 @@ struct MacroVars {
 
 class MacroEngine {
 public:
-    explicit MacroEngine(App& app);
+    explicit MacroEngine(EngineContext& app);
     ~MacroEngine();
 
     MacroVars& vars() { return m_vars; }
@@ -119,7 +119,7 @@ private:
     void runCall(const QString& text);
     void macroStatistic(int channel, const QString& value);
 
-    App& m_app;
+    EngineContext& m_app;
     MacroVars m_vars;
     MacValues m_values;
     std::unique_ptr<QObject> m_dblClickFilter;

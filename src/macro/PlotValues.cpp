@@ -2,11 +2,11 @@
 // clock time, the number of stored points, the last click on a plot page in four coordinate
 // systems, the bits of the last digital line and the per-channel statistics.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
+#include "core/LineState.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
-#include "interpreter/Interpreter.h"
 #include "macro/MacValues.h"
 #include "plot/Plot.h"
 #include "plot/TraceGeometry.h"
@@ -132,7 +132,7 @@ QString clickYPercent(MacValues& m)
 
 QString digitalBits(MacValues& m)
 {
-    QString bits = m.app().interpreter().lastDigitalLine;
+    QString bits = m.app().lineState().lastDigitalLine;
     bits.remove(u'\r');
     return trim(bits);
 }
@@ -198,12 +198,12 @@ void addPlotValues(NamedValueTable& t)
     add("YP", clickYPercent);
 }
 
-QString digitalBitValue(App& app, QString& name)
+QString digitalBitValue(EngineContext& app, QString& name)
 {
     name = trim(name);
     const double n = val(QStringView(name).mid(3));
     // The line keeps its CR: bit n counted from the right is at position L - n - 1.
-    const QString& line = app.interpreter().lastDigitalLine;
+    const QString& line = app.lineState().lastDigitalLine;
     const double length = double(line.size());
     if (!(length > n + 1))
         return QStringLiteral("0");
@@ -213,7 +213,7 @@ QString digitalBitValue(App& app, QString& name)
     return line.mid(qsizetype(position) - 1, 1);
 }
 
-void channelStatValue(App& app, QString& name, QString& value)
+void channelStatValue(EngineContext& app, QString& name, QString& value)
 {
     for (const ChannelStatName& s : kChannelStats) {
         if (!name.startsWith(s.prefix))

@@ -2,7 +2,7 @@
 // "objc" & number, the calls that SET, TIP and unknown sub-commands make on it, and the program
 // as a control sees it (running an object's code, the editor, the object count and kinds).
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/Paths.h"
 #include "core/RunError.h"
@@ -69,7 +69,7 @@ AddinRef addinAt(Objects& objects, int index) { return addinOf(objects.table().r
 // restored.
 void createAddin(Objects& objects, AddinHost& host, ObjectCall& call)
 {
-    App& app = objects.app();
+    EngineContext& app = objects.app();
     ObjectTable& t = objects.table();
     if (!objects.underLimit())
         return;

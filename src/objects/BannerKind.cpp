@@ -2,7 +2,7 @@
 // left one character per step, endlessly, two blanks between passes. One timer of the main
 // window, `tmrBanner`, moves them all; the speed is the number of ticks between steps.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
@@ -10,6 +10,8 @@
 #include "objects/EditFieldControl.h"
 #include "objects/ObjectHost.h"
 #include "objects/Objects.h"
+#include "objects/ObjectValues.h"
+#include "objects/ObjectsText.h"
 #include "plot/PictureBox.h"
 
 #include <QLineEdit>
@@ -55,7 +57,7 @@ std::shared_ptr<ObjectControl> makeBanner(Objects& objects, PictureBox* area)
     auto control = std::make_shared<BannerControl>(banner, area);
     control->setBackColor(rgbRef(0, 0, 255));
     control->setForeColor(rgbRef(255, 255, 0));
-    App& app = objects.app();
+    EngineContext& app = objects.app();
     banner->pressed = [&objects, &app, banner](QMouseEvent* e) {
         guardEntry(app, QStringLiteral("frmmain.objBanner_MouseDown"),
                    [&] { objects.editGesture(banner, e->button(), e->modifiers()); });
@@ -65,16 +67,13 @@ std::shared_ptr<ObjectControl> makeBanner(Objects& objects, PictureBox* area)
 
 void createBanner(Objects& objects, const QString& name)
 {
-    const ObjectKind& kind = *objects.kind(QStringLiteral("OBANNER"));
-    if (!objects.underLimit())
+    const ObjectKind* kind = objects.beginCreation(QStringLiteral("OBANNER"));
+    if (!kind)
         return;
-    objects.defaultSize(kind);
     QStringList& f = objects.app().fields().ParsedFields;
-    while (f.size() < 10)
-        f << QString();
     if (f[5].isEmpty())
         f[5] = name + QStringLiteral(".... Banner Object  ");
-    const std::shared_ptr<ObjectControl> control = objects.newControl(kind);
+    const std::shared_ptr<ObjectControl> control = objects.newControl(*kind);
     const QRectF place = objects.place(*control);
     control->setText(f[5]);
     objects.showNew(*control);
@@ -91,7 +90,7 @@ void createBanner(Objects& objects, const QString& name)
     if (val(f[9]) == 0)
         f[9] = QStringLiteral("4");
     const double speed = val(f[9]);
-    objects.enter(control, name, kind, place, [&](PlotObjRec& rec) {
+    objects.enter(control, name, *kind, place, [&](PlotObjRec& rec) {
         rec.value = text;
         rec.fontSize = baseSize;
         rec.var1 = speed;
@@ -148,9 +147,19 @@ void registerBannerKind(Objects& objects)
 {
     ObjectKind k;
     k.keyword = QStringLiteral("OBANNER");
+    k.array = QStringLiteral("objBanner");
+    k.sample = QStringLiteral("oBanner.");
+    k.defaultSize = QSizeF(15, 3);
     k.makeControl = [&objects](PictureBox* area) { return makeBanner(objects, area); };
     k.create = [&objects](ObjectCall&, const QString& name) { createBanner(objects, name); };
     k.set = [&objects](ObjectCall& call, int index) { setBanner(call, objects.table().record(index)); };
+    k.writeText = [](ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm) {
+        out.creation(r, "!POBJ oBanner.", nm, [&](const ObjectControl& c) {
+            return QStringList{variantText(r.value), paletteText(c.backColor()), paletteText(c.foreColor()),
+                               QString::number(r.fontSize), variantText(r.var1)};
+        });
+        out.fontLine(r, nm);
+    };
     objects.registerKind(std::move(k));
     objects.tmrBanner.setInterval(100);
     QObject::connect(&objects.tmrBanner, &QTimer::timeout, [&objects] {

@@ -2,11 +2,12 @@
 // a real maximum and value with the minimum at 0. Creation and their SET steps; a bar answers
 // only the edit gesture and never queues its code.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "objects/ObjectControl.h"
 #include "objects/Objects.h"
+#include "objects/ObjectsText.h"
 #include "plot/PictureBox.h"
 
 #include <QMouseEvent>
@@ -120,9 +121,6 @@ double recordNumber(const QVariant& v)
 
 void createBar(Objects& objects, const ObjectKind& kind, ObjectCall& call, const QString& name)
 {
-    if (!objects.underLimit(kind.keyword == QLatin1String("OHBAR")))
-        return;
-    objects.defaultSize(kind);
     std::shared_ptr<ObjectControl> control = objects.newControl(kind);
     const QRectF place = objects.place(*control);
     // A bar takes the input focus where other kinds come to the front.
@@ -165,20 +163,31 @@ void setBar(Objects& objects, ObjectCall& call, int index)
         call.step([&] { bar.setValue(float(recordNumber(value))); });
 }
 
-ObjectKind barKind(Objects& objects, const QString& keyword, QSizeF size, Qt::Orientation orientation)
+ObjectKind barKind(Objects& objects, const QString& keyword, const QString& array, QSizeF size,
+                   Qt::Orientation orientation)
 {
     ObjectKind k;
     k.keyword = keyword;
+    k.array = array;
     k.defaultSize = size;
     k.makeControl = [&objects, orientation](PictureBox* area) {
         auto* w = new BarWidget(orientation, area);
         w->onMouseUp = [&objects, w](QMouseEvent* e) { objects.editGesture(w, e->button(), e->modifiers()); };
         return std::make_shared<BarControl>(w, area);
     };
-    k.create = [&objects, keyword](ObjectCall& call, const QString& name) {
-        createBar(objects, *objects.kind(keyword), call, name);
+    // The horizontal bar's limit report has a blank of its own in front.
+    const bool limitBlank = orientation == Qt::Horizontal;
+    k.create = [&objects, keyword, limitBlank](ObjectCall& call, const QString& name) {
+        if (const ObjectKind* kind = objects.beginCreation(keyword, limitBlank))
+            createBar(objects, *kind, call, name);
     };
     k.set = [&objects](ObjectCall& call, int index) { setBar(objects, call, index); };
+    const char* head = orientation == Qt::Vertical ? "!POBJ oVBar." : "!POBJ oHBar.";
+    k.writeText = [head](ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm) {
+        out.creation(r, head, nm,
+                     [](const ObjectControl& c) { return QStringList{numText(c.maximum()), numText(c.value())}; });
+    };
+    k.traits.hasColours = false;
     return k;
 }
 
@@ -186,8 +195,12 @@ ObjectKind barKind(Objects& objects, const QString& keyword, QSizeF size, Qt::Or
 
 void registerBarKinds(Objects& objects)
 {
-    objects.registerKind(barKind(objects, QStringLiteral("OHBAR"), QSizeF(15, 3), Qt::Horizontal));
-    objects.registerKind(barKind(objects, QStringLiteral("OVBAR"), QSizeF(3, 15), Qt::Vertical));
+    ObjectKind across = barKind(objects, QStringLiteral("OHBAR"), QStringLiteral("HPBARobj"), QSizeF(15, 3), Qt::Horizontal);
+    across.sample = QStringLiteral("oHBar.");
+    objects.registerKind(std::move(across));
+    ObjectKind up = barKind(objects, QStringLiteral("OVBAR"), QStringLiteral("VPBARObj"), QSizeF(3, 15), Qt::Vertical);
+    up.sample = QStringLiteral("oVBar.");
+    objects.registerKind(std::move(up));
 }
 
 }  // namespace tw

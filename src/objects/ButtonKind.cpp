@@ -1,7 +1,7 @@
 // The button kind "OBUTTON" (control array `BUTN`): creation, its value, and its two events, the
 // click that runs its code and Shift with the right button that opens the editor on it.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
@@ -9,6 +9,7 @@
 #include "objects/ObjectControl.h"
 #include "objects/ObjectHost.h"
 #include "objects/Objects.h"
+#include "objects/ObjectsText.h"
 #include "plot/PictureBox.h"
 
 #include <QMouseEvent>
@@ -65,15 +66,12 @@ bool blank(const QString& field) { return trim(field).isEmpty(); }
 
 void createButton(Objects& objects, ObjectCall& call, const QString& name)
 {
-    const ObjectKind& kind = *objects.kind(QStringLiteral("OBUTTON"));
-    if (!objects.underLimit())
+    const ObjectKind* kind = objects.beginCreation(QStringLiteral("OBUTTON"));
+    if (!kind)
         return;
     call.logAndContinue = true;
 
     QStringList& f = objects.app().fields().ParsedFields;
-    while (f.size() < 7)
-        f << QString();
-    objects.defaultSize(kind);
     if (blank(f[5]))
         f[5] = trim(name);
     if (blank(f[6]))
@@ -82,7 +80,7 @@ void createButton(Objects& objects, ObjectCall& call, const QString& name)
     const QString size = f[6];
 
     std::shared_ptr<ObjectControl> control;
-    call.step([&] { control = objects.newControl(kind); });
+    call.step([&] { control = objects.newControl(*kind); });
     if (!control)
         return;  // no control, nothing to enter
     QRectF place;
@@ -108,7 +106,7 @@ void createButton(Objects& objects, ObjectCall& call, const QString& name)
             throw RunError(RunError::Overflow);
         fontSize = qint16(*whole);
     });
-    call.step([&] { objects.enter(control, name, kind, place, [&](PlotObjRec& rec) { rec.fontSize = fontSize; }); });
+    call.step([&] { objects.enter(control, name, *kind, place, [&](PlotObjRec& rec) { rec.fontSize = fontSize; }); });
     // The button made last is the one Enter presses.
     call.step([&] { objects.host().setDefaultButton(control->widget()); });
 }
@@ -119,6 +117,9 @@ void registerButtonKind(Objects& objects)
 {
     ObjectKind k;
     k.keyword = QStringLiteral("OBUTTON");
+    k.array = QStringLiteral("BUTN");
+    k.sample = QStringLiteral("oButton.");
+    k.defaultSize = QSizeF(10, 5);
     k.makeControl = [&objects](PictureBox* area) -> std::shared_ptr<ObjectControl> {
         return std::make_shared<ButtonControl>(new ObjButton(objects, area), area);
     };
@@ -134,6 +135,11 @@ void registerButtonKind(Objects& objects)
     };
     // CLEAR: the caption becomes field 1; the value stays.
     k.clear = [&objects](ObjectCall& call, int index) { objects.table().record(index).control->setText(call.field(1)); };
+    k.writeText = [](ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm) {
+        out.creation(r, "!POBJ oButton.", nm,
+                     [&](const ObjectControl& c) { return QStringList{c.text(), QString::number(r.fontSize)}; });
+        out.fontLine(r, nm);
+    };
     objects.registerKind(std::move(k));
 }
 

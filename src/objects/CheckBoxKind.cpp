@@ -2,7 +2,7 @@
 // state 0 (clear), 1 (ticked) or 2 (grey) is the object's value. Every change of state, the
 // user's or SET's, stores the state and queues the object's code.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
@@ -10,6 +10,8 @@
 #include "objects/ObjectControl.h"
 #include "objects/ObjectHost.h"
 #include "objects/Objects.h"
+#include "objects/ObjectValues.h"
+#include "objects/ObjectsText.h"
 #include "plot/PictureBox.h"
 
 #include <QCheckBox>
@@ -99,7 +101,7 @@ std::shared_ptr<ObjectControl> makeCheckBox(Objects& objects, PictureBox* area)
     auto control = std::make_shared<CheckBoxControl>(box, area);
     control->setBackColor(objects.host().buttonFace());
     control->setForeColor(qbColor(0));
-    App& app = objects.app();
+    EngineContext& app = objects.app();
     QObject::connect(box, &QCheckBox::stateChanged, box, [&objects, &app, box](int) {
         guardEntry(app, QStringLiteral("frmmain.chkobj_Click"), [&] {
             objects.action(box, false, false, [&](PlotObjRec& rec) { rec.value = stateOf(*box); }, false);
@@ -114,14 +116,13 @@ std::shared_ptr<ObjectControl> makeCheckBox(Objects& objects, PictureBox* area)
 
 void createCheckBox(Objects& objects, ObjectCall& call, const QString& name)
 {
-    const ObjectKind& kind = *objects.kind(QStringLiteral("OCHECK"));
-    if (!objects.underLimit())
+    const ObjectKind* kind = objects.beginCreation(QStringLiteral("OCHECK"));
+    if (!kind)
         return;
-    objects.defaultSize(kind);
     QStringList& f = objects.app().fields().ParsedFields;
     if (trim(f[5]).isEmpty())
         f[5] = name;
-    const std::shared_ptr<ObjectControl> control = objects.newControl(kind);
+    const std::shared_ptr<ObjectControl> control = objects.newControl(*kind);
     auto& box = static_cast<CheckBoxControl&>(*control);
     QRectF place;
     qint16 baseSize = 0;
@@ -145,7 +146,7 @@ void createCheckBox(Objects& objects, ObjectCall& call, const QString& name)
         baseSize = objects.baseFont(box, f[9]);
     }
     const int state = box.state();
-    objects.enter(control, name, kind, place, [&](PlotObjRec& rec) {
+    objects.enter(control, name, *kind, place, [&](PlotObjRec& rec) {
         rec.fontSize = baseSize;
         rec.value = state;
     });
@@ -175,10 +176,19 @@ void registerCheckBoxKind(Objects& objects)
 {
     ObjectKind k;
     k.keyword = QStringLiteral("OCHECK");
+    k.array = QStringLiteral("chkobj");
+    k.sample = QStringLiteral("oCheck.");
     k.defaultSize = QSizeF(15, 5);
     k.makeControl = [&objects](PictureBox* area) { return makeCheckBox(objects, area); };
     k.create = [&objects](ObjectCall& call, const QString& name) { createCheckBox(objects, call, name); };
     k.set = [&objects](ObjectCall& call, int index) { setCheckBox(call, objects.table().record(index)); };
+    k.writeText = [](ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm) {
+        out.creation(r, "!POBJ oCheck.", nm, [&](const ObjectControl& c) {
+            return QStringList{c.text(), numText(c.value()), paletteText(c.backColor()), paletteText(c.foreColor()),
+                               QString::number(r.fontSize)};
+        });
+        out.fontLine(r, nm);
+    };
     objects.registerKind(std::move(k));
 }
 

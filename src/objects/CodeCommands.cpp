@@ -1,7 +1,7 @@
 // The sub-commands that give objects their behaviour or take them away: CODE (also for the
 // special objects), UPDATE, RUN, DELETE and VISIBLE.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "link/ReceiveQueue.h"

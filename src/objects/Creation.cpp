@@ -1,7 +1,7 @@
 // The creation steps every object kind shares: the limit, the default size, the new control from
 // the kind's template, the placement, the record's entry, the drag mode and the editor's list.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
@@ -19,6 +19,17 @@ float Objects::sizeField(const QString& text)
     if (!v)
         throw RunError(RunError::TypeMismatch);
     return float(*v);
+}
+
+const ObjectKind* Objects::beginCreation(const QString& keyword, bool leadingBlank, bool blanksAreEmpty)
+{
+    const ObjectKind* k = kind(keyword);
+    if (!k)
+        throw RunError(RunError::NotSupported);
+    if (!underLimit(leadingBlank))
+        return nullptr;
+    defaultSize(*k, blanksAreEmpty);
+    return k;
 }
 
 bool Objects::underLimit(bool leadingBlank)

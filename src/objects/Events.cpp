@@ -1,7 +1,7 @@
 // The common pattern of the object controls' events: the action that queues an object's code,
 // and the edit gesture that opens the object editor on it.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/TextNum.h"
 #include "link/ReceiveQueue.h"
 #include "objects/ObjectHost.h"

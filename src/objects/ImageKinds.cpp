@@ -4,7 +4,7 @@
 // Both show pictures of the media folder (or a full name) through the drawing's picture cache;
 // pictures are read only inside the program's and the current macro's folders.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/Paths.h"
 #include "core/RunError.h"
@@ -15,6 +15,7 @@
 #include "objects/ObjectControl.h"
 #include "objects/ObjectHost.h"
 #include "objects/Objects.h"
+#include "objects/ObjectsText.h"
 #include "plot/PictureBox.h"
 
 #include <QFileInfo>
@@ -50,7 +51,7 @@ ImageWidget& imageOf(const PlotObjRec& rec)
 
 // The full file name that a picture name gives: a name with ":" is used unchanged, any other
 // lies in the program's media folder.
-QString fullName(App& app, const QString& name)
+QString fullName(EngineContext& app, const QString& name)
 {
     const QString path = app.drawing().mediaFile(name);
     if (!path.isEmpty())
@@ -61,7 +62,7 @@ QString fullName(App& app, const QString& name)
 // Loads the picture that `name` gives into `image`. A file outside the program's and the
 // macro's folders, a missing file and one that holds no readable picture are failures; the
 // image keeps what it showed.
-void loadPicture(App& app, ImageWidget& image, const QString& name)
+void loadPicture(EngineContext& app, ImageWidget& image, const QString& name)
 {
     const QString path = app.drawing().mediaFile(name);
     if (path.isEmpty())
@@ -105,7 +106,7 @@ std::shared_ptr<ObjectControl> makeImage(Objects& objects, PictureBox* area)
 {
     auto* image = new ImageWidget(area);
     image->hide();
-    App& app = objects.app();
+    EngineContext& app = objects.app();
     // Positions follow the left button alone while it is held, kept within the image.
     image->moved = [&objects, &app, image](QMouseEvent* e) {
         if (e->buttons() != Qt::LeftButton)
@@ -141,17 +142,14 @@ std::shared_ptr<ObjectControl> makeImage(Objects& objects, PictureBox* area)
 // instruction logs its failures and goes on. The new record's index, 0 at the table's limit.
 int enterImage(Objects& objects, ObjectCall& call, const QString& keyword, const QString& name)
 {
-    const ObjectKind& kind = *objects.kind(keyword);
-    if (!objects.underLimit())
+    const ObjectKind* kind = objects.beginCreation(keyword);
+    if (!kind)
         return 0;
-    objects.defaultSize(kind);
     QStringList& f = objects.app().fields().ParsedFields;
-    while (f.size() < 9)
-        f << QString();
-    const std::shared_ptr<ObjectControl> control = objects.newControl(kind);
+    const std::shared_ptr<ObjectControl> control = objects.newControl(*kind);
     objects.place(*control);
     objects.showNew(*control);
-    const int index = objects.enter(control, name, kind, control->place(), [&](PlotObjRec& rec) {
+    const int index = objects.enter(control, name, *kind, control->place(), [&](PlotObjRec& rec) {
         rec.imageFile = f[5];
         rec.value = f[8].isEmpty() ? QStringLiteral("0") : f[8];
     });
@@ -175,7 +173,7 @@ void createImage(Objects& objects, ObjectCall& call, const QString& name)
 
 void setImage(ObjectCall& call, PlotObjRec& rec)
 {
-    App& app = call.objects.app();
+    EngineContext& app = call.objects.app();
     rec.imageFile = trim(call.field(1));
     const QString full = app.drawing().mediaFile(rec.imageFile);
     if (!full.isEmpty() && full == rec.picturePath)
@@ -195,7 +193,7 @@ void releaseImageButton(Objects& objects, ImageWidget* image, QMouseEvent* e)
         objects.editGesture(image, e->button(), e->modifiers());
         return;
     }
-    App& app = objects.app();
+    EngineContext& app = objects.app();
     const QString proc = QStringLiteral("frmmain.imgbutobj_mouseup");
     objects.action(
         image, Objects::CodeCaller::Image,
@@ -242,7 +240,7 @@ void createImageButton(Objects& objects, ObjectCall& call, const QString& name)
 
 void setImageButton(ObjectCall& call, PlotObjRec& rec)
 {
-    App& app = call.objects.app();
+    EngineContext& app = call.objects.app();
     ImageWidget& image = imageOf(rec);
     const bool on = val(call.field(1)) == 1;
     rec.value = on ? 1 : 0;
@@ -266,18 +264,37 @@ void registerImageKinds(Objects& objects)
 {
     ObjectKind image;
     image.keyword = QStringLiteral("OIMAGE");
+    image.array = QStringLiteral("ImgObj");
+    image.sample = QStringLiteral("oImage.");
+    image.defaultSize = QSizeF(10, 15);
     image.makeControl = [&objects](PictureBox* area) { return makeImage(objects, area); };
     image.create = [&objects](ObjectCall& call, const QString& name) { createImage(objects, call, name); };
     image.set = [&objects](ObjectCall& call, int index) { setImage(call, objects.table().record(index)); };
     image.clear = [&objects](ObjectCall&, int index) { clearPicture(objects, index); };
+    image.writeText = [](ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm) {
+        out.creation(r, "!POBJ oImage.", nm,
+                     [&](const ObjectControl& c) { return QStringList{r.imageFile, numText(c.border())}; });
+    };
+    image.traits.hasColours = false;
+    image.traits.hasFont = false;
     objects.registerKind(std::move(image));
 
     ObjectKind button;
     button.keyword = QStringLiteral("OIMGBUT");
+    button.array = QStringLiteral("ImgButObj");
+    button.sample = QStringLiteral("oImgBut.");
+    button.defaultSize = QSizeF(10, 15);
     button.makeControl = [&objects](PictureBox* area) { return makeImageButton(objects, area); };
     button.create = [&objects](ObjectCall& call, const QString& name) { createImageButton(objects, call, name); };
     button.set = [&objects](ObjectCall& call, int index) { setImageButton(call, objects.table().record(index)); };
     button.clear = [&objects](ObjectCall&, int index) { clearPicture(objects, index); };
+    button.writeText = [](ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm) {
+        out.creation(r, "!POBJ oImgBut.", nm, [&](const ObjectControl& c) {
+            return QStringList{r.imageFile, numText(c.border()), r.text1, variantText(r.value)};
+        });
+    };
+    button.traits.hasColours = false;
+    button.traits.hasFont = false;
     objects.registerKind(std::move(button));
 }
 

@@ -2,7 +2,7 @@
 // at its width, transparent unless given a back colour other than 7. A click queues the
 // object's code; the caption is the object's value, its line marks "\n" kept.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/ProgramState.h"
 #include "core/RunError.h"
@@ -11,6 +11,8 @@
 #include "objects/ObjectControl.h"
 #include "objects/ObjectHost.h"
 #include "objects/Objects.h"
+#include "objects/ObjectValues.h"
+#include "objects/ObjectsText.h"
 #include "plot/PictureBox.h"
 
 #include <QLabel>
@@ -133,7 +135,7 @@ std::shared_ptr<ObjectControl> makeLabel(Objects& objects, PictureBox* area)
     control->setBackColor(qbColor(7));
     control->setBackStyle(1);
     control->setForeColor(qbColor(0));
-    App& app = objects.app();
+    EngineContext& app = objects.app();
     label->clicked = [&objects, &app, label] {
         guardEntry(app, QStringLiteral("frmmain.lblObj_Click"), [&] { objects.action(label, false, true); });
     };
@@ -149,14 +151,13 @@ std::shared_ptr<ObjectControl> makeLabel(Objects& objects, PictureBox* area)
 
 void createLabel(Objects& objects, ObjectCall& call, const QString& name)
 {
-    const ObjectKind& kind = *objects.kind(QStringLiteral("OLABEL"));
-    if (!objects.underLimit())
+    const ObjectKind* kind = objects.beginCreation(QStringLiteral("OLABEL"));
+    if (!kind)
         return;
-    objects.defaultSize(kind);
     QStringList& f = objects.app().fields().ParsedFields;
     if (f[5].isEmpty())
         f[5] = name;
-    const std::shared_ptr<ObjectControl> control = objects.newControl(kind);
+    const std::shared_ptr<ObjectControl> control = objects.newControl(*kind);
     auto& label = static_cast<LabelControl&>(*control);
     QRectF place;
     qint16 baseSize = 0;
@@ -183,7 +184,7 @@ void createLabel(Objects& objects, ObjectCall& call, const QString& name)
             label.setBorder(1);
     }
     const QString caption = f[5];
-    objects.enter(control, name, kind, place, [&](PlotObjRec& rec) {
+    objects.enter(control, name, *kind, place, [&](PlotObjRec& rec) {
         rec.value = caption;
         rec.fontSize = baseSize;
     });
@@ -220,11 +221,20 @@ void registerLabelKind(Objects& objects)
 {
     ObjectKind k;
     k.keyword = QStringLiteral("OLABEL");
+    k.array = QStringLiteral("lblObj");
+    k.sample = QStringLiteral("oLabel.");
     k.defaultSize = QSizeF(10, 3);
     k.makeControl = [&objects](PictureBox* area) { return makeLabel(objects, area); };
     k.create = [&objects](ObjectCall& call, const QString& name) { createLabel(objects, call, name); };
     k.set = [&objects](ObjectCall& call, int index) { setLabel(objects, call, objects.table().record(index)); };
     k.clear = [&objects](ObjectCall&, int index) { labelOf(objects.table().record(index)).setText(QString()); };
+    k.writeText = [](ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm) {
+        out.creation(r, "!POBJ oLabel.", nm, [&](const ObjectControl& c) {
+            return QStringList{variantText(r.value), paletteText(c.backColor()), paletteText(c.foreColor()),
+                               QString::number(r.fontSize), numText(c.border())};
+        });
+        out.fontLine(r, nm);
+    };
     objects.registerKind(std::move(k));
 }
 

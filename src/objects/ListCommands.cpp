@@ -3,7 +3,7 @@
 // appends a text (or a block of the lookup table file) to lists, drop-downs and scrolling texts.
 // They treat every object bearing the name exactly, in table order; other kinds stay as they are.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/Paths.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
@@ -17,11 +17,6 @@
 namespace tw {
 
 namespace {
-
-constexpr int kListAddLimit = 5000;
-constexpr int kDropAddLimit = 1000;
-
-bool isKind(const PlotObjRec& rec, const char* kind) { return rec.kind == QLatin1String(kind); }
 
 // Visits each object of the name that has entries.
 template <class F>
@@ -93,7 +88,7 @@ void remove(ObjectCall& call)
 
 void list(ObjectCall& call)
 {
-    forEachEntryObject(call, [&](EntryControl& c, PlotObjRec& rec) {
+    forEachEntryObject(call, [&](EntryControl& c, PlotObjRec&) {
         c.clearEntries();
         for (int k = 1; k <= 50; ++k) {
             const QString value = call.field(k);
@@ -101,7 +96,7 @@ void list(ObjectCall& call)
                 c.appendEntry(value);
         }
         // A drop-down shows its first number and then its last; a list selects none.
-        if (isKind(rec, "POBJ:ODROP")) {
+        if (c.listSelects()) {
             c.select(0);
             c.select(c.count() - 1);
         }
@@ -111,7 +106,7 @@ void list(ObjectCall& call)
 // A plain ADD to a list or drop-down: appended, the oldest going beyond the limit, and selected.
 void addEntry(EntryControl& c, PlotObjRec& rec, const QString& text)
 {
-    const int limit = isKind(rec, "POBJ:OLIST") ? kListAddLimit : kDropAddLimit;
+    const int limit = c.addLimit();
     int was = c.selected();
     c.appendEntry(text);
     if (c.count() > limit) {
@@ -124,7 +119,7 @@ void addEntry(EntryControl& c, PlotObjRec& rec, const QString& text)
 
 // The lines of the lookup table file, read whole (the file is closed before any entry is made):
 // CR LF, a lone CR and a lone LF each end a line.
-QStringList tableLines(App& app)
+QStringList tableLines(EngineContext& app)
 {
     QFile file(app.paths().toNative(app.macro().lookupTableFile()));
     if (!file.open(QIODevice::ReadOnly))
@@ -172,7 +167,7 @@ void add(ObjectCall& call)
 {
     const QString text = textArgument(call);
     const bool fromTable = call.data.contains(QLatin1String(":TABLE"), Qt::CaseInsensitive);
-    App& app = call.objects.app();
+    EngineContext& app = call.objects.app();
     call.forEachMatch([&](int i) {
         PlotObjRec& rec = call.objects.table().record(i);
         EntryControl* c = entryControlOf(rec);

@@ -43,6 +43,11 @@ public:
     // The kind's click handling (the list's value, the drop-down's value and code).
     std::function<void()> clicked;
 
+    // What the list sub-commands do by kind: ADD keeps at most this many entries (the oldest
+    // goes), and LIST selects its first and then its last number (or selects none).
+    virtual int addLimit() const = 0;
+    virtual bool listSelects() const = 0;
+
 protected:
     // Sets the selection with Qt's signals blocked.
     virtual void setSelected(int row) = 0;

@@ -3,7 +3,7 @@
 // runs on a double click; a drop-down's code runs when an entry is picked and whenever it loses
 // the focus, when a typed text that is no entry yet becomes one.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
@@ -11,6 +11,8 @@
 #include "objects/ListControls.h"
 #include "objects/ObjectHost.h"
 #include "objects/Objects.h"
+#include "objects/ObjectValues.h"
+#include "objects/ObjectsText.h"
 #include "plot/PictureBox.h"
 
 #include <QComboBox>
@@ -126,6 +128,8 @@ protected:
 class ListControl final : public EntryControl {
 public:
     using EntryControl::EntryControl;
+    int addLimit() const override { return 5000; }
+    bool listSelects() const override { return false; }
     // The widget may outlive its record (it goes with its window): its handlers go first.
     ~ListControl() override
     {
@@ -193,6 +197,8 @@ protected:
 class DropControl final : public EntryControl {
 public:
     using EntryControl::EntryControl;
+    int addLimit() const override { return 1000; }
+    bool listSelects() const override { return true; }
     // The widget may outlive its record (it goes with its window): its handlers go first.
     ~DropControl() override
     {
@@ -303,7 +309,7 @@ std::shared_ptr<ObjectControl> makeList(Objects& objects, PictureBox* area)
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);
     auto control = std::make_shared<ListControl>(list, area);
-    App& app = objects.app();
+    EngineContext& app = objects.app();
     // The click: the value follows the selection, nothing else.
     const auto click = [&objects, &app, list] {
         guardEntry(app, QStringLiteral("frmmain.lstobj_Click"), [&] {
@@ -355,7 +361,7 @@ std::shared_ptr<ObjectControl> makeDrop(Objects& objects, PictureBox* area)
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setCompleter(nullptr);
     auto control = std::make_shared<DropControl>(box, area);
-    App& app = objects.app();
+    EngineContext& app = objects.app();
     const auto click = [&objects, &app, box] {
         guardEntry(app, QStringLiteral("frmmain.dropObj_Click"), [&] {
             if (app.state().spanSuppress)
@@ -380,20 +386,17 @@ std::shared_ptr<ObjectControl> makeDrop(Objects& objects, PictureBox* area)
 // skipped). A list is one unit higher than its field 4; a drop-down keeps its font's height.
 void createEntries(Objects& objects, const QString& keyword, const QString& name)
 {
-    const ObjectKind& kind = *objects.kind(keyword);
     const bool isDrop = keyword == QLatin1String("ODROP");
-    if (!objects.underLimit())
+    const ObjectKind* kind = objects.beginCreation(keyword);
+    if (!kind)
         return;
-    objects.defaultSize(kind);
     QStringList& f = objects.app().fields().ParsedFields;
-    while (f.size() <= 50)
-        f << QString();
     if (f[5].isEmpty())
         f[5] = QStringLiteral("9");
     // A drop-down's height is its font's: its field 4 is not read.
     if (isDrop)
-        f[4] = numText(kind.defaultSize.height());
-    const std::shared_ptr<ObjectControl> control = objects.newControl(kind);
+        f[4] = numText(kind->defaultSize.height());
+    const std::shared_ptr<ObjectControl> control = objects.newControl(*kind);
     auto& entries = static_cast<EntryControl&>(*control);
     const QRectF place = objects.place(entries);
     if (!isDrop)
@@ -403,7 +406,7 @@ void createEntries(Objects& objects, const QString& keyword, const QString& name
     for (int k = 6; k <= 50; ++k)
         if (!f[k].isEmpty())
             entries.appendEntry(f[k]);
-    const int index = objects.enter(control, name, kind, place, [&](PlotObjRec& rec) {
+    const int index = objects.enter(control, name, *kind, place, [&](PlotObjRec& rec) {
         rec.fontSize = baseSize;
         if (isDrop)
             rec.heightPct = 0;
@@ -448,17 +451,85 @@ void setEntries(ObjectCall& call, PlotObjRec& rec, Qt::CaseSensitivity search)
     call.step([&] { rec.value = c->text(); });
 }
 
-void registerEntryKind(Objects& objects, const QString& keyword,
-                       std::shared_ptr<ObjectControl> (*make)(Objects&, PictureBox*), Qt::CaseSensitivity setFinds)
+// The lines of either kind in the objects text: the entries on the creation line, or, when one
+// holds ",", one ".Add=" line each. A list's place comes from its record, a drop-down's from its
+// control.
+void entriesText(ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm, const char* head, bool list)
+{
+    const QString crLf = QStringLiteral("\r\n");
+    out.step([&] {
+        const QString g = list ? ObjectsTextWriter::geometry(r.leftPct, r.topPct, r.widthPct, r.heightPct)
+                               : ObjectsTextWriter::geometry(ObjectsTextWriter::controlOf(r));
+        return QLatin1String(head) + nm + u'=' + g;
+    });
+    QStringList entries;
+    bool comma = false;
+    out.step([&] {
+        entries = ObjectsTextWriter::controlOf(r).entries();
+        for (const QString& e : std::as_const(entries))
+            comma = comma || e.contains(u',');
+        return QString();
+    });
+    const QString size = QString::number(r.fontSize);
+    if (!comma) {
+        out.step([&] { return u',' + size + u','; });
+        for (qsizetype k = 0; k < entries.size(); ++k)
+            out.step([&] {
+                if (list)
+                    return entries.at(k) + u',';
+                return k == 0 ? entries.at(k) : u',' + entries.at(k);
+            });
+        out.step([&] { return crLf; });
+    } else {
+        out.step([&] { return u',' + size; });
+        out.step([&] { return crLf; });
+        for (const QString& e : std::as_const(entries))
+            out.line([&] { return QStringLiteral("!POBJ ") + trim(nm) + QStringLiteral(".Add=") + e; });
+    }
+    out.fontLine(r, nm);
+}
+
+// The macro values ".I" (the selected entry, from 1; 0 none) and ".C" (the count).
+bool entriesProperty(const PlotObjRec& rec, QStringView suffix, QString& value)
+{
+    auto entries = [&]() -> const EntryControl& {
+        const EntryControl* c = entryControlOf(rec);
+        if (!c)
+            throw RunError(RunError::ObjectNotSet);
+        return *c;
+    };
+    if (suffix == u".I") {
+        value = QString::number(entries().selected() + 1);
+        return true;
+    }
+    if (suffix == u".C") {
+        value = QString::number(entries().count());
+        return true;
+    }
+    return false;
+}
+
+void registerEntryKind(Objects& objects, const QString& keyword, const QString& array, const QString& sample,
+                       QSizeF size, std::shared_ptr<ObjectControl> (*make)(Objects&, PictureBox*), const char* head,
+                       Qt::CaseSensitivity setFinds)
 {
     ObjectKind k;
     k.keyword = keyword;
+    k.array = array;
+    k.sample = sample;
+    k.defaultSize = size;
     k.makeControl = [&objects, make](PictureBox* area) { return make(objects, area); };
     k.create = [&objects, keyword](ObjectCall&, const QString& name) { createEntries(objects, keyword, name); };
     k.set = [&objects, setFinds](ObjectCall& call, int index) {
         setEntries(call, objects.table().record(index), setFinds);
     };
     k.clear = [&objects](ObjectCall&, int index) { entryControlOf(objects.table().record(index))->clearEntries(); };
+    const bool list = make == makeList;
+    k.writeText = [head, list](ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm) {
+        entriesText(out, r, nm, head, list);
+    };
+    k.property = entriesProperty;
+    k.traits.heightFromFont = !list;
     objects.registerKind(std::move(k));
 }
 
@@ -470,8 +541,10 @@ int entryRowAfterRemoval(int before, int removed) { return shiftedRow(before, re
 
 void registerListKinds(Objects& objects)
 {
-    registerEntryKind(objects, QStringLiteral("OLIST"), makeList, Qt::CaseInsensitive);
-    registerEntryKind(objects, QStringLiteral("ODROP"), makeDrop, Qt::CaseSensitive);
+    registerEntryKind(objects, QStringLiteral("OLIST"), QStringLiteral("lstobj"), QStringLiteral("olist."),
+                      QSizeF(15, 20), makeList, "!POBJ oList.", Qt::CaseInsensitive);
+    registerEntryKind(objects, QStringLiteral("ODROP"), QStringLiteral("dropObj"), QStringLiteral("odrop."),
+                      QSizeF(15, 7), makeDrop, "!POBJ oDrop.", Qt::CaseSensitive);
 }
 
 }  // namespace tw

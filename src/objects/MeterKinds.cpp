@@ -5,7 +5,7 @@
 
 #include "objects/Dials.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "link/ReceiveQueue.h"
@@ -14,6 +14,8 @@
 #include "objects/ObjectControl.h"
 #include "objects/ObjectHost.h"
 #include "objects/Objects.h"
+#include "objects/ObjectValues.h"
+#include "objects/ObjectsText.h"
 #include "plot/PictureBox.h"
 
 #include <algorithm>
@@ -124,7 +126,7 @@ void paintFace(const PlotObjRec& obj, PictureBox& pic, const QImage& designFace)
 // (also when empty).
 void queueAlarm(Objects& objects, const PlotObjRec& obj)
 {
-    App& app = objects.app();
+    EngineContext& app = objects.app();
     const QString code = Objects::preparedCode(obj.code, obj.name, Objects::CodeCaller::Alarm);
     addRaw(app, replacedata(app, code, -1));
 }
@@ -321,9 +323,6 @@ using Redraw = void (*)(Objects&, PlotObjRec&);
 
 void createDial(Objects& objects, const ObjectKind& kind, ObjectCall& call, const QString& name, Redraw redraw)
 {
-    if (!objects.underLimit())
-        return;
-    objects.defaultSize(kind);
     std::shared_ptr<ObjectControl> control = objects.newControl(kind);
     const QRectF place = objects.place(*control);
     objects.showNew(*control);
@@ -364,10 +363,12 @@ void setDial(Objects& objects, ObjectCall& call, int index, Redraw redraw)
     call.step([&] { redraw(objects, rec); });
 }
 
-ObjectKind dialKind(Objects& objects, const QString& keyword, QSizeF size, const QImage& (*face)(), Redraw redraw)
+ObjectKind dialKind(Objects& objects, const QString& keyword, const QString& array, QSizeF size,
+                    const QImage& (*face)(), Redraw redraw)
 {
     ObjectKind k;
     k.keyword = keyword;
+    k.array = array;
     k.defaultSize = size;
     k.makeControl = [&objects, face](PictureBox* area) {
         auto* pic = new PictureBox(area);
@@ -378,9 +379,24 @@ ObjectKind dialKind(Objects& objects, const QString& keyword, QSizeF size, const
         return std::make_shared<DialControl>(pic, area, face());
     };
     k.create = [&objects, keyword, redraw](ObjectCall& call, const QString& name) {
-        createDial(objects, *objects.kind(keyword), call, name, redraw);
+        if (const ObjectKind* kind = objects.beginCreation(keyword))
+            createDial(objects, *kind, call, name, redraw);
     };
     k.set = [&objects, redraw](ObjectCall& call, int index) { setDial(objects, call, index, redraw); };
+    const char* head = keyword == QLatin1String("OMETER") ? "!POBJ oMeter." : "!POBJ oGauge.";
+    k.writeText = [head](ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm) {
+        out.creation(r, head, nm, [&](const ObjectControl&) {
+            return QStringList{numTextSingle(r.num1), numTextSingle(r.num2), numTextSingle(r.num4),
+                               numTextSingle(r.num3)};
+        });
+    };
+    k.property = numberProperties({{u".RL", &PlotObjRec::num1},
+                                   {u".RH", &PlotObjRec::num2},
+                                   {u".SL", &PlotObjRec::num4},
+                                   {u".SH", &PlotObjRec::num3}});
+    // A dial draws into its control at the new size.
+    k.resized = [&objects, redraw](int index) { redraw(objects, objects.table().record(index)); };
+    k.snapshot = canvasPicture;
     return k;
 }
 
@@ -388,8 +404,14 @@ ObjectKind dialKind(Objects& objects, const QString& keyword, QSizeF size, const
 
 void registerMeterKinds(Objects& objects)
 {
-    objects.registerKind(dialKind(objects, QStringLiteral("OMETER"), QSizeF(20, 20), meterFace, Meter_Update));
-    objects.registerKind(dialKind(objects, QStringLiteral("OGAUGE"), QSizeF(8, 30), gaugeFace, gauge_Update));
+    ObjectKind meter =
+        dialKind(objects, QStringLiteral("OMETER"), QStringLiteral("obj_meter"), QSizeF(20, 20), meterFace, Meter_Update);
+    meter.sample = QStringLiteral("oMeter.");
+    objects.registerKind(std::move(meter));
+    ObjectKind gauge =
+        dialKind(objects, QStringLiteral("OGAUGE"), QStringLiteral("obj_gauge"), QSizeF(8, 30), gaugeFace, gauge_Update);
+    gauge.sample = QStringLiteral("oGauge.");
+    objects.registerKind(std::move(gauge));
 }
 
 }  // namespace tw

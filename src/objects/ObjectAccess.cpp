@@ -1,7 +1,7 @@
 // Objects as others reach them: the main window's public operations (run an object's code, open
 // the editor on it, read the count, kind and name) and the code the data lines queue.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "link/ReceiveQueue.h"
 #include "objects/Objects.h"
 

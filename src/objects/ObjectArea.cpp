@@ -4,7 +4,7 @@
 // a tick queues the timer's code. Everything runs between instructions; only the drop runs an
 // instruction itself, at once.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/TextNum.h"
 #include "link/ReceivePump.h"
 #include "link/ReceiveQueue.h"
@@ -24,13 +24,6 @@ namespace tw {
 
 namespace {
 
-// The editor's palette samples in the order a drop tests them, by the head of the creation
-// line each builds.
-constexpr const char* kSampleHeads[] = {
-    "oText.",  "oPlot.",     "oBanner.",  "oSText.", "odrop.", "olist.",  "oLabel.", "oVSlider.", "oHSlider.",
-    "oHBar.",  "oVBar.",     "oMeter.",   "oGauge.", "oButton.", "oCheck.", "oImage.", "oImgBut.",
-};
-
 float clampPct(double v) { return float(std::clamp(v, 0.0, 100.0)); }
 
 // The whole part of a coordinate as instruction text.
@@ -44,8 +37,9 @@ void Objects::PicBack_DragDrop(const QMimeData* data, double x, double y)
     QString head;
     switch (drag.source) {
     case ObjectDrag::Source::Sample:
-        for (const char* h : kSampleHeads)
-            if (drag.text == QLatin1String(h)) {
+        // The head of the creation line that a kind's palette sample builds.
+        for (const ObjectKind& kind : m_kinds)
+            if (!kind.sample.isEmpty() && drag.text == kind.sample) {
                 head = drag.text;
                 break;
             }

@@ -99,11 +99,6 @@ void ObjectControl::setFont(const QFont& f)
     }
 }
 
-bool ObjectControl::kindHasFont(const QString& kind)
-{
-    return kind != QLatin1String("POBJ:OIMAGE") && kind != QLatin1String("POBJ:OIMGBUT");
-}
-
 PictureBox* ObjectControl::canvas() const { return qobject_cast<PictureBox*>(m_widget.data()); }
 
 void ObjectControl::unload()

@@ -56,9 +56,6 @@ public:
     // italic as its drawing font too.
     virtual QFont font() const;
     virtual void setFont(const QFont& f);
-    // Whether objects of a kind ("POBJ:" + keyword) have a font at all: the image kinds have
-    // none, and setting one fails.
-    static bool kindHasFont(const QString& kind);
     // 1 opaque (the back colour fills the control), 0 transparent (the area shows through).
     virtual int backStyle() const { return 1; }
     virtual void setBackStyle(int style) {}

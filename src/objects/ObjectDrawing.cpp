@@ -5,7 +5,7 @@
 
 #include "objects/ObjectDrawing.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/ProgramState.h"
 #include "core/RunError.h"
@@ -64,7 +64,7 @@ PlotScale effectiveLimits(const PlotObjRec& rec, const PlotScale& main)
     return s;
 }
 
-ObjScales::ObjScales(App& app) : m_app(app)
+ObjScales::ObjScales(EngineContext& app) : m_app(app)
 {
     Plot& p = app.plot();
     m_scale = p.scale;
@@ -151,7 +151,7 @@ void ObjScales::onArea(PictureBox& area)
 
 void objGrid(Objects& objects)
 {
-    App& app = objects.app();
+    EngineContext& app = objects.app();
     Plot& p = app.plot();
     const QString me = QStringLiteral("frmmain.ObjGrid");
     ObjectTable& t = objects.table();
@@ -189,7 +189,7 @@ std::vector<PictureBox*> objectPlotPictures(Objects& objects)
     return pictures;
 }
 
-void wireObjectPlots(App& app)
+void wireObjectPlots(EngineContext& app)
 {
     PlotHooks& hooks = app.plot().hooks;
     Objects& objects = app.objects();
@@ -204,7 +204,7 @@ void wireObjectPlots(App& app)
 
 void registerObjectDrawing(Objects& objects)
 {
-    App& app = objects.app();
+    EngineContext& app = objects.app();
     objects.registerSubCommand(QStringLiteral("GRID"), [&objects, &app](ObjectCall& call) {
         call.forEachMatch([&](int i) {
             PlotObjRec& rec = objects.table().record(i);

@@ -11,19 +11,15 @@
 
 namespace tw {
 
-class App;
+class EngineContext;
 class Objects;
 class PictureBox;
 struct PlotObjRec;
 
 // A limit field holding this follows the main plot.
 constexpr float AutoLimit = -123456.0f;
-// The kind of the object plots.
-inline const QString& objectPlotKind()
-{
-    static const QString kind = QStringLiteral("POBJ:OPLOT");
-    return kind;
-}
+// The kind of the object plots ("POBJ:" and its keyword).
+const QString& objectPlotKind();
 
 // A limit field: "A" (blanks around it allowed) is AutoLimit; any other text must read wholly
 // as a number (else "Type mismatch"), kept in single precision.
@@ -38,7 +34,7 @@ PlotScale effectiveLimits(const PlotObjRec& rec, const PlotScale& main);
 // surface to the page the "Draw Page" menus choose.
 class ObjScales {
 public:
-    explicit ObjScales(App& app);
+    explicit ObjScales(EngineContext& app);
     ~ObjScales();
     ObjScales(const ObjScales&) = delete;
     ObjScales& operator=(const ObjScales&) = delete;
@@ -54,7 +50,7 @@ public:
     void keepOtherPage();
 
 private:
-    App& m_app;
+    EngineContext& m_app;
     PlotScale m_scale;
     bool m_logY;
     QString m_xLabel;
@@ -76,10 +72,9 @@ void objGrid(Objects& objects);
 // The pictures of the object plots in table order.
 std::vector<PictureBox*> objectPlotPictures(Objects& objects);
 // The plot's hooks into the object plots (objGrid, their pictures, the object area's clearing).
-void wireObjectPlots(App& app);
+void wireObjectPlots(EngineContext& app);
 
-// The object plots' kind and "TRANSPARENT", with the sub-commands "GRID" and "DRAW".
-void registerObjectPlots(Objects& objects);
+// The sub-commands "GRID" and "DRAW" of the object plots (their kind registers them).
 void registerObjectDrawing(Objects& objects);
 
 }  // namespace tw

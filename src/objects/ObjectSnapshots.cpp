@@ -1,7 +1,7 @@
 // The sub-command "SNAP": the picture of one object (an object plot, a meter, a gauge, or an
 // add-in that offers one) saved as a JPEG file through the plot snapshot's converter and writer.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/Paths.h"
 #include "core/RunError.h"
@@ -20,21 +20,20 @@ namespace tw {
 
 namespace {
 
-// The persistent image of an object's control; other controls have none and fail.
-QImage objectImage(const PlotObjRec& rec)
+// The picture of an object: its kind's snapshot, or an add-in's own picture; other objects have
+// none and fail.
+QImage objectImage(const Objects& objects, const PlotObjRec& rec)
 {
-    static const QStringList drawn = {QStringLiteral("POBJ:OPLOT"), QStringLiteral("POBJ:OMETER"),
-                                      QStringLiteral("POBJ:OGAUGE")};
     if (rec.isAddin()) {
         const QImage picture = addinOf(rec.widget()).picture();
         if (picture.isNull())
             throw RunError(RunError::NotSupported);
         return picture;
     }
-    PictureBox* canvas = rec.control && drawn.contains(rec.kind) ? rec.control->canvas() : nullptr;
-    if (!canvas)
+    const ObjectKind* kind = objects.kindOf(rec);
+    if (!kind || !kind->snapshot)
         throw RunError(RunError::NotSupported);
-    return canvas->image();
+    return kind->snapshot(rec);
 }
 
 void snapObject(Objects& objects, ObjectCall& call)
@@ -47,7 +46,7 @@ void snapObject(Objects& objects, ObjectCall& call)
     if (!found)
         return;
     call.notHandled = false;
-    App& app = objects.app();
+    EngineContext& app = objects.app();
     app.state().ErrContext = QStringLiteral("Object Snapshot error occured");
     const PlotObjRec& rec = t.record(found);
     Options& opt = app.optionValues();
@@ -64,7 +63,7 @@ void snapObject(Objects& objects, ObjectCall& call)
         cDIBSection& dib;
         ~Empty() { dib.ClearUp(); }
     } empty{dib};
-    snaps.pictest = objectImage(rec);
+    snaps.pictest = objectImage(objects, rec);
     dib.CreateFromPicture(snaps.pictest);
 
     QString name = call.field(1);
@@ -85,6 +84,14 @@ void snapObject(Objects& objects, ObjectCall& call)
 }
 
 }  // namespace
+
+QImage canvasPicture(const PlotObjRec& rec)
+{
+    PictureBox* canvas = rec.control ? rec.control->canvas() : nullptr;
+    if (!canvas)
+        throw RunError(RunError::NotSupported);
+    return canvas->image();
+}
 
 void registerObjectSnapshots(Objects& objects)
 {

@@ -3,7 +3,6 @@
 #include "core/Palette.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
-#include "objects/ListControls.h"
 #include "objects/ObjectControl.h"
 #include "objects/ObjectHost.h"
 #include "objects/Objects.h"
@@ -16,20 +15,6 @@ namespace tw {
 
 namespace {
 
-// Sliders, bars and the image kinds have no colours to read.
-bool kindHasColours(const QString& kind)
-{
-    static const QStringList without{QStringLiteral("POBJ:OHSLIDER"), QStringLiteral("POBJ:OVSLIDER"),
-                                     QStringLiteral("POBJ:OVBAR"),    QStringLiteral("POBJ:OHBAR"),
-                                     QStringLiteral("POBJ:OIMAGE"),   QStringLiteral("POBJ:OIMGBUT")};
-    return !without.contains(kind);
-}
-
-bool isListKind(const QString& kind)
-{
-    return kind == QLatin1String("POBJ:OLIST") || kind == QLatin1String("POBJ:ODROP");
-}
-
 ObjectControl& controlOf(const PlotObjRec& rec)
 {
     if (!rec.control)
@@ -37,19 +22,24 @@ ObjectControl& controlOf(const PlotObjRec& rec)
     return *rec.control;
 }
 
-ColorRef colourOf(const PlotObjRec& rec, bool back)
+ColorRef colourOf(const ObjectKind* kind, const PlotObjRec& rec, bool back)
 {
-    if (!kindHasColours(rec.kind))
+    if (kind && !kind->traits.hasColours)
         throw RunError(RunError::NotSupported);
     const ObjectControl& c = controlOf(rec);
     return back ? c.backColor() : c.foreColor();
 }
 
+// The record's numbers that every kind answers.
+const KindProperty kPointNumbers =
+    numberProperties({{u".X", &PlotObjRec::num1}, {u".XP", &PlotObjRec::num3}, {u".Y", &PlotObjRec::num2},
+                      {u".YP", &PlotObjRec::num4}});
+
 // The answer of a built-in record to the property `suffix` (the name's text after the object's
-// name, in capitals, "" for the bare name); false when the record does not answer it.
-bool propertyValue(const PlotObjRec& rec, QStringView suffix, QString& value)
+// name, in capitals, "" for the bare name): its kind's own properties first. False when the
+// record does not answer it.
+bool propertyValue(const ObjectKind* kind, const PlotObjRec& rec, QStringView suffix, QString& value)
 {
-    const QString& kind = rec.kind;
     auto single = [&](float v) {
         value = numTextSingle(v);
         return true;
@@ -58,51 +48,10 @@ bool propertyValue(const PlotObjRec& rec, QStringView suffix, QString& value)
         value = variantText(rec.value);
         return true;
     }
-    const bool gauge = kind == QLatin1String("POBJ:OMETER") || kind == QLatin1String("POBJ:OGAUGE");
-    if (gauge) {
-        if (suffix == u".RL")
-            return single(rec.num1);
-        if (suffix == u".RH")
-            return single(rec.num2);
-        if (suffix == u".SL")
-            return single(rec.num4);
-        if (suffix == u".SH")
-            return single(rec.num3);
-    }
-    if (isListKind(kind)) {
-        auto entries = [&]() -> const EntryControl& {
-            const EntryControl* c = entryControlOf(rec);
-            if (!c)
-                throw RunError(RunError::ObjectNotSet);
-            return *c;
-        };
-        if (suffix == u".I") {
-            value = QString::number(entries().selected() + 1);
-            return true;
-        }
-        if (suffix == u".C") {
-            value = QString::number(entries().count());
-            return true;
-        }
-    }
-    if (kind == QLatin1String("POBJ:OPLOT")) {
-        if (suffix == u".TMIN")
-            return single(rec.num1);
-        if (suffix == u".TMAX")
-            return single(rec.num3);
-        if (suffix == u".AMIN")
-            return single(rec.num2);
-        if (suffix == u".AMAX")
-            return single(rec.num4);
-    }
-    if (suffix == u".X")
-        return single(rec.num1);
-    if (suffix == u".XP")
-        return single(rec.num3);
-    if (suffix == u".Y")
-        return single(rec.num2);
-    if (suffix == u".YP")
-        return single(rec.num4);
+    if (kind && kind->property && kind->property(rec, suffix, value))
+        return true;
+    if (kPointNumbers(rec, suffix, value))
+        return true;
     // Positions in object-area units as the place was set, the top and bottom counted from
     // the area's bottom edge.
     auto place = [&] { return controlOf(rec).place(); };
@@ -119,17 +68,32 @@ bool propertyValue(const PlotObjRec& rec, QStringView suffix, QString& value)
     if (suffix == u".B")
         return single(float(100 - place().top() - place().height()));
     if (suffix == u".BC") {
-        value = paletteText(colourOf(rec, true));
+        value = paletteText(colourOf(kind, rec, true));
         return true;
     }
     if (suffix == u".FC") {
-        value = paletteText(colourOf(rec, false));
+        value = paletteText(colourOf(kind, rec, false));
         return true;
     }
     return false;
 }
 
 }  // namespace
+
+KindProperty numberProperties(std::initializer_list<std::pair<QStringView, float PlotObjRec::*>> table)
+{
+    std::vector<std::pair<QString, float PlotObjRec::*>> rows;
+    for (const auto& [suffix, field] : table)
+        rows.emplace_back(suffix.toString(), field);
+    return [rows = std::move(rows)](const PlotObjRec& rec, QStringView suffix, QString& value) {
+        for (const auto& [name, field] : rows)
+            if (suffix == name) {
+                value = numTextSingle(rec.*field);
+                return true;
+            }
+        return false;
+    };
+}
 
 QString paletteText(quint32 colour)
 {
@@ -201,7 +165,7 @@ void ObjectValues::objectValue(const QString& name, QString& value)
             value = variantText(addinOf(rec.widget()).GetControlProp(property));
             continue;
         }
-        propertyValue(rec, QStringView(upper).mid(nameSize), value);
+        propertyValue(m_objects.kindOf(rec), rec, QStringView(upper).mid(nameSize), value);
     }
 }
 

@@ -9,11 +9,22 @@
 
 #include <QHash>
 #include <QString>
+#include <functional>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace tw {
 
 class Objects;
+struct PlotObjRec;
+
+// A kind's own macro values (ObjectKind::property): the value of a property, false when the
+// kind has none of that name.
+using KindProperty = std::function<bool(const PlotObjRec& rec, QStringView suffix, QString& value)>;
+// The properties that read a number of the record as it is held ("." and the name in capitals,
+// the record's field).
+KindProperty numberProperties(std::initializer_list<std::pair<QStringView, float PlotObjRec::*>> table);
 
 class ObjectValues {
 public:

@@ -4,7 +4,7 @@
 
 #include "objects/Objects.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/LogList.h"
 #include "core/RunError.h"
@@ -47,23 +47,6 @@ constexpr RowSpec kRows[] = {
     {"MOVE", NameRule::Pattern, true},
 };
 
-// The kinds in the order creation tests them: keyword, control array, default size in percent
-// of the object area.
-struct KindSpec {
-    const char* keyword;
-    const char* array;
-    double width;
-    double height;
-};
-constexpr KindSpec kKinds[] = {
-    {"OBUTTON", "BUTN", 10, 5},         {"OCHECK", "chkobj", 15, 5},        {"OLIST", "lstobj", 15, 20},
-    {"ODROP", "dropObj", 15, 7},        {"OTEXT", "Textobj", 15, 4},        {"OSTEXT", "objoSText", 15, 10},
-    {"OLABEL", "lblObj", 10, 3},        {"OBANNER", "objBanner", 15, 3},    {"OVSLIDER", "VsliderObj", 3, 15},
-    {"OHSLIDER", "HSliderObj", 15, 5},  {"OMETER", "obj_meter", 20, 20},    {"OGAUGE", "obj_gauge", 8, 30},
-    {"OHBAR", "HPBARobj", 15, 3},       {"OVBAR", "VPBARObj", 3, 15},       {"OIMAGE", "ImgObj", 10, 15},
-    {"OIMGBUT", "ImgButObj", 10, 15},   {"OPLOT", "picObj", 40, 30},
-};
-
 // Short forms of sub-commands, applied in this order to the sub-command in capitals.
 constexpr std::pair<const char*, const char*> kShortForms[] = {
     {"CLR", "CLEAR"}, {"C", "CODE"}, {"DEL", "DELETE"}, {"V", "VISIBLE"}, {"M", "MOVE"}, {"U", "UPDATE"},
@@ -80,7 +63,7 @@ QString ObjectCall::field(int k) const
 
 void ObjectCall::logStepFailure() { logTrapped(objects.app(), QStringLiteral("frmmain.PlotObj  ")); }
 
-Objects::Objects(App& app, ObjectHost& host) : m_app(app), m_host(host)
+Objects::Objects(EngineContext& app, ObjectHost& host) : m_app(app), m_host(host)
 {
     for (const RowSpec& r : kRows)
         m_rows.push_back({QLatin1String(r.name), r.rule, r.reportsNotDefined, {}, qstrcmp(r.name, "DRAW") != 0});
@@ -111,32 +94,44 @@ void Objects::Form_Load()
     tmrBanner.start();
 }
 
-const QStringList& Objects::kindKeywords()
-{
-    static const QStringList keywords = [] {
-        QStringList k;
-        for (const KindSpec& spec : kKinds)
-            k << QLatin1String(spec.keyword);
-        return k;
-    }();
-    return keywords;
-}
-
 void Objects::registerKind(ObjectKind kind)
 {
-    for (const KindSpec& spec : kKinds)
-        if (kind.keyword == QLatin1String(spec.keyword)) {
-            if (kind.array.isEmpty())
-                kind.array = QLatin1String(spec.array);
-            if (kind.defaultSize.isEmpty())
-                kind.defaultSize = QSizeF(spec.width, spec.height);
-        }
     for (ObjectKind& k : m_kinds)
         if (k.keyword == kind.keyword) {
+            const auto keep = [](auto& given, auto& kept) {
+                if (!given)
+                    given = std::move(kept);
+            };
+            if (kind.array.isEmpty())
+                kind.array = k.array;
+            if (kind.defaultSize.isEmpty())
+                kind.defaultSize = k.defaultSize;
+            if (kind.sample.isEmpty())
+                kind.sample = k.sample;
+            keep(kind.writeText, k.writeText);
+            keep(kind.property, k.property);
+            keep(kind.resized, k.resized);
+            keep(kind.snapshot, k.snapshot);
+            keep(kind.editorPage, k.editorPage);
+            kind.traits = k.traits;
             k = std::move(kind);
             return;
         }
     m_kinds.push_back(std::move(kind));
+}
+
+void Objects::setEditorPage(const QString& keyword, std::shared_ptr<const KindPage> page)
+{
+    for (ObjectKind& k : m_kinds)
+        if (k.keyword == keyword)
+            k.editorPage = std::move(page);
+}
+
+void Objects::redrawResized(int index)
+{
+    const ObjectKind* k = kindOf(index);
+    if (k && k->resized)
+        k->resized(index);
 }
 
 const ObjectKind* Objects::kind(const QString& keyword) const
@@ -147,12 +142,15 @@ const ObjectKind* Objects::kind(const QString& keyword) const
     return nullptr;
 }
 
-const ObjectKind* Objects::kindOf(int index) const
+const ObjectKind* Objects::kindOf(const PlotObjRec& rec) const
 {
-    const QString& kind = m_table.record(index).kind;
+    const QString& kind = rec.kind;
     if (!kind.startsWith(QLatin1String("POBJ:")))
         return nullptr;
-    return this->kind(kind.mid(5));
+    for (const ObjectKind& k : m_kinds)
+        if (QStringView(kind).mid(5) == k.keyword)
+            return &k;
+    return nullptr;
 }
 
 void Objects::registerSubCommand(const QString& name, std::function<void(ObjectCall&)> run)
@@ -340,7 +338,7 @@ const Objects::HeadPart& Objects::readHeadPart(QStringView text)
     hp.sub = dot < 0 ? QStringLiteral("Set") : trim(text.mid(dot + 1));
     hp.headUpper = hp.head.toUpper();
     hp.addin = hp.headUpper.contains(QLatin1String("_OBJ")) || hp.headUpper == QLatin1String("OCX");
-    hp.kindKeyword = kindKeywords().contains(hp.headUpper);
+    hp.kindKeyword = isKindKeyword(hp.headUpper);
     hp.subLong = hp.sub;
     hp.subUpper = hp.sub.toUpper();
     for (const auto& [shortForm, longForm] : kShortForms)
@@ -451,8 +449,12 @@ std::vector<LayoutObject> Objects::layoutObjects() const
     out.reserve(size_t(m_table.ObjCount));
     for (int i = 1; i <= m_table.ObjCount; ++i) {
         const PlotObjRec& r = m_table.record(i);
-        out.push_back({r.widget(), r.name, double(r.fontSize), double(r.topPct), double(r.leftPct),
-                       double(r.heightPct), double(r.widthPct), r.kind});
+        const ObjectKind* k = kindOf(r);
+        LayoutObject& o = out.emplace_back(LayoutObject{r.widget(), r.name, double(r.fontSize), double(r.topPct),
+                                                        double(r.leftPct), double(r.heightPct), double(r.widthPct),
+                                                        k && k->traits.heightFromFont, {}});
+        if (k && k->resized)
+            o.resized = [resized = k->resized, i] { resized(i); };
     }
     return out;
 }

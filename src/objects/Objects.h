@@ -8,6 +8,7 @@
 #include "core/Shell.h"
 #include "objects/ObjectTable.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QSizeF>
 #include <Qt>
@@ -24,11 +25,13 @@ class QMimeData;
 namespace tw {
 
 class AddinRegistry;
-class App;
+class EngineContext;
 class ObjectControl;
 class ObjectHost;
 class Objects;
+class ObjectsTextWriter;
 class PictureBox;
+struct KindPage;  // the kind's page in the object editor, which defines it
 
 // One object instruction on its way through `PlotObj`: the text, its parts and its mode.
 struct ObjectCall {
@@ -68,14 +71,17 @@ struct ObjectCall {
     void logStepFailure();
 };
 
-// What a kind registers: its keyword, its template, its default size in object-area units and
-// its steps.
+// What a kind registers: its keyword, its control array, its default size in object-area units,
+// its template and its steps.
 struct ObjectKind {
     QString keyword;  // "OBUTTON" ... "OPLOT"
-    // Left empty, the kinds table fills these two: the control array's name (a new control is
-    // named after it with its element number, "BUTN3") and the default size.
-    QSizeF defaultSize;
+    // The control array's name (a new control is named after it with its element number,
+    // "BUTN3") and the default size.
     QString array;
+    QSizeF defaultSize;
+    // The head its sample in the object editor's palette drags onto the area ("oButton."): a
+    // drop creates an object of the kind only from that very text.
+    QString sample;
     // The template: a new control of the kind on the object area, wrapped.
     std::function<std::shared_ptr<ObjectControl>(PictureBox* area)> makeControl;
     // Creation of an object named `name` from the instruction's fields.
@@ -85,7 +91,31 @@ struct ObjectKind {
     std::function<void(ObjectCall& call, int index)> clear;
     // Removal of record `index`'s control from the window; unset: the wrapper's unload.
     std::function<void(int index)> remove;
+
+    // --- What else differs by kind.
+    // Its lines in the objects text (BuildObj), its creation line first; `name` is the name the
+    // lines give the object.
+    std::function<void(ObjectsTextWriter& out, const PlotObjRec& rec, const QString& name)> writeText;
+    // Its own macro values: the value of the property `suffix` (the text after the object's
+    // name, in capitals, "." included); false when the kind has no such property.
+    std::function<bool(const PlotObjRec& rec, QStringView suffix, QString& value)> property;
+    // Its redraw at a new size (MOVE and the window layout) of record `index`.
+    std::function<void(int index)> resized;
+    // The picture its SNAP saves; unset: the kind has none.
+    std::function<QImage(const PlotObjRec& rec)> snapshot;
+    struct Traits {
+        bool hasColours = true;        // ".BC" and ".FC" read its colours
+        bool hasFont = true;           // FONT sets its font
+        bool heightFromFont = false;   // its height is its font's: the layout and the editor keep it
+        bool restoreRunsCode = false;  // a configuration set's value runs its code, as typed text does
+    } traits;
+    // Its page in the object editor, which the editor registers (Objects::setEditorPage).
+    std::shared_ptr<const KindPage> editorPage;
 };
+
+// The picture on a record's canvas: the snapshot of the kinds that draw on one. A record
+// without a canvas has none ("not supported").
+QImage canvasPicture(const PlotObjRec& rec);
 
 // The timer objects `PTimer(0)` and `PTimer(1)`: a timer and the code text its tag holds.
 struct TimerObject {
@@ -95,12 +125,12 @@ struct TimerObject {
 
 class Objects {
 public:
-    Objects(App& app, ObjectHost& host);
+    Objects(EngineContext& app, ObjectHost& host);
     ~Objects();
     Objects(const Objects&) = delete;
     Objects& operator=(const Objects&) = delete;
 
-    App& app() { return m_app; }
+    EngineContext& app() { return m_app; }
     ObjectHost& host() { return m_host; }
     ObjectTable& table() { return m_table; }
     const ObjectTable& table() const { return m_table; }
@@ -113,13 +143,22 @@ public:
     void PlotObj(const QString& data, const QString& datp = QString());
 
     // --- The kind factory.
-    // The kind keywords in the order creation tests them.
-    static const QStringList& kindKeywords();
+    // Registering a keyword again (tests stand kinds of their own in for built ones) replaces
+    // the kind's template and steps; the rest of what the kind says of itself (its array, size,
+    // writers and editor page where the new one gives none, and its traits) stays.
     void registerKind(ObjectKind kind);
+    // The object editor's page of a kind.
+    void setEditorPage(const QString& keyword, std::shared_ptr<const KindPage> page);
+    // The redraw of record `index` at its new size, where its kind has one.
+    void redrawResized(int index);
+    // Whether a head in capitals is the keyword of a kind.
+    bool isKindKeyword(const QString& upper) const { return kind(upper) != nullptr; }
     // The kind registered for a keyword (capitals), null when none is.
     const ObjectKind* kind(const QString& keyword) const;
-    // The kind of record `index` ("POBJ:" + keyword), null for add-ins and unknown kinds.
-    const ObjectKind* kindOf(int index) const;
+    // The kind of a record ("POBJ:" + keyword) or of record `index`, null for add-ins and
+    // unknown kinds.
+    const ObjectKind* kindOf(const PlotObjRec& rec) const;
+    const ObjectKind* kindOf(int index) const { return kindOf(m_table.record(index)); }
 
     // --- The sub-command table. Its rows, their order, names rule and "not defined" report are
     // fixed here; each row's step is registered by the file that builds it.
@@ -132,6 +171,9 @@ public:
 
     // --- The creation steps every kind shares, in the order a creation runs them (a kind puts
     // its own steps between them).
+    // Steps 1 and 2 of the kind registered for `keyword`, which every creation begins with: the
+    // limit, then the default size. The kind, or null when the instruction ends at the limit.
+    const ObjectKind* beginCreation(const QString& keyword, bool leadingBlank = false, bool blanksAreEmpty = true);
     // Step 1, the limit: with 512 objects the report "Maximum number of objects defined-512"
     // (`leadingBlank`: with one blank before it) and false; the instruction then ends.
     bool underLimit(bool leadingBlank = false);
@@ -312,7 +354,7 @@ private:
     const ArrivalObjects& arrivalObjects();
     void queueArrivalCode(const std::vector<int>& indexes, CodeCaller caller);
 
-    App& m_app;
+    EngineContext& m_app;
     ObjectHost& m_host;
     ObjectTable m_table;
     std::vector<ObjectKind> m_kinds;
@@ -372,36 +414,5 @@ bool ObjectCall::forEachMatch(NameRule rule, F&& each)
 
 // Registers every built kind and sub-command with the front.
 void registerObjectKinds(Objects& objects);
-// Add-in controls: their creation and the calls other sub-commands make on them.
-void registerAddins(Objects& objects);
-// The sub-command "SET": special objects, then every matching object by its kind's steps.
-void registerSetCommand(Objects& objects);
-// The slider kinds and their sub-command "MAX"; the bar kinds.
-void registerSliderKinds(Objects& objects);
-void registerBarKinds(Objects& objects);
-// The sub-commands MOVE, FONT, TIP and SF.
-void registerPlaceCommands(Objects& objects);
-// The check-box kind "OCHECK" and the label kind "OLABEL".
-void registerCheckBoxKind(Objects& objects);
-void registerLabelKind(Objects& objects);
-// The button kind "OBUTTON".
-void registerButtonKind(Objects& objects);
-// The image kinds "OIMAGE" and "OIMGBUT".
-void registerImageKinds(Objects& objects);
-// The sub-commands CODE, UPDATE, RUN, DELETE and VISIBLE.
-void registerCodeCommands(Objects& objects);
-// The list kind "OLIST" and the drop-down kind "ODROP"; their sub-commands INDEX, INSERT,
-// REMOVE, LIST and ADD.
-void registerListKinds(Objects& objects);
-void registerListCommands(Objects& objects);
-// The text box "OTEXT" and the scrolling text "OSTEXT".
-void registerTextKinds(Objects& objects);
-// The banner kind "OBANNER" and its timer.
-void registerBannerKind(Objects& objects);
-// The dial kinds "OMETER" and "OGAUGE".
-void registerMeterKinds(Objects& objects);
-// The sub-commands CLEAR and SNAP.
-void registerClearCommand(Objects& objects);
-void registerObjectSnapshots(Objects& objects);
 
 }  // namespace tw

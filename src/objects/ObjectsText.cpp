@@ -1,6 +1,6 @@
 #include "objects/ObjectsText.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/Paths.h"
 #include "core/ProgramState.h"
@@ -28,28 +28,9 @@ const QString kCrLf = QStringLiteral("\r\n");
 QString oneDecimal(double v) { return format(v, u"0.#"); }
 QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
-ObjectControl& controlOf(const PlotObjRec& rec)
-{
-    if (!rec.control)
-        throw RunError(RunError::ObjectNotSet);
-    return *rec.control;
-}
-
-// The four geometry fields from a place in object-area units, the top counted from the bottom.
-QString geometry(double left, double top, double width, double height)
-{
-    return oneDecimal(left) + u',' + oneDecimal(100 - top) + u',' + oneDecimal(width) + u',' + oneDecimal(height);
-}
-
-QString geometry(const ObjectControl& c)
-{
-    const QRectF p = c.place();
-    return geometry(p.left(), p.top(), p.width(), p.height());
-}
-
-class Builder {
+class Builder : public ObjectsTextWriter {
 public:
-    Builder(Objects& objects, bool saving) : m_objects(objects), m_app(objects.app()), m_saving(saving) {}
+    Builder(Objects& objects, bool saving) : ObjectsTextWriter(objects.app()), m_objects(objects), m_saving(saving) {}
 
     QString build()
     {
@@ -66,27 +47,10 @@ public:
         const ObjectTable& t = m_objects.table();
         for (int i = 1; i <= t.ObjCount; ++i)
             object(t.record(i));
-        return m_text;
+        return text();
     }
 
 private:
-    // One step: its text is added whole, or on failure one error-log line and nothing.
-    template <class F>
-    void step(F&& body)
-    {
-        try {
-            const QString s = body();
-            m_text += s;
-        } catch (...) {
-            logTrapped(m_app, QStringLiteral("frmmain.BuildObj"));
-        }
-    }
-    // A line of its own, ended by CR LF.
-    template <class F>
-    void line(F&& body)
-    {
-        step([&] { return body() + kCrLf; });
-    }
     void head(const QString& comment)
     {
         line([&] { return kCrLf + comment; });
@@ -200,160 +164,11 @@ private:
         head(QStringLiteral("'   ") + r.name + QStringLiteral(" -- ") + QString(r.kind).remove(QLatin1String("POBJ:"))
              + QStringLiteral(" *****"));
         const QString nm = QString(r.name).remove(QLatin1String("POBJ:"));
-        if (!kindLines(r, nm) && r.kind.contains(QLatin1String("OCX")))
+        if (const ObjectKind* kind = m_objects.kindOf(r); kind && kind->writeText)
+            kind->writeText(*this, r, nm);
+        else if (r.kind.contains(QLatin1String("OCX")))
             addinLines(r, nm);
         commonLines(r, nm);
-    }
-
-    // The creation line of a built-in kind: keyword part, name, geometry, then each field.
-    void creation(const PlotObjRec& r, const char* keyword, const QString& nm,
-                  const std::function<QStringList(const ObjectControl&)>& fields)
-    {
-        line([&] {
-            const ObjectControl& c = controlOf(r);
-            QString s = QLatin1String(keyword) + nm + u'=' + geometry(c);
-            for (const QString& f : fields(c))
-                s += u',' + f;
-            return s;
-        });
-    }
-    void fontLine(const PlotObjRec& r, const QString& nm)
-    {
-        line([&] {
-            const QFont f = controlOf(r).font();
-            return QStringLiteral("!POBJ ") + nm + QStringLiteral(".F=") + f.family() + u',' + QString::number(r.fontSize)
-                   + u',' + flag(f.bold()) + u',' + flag(f.italic());
-        });
-    }
-
-    // The lines of the 17 built-in kinds; false for any other kind.
-    bool kindLines(const PlotObjRec& r, const QString& nm)
-    {
-        const QString& kind = r.kind;
-        const QString size = QString::number(r.fontSize);
-        auto back = [](const ObjectControl& c) { return paletteText(c.backColor()); };
-        auto fore = [](const ObjectControl& c) { return paletteText(c.foreColor()); };
-        auto value = variantText(r.value);
-        if (kind == QLatin1String("POBJ:OBUTTON")) {
-            creation(r, "!POBJ oButton.", nm, [&](const ObjectControl& c) { return QStringList{c.text(), size}; });
-            fontLine(r, nm);
-        } else if (kind == QLatin1String("POBJ:OTEXT")) {
-            creation(r, "!POBJ oText.", nm,
-                     [&](const ObjectControl& c) { return QStringList{value, back(c), fore(c), size}; });
-            fontLine(r, nm);
-        } else if (kind == QLatin1String("POBJ:OSTEXT")) {
-            scrollText(r, nm);
-        } else if (kind == QLatin1String("POBJ:OLABEL")) {
-            creation(r, "!POBJ oLabel.", nm, [&](const ObjectControl& c) {
-                return QStringList{value, back(c), fore(c), size, numText(c.border())};
-            });
-            fontLine(r, nm);
-        } else if (kind == QLatin1String("POBJ:OBANNER")) {
-            creation(r, "!POBJ oBanner.", nm, [&](const ObjectControl& c) {
-                return QStringList{value, back(c), fore(c), size, variantText(r.var1)};
-            });
-            fontLine(r, nm);
-        } else if (kind == QLatin1String("POBJ:OPLOT")) {
-            // A limit given as "A" is kept as -123456.
-            line([&] {
-                QString s = QStringLiteral("!POBJ oPlot.") + nm + u'=' + geometry(controlOf(r));
-                for (const QString& f : {numTextSingle(r.num2), numTextSingle(r.num4), numTextSingle(r.num1),
-                                         numTextSingle(r.num3), r.text1, variantText(r.var1), variantText(r.var2),
-                                         variantText(r.var4), variantText(r.var5)})
-                    s += u',' + f;
-                return s.replace(QLatin1String("-123456"), QLatin1String("A"));
-            });
-        } else if (kind == QLatin1String("POBJ:OCHECK")) {
-            creation(r, "!POBJ oCheck.", nm, [&](const ObjectControl& c) {
-                return QStringList{c.text(), numText(c.value()), back(c), fore(c), size};
-            });
-            fontLine(r, nm);
-        } else if (kind == QLatin1String("POBJ:OLIST")) {
-            listLines(r, "!POBJ oList.", nm, true);
-        } else if (kind == QLatin1String("POBJ:ODROP")) {
-            listLines(r, "!POBJ oDrop.", nm, false);
-        } else if (kind == QLatin1String("POBJ:OHSLIDER") || kind == QLatin1String("POBJ:OVSLIDER")) {
-            creation(r, kind == QLatin1String("POBJ:OHSLIDER") ? "!POBJ oHSlider." : "!POBJ oVSlider.", nm,
-                     [](const ObjectControl& c) {
-                         return QStringList{numText(c.minimum()), numText(c.maximum()), numText(c.value())};
-                     });
-        } else if (kind == QLatin1String("POBJ:OVBAR") || kind == QLatin1String("POBJ:OHBAR")) {
-            creation(r, kind == QLatin1String("POBJ:OVBAR") ? "!POBJ oVBar." : "!POBJ oHBar.", nm,
-                     [](const ObjectControl& c) { return QStringList{numText(c.maximum()), numText(c.value())}; });
-        } else if (kind == QLatin1String("POBJ:OIMGBUT")) {
-            creation(r, "!POBJ oImgBut.", nm, [&](const ObjectControl& c) {
-                return QStringList{r.imageFile, numText(c.border()), r.text1, value};
-            });
-        } else if (kind == QLatin1String("POBJ:OIMAGE")) {
-            creation(r, "!POBJ oImage.", nm,
-                     [&](const ObjectControl& c) { return QStringList{r.imageFile, numText(c.border())}; });
-        } else if (kind == QLatin1String("POBJ:OMETER") || kind == QLatin1String("POBJ:OGAUGE")) {
-            creation(r, kind == QLatin1String("POBJ:OMETER") ? "!POBJ oMeter." : "!POBJ oGauge.", nm,
-                     [&](const ObjectControl&) {
-                         return QStringList{numTextSingle(r.num1), numTextSingle(r.num2), numTextSingle(r.num4),
-                                            numTextSingle(r.num3)};
-                     });
-        } else {
-            return false;
-        }
-        return true;
-    }
-
-    // A scrolling text's line breaks travel as "\n"; a text holding "," cannot be a field of
-    // the creation line and is added whole after it.
-    void scrollText(const PlotObjRec& r, const QString& nm)
-    {
-        QString text;
-        bool comma = false;
-        step([&] {
-            text = replaced(controlOf(r).text(), u"\r\n", u"\\n");
-            comma = text.contains(u',');
-            return QString();
-        });
-        creation(r, "!POBJ oSText.", nm, [&](const ObjectControl& c) {
-            return QStringList{comma ? QString() : text, paletteText(c.backColor()), paletteText(c.foreColor()),
-                               QString::number(r.fontSize)};
-        });
-        fontLine(r, nm);
-        if (comma) {
-            line([&] { return QStringLiteral("!POBJ ") + nm + QStringLiteral(".Clear"); });
-            line([&] { return QStringLiteral("!POBJ ") + nm + QStringLiteral(".ADD=") + text; });
-        }
-    }
-
-    // The list form: entries on the creation line, or, when one holds ",", one ".Add=" line each.
-    void listLines(const PlotObjRec& r, const char* keyword, const QString& nm, bool list)
-    {
-        step([&] {
-            // A list's place comes from its record, a drop-down's from its control.
-            const QString g = list ? geometry(r.leftPct, r.topPct, r.widthPct, r.heightPct) : geometry(controlOf(r));
-            return QLatin1String(keyword) + nm + u'=' + g;
-        });
-        QStringList entries;
-        bool comma = false;
-        step([&] {
-            entries = controlOf(r).entries();
-            for (const QString& e : std::as_const(entries))
-                comma = comma || e.contains(u',');
-            return QString();
-        });
-        const QString size = QString::number(r.fontSize);
-        if (!comma) {
-            step([&] { return u',' + size + u','; });
-            for (qsizetype k = 0; k < entries.size(); ++k)
-                step([&] {
-                    if (list)
-                        return entries.at(k) + u',';
-                    return k == 0 ? entries.at(k) : u',' + entries.at(k);
-                });
-            step([] { return kCrLf; });
-        } else {
-            step([&] { return u',' + size; });
-            step([] { return kCrLf; });
-            for (const QString& e : std::as_const(entries))
-                line([&] { return QStringLiteral("!POBJ ") + trim(nm) + QStringLiteral(".Add=") + e; });
-        }
-        fontLine(r, nm);
     }
 
     void addinLines(const PlotObjRec& r, const QString& nm)
@@ -407,16 +222,55 @@ private:
     }
 
     Objects& m_objects;
-    App& m_app;
     bool m_saving;
-    QString m_text;
 };
 
 }  // namespace
 
+void ObjectsTextWriter::failed() { logTrapped(m_app, QStringLiteral("frmmain.BuildObj")); }
+
+ObjectControl& ObjectsTextWriter::controlOf(const PlotObjRec& rec)
+{
+    if (!rec.control)
+        throw RunError(RunError::ObjectNotSet);
+    return *rec.control;
+}
+
+QString ObjectsTextWriter::geometry(double left, double top, double width, double height)
+{
+    return oneDecimal(left) + u',' + oneDecimal(100 - top) + u',' + oneDecimal(width) + u',' + oneDecimal(height);
+}
+
+QString ObjectsTextWriter::geometry(const ObjectControl& c)
+{
+    const QRectF p = c.place();
+    return geometry(p.left(), p.top(), p.width(), p.height());
+}
+
+void ObjectsTextWriter::creation(const PlotObjRec& r, const char* head, const QString& nm,
+                                 const std::function<QStringList(const ObjectControl&)>& fields)
+{
+    line([&] {
+        const ObjectControl& c = controlOf(r);
+        QString s = QLatin1String(head) + nm + u'=' + geometry(c);
+        for (const QString& f : fields(c))
+            s += u',' + f;
+        return s;
+    });
+}
+
+void ObjectsTextWriter::fontLine(const PlotObjRec& r, const QString& nm)
+{
+    line([&] {
+        const QFont f = controlOf(r).font();
+        return QStringLiteral("!POBJ ") + nm + QStringLiteral(".F=") + f.family() + u',' + QString::number(r.fontSize)
+               + u',' + flag(f.bold()) + u',' + flag(f.italic());
+    });
+}
+
 QString BuildObj(Objects& objects, bool Saving) { return Builder(objects, Saving).build(); }
 
-bool objectLineAllowed(const QString& line)
+bool objectLineAllowed(const Objects& objects, const QString& line)
 {
     // The instruction's text as the object front receives it.
     QString data;
@@ -436,7 +290,7 @@ bool objectLineAllowed(const QString& line)
         headPart += QStringLiteral(".Set");
     const qsizetype dot = headPart.indexOf(u'.');
     const QString head = trim(QStringView(headPart).left(dot)).toUpper();
-    if (head.contains(QLatin1String("_OBJ")) || head == QLatin1String("OCX") || Objects::kindKeywords().contains(head))
+    if (head.contains(QLatin1String("_OBJ")) || head == QLatin1String("OCX") || objects.isKindKeyword(head))
         return true;
     if (head == QLatin1String("OTIMER0") || head == QLatin1String("OTIMER1"))
         return false;

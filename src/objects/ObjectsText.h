@@ -5,10 +5,62 @@
 // macro's objects section. And the other way: which object lines a plot file may run.
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 namespace tw {
 
+class EngineContext;
+class ObjectControl;
 class Objects;
+struct PlotObjRec;
+
+// The objects text as it is written, step by step: the kinds write their own lines into it
+// (ObjectKind::writeText). A failing step writes one "frmmain.BuildObj" line to the error log
+// and adds nothing; writing goes on.
+class ObjectsTextWriter {
+public:
+    explicit ObjectsTextWriter(EngineContext& app) : m_app(app) {}
+
+    // One step: its text is added whole, or nothing.
+    template <class F>
+    void step(F&& body)
+    {
+        try {
+            const QString s = body();
+            m_text += s;
+        } catch (...) {
+            failed();
+        }
+    }
+    // A line of its own, ended by CR LF.
+    template <class F>
+    void line(F&& body)
+    {
+        step([&] { return body() + QStringLiteral("\r\n"); });
+    }
+    // The creation line of a kind: `head` ("!POBJ oButton."), the name, the geometry of the
+    // control, then each field.
+    void creation(const PlotObjRec& rec, const char* head, const QString& name,
+                  const std::function<QStringList(const ObjectControl&)>& fields);
+    // The font line: the family, the record's base size, bold and italic.
+    void fontLine(const PlotObjRec& rec, const QString& name);
+
+    // The four geometry fields from a place in object-area units, the top counted from the
+    // bottom; from a control's place.
+    static QString geometry(double left, double top, double width, double height);
+    static QString geometry(const ObjectControl& c);
+    // The record's control; a record without one fails.
+    static ObjectControl& controlOf(const PlotObjRec& rec);
+
+    const QString& text() const { return m_text; }
+
+protected:
+    void failed();
+
+    EngineContext& m_app;
+    QString m_text;
+};
 
 // The objects text. `Saving` (the text goes into a plot file) adds the add-ins' saved data;
 // the program's `Saving` flag leaves the timer sections out. A failing step writes one
@@ -20,6 +72,6 @@ QString BuildObj(Objects& objects, bool Saving);
 // sub-commands CODE, UPDATE, VISIBLE, TIP, FONT, SET, CLEAR and ADD; names no sub-command
 // takes (add-in properties, ".Load="). Other sub-commands, the timer objects and the
 // whole-line UPDATE, LOCK and UNLOCK are refused.
-bool objectLineAllowed(const QString& line);
+bool objectLineAllowed(const Objects& objects, const QString& line);
 
 }  // namespace tw

@@ -2,7 +2,7 @@
 // (place and size in area units), FONT (name, base size, bold, italic), TIP (the tool tip) and
 // SF (the keyboard focus).
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/RunError.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
@@ -69,11 +69,7 @@ void move(Objects& objects, ObjectCall& call, int index)
         rec.heightPct = float(h);
     }
     // Dials draw into the control at its new size.
-    ShellHooks& hooks = objects.app().shell().hooks;
-    if (rec.kind == QLatin1String("POBJ:OMETER") && hooks.Meter_Update)
-        hooks.Meter_Update(index);
-    else if (rec.kind == QLatin1String("POBJ:OGAUGE") && hooks.gauge_Update)
-        hooks.gauge_Update(index);
+    objects.redrawResized(index);
 }
 
 void font(Objects& objects, ObjectCall& call, int index)
@@ -81,7 +77,7 @@ void font(Objects& objects, ObjectCall& call, int index)
     PlotObjRec& rec = objects.table().record(index);
     // The font of the control, for one property: kinds without a font fail at the first one.
     auto withFont = [&](const std::function<void(QFont&)>& change) {
-        if (!ObjectControl::kindHasFont(rec.kind))
+        if (const ObjectKind* kind = objects.kindOf(rec); kind && !kind->traits.hasFont)
             throw RunError(RunError::NotSupported);
         ObjectControl& c = controlOf(rec);
         QFont f = c.font();

@@ -2,7 +2,7 @@
 // picture of its own. Creation, the value sub-command "SET" (which queues the point as a
 // drawing line, so that it travels the main plot's road) and "TRANSPARENT".
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "link/FieldSplit.h"
@@ -11,6 +11,8 @@
 #include "objects/ObjectControl.h"
 #include "objects/ObjectDrawing.h"
 #include "objects/Objects.h"
+#include "objects/ObjectValues.h"
+#include "objects/ObjectsText.h"
 #include "objects/PlotMouse.h"
 #include "plot/PictureBox.h"
 #include "plot/Plot.h"
@@ -36,24 +38,21 @@ QString orDefault(const QString& field, const QString& otherwise)
 
 void createPlot(Objects& objects, ObjectCall& call, const QString& name)
 {
-    App& app = objects.app();
-    const ObjectKind& kind = *objects.kind(QStringLiteral("OPLOT"));
+    EngineContext& app = objects.app();
     call.logAndContinue = true;
-    if (!objects.underLimit())
-        return;
     // Only an empty size field takes the default size; the place reads leading numbers, so
     // a size of blanks is 0.
-    objects.defaultSize(kind, false);
+    const ObjectKind* kind = objects.beginCreation(QStringLiteral("OPLOT"), false, false);
+    if (!kind)
+        return;
     QStringList& f = app.fields().ParsedFields;
-    while (f.size() < 14)
-        f << QString();
     for (int k : {3, 4})
         f[k] = numText(float(val(f[k])));
-    const std::shared_ptr<ObjectControl> control = objects.newControl(kind);
+    const std::shared_ptr<ObjectControl> control = objects.newControl(*kind);
     const QRectF place = objects.place(*control);
     objects.showNew(*control);
 
-    objects.enter(control, name, kind, place, [&](PlotObjRec& rec) {
+    objects.enter(control, name, *kind, place, [&](PlotObjRec& rec) {
         rec.num1 = rec.num2 = rec.num3 = rec.num4 = AutoLimit;
         // Fields 5 to 8 are Y min, Y max, X min, X max.
         float* limits[] = {&rec.num2, &rec.num4, &rec.num1, &rec.num3};
@@ -103,17 +102,43 @@ void setPlot(Objects& objects, ObjectCall& call, int index)
 
 }  // namespace
 
+const QString& objectPlotKind()
+{
+    static const QString kind = QStringLiteral("POBJ:OPLOT");
+    return kind;
+}
+
 void registerObjectPlots(Objects& objects)
 {
     registerObjectDrawing(objects);
     ObjectKind k;
     k.keyword = QStringLiteral("OPLOT");
+    k.array = QStringLiteral("picObj");
+    k.sample = QStringLiteral("oPlot.");
+    k.defaultSize = QSizeF(40, 30);
     k.makeControl = [&objects](PictureBox* area) { return makePlot(objects, area); };
     k.create = [&objects](ObjectCall& call, const QString& name) { createPlot(objects, call, name); };
     k.set = [&objects](ObjectCall& call, int index) { setPlot(objects, call, index); };
     k.clear = [&objects](ObjectCall&, int index) {
         static_cast<PictureBox&>(objects.table().record(index).control->live()).cls();
     };
+    // A limit given as "A" is kept as -123456.
+    k.writeText = [](ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm) {
+        out.line([&] {
+            const ObjectControl& c = ObjectsTextWriter::controlOf(r);
+            QString s = QStringLiteral("!POBJ oPlot.") + nm + u'=' + ObjectsTextWriter::geometry(c);
+            for (const QString& f : {numTextSingle(r.num2), numTextSingle(r.num4), numTextSingle(r.num1),
+                                     numTextSingle(r.num3), r.text1, variantText(r.var1), variantText(r.var2),
+                                     variantText(r.var4), variantText(r.var5)})
+                s += u',' + f;
+            return s.replace(QLatin1String("-123456"), QLatin1String("A"));
+        });
+    };
+    k.property = numberProperties({{u".TMIN", &PlotObjRec::num1},
+                                   {u".TMAX", &PlotObjRec::num3},
+                                   {u".AMIN", &PlotObjRec::num2},
+                                   {u".AMAX", &PlotObjRec::num4}});
+    k.snapshot = canvasPicture;
     objects.registerKind(std::move(k));
 
     // Closed figures drawn on the plot afterwards are outlined only.

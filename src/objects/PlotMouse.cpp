@@ -6,7 +6,7 @@
 
 #include "objects/PlotMouse.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/Shell.h"
 #include "link/ReceiveQueue.h"
@@ -39,7 +39,7 @@ int lastRecordOf(Objects& objects, const PictureBox& pic)
 
 void mouseDown(Objects& objects, PictureBox& pic, int button, int shift, double x, double y)
 {
-    App& app = objects.app();
+    EngineContext& app = objects.app();
     if (button == kRight && shift != kShiftAlone)
         return;
     if (button == kRight)
@@ -57,7 +57,7 @@ void mouseDown(Objects& objects, PictureBox& pic, int button, int shift, double 
 
 void mouseMove(Objects& objects, PictureBox& pic, int button, double x, double y)
 {
-    App& app = objects.app();
+    EngineContext& app = objects.app();
     const int index = lastRecordOf(objects, pic);
     if (!index)
         return;
@@ -73,7 +73,7 @@ void mouseMove(Objects& objects, PictureBox& pic, int button, double x, double y
 // The zoom to the rectangle from the anchor this plot's Shift press left to (x, y).
 void zoom(Objects& objects, PictureBox& pic, int index, double x, double y)
 {
-    App& app = objects.app();
+    EngineContext& app = objects.app();
     Plot& plot = app.plot();
     if (plot.dragStartSource != &pic || !plot.dragStartX || !plot.dragStartY)
         return;
@@ -117,7 +117,7 @@ bool onPicture(const PictureBox& pic, double x, double y)
 
 void wirePlotMouse(Objects& objects, PictureBox& pic)
 {
-    App& app = objects.app();
+    EngineContext& app = objects.app();
     // A click is a left press and release on the picture; the release may come from outside.
     auto leftPressed = std::make_shared<bool>(false);
     pic.setMouseHandlers(

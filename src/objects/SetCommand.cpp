@@ -1,7 +1,7 @@
 // The sub-command "SET": the special objects (background, timers), then every object whose
 // name matches, by its kind's own steps; an add-in control gets the value text whole.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/Paths.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
@@ -28,7 +28,7 @@ double wholeNumber(const QString& field)
 // The picture form: the file replaces the background picture, or nothing changes.
 void setBackPicture(Objects& objects, const QString& name)
 {
-    App& app = objects.app();
+    EngineContext& app = objects.app();
     const QString full = name.contains(u':') ? name : app.paths().programDir() + QStringLiteral("media\\") + name;
     // Pictures are read only inside the program's and the current macro's folders; outside
     // them, as missing or unreadable, there is no such file.

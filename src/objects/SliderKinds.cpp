@@ -1,11 +1,12 @@
 // The slider kinds "OHSLIDER" (across) and "OVSLIDER" (upright, minimum at the top): creation,
 // their SET steps, the sub-command "MAX" that only sliders answer, and the user's change report.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "objects/ObjectControl.h"
 #include "objects/Objects.h"
+#include "objects/ObjectsText.h"
 #include "plot/PictureBox.h"
 
 #include <QMouseEvent>
@@ -146,9 +147,6 @@ bool given(const QString& field) { return !field.isEmpty(); }
 
 void createSlider(Objects& objects, const ObjectKind& kind, ObjectCall& call, const QString& name)
 {
-    if (!objects.underLimit())
-        return;
-    objects.defaultSize(kind);
     std::shared_ptr<ObjectControl> control = objects.newControl(kind);
     const QRectF place = objects.place(*control);
     objects.showNew(*control);
@@ -189,10 +187,12 @@ void setSlider(Objects& objects, ObjectCall& call, int index)
     call.step([&] { slider.recomputeTicks(); });
 }
 
-ObjectKind sliderKind(Objects& objects, const QString& keyword, QSizeF size, Qt::Orientation orientation)
+ObjectKind sliderKind(Objects& objects, const QString& keyword, const QString& array, QSizeF size,
+                      Qt::Orientation orientation)
 {
     ObjectKind k;
     k.keyword = keyword;
+    k.array = array;
     k.defaultSize = size;
     const bool erAnyCase = orientation == Qt::Vertical;
     k.makeControl = [&objects, orientation, erAnyCase](PictureBox* area) {
@@ -204,9 +204,17 @@ ObjectKind sliderKind(Objects& objects, const QString& keyword, QSizeF size, Qt:
         return std::make_shared<SliderControl>(w, area);
     };
     k.create = [&objects, keyword](ObjectCall& call, const QString& name) {
-        createSlider(objects, *objects.kind(keyword), call, name);
+        if (const ObjectKind* kind = objects.beginCreation(keyword))
+            createSlider(objects, *kind, call, name);
     };
     k.set = [&objects](ObjectCall& call, int index) { setSlider(objects, call, index); };
+    const char* head = orientation == Qt::Horizontal ? "!POBJ oHSlider." : "!POBJ oVSlider.";
+    k.writeText = [head](ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm) {
+        out.creation(r, head, nm, [](const ObjectControl& c) {
+            return QStringList{numText(c.minimum()), numText(c.maximum()), numText(c.value())};
+        });
+    };
+    k.traits.hasColours = false;
     return k;
 }
 
@@ -214,8 +222,14 @@ ObjectKind sliderKind(Objects& objects, const QString& keyword, QSizeF size, Qt:
 
 void registerSliderKinds(Objects& objects)
 {
-    objects.registerKind(sliderKind(objects, QStringLiteral("OVSLIDER"), QSizeF(3, 15), Qt::Vertical));
-    objects.registerKind(sliderKind(objects, QStringLiteral("OHSLIDER"), QSizeF(15, 5), Qt::Horizontal));
+    ObjectKind up =
+        sliderKind(objects, QStringLiteral("OVSLIDER"), QStringLiteral("VsliderObj"), QSizeF(3, 15), Qt::Vertical);
+    up.sample = QStringLiteral("oVSlider.");
+    objects.registerKind(std::move(up));
+    ObjectKind across =
+        sliderKind(objects, QStringLiteral("OHSLIDER"), QStringLiteral("HSliderObj"), QSizeF(15, 5), Qt::Horizontal);
+    across.sample = QStringLiteral("oHSlider.");
+    objects.registerKind(std::move(across));
     // "MAX": the maximum of every slider of exactly that name, no raise, no check of the minimum.
     objects.registerSubCommand(QStringLiteral("MAX"), [&objects](ObjectCall& call) {
         const int maximum = whole(val(call.values));

@@ -5,7 +5,7 @@
 
 #include "objects/ScrollText.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/ProgramState.h"
 #include "core/RunError.h"
@@ -14,6 +14,8 @@
 #include "objects/EditFieldControl.h"
 #include "objects/ObjectHost.h"
 #include "objects/Objects.h"
+#include "objects/ObjectValues.h"
+#include "objects/ObjectsText.h"
 #include "plot/PictureBox.h"
 
 #include <QFocusEvent>
@@ -137,7 +139,7 @@ std::shared_ptr<ObjectControl> makeTextBox(Objects& objects, PictureBox* area)
     auto control = std::make_shared<TextBoxControl>(box, area);
     control->setBackColor(qbColor(15));
     control->setForeColor(qbColor(0));
-    App& app = objects.app();
+    EngineContext& app = objects.app();
     ProgramState& st = app.state();
     QObject::connect(box, &QLineEdit::textChanged, box, [&st] { st.textObjChanged = true; });
     // Deferred: the mouse press that gave the focus would otherwise place the caret over it.
@@ -173,7 +175,7 @@ std::shared_ptr<ObjectControl> makeScrollText(Objects& objects, PictureBox* area
     auto control = std::make_shared<ScrollTextControl>(text, area);
     control->setBackColor(qbColor(15));
     control->setForeColor(qbColor(0));
-    App& app = objects.app();
+    EngineContext& app = objects.app();
     ObjectControl* wrapper = control.get();
     text->events.focusOut = [&objects, &app, text, wrapper] {
         guardEntry(app, QStringLiteral("frmmain.objoSText_LostFocus"), [&] {
@@ -194,16 +196,13 @@ std::shared_ptr<ObjectControl> makeScrollText(Objects& objects, PictureBox* area
 // The shared creation of both kinds.
 void createField(Objects& objects, const QString& keyword, const QString& name)
 {
-    const ObjectKind& kind = *objects.kind(keyword);
-    if (!objects.underLimit())
+    const ObjectKind* kind = objects.beginCreation(keyword);
+    if (!kind)
         return;
-    objects.defaultSize(kind);
     QStringList& f = objects.app().fields().ParsedFields;
-    while (f.size() < 9)
-        f << QString();
     if (f[5].isEmpty())
         f[5] = name;
-    const std::shared_ptr<ObjectControl> control = objects.newControl(kind);
+    const std::shared_ptr<ObjectControl> control = objects.newControl(*kind);
     const QRectF place = objects.place(*control);
     control->setText(lineMarksToBreaks(f[5]));
     objects.showNew(*control);
@@ -212,7 +211,7 @@ void createField(Objects& objects, const QString& keyword, const QString& name)
         f[8] = QStringLiteral("9");
     const qint16 baseSize = objects.baseFont(*control, f[8]);
     const QString text = f[5];
-    objects.enter(control, name, kind, place, [&](PlotObjRec& rec) {
+    objects.enter(control, name, *kind, place, [&](PlotObjRec& rec) {
         rec.fontSize = baseSize;
         rec.value = text;
     });
@@ -242,16 +241,50 @@ void setField(ObjectCall& call, PlotObjRec& rec)
     }
 }
 
-void registerField(Objects& objects, const QString& keyword,
-                   std::function<std::shared_ptr<ObjectControl>(Objects&, PictureBox*)> make)
+// The text box's lines in the objects text.
+void textBoxText(ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm)
+{
+    out.creation(r, "!POBJ oText.", nm, [&](const ObjectControl& c) {
+        return QStringList{variantText(r.value), paletteText(c.backColor()), paletteText(c.foreColor()),
+                           QString::number(r.fontSize)};
+    });
+    out.fontLine(r, nm);
+}
+
+// A scrolling text's line breaks travel as "\n"; a text holding "," cannot be a field of the
+// creation line and is added whole after it.
+void scrollTextText(ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm)
+{
+    QString text;
+    bool comma = false;
+    out.step([&] {
+        text = replaced(ObjectsTextWriter::controlOf(r).text(), u"\r\n", u"\\n");
+        comma = text.contains(u',');
+        return QString();
+    });
+    out.creation(r, "!POBJ oSText.", nm, [&](const ObjectControl& c) {
+        return QStringList{comma ? QString() : text, paletteText(c.backColor()), paletteText(c.foreColor()),
+                           QString::number(r.fontSize)};
+    });
+    out.fontLine(r, nm);
+    if (comma) {
+        out.line([&] { return QStringLiteral("!POBJ ") + nm + QStringLiteral(".Clear"); });
+        out.line([&] { return QStringLiteral("!POBJ ") + nm + QStringLiteral(".ADD=") + text; });
+    }
+}
+
+ObjectKind fieldKind(Objects& objects, const QString& keyword, const QString& array, QSizeF size,
+                     std::function<std::shared_ptr<ObjectControl>(Objects&, PictureBox*)> make)
 {
     ObjectKind k;
     k.keyword = keyword;
+    k.array = array;
+    k.defaultSize = size;
     k.makeControl = [&objects, make](PictureBox* area) { return make(objects, area); };
     k.create = [&objects, keyword](ObjectCall&, const QString& name) { createField(objects, keyword, name); };
     k.set = [&objects](ObjectCall& call, int index) { setField(call, objects.table().record(index)); };
     k.clear = [&objects](ObjectCall&, int index) { objects.table().record(index).control->setText(QString()); };
-    objects.registerKind(std::move(k));
+    return k;
 }
 
 }  // namespace
@@ -278,8 +311,17 @@ void appendScrollLine(PlotObjRec& rec, const QString& line)
 
 void registerTextKinds(Objects& objects)
 {
-    registerField(objects, QStringLiteral("OTEXT"), makeTextBox);
-    registerField(objects, QStringLiteral("OSTEXT"), makeScrollText);
+    ObjectKind box = fieldKind(objects, QStringLiteral("OTEXT"), QStringLiteral("Textobj"), QSizeF(15, 4), makeTextBox);
+    box.sample = QStringLiteral("oText.");
+    box.writeText = textBoxText;
+    // A text box's code runs on a value typed into it; a restored value is one.
+    box.traits.restoreRunsCode = true;
+    objects.registerKind(std::move(box));
+    ObjectKind scroll =
+        fieldKind(objects, QStringLiteral("OSTEXT"), QStringLiteral("objoSText"), QSizeF(15, 10), makeScrollText);
+    scroll.sample = QStringLiteral("oSText.");
+    scroll.writeText = scrollTextText;
+    objects.registerKind(std::move(scroll));
 }
 
 }  // namespace tw

@@ -11,12 +11,11 @@
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "maceditor/MacroEditor.h"
-#include "objects/Dials.h"
+#include "objeditor/KindPage.h"
 #include "objects/ListControls.h"
 #include "objects/ObjectControl.h"
 #include "objects/ObjectHost.h"
 #include "objects/Objects.h"
-#include "plot/Plot.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,43 +32,6 @@ const QString kPictureProc = QStringLiteral("frmobjset OK_Click  ");
 // An object plot's limit that follows the data.
 constexpr float kAutoLimit = -123456.f;
 
-// The whole text as a number; anything else, the empty text included, fails.
-double number(const QLineEdit* box)
-{
-    const std::optional<double> v = toNumber(box->text());
-    if (!v)
-        throw RunError(RunError::TypeMismatch);
-    return *v;
-}
-
-double leading(const QLineEdit* box) { return val(box->text()); }
-
-// A palette index 0 to 15 from the leading number, halves to even.
-ColorRef paletteColour(const QLineEdit* box)
-{
-    const double index = roundHalfEven(leading(box));
-    if (index < 0 || index > 15)
-        throw RunError(RunError::InvalidPropertyValue);
-    return qbColor(int(index));
-}
-
-bool isButtonFace(const QLineEdit* box) { return leading(box) == 7; }
-
-float limit(const QLineEdit* box)
-{
-    const QString t = trim(box->text());
-    return (t.isEmpty() || t == QLatin1String("A")) ? kAutoLimit : float(leading(box));
-}
-
-// 0 none or 1 single line; a widget knows no other border.
-int borderStyle(const QLineEdit* box)
-{
-    const double b = leading(box);
-    if (b != 0 && b != 1)
-        throw RunError(RunError::InvalidPropertyValue);
-    return int(b);
-}
-
 ObjectControl& controlOf(PlotObjRec& rec)
 {
     if (!rec.control || !rec.control->widget())
@@ -78,6 +40,40 @@ ObjectControl& controlOf(PlotObjRec& rec)
 }
 
 }  // namespace
+
+double BoxValue::number(const QLineEdit* box)
+{
+    const std::optional<double> v = toNumber(box->text());
+    if (!v)
+        throw RunError(RunError::TypeMismatch);
+    return *v;
+}
+
+double BoxValue::leading(const QLineEdit* box) { return val(box->text()); }
+
+ColorRef BoxValue::palette(const QLineEdit* box)
+{
+    const double index = roundHalfEven(leading(box));
+    if (index < 0 || index > 15)
+        throw RunError(RunError::InvalidPropertyValue);
+    return qbColor(int(index));
+}
+
+bool BoxValue::buttonFace(const QLineEdit* box) { return leading(box) == 7; }
+
+float BoxValue::limit(const QLineEdit* box)
+{
+    const QString t = trim(box->text());
+    return (t.isEmpty() || t == QLatin1String("A")) ? kAutoLimit : float(leading(box));
+}
+
+int BoxValue::border(const QLineEdit* box)
+{
+    const double b = leading(box);
+    if (b != 0 && b != 1)
+        throw RunError(RunError::InvalidPropertyValue);
+    return int(b);
+}
 
 void ObjectEditor::OK_Click(int index)
 {
@@ -107,11 +103,11 @@ void ObjectEditor::applyShown()
     ObjectControl& c = controlOf(rec);
 
     QRectF p = c.place();
-    p.moveLeft(number(txtObj[0]));
+    p.moveLeft(BoxValue::number(txtObj[0]));
     c.setPlace(p);
-    p.moveTop(100 - number(txtObj[1]));
+    p.moveTop(100 - BoxValue::number(txtObj[1]));
     c.setPlace(p);
-    const double width = number(txtObj[2]);
+    const double width = BoxValue::number(txtObj[2]);
     if (width < 0)
         throw RunError(RunError::InvalidPropertyValue);
     p.setWidth(width);
@@ -120,8 +116,9 @@ void ObjectEditor::applyShown()
     rec.leftPct = float(c.place().left());
     rec.widthPct = float(c.place().width());
     c.setTip(txtTT->text());
-    if (rec.kind != QLatin1String("POBJ:ODROP")) {
-        const double height = number(txtObj[3]);
+    // A kind whose height is its font's keeps it.
+    if (const ObjectKind* kind = objects.kindOf(rec); !kind || !kind->traits.heightFromFont) {
+        const double height = BoxValue::number(txtObj[3]);
         if (height < 0)
             throw RunError(RunError::InvalidPropertyValue);
         p = c.place();
@@ -154,120 +151,12 @@ void ObjectEditor::applyFont(PlotObjRec& rec, ObjectControl& c)
 
 void ObjectEditor::applyKind(PlotObjRec& rec, ObjectControl& c)
 {
-    Objects& objects = m_app.objects();
-    const QString kind = rec.kind;
-    const auto is = [&kind](const char* k) { return kind == QLatin1String(k); };
-    const ColorRef face = objects.host().buttonFace();
-    // The text kinds' shown text, kept as the value too, and their back colour.
-    const auto textAndBack = [&] {
-        rec.value = txtObj[4]->text();
-        c.setText(txtObj[4]->text());
-        c.setBackColor(paletteColour(txtObj[5]));
-    };
-    if (is("POBJ:OMETER") || is("POBJ:OGAUGE")) {
-        rec.num1 = float(number(txtObj[4]));
-        rec.num2 = float(number(txtObj[5]));
-        if (!txtObj[6]->text().isEmpty())
-            rec.num4 = float(number(txtObj[6]));
-        if (!txtObj[7]->text().isEmpty())
-            rec.num3 = float(number(txtObj[7]));
-        rec.value = (leading(txtObj[5]) - leading(txtObj[4])) / 2;
-        if (is("POBJ:OMETER"))
-            Vlm_Meter_update(objects);
-        else
-            Vlm_Gauge_update(objects);
-    } else if (is("POBJ:OPLOT")) {
-        rec.num2 = limit(txtObj[4]);
-        rec.num4 = limit(txtObj[5]);
-        rec.num1 = limit(txtObj[6]);
-        rec.num3 = limit(txtObj[7]);
-        rec.text1 = txtObj[8]->text();
-        rec.var1 = chkGrid->isChecked() ? 1 : 0;
-        rec.var2 = chkReset->isChecked() ? 1 : 0;
-        rec.var4 = txtObj[10]->text();
-        rec.var5 = txtObj[9]->text();
-        if (m_app.plot().hooks.objGrid)
-            m_app.plot().hooks.objGrid();
-    } else if (is("POBJ:OTEXT") || is("POBJ:OSTEXT")) {
-        textAndBack();
-        c.setForeColor(paletteColour(txtObj[6]));
-        applyFont(rec, c);
-    } else if (is("POBJ:OLABEL")) {
-        textAndBack();
-        c.setAlignment(2);
-        if (c.place().height() >= 10)
-            c.setAlignment(0);
-        if (isButtonFace(txtObj[5])) {
-            c.setBackColor(face);
-            c.setBackStyle(0);
-        } else {
-            c.setBackStyle(1);
-        }
-        c.setForeColor(paletteColour(txtObj[6]));
-        c.setBorder(borderStyle(txtObj[8]));
-        applyFont(rec, c);
-    } else if (is("POBJ:OBANNER")) {
-        textAndBack();
-        if (isButtonFace(txtObj[5]))
-            c.setBackColor(face);
-        c.setForeColor(paletteColour(txtObj[6]));
-        rec.var1 = leading(txtObj[8]);
-        applyFont(rec, c);
-    } else if (is("POBJ:OBUTTON")) {
-        rec.value = txtObj[4]->text();
-        c.setText(txtObj[4]->text());
-        applyFont(rec, c);
-    } else if (is("POBJ:OCHECK")) {
-        c.setText(txtObj[4]->text());
-        rec.value = txtObj[5]->text();
-        c.setValue(number(txtObj[5]));
-        c.setBackColor(paletteColour(txtObj[6]));
-        if (isButtonFace(txtObj[6]))
-            c.setBackColor(face);
-        c.setForeColor(paletteColour(txtObj[7]));
-        applyFont(rec, c);
-    } else if (is("POBJ:OLIST") || is("POBJ:ODROP")) {
-        EntryControl* list = entryControlOf(rec);
-        if (!list)
-            throw RunError(RunError::ObjectNotSet);
-        if (list->count() > 0)
-            selectQuietly(*list, 0);
-        rec.value = list->text();
-        applyFont(rec, c);
-    } else if (is("POBJ:OHSLIDER") || is("POBJ:OVSLIDER")) {
-        const double minimum = leading(txtObj[4]);
-        const double maximum = leading(txtObj[5]);
-        if (minimum > maximum)
-            throw RunError(RunError::InvalidPropertyValue);
-        c.setMinimum(minimum);
-        c.setMaximum(maximum);
-        c.setValue(leading(txtObj[6]));
-        rec.value = c.value();
-    } else if (is("POBJ:OHBAR") || is("POBJ:OVBAR")) {
-        c.setMaximum(leading(txtObj[4]));
-        const double value = leading(txtObj[5]);
-        if (value < c.minimum() || value > c.maximum())
-            throw RunError(RunError::InvalidPropertyValue);
-        c.setValue(value);
-        rec.value = c.value();
-    } else if (is("POBJ:OIMAGE")) {
-        c.setBorder(borderStyle(txtObj[5]));
-        rec.imageFile = txtObj[4]->text();
-        showPicture(c, rec.imageFile, txtObj[4]);
-    } else if (is("POBJ:OIMGBUT")) {
-        c.setBorder(borderStyle(txtObj[5]));
-        rec.imageFile = txtObj[4]->text();
-        rec.text1 = txtObj[6]->text();
-        rec.value = txtObj[7]->text();
-        // A value that is not 0 or 1 leaves the picture as it is.
-        const std::optional<double> state = toNumber(txtObj[7]->text());
-        if (state == 0.0)
-            showPicture(c, rec.imageFile, txtObj[4]);
-        else if (state == 1.0)
-            showPicture(c, rec.text1, txtObj[6]);
-    } else if (kind.contains(QLatin1String("OCX"))) {
+    if (const KindPage* page = pageOf(rec); page && page->apply) {
+        page->apply(*this, rec, c);
+    } else if (rec.kind.contains(QLatin1String("OCX"))) {
+        Objects& objects = m_app.objects();
         if (objects.addinHooks.setcontroltip)
-            objects.addinHooks.setcontroltip(m_app.objects().table().ObjCurrent, txtTT->text());
+            objects.addinHooks.setcontroltip(objects.table().ObjCurrent, txtTT->text());
     }
 }
 

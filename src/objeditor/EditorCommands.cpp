@@ -13,7 +13,7 @@
 #include "link/ReceiveBuffer.h"
 #include "link/ReceiveQueue.h"
 #include "maceditor/MacroEditor.h"
-#include "objects/ListControls.h"
+#include "objeditor/KindPage.h"
 #include "objects/Objects.h"
 
 #include <QCheckBox>
@@ -81,30 +81,15 @@ void ObjectEditor::cmdDelPOBJ_Click()
 
 void ObjectEditor::cmdClrList_Click()
 {
-    // Each step that fails is passed over silently.
-    auto quietly = [](auto&& body) {
-        try {
-            body();
-        } catch (...) {
-        }
-    };
-    QString kind;
-    quietly([&] { kind = current().kind; });
-    if (kind == QLatin1String("POBJ:OLIST") || kind == QLatin1String("POBJ:ODROP")) {
-        quietly([&] {
-            if (auto* list = dynamic_cast<EntryControl*>(current().control.get()))
-                list->clearEntries();
-        });
-    } else if (kind == QLatin1String("POBJ:OIMAGE") || kind == QLatin1String("POBJ:OIMGBUT")) {
-        quietly([&] { picImgU->clear(); });
-        quietly([&] { picImgD->clear(); });
-        quietly([&] { txtObj[4]->setText(QString()); });
-        quietly([&] { txtObj[6]->setText(QString()); });
-        quietly([&] {
-            if (chkAutoSet->isChecked())
-                OK_Click(0);
-        });
+    // The kind's page clears what it shows; each step that fails is passed over silently.
+    PlotObjRec* rec = nullptr;
+    try {
+        rec = &current();
+    } catch (...) {
+        return;
     }
+    if (const KindPage* page = pageOf(*rec); page && page->clear)
+        page->clear(*this, *rec);
 }
 
 void ObjectEditor::cmdFont_Click()

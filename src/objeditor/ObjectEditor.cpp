@@ -9,6 +9,7 @@
 #include "core/Paths.h"
 #include "core/RunError.h"
 #include "core/Twips.h"
+#include "objeditor/KindPage.h"
 #include "objects/ObjectDrag.h"
 #include "objects/ObjectHost.h"
 #include "objects/Objects.h"
@@ -265,6 +266,8 @@ ObjectEditor::ObjectEditor(App& app) : QWidget(nullptr, Qt::Window), m_app(app)
     wireAreaBoxes();
     wireMedia();
     wireAddins();
+    // Each kind's page goes to its kind, where the showing and the apply step find it.
+    registerKindPages(m_app.objects());
 
     resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
     // No place is kept: the first showing centres the window on the main window.

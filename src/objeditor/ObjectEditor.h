@@ -33,6 +33,7 @@ class EntryControl;
 class FieldBoxFilter;
 class ObjectControl;
 class PictureBox;
+struct KindPage;
 struct PlotObjRec;
 
 class ObjectEditor : public QWidget {
@@ -40,6 +41,8 @@ class ObjectEditor : public QWidget {
 public:
     explicit ObjectEditor(App& app);
     ~ObjectEditor() override;
+
+    App& app() { return m_app; }
 
     // --- Widgets (names as the program spells them) -------------------------------------------
     QTabWidget* SSTab1 = nullptr;
@@ -214,6 +217,17 @@ public:
     int widthTwips() const;
     int heightTwips() const;
 
+    // --- What the kind pages' apply steps use (ApplyEdits.cpp).
+    // The font sample's font on the control, scaled to the window; its size the record's base.
+    void applyFont(PlotObjRec& rec, ObjectControl& c);
+    // The placeholder, then the named picture, then nothing for an empty box; each step that
+    // fails is logged and the next one runs.
+    void showPicture(ObjectControl& c, const QString& name, const QLineEdit* box);
+    // A selection made by the editor: the kind's click handling (value and code) does not run.
+    static void selectQuietly(EntryControl& list, int row);
+    // The page of a record's kind; null for add-ins and kinds without one.
+    const KindPage* pageOf(const PlotObjRec& rec) const;
+
     // --- Drag sources. The data of a drag from each source, as a press or move makes it.
     std::unique_ptr<QMimeData> dragData(const QWidget* source) const;
     // The sample's own small drag icon.
@@ -276,9 +290,6 @@ private:
     // --- Applying edits (ApplyEdits.cpp).
     void applyShown();
     void applyKind(PlotObjRec& rec, ObjectControl& c);
-    void applyFont(PlotObjRec& rec, ObjectControl& c);
-    void showPicture(ObjectControl& c, const QString& name, const QLineEdit* box);
-    static void selectQuietly(EntryControl& list, int row);
 
     // --- Field boxes: keys, focus, check-box releases and drops (FieldBoxes.cpp).
     friend class FieldBoxFilter;

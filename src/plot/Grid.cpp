@@ -1,7 +1,7 @@
 // The grid drawing: background, minor and major grid lines, scale ticks and labels in linear,
 // logarithmic, real-time and date forms, the axis labels, and the replay of the drawing list.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/RunError.h"
 #include "core/ErrorLog.h"
 #include "core/Shell.h"

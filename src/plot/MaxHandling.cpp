@@ -1,7 +1,7 @@
 // What happens when the plot is full (`CheckMax`): the automatic snapshot, save and print,
 // then stop, shift, flush and reset, each by its own options and in this order.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
 #include "link/Options.h"
@@ -17,7 +17,7 @@ namespace {
 
 // The file name of the automatic save: a title without ":" lies in the program's data folder;
 // with "Append Date and Time to file names" the date and time of now follow the title.
-QString autoSaveName(App& app, const QString& title, bool appendDateTime, const QDateTime& now)
+QString autoSaveName(EngineContext& app, const QString& title, bool appendDateTime, const QDateTime& now)
 {
     QString name = title;
     if (!title.contains(u':')) {

@@ -1,6 +1,6 @@
 #include "plot/Plot.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
@@ -10,7 +10,7 @@
 
 namespace tw {
 
-Plot::Plot(App& app) : m_app(app)
+Plot::Plot(EngineContext& app) : m_app(app)
 {
     QWidget* area = app.shell().plotArea();
     PicData = new PictureBox(area);

@@ -20,7 +20,7 @@
 
 namespace tw {
 
-class App;
+class EngineContext;
 class ShellSwitch;
 
 // Call points into parts of the program that own what the grid and the scale switch reach.
@@ -73,7 +73,7 @@ class Redraw;
 
 class Plot {
 public:
-    explicit Plot(App& app);
+    explicit Plot(EngineContext& app);
     ~Plot();
     Plot(const Plot&) = delete;
     Plot& operator=(const Plot&) = delete;
@@ -334,7 +334,7 @@ private:
     const MaxSwitches& maxSwitches();
     MaxSwitches m_maxSwitches;
 
-    App& m_app;
+    EngineContext& m_app;
     std::unique_ptr<Redraw> m_redraw;
     // The automatic snapshot, save and print run once per crossing of the maximum: set when
     // they ran, cleared when the condition no longer holds.

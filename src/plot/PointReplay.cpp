@@ -1,6 +1,6 @@
 #include "plot/PointReplay.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/Shell.h"
 #include "core/RunError.h"
@@ -24,7 +24,7 @@ double plainLog10(double v)
 
 }  // namespace
 
-PointReplay::PointReplay(App& app, Plot& plot, QString procName, bool channelFilter)
+PointReplay::PointReplay(EngineContext& app, Plot& plot, QString procName, bool channelFilter)
     : m_app(app), m_plot(plot), m_procName(std::move(procName)), m_channelFilter(channelFilter)
 {
 }

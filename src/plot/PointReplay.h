@@ -10,7 +10,7 @@
 
 namespace tw {
 
-class App;
+class EngineContext;
 class Plot;
 class ShellSwitch;
 
@@ -28,7 +28,7 @@ public:
     // procName: what a failing statement writes to the error log. channelFilter: an analog
     // segment is drawn only when the point's channel (its tag, 0 to 9) is shown; without it
     // every stored value is drawn.
-    PointReplay(App& app, Plot& plot, QString procName, bool channelFilter);
+    PointReplay(EngineContext& app, Plot& plot, QString procName, bool channelFilter);
 
     // Reads the display switches; called before the points of a replay.
     void begin();
@@ -61,7 +61,7 @@ public:
 private:
     void failed(std::exception_ptr e);
 
-    App& m_app;
+    EngineContext& m_app;
     Plot& m_plot;
     QString m_procName;
     bool m_channelFilter;

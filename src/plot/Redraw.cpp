@@ -1,7 +1,8 @@
 #include "plot/Redraw.h"
 #include "core/RunError.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
+#include "link/ReceiveBuffer.h"
 #include "core/ErrorLog.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
@@ -18,7 +19,7 @@
 
 namespace tw {
 
-Redraw::Redraw(App& app, Plot& plot)
+Redraw::Redraw(EngineContext& app, Plot& plot)
     : m_app(app), m_plot(plot), m_points(app, plot, QStringLiteral("frmmain.Redraw"), true)
 {
     m_wait = new QTimer(this);

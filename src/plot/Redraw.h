@@ -24,13 +24,13 @@ class QTimer;
 
 namespace tw {
 
-class App;
+class EngineContext;
 class Plot;
 
 class Redraw : public QObject {
     Q_OBJECT
 public:
-    Redraw(App& app, Plot& plot);
+    Redraw(EngineContext& app, Plot& plot);
     ~Redraw() override;
 
     // `redraw`.
@@ -77,7 +77,7 @@ private:
     // The end of a pass; complete: every point of the bounds was replayed.
     void finish(bool complete);
 
-    App& m_app;
+    EngineContext& m_app;
     Plot& m_plot;
     Pass m_pass;
     PointReplay m_points;

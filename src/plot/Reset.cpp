@@ -1,6 +1,6 @@
 // A new plot (`ResetPlot`) and the clearing of the first eleven channels' statistics (`CMM`).
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
 #include "link/LinkOptions.h"

@@ -2,7 +2,7 @@
 // forms), auto-scale to the values received, and the span texts of the two span boxes. Every
 // operation ends with a redraw.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
 #include "plot/Plot.h"

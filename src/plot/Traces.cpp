@@ -6,7 +6,7 @@
 #include "plot/Plot.h"
 #include "plot/TraceGeometry.h"
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/RunError.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"

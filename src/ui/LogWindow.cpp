@@ -10,7 +10,7 @@
 #include "interpreter/Interpreter.h"
 #include "link/DeviceComm.h"
 #include "link/Link.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "link/TcpLink.h"
 #include "macro/MacroEngine.h"
 #include "ui/WindowPlacement.h"

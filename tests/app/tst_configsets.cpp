@@ -1,7 +1,7 @@
 #include "TestApp.h"
 #include "app/MainWindow.h"
 #include "interpreter/Interpreter.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "ObjectFixture.h"
 #include "platform/AddinControl.h"
 #include "plot/Plot.h"

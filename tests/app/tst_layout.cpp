@@ -261,16 +261,15 @@ private slots:
         auto* raw = new QLabel(m.PicBack);
         auto* button = new QPushButton(m.PicBack);
         std::vector<int> meters, gauges;
+        // The last two redraw at their new size, as the dials do.
         m.hooks.objects = [&] {
             return std::vector<LayoutObject>{
-                {image, QStringLiteral("pic"), 8, 10, 20, 30, 40, QStringLiteral("POBJ:OIMAGE")},
-                {raw, QStringLiteral("$raw"), 8, 0, 0, 50, 50, QStringLiteral("POBJ:OIMAGE")},
-                {button, QStringLiteral("m1"), 8, 50, 50, 10, 10, QStringLiteral("POBJ:OMETER")},
-                {nullptr, QStringLiteral("g"), 8, 0, 0, 1, 1, QStringLiteral("POBJ:OGAUGE")},
+                {image, QStringLiteral("pic"), 8, 10, 20, 30, 40},
+                {raw, QStringLiteral("$raw"), 8, 0, 0, 50, 50},
+                {button, QStringLiteral("m1"), 8, 50, 50, 10, 10, false, [&] { meters.push_back(3); }},
+                {nullptr, QStringLiteral("g"), 8, 0, 0, 1, 1, false, [&] { gauges.push_back(4); }},
             };
         };
-        m.hooks.Meter_Update = [&](int i) { meters.push_back(i); };
-        m.hooks.gauge_Update = [&](int i) { gauges.push_back(i); };
         m.formResize();
         QCOMPARE(image->font().pointSizeF(), font);
         QCOMPARE(button->font().pointSizeF(), font);

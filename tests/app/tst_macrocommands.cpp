@@ -6,7 +6,7 @@
 #include "core/ProgramState.h"
 #include "core/SettingsStore.h"
 #include "files/Logs.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "link/ReceiveBuffer.h"
 #include "macro/MacroEngine.h"
 #include "ui/Dialogs.h"

@@ -10,7 +10,7 @@
 #include "app/MainWindow.h"
 #include "interpreter/Interpreter.h"
 #include "link/DeviceComm.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "macro/MacroEngine.h"
 #include "plot/Plot.h"
 #include "ui/StatusPanels.h"

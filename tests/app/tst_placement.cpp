@@ -5,7 +5,7 @@
 #include "app/MainWindow.h"
 #include "core/Twips.h"
 #include "link/DeviceComm.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "link/ReceivePump.h"
 #include "ui/LogWindow.h"
 #include "ui/Toolbar.h"

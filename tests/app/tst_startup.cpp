@@ -9,7 +9,7 @@
 #include "plot/Plot.h"
 #include "interpreter/KeywordTable.h"
 #include "interpreter/instructions/Families.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "ui/LogWindow.h"
 #include "ui/Splash.h"
 #include "ui/StatusPanels.h"

@@ -2,7 +2,7 @@
 #include "link/BinaryRecords.h"
 #include "link/FieldSplit.h"
 #include "link/Link.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "app/MainWindow.h"
 #include "core/Palette.h"
 #include "core/RunError.h"

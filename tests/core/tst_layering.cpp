@@ -4,16 +4,19 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
-// Every `#include "…"` of the files under src/<folder>, as "file:line: header".
-QStringList includesOf(const QString& folder)
+// Every line of the files under src/<folder> that `pattern` matches, as "file:line: " and the
+// first captured text (the whole match when it captures none).
+QStringList linesOf(const QString& folder, const QRegularExpression& pattern)
 {
     QStringList out;
-    static const QRegularExpression inc(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""));
     const QString root = QStringLiteral(TW_SOURCE_DIR "/") + folder;
     QDirIterator it(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -25,13 +28,20 @@ QStringList includesOf(const QString& folder)
         while (!f.atEnd()) {
             const QString line = QString::fromUtf8(f.readLine());
             ++n;
-            const auto m = inc.match(line);
+            const auto m = pattern.match(line);
             if (m.hasMatch())
                 out << path.mid(int(qstrlen(TW_SOURCE_DIR)) + 1) + u':' + QString::number(n) + QStringLiteral(": ") +
-                           m.captured(1);
+                           m.captured(pattern.captureCount() > 0 ? 1 : 0);
         }
     }
     return out;
+}
+
+// Every `#include "…"` of the files under src/<folder>, as "file:line: header".
+QStringList includesOf(const QString& folder)
+{
+    static const QRegularExpression inc(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""));
+    return linesOf(folder, inc);
 }
 
 }  // namespace
@@ -60,24 +70,31 @@ private slots:
         QTest::newRow("plot: no drawing") << "plot" << "^drawing/" << "";
         QTest::newRow("drawing: no interpreter, windows, objects")
             << "drawing" << "^(interpreter|ui|objects|objeditor|maceditor)/" << "";
+        // The picture readers ask the folder test of core/FolderGuard.h; files/ sits above drawing.
+        QTest::newRow("drawing: nothing from files") << "drawing" << "^files/" << "";
+        // The macro values read the drawing window; a drawing line runs a macro through its hook.
+        QTest::newRow("drawing: nothing from macro") << "drawing" << "^macro/" << "";
+        // The macro values read the lines the pass kept through core/LineState.h.
+        QTest::newRow("macro: nothing from interpreter") << "macro" << "^interpreter/" << "";
+        // App sets the data log's hook into the pass; the log replays and the plot-file reader run
+        // a pass through the plot's hook.
+        QTest::newRow("files: nothing from interpreter") << "files" << "^interpreter/" << "";
         QTest::newRow("link: no plot, drawing, interpreter, macro, files")
             << "link" << "^(plot|drawing|interpreter|macro|files|objects|objeditor|maceditor)/" << "";
         // Engines write to and read the log list through core/LogList.h.
-        for (const char* folder : {"interpreter", "macro", "link"})
+        for (const char* folder : {"interpreter", "macro", "link", "files"})
             QTest::newRow(qPrintable(QStringLiteral("%1: the log list, not the log window").arg(QLatin1String(folder))))
                 << folder << "^ui/LogWindow\\.h$" << "";
-        QTest::newRow("files: the log list, not the log window (its own windows aside)")
-            << "files" << "^ui/LogWindow\\.h$" << "Window\\.(h|cpp)$";
         QTest::newRow("objects: the object host, not the windows")
-            << "objects" << "^(ui|objeditor|maceditor)/|^app/MainWindow\\.h$|^link/OptionsDialog\\.h$" << "";
+            << "objects" << "^(ui|objeditor|maceditor)/|^app/MainWindow\\.h$" << "";
         QTest::newRow("core: nothing but core")
             << "core" << "^(app|link|plot|drawing|macro|files|interpreter|objects|ui|objeditor|maceditor|platform)/" << "";
         QTest::newRow("platform: nothing above core")
             << "platform" << "^(link|plot|drawing|macro|files|interpreter|objects|ui|app)/" << "";
-        // The engines read the options through their widget-free interface; the dialog's own
-        // files, the button editor and the player window are windows.
-        const QString dialog = QStringLiteral("^link/OptionsDialog\\.h$");
-        for (const char* engine : {"plot", "drawing", "interpreter", "macro"})
+        // The engines read the options through their widget-free interface, link/Options.h; the
+        // dialog, its pages, the button bar and the button editor are windows in ui/options/.
+        const QString dialog = QStringLiteral("^ui/options/");
+        for (const char* engine : {"link", "plot", "drawing", "interpreter", "macro", "files", "objects"})
             QTest::newRow(qPrintable(QLatin1String(engine) + QStringLiteral(": no options dialog")))
                 << QString::fromLatin1(engine) << dialog << "";
         // The engines read and set check marks, buttons and panels through core/Shell.h.
@@ -92,18 +109,17 @@ private slots:
             QTest::newRow(qPrintable(QLatin1String(folder) + QStringLiteral(": no macro editor")))
                 << QString::fromLatin1(folder) << "^maceditor/" << "";
         // The engines that drive the windows reach them through core/Shell.h, core/Dialogs.h,
-        // core/Windows.h, core/LogList.h and link/Options.h. The windows that live in an engine
-        // folder are named: the options dialog with its button bar and button editor, and the
-        // player window.
-        const QString windows = QStringLiteral("^(app/MainWindow\\.h|ui/.*|link/OptionsDialog\\.h)$");
-        QTest::newRow("interpreter: no main window, windows or options dialog") << "interpreter" << windows << "";
-        QTest::newRow("macro: no main window, windows or options dialog") << "macro" << windows << "";
-        QTest::newRow("files: no main window, windows or options dialog") << "files" << windows << "";
-        QTest::newRow("link: no main window, windows or options dialog but in its own windows")
-            << "link" << windows << "^link/(OptionsDialog|OptionsDefaults|OptionsSwatches|OptionsValues|ButtonBar|ButtonEditor)\\.(h|cpp)$";
-        QTest::newRow("files: no options dialog") << "files" << dialog << "";
-        QTest::newRow("link: the options dialog only in its own files")
-            << "link" << dialog << "^link/(OptionsDialog|OptionsDefaults|OptionsSwatches|OptionsValues|ButtonBar|ButtonEditor)\\.cpp$";
+        // core/Windows.h, core/LogList.h and link/Options.h; the player reaches its window through
+        // the view that App sets. No window lives in an engine folder.
+        const QString windows = QStringLiteral("^(app/MainWindow\\.h|ui/.*)$");
+        for (const char* engine : {"link", "interpreter", "macro", "files"})
+            QTest::newRow(qPrintable(QLatin1String(engine) + QStringLiteral(": no main window or windows")))
+                << QString::fromLatin1(engine) << windows << "";
+        // The engines reach the program through core/EngineContext.h, which App implements, so
+        // that the include map runs one way, windows on top.
+        for (const char* engine : {"link", "plot", "drawing", "macro", "files", "interpreter", "objects", "platform"})
+            QTest::newRow(qPrintable(QLatin1String(engine) + QStringLiteral(": nothing from app")))
+                << QString::fromLatin1(engine) << "^app/" << "";
     }
     void forbidden()
     {
@@ -121,6 +137,82 @@ private slots:
         }
         if (!found.isEmpty())
             QFAIL(qPrintable(QStringLiteral("includes across the layers:\n  ") + found.join(QStringLiteral("\n  "))));
+    }
+
+    // The folders from the ground up: a folder includes from those before it. An include of a
+    // folder after it runs back up the map, and only the pairs below may, each for its reason.
+    void foldersRunOneWay()
+    {
+        const QStringList order{u"core"_qs,  u"platform"_qs, u"link"_qs,        u"plot"_qs,      u"drawing"_qs,
+                                u"macro"_qs, u"files"_qs,    u"interpreter"_qs, u"objects"_qs,   u"ui"_qs,
+                                u"maceditor"_qs, u"objeditor"_qs, u"app"_qs};
+        struct Up {
+            const char* from;
+            const char* to;
+            const char* why;
+        };
+        const Up allowed[] = {
+            {"ui", "app", "the windows reach the program through App itself"},
+            {"maceditor", "app", "the macro editor reaches the program through App itself"},
+            {"objeditor", "app", "the object editor reaches the program through App itself"},
+        };
+        // Every folder of src/ has its place, so that a new one cannot slip by.
+        QDirIterator dirs(QStringLiteral(TW_SOURCE_DIR), QDir::Dirs | QDir::NoDotAndDotDot);
+        while (dirs.hasNext()) {
+            const QString folder = QFileInfo(dirs.next()).fileName();
+            QVERIFY2(order.contains(folder), qPrintable(folder));
+        }
+        QStringList found;
+        for (const QString& folder : order)
+            for (const QString& entry : includesOf(folder)) {
+                const QString to = entry.section(QStringLiteral(": "), 1).section(u'/', 0, 0);
+                if (!order.contains(to) || order.indexOf(to) <= order.indexOf(folder))
+                    continue;
+                const bool ok = std::any_of(std::begin(allowed), std::end(allowed), [&](const Up& u) {
+                    return folder == QLatin1String(u.from) && to == QLatin1String(u.to);
+                });
+                if (!ok)
+                    found << entry;
+            }
+        if (!found.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("includes running back up:\n  ") + found.join(QStringLiteral("\n  "))));
+    }
+
+    // Calls that would lean on a layer's neighbour through its back door, as folder, a regular
+    // expression of code lines and files of the folder that may hold them.
+    void forbiddenCalls_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("allowed");
+        // A "!POBJ" line reaches the objects through the interpreter's own hook; the drawing's
+        // hooks into the objects and the macro engine are the drawing keywords'.
+        QTest::newRow("interpreter: the object instruction through its own hook")
+            << "interpreter" << "\\bhooks\\.(PlotObj|objectPictures|MACR)\\b" << "";
+        // The link and the options it keeps are widget-free: the values stay in the dialog's
+        // boxes, which the link reaches through link/Options.h.
+        QTest::newRow("link: no widgets")
+            << "link" << "^\\s*#\\s*include\\s*<(QtWidgets/|Q[A-Za-z]*(Widget|Edit|Box|Button|Dialog|Label|Slider)\\b)"
+            << "";
+        // What differs by object kind belongs to the kind: only the kind's file, the registry and
+        // the editor's page file name a kind's keyword.
+        for (const char* folder : {"objects", "objeditor", "app", "ui", "macro", "files", "interpreter", "maceditor"})
+            QTest::newRow(qPrintable(QLatin1String(folder) + QStringLiteral(": no kind keyword outside the kind")))
+                << QString::fromLatin1(folder) << "\"POBJ:O[A-Z]+\""
+                << "^objects/([A-Za-z]+Kinds?|KindRegistry)\\.cpp$|^objeditor/KindPages\\.cpp$";
+    }
+    void forbiddenCalls()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, pattern);
+        QFETCH(QString, allowed);
+        const QRegularExpression ok(allowed.isEmpty() ? QStringLiteral("(?!)") : allowed);
+        QStringList found;
+        for (const QString& entry : linesOf(folder, QRegularExpression(pattern)))
+            if (!ok.match(entry.section(u':', 0, 0)).hasMatch())
+                found << entry;
+        if (!found.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("calls across the layers:\n  ") + found.join(QStringLiteral("\n  "))));
     }
 };
 

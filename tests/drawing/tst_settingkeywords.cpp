@@ -1,6 +1,6 @@
 #include "ShapeFixture.h"
 #include "app/MainWindow.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "platform/Sound.h"
 #include "ui/Toolbar.h"
 

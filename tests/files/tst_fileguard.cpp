@@ -1,7 +1,7 @@
 #include "TestApp.h"
 #include "app/MainWindow.h"
 #include "files/FileGuard.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 
 #include <QDir>
 #include <QFile>

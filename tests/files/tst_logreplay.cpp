@@ -2,7 +2,7 @@
 #include "app/MainWindow.h"
 #include "files/LogReplay.h"
 #include "files/Logs.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "ui/LogWindow.h"
 #include "ui/Toolbar.h"
 

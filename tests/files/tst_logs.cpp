@@ -1,7 +1,7 @@
 #include "PlotFixture.h"
 #include "app/MainWindow.h"
 #include "files/Logs.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "ui/LogWindow.h"
 #include "ui/Toolbar.h"
 

@@ -6,10 +6,10 @@
 #include "core/TextNum.h"
 #include "core/Twips.h"
 #include "files/Player.h"
-#include "files/PlayerWindow.h"
+#include "ui/PlayerWindow.h"
 #include "files/PlotFiles.h"
 #include "interpreter/Interpreter.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "plot/Plot.h"
 #include "platform/Sound.h"
 #include "plot/Redraw.h"
@@ -62,7 +62,7 @@ struct Fixture : tw::test::TestApp {
     Plot& plot() { return app().plot(); }
     PictureBox& page() { return *plot().PicData; }
     Player& player() { return app().player(); }
-    PlayerWindow& form() { return player().form(); }
+    PlayerWindow& form() { return app().playerWindow().form(); }
     PlotDataBuffer& data() { return plot().data; }
     void store(double time, const QString& text, const QString& stamp = {}, int tag = 0)
     {
@@ -340,7 +340,7 @@ private slots:
         t.page().cls();
         t.player().unload();
         QVERIFY(!t->state().playerOpen);
-        QVERIFY(!t.player().loaded());
+        QVERIFY(!t.app().playerWindow().loaded());
         QCOMPARE(t->settings().get(u"Settings"_qs, u"PlayerLeft"_qs), u"1500"_qs);
         QCOMPARE(t->settings().get(u"Settings"_qs, u"PlayerTop"_qs), u"3000"_qs);
         QCOMPARE(t->settings().get(u"Settings"_qs, u"PlayerWidth2"_qs), u"3045"_qs);
@@ -605,14 +605,14 @@ private slots:
         QPointer<PlayerWindow> first = &t.form();
         first->chkLoop->setChecked(true);
         t->mainWindow().menuItem(u"mnuDatPlayer"_qs)->trigger();
-        PlayerWindow* second = t.player().loaded();
+        PlayerWindow* second = t.app().playerWindow().loaded();
         QVERIFY(second && second != first.data());
         QVERIFY(second->isVisible());
         QVERIFY(!second->chkLoop->isChecked());
         QTRY_VERIFY(!first);
         QVERIFY(t->mainWindow().tbToolBar->button(u"Player"_qs)->isEnabled());
         t->mainWindow().tbToolBar->tbToolBar_ButtonClick(t->mainWindow().tbToolBar->button(u"Player"_qs));
-        QVERIFY(t.player().loaded() != second);
+        QVERIFY(t.app().playerWindow().loaded() != second);
         QVERIFY(t->state().playerOpen);
     }
 
@@ -708,12 +708,12 @@ private slots:
     {
         Fixture t;
         t.fill(20);
-        QVERIFY(!t.player().loaded());
+        QVERIFY(!t.app().playerWindow().loaded());
         QList<int> seen;
         bool hidden = false;
         bool loop = false;
         t.plot().hooks.objGrid = [&] {
-            if (PlayerWindow* w = t.player().loaded()) {
+            if (PlayerWindow* w = t.app().playerWindow().loaded()) {
                 hidden = !w->isVisible();
                 loop = w->chkLoop->isChecked();
                 seen << w->hscdatapos->value();
@@ -725,7 +725,7 @@ private slots:
         };
         t.queue(u"!PLAY 0\r!MARK\r"_qs);
         t.runPass();
-        PlayerWindow* w = t.player().loaded();
+        PlayerWindow* w = t.app().playerWindow().loaded();
         QVERIFY(w);
         QVERIFY(hidden);
         QVERIFY(loop);
@@ -751,7 +751,7 @@ private slots:
         t.fill(20);
         t.queue(u"!MPLR 12\r"_qs);
         t.runPass();
-        PlayerWindow* w = t.player().loaded();
+        PlayerWindow* w = t.app().playerWindow().loaded();
         QVERIFY(w && !w->isVisible());
         QCOMPARE(w->hscdatapos->value(), 12);
         QCOMPARE(t.player().playback.lastPos, std::optional<int>(12));
@@ -788,7 +788,7 @@ private slots:
         w->cmdPlay_Click();
         QCOMPARE(steps, 2);
         QVERIFY(!t->state().playerOpen);
-        QVERIFY(!t.player().loaded());
+        QVERIFY(!t.app().playerWindow().loaded());
         QVERIFY(!QGuiApplication::overrideCursor());
         QTRY_VERIFY(!w);
     }
@@ -801,7 +801,7 @@ private slots:
         w->show();
         w->close();
         QVERIFY(!t->state().playerOpen);
-        QVERIFY(!t.player().loaded());
+        QVERIFY(!t.app().playerWindow().loaded());
         QTRY_VERIFY(!w);
     }
 };

@@ -9,7 +9,7 @@
 #include "drawing/Drawing.h"
 #include "files/PlotFiles.h"
 #include "interpreter/Interpreter.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "macro/MacroEngine.h"
 #include "plot/Plot.h"
 #include "ui/Dialogs.h"

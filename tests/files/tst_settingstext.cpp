@@ -5,7 +5,7 @@
 #include "app/MainWindow.h"
 #include "drawing/Drawing.h"
 #include "files/PlotFiles.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "plot/Plot.h"
 
 #include <QCheckBox>

@@ -9,7 +9,7 @@
 #include "files/DibSection.h"
 #include "files/JpegWriter.h"
 #include "files/Snapshots.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "macro/MacValues.h"
 #include "macro/MacroEngine.h"
 #include "plot/Plot.h"

@@ -13,9 +13,10 @@
 // of the process left (resetDigest): the shared instance is back to the same known state whatever
 // an input did to it.
 // With --check-memory <rounds> the files are replayed that many times over, each input followed
-// by the reset, and the heap in use after the last round must be where it was after the second
-// (the first fills what the program keeps once: fonts, caches): the reset gives back what an
-// input took.
+// by the reset, and the heap in use after the last round must be where it was six rounds before
+// (the first rounds fill what the program and the toolkit keep once: fonts, glyphs, the pictures
+// of painted windows; how soon depends on how often the event loop ran, and on a loaded machine
+// it took three rounds): the reset gives back what an input took.
 // In random mode every input is written to the --last file (default "fuzz-last-input") before
 // it runs, so that a crash leaves its reproducer behind. Exit code 0 when every input ran.
 
@@ -264,18 +265,20 @@ int main(int argc, char** argv)
             return 0;
         }
         qint64 second = 0;
-        for (int round = 1; round <= std::max(memoryRounds, 3); ++round) {
+        const int rounds = std::max(memoryRounds, 3);
+        const int base = std::max(2, rounds - 6);
+        for (int round = 1; round <= rounds; ++round) {
             for (const QString& file : files) {
                 const QByteArray in = readAll(file);
                 target->run(reinterpret_cast<const std::uint8_t*>(in.constData()), std::size_t(in.size()));
                 settle();
             }
-            if (round == 2)
+            if (round == base)
                 second = tw::test::heapInUse();
         }
         const qint64 last = tw::test::heapInUse();
-        std::printf("%s: heap in use %lld bytes after round 2, %lld after round %d\n", target->name,
-                    (long long)second, (long long)last, std::max(memoryRounds, 3));
+        std::printf("%s: heap in use %lld bytes after round %d, %lld after round %d\n", target->name,
+                    (long long)second, base, (long long)last, rounds);
         // What may differ: the lengths of kept texts and the program's caches, a few pages.
         return last - second < 256 * 1024 ? 0 : 1;
     }

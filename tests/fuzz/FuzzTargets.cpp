@@ -11,6 +11,7 @@
 #include "link/DeviceComm.h"
 #include "link/Link.h"
 #include "link/LinkOptions.h"
+#include "ui/options/OptionsDialog.h"
 #include "link/ReceivePump.h"
 #include "files/Logs.h"
 #include "plot/Redraw.h"
@@ -228,6 +229,10 @@ private:
         QCoreApplication::processEvents();
         main.hide();
         QCoreApplication::processEvents();
+        // Its delayed first layout makes the plot's page: now, not whenever an input's lines
+        // first let the timer run.
+        main.tmrResize->stop();
+        main.formResize();
         m_folder.take(m_instance.root());
         m_state = m_instance.app().state();
         m_vars = m_instance.app().macro().vars();
@@ -352,6 +357,11 @@ private:
         // when its own width is no valid one) is put back from the first reset before it.
         const bool hold = m_coalesce && m_pens.has_value();
         plot.live.redrawDepth = hold ? 1 : 0;
+        // The window's delayed layout (its timer is stopped above) runs here where the window's
+        // size is not the one last laid out: an input that resized the window leaves the page
+        // as every other input does, whether or not it ran long enough for the timer to fire.
+        app.mainWindow().tmrResize_Timer();
+        app.mainWindow().tmrResize->stop();
         app.newplot();
         // The bars the restore showed again lay the window out anew before the page is drawn.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -463,7 +473,7 @@ void applyDeviceConfig(Instance& t, std::uint8_t menu, std::uint8_t logs, std::u
 
     static const char* const kQueue[4] = {"4096", "50", "500", "100000"};
     app.linkOptions().setQueueSizeText(QLatin1String(kQueue[sizes & 3]));
-    app.linkOptions().chkDTR->setChecked(sizes & 4);
+    app.options().chkDTR->setChecked(sizes & 4);
 }
 
 void runRecords(const std::uint8_t* data, std::size_t size);

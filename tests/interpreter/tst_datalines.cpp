@@ -385,8 +385,8 @@ private slots:
         t.check(u"mnuSpecialParse"_qs);
         t->fields().ParseChar = u";"_qs;
         t.feed(u"1;2;3\r"_qs);
-        QCOMPARE(t.interpreter().lastMessage, u"1;2;3\r"_qs);
-        QCOMPARE(t.interpreter().SplitFields, (QStringList{u"1"_qs, u"2"_qs, u"3\r"_qs}));
+        QCOMPARE(t.app().lineState().lastMessage, u"1;2;3\r"_qs);
+        QCOMPARE(t.app().lineState().SplitFields, (QStringList{u"1"_qs, u"2"_qs, u"3\r"_qs}));
         QCOMPARE(t.data().DatPointer, 3);
         QCOMPARE(t.data().ptFlag.at(2), u"A2"_qs);
     }

@@ -229,7 +229,9 @@ private slots:
         QFETCH(QString, param);
         Fixture t;
         QStringList objectCalls;
-        t.d().hooks.PlotObj = [&](const QString& data, const QString& prefix) { objectCalls << prefix + u'|' + data; };
+        const auto objectCall = [&](const QString& data, const QString& prefix) { objectCalls << prefix + u'|' + data; };
+        t.d().hooks.PlotObj = objectCall;
+        t.app().interpreter().instructionHooks.PlotObj = objectCall;
         t.queue(line);
         t.drain();
         if (drawing) {

@@ -293,11 +293,11 @@ private slots:
         Fixture t;
         t.queue(u"!SPLT a,b,,c\r"_qs);
         t.runPass();
-        QCOMPARE(t->interpreter().SplitFields, (QStringList{u" a"_qs, u"b"_qs, u""_qs, u"c"_qs}));
+        QCOMPARE(t->lineState().SplitFields, (QStringList{u" a"_qs, u"b"_qs, u""_qs, u"c"_qs}));
         t->fields().ParseChar = u";"_qs;
         t.queue(u"!SPLT x;y,z\r"_qs);
         t.runPass();
-        QCOMPARE(t->interpreter().SplitFields, (QStringList{u" x"_qs, u"y,z"_qs}));
+        QCOMPARE(t->lineState().SplitFields, (QStringList{u" x"_qs, u"y,z"_qs}));
     }
 
     void switches_data()

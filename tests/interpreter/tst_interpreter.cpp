@@ -7,10 +7,10 @@
 #include "plot/Plot.h"
 #include "link/DeviceComm.h"
 #include "PtyPair.h"
-#include "link/LinkOptions.h"
 #include "link/ReceivePump.h"
 #include "link/ReceiveQueue.h"
 #include "ui/LogWindow.h"
+#include "ui/options/OptionsDialog.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -432,7 +432,7 @@ private slots:
     void overflowDisconnects()
     {
         Fixture t;
-        t->linkOptions().txtBuffer->setText(u"10"_qs);
+        t->options().txtBuffer->setText(u"10"_qs);
         t.check(u"mnuConnect"_qs);
         t.queue(u"!MATH\r12345678901234567890\r"_qs);
         t.runPass();
@@ -444,8 +444,8 @@ private slots:
     void dtrRules()
     {
         Fixture t;
-        t->linkOptions().txtBuffer->setText(u"10"_qs);
-        t->linkOptions().chkDTR->setChecked(true);
+        t->options().txtBuffer->setText(u"10"_qs);
+        t->options().chkDTR->setChecked(true);
         t->deviceComm().setDTREnable(true);
         // Plotting on: DTR drops, the lines still run.
         t.check(u"mnuPlotData"_qs);
@@ -470,7 +470,7 @@ private slots:
         t.runPass();
         // Buffer length after the line less the line's own length.
         QCOMPARE(t->mainWindow().PbarQue->value(), 3);
-        t->linkOptions().txtBuffer->setText(u"4"_qs);
+        t->options().txtBuffer->setText(u"4"_qs);
         t.queue(u"!MATH\r"_qs);
         t.buf().prepend(u"!MATH\r"_qs);
         t.runPass();

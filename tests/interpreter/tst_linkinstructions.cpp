@@ -7,7 +7,7 @@
 #include "link/FieldSplit.h"
 #include "link/Link.h"
 #include "link/LinkOptions.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "link/ReceivePump.h"
 #include "core/SettingsStore.h"
 #include "link/SerialLink.h"

@@ -54,6 +54,9 @@ private slots:
         if (heapInUse() < 0)
             QSKIP("the heap in use is known only with the C library's own allocator");
         tw::test::LineFixture t;
+        // The window's delayed first layout makes the plot's page: made now, not whenever the
+        // lines below first let the timer run.
+        t.settleLayout();
         t.check(u"mnuPlotData"_qs);
         t.check(u"mnuUseMsgs"_qs);
         t->plot().axis.MaxDataPoints = 2000;

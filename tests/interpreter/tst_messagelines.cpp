@@ -74,7 +74,7 @@ private slots:
         }
         QCOMPARE(t.listed(), listed);
         QCOMPARE(t.messageBoxes, boxes);
-        QCOMPARE(t.interpreter().lastMessage, lastMessage);
+        QCOMPARE(t.app().lineState().lastMessage, lastMessage);
         QCOMPARE(t.msgs().isVisible(), !listed.isEmpty());
     }
 
@@ -195,7 +195,7 @@ private slots:
         QCOMPARE(seen, calls);
         QCOMPARE(t.msgs().count(), listed ? 1 : 0);
         QCOMPARE(QFile::exists(t->state().DocPath + u"SMsg.txt"_qs), listed);
-        QCOMPARE(t.interpreter().lastMessage, u"a,b"_qs);
+        QCOMPARE(t.app().lineState().lastMessage, u"a,b"_qs);
         // The call carries the default macro's file; the runner splits it (its own tests).
     }
 };

@@ -5,7 +5,7 @@
 #include "app/MainWindow.h"
 #include "files/Printing.h"
 #include "files/Snapshots.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "ui/StatusPanels.h"
 
 #include <QAction>

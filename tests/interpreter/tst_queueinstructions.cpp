@@ -2,7 +2,7 @@
 #include "app/MainWindow.h"
 #include "interpreter/Interpreter.h"
 #include "interpreter/KeywordIndex.h"
-#include "link/LinkOptions.h"
+#include "ui/options/OptionsDialog.h"
 
 #include <QLineEdit>
 #include <QtTest>
@@ -99,7 +99,7 @@ private slots:
         Fixture t;
         t.queue(input);
         t.runPass();
-        QCOMPARE(t->linkOptions().txtBuffer->text(), size);
+        QCOMPARE(t->options().txtBuffer->text(), size);
         QCOMPARE(t.logLines(), report.isEmpty() ? QStringList{} : QStringList{report});
         if (!report.isEmpty())
             QCOMPARE(t.status(), u"10:00:00:"_qs + report);

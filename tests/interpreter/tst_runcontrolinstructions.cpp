@@ -6,7 +6,7 @@
 #include "app/MainWindow.h"
 #include "app/PlotCommands.h"
 #include "core/TextNum.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "platform/Sound.h"
 #include "plot/Redraw.h"
 #include "ui/LogWindow.h"

@@ -1,7 +1,7 @@
 #include "LineFixture.h"
 #include "app/MainWindow.h"
 #include "core/TextNum.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "plot/Plot.h"
 
 #include <QComboBox>

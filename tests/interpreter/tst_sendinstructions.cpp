@@ -6,7 +6,7 @@
 #include "core/TextNum.h"
 #include "link/DeviceComm.h"
 #include "link/Link.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "macro/MacroEngine.h"
 #include "plot/Plot.h"
 #include "ui/StatusPanels.h"

@@ -3,7 +3,7 @@
 #include "link/BinaryRecords.h"
 #include "link/DeviceComm.h"
 #include "link/Link.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "ui/Dialogs.h"
 #include "ui/LogWindow.h"
 

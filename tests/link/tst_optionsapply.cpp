@@ -9,7 +9,7 @@
 #include "link/Link.h"
 #include "app/MainWindow.h"
 #include "link/DeviceComm.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "plot/Plot.h"
 #include "ui/LogWindow.h"
 

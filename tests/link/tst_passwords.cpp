@@ -2,7 +2,7 @@
 #include "app/MainWindow.h"
 #include "link/Link.h"
 #include "link/LinkPasswords.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "ui/LogWindow.h"
 
 #include <QCheckBox>

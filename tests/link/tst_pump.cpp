@@ -3,10 +3,10 @@
 #include "core/TextNum.h"
 #include "interpreter/Interpreter.h"
 #include "link/DeviceComm.h"
-#include "link/LinkOptions.h"
 #include "link/ReceivePump.h"
 #include "link/ReceiveQueue.h"
 #include "ui/LogWindow.h"
+#include "ui/options/OptionsDialog.h"
 
 #include <QCheckBox>
 #include <QTimer>
@@ -56,7 +56,7 @@ private slots:
         QFETCH(bool, box);
         QFETCH(bool, dtr);
         TestApp t;
-        t->linkOptions().chkDTR->setChecked(box);
+        t->options().chkDTR->setChecked(box);
         t->deviceComm().setDTREnable(false);
         t.queue(QString(waiting, u'5'));  // no CR: the pass leaves it waiting
         t->pump().Timer3_Timer();

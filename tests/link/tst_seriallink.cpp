@@ -5,7 +5,7 @@
 #include "core/TextNum.h"
 #include "link/DeviceComm.h"
 #include "link/Link.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "link/ReceivePump.h"
 #include "link/SerialLink.h"
 #include "plot/Plot.h"

@@ -4,7 +4,7 @@
 #include "link/BinaryRecords.h"
 #include "link/Link.h"
 #include "link/LinkPasswords.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "link/ReceivePump.h"
 #include "link/TcpLink.h"
 #include "ui/LogWindow.h"

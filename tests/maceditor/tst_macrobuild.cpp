@@ -13,6 +13,7 @@
 #include "macro/MacroEngine.h"
 #include "objects/Objects.h"
 #include "ui/LogWindow.h"
+#include "ui/options/OptionsDialog.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -354,12 +355,12 @@ private slots:
         e.cmdObjRun->click();
         const qsizetype length = t.buf().length();
         QCOMPARE(length, qsizetype(34));
-        QCOMPARE(link.txtBuffer->text(), QString::number(length + 100));
+        QCOMPARE(t.app().options().txtBuffer->text(), QString::number(length + 100));
         QCOMPARE(link.queueSize(), double(length + 100));
         // A queue size above the length stays as it was.
         link.setQueueSizeText(u"4096"_qs);
         e.cmdObjRun->click();
-        QCOMPARE(link.txtBuffer->text(), u"4096"_qs);
+        QCOMPARE(t.app().options().txtBuffer->text(), u"4096"_qs);
     }
 
     void runKey_data()

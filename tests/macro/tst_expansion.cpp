@@ -2,7 +2,7 @@
 #include "app/MainWindow.h"
 #include "core/ProgramState.h"
 #include "interpreter/Interpreter.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "macro/Expansion.h"
 #include "macro/MacroEngine.h"
 #include "ui/LogWindow.h"

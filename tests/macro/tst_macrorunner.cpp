@@ -2,7 +2,7 @@
 #include "app/MainWindow.h"
 #include "core/RunError.h"
 #include "interpreter/Interpreter.h"
-#include "link/LinkOptions.h"
+#include "ui/options/OptionsDialog.h"
 #include "macro/MacroEngine.h"
 #include "plot/Plot.h"
 
@@ -266,7 +266,7 @@ private slots:
         Fixture t;
         const QByteArray file = "GO:\r\n!MVAR x\r\nENDMAC\r\n";
         t.write(QStringLiteral("<prog>Macro/q.twm"), file);
-        QLineEdit* size = t->linkOptions().txtBuffer;
+        QLineEdit* size = t->options().txtBuffer;
         size->setText(QStringLiteral("10"));
         t->mainWindow().CommonDialog2.FileName = t->macro().macroFolder() + QStringLiteral("Q.TWM");
         t.engine().MacCallText = QStringLiteral(".GO");

@@ -7,7 +7,7 @@
 #include "drawing/Drawing.h"
 #include "link/DeviceComm.h"
 #include "link/FieldSplit.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "macro/MacMath.h"
 #include "macro/MacroEngine.h"
 
@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(value(a, u"TITLE"_qs), u"Tank test"_qs);
         a.mainWindow().txtUserStatus->setText(u"Filling"_qs);
         QCOMPARE(value(a, u"STATUS"_qs), u"Filling"_qs);
-        a.interpreter().lastMessage = u"pump on"_qs;
+        a.lineState().lastMessage = u"pump on"_qs;
         QCOMPARE(value(a, u"MESSAGE"_qs), u"pump on"_qs);
         a.rawdatain().clear();
         t.queue(u"abc\r12345\r"_qs);
@@ -463,7 +463,7 @@ private slots:
         App& a = t.app();
         QCOMPARE(value(a, u"PARSE"_qs), u"?"_qs);  // no split yet
         QCOMPARE(t.errorLogLines(u"frmmain.MacValues"_qs), 1);
-        a.interpreter().SplitFields = QStringList{u"a"_qs, u" 2,5 "_qs, u"c"_qs};
+        a.lineState().SplitFields = QStringList{u"a"_qs, u" 2,5 "_qs, u"c"_qs};
         QCOMPARE(value(a, u"PARSE"_qs), u"a"_qs);
         QCOMPARE(value(a, u"PARSE1"_qs), u"2.5"_qs);
         QCOMPARE(value(a, u"PARSE2"_qs), u"c"_qs);
@@ -490,7 +490,7 @@ private slots:
         QCOMPARE(failureOf(a, u"BAD"_qs), int(RunError::InvalidArgument));
         QCOMPARE(a.state().ErrContext, u"Error returning macro value BAD"_qs);
         QCOMPARE(t.errorLogLines(u"frmmain.MacValues"_qs), 0);
-        a.interpreter().SplitFields = QStringList{u"x"_qs};
+        a.lineState().SplitFields = QStringList{u"x"_qs};
         h.objectValue = [](const QString&, QString&) { throw RunError(RunError::InvalidArgument); };
         QCOMPARE(value(a, u"PARSE"_qs), u"x"_qs);
         QCOMPARE(t.errorLogLines(u"frmmain.MacValues"_qs), 1);

@@ -20,11 +20,13 @@ namespace {
 
 QRectF recordPlace(const PlotObjRec& r) { return QRectF(r.leftPct, r.topPct, r.widthPct, r.heightPct); }
 
-// A picture-area kind of the tests' own, standing for the dials.
-void registerPictureKind(Objects& objects, const QString& keyword)
+// A picture-area kind of the tests' own, standing for the dials; `resized` its redraw at a new
+// size (unset: the dial's own).
+void registerPictureKind(Objects& objects, const QString& keyword, std::function<void(int index)> resized = {})
 {
     ObjectKind k;
     k.keyword = keyword;
+    k.resized = std::move(resized);
     k.defaultSize = QSizeF(20, 20);
     k.makeControl = [](PictureBox* area) { return std::make_shared<ObjectControl>(new PictureBox(area), area); };
     k.create = [&objects, keyword](ObjectCall&, const QString& name) {
@@ -105,11 +107,9 @@ private slots:
     void moveRedrawsDials()
     {
         ObjectFixture t;
-        registerPictureKind(t.objects(), u"OMETER"_qs);
-        registerPictureKind(t.objects(), u"OGAUGE"_qs);
         QList<int> meters, gauges;
-        t->shell().hooks.Meter_Update = [&](int i) { meters << i; };
-        t->shell().hooks.gauge_Update = [&](int i) { gauges << i; };
+        registerPictureKind(t.objects(), u"OMETER"_qs, [&](int i) { meters << i; });
+        registerPictureKind(t.objects(), u"OGAUGE"_qs, [&](int i) { gauges << i; });
         t.line(u"!POBJ oCheck.Dial=0,50"_qs);
         t.line(u"!POBJ oMeter.Dial=0,50"_qs);
         t.line(u"!POBJ oGauge.Dial=0,50"_qs);
@@ -118,7 +118,7 @@ private slots:
         QCOMPARE(gauges, QList<int>{3});
         QCOMPARE(t.table().record(2).control->place(), QRectF(5, 10, 30, 30));
         // A failing redraw is the instruction's failure.
-        t->shell().hooks.Meter_Update = [](int) { throw RunError(RunError::InvalidPropertyValue); };
+        registerPictureKind(t.objects(), u"OMETER"_qs, [](int) { throw RunError(RunError::InvalidPropertyValue); });
         t.line(u"!POBJ Dial.M=6"_qs);
         QVERIFY(t.status().endsWith(u"Object Error:  Dial.M=6"_qs));
         QCOMPARE(t.table().record(2).leftPct, 6.0f);

@@ -408,9 +408,12 @@ private slots:
         QCOMPARE(t.table().ObjCount, 1);
     }
 
+    // Every palette sample drags the head of its kind, and the area makes an object of that kind
+    // from each.
     void everySampleNamesItsHead()
     {
         EditorFixture t;
+        QVERIFY(t.sizeArea(true));
         ObjectEditor& e = t.ed();
         const std::pair<QWidget*, const char*> samples[] = {
             {e.oLabel, "oLabel."},   {e.oButton, "oButton."}, {e.oText, "oText."},     {e.objBanner, "oBanner."},
@@ -422,6 +425,11 @@ private slots:
             const ObjectDrag d = ObjectDrag::read(e.dragData(w).get());
             QCOMPARE(d.source, ObjectDrag::Source::Sample);
             QCOMPARE(d.text, QLatin1String(head));
+            const int before = t.table().ObjCount;
+            dropOnArea(t, e.dragData(w).get(), QPoint(400, 300));
+            QCOMPARE(t.table().ObjCount, before + 1);
+            QCOMPARE(t.table().record(before + 1).kind,
+                     u"POBJ:"_qs + QLatin1String(head).chopped(1).toString().toUpper());
         }
     }
 };

@@ -1,6 +1,6 @@
 #include "TestApp.h"
 #include "app/MainWindow.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "plot/Plot.h"
 
 #include <QCheckBox>

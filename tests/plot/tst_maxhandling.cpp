@@ -2,7 +2,7 @@
 #include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "interpreter/Interpreter.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "plot/Plot.h"
 #include "ui/Toolbar.h"
 

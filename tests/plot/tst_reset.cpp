@@ -3,10 +3,10 @@
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 #include "interpreter/Interpreter.h"
-#include "link/LinkOptions.h"
 #include "plot/Plot.h"
 #include "ui/StatusPanels.h"
 #include "ui/Toolbar.h"
+#include "ui/options/OptionsDialog.h"
 
 #include <QLineEdit>
 #include <QProgressBar>
@@ -47,7 +47,7 @@ private slots:
         Plot& p = t.plot();
         t.fill(200);
         p.axis.MaxDataPoints = 50;
-        t->linkOptions().txtBuffer->setText(u"3000"_qs);
+        t->options().txtBuffer->setText(u"3000"_qs);
         p.ResetPlot();
         QCOMPARE(p.data.highestIndex(), 50);
         QCOMPARE(p.data.DatPointer, 0);

@@ -4,7 +4,7 @@
 #include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "link/DeviceComm.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "plot/Plot.h"
 #include "ui/Dialogs.h"
 #include "ui/Toolbar.h"

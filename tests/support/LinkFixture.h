@@ -5,7 +5,7 @@
 #include "TestApp.h"
 #include "app/MainWindow.h"
 #include "link/Link.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "link/TcpLink.h"
 #include "ui/Toolbar.h"
 

@@ -109,8 +109,7 @@ public:
                 return false;
             // The window's first showing starts its delayed layout (500 ms), which hides and
             // places the object area again: run it now, not in the middle of the test.
-            app().mainWindow().tmrResize->stop();
-            app().mainWindow().formResize();
+            settleLayout();
             area->show();
         }
         area->resize(800, 600);

@@ -51,6 +51,13 @@ TestApp::TestApp(const std::function<void(TestApp&)>& prepare)
 
 void TestApp::queue(const QString& text) { m_app->rawdatain().append(text); }
 
+void TestApp::settleLayout()
+{
+    MainWindow& w = m_app->mainWindow();
+    w.tmrResize->stop();
+    w.formResize();
+}
+
 void TestApp::runPass() { m_app->interpreter().ProcessData(); }
 
 void TestApp::drain(int maxPasses)

@@ -50,6 +50,10 @@ public:
     // The entry's start-up road up to the end of the deferred start-up tick, without waiting
     // for the tick's second.
     void startAndTick();
+    // The main window lays itself out from a timer (250 ms after it is built, 500 ms after each
+    // resize): that layout runs now and the timer is held, so that what a test measures does not
+    // depend on whether the machine was slow enough for the timer to fire in the middle of it.
+    void settleLayout();
 
     // Lines of the error log "c:\log.txt" that name `procName`.
     int errorLogLines(const QString& procName) const;

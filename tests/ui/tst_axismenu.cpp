@@ -4,7 +4,7 @@
 #include "MenuFixture.h"
 #include "PlotFixture.h"
 #include "core/TextNum.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "ui/Dialogs.h"
 #include "ui/LogWindow.h"
 

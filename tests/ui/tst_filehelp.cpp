@@ -10,7 +10,7 @@
 #include "core/WebAddresses.h"
 #include "files/Printing.h"
 #include "files/Snapshots.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "link/ReceiveBuffer.h"
 #include "link/ReceivePump.h"
 #include "ObjectFixture.h"

@@ -5,7 +5,7 @@
 #include "MenuFixture.h"
 #include "PlotFixture.h"
 #include "link/FieldSplit.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "link/ReceiveBuffer.h"
 #include "ui/Dialogs.h"
 #include "ui/LogWindow.h"

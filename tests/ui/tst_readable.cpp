@@ -9,7 +9,7 @@
 #include "../objeditor/EditorFixture.h"
 #include "app/FileHelpCommands.h"
 #include "core/Dialogs.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "maceditor/MacroEditor.h"
 #include "ui/AboutWindow.h"
 #include "ui/EditionForms.h"

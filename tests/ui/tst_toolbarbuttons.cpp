@@ -5,7 +5,7 @@
 #include "PlotFixture.h"
 #include "files/Printing.h"
 #include "files/Snapshots.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "ui/LogWindow.h"
 #include "ui/Toolbar.h"
 #include "ui/ValuesWindow.h"

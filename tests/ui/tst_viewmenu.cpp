@@ -3,7 +3,7 @@
 
 #include "PlotFixture.h"
 #include "app/ViewCommands.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "plot/PictureBox.h"
 #include "ui/LogWindow.h"
 #include "ui/MessagesWindow.h"

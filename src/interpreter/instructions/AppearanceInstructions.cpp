@@ -4,7 +4,7 @@
 // in a redraw; SCHN, HCHN and SQRD show with the next point or redraw. AWTH, the analog line
 // width, continues as a drawing line (DrawingInstructions).
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
@@ -21,7 +21,7 @@ namespace {
 
 // COLR and DISP: each colour letter is a step of its own, so that a bad palette number costs
 // that colour only; then the redraw.
-void colourLetters(App& app, Instruction& ins, bool switches)
+void colourLetters(EngineContext& app, Instruction& ins, bool switches)
 {
     Interpreter& interp = app.interpreter();
     bool goOn = true;
@@ -44,7 +44,7 @@ size_t channelOf(const QString& param)
 
 }  // namespace
 
-void registerAppearanceInstructions(App& app, KeywordTable& table)
+void registerAppearanceInstructions(EngineContext& app, KeywordTable& table)
 {
     Shell& w = app.shell();
     Plot& plot = app.plot();

@@ -2,7 +2,7 @@
 // fields and their labels in the values window (SETD LBLD), its minimum/maximum read-outs (CLMM
 // CMMR), the user status box (USRS STAT), the messages list (CLRM) and the log list (DUMP DBUG).
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "interpreter/KeywordTable.h"
@@ -40,7 +40,7 @@ int fieldIndex(const QString& param)
 
 }  // namespace
 
-void registerDialogInstructions(App& app, KeywordTable& table)
+void registerDialogInstructions(EngineContext& app, KeywordTable& table)
 {
     // REQD default,seconds,prompt: the prompt is everything behind the second comma.
     table.add(QStringLiteral("REQD"), [&app](Instruction& ins) {

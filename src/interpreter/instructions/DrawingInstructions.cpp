@@ -3,7 +3,7 @@
 // object instruction goes to the object interpreter), and the keywords that manage the
 // drawing list ("CLRC", "DELL") and keep the background-image instruction ("BIMG").
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
@@ -13,7 +13,7 @@
 
 namespace tw {
 
-void registerDrawingInstructions(App& app, KeywordTable& table)
+void registerDrawingInstructions(EngineContext& app, KeywordTable& table)
 {
     Drawing& drawing = app.drawing();
 
@@ -43,9 +43,9 @@ void registerDrawingInstructions(App& app, KeywordTable& table)
             rewrite(QStringLiteral("AL"))(ins);
             return;
         }
-        Drawing& d = app.drawing();
-        if (d.hooks.PlotObj)
-            d.hooks.PlotObj(ins.param, QStringLiteral("!"));
+        const InstructionHooks& own = app.interpreter().instructionHooks;
+        if (own.PlotObj)
+            own.PlotObj(ins.param, QStringLiteral("!"));
     });
 
     // The list emptied and the plot redrawn without its "@" drawings.

@@ -4,7 +4,7 @@
 // file-name and whole-window options (APDT FORM), the file-access question (SECR) and filling
 // a template with live values (TMPL) and the replays of the data log (PLOG HLOG).
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
@@ -28,7 +28,7 @@ namespace tw {
 namespace {
 
 // A menu check mark from the switch form of the argument, then the "logging" status panel.
-void loggingSwitch(App& app, KeywordTable& table, const char* keyword, const char* item)
+void loggingSwitch(EngineContext& app, KeywordTable& table, const char* keyword, const char* item)
 {
     table.add(QLatin1String(keyword), [&app, item](Instruction& ins) {
         app.shell().setChecked(QLatin1String(item), switchOn(ins.param));
@@ -37,7 +37,7 @@ void loggingSwitch(App& app, KeywordTable& table, const char* keyword, const cha
 }
 
 // An options box takes the trimmed argument when the file-access guard allows the name.
-void guardedName(App& app, KeywordTable& table, const char* keyword, Options::Text box)
+void guardedName(EngineContext& app, KeywordTable& table, const char* keyword, Options::Text box)
 {
     table.add(QLatin1String(keyword), [&app, box](Instruction& ins) {
         if (CheckKill(app, ins.param))
@@ -45,7 +45,7 @@ void guardedName(App& app, KeywordTable& table, const char* keyword, Options::Te
     });
 }
 
-void fillTemplate(App& app, const QString& param)
+void fillTemplate(EngineContext& app, const QString& param)
 {
     FieldSplitter& fields = app.fields();
     fields.ParseData(param);
@@ -79,7 +79,7 @@ void fillTemplate(App& app, const QString& param)
 
 }  // namespace
 
-void registerFileInstructions(App& app, KeywordTable& table)
+void registerFileInstructions(EngineContext& app, KeywordTable& table)
 {
     loggingSwitch(app, table, "SAVD", "mnuSavDat");
     loggingSwitch(app, table, "SAVM", "mnuSaveMsgs");

@@ -3,7 +3,9 @@
 // instruction, split a text and set a few switches. What they generate is not run on the spot:
 // it goes in front of the receive buffer and runs as the very next lines.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
+#include "core/LineState.h"
+#include "link/ReceiveBuffer.h"
 #include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
@@ -35,11 +37,11 @@ constexpr double kLongMax = 2147483647.0;
 constexpr qsizetype kMaxLoopText = qsizetype(1) << 27;
 
 // The next lines to run: the text and a CR in front of the buffer.
-void queueFront(App& app, const QString& text) { app.rawdatain().prepend(text + u'\r'); }
+void queueFront(EngineContext& app, const QString& text) { app.rawdatain().prepend(text + u'\r'); }
 
 // In brace mode a generated instruction is wrapped in braces, the closing one only when the text
 // does not already end with one.
-QString braced(App& app, const QString& text)
+QString braced(EngineContext& app, const QString& text)
 {
     if (!app.state().bracecheck)
         return text;
@@ -60,7 +62,7 @@ QString afterComma(const QString& text, int n)
 
 // The fields of a parameter text, copied: any later split (an expansion, a conversion) replaces
 // the shared array.
-QStringList fieldsOf(App& app, const QString& text)
+QStringList fieldsOf(EngineContext& app, const QString& text)
 {
     app.fields().ParseData(text);
     return app.fields().ParsedFields;
@@ -78,7 +80,7 @@ qint64 waitMs(const QString& param)
 // IFTH's comparison, a always on the left: date-times when a is longer than 3 characters and
 // holds ":", numbers when both read as numbers, else texts ("~" and "@" only there). "=" means
 // "==". An operator the group lacks never holds.
-bool conditionHolds(App& app, const QString& a, QString op, const QString& b)
+bool conditionHolds(EngineContext& app, const QString& a, QString op, const QString& b)
 {
     if (op == u"=")
         op = QStringLiteral("==");
@@ -103,7 +105,7 @@ bool conditionHolds(App& app, const QString& a, QString op, const QString& b)
 
 }  // namespace
 
-void registerFlowInstructions(App& app, KeywordTable& table)
+void registerFlowInstructions(EngineContext& app, KeywordTable& table)
 {
     // Waits while every window event runs (timers, receive events and user input included). The
     // wait is measured by a monotonic timer, so that the clock passing midnight cannot stretch it.
@@ -135,7 +137,7 @@ void registerFlowInstructions(App& app, KeywordTable& table)
     // SplitFields := the parameter text split at the special parse delimiter, all pieces kept.
     table.add(QStringLiteral("SPLT"), [&app](Instruction& ins) {
         const QString& by = app.fields().ParseChar;
-        app.interpreter().SplitFields = by.isEmpty() ? QStringList{ins.param} : ins.param.split(by);
+        app.lineState().SplitFields = by.isEmpty() ? QStringList{ins.param} : ins.param.split(by);
     });
 
     // The instruction (to its next comma) once for every counter value from field 0 to field 1,

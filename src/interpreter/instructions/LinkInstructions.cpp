@@ -2,7 +2,7 @@
 // The settings live in the options dialog's widgets and the main window's menu marks; the
 // serial and TCP settings take effect when the link is next opened.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/Shell.h"
 #include "core/Paths.h"
 #include "core/RunError.h"
@@ -23,7 +23,7 @@ namespace tw {
 namespace {
 
 // The fields of a parameter text as the field splitter cuts them.
-QStringList fieldsOf(App& app, const QString& text)
+QStringList fieldsOf(EngineContext& app, const QString& text)
 {
     FieldSplitter& f = app.link().fields();
     f.ParseData(text);
@@ -45,7 +45,7 @@ void setCheckIfGiven(Options& o, Options::Check box, const QString& field)
         throw RunError(RunError::InvalidPropertyValue);
 }
 
-void port(App& app, const Instruction& ins)
+void port(EngineContext& app, const Instruction& ins)
 {
     using Text = Options::Text;
     using Check = Options::Check;
@@ -74,7 +74,7 @@ void port(App& app, const Instruction& ins)
     setCheckIfGiven(o, Check::RtsAlwaysOn, f.value(8));
 }
 
-void conn(App& app, const Instruction& ins)
+void conn(EngineContext& app, const Instruction& ins)
 {
     Link& link = app.link();
     auto connected = [&app] { return app.shell().isChecked(QStringLiteral("mnuConnect")); };
@@ -84,7 +84,7 @@ void conn(App& app, const Instruction& ins)
         link.mnuConnect_Click();
 }
 
-void useb(App& app, const Instruction& ins)
+void useb(EngineContext& app, const Instruction& ins)
 {
     const bool on = switchOn(ins.param);
     app.shell().setChecked(QStringLiteral("mnuUseBinary"), on);
@@ -93,14 +93,14 @@ void useb(App& app, const Instruction& ins)
     comm.setInputMode(on ? 1 : 0);
 }
 
-void pars(App& app, const Instruction& ins)
+void pars(EngineContext& app, const Instruction& ins)
 {
     const bool on = switchOn(ins.param);
     app.shell().setChecked(QStringLiteral("mnuSpecialParse"), on);
     app.optionValues().chooseSpecialParse(on);
 }
 
-void pchr(App& app, const Instruction& ins)
+void pchr(EngineContext& app, const Instruction& ins)
 {
     QString c = trim(ins.param);
     if (c.isEmpty())
@@ -110,7 +110,7 @@ void pchr(App& app, const Instruction& ins)
     app.optionValues().setText(Options::Text::ParseChar, c);
 }
 
-void ftpc(App& app, const Instruction& ins)
+void ftpc(EngineContext& app, const Instruction& ins)
 {
     using Text = Options::Text;
     Options& o = app.optionValues();
@@ -123,7 +123,7 @@ void ftpc(App& app, const Instruction& ins)
     }
 }
 
-void butc(App& app, const Instruction& ins)
+void butc(EngineContext& app, const Instruction& ins)
 {
     const QString& p = ins.param;
     const qsizetype a = p.indexOf(u',');
@@ -140,7 +140,7 @@ void butc(App& app, const Instruction& ins)
     app.shell().setMacButtonCaption(index, caption);
 }
 
-void butl(App& app, const Instruction& ins)
+void butl(EngineContext& app, const Instruction& ins)
 {
     QString name = ins.param.toUpper();
     name.remove(QStringLiteral(".BTN"));
@@ -158,7 +158,7 @@ void butl(App& app, const Instruction& ins)
 
 }  // namespace
 
-void registerLinkInstructions(App& app, KeywordTable& table)
+void registerLinkInstructions(EngineContext& app, KeywordTable& table)
 {
     table.add(QStringLiteral("PORT"), [&app](Instruction& ins) { port(app, ins); });
     table.add(QStringLiteral("CONN"), [&app](Instruction& ins) { conn(app, ins); });

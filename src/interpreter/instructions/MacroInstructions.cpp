@@ -4,7 +4,7 @@
 // switches (NPSU USER USEP USED USEA USEC USET USEM) and the macro timer's interval (INTT).
 // The parameter text keeps the separator that follows the keyword.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/Dialogs.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
@@ -30,7 +30,7 @@ QString fileNamePart(const QString& path)
 
 }  // namespace
 
-void registerMacroInstructions(App& app, KeywordTable& table)
+void registerMacroInstructions(EngineContext& app, KeywordTable& table)
 {
     table.add(QStringLiteral("MACR"), [&app](Instruction& ins) { app.macro().MACR(ins.param); });
     table.add(QStringLiteral("MACS"), [&app](Instruction&) { app.macro().mnuRunSU_Click(); });

@@ -2,7 +2,7 @@
 // (play on from the position), MPLR (move the position without drawing), SPLR (stop playing at
 // the next step) and CPLR (unload the player). PLAY and PPLR return when the loop has ended.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/TextNum.h"
 #include "files/Player.h"
 #include "interpreter/KeywordTable.h"
@@ -24,7 +24,7 @@ int positionOf(const QString& param)
 
 }  // namespace
 
-void registerPlayerInstructions(App& app, KeywordTable& table)
+void registerPlayerInstructions(EngineContext& app, KeywordTable& table)
 {
     // The player is built after the interpreter: it is reached when an instruction runs.
     table.add(QStringLiteral("PLAY"), [&app](Instruction& ins) { app.player().play(positionOf(ins.param)); });

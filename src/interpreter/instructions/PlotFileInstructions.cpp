@@ -1,6 +1,6 @@
 // The plot file instruction SAVP of the file family.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
 #include "files/PlotFiles.h"
@@ -9,7 +9,7 @@
 
 namespace tw {
 
-void registerPlotFileInstructions(App& app, KeywordTable& table)
+void registerPlotFileInstructions(EngineContext& app, KeywordTable& table)
 {
     // SAVP [name]: the plot file under the name built from the argument; failures go to the
     // interpreter's error handling.

@@ -1,7 +1,7 @@
 // The print and snapshot family of the "!" instructions: SNAP JPGQ APRN PRNT PSIZ MPRN DPRN,
 // and WAVS / PSND, the two names of the switch that lets drawing lines play sound files.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/Shell.h"
 #include "files/Printing.h"
 #include "files/Snapshots.h"
@@ -16,7 +16,7 @@
 namespace tw {
 
 namespace {
-void markSwitch(App& app, KeywordTable& table, const char* keyword, const char* item)
+void markSwitch(EngineContext& app, KeywordTable& table, const char* keyword, const char* item)
 {
     table.add(QLatin1String(keyword), [&app, item](Instruction& ins) {
         app.shell().setChecked(QLatin1String(item), switchOn(ins.param));
@@ -24,7 +24,7 @@ void markSwitch(App& app, KeywordTable& table, const char* keyword, const char* 
 }
 }  // namespace
 
-void registerPrintInstructions(App& app, KeywordTable& table)
+void registerPrintInstructions(EngineContext& app, KeywordTable& table)
 {
     // SNAP [name]: the name, else the plot title, else "Untitled"; the file-access guard is
     // asked before anything is written, as for a saved plot.

@@ -7,7 +7,7 @@
 // split into a program and its arguments, and the system's opener gets documents only; while
 // "Security Request" is checked the user is asked before anything runs.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
@@ -27,7 +27,7 @@ namespace tw {
 namespace {
 
 // The question asked before a program runs on a macro's or a device's word.
-bool allowedToRun(App& app, const QString& what)
+bool allowedToRun(EngineContext& app, const QString& what)
 {
     if (!app.shell().isChecked(QStringLiteral("mnuReqApp")))
         return true;
@@ -67,7 +67,7 @@ bool runsAsProgram(const QString& path)
     return f.open(QIODevice::ReadOnly) && f.read(2) == "#!";
 }
 
-void openDocument(App& app, const QString& p)
+void openDocument(EngineContext& app, const QString& p)
 {
     ProgramState& st = app.state();
     st.ErrContext = QStringLiteral("Could not find file for !APPA ") + p;
@@ -87,7 +87,7 @@ void openDocument(App& app, const QString& p)
     st.lastTaskId = app.dialogs().openDocument(path);
 }
 
-void startProgram(App& app, const QString& p)
+void startProgram(EngineContext& app, const QString& p)
 {
     ProgramState& st = app.state();
     st.ErrContext = QStringLiteral("Could not find application");
@@ -105,7 +105,7 @@ void startProgram(App& app, const QString& p)
     st.lastTaskId = *pid;
 }
 
-void sendKeys(App& app, const QString& p)
+void sendKeys(EngineContext& app, const QString& p)
 {
     ProgramState& st = app.state();
     st.errorReported = false;
@@ -122,7 +122,7 @@ void sendKeys(App& app, const QString& p)
 
 }  // namespace
 
-void registerProgramInstructions(App& app, KeywordTable& table)
+void registerProgramInstructions(EngineContext& app, KeywordTable& table)
 {
     table.add(QStringLiteral("APPA"), [&app](Instruction& ins) { openDocument(app, ins.param); });
     table.add(QStringLiteral("APPE"), [&app](Instruction& ins) { startProgram(app, ins.param); });

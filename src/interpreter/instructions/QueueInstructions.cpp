@@ -2,7 +2,8 @@
 // still waiting in the receive buffer, drop the waiting lines, and set the queue size. When a
 // handler runs, the instruction's own line has already left the buffer.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
+#include "link/ReceiveBuffer.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
 #include "interpreter/KeywordTable.h"
@@ -12,7 +13,7 @@
 
 namespace tw {
 
-void registerQueueInstructions(App& app, KeywordTable& table)
+void registerQueueInstructions(EngineContext& app, KeywordTable& table)
 {
     // The parameter text becomes a line at the end of the buffer. ADDQ's text arrives
     // unexpanded (the expansion passes over ADDQ lines), QUEU's expanded.

@@ -4,7 +4,7 @@
 // replay, redraw and restore the defaults. Where a setting has a menu item and a toolbar button,
 // both follow it; no menu command runs.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
@@ -39,7 +39,7 @@ void setAmountCaption(Shell& w, const char* item, const char* prefix, double val
 
 // The start of a history replay: now, a date and time ("mm/dd/yy hh:mm:ss"), or a time of day
 // today. A text that is neither fails before anything changes.
-QDateTime historyStart(App& app, const QString& param)
+QDateTime historyStart(EngineContext& app, const QString& param)
 {
     const QDateTime now = app.clock().now();
     if (trim(param).isEmpty())
@@ -53,7 +53,7 @@ QDateTime historyStart(App& app, const QString& param)
 
 }  // namespace
 
-void registerRunControlInstructions(App& app, KeywordTable& table)
+void registerRunControlInstructions(EngineContext& app, KeywordTable& table)
 {
     Shell& w = app.shell();
     Plot& plot = app.plot();

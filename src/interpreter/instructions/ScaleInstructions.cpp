@@ -3,7 +3,7 @@
 // from the parameter text (its separator in front does no harm); the limits are mirrored into
 // the options dialog's boxes as the menu commands mirror them.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
@@ -19,14 +19,14 @@ namespace tw {
 namespace {
 
 // One line that sets both limits to the same value leaves the page nothing to divide by.
-void refuseSpan(App& app, const Instruction& ins)
+void refuseSpan(EngineContext& app, const Instruction& ins)
 {
     app.shell().statusReport(ins.keyword + ins.param + QStringLiteral(" -- Invalid Span"));
 }
 
 }  // namespace
 
-void registerScaleInstructions(App& app, KeywordTable& table)
+void registerScaleInstructions(EngineContext& app, KeywordTable& table)
 {
     Plot& p = app.plot();
     Shell& w = app.shell();
@@ -110,22 +110,22 @@ void registerScaleInstructions(App& app, KeywordTable& table)
     });
 
     // The Axis menu's span operations.
-    using Op = void (*)(App&);
+    using Op = void (*)(EngineContext&);
     const std::pair<const char*, Op> commands[] = {
-        {"ASCL", [](App& a) { a.plot().autoScale(); }},
+        {"ASCL", [](EngineContext& a) { a.plot().autoScale(); }},
         {"SFTU",
-         [](App& a) {
+         [](EngineContext& a) {
              // No receive events while the plot moves up, as the menu command holds them.
              const ReceiveHold hold(a.deviceComm());
              a.plot().shiftAnalog(true);
          }},
-        {"SFTD", [](App& a) { a.plot().shiftAnalog(false); }},
-        {"SFTL", [](App& a) { a.plot().shiftTime(true); }},
-        {"SFTR", [](App& a) { a.plot().shiftTime(false); }},
-        {"DBLT", [](App& a) { a.plot().doubleTime(); }},
-        {"DBLA", [](App& a) { a.plot().doubleAnalog(); }},
-        {"HLVT", [](App& a) { a.plot().halveTime(); }},
-        {"HLVA", [](App& a) { a.plot().halveAnalog(); }},
+        {"SFTD", [](EngineContext& a) { a.plot().shiftAnalog(false); }},
+        {"SFTL", [](EngineContext& a) { a.plot().shiftTime(true); }},
+        {"SFTR", [](EngineContext& a) { a.plot().shiftTime(false); }},
+        {"DBLT", [](EngineContext& a) { a.plot().doubleTime(); }},
+        {"DBLA", [](EngineContext& a) { a.plot().doubleAnalog(); }},
+        {"HLVT", [](EngineContext& a) { a.plot().halveTime(); }},
+        {"HLVA", [](EngineContext& a) { a.plot().halveAnalog(); }},
     };
     for (const auto& entry : commands) {
         const Op command = entry.second;

@@ -2,7 +2,7 @@
 // goes out through the link's two send operations, which send nothing while "Connected" is
 // not ticked; GRAB reads the serial control directly.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/Shell.h"
 #include "core/ProgramState.h"
 #include "core/RunError.h"
@@ -22,7 +22,7 @@ namespace tw {
 
 namespace {
 
-void send(App& app, QString text) { app.link().sendata(text); }
+void send(EngineContext& app, QString text) { app.link().sendata(text); }
 
 // The area form of a click position: Int(v + 0.5) as "000".
 QString areaText(double v) { return format(vbInt(v + 0.5), u"000"); }
@@ -48,7 +48,7 @@ bool pendingIn(Shell& shell, int panel, const QString& mark) { return shell.stat
 // The plot-units form is asked for by an "R" anywhere in the line.
 bool unitsForm(const Instruction& ins) { return ins.line.toUpper().contains(u'R'); }
 
-void getx(App& app, Instruction& ins)
+void getx(EngineContext& app, Instruction& ins)
 {
     const bool pending = pendingIn(app.shell(), 8, QStringLiteral("X"));
     const double x = app.state().lastClickX;
@@ -63,7 +63,7 @@ void getx(App& app, Instruction& ins)
     markRead(app.shell(), 8, QStringLiteral("X"));
 }
 
-void gety(App& app, Instruction& ins)
+void gety(EngineContext& app, Instruction& ins)
 {
     const bool pending = pendingIn(app.shell(), 9, QStringLiteral("Y"));
     const double y = app.state().lastClickY;
@@ -86,7 +86,7 @@ void gety(App& app, Instruction& ins)
     markRead(app.shell(), 9, QStringLiteral("Y"));
 }
 
-void bsnd(App& app, Instruction& ins)
+void bsnd(EngineContext& app, Instruction& ins)
 {
     QString p = ins.param;
     if (!isNumeric(p)) {
@@ -100,7 +100,7 @@ void bsnd(App& app, Instruction& ins)
         send(app, QString(charFromCode(int(vbInt(v)))));
 }
 
-void getd(App& app, Instruction& ins)
+void getd(EngineContext& app, Instruction& ins)
 {
     int n = 0;
     if (!trim(ins.param).isEmpty()) {
@@ -112,7 +112,7 @@ void getd(App& app, Instruction& ins)
     send(app, app.state().UserFields[size_t(n)]);
 }
 
-void read(App& app, Instruction& ins)
+void read(EngineContext& app, Instruction& ins)
 {
     if (ins.param == u"  ")
         return;
@@ -125,7 +125,7 @@ void read(App& app, Instruction& ins)
 
 // Reads the serial port for a moment into GrabText. Receive events stay off throughout, so the
 // bytes never reach the receive buffer; window events run only while waiting for the first.
-void grab(App& app, Instruction& ins)
+void grab(EngineContext& app, Instruction& ins)
 {
     ProgramState& st = app.state();
     DeviceComm& comm = app.deviceComm();
@@ -169,7 +169,7 @@ void grab(App& app, Instruction& ins)
 
 }  // namespace
 
-void registerSendInstructions(App& app, KeywordTable& table)
+void registerSendInstructions(EngineContext& app, KeywordTable& table)
 {
     table.add(QStringLiteral("SEND"), [&app](Instruction& ins) { send(app, trim(ins.param)); });
     // The text after the separator as it stands; a lone blank after it sends the empty text.

@@ -4,7 +4,7 @@
 // MENU) and the two failure texts (EERR CERR). None of them reports to the log list or the
 // status bar.
 
-#include "app/App.h"
+#include "core/EngineContext.h"
 #include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
@@ -22,7 +22,7 @@ namespace tw {
 namespace {
 
 // The first two fields of a parameter text, split as ParseData splits it.
-std::pair<QString, QString> twoFields(App& app, const QString& param)
+std::pair<QString, QString> twoFields(EngineContext& app, const QString& param)
 {
     FieldSplitter& f = app.fields();
     f.ParseData(param);
@@ -31,7 +31,7 @@ std::pair<QString, QString> twoFields(App& app, const QString& param)
 
 }  // namespace
 
-void registerWindowInstructions(App& app, KeywordTable& table)
+void registerWindowInstructions(EngineContext& app, KeywordTable& table)
 {
     // VSBL: the plot page and the object area together; whether SHOW brings the page back
     // stays as PVIS left it.

@@ -5,6 +5,9 @@
 // main window's PlayData. The caption of the Play button is the playing state: "Pause" while
 // playing, "Play" while idle.
 
+#include "files/Player.h"
+
+#include <QPointer>
 #include <QWidget>
 
 class QCheckBox;
@@ -20,7 +23,6 @@ class QTimer;
 namespace tw {
 
 class App;
-class Player;
 
 class PlayerWindow : public QWidget {
     Q_OBJECT
@@ -130,6 +132,40 @@ private:
     bool m_unloaded = false;
     bool m_busyCursor = false;
     int m_loopDepth = 0;
+};
+
+// The player window as the player reaches it: loaded on first use (hidden) or shown by
+// "&Data Player", and never destroyed under its own running loop: an unload during playback ends
+// the loop at its next test and the window goes afterwards.
+class PlayerWindowOwner final : public PlayerView {
+public:
+    PlayerWindowOwner(App& app, Player& player);
+    ~PlayerWindowOwner() override;
+    PlayerWindowOwner(const PlayerWindowOwner&) = delete;
+    PlayerWindowOwner& operator=(const PlayerWindowOwner&) = delete;
+
+    // The loaded window, or null.
+    PlayerWindow* loaded() const;
+    // The window, loaded (hidden) when it is not.
+    PlayerWindow& form();
+
+    void mnuDatPlayer_Click() override;
+    void unload() override;
+    // PLAY: the window loaded, the position moved there (held within 0 and the stored points)
+    // and played in a loop; returns when the loop has ended or the window was closed meanwhile.
+    // PPLR: played on from the position. MPLR: the position moved without drawing. SPLR:
+    // playing stops at the next step.
+    void play(int position) override;
+    void playOn() override;
+    void movePosition(int position) override;
+    void stopPlaying() override;
+    void showPointData(const QString& text) override;
+    void showPointStamp(const QString& text) override;
+
+private:
+    App& m_app;
+    Player& m_player;
+    QPointer<PlayerWindow> m_form;
 };
 
 }  // namespace tw

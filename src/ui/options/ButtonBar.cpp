@@ -9,9 +9,9 @@
 #include "core/RunError.h"
 #include "core/SettingsStore.h"
 #include "core/TextNum.h"
-#include "link/ButtonEditor.h"
+#include "ui/options/ButtonEditor.h"
 #include "link/Link.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "core/Dialogs.h"
 
 #include <QEvent>

@@ -6,7 +6,7 @@
 #include "core/Clock.h"
 #include "app/MainWindow.h"
 #include "core/TextNum.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "ui/StatusPanels.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "files/PlayerWindow.h"
+#include "ui/PlayerWindow.h"
 
 #include "app/App.h"
 #include "core/ErrorLog.h"
@@ -587,5 +587,88 @@ void PlayerWindow::hscdatapos_Click()
 void PlayerWindow::cmdReset_Click() { hscdatapos->setValue(0); }
 
 void PlayerWindow::hscspeed_Change() { Timer1->setInterval(hscspeed->value()); }
+
+// ------------------------------------------------------------------------------ lifetime
+
+PlayerWindowOwner::PlayerWindowOwner(App& app, Player& player) : m_app(app), m_player(player) {}
+
+PlayerWindowOwner::~PlayerWindowOwner()
+{
+    // The program ends: the window goes without its unload.
+    delete m_form.data();
+}
+
+PlayerWindow* PlayerWindowOwner::loaded() const { return m_form.data(); }
+
+PlayerWindow& PlayerWindowOwner::form()
+{
+    if (!m_form) {
+        m_form = new PlayerWindow(m_app, m_player);
+        m_form->Form_Load();
+    }
+    return *m_form;
+}
+
+void PlayerWindowOwner::unload()
+{
+    PlayerWindow* w = m_form.data();
+    if (!w)
+        return;
+    m_form.clear();
+    w->markUnloaded();
+    w->Form_Unload();
+    w->hide();
+    // A loop of the window's own still on the stack deletes it when it ends.
+    if (w->loopDepth() == 0)
+        w->deleteLater();
+}
+
+void PlayerWindowOwner::mnuDatPlayer_Click()
+{
+    unload();
+    PlayerWindow& w = form();
+    w.show();
+    w.raise();
+}
+
+void PlayerWindowOwner::play(int position)
+{
+    QPointer<PlayerWindow> w = &form();
+    QCoreApplication::processEvents();
+    if (!w)
+        return;  // closed meanwhile
+    w->hscdatapos->setValue(position);
+    w->hscdatapos_Click();
+    w->setLoop(true);
+    w->cmdPlay_Click();
+}
+
+void PlayerWindowOwner::playOn()
+{
+    PlayerWindow& w = form();
+    w.cmdPlay->setText(kPause);
+    w.PlayData();
+}
+
+void PlayerWindowOwner::movePosition(int position)
+{
+    PlayerWindow& w = form();
+    w.hscdatapos->setValue(position);
+    m_player.PlayData(w.hscdatapos->value(), -1);
+}
+
+void PlayerWindowOwner::stopPlaying() { form().cmdPlay->setText(kPlay); }
+
+void PlayerWindowOwner::showPointData(const QString& text)
+{
+    if (PlayerWindow* w = loaded())
+        w->showPointData(text);
+}
+
+void PlayerWindowOwner::showPointStamp(const QString& text)
+{
+    if (PlayerWindow* w = loaded())
+        w->showPointStamp(text);
+}
 
 }  // namespace tw

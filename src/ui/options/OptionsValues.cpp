@@ -2,7 +2,7 @@
 // of the dialog's widgets.
 
 #include "core/TextNum.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "app/MainWindow.h"
 
 #include <QCheckBox>

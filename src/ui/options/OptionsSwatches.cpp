@@ -5,7 +5,7 @@
 #include "app/App.h"
 #include "core/ErrorLog.h"
 #include "app/MainWindow.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 
 #include <QApplication>
 #include <QDrag>

@@ -1,4 +1,4 @@
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 
 #include "app/App.h"
 #include "core/Clock.h"

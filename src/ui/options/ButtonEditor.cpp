@@ -1,9 +1,9 @@
-#include "link/ButtonEditor.h"
+#include "ui/options/ButtonEditor.h"
 
 #include "app/App.h"
 #include "core/ErrorLog.h"
 #include "core/Shell.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "core/Dialogs.h"
 
 #include <QAction>

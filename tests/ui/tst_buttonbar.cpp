@@ -4,9 +4,9 @@
 #include "TestApp.h"
 #include "app/MainWindow.h"
 #include "core/SettingsStore.h"
-#include "link/ButtonEditor.h"
+#include "ui/options/ButtonEditor.h"
 #include "link/Link.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "ui/Dialogs.h"
 
 #include <QAction>

@@ -12,7 +12,7 @@
 #include "link/DeviceComm.h"
 #include "link/Link.h"
 #include "link/LinkPasswords.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "link/TcpLink.h"
 #include "plot/Plot.h"
 

@@ -10,7 +10,7 @@
 #include "core/TextNum.h"
 #include "link/Link.h"
 #include "link/LinkPasswords.h"
-#include "link/OptionsDialog.h"
+#include "ui/options/OptionsDialog.h"
 #include "app/MainWindow.h"
 
 #include <QButtonGroup>

@@ -1,0 +1,19 @@
+#pragma once
+// What the pass keeps of the lines it read, for the macro values that read it: the latest
+// message, the fields of a line split at the special parse delimiter, and the last digital line.
+
+#include <QString>
+#include <QStringList>
+
+namespace tw {
+
+struct LineState {
+    QString lastMessage;      // the latest message (also an analog line under special parsing)
+    QStringList SplitFields;  // fields read by the macro value "PARSE"
+    // The last digital line after its "%", its CR included; empty before the first one. The
+    // macro values "DIGITAL", "DIN" and "BIT" read it (the plot's digital bits are reset with
+    // the plot; this copy is not).
+    QString lastDigitalLine;
+};
+
+}  // namespace tw
