@@ -13,6 +13,9 @@ namespace {
 constexpr qint64 kSecondNs = 1000000000;
 // The coarsest step of file times among the file systems the program's files live on.
 constexpr qint64 kTimeStepNs = 2 * kSecondNs;
+// A file system whose times carry parts of a second steps finely (the system's clock tick, a
+// few milliseconds, at most 10 ms among those that do): well past that step is enough.
+constexpr qint64 kFineStepNs = kSecondNs / 10;
 // Files kept at most: a program reads a handful (the macro file, its fallback, their older names).
 constexpr qsizetype kMaxKept = 16;
 
@@ -42,7 +45,11 @@ PathStamp PathStamp::of(const QString& nativePath)
 
 bool PathStamp::settledBefore(qint64 readNs) const
 {
-    return exists && modifiedNs + kTimeStepNs < readNs && changedNs + kTimeStepNs < readNs;
+    // Times in whole seconds may come from a file system that keeps no finer ones: the coarse
+    // step holds for them (a fine time that happens to fall on a whole second waits as long).
+    const bool fine = modifiedNs % kSecondNs != 0 || changedNs % kSecondNs != 0;
+    const qint64 step = fine ? kFineStepNs : kTimeStepNs;
+    return exists && modifiedNs + step < readNs && changedNs + step < readNs;
 }
 
 bool KeptFiles::foldersHold(const Kept& k) const

@@ -26,8 +26,8 @@ struct PathStamp {
 
     static PathStamp of(const QString& nativePath);
     // Far enough before `readNs` (the real time a read began) that a later change shows in the
-    // stamp: file system times step coarsely (up to 2 s on some), and a change within the step
-    // of the one seen, of the same size, would leave every field as it was.
+    // stamp: file system times step coarsely (up to 2 s on some, a clock tick on most), and a
+    // change within the step of the one seen, of the same size, would leave every field as it was.
     bool settledBefore(qint64 readNs) const;
 };
 

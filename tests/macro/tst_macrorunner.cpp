@@ -1,5 +1,6 @@
 #include "TestApp.h"
 #include "app/MainWindow.h"
+#include "core/KeptFiles.h"
 #include "core/RunError.h"
 #include "interpreter/Interpreter.h"
 #include "ui/options/OptionsDialog.h"
@@ -335,6 +336,39 @@ private slots:
         QCOMPARE(t.ran(), ran);
         // A removed file: the file and its older name, then the default macro and its older name.
         QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.MacRun")), edit == u"removed" ? 4 : 0);
+    }
+
+    // A kept file or folder is trusted once a change after the read would show in its times:
+    // times with parts of a second come from a file system that steps by a clock tick, so a
+    // tenth of a second is enough (a folder just made by the program, or just restored, is not
+    // looked through on every line for two seconds); whole seconds may step by two.
+    void fileTimesSettle_data()
+    {
+        QTest::addColumn<qint64>("modifiedNs");
+        QTest::addColumn<qint64>("changedNs");
+        QTest::addColumn<qint64>("readNs");
+        QTest::addColumn<bool>("settled");
+        const qint64 s = 1000000000;
+        const qint64 t = 1700000000 * s;
+        QTest::newRow("fine times, 0.05 s before") << t + 123456789 << t + 123456789 << t + 173456789 << false;
+        QTest::newRow("fine times, 0.2 s before") << t + 123456789 << t + 123456789 << t + 323456789 << true;
+        QTest::newRow("fine change time after") << t + 123456789 << t + 923456789 << t + s << false;
+        QTest::newRow("whole seconds, 1.5 s before") << t << t << t + 3 * s / 2 << false;
+        QTest::newRow("whole seconds, 2.5 s before") << t << t << t + 5 * s / 2 << true;
+        QTest::newRow("fine modified, whole changed") << t + 5000000 << t << t + s / 2 << true;
+    }
+    void fileTimesSettle()
+    {
+        QFETCH(qint64, modifiedNs);
+        QFETCH(qint64, changedNs);
+        QFETCH(qint64, readNs);
+        PathStamp stamp;
+        stamp.exists = true;
+        stamp.modifiedNs = modifiedNs;
+        stamp.changedNs = changedNs;
+        QTEST(stamp.settledBefore(readNs), "settled");
+        stamp.exists = false;
+        QVERIFY(!stamp.settledBefore(readNs));
     }
 
     // A routine run line after line from a file that does not change costs no look through its
