@@ -3,12 +3,14 @@
 // keywords to the frame of `DrawData`. The frame's constructor calls the ones that are built.
 
 #include <functional>
+#include <memory>
 
 class QString;
 
 namespace tw {
 
 class EngineContext;
+class ChannelDrawing;
 class Drawing;
 
 void registerListKeywords(Drawing& d);    // CLRC
@@ -22,6 +24,10 @@ void registerSettingKeywords(Drawing& d); // FGRD MACR POBJ FONT BIMG PWAV IWAV 
                                           // BELL DISP COLR GRID DWTH AWTH
 void registerPageKeywords(Drawing& d);    // DPG0 DPG1 VPG0 VPG1 CPY0 CPY1 CPYP CPG0 CPG1 PAUS
 void registerPictureKeywords(Drawing& d); // IMGP OBJP IMGO IMGA
+
+// The drawing side of the plot's channel step (the frame, the argument slots, the notations
+// and the colour of a channel segment), with the channel keyword.
+std::unique_ptr<ChannelDrawing> makeChannelDrawing(Drawing& d);
 
 // Plot settings that a drawing line and a "!" instruction of the same keyword make alike (the
 // instruction redraws afterwards, the drawing line does not). None runs a menu command.

@@ -9,6 +9,7 @@
 #include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"
+#include "plot/ChannelDrawing.h"
 #include "plot/Plot.h"
 #include "plot/TraceGeometry.h"
 
@@ -78,6 +79,11 @@ Drawing::Drawing(EngineContext& app) : m_app(app), m_plot(app.plot())
     registerPageKeywords(*this);
     registerPictureKeywords(*this);
 
+    // The plot's channel step draws its segments as the channel keyword does; a new plot
+    // starts with the drawing width 2.
+    m_channelDrawing = makeChannelDrawing(*this);
+    m_plot.channelDrawing = m_channelDrawing.get();
+    m_plot.hooks.newPlotDrawing = [this] { drawLineWidth = 2; };
     // Every grid drawing replays the drawing list through the frame.
     m_plot.hooks.drawList = [this] { return list.replayed(); };
     m_plot.hooks.DrawBIMG = [this] { DrawBIMG(); };
@@ -85,6 +91,12 @@ Drawing::Drawing(EngineContext& app) : m_app(app), m_plot(app.plot())
         DrawData(prefix, line, index, flag, Text::Unwanted);
     };
     app.shell().wireCommand(QStringLiteral("mnuClrDraw"), [this] { mnuClrDraw_Click(); });
+}
+
+Drawing::~Drawing()
+{
+    if (m_plot.channelDrawing == m_channelDrawing.get())
+        m_plot.channelDrawing = nullptr;
 }
 
 bool Drawing::isDrawingKeyword(const QString& keyword) { return keptTable().contains(keyword); }

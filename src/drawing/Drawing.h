@@ -1,8 +1,8 @@
 #pragma once
 // The drawing instructions: `DrawData`, the frame that carries out every "^", "@" and "~"
 // drawing line (keyword parsing, surface preparation, dispatch, normalised text, reports), the
-// coordinate notations and their conversions, the time marks, the drawing window and the
-// persistent drawing list. Keyword families add their handlers to the frame's table; a keyword
+// coordinate notations and their conversions (the time marks they set and read are the plot's
+// channel marks), the drawing window and the persistent drawing list. Keyword families add their handlers to the frame's table; a keyword
 // without a handler reports as an invalid drawing code.
 
 #include "core/Palette.h"
@@ -16,10 +16,12 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 namespace tw {
 
+class ChannelDrawing;
 class EngineContext;
 class PictureBox;
 class Plot;
@@ -68,6 +70,7 @@ struct DrawingHooks {
 class Drawing {
 public:
     explicit Drawing(EngineContext& app);
+    ~Drawing();
     Drawing(const Drawing&) = delete;
     Drawing& operator=(const Drawing&) = delete;
 
@@ -80,19 +83,6 @@ public:
     // normalised text is built: the result is empty.
     enum class Text { Wanted, Unwanted };
     QString DrawData(const QString& prefix, const QString& line, int index, int flag = 0, Text text = Text::Wanted);
-
-    // Channel 1 to 8 of an analog data line: the field as received and its number, carried out
-    // as the channel keyword "ACHN channel,field,channel" for the point at `index` (the channel's
-    // own palette colour). Returns the text the point stores: the normalised "^LINE" text that
-    // replays the segment, and a blank. A plain number (isPlainNumber) goes straight to the
-    // channel's work without the keyword's text; any other field takes the keyword's road.
-    QString channelValue(int channel, QStringView field, double value, int index);
-
-    // The work of the channel keyword once its channel k (0 to 9) is known and counted: the
-    // segment from the channel's previous value (a flat start when it has none) to `value`, in
-    // the colour of `tail`; appends the field text and the colour token to `out`. `number` is
-    // the value of `value` (val).
-    void channelTrace(QString& out, size_t k, const QString& value, double number, const QString& tail);
 
     // How the normalised text keeps a keyword's arguments.
     enum class Kept {
@@ -108,8 +98,14 @@ public:
     void addKeyword(const QString& keyword, DrawHandler handler);
     bool hasKeyword(const QString& keyword) const;
 
+    // What the frame does to the surface before any keyword: the drawing width, the circle
+    // aspect of its size (a surface without width or height fails). False when the line is too
+    // short to hold a keyword.
+    bool prepareSurface(qsizetype lineSize);
+
     // --- Coordinate notations.
-    // The time forms: "Tn" stores the line time in mark n, "Ln" reads mark n, clock times
+    // The time forms: "Tn" stores the line time in the plot's time mark n, "Ln" reads mark n
+    // (Plot::markValue), clock times
     // become plot seconds; those results end in ",". Any other token comes back unchanged.
     // A clock text that is no date-time throws.
     QString TConvert(const QString& token);
@@ -119,14 +115,6 @@ public:
     double AconvertR(const QString& token);
     // Area mode 0 ("0-100 Graduated Area", also while no mode was ever set); otherwise 1.
     bool modeZero() const;
-    // A text that every notation reads as the plain number it starts with: a digit or "-" first,
-    // then only digits, ".", "+", "-", "E" and "e". Its time form is itself, its X its numeric
-    // value and its Y plainY of that value.
-    static bool isPlainNumber(QStringView text);
-    // A plain number on the analog axis: n over the multiplier in area mode 0, else n itself,
-    // through the logarithmic transform. A zero multiplier becomes a tiny one first, for good.
-    double plainY(double n);
-
     // The field loop of the shape keywords: reads one token per position from `args` into
     // drawArgValues 1..k and returns the normalised field text; `args` keeps the tail.
     // Plain stores the numeric value of the field, Text the field as written with its comma.
@@ -203,7 +191,6 @@ public:
     DrawList list;
     DrawWindow window;
     std::array<DrawValue, 10> drawArgValues{};  // converted argument values, slots 1 to 9
-    std::array<double, 10> TimeMarks{};         // plot seconds; 0 is unset
     DrawValue drawColour;                        // colour of the last shape instruction
     int drawLineWidth = 0;                       // 0 stands for 2 at the next call
     double circleAspect = 1;
@@ -223,32 +210,17 @@ public:
 private:
     struct TimeState;
     TimeState timeState() const;
-    double elapsedNow() const;
-    // What the frame does to the surface before any keyword: the drawing width, the circle
-    // aspect of its size (a surface without width or height fails). False when the line is too
-    // short to hold a keyword.
-    bool prepareSurface(qsizetype lineSize);
-    // One position of a channel segment's field loop for a value text (its comma added here).
-    // `number` is the value of `value` (val).
-    void channelY(QString& out, size_t i, const QString& value, double number);
-    // One time-mark position: the text and X of mark value v.
-    void markStep(QString& out, size_t i, double v);
-    // The value the reading "Ln" gives: mark n, or the time of now while it is unset (0).
-    double markValue(size_t n) const;
     double areaX(double n);
     double areaY(double n);
     // SETX', SETY', ENDX', ENDY': the window corners converted.
     double cornerX(const DrawValue& v);
     double cornerY(const DrawValue& v);
-    // The Str form of a time mark value and its ",", and the X it converts to. The last two
-    // values are kept: a channel segment reads the previous line's time and writes this one's.
+    // The Str form of a time mark value and its ","; the last two values are kept.
     struct Mark {
         double value = 0;
         QString text;  // empty: no value kept
-        double x = 0;
     };
-    const Mark& mark(double v);
-    const QString& markText(double v) { return mark(v).text; }
+    const QString& markText(double v);
 
     EngineContext& m_app;
     Plot& m_plot;
@@ -266,14 +238,9 @@ private:
     std::array<QString, 4> m_argStores;
     int m_frameDepth = 0;
     std::array<Mark, 2> m_marks;
-    QString m_channelText;  // the buffer channelValue builds its text in
-    // The last value text each channel trace ended at and its number.
-    struct PrevNumber {
-        QString text;
-        double number = 0;
-    };
-    std::array<PrevNumber, 10> m_prevNumbers;
     size_t m_nextMark = 0;
+    // What the plot's channel step asks of the drawing code.
+    std::unique_ptr<ChannelDrawing> m_channelDrawing;
 };
 
 }  // namespace tw

@@ -1,7 +1,8 @@
 // The line keywords: "LINE" draws a straight line between two points in any notation; "ACHN"
-// carries one value of one analog channel: it keeps the channel's statistics, lets the maximum
-// rules act, draws the channel's segment from its previous value and returns its work as a
-// "LINE" text, so that a redraw draws the same segment again through "LINE".
+// carries one value of one analog channel through the plot's channel step (the channel's
+// statistics, the maximum rules, its segment from its previous value) and returns the work as
+// a "LINE" text, so that a redraw draws the same segment again through "LINE". The step's
+// drawing side (the frame, the argument slots, the notations, the colour) is here too.
 
 #include "core/EngineContext.h"
 #include "core/RunError.h"
@@ -9,6 +10,7 @@
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"
 #include "drawing/Drawing.h"
+#include "plot/ChannelDrawing.h"
 #include "plot/Plot.h"
 #include "plot/TraceGeometry.h"
 
@@ -32,18 +34,6 @@ struct LineContext {
 int tagOf(double channel)
 {
     return wholeClamped<int>(channel);
-}
-
-// The text of the colour tails "0" to "9": a channel's own palette colour.
-const QString& digitText(size_t k)
-{
-    static const std::array<QString, 10> digits = [] {
-        std::array<QString, 10> d;
-        for (size_t i = 0; i < d.size(); ++i)
-            d[i] = QString(QChar(u'0' + int(i)));
-        return d;
-    }();
-    return digits[k];
 }
 
 QString channelContext(QStringView args)
@@ -79,44 +69,28 @@ void ACHN(const LineContext& ctx, DrawCall& c)
     const size_t k = size_t(ch);
 
     const double number = val(v);
-    p.countChannel(k, number);
-
-    // At the maximum the plot may shift, flush, reset or stop before the segment is drawn. Not
-    // on an object plot: its borrowed limits are no main-plot maximum (the interpreter still
-    // applies the main rules after the line).
-    if (!p.objGridMode)
-        p.CheckMax(p.time.lineTime);
-
     const QString tail = c.args.mid(c2 + 1);
     c.keywordOut = QStringLiteral("LINE");
-    if (k > 9)
-        throw RunError(RunError::SubscriptOutOfRange);  // statistics only: no trace
-    d.channelTrace(c.kept, k, v, number, tail);
+    p.recordChannel(k, v, number, tail, c.kept);
+    // A one-digit tail is its own colour token.
+    if (Drawing::singleDigit(tail))
+        c.kept += tail;
+    else
+        c.kept += d.drawColour.token();
 }
 
-void LINE(const LineContext& ctx, DrawCall& c)
+// A "LINE" once its four fields are in the argument slots 1 to 4 and its colour is applied:
+// whether it shows (its point's flag and channel, the time window, the display switches), then
+// the segment. `index`: the point the line belongs to; `listLine`: an "@" line.
+void drawLineFields(const LineContext& ctx, int index, bool listLine, ColorRef colour)
 {
     Drawing& d = ctx.d;
-    EngineContext& app = d.app();
-    Plot& p = app.plot();
-    ProgramState& st = app.state();
+    Plot& p = d.app().plot();
     PictureBox* surface = p.drawSurface;
-    assignJoined(st.ErrContext, {u"Error in Line instruction--", c.args});
-
-    // The fields and the colour are read where they stand in the arguments.
-    qsizetype from = 0;
-    QString fields = d.fieldsFrom(c.args, from, {P::X, P::Y, P::X, P::Y},
-                                  c.textWanted ? Drawing::Text::Wanted : Drawing::Text::Unwanted);
-    const ColorRef colour = d.applyColour(QStringView(c.args).mid(from), 3);
-    if (c.textWanted) {
-        fields += d.drawColour.token();
-        c.kept = std::move(fields);
-    }
-
-    const QString& f = p.data.ptFlag.at(size_t(c.index));
+    const QString& f = p.data.ptFlag.at(size_t(index));
     const bool aFlag = f.startsWith(u'A');
     const bool isAL = aFlag && f.size() >= 2 && f.at(1) == u'L';
-    const bool notList = !(c.prefix.size() == 1 && c.prefix.front() == u'@');
+    const bool notList = !listLine;
     const bool aLine = aFlag && notList;
     const auto& a = d.drawArgValues;
     const double x1 = a[1].number();
@@ -142,7 +116,7 @@ void LINE(const LineContext& ctx, DrawCall& c)
     // Other lines carry no channel: their point's tag is whatever the slot held before.
     const bool channelPoint = f.size() >= 2 && f.at(0) == u'A' && f.at(1).isDigit();
     if (channelPoint) {
-        const int g = wholeClamped<int>(p.data.ptTag.at(size_t(c.index)).number(), Rounding::Truncate);
+        const int g = wholeClamped<int>(p.data.tagNumber(size_t(index)), Rounding::Truncate);
         if (g < 0 || g > 10)
             throw RunError(RunError::SubscriptOutOfRange);
         if (!(g < 10 && p.ChannelVisible[size_t(g)]))
@@ -161,117 +135,98 @@ void LINE(const LineContext& ctx, DrawCall& c)
     surface->line(x1, y1, x2, y2, colour);
 }
 
+void LINE(const LineContext& ctx, DrawCall& c)
+{
+    Drawing& d = ctx.d;
+    ProgramState& st = d.app().state();
+    assignJoined(st.ErrContext, {u"Error in Line instruction--", c.args});
+
+    // The fields and the colour are read where they stand in the arguments.
+    qsizetype from = 0;
+    QString fields = d.fieldsFrom(c.args, from, {P::X, P::Y, P::X, P::Y},
+                                  c.textWanted ? Drawing::Text::Wanted : Drawing::Text::Unwanted);
+    const ColorRef colour = d.applyColour(QStringView(c.args).mid(from), 3);
+    if (c.textWanted) {
+        fields += d.drawColour.token();
+        c.kept = std::move(fields);
+    }
+
+    drawLineFields(ctx, c.index, c.prefix.size() == 1 && c.prefix.front() == u'@', colour);
+}
+
+LineContext lineContext(Drawing& d)
+{
+    Shell& shell = d.app().shell();
+    return {d, &shell.menuSwitch(QStringLiteral("mnuAnalog")), &shell.menuSwitch(QStringLiteral("mnuDrawing"))};
+}
+
+// The drawing side of the plot's channel step.
+class LineChannelDrawing final : public ChannelDrawing {
+public:
+    explicit LineChannelDrawing(Drawing& d) : m_d(d), m_ctx(lineContext(d)) {}
+
+    // A channel value's line "^ACHN k,value,k" is long enough to hold its keyword.
+    void prepareFrame() override { m_d.prepareSurface(12); }
+    QString runLine(const QString& line, int index) override { return m_d.DrawData(QStringLiteral("^"), line, index, 0); }
+    void setArg(int i, double v) override { m_d.drawArgValues[size_t(i)] = v; }
+    double readX(const QString& token) override { return m_d.AconvertX(token); }
+    double readY(QString& fields, int i, const QString& text) override
+    {
+        m_d.fieldStep(fields, size_t(i), text + u',', Drawing::Pos::Y);
+        return m_d.drawArgValues[size_t(i)].number();
+    }
+    ColorRef segmentColour(QStringView tail, const std::array<double, 4>* args) override
+    {
+        if (args)
+            for (size_t i = 1; i <= 4; ++i)
+                m_d.drawArgValues[i] = (*args)[i - 1];
+        m_d.applyFillStyle();
+        return m_d.applyColour(tail, 3);
+    }
+
+    // The stored line "^LINE Str(mark),previous,Str(time),value,k " replayed as the frame and
+    // "LINE" carry it out: the Str form of a mark reads back as the mark, a value text as its
+    // number through the analog axis, the tail k is the palette colour. Its text is built only
+    // for a report.
+    void replaySegment(int index, double mark, double previous, double time, double value, int k,
+                       const std::function<QString()>& line) override
+    {
+        ProgramState& st = m_d.app().state();
+        Plot& p = m_d.app().plot();
+        bool inKeyword = false;
+        try {
+            m_d.prepareSurface(12);
+            inKeyword = true;
+            auto& a = m_d.drawArgValues;
+            a[1] = mark;
+            a[2] = p.plainY(previous);
+            a[3] = time;
+            a[4] = p.plainY(value);
+            const ColorRef colour = m_d.paletteColour(QChar(u'0' + k));
+            drawLineFields(m_ctx, index, false, colour);
+            st.ErrContext.truncate(0);
+        } catch (...) {
+            // The frame's report: the keyword's context once the keyword runs.
+            if (inKeyword) {
+                const QString l = line();
+                assignJoined(st.ErrContext, {u"Error in Line instruction--", QStringView(l).mid(6, l.size() - 7)});
+            }
+            m_d.app().shell().statusReport(st.ErrContext);
+        }
+    }
+
+private:
+    Drawing& m_d;
+    const LineContext m_ctx;
+};
+
 }  // namespace
 
-// The segment runs from the channel's previous end (time mark, value) to this value now: the
-// field loop over "L" & k & "," & previous value & ",T" & k & "," & value & "," and the colour.
-void Drawing::channelTrace(QString& out, size_t k, const QString& value, double number, const QString& tail)
-{
-    QString& prev = m_plot.live.prevChannelValue[k];
-    if (prev.isEmpty())
-        prev = value;
-    // The previous value is most often this channel's last value text itself (shared, so the
-    // same characters): its number is kept with it rather than read again.
-    PrevNumber& kept = m_prevNumbers[k];
-    const double prevNumber = prev.isSharedWith(kept.text) ? kept.number : val(prev);
-    markStep(out, 1, markValue(k));
-    channelY(out, 2, prev, prevNumber);
-    TimeMarks[k] = m_plot.time.lineTime;
-    markStep(out, 3, TimeMarks[k]);
-    channelY(out, 4, value, number);
-    prev = value;
-    kept.text = value;
-    kept.number = number;
-
-    applyFillStyle();
-    const ColorRef colour = applyColour(tail, 3);
-
-    const auto& a = drawArgValues;
-    m_plot.channelSegment(k, a[1].number(), a[2].number(), a[3].number(), a[4].number(), colour);
-    // A one-digit tail is its own colour token.
-    if (singleDigit(tail))
-        out += tail;
-    else
-        out += drawColour.token();
-}
-
-void Drawing::channelY(QString& out, size_t i, const QString& value, double number)
-{
-    // A plain number is its own time form and its own Y reading.
-    if (isPlainNumber(value)) {
-        out += value;
-        out += u',';
-        drawArgValues[i] = plainY(number);
-    } else {
-        fieldStep(out, i, value + u',', Pos::Y);
-    }
-}
-
-QString Drawing::channelValue(int channel, QStringView field, double value, int index)
-{
-    Q_ASSERT(channel >= 1 && channel <= 8);
-    const size_t k = size_t(channel);
-    if (!isPlainNumber(field)) {
-        QString t;
-        t.reserve(field.size() + 11);
-        t += QLatin1String("^ACHN ");
-        t += digitText(k);
-        t += u',';
-        t += field;
-        t += u',';
-        t += digitText(k);
-        t += u'\r';
-        return DrawData(QStringLiteral("^"), t, index, 0) + u' ';
-    }
-
-    // The frame and the keyword's steps as DrawData and ACHN take them for "ACHN k,field,k";
-    // the report text is built only where something may read it.
-    ProgramState& st = m_app.state();
-    bool inKeyword = false;
-    bool contextSet = false;
-    auto context = [&] {
-        QString args = digitText(k) + u',';
-        args += field;
-        args += u',';
-        args += digitText(k);
-        return channelContext(args);
-    };
-    try {
-        prepareSurface(field.size() + 11);
-        m_plot.drawSurface->setDrawWidth(int(roundHalfEven(m_plot.colors.AnalogLineWidth)));
-        inKeyword = true;
-        m_plot.data.ptTag.at(size_t(index)) = channel;
-        m_plot.countChannel(k, value);
-        double& t = m_plot.time.lineTime;
-        if (m_plot.maxRulesMayAct(t)) {
-            st.ErrContext = context();
-            contextSet = true;
-        }
-        m_plot.CheckMax(t);
-
-        const QString v = field.toString();
-        // Built in a kept buffer; the stored text is one allocation of its own size (the store
-        // keeps hundreds of thousands of them).
-        QString& out = m_channelText;
-        out.truncate(0);
-        out += QLatin1String("^LINE ");
-        channelTrace(out, k, v, value, digitText(k));
-        out += u' ';
-        st.ErrContext.clear();
-        return QString(out.constData(), out.size());
-    } catch (...) {
-        if (inKeyword && !contextSet)
-            st.ErrContext = context();
-        m_app.shell().statusReport(st.ErrContext);
-        return QStringLiteral(" ");
-    }
-}
+std::unique_ptr<ChannelDrawing> makeChannelDrawing(Drawing& d) { return std::make_unique<LineChannelDrawing>(d); }
 
 void registerLineKeywords(Drawing& d)
 {
-    Shell& shell = d.app().shell();
-    const LineContext ctx{d, &shell.menuSwitch(QStringLiteral("mnuAnalog")),
-                          &shell.menuSwitch(QStringLiteral("mnuDrawing"))};
+    const LineContext ctx = lineContext(d);
     d.addKeyword(QStringLiteral("ACHN"), [ctx](DrawCall& c) { ACHN(ctx, c); });
     d.addKeyword(QStringLiteral("LINE"), [ctx](DrawCall& c) { LINE(ctx, c); });
 }

@@ -71,15 +71,6 @@ Drawing::TimeState Drawing::timeState() const
     return {tb.lineTime, tb.hisdLine, tb.plotStartTimer, double(tb.dayOffset), tb.historyMode, tb.realTimeBase};
 }
 
-double Drawing::elapsedNow() const
-{
-    const TimeState ts = timeState();
-    if (ts.lineHasOwnTime)
-        return ts.lineTime;
-    // Hundredths, truncated as the line time is.
-    return m_plot.time.elapsedAt(m_app.clock().timer());
-}
-
 QString Drawing::TConvert(const QString& token)
 {
     // Most tokens are plain coordinates: recognise them without building the work copy (the
@@ -113,10 +104,10 @@ QString Drawing::TConvert(const QString& token)
         const int n = int(val(QStringView(work).mid(1, 1)));
         if (first == u'T') {
             const double v = timeState().lineTime;
-            TimeMarks[size_t(n)] = v;
+            m_plot.live.TimeMarks[size_t(n)] = v;
             return markText(v);
         }
-        return markText(markValue(size_t(n)));
+        return markText(m_plot.markValue(size_t(n)));
     }
     if (work.size() > 3 && clock) {
         const TimeState ts = timeState();
@@ -137,43 +128,17 @@ QString Drawing::TConvert(const QString& token)
     return token;
 }
 
-double Drawing::markValue(size_t n) const
+const QString& Drawing::markText(double v)
 {
-    const double mark = TimeMarks[n];
-    return mark != 0 ? mark : elapsedNow();
-}
-
-const Drawing::Mark& Drawing::mark(double v)
-{
-    // Channel traces read and write a mark for every value: the previous line's time and this
-    // line's, the same for every channel of a line.
+    // Lines that read a mark read it again and again.
     for (const Mark& m : m_marks)
         if (v == m.value && !m.text.isEmpty())
-            return m;
+            return m.text;
     Mark& m = m_marks[m_nextMark];
     m_nextMark = (m_nextMark + 1) % m_marks.size();
     m.value = v;
     m.text = str(v) + u',';
-    // The Str form of a finite number holds no notation letter: X reads it as its value.
-    m.x = val(m.text);
-    return m;
-}
-
-void Drawing::markStep(QString& out, size_t i, double v)
-{
-    const Mark& m = mark(v);
-    out += m.text;
-    drawArgValues[i] = std::isfinite(v) ? m.x : AconvertX(m.text);
-}
-
-bool Drawing::isPlainNumber(QStringView text)
-{
-    if (text.isEmpty() || !(isDigit(text.front()) || text.front() == u'-'))
-        return false;
-    for (QChar c : text)
-        if (!isDigit(c) && c != u'.' && c != u'+' && c != u'-' && c != u'E' && c != u'e')
-            return false;
-    return true;
+    return m.text;
 }
 
 bool Drawing::modeZero() const { return m_plot.areaModeZero(); }
@@ -267,16 +232,7 @@ double Drawing::AconvertY(const QString& token)
         const double sety = cornerY(window.SETY);
         return sety + std::fabs(cornerY(window.ENDY) - sety) * n / 100;
     }
-    return plainY(n);
-}
-
-double Drawing::plainY(double n)
-{
-    Plot& p = m_plot;
-    if (p.axis.AnalogMultiplier == 0)
-        p.axis.AnalogMultiplier = 0.0001;
-    const double m = p.axis.AnalogMultiplier;
-    return modeZero() ? p.LogC(n / m) : p.LogC(double(n));
+    return m_plot.plainY(n);
 }
 
 double Drawing::AconvertR(const QString& token)
@@ -365,7 +321,7 @@ QString Drawing::fieldsFrom(const QString& args, qsizetype& from, std::initializ
                     out += QStringView(args).mid(from, end + 1 - from);
                 from = end + 1;
                 if (i < drawArgValues.size())
-                    drawArgValues[i] = pos == Pos::Y ? plainY(*n) : *n;
+                    drawArgValues[i] = pos == Pos::Y ? m_plot.plainY(*n) : *n;
                 continue;
             }
         }

@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <cstring>
 
 namespace tw {
 
@@ -110,8 +111,11 @@ void Logs::writeDataRecord(const QString& record)
     if (!m_dataFile)
         return;  // refused by the guard: skipped until the log closes
     toBytes(record, m_recordBytes);
-    m_recordBytes.append(kCRLF, 2);  // one write per record
-    if (m_dataFile->write(m_recordBytes) != m_recordBytes.size())
+    // The line end written into the kept storage: one write per record.
+    const qsizetype n = m_recordBytes.size();
+    m_recordBytes.resize(n + 2);
+    std::memcpy(m_recordBytes.data() + n, kCRLF, 2);
+    if (m_dataFile->write(m_recordBytes.constData(), n + 2) != n + 2)
         throw RunError(RunError::DeviceIOError);
 }
 

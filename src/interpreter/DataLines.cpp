@@ -1,7 +1,7 @@
 // The data-line classes of the interpreter: analog data lines (comma-separated channel values)
 // and digital lines ("%" and one bit character per digital channel). Each value becomes a
-// stored point of the plot and a segment of its trace through the plot's sink; channels 1 to 8
-// do the channel keyword's work (Drawing::channelValue), whose stored "^LINE" text replays them.
+// stored point of the plot and a segment of its trace through the plot's channel step
+// (Plot::recordChannel), the same for every channel.
 //
 // These run for every line the device sends, so the per-line work is kept to what the line
 // needs: the fields are read in place, the texts that change once a second are built once a
@@ -13,7 +13,6 @@
 #include "link/FieldSplit.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
-#include "drawing/Drawing.h"
 #include "interpreter/Interpreter.h"
 #include "plot/Plot.h"
 #include "core/LogList.h"
@@ -21,6 +20,7 @@
 #include <QStringBuilder>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace tw {
@@ -84,9 +84,14 @@ const QString& Interpreter::dataLogRecord(const QString& fields)
     QStringView text(fields);
     if (text.endsWith(kCR))
         text.chop(1);
+    // The lines of a hundredth of a second share their time text.
+    const double t = m_time.lineTime;
+    if (m_logTimeText.isEmpty() || std::memcmp(&t, &m_logTime, sizeof t) != 0) {
+        m_logTime = t;
+        m_logTimeText = format(t, u"0.000");
+    }
     // One append of the parts, sized once.
-    record += format(m_time.lineTime, u"0.000") % u',' % (bits.isEmpty() ? QStringView(u" ") : QStringView(bits)) %
-              u',' % text;
+    record += m_logTimeText % u',' % (bits.isEmpty() ? QStringView(u" ") : QStringView(bits)) % u',' % text;
     return record;
 }
 
@@ -122,7 +127,6 @@ void Interpreter::analogLine(QString& line)
     }
 
     Plot& p = m_app.plot();
-    Drawing& drawing = m_app.drawing();
     // Field i belongs to channel i, also after a field that is not a number.
     QStringView rest(line);
     for (int i = 0;; ++i) {
@@ -133,13 +137,11 @@ void Interpreter::analogLine(QString& line)
             if (i == 0) {
                 if (!sw.plotButton->isChecked())
                     return;  // "Plot" is up: no point, no further fields, no arrival code
-                const double product = *value * p.axis.AnalogMultiplier;
-                p.recordAnalog(product, m_time.lineTime, m_time.analogStamp());
+                p.recordChannel(0, field, *value);
                 if (dataHooks.showAnalogValue)
-                    dataHooks.showAnalogValue(product);
+                    dataHooks.showAnalogValue(*value * p.axis.AnalogMultiplier);
             } else if (i <= 8) {
-                const QString stored = drawing.channelValue(i, field, *value, p.data.DatPointer);
-                p.storeChannelPoint(i, stored, m_time.lineTime, m_time.analogStamp());
+                p.recordChannel(i, field, *value);
             }
         }
         if (comma < 0)

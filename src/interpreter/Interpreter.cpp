@@ -28,6 +28,26 @@
 namespace tw {
 
 namespace {
+
+// Whether a line holds "o " in either case (the object shorthand "!o " and its kin). Every line
+// is asked: a plain scan, not a case-folding search.
+bool holdsObjectShorthand(QStringView line)
+{
+    for (qsizetype i = 0; i + 1 < line.size(); ++i)
+        if (line[i + 1] == u' ' && (line[i] == u'o' || line[i] == u'O'))
+            return true;
+    return false;
+}
+
+// Whether a line holds "|Q|".
+bool holdsQuitMark(QStringView line)
+{
+    for (qsizetype i = line.indexOf(u'|'); i >= 0 && i + 2 < line.size(); i = line.indexOf(u'|', i + 1))
+        if (line[i + 1] == u'Q' && line[i + 2] == u'|')
+            return true;
+    return false;
+}
+
 constexpr QChar kCR = u'\r';
 constexpr QChar kLF = u'\n';
 // Window events are processed at most this often while a pass drains the buffer.
@@ -253,7 +273,7 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw)
         log.addLog(line);
         return Next::NextLine;
     }
-    if (line.contains(QLatin1String("o "), Qt::CaseInsensitive)) {
+    if (holdsObjectShorthand(line)) {
         line.replace(QLatin1String("!o "), QLatin1String("!POBJ "), Qt::CaseInsensitive);
         line.replace(QLatin1String("@o "), QLatin1String("@POBJ "), Qt::CaseInsensitive);
         line.replace(QLatin1String("^o "), QLatin1String("^POBJ "), Qt::CaseInsensitive);
@@ -262,7 +282,7 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw)
     if (line.isEmpty())
         return Next::AfterLine;
     line.remove(kLF);
-    if (line.contains(QLatin1String("|Q|")))
+    if (holdsQuitMark(line))
         return Next::NextLine;
     if (line.size() < 2)
         return Next::NextLine;

@@ -163,6 +163,9 @@ private:
     QString m_logStamp;
     qint64 m_logStampSecond = -1;
     QString m_logRecord;
+    // The line time of the last logged record in the form "0.000" (it changes once a hundredth).
+    double m_logTime = 0;
+    QString m_logTimeText;
 };
 
 }  // namespace tw

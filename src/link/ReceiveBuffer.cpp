@@ -159,16 +159,23 @@ void ReceiveBuffer::joinContinuations()
     auto scan = [&](qsizetype from, qsizetype to) {
         to = std::min(to, end - 3);
         qsizetype s = from;
+        // Found by its "(" (a character search), the rest compared in place.
+        QStringView all(m_buf);
         while (s < to) {
-            const qsizetype hit = QStringView(m_buf).mid(s, to - s + 3).indexOf(u"(;)\r");
+            const qsizetype hit = all.mid(s, to - s).indexOf(u'(');
             if (hit < 0)
                 return;
-            QChar* d = m_buf.data();
             const qsizetype at = s + hit;
-            d[at + 1] = u'E';
-            d[at + 2] = u'R';
-            d[at + 3] = u')';
-            s = at + 4;
+            if (all[at + 1] == u';' && all[at + 2] == u')' && all[at + 3] == u'\r') {
+                QChar* d = m_buf.data();
+                d[at + 1] = u'E';
+                d[at + 2] = u'R';
+                d[at + 3] = u')';
+                all = QStringView(m_buf);  // the text may have been copied to be written
+                s = at + 4;
+            } else {
+                s = at + 1;
+            }
         }
     };
     if (m_joinA >= m_joinB) {

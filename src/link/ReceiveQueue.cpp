@@ -7,6 +7,12 @@ namespace tw {
 
 void addRaw(EngineContext& app, const QString& rdata)
 {
+    if (rdata.isEmpty() && !app.state().bracecheck) {
+        // An empty code (every analog line queues its arrival code): its line end alone.
+        static const QString lineEnd = QStringLiteral("\r\n");
+        app.rawdatain().prepend(lineEnd);
+        return;
+    }
     QString t = rdata;
     if (app.state().bracecheck) {
         t.remove(u'\r');

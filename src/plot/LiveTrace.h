@@ -2,8 +2,9 @@
 // The state of the live traces: where each trace drawn from incoming data last ended, the flags
 // that make a trace start afresh after a reset, the hand-over point a redraw leaves for the
 // live channel-0 trace, and the running figures kept alongside (observed extremes, values-window
-// sums, the latest digital bits). Written by the plot's sink (Traces.cpp) and the channel
-// keyword; the reset and the redraw set the fields their comments name. One thread: plain fields.
+// sums, the latest digital bits). Written by the plot's sink (Traces.cpp) and its channel step
+// (Channels.cpp); the reset and the redraw set the fields their comments name. One thread:
+// plain fields.
 
 #include <QString>
 #include <array>
@@ -27,10 +28,14 @@ struct LiveTrace {
     double handoverY = 0;
     int redrawDepth = 0;
 
-    // --- Channels 0 to 9 drawn by the channel keyword: the value text that ended each
-    // channel's last segment; empty before the first one (the first segment is then flat).
-    // The segment's time end is the drawing time mark of the channel.
+    // --- Channels 0 to 9 traced by the channel step (channels 1 to 8 of the data lines, the
+    // channel keyword). TimeMarks: where each channel's last segment ended on the time axis,
+    // plot seconds, 0 unset (the drawing notations "Tn" and "Ln" set and read the same marks).
+    // prevChannelValue: the value text it ended at, empty before the first one (the first
+    // segment is then flat), and prevChannelNumber its number (written together by the step).
+    std::array<double, 10> TimeMarks{};
     std::array<QString, 10> prevChannelValue;
+    std::array<double, 10> prevChannelNumber{};
 
     // --- Digital lines.
     QString PrevDigitalBits;                // bit characters of the previous digital line (no "%", no CR)
@@ -57,14 +62,15 @@ struct LiveTrace {
     }
 
     // What a plot reset does to the live traces: every trace starts afresh at its next point,
-    // no previous channel values or digital bits, no observed extremes, values-window sums 0.
-    // (The reset also sets the drawing time marks to 0; those belong to the drawing code.)
+    // no previous channel values, time marks or digital bits, no observed extremes,
+    // values-window sums 0.
     void startNewPlot()
     {
         analogRestart = true;
         digitalRestart = true;
         for (QString& v : prevChannelValue)
             v.clear();
+        TimeMarks.fill(0);
         PrevDigitalBits.clear();
         digitalBits = QStringLiteral("0");
         lastDigitalTime.reset();

@@ -120,23 +120,8 @@ void Plot::CheckMax(double& t)
         const int last = data.highestIndex();
         const int keep = std::max(0, int(vbInt(n * (1 - p / 100))));
         const int offset = int(vbInt(p / 100 * n));
-        for (int k = 0; k <= keep && k + offset <= last; ++k) {
-            const size_t to = size_t(k), from = size_t(k + offset);
-            data.ptFlag[to] = data.ptFlag[from];
-            data.ptTime[to] = data.ptTime[from];
-            data.ptText[to] = data.ptText[from];
-            data.ptTag[to] = data.ptTag[from];
-            data.ptStamp[to] = data.ptStamp[from];
-        }
+        data.dropFront(keep, offset);
         data.DatPointer = std::min(keep + 1, last);
-        for (int k = keep + 1; k <= last; ++k) {
-            const size_t at = size_t(k);
-            data.ptFlag[at].clear();
-            data.ptTime[at].clear();
-            data.ptText[at].clear();
-            data.ptStamp[at].clear();
-            data.ptTag[at] = PlotDataBuffer::kNoChannel;
-        }
     }
 
     // 5. Reset.

@@ -131,8 +131,17 @@ QPoint PictureBox::device(double x, double y) const
     const double px = toPixelX(x);
     const double py = toPixelY(y);
     // Far-off coordinates are pinned so that integer conversion cannot overflow; such points
-    // lie outside the canvas either way.
-    auto pin = [](double v) { return wholeClamped<int>(std::clamp(v, -1.0e8, 1.0e8), Rounding::HalfAwayFromZero); };
+    // lie outside the canvas either way (NaN at 0). Rounded half away from zero, done here in
+    // place: every point of every trace takes it.
+    auto pin = [](double v) {
+        if (std::isnan(v))
+            return 0;
+        v = std::clamp(v, -1.0e8, 1.0e8);
+        int r = int(v);
+        const double rest = v - r;
+        r += int(rest >= 0.5) - int(rest <= -0.5);
+        return r;
+    };
     return QPoint(pin(px), pin(py));
 }
 
@@ -276,11 +285,20 @@ void PictureBox::markDirty(const QRectF& r)
 
 void PictureBox::markDirty(const QRect& r)
 {
-    const QRect whole = r.adjusted(-1, -1, 1, 1) & rect();
-    if (whole.isEmpty())
+    // The rectangle with a pixel around it, within the widget (worked out in place: every
+    // segment of every trace asks).
+    const int left = std::max(r.left() - 1, 0);
+    const int top = std::max(r.top() - 1, 0);
+    const int right = std::min(r.right() + 1, width() - 1);
+    const int bottom = std::min(r.bottom() + 1, height() - 1);
+    if (left > right || top > bottom)
         return;
     // One growing rectangle per paint, asked for again only when it grows: a segment inside
     // the area already asked for costs no request.
+    if (!m_dirty.isNull() && left >= m_dirty.left() && right <= m_dirty.right() && top >= m_dirty.top() &&
+        bottom <= m_dirty.bottom())
+        return;
+    const QRect whole(QPoint(left, top), QPoint(right, bottom));
     const QRect grown = m_dirty | whole;
     if (grown == m_dirty)
         return;
@@ -305,6 +323,15 @@ void PictureBox::setComposition(QPainter& p, QPainter::CompositionMode mode)
         return;
     p.setCompositionMode(mode);
     m_held.composition = mode;
+}
+
+QRgb PictureBox::penRgb(ColorRef c) const
+{
+    if (m_drawMode == Blackness)
+        return qRgb(0, 0, 0);
+    if (m_drawMode == Whiteness)
+        return qRgb(255, 255, 255);
+    return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));  // as toQColor reads it
 }
 
 void PictureBox::applyPen(QPainter& p, ColorRef c)
@@ -399,7 +426,7 @@ void PictureBox::line(double x1, double y1, double x2, double y2, ColorRef c)
     m_currentX = x2;
     m_currentY = y2;
     QPainter& p = painter();
-    if (!beginShape(p, c))
+    if (!p.isActive() || m_drawMode == Nop)
         return;
     const QPoint a = device(x1, y1);
     const QPoint b = device(x2, y2);
@@ -409,16 +436,46 @@ void PictureBox::line(double x1, double y1, double x2, double y2, ColorRef c)
         // of the segment), and filling the box costs a fraction of stroking the line. Grid
         // lines are all of this sort.
         const int reach = m_drawWidth - 1;
-        p.fillRect(QRect(QPoint(std::min(a.x(), b.x()) - reach, std::min(a.y(), b.y()) - reach),
-                         QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y()))),
-                   p.pen().color());
+        const QRect box(QPoint(std::min(a.x(), b.x()) - reach, std::min(a.y(), b.y()) - reach),
+                        QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+        // In the plain draw mode the box's pixels simply take the pen's opaque colour: a
+        // trace's segments are a few pixels each, and setting up the painter's pen and fill
+        // costs far more than setting them. The painter's state stays as it was.
+        if (compositionOf(m_drawMode) == QPainter::CompositionMode_SourceOver && m_canvas.format() == QImage::Format_RGB32) {
+            fillPixels(box, penRgb(c));
+        } else {
+            beginShape(p, c);
+            p.fillRect(box, p.pen().color());
+        }
     } else {
+        beginShape(p, c);
         p.drawLine(a, b);
     }
     // The segment's pixels and the pen's reach around them, in whole pixels.
     const int w = m_drawWidth;
     markDirty(QRect(QPoint(std::min(a.x(), b.x()) - w, std::min(a.y(), b.y()) - w),
                     QPoint(std::max(a.x(), b.x()) + w - 1, std::max(a.y(), b.y()) + w - 1)));
+}
+
+void PictureBox::fillPixels(const QRect& r, QRgb rgb)
+{
+    const int left = std::max(r.left(), 0);
+    const int top = std::max(r.top(), 0);
+    const int right = std::min(r.right(), m_canvas.width() - 1);
+    const int bottom = std::min(r.bottom(), m_canvas.height() - 1);
+    if (left > right || top > bottom)
+        return;
+    // The painter works on the canvas's own pixels (the canvas is not shared while it paints);
+    // they are written in place, as the painter writes them, without a detach.
+    uchar* bits = const_cast<uchar*>(m_canvas.constBits());
+    const qsizetype stride = m_canvas.bytesPerLine();
+    const QRgb pixel = 0xFF000000u | rgb;
+    const int n = right - left + 1;
+    for (int y = top; y <= bottom; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(bits + y * stride) + left;
+        for (int x = 0; x < n; ++x)
+            line[x] = pixel;
+    }
 }
 
 void PictureBox::lineTo(double x2, double y2, ColorRef c) { line(m_currentX, m_currentY, x2, y2, c); }

@@ -163,6 +163,8 @@ private:
     // The painter's state is set only where it changes (m_held says what it holds): the pen of
     // a shape, any other pen, the brush, the composition mode.
     void applyPen(QPainter& p, ColorRef c);
+    // The opaque colour the pen of colour c draws in the draw mode (black or white in those).
+    QRgb penRgb(ColorRef c) const;
     void setOtherPen(QPainter& p, const QPen& pen);
     void setBrush(QPainter& p, const QBrush& brush);
     void setComposition(QPainter& p, QPainter::CompositionMode mode);
@@ -177,6 +179,9 @@ private:
     // Adds the pixels of r and a one-pixel margin to the area the next repaint copies.
     void markDirty(const QRect& r);
     void markDirty(const QRectF& r);
+    // The pixels of r (within the canvas) := the opaque colour rgb, as the painter fills a
+    // rectangle in the plain draw mode.
+    void fillPixels(const QRect& r, QRgb rgb);
     QPoint device(double x, double y) const;
     // The advance of one line of text in the current font on dev, kept per text.
     double advanceOf(const QString& text, const QPaintDevice* dev) const;

@@ -4,6 +4,7 @@
 // channel statistics, channel visibility, time base), the two plot pages and the drawing
 // surface, the logarithmic scale switch and the grid drawing.
 
+#include "plot/ChannelDrawing.h"
 #include "plot/CursorReadOut.h"
 #include "plot/LiveTrace.h"
 #include "plot/PictureBox.h"
@@ -32,6 +33,8 @@ struct PlotHooks {
     // Drawing: `DrawData`(prefix, line, point index, flag) for a replay, which stores nothing:
     // the normalised text is not built.
     std::function<void(const QString& prefix, const QString& line, int index, int flag)> DrawData;
+    // Drawing: what a new plot sets of the drawing state (the draw width 2).
+    std::function<void()> newPlotDrawing;
     // Objects: the pictures of the object plots (elements 1 upwards of their control array).
     std::function<std::vector<PictureBox*>()> objectPlotPictures;
     // Objects: clears the object area `PicBack`.
@@ -181,7 +184,16 @@ public:
     // --- Area units ("0-100 Graduated Area" in mode 0, also while no mode was set; "0-255 Full
     // Area" otherwise): 0 at the left and bottom. A page position in these units; an empty
     // time window or analog range fails with a division by zero.
-    bool areaModeZero() const { return PlotAreaMode.toDouble() == 0; }
+    bool areaModeZero() const
+    {
+        // Read for every value plotted: the mode as the program sets it (a whole number, or
+        // nothing) is read without the variant's conversion.
+        if (!PlotAreaMode.isValid())
+            return true;
+        if (PlotAreaMode.metaType() == QMetaType::fromType<int>())
+            return *static_cast<const int*>(PlotAreaMode.constData()) == 0;
+        return PlotAreaMode.toDouble() == 0;
+    }
     double areaUnitsX(double x);
     double areaUnitsY(double y);
     double areaUnitsX(const ReadOutFrame& frame, double x);
@@ -206,25 +218,47 @@ public:
     static std::pair<QString, QString> realTimeLabel(const QDateTime& start, double x);
 
     // --- The sink of device data: stores, counts and draws every value that reaches the plot.
-    // Channel 0 of an analog data line (the received number times the multiplier) at line time
-    // t: its statistics and the values-window sums, its segment of the live trace, the observed
-    // extremes, and the stored point ("A0", the number's Str form, stampText).
-    void recordAnalog(double value, double t, const QString& stampText);
+    // The channel step: field k (0 to 8) of an analog data line, its text as received and its
+    // number, at the line's time. Channel 0: the received number times the multiplier, its
+    // statistics and the values-window sums, its segment of the live trace, the observed
+    // extremes, and the stored point ("A0", the product's Str form, the analog stamp).
+    // Channels 1 to 8 take the channel keyword's work for "ACHN k,field,k": the statistics, the
+    // rules at the maximum, the segment from the channel's previous end (traceChannel, in the
+    // channel's palette colour), and the stored point ("A" & k, tagged k, the drawing line
+    // that replays the segment); a failure is reported in the status bar and stores a blank.
+    // A field that is no plain number takes the channel keyword's own road (its line through
+    // the drawing frame). A full store fails as storePoint does.
+    void recordChannel(int k, QStringView field, double number);
+    // The channel keyword's value of channel k (0 to 99; only 0 to 9 have a trace): its
+    // statistics, the rules at the maximum (not while an object plot's grid is drawn), and the
+    // segment in the colour of `tail`; the segment's field text is appended to `fields`.
+    // Channels from 10 count and then fail with "Subscript out of range".
+    void recordChannel(size_t k, const QString& value, double number, QStringView tail, QString& fields);
     // A digital line (its "%" and bit characters, no CR) at line time t: the stored point
     // ("D"), one trace per bit against the previous digital line, the latest bits.
     void recordDigital(const QString& text, double t, const QString& stampText);
     // The statistics of one value of channel 0 to 99 (the time text comes from the time base).
     void countChannel(size_t channel, double value);
-    // The segment of a channel trace between two points given on the analog axis before the
-    // multiplier: drawn, held within the limits, when it lies in the time window, its channel
-    // (0 to 9) is shown and "Display Analog" is checked.
-    void channelSegment(size_t channel, double x1, double v1, double x2, double v2, ColorRef colour);
     // Stores a point at the store's pointer and moves the pointer on; a point without a tag
     // leaves the entry's tag as it was.
     void storePoint(const QString& text, double t, const QString& flag, const QString& stampText,
                     std::optional<int> tag = std::nullopt);
-    // A channel value (0 to 9): flag "A" and the channel, tagged with the channel.
-    void storeChannelPoint(int channel, const QString& text, double t, const QString& stampText);
+
+    // --- The channel notations shared with the drawing lines.
+    // A text that every notation reads as the plain number it starts with: a digit or "-" first,
+    // then only digits, ".", "+", "-", "E" and "e". Its time form is itself, its X its numeric
+    // value and its Y plainY of that value.
+    static bool isPlainNumber(QStringView text);
+    // A plain number on the analog axis: n over the multiplier in area mode 0, else n itself,
+    // through the logarithmic transform. A zero multiplier becomes a tiny one first, for good.
+    double plainY(double n);
+    // The plot time of now: the line's own time for a history line, else the clock's.
+    double elapsedNow() const;
+    // The time mark n (0 to 9) as the reading "Ln" gives it: the mark, or the time of now while
+    // it is unset (0).
+    double markValue(size_t n) const;
+    // What the drawing code does for a channel segment; set by the drawing code.
+    ChannelDrawing* channelDrawing = nullptr;
 
     // --- New plot, redraw and the maximum.
     // Starts a new plot: empty store sized by MaxDataPoints, new time base, time axis from 0,
@@ -248,6 +282,31 @@ public:
     Redraw& redrawer() { return *m_redraw; }
 
 private:
+    // Channel 0 of a data line: the live trace of the product `value` at line time t.
+    void recordAnalog(double value, double t, const QString& stampText);
+    // The segment step of channel k (0 to 9), shared by the data lines and the channel keyword:
+    // from the channel's previous end (time mark, value text) to `value` at the line's time,
+    // the mark and the previous value moved on, the colour of `tail` applied, the segment
+    // drawn. With `fields`, the segment's field text is appended to it and the drawing's
+    // argument slots are set as each field is read. Without `fields` (the data lines), `form`
+    // takes the segment's packed stored form, or `text` its drawing line when it has none.
+    void traceChannel(size_t k, QStringView value, double number, QStringView tail, QString* fields,
+                      PlotDataBuffer::SegmentForm* form, QString* text);
+    // The segment of a channel trace between two points given on the analog axis before the
+    // multiplier: drawn, held within the limits, when it lies in the time window, its channel
+    // (0 to 9) is shown and "Display Analog" is checked.
+    void channelSegment(size_t channel, double x1, double v1, double x2, double v2, ColorRef colour);
+    // The Str form of a time mark value with its ",", and its X reading; the last two values
+    // are kept (the segments of a line read the previous line's time and write this one's).
+    struct Mark {
+        double value = 0;
+        QString text;  // empty: no value kept
+        double x = 0;
+    };
+    const Mark& mark(double v);
+    std::array<Mark, 2> m_marks;
+    size_t m_nextMark = 0;
+    QString m_fieldText;  // the buffer a segment's field text is built in when no one asks for it
     void applyLabelFont(double divisor, bool objectShrink);
     // The menu items the traces read, looked up once.
     struct TraceSwitches {

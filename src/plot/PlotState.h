@@ -12,6 +12,8 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace tw {
@@ -113,28 +115,119 @@ private:
 // The numeric value of an item against a number.
 inline bool operator==(const PointItem& item, double v) { return item.number() == v; }
 
-// The stored points: parallel arrays indexed 0 to the highest index.
+class PlotDataBuffer;
+
+// The five items of a stored point.
+enum class PointField { Flag, Stamp, Time, Text, Tag };
+template <PointField F>
+struct PointFieldValue {
+    using type = QString;
+};
+template <>
+struct PointFieldValue<PointField::Time> {
+    using type = PointItem;
+};
+template <>
+struct PointFieldValue<PointField::Tag> {
+    using type = PointItem;
+};
+
+// One item of every stored point, read and written like an array indexed 0 to the highest
+// index: a read gives the item's value; an element of a writable store takes an assignment
+// (or clear()), which stores the new value. The store keeps its points packed, so an element
+// is a copy of the value: the changing calls of the value type are not offered on it.
+template <PointField F>
+class PointColumn {
+public:
+    using Value = typename PointFieldValue<F>::type;
+
+    class Ref : public Value {
+    public:
+        Ref(PlotDataBuffer& store, size_t i);
+        template <class U>
+        Ref& operator=(U&& v)
+        {
+            Value next;
+            next = std::forward<U>(v);
+            write(next);
+            Value::operator=(std::move(next));
+            return *this;
+        }
+        Ref& operator=(const Ref& o) { return *this = static_cast<const Value&>(o); }
+        void clear() { *this = Value(); }
+        // These would change the copy only.
+        template <class... A>
+        void append(A&&...) = delete;
+        template <class... A>
+        void prepend(A&&...) = delete;
+        template <class... A>
+        void insert(A&&...) = delete;
+        template <class... A>
+        void remove(A&&...) = delete;
+        template <class... A>
+        void replace(A&&...) = delete;
+        template <class... A>
+        void truncate(A&&...) = delete;
+        template <class... A>
+        void chop(A&&...) = delete;
+        template <class... A>
+        void resize(A&&...) = delete;
+        template <class A>
+        Ref& operator+=(A&&) = delete;
+
+    private:
+        void write(const Value& v);
+        PlotDataBuffer* m_store;
+        size_t m_i;
+    };
+
+    explicit PointColumn(PlotDataBuffer& store) : m_store(&store) {}
+    PointColumn(const PointColumn&) = delete;
+    PointColumn& operator=(const PointColumn&) = delete;
+
+    Ref operator[](size_t i) { return Ref(*m_store, i); }
+    Value operator[](size_t i) const;
+    // Checked: an index past the highest throws std::out_of_range.
+    Ref at(size_t i);
+    Value at(size_t i) const;
+    size_t size() const;
+
+private:
+    PlotDataBuffer* m_store;
+};
+
+// The stored points, indexed 0 to the highest index. Each point keeps a kind label (flag), a
+// date-and-time text (stamp), its plot time, its text (the received number, "%" bits, or a "^"
+// drawing line) and its tag (the channel), read and written through the five item columns.
+//
+// Points are kept packed (PlotDataBuffer.cpp): an analog value as its number, a channel segment
+// of a data line as the numbers and value texts its drawing line is made of, the labels and
+// stamps that repeat from point to point once in a table. Every item reads back exactly as it
+// was stored; what fits no packed form is kept as given.
 class PlotDataBuffer {
 public:
     static constexpr int kNoChannel = 10;
 
-    std::vector<QString> ptFlag;    // kind label, at most 3 characters ("A" & channel for analog values)
-    std::vector<QString> ptStamp;   // date-and-time text of the point
-    std::vector<PointItem> ptTime;  // elapsed plot time, seconds
-    std::vector<QString> ptText;    // the received number, "%" bits, or a "^" drawing line
-    std::vector<PointItem> ptTag;   // channel 0 to 9, 10 none; a text or nothing as a file gave it
-    int DatPointer = 0;            // number of stored points and index of the next one
+    PointColumn<PointField::Flag> ptFlag{*this};    // kind label, at most 3 characters ("A" & channel for analog values)
+    PointColumn<PointField::Stamp> ptStamp{*this};  // date-and-time text of the point
+    PointColumn<PointField::Time> ptTime{*this};    // elapsed plot time, seconds
+    PointColumn<PointField::Text> ptText{*this};    // the received number, "%" bits, or a "^" drawing line
+    PointColumn<PointField::Tag> ptTag{*this};      // channel 0 to 9, 10 none; a text or nothing as a file gave it
+    int DatPointer = 0;                             // number of stored points and index of the next one
 
-    PlotDataBuffer() { reset(0); }
+    PlotDataBuffer();
+    PlotDataBuffer(const PlotDataBuffer& o);
+    PlotDataBuffer& operator=(const PlotDataBuffer& o);
+    ~PlotDataBuffer();
 
-    // Re-dimensions the arrays to 0..maxDataPoints (taken as a whole number; a value below 0 or
+    // Re-dimensions the store to 0..maxDataPoints (taken as a whole number; a value below 0 or
     // not finite gives one entry), clears every entry and marks entry 0 as none: DatPointer 0,
     // ptFlag(0) and ptText(0) empty, ptTime(0) and ptTag(0) 10.
     // The most points the store holds; a larger size fails with "Out of memory".
     static constexpr double kMaxPoints = 10'000'000;
     void reset(double maxDataPoints);
 
-    int highestIndex() const { return int(ptText.size()) - 1; }
+    int highestIndex() const { return int(m_rows.size()) - 1; }
     // The index the next point goes to; fails with "Subscript out of range" when the store
     // has no entry there.
     size_t nextSlot() const;
@@ -147,8 +240,167 @@ public:
     }
     bool holds(int index) const { return index >= 0 && index <= highestIndex(); }
     // The flag is a fixed 3-character field: longer labels are cut.
-    void setFlag(int index, const QString& flag) { ptFlag.at(size_t(index)) = flag.left(3); }
+    void setFlag(int index, const QString& flag);
+
+    // --- The writers of the plot's sink (the index must be held).
+    // An analog value of channel k (0 to 9) at time t: flag "A" & k, tag k, text its Str form
+    // (numText of the value).
+    void putValue(size_t i, int k, double value, double t, const QString& stamp);
+    // A channel segment of a data line, channel k (1 to 9) at time t: flag "A" & k, tag k, text
+    // the drawing line "^LINE " & Str(mark) & "," & previous & "," & Str(t) & "," & value & ","
+    // & k & " " (lineText). The packed form is made first, while the texts are at hand; a
+    // segment that has none (packSegment false) is stored as its text.
+    struct SegmentForm {
+        quint32 words[5];
+        bool same;
+    };
+    static bool packSegment(SegmentForm& f, double mark, QStringView previous, double t, QStringView value);
+    void putSegment(size_t i, int k, const SegmentForm& f, const QString& stamp);
+    static QString lineText(double mark, QStringView previous, double t, QStringView value, int k);
+    // Tag := k, as a number.
+    void setTag(size_t i, int k);
+
+    // --- Readers that spare the text.
+    // The number the point's text is (toNumber of the text), or none.
+    std::optional<double> textNumber(size_t i) const;
+    // The tag's number.
+    double tagNumber(size_t i) const;
+    // A channel segment kept in its packed form: its mark and time, the numbers (val) of its
+    // previous and its value text, its channel. None for a point of any other form.
+    struct SegmentPoint {
+        double mark, time, previous, value;
+        int k;
+    };
+    std::optional<SegmentPoint> segmentAt(size_t i) const;
+
+    // Moves entries offset + 0..keep down to 0..keep (as far as the store reaches) and empties
+    // the entries after keep (their tag 10), for the flush at the maximum.
+    void dropFront(int keep, int offset);
+
+    // The bytes the store takes: its entries and every text it keeps.
+    size_t byteSize() const;
+
+private:
+    template <PointField F>
+    friend class PointColumn;
+
+    // One stored point in 28 bytes. `kind` says what the payload words hold:
+    //   Empty, Number, Text: words 0-1 the time (a double); Number: words 2-3 the value,
+    //     Text: word 2 the index of its text in m_texts;
+    //   Segment: word 0 the time and word 1 the mark in hundredths of a second, words 2-4
+    //     the value text and (unless the same) the previous text, four bits a character;
+    //   Full: word 0 the index of the point in m_full.
+    struct Row {
+        quint32 stamp = 0;  // index in m_stamps
+        quint8 flag = 0;    // index in m_flags
+        quint8 kind = 0;
+        qint8 tag = 0;
+        quint8 bits = 0;    // which items are set, and the segment's channel digit
+        quint32 w[5] = {};
+    };
+    // A point kept item by item, as given.
+    struct Full {
+        QString flag, stamp, text;
+        PointItem time, tag;
+    };
+    Row& row(size_t i) { return m_rows[i]; }
+    const Row& row(size_t i) const { return m_rows[i]; }
+    QString flagAt(size_t i) const;
+    QString stampAt(size_t i) const;
+    PointItem timeAt(size_t i) const;
+    QString textAt(size_t i) const;
+    PointItem tagAt(size_t i) const;
+    template <PointField F>
+    typename PointFieldValue<F>::type get(size_t i) const
+    {
+        if constexpr (F == PointField::Flag)
+            return flagAt(i);
+        else if constexpr (F == PointField::Stamp)
+            return stampAt(i);
+        else if constexpr (F == PointField::Time)
+            return timeAt(i);
+        else if constexpr (F == PointField::Text)
+            return textAt(i);
+        else
+            return tagAt(i);
+    }
+    template <PointField F>
+    void set(size_t i, const typename PointFieldValue<F>::type& v)
+    {
+        Row& r = m_rows.at(i);
+        if constexpr (F == PointField::Flag)
+            setFlagOf(r, v);
+        else if constexpr (F == PointField::Stamp)
+            setStampOf(r, v);
+        else if constexpr (F == PointField::Time)
+            setTime(r, v);
+        else if constexpr (F == PointField::Text)
+            setText(r, v);
+        else
+            setTag(r, v);
+    }
+    QString textOf(const Row& r) const;
+    PointItem timeOf(const Row& r) const;
+    void setText(Row& r, const QString& text);
+    void setTime(Row& r, const PointItem& t);
+    void setTag(Row& r, const PointItem& t);
+    void setFlagOf(Row& r, const QString& flag);
+    void setStampOf(Row& r, const QString& stamp);
+    // A segment row becomes a row of its text (its drawing line built), a row of any kind one
+    // that keeps all five items as given.
+    void unpackSegment(Row& r);
+    void toFull(Row& r);
+    // Gives back what a row keeps beside it (its text or its five items).
+    void release(Row& r);
+    int flagIndex(const QString& flag);
+    quint32 stampIndex(const QString& stamp);
+    quint32 keepText(const QString& text);
+    quint32 keepFull(Full f);
+    void compactStamps();
+
+    std::vector<Row> m_rows;
+    std::vector<QString> m_flags;   // the labels in use; 0 is none
+    std::vector<QString> m_stamps;  // the stamps in use; 0 is none
+    quint32 m_lastStamps[2] = {};   // the two stamps stored last
+    std::vector<QString> m_texts;   // texts of no packed form
+    std::vector<quint32> m_freeTexts;
+    std::vector<Full> m_full;       // points kept item by item
+    std::vector<quint32> m_freeFull;
 };
+
+template <PointField F>
+PointColumn<F>::Ref::Ref(PlotDataBuffer& store, size_t i) : Value(store.get<F>(i)), m_store(&store), m_i(i)
+{
+}
+template <PointField F>
+void PointColumn<F>::Ref::write(const Value& v)
+{
+    m_store->template set<F>(m_i, v);
+}
+template <PointField F>
+typename PointColumn<F>::Value PointColumn<F>::operator[](size_t i) const
+{
+    return m_store->template get<F>(i);
+}
+template <PointField F>
+typename PointColumn<F>::Ref PointColumn<F>::at(size_t i)
+{
+    if (i >= size())
+        throw std::out_of_range("stored point");
+    return Ref(*m_store, i);
+}
+template <PointField F>
+typename PointColumn<F>::Value PointColumn<F>::at(size_t i) const
+{
+    if (i >= size())
+        throw std::out_of_range("stored point");
+    return m_store->template get<F>(i);
+}
+template <PointField F>
+size_t PointColumn<F>::size() const
+{
+    return m_store->m_rows.size();
+}
 
 // Per-channel statistics, channels 0 to 99. An empty optional or a "?" text means no value yet:
 // the next value of the channel becomes its minimum and maximum.

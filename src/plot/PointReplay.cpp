@@ -75,7 +75,7 @@ void PointReplay::analogPoint(ReplayCursor& c, int i, double y, double x)
                 s->setDrawWidth(w);
         });
         // A tag outside 0 to 9 (possible in points read from files) has no channel to show.
-        const int tag = wholeClamped<int>(p.data.ptTag[size_t(i)].number(), Rounding::Truncate);
+        const int tag = wholeClamped<int>(p.data.tagNumber(size_t(i)), Rounding::Truncate);
         if (!m_channelFilter || (tag >= 0 && tag < 10 && p.ChannelVisible[size_t(tag)]))
             TraceDrawer(*s).segment(c.prevX, c.prevY, x, Y, p.colors.AnalogColor);
     };

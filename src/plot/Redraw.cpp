@@ -100,14 +100,18 @@ void Redraw::replay()
         const bool known = data.holds(i);
         double x = 0;
         if (known) {
-            const QString& txt = data.ptText[size_t(i)];
             x = data.ptTime[size_t(i)].number();
-            if (const std::optional<double> y = toNumber(txt))
+            if (const std::optional<double> y = data.textNumber(size_t(i))) {
                 m_points.analogPoint(cursor, i, *y, x);
-            else if (txt.startsWith(u'%'))
-                m_points.digitalPoint(cursor, x, txt);
-            else
-                drawingPoint(i, x, txt);
+            } else if (const std::optional<PlotDataBuffer::SegmentPoint> s = data.segmentAt(size_t(i))) {
+                segmentPoint(i, x, *s);
+            } else {
+                const QString txt = data.ptText[size_t(i)];
+                if (txt.startsWith(u'%'))
+                    m_points.digitalPoint(cursor, x, txt);
+                else
+                    drawingPoint(i, x, txt);
+            }
         } else {
             // The store was made smaller during an interleave: the rest of the bounds lies past
             // its end too. One report, then the pass ends as a complete one.
@@ -172,6 +176,22 @@ void Redraw::drawingPoint(int i, double x, const QString& txt)
     const int kept = p.data.DatPointer;
     p.data.DatPointer = i;
     step([&] { p.hooks.DrawData(QStringLiteral("^"), txt, i, 0); });
+    p.data.DatPointer = kept;
+}
+
+void Redraw::segmentPoint(int i, double x, const PlotDataBuffer::SegmentPoint& s)
+{
+    // The stored drawing line of a data line's channel segment, replayed as drawingPoint
+    // replays it, without its text.
+    Plot& p = m_plot;
+    if (!TraceGeometry::visible(p.scale, x, TraceGeometry::Edges::Open) || !p.channelDrawing || !p.hooks.DrawData)
+        return;
+    const int kept = p.data.DatPointer;
+    p.data.DatPointer = i;
+    step([&] {
+        p.channelDrawing->replaySegment(i, s.mark, s.previous, s.time, s.value, s.k,
+                                        [&] { return p.data.ptText[size_t(i)]; });
+    });
     p.data.DatPointer = kept;
 }
 

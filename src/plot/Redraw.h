@@ -12,6 +12,7 @@
 // the pass goes on where it stopped. The pass counts as running the whole time (redrawDepth),
 // so a redraw asked for meanwhile is dropped and the live trace waits for the hand-over.
 
+#include "plot/PlotState.h"
 #include "plot/PointReplay.h"
 
 #include <QObject>
@@ -69,6 +70,7 @@ private:
     // Replays from m_pass.next until the end, an interleave point or a pause.
     void replay();
     void drawingPoint(int i, double x, const QString& txt);
+    void segmentPoint(int i, double x, const PlotDataBuffer::SegmentPoint& s);
     // Step after each point: records the index; false when mode 4 pauses the pass.
     bool afterPoint(int i);
     void interleaveTick();

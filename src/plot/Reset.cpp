@@ -3,7 +3,6 @@
 #include "core/EngineContext.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
-#include "drawing/Drawing.h"
 #include "link/LinkOptions.h"
 #include "link/ReceiveQueue.h"
 #include "plot/Plot.h"
@@ -27,20 +26,18 @@ void Plot::ResetPlot()
     if (!st.redrawEnabled)
         return;
     Shell& shell = m_app.shell();
-    Drawing& drawing = m_app.drawing();
 
     // The store: re-dimensioned and emptied; entry 0 marked as none.
     data.reset(axis.MaxDataPoints);
-    // Every live trace starts afresh at its next point: no previous digital pattern or channel
-    // value, no observed extremes, values-window sums 0, last digital value 0.
+    // Every live trace starts afresh at its next point: no previous digital pattern, channel
+    // value or time mark, no observed extremes, values-window sums 0, last digital value 0.
     live.startNewPlot();
 
     shell.setBarMaximum(Shell::Bar::Points, barMaximum(axis.MaxDataPoints + 5));
     shell.setBarMaximum(Shell::Bar::Queue, barMaximum(m_app.linkOptions().queueSize()));
 
-    drawing.drawLineWidth = 2;
-    for (double& mark : drawing.TimeMarks)
-        mark = 0;
+    if (hooks.newPlotDrawing)
+        hooks.newPlotDrawing();
 
     if (hooks.clearMinMaxOnReset && hooks.clearMinMaxOnReset()) {
         if (hooks.cmdClearMM_Click)

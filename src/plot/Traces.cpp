@@ -1,6 +1,7 @@
 // The sink of device data: every value that reaches the plot is stored, counted and drawn
-// here, whichever road brought it (the data lines, the channel keyword, the redraw's replay
-// uses the same geometry). A plotted value paints only its own segment.
+// here or by the channel step (Channels.cpp), whichever road brought it (the data lines, the
+// channel keyword; the redraw's replay uses the same geometry). A plotted value paints only
+// its own segment.
 
 #include "plot/Plot.h"
 #include "plot/TraceGeometry.h"
@@ -15,19 +16,6 @@
 #include <stdexcept>
 
 namespace tw {
-
-namespace {
-
-// The point flags of channel values.
-const QString& channelFlag(int channel)
-{
-    static const std::array<QString, 10> flags = {
-        QStringLiteral("A0"), QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3"), QStringLiteral("A4"),
-        QStringLiteral("A5"), QStringLiteral("A6"), QStringLiteral("A7"), QStringLiteral("A8"), QStringLiteral("A9")};
-    return flags[size_t(channel)];
-}
-
-}  // namespace
 
 // ------------------------------------------------------------------------------ geometry
 
@@ -103,11 +91,6 @@ void Plot::storePoint(const QString& text, double t, const QString& flag, const 
     data.advance(axis.MaxDataPoints);
 }
 
-void Plot::storeChannelPoint(int channel, const QString& text, double t, const QString& stampText)
-{
-    storePoint(text, t, channelFlag(channel), stampText, channel);
-}
-
 void Plot::countChannel(size_t channel, double value)
 {
     stats.record(channel, value, [this] { return time.chanTimeText(m_app.clock()); });
@@ -148,17 +131,8 @@ void Plot::recordAnalog(double value, double t, const QString& stampText)
     live.lastAnalogTime = x;
     live.lastAnalogY = y;
     live.observe(logged);
-    storeChannelPoint(0, numText(value), t, stampText);
-}
-
-void Plot::channelSegment(size_t channel, double x1, double v1, double x2, double v2, ColorRef colour)
-{
-    const TraceGeometry g = TraceGeometry::of(*this);
-    const double m = axis.AnalogMultiplier;
-    const double y1 = g.limit(g.flip(m * v1));
-    const double y2 = g.limit(g.flip(m * v2));
-    if (TraceGeometry::segmentVisible(scale, x1, x2) && ChannelVisible[channel] && traceSwitches().analog->isChecked())
-        TraceDrawer(*drawSurface).segment(x1, y1, x2, y2, colour);
+    data.putValue(data.nextSlot(), 0, value, t, stampText);
+    data.advance(axis.MaxDataPoints);
 }
 
 void Plot::recordDigital(const QString& text, double t, const QString& stampText)

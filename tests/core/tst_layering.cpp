@@ -65,6 +65,9 @@ private slots:
         QTest::addColumn<QString>("allowed");
         QTest::newRow("plot: no interpreter, windows, objects")
             << "plot" << "^(interpreter|ui|objects|objeditor|maceditor)/" << "";
+        // The plot keeps every channel's trace state and reaches the drawing code only through
+        // the interfaces it declares (its hooks, ChannelDrawing).
+        QTest::newRow("plot: no drawing") << "plot" << "^drawing/" << "";
         QTest::newRow("drawing: no interpreter, windows, objects")
             << "drawing" << "^(interpreter|ui|objects|objeditor|maceditor)/" << "";
         // The picture readers ask the folder test of core/FolderGuard.h; files/ sits above drawing.
@@ -149,7 +152,6 @@ private slots:
             const char* why;
         };
         const Up allowed[] = {
-            {"plot", "drawing", "the reset clears the channel time marks; they go with a channel's trace state into the plot"},
             {"ui", "app", "the windows reach the program through App itself"},
             {"maceditor", "app", "the macro editor reaches the program through App itself"},
             {"objeditor", "app", "the object editor reaches the program through App itself"},

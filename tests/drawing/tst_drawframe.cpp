@@ -241,7 +241,7 @@ private slots:
     {
         Fixture t;
         t.draw(u"~SETX T3\r"_qs);
-        QCOMPARE(t.d().TimeMarks[3], 12.5);
+        QCOMPARE(t->plot().live.TimeMarks[3], 12.5);
     }
 
     // A "p" coordinate of 50 lies halfway between the converted window edges.

@@ -23,23 +23,36 @@ struct Fixture : PlotFixture {
     }
 };
 
-// Everything the channel work leaves behind, as text, so that two programs can be compared.
-QStringList channelState(Fixture& t, const QString& result)
+// A data line's channel value k through the plot's channel step, which stores its point.
+void viaRoad(Fixture& f, int k, const QString& v) { f.plot().recordChannel(k, v, val(v)); }
+
+// The channel keyword's line for the point at the store's pointer, its text stored as a data
+// line's channel value is stored.
+void viaKeyword(Fixture& f, const QString& line, int k)
 {
-    QStringList out{u"result "_qs + result};
+    Plot& p = f.plot();
+    const QString text = f.d().DrawData(u"^"_qs, line, p.data.DatPointer) + u' ';
+    p.storePoint(text, p.time.lineTime, u"A"_qs + QString::number(k), p.time.analogStamp(), k);
+}
+
+// Everything the channel work leaves behind, as text, so that two programs can be compared.
+QStringList channelState(Fixture& t)
+{
+    QStringList out;
     Drawing& d = t.d();
     Plot& p = t.plot();
     for (size_t i = 1; i <= 4; ++i)
         out << u"arg "_qs + (d.drawArgValues[i].isText() ? d.drawArgValues[i].token()
                                                           : QString::number(d.drawArgValues[i].number(), 'g', 17));
     for (size_t i = 0; i < 10; ++i)
-        out << u"mark "_qs + QString::number(d.TimeMarks[i], 'g', 17) + u" prev "_qs + p.live.prevChannelValue[i];
+        out << u"mark "_qs + QString::number(p.live.TimeMarks[i], 'g', 17) + u" prev "_qs + p.live.prevChannelValue[i];
     out << u"colour "_qs + d.drawColour.token() << u"width "_qs + QString::number(d.drawLineWidth)
         << u"aspect "_qs + QString::number(d.circleAspect, 'g', 17);
     const PlotDataBuffer& b = p.data;
     out << u"pointer "_qs + QString::number(b.DatPointer);
     for (size_t k = 0; k < b.ptTag.size(); ++k)
-        out << u"tag "_qs + numText(b.ptTag[k].number()) + u' ' + b.ptText[k];
+        out << u"point "_qs + numText(b.ptTag[k].number()) + u' ' + b.ptText[k] + u' ' + b.ptFlag[k] + u' '
+                   + numText(b.ptTime[k].number()) + u' ' + b.ptStamp[k];
     const ChannelStats& s = p.stats;
     for (size_t c = 0; c < 10; ++c)
         out << u"stats "_qs + QString::number(s.ChanValue[c].value_or(-1e300), 'g', 17) + u' '
@@ -76,7 +89,7 @@ private slots:
         QCOMPARE(s.ChanCount[3], 1.0);
         QCOMPARE(*s.ChanAve[3], 12.5);
         QCOMPARE(t.data().ptTag.at(4), 3);
-        QCOMPARE(t.d().TimeMarks[3], 1.25);
+        QCOMPARE(t.plot().live.TimeMarks[3], 1.25);
         QCOMPARE(t.plot().live.prevChannelValue[3], u"12.5"_qs);
         QVERIFY(t.colourNear(1.25, 250 - 12.5, qbColor(3)));  // a flat start at the value
         QVERIFY(t.logLines().isEmpty());
@@ -324,6 +337,9 @@ private slots:
         QTest::newRow("no surface height") << "flat" << plain;
         QTest::newRow("not plain numbers") << ""
                                            << QStringList{u"+5"_qs, u".5"_qs, u" 7"_qs, u"&H10"_qs, u"1D2"_qs, u"9"_qs};
+        QTest::newRow("long value texts")
+            << "" << QStringList{u"123456789012.25"_qs, u"-0.000012345678"_qs, u"1.5E+30"_qs, u"7"_qs, u"-123456.7890123"_qs};
+        QTest::newRow("line times between hundredths") << "thousandths" << plain;
     }
     void dataLineValueIsTheKeywordsWork()
     {
@@ -360,14 +376,13 @@ private slots:
         double t = 1;
         for (const QString& v : values) {
             t += 0.75;
-            const int index = road.data().DatPointer;
             for (Fixture* f : {&road, &kw}) {
                 f->at(t);
-                f->plot().time.lineTime = t;
+                f->plot().time.lineTime = setting == u"thousandths"_qs ? t + 0.001 : t;
             }
-            const QString viaRoad = road.d().channelValue(2, v, val(v), index);
-            const QString viaKeyword = kw.d().DrawData(u"^"_qs, u"^ACHN 2,"_qs + v + u",2\r"_qs, index) + u' ';
-            QCOMPARE(channelState(road, viaRoad), channelState(kw, viaKeyword));
+            viaRoad(road, 2, v);
+            viaKeyword(kw, u"^ACHN 2,"_qs + v + u",2\r"_qs, 2);
+            QCOMPARE(channelState(road), channelState(kw));
         }
     }
 
@@ -390,17 +405,18 @@ private slots:
         for (qsizetype i = 0; i < values.size(); ++i) {
             const QString& v = values.at(i);
             t += 0.5;
-            const int index = mixed.data().DatPointer;
             for (Fixture* f : {&mixed, &kw}) {
                 f->at(t);
                 f->plot().time.lineTime = t;
             }
             const QString keyword = u"^ACHN 3,"_qs + v + (i % 3 == 2 ? u",12\r"_qs : u",3\r"_qs);
             const bool road = i % 2 == 0 && i % 3 != 2;
-            const QString viaMixed = road ? mixed.d().channelValue(3, v, val(v), index)
-                                          : mixed.d().DrawData(u"^"_qs, keyword, index) + u' ';
-            const QString viaKeyword = kw.d().DrawData(u"^"_qs, keyword, index) + u' ';
-            QCOMPARE(channelState(mixed, viaMixed), channelState(kw, viaKeyword));
+            if (road)
+                viaRoad(mixed, 3, v);
+            else
+                viaKeyword(mixed, keyword, 3);
+            viaKeyword(kw, keyword, 3);
+            QCOMPARE(channelState(mixed), channelState(kw));
         }
     }
 
@@ -409,9 +425,9 @@ private slots:
     {
         Fixture t;
         t.draw(u"^ACHN 1,10,1\r"_qs, 1);
-        t.d().TimeMarks[1] = 3;
+        t.plot().live.TimeMarks[1] = 3;
         QCOMPARE(t.draw(u"^ACHN 1,20,1\r"_qs, 5), u"^LINE  3,10, 5,20,1"_qs);
-        QCOMPARE(t.d().TimeMarks[1], 5.0);
+        QCOMPARE(t.plot().live.TimeMarks[1], 5.0);
     }
 };
 

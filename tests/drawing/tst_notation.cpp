@@ -81,12 +81,12 @@ private slots:
         Fixture t;
         Drawing& d = t.d();
         QCOMPARE(d.TConvert(u"T3,"_qs), u" 12.5,"_qs);
-        QCOMPARE(d.TimeMarks[3], 12.5);
+        QCOMPARE(t->plot().live.TimeMarks[3], 12.5);
         // Reading never stores; a later store overwrites the mark.
         t->plot().time.lineTime = 20;
         QCOMPARE(d.TConvert(u"L3,"_qs), u" 12.5,"_qs);
         QCOMPARE(d.TConvert(u"L5,"_qs), u" 12.34,"_qs);
-        QCOMPARE(d.TimeMarks[5], 0.0);
+        QCOMPARE(t->plot().live.TimeMarks[5], 0.0);
         QCOMPARE(d.TConvert(u"T3"_qs), u" 20,"_qs);
         // A mark stored at plot time 0 reads back as unset.
         t->plot().time.lineTime = 0;

@@ -106,7 +106,7 @@ private slots:
         QFETCH(QString, before);
         QFETCH(QString, after);
         Fixture t;
-        t.d().TimeMarks[3] = 7;
+        t.plot().live.TimeMarks[3] = 7;
         t.d().DrawData(u"~"_qs, u"~LINE 1,1,2,2,0\r"_qs, 0);  // the frame's first call settles the width
         if (!before.isEmpty())
             QCOMPARE(t.setting(name), before);

@@ -471,6 +471,56 @@ private slots:
         QCOMPARE(b.pixel(15, 14), qint64(0xFFFFFF));
     }
 
+    // A level or upright segment of the thin pens paints the pixels the painter's own line of
+    // that pen paints, up to the canvas's edges, in the plain and in a raster draw mode; a
+    // canvas read before it keeps what it read.
+    void levelAndUprightSegments_data()
+    {
+        QTest::addColumn<QLine>("segment");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("mode");
+        const int copy = PictureBox::CopyPen;
+        QTest::newRow("upright, width 2") << QLine(30, 10, 30, 50) << 2 << copy;
+        QTest::newRow("upright, upwards, width 1") << QLine(12, 40, 12, 3) << 1 << copy;
+        QTest::newRow("level, width 2") << QLine(50, 20, 5, 20) << 2 << copy;
+        QTest::newRow("one point, width 2") << QLine(40, 40, 40, 40) << 2 << copy;
+        QTest::newRow("at the top left corner") << QLine(0, 0, 0, 30) << 2 << copy;
+        QTest::newRow("past the bottom right corner") << QLine(59, 30, 59, 90) << 2 << copy;
+        QTest::newRow("wholly off the canvas") << QLine(-20, 5, -20, 40) << 2 << copy;
+        QTest::newRow("xor, width 2") << QLine(25, 5, 25, 45) << 2 << int(PictureBox::XorPen);
+    }
+    void levelAndUprightSegments()
+    {
+        QFETCH(QLine, segment);
+        QFETCH(int, width);
+        QFETCH(int, mode);
+        PictureBox b;
+        b.resize(60, 60);
+        b.setBackColor(0xFFFFFF);
+        const ColorRef green = 0x00C000;
+        b.line(5, 52, 55, 52, 0x0000FF);  // a segment first, so the second one finds the pen in use
+        QImage expected = b.image();
+        const QImage before = expected.copy();
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing, false);
+            if (mode == PictureBox::XorPen)
+                p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+            QPen pen(toQColor(green));
+            pen.setWidth(width);
+            pen.setCapStyle(Qt::SquareCap);
+            pen.setCosmetic(width == 1);
+            p.setPen(pen);
+            p.drawLine(segment);
+        }
+        const QImage read = b.image();
+        b.setDrawWidth(width);
+        b.setDrawMode(mode);
+        b.line(segment.x1(), segment.y1(), segment.x2(), segment.y2(), green);
+        QCOMPARE(b.image(), expected);
+        QCOMPARE(read, before);
+    }
+
     // The screen copy of a segment covers every pixel it painted: the area asked for holds the
     // pen's reach on every side.
     void segmentRepaintCoversItsPixels_data()

@@ -240,12 +240,12 @@ private slots:
         Fixture t;
         Drawing& d = t->drawing();
         d.drawLineWidth = 7;
-        d.TimeMarks[0] = 12;
-        d.TimeMarks[9] = 3;
+        t.plot().live.TimeMarks[0] = 12;
+        t.plot().live.TimeMarks[9] = 3;
         t.plot().ResetPlot();
         QCOMPARE(d.drawLineWidth, 2);
-        QCOMPARE(d.TimeMarks[0], 0.0);
-        QCOMPARE(d.TimeMarks[9], 0.0);
+        QCOMPARE(t.plot().live.TimeMarks[0], 0.0);
+        QCOMPARE(t.plot().live.TimeMarks[9], 0.0);
     }
 
     void statusPanelsAndRightGap()

@@ -1,0 +1,282 @@
+// The stored points keep every item exactly as it was stored, whichever packed form the store
+// chose for it, also when a point is written over, moved down by the flush at the maximum or
+// the store is copied; the points of data lines take little room.
+
+#include "PlotFixture.h"
+#include "core/TextNum.h"
+#include "drawing/Drawing.h"
+
+#include <QtTest>
+#include <cmath>
+
+using namespace tw;
+using tw::test::PlotFixture;
+
+namespace {
+
+PointItem number(double v)
+{
+    PointItem p;
+    p = v;
+    return p;
+}
+
+PointItem text(const QString& t)
+{
+    PointItem p;
+    p = t;
+    return p;
+}
+
+// One point's five items as the columns read them; a number with its sign kept.
+QString itemText(const PointItem& p)
+{
+    if (p.isEmpty())
+        return QStringLiteral("(none)");
+    if (p.isText())
+        return u"text "_qs + p.text();
+    return u"number "_qs + QString::number(p.number(), 'g', 17) + (std::signbit(p.number()) ? u" -"_qs : u""_qs);
+}
+
+QStringList pointAt(const PlotDataBuffer& b, size_t k)
+{
+    return {b.ptFlag[k], b.ptStamp[k], itemText(b.ptTime[k]), b.ptText[k], itemText(b.ptTag[k])};
+}
+
+struct Point {
+    QString flag, stamp;
+    PointItem time;
+    QString text;
+    PointItem tag;
+};
+
+void put(PlotDataBuffer& b, size_t k, const Point& p)
+{
+    b.ptFlag[k] = p.flag;
+    b.ptStamp[k] = p.stamp;
+    b.ptTime[k] = p.time;
+    b.ptText[k] = p.text;
+    b.ptTag[k] = p.tag;
+}
+
+QStringList expected(const Point& p) { return {p.flag, p.stamp, itemText(p.time), p.text, itemText(p.tag)}; }
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Point)
+
+class TstPointStore : public QObject {
+    Q_OBJECT
+private slots:
+    void itemsReadBackAsStored_data()
+    {
+        QTest::addColumn<Point>("point");
+        const QString stamp = u"03/07/2024 10:00:01.00"_qs;
+        auto row = [&](const char* name, const QString& t, PointItem time = number(1.25), PointItem tag = number(0),
+                       const QString& flag = u"A0"_qs) {
+            QTest::newRow(name) << Point{flag, stamp, time, t, tag};
+        };
+        row("a number in its Str form", u"12.5"_qs);
+        row("a whole number", u"-300"_qs);
+        row("zero", u"0"_qs);
+        row("below one", u"0.25"_qs);
+        row("fifteen digits", u"123456789.012345"_qs);
+        row("sixteen digits", u"1234567890.123456"_qs);
+        for (const char* t : {"0.10", "007", "-0", "1e5", ".5", "+5", "0.05", "1E+20", " 7", "12.", "-0.0"})
+            row(qPrintable(u"not its Str form: "_qs + QLatin1String(t)), QLatin1String(t));
+        row("a drawing line", u"^LINE  1.25,20, 1.25,20,1 "_qs);
+        row("a digital pattern", u"%0101"_qs, number(2.5), PointItem(), u"D"_qs);
+        row("no text", QString());
+        row("a time between hundredths", u"5"_qs, number(1.234567));
+        row("a time of minus zero", u"5"_qs, number(-0.0));
+        row("a negative time", u"5"_qs, number(-3.5));
+        row("a text time", u"5"_qs, text(u"12:00"_qs));
+        row("no time", u"5"_qs, PointItem());
+        row("a large tag", u"5"_qs, number(1.25), number(1000));
+        row("a negative tag", u"5"_qs, number(1.25), number(-5));
+        row("a tag of minus zero", u"5"_qs, number(1.25), number(-0.0));
+        row("a fraction tag", u"5"_qs, number(1.25), number(2.5));
+        row("a text tag", u"5"_qs, number(1.25), text(u"x"_qs));
+        row("no tag", u"5"_qs, number(1.25), PointItem());
+        row("a three-character flag", u"5"_qs, number(1.25), number(0), u"A1 "_qs);
+        row("no flag", u"5"_qs, number(1.25), number(0), QString());
+        QTest::newRow("no stamp") << Point{u"R"_qs, QString(), number(1), u"^SETX 5 "_qs, number(10)};
+    }
+    void itemsReadBackAsStored()
+    {
+        QFETCH(Point, point);
+        PlotFixture t;
+        PlotDataBuffer& b = t.data();
+        b.reset(20);
+        // After points of data lines, in both packed forms (slots 0 to 5).
+        t.at(1.25);
+        t.feed(u"10,20,30\r\n"_qs);
+        t.at(1.5);
+        t.feed(u"11,21,31\r\n"_qs);
+        put(b, 6, point);
+        const QStringList want = expected(point);
+        QCOMPARE(pointAt(b, 6), want);
+        const QStringList before = pointAt(b, 1);
+        // Copied, moved down by the flush, written over and written again.
+        const PlotDataBuffer copy = b;
+        QCOMPARE(pointAt(copy, 6), want);
+        b.dropFront(10, 2);
+        QCOMPARE(pointAt(b, 4), want);
+        QCOMPARE(pointAt(copy, 1), before);
+        QCOMPARE(pointAt(b, 15), QStringList({QString(), QString(), u"(none)"_qs, QString(), u"number 10"_qs}));
+        b.DatPointer = 4;
+        t.feed(u"12,22,32\r\n"_qs);
+        QCOMPARE(b.ptText[4], u"12"_qs);
+        put(b, 4, point);
+        QCOMPARE(pointAt(b, 4), want);
+        // Each item written alone over a point of each packed form (a value, a segment).
+        for (size_t k : {size_t(1), size_t(5)}) {
+            b.ptTime[k] = point.time;
+            QCOMPARE(itemText(b.ptTime[k]), itemText(point.time));
+            b.ptTag[k] = point.tag;
+            b.ptText[k] = point.text;
+            b.ptFlag[k] = point.flag;
+            b.ptStamp[k] = point.stamp;
+            QCOMPARE(pointAt(b, k), want);
+        }
+    }
+
+    // Hundreds of labels and thousands of stamps, the store written over again and again:
+    // every point keeps its own.
+    void manyLabelsAndStamps()
+    {
+        PlotFixture t;
+        PlotDataBuffer& b = t.data();
+        b.reset(9);
+        for (int i = 0; i < 3000; ++i) {
+            const size_t k = size_t(i % 10);
+            b.setFlag(int(k), QString::number(i % 300));
+            b.ptStamp[k] = u"stamp "_qs + QString::number(i);
+            b.ptTime[k] = i * 0.01;
+            b.ptText[k] = QString::number(i);
+        }
+        for (int i = 2990; i < 3000; ++i) {
+            const size_t k = size_t(i % 10);
+            QCOMPARE(b.ptFlag[k], QString::number(i % 300));
+            QCOMPARE(b.ptStamp[k], u"stamp "_qs + QString::number(i));
+            QCOMPARE(b.ptText[k], QString::number(i));
+        }
+    }
+
+    // A value times the multiplier is stored as the product's Str form and replayed at the
+    // number that form reads as.
+    void productsReadBackInTheirStrForm_data()
+    {
+        QTest::addColumn<double>("multiplier");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("exact") << 1.0 << "12.5" << "12.5";
+        QTest::newRow("a product of more digits") << 3.0 << "0.1" << "0.3";
+        QTest::newRow("a third") << 1 / 3.0 << "100" << "33.3333333333333";
+        QTest::newRow("large") << 1e10 << "123456" << "1.23456E+15";
+    }
+    void productsReadBackInTheirStrForm()
+    {
+        QFETCH(double, multiplier);
+        QFETCH(QString, value);
+        QFETCH(QString, stored);
+        PlotFixture t;
+        t.plot().axis.AnalogMultiplier = multiplier;
+        t.at(1);
+        t.feed(value + u"\r\n"_qs);
+        QCOMPARE(t.data().ptText[0], stored);
+        QCOMPARE(t.data().textNumber(0), toNumber(stored));
+    }
+
+    // A redraw replays the channel segments of data lines, kept packed, exactly as it replays
+    // their drawing lines kept as text: the same pixels, drawing state and reports, in every
+    // setting that changes how a stored line is drawn.
+    void redrawOfSegmentsAsOfTheirText_data()
+    {
+        QTest::addColumn<QString>("setting");
+        for (const char* s : {"", "log", "multiplier 2", "multiplier 0", "area 1", "channel 2 hidden", "analog off",
+                              "line width 0", "no surface height", "tag beyond the channels", "flag of a list line",
+                              "time window from 2"})
+            QTest::newRow(*s ? s : "plain") << QString::fromLatin1(s);
+    }
+    void redrawOfSegmentsAsOfTheirText()
+    {
+        QFETCH(QString, setting);
+        PlotFixture packed;
+        PlotFixture text;
+        QString lines;
+        for (int i = 0; i < 40; ++i)
+            lines += u"%1,%2,%3,%4\r\n"_qs.arg(100 + i).arg((i * 37) % 260 - 5).arg(i % 2 ? u"1e2"_qs : u"-7.5"_qs).arg(i * 6.25);
+        for (PlotFixture* f : {&packed, &text}) {
+            for (int i = 0; i < 4; ++i) {
+                f->at(0.5 + i * 2.25);
+                f->feed(lines.section(u'\n', i * 10, i * 10 + 9) + u'\n');
+            }
+        }
+        // The second store keeps every point as its text.
+        PlotDataBuffer& b = text.data();
+        for (size_t k = 0; k < size_t(b.DatPointer); ++k)
+            b.ptText[k] = QString(b.ptText[k]);
+        for (PlotFixture* f : {&packed, &text}) {
+            Plot& p = f->plot();
+            if (setting == u"log"_qs) {
+                p.scale.AnalogMin = 0.1;
+                f->check(u"mnuLogY"_qs);
+                p.setLogY();
+            } else if (setting.startsWith(u"multiplier"_qs)) {
+                p.axis.AnalogMultiplier = val(setting.mid(11));
+            } else if (setting == u"area 1"_qs) {
+                p.PlotAreaMode = 1;
+            } else if (setting == u"channel 2 hidden"_qs) {
+                p.ChannelVisible[2] = false;
+            } else if (setting == u"analog off"_qs) {
+                f->check(u"mnuAnalog"_qs, false);
+            } else if (setting == u"line width 0"_qs) {
+                p.colors.AnalogLineWidth = 0;
+            } else if (setting == u"no surface height"_qs) {
+                p.PicData->resize(500, 0);
+            } else if (setting == u"tag beyond the channels"_qs) {
+                p.data.ptTag[5] = 11;
+            } else if (setting == u"flag of a list line"_qs) {
+                p.data.setFlag(9, u"AL"_qs);
+            } else if (setting == u"time window from 2"_qs) {
+                p.scale.TimeMin = 2;
+            }
+            p.redraw();
+        }
+        auto state = [](PlotFixture& f) {
+            Drawing& d = f->drawing();
+            const PictureBox& box = *f.plot().PicData;
+            QStringList out;
+            for (size_t i = 1; i <= 4; ++i)
+                out << QString::number(d.drawArgValues[i].number(), 'g', 17);
+            out << d.drawColour.token() << QString::number(d.drawLineWidth) << QString::number(d.circleAspect, 'g', 17)
+                << QString::number(box.fillColor()) << QString::number(box.fillStyle()) << QString::number(box.drawWidth())
+                << QString::number(f.plot().axis.AnalogMultiplier, 'g', 17) << f->state().ErrContext << f.status()
+                << f.logLines();
+            return out;
+        };
+        QCOMPARE(state(packed), state(text));
+        QCOMPARE(packed.plot().PicData->image(), text.plot().PicData->image());
+        QVERIFY(setting == u"no surface height"_qs || setting == u"analog off"_qs || packed.inkedPixels() > 100);
+    }
+
+    // The points of data lines, three channels a line, take at most 32 bytes each.
+    void dataLinePointsAreSmall()
+    {
+        PlotFixture t;
+        Plot& p = t.plot();
+        p.axis.MaxDataPoints = 9001;
+        p.data.reset(9001);
+        QString lines;
+        for (int i = 0; i < 3000; ++i)
+            lines += u"%1,%2,%3\r\n"_qs.arg(i % 250).arg((i * 7) % 2500 / 10.0).arg(-(i % 13) - 0.5);
+        t.feed(lines);
+        QCOMPARE(p.data.DatPointer, 9000);
+        QVERIFY2(double(p.data.byteSize()) / p.data.DatPointer <= 32,
+                 qPrintable(QString::number(double(p.data.byteSize()) / p.data.DatPointer)));
+    }
+};
+
+QTEST_MAIN(TstPointStore)
+#include "tst_pointstore.moc"
