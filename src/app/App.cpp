@@ -165,7 +165,7 @@ App::App(const AppConfig& cfg)
                 all << m_messages->entry(i);
             return all;
         };
-        h.clearMessages = [this] { m_messages->lstMsgs->clear(); };
+        h.clearMessages = [this] { m_messages->cmdClearMsgs_Click(); };
         h.addMessage = [this](const QString& text) { m_messages->addMessage(text); };
         h.showValueBoxes = [this](const QStringList& texts) { m_values->setValueBoxes(texts); };
         h.lblData = [this](int n) { return m_values->lblData.at(size_t(n))->text(); };

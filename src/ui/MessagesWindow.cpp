@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 
 namespace tw {
 
@@ -33,6 +34,12 @@ MessagesWindow::MessagesWindow(App& app, QWidget* parent) : QWidget(parent, Qt::
     cmdClearMsgs->setGeometry(twipsToPixels(60), twipsToPixels(2880), twipsToPixels(1305), twipsToPixels(285));
     connect(cmdClearMsgs, &QPushButton::clicked, this, [this] {
         trapped(m_app, QStringLiteral("frmMsgs cmdClearMsgs_Click  "), [this] { cmdClearMsgs_Click(); });
+    });
+    m_flushTimer = new QTimer(this);
+    m_flushTimer->setSingleShot(true);
+    m_flushTimer->setInterval(kFlushMs);
+    connect(m_flushTimer, &QTimer::timeout, this, [this] {
+        trapped(m_app, QStringLiteral("frmMsgs flushMessages  "), [this] { flushMessages(); });
     });
     resize(twipsToPixels(7965), twipsToPixels(2160));
 }
@@ -78,7 +85,11 @@ void MessagesWindow::closeEvent(QCloseEvent* e)
     hide();
 }
 
-void MessagesWindow::cmdClearMsgs_Click() { lstMsgs->clear(); }
+void MessagesWindow::cmdClearMsgs_Click()
+{
+    m_pending.clear();
+    lstMsgs->clear();
+}
 
 void MessagesWindow::bringUp()
 {
@@ -88,16 +99,39 @@ void MessagesWindow::bringUp()
 
 void MessagesWindow::addMessage(const QString& text)
 {
-    lstMsgs->addItem(text);
-    while (lstMsgs->count() > kMaxEntries)
-        delete lstMsgs->takeItem(0);
+    // Selecting the newest entry lays every entry of a shown list out again: once for a flood of
+    // messages, not once a message (with thousands listed that cost more than the line itself).
+    if (m_pending.size() >= kMaxEntries)
+        m_pending.removeFirst();
+    m_pending.append(text);
+    if (!m_flushTimer->isActive())
+        m_flushTimer->start();
+}
+
+void MessagesWindow::flushMessages()
+{
+    m_flushTimer->stop();
+    if (m_pending.isEmpty())
+        return;
+    const int over = lstMsgs->count() + int(m_pending.size()) - kMaxEntries;
+    if (over > 0 && over >= lstMsgs->count())
+        lstMsgs->clear();
+    else if (over > 0)
+        lstMsgs->model()->removeRows(0, over);
+    lstMsgs->addItems(m_pending);
+    m_pending.clear();
     lstMsgs->setCurrentRow(lstMsgs->count() - 1);
 }
 
-int MessagesWindow::count() const { return lstMsgs->count(); }
+int MessagesWindow::count() const
+{
+    const_cast<MessagesWindow*>(this)->flushMessages();
+    return lstMsgs->count();
+}
 
 QString MessagesWindow::entry(int index) const
 {
+    const_cast<MessagesWindow*>(this)->flushMessages();
     const QListWidgetItem* it = lstMsgs->item(index);
     return it ? it->text() : QString();
 }

@@ -6,6 +6,7 @@
 
 #include "core/Windows.h"
 
+#include <QStringList>
 #include <QWidget>
 
 class QListWidget;
@@ -32,10 +33,13 @@ public:
     void cmdClearMsgs_Click() override;
     void bringUp() override;
 
-    // Adds a message, drops the oldest beyond the limit and selects the newest.
+    // Adds a message, drops the oldest beyond the limit and selects the newest. Messages reach
+    // the list's widget together, kFlushMs after the first of them or when the list is read.
     void addMessage(const QString& text) override;
+    void flushMessages();
     int count() const;
     QString entry(int index) const;  // 0-based
+    static constexpr int kFlushMs = 20;
 
     QListWidget* lstMsgs = nullptr;
     QPushButton* cmdClearMsgs = nullptr;
@@ -47,6 +51,8 @@ protected:
 
 private:
     App& m_app;
+    QStringList m_pending;  // messages on their way to the list's widget
+    QTimer* m_flushTimer = nullptr;
 };
 
 }  // namespace tw
