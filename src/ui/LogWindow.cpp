@@ -1,4 +1,5 @@
 #include "ui/LogWindow.h"
+#include "ui/CappedList.h"
 
 #include "app/App.h"
 #include "core/ErrorLog.h"
@@ -149,16 +150,7 @@ void LogWindow::addLog(const QString& text)
 void LogWindow::flushLog()
 {
     m_flushTimer->stop();
-    if (m_pendingLog.isEmpty())
-        return;
-    const qsizetype fresh = std::min<qsizetype>(m_pendingLog.size(), kMaxEntries);
-    const int over = lstLog->count() + int(fresh) - kMaxEntries;
-    if (over > 0 && over >= lstLog->count())
-        lstLog->clear();
-    else if (over > 0)
-        lstLog->model()->removeRows(0, over);
-    lstLog->addItems(m_pendingLog.mid(m_pendingLog.size() - fresh));
-    m_pendingLog.clear();
+    appendCapped(*lstLog, m_pendingLog, kMaxEntries);
 }
 
 void LogWindow::trimLog()

@@ -1,4 +1,5 @@
 #include "ui/MessagesWindow.h"
+#include "ui/CappedList.h"
 
 #include "app/App.h"
 #include "core/ErrorLog.h"
@@ -113,13 +114,7 @@ void MessagesWindow::flushMessages()
     m_flushTimer->stop();
     if (m_pending.isEmpty())
         return;
-    const int over = lstMsgs->count() + int(m_pending.size()) - kMaxEntries;
-    if (over > 0 && over >= lstMsgs->count())
-        lstMsgs->clear();
-    else if (over > 0)
-        lstMsgs->model()->removeRows(0, over);
-    lstMsgs->addItems(m_pending);
-    m_pending.clear();
+    appendCapped(*lstMsgs, m_pending, kMaxEntries);
     lstMsgs->setCurrentRow(lstMsgs->count() - 1);
 }
 
