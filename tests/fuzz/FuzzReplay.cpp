@@ -14,9 +14,10 @@
 // an input did to it.
 // With --check-memory <rounds> the files are replayed that many times over, each input followed
 // by the reset, and the heap in use after the last round must be where it was six rounds before
-// (the first rounds fill what the program and the toolkit keep once: fonts, glyphs, the pictures
-// of painted windows; how soon depends on how often the event loop ran, and on a loaded machine
-// it took three rounds): the reset gives back what an input took.
+// (the first rounds fill what the program and the toolkit keep once: fonts, glyphs, the tables
+// of their caches; the pictures the windows keep of themselves are made when the instance starts,
+// as on a loaded machine a window first painted in the fifth round took 300 KB there): the reset
+// gives back what an input took.
 // In random mode every input is written to the --last file (default "fuzz-last-input") before
 // it runs, so that a crash leaves its reproducer behind. Exit code 0 when every input ran.
 

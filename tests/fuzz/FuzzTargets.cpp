@@ -222,12 +222,21 @@ private:
         // The documents folder, so that the logs and snapshots the device asks for land in the
         // instance's folders, not in the working folder (the fuzzer's own files are there).
         SetupDocFolder(m_instance.app().state(), m_instance.app().paths());
-        // The main window shown once: the window system places a window when it is first shown,
-        // and an input that shows it must find it as every other input does.
+        // The windows an input can show, shown once: the window system places a window when it
+        // is first shown, and an input that shows one must find it as every other input does.
+        // Each is painted too, so that the picture the window keeps of itself is made now: made
+        // only when the event loop ran while an input had the window shown, it would be made
+        // late or early with the machine's load, and the memory check would count it.
         MainWindow& main = m_instance.app().mainWindow();
-        main.show();
+        const std::initializer_list<QWidget*> windows{&main, &m_instance.app().logWindow(),
+                                                      &m_instance.app().messages()};
+        for (QWidget* w : windows) {
+            w->show();
+            w->repaint();
+        }
         QCoreApplication::processEvents();
-        main.hide();
+        for (QWidget* w : windows)
+            w->hide();
         QCoreApplication::processEvents();
         // Its delayed first layout makes the plot's page: now, not whenever an input's lines
         // first let the timer run.
