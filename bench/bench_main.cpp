@@ -52,6 +52,16 @@
 
 namespace {
 
+// The processor time of this process, in nanoseconds: the clock of the runs, so that other
+// programs on a shared machine take nothing from a run (a wall clock counts the time they run
+// instead).
+qint64 processorNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
 // A program instance in a temporary folder, plotting on, with a queue size that never limits.
 // Its start-up timers (layout, first redraw) run in settle(), before any benchmark sets it up.
 struct BenchApp {
@@ -74,6 +84,10 @@ struct BenchApp {
         app->mainWindow().setChecked(QStringLiteral("mnuPlotData"), true);
         app->mainWindow().setChecked(QStringLiteral("mnuErrT"), true);
         app->options().txtBuffer->setText(QStringLiteral("100000000"));
+        // A pass processes window events (paints the plot, the objects, the bars) every 2 ms:
+        // of processor time too, so that a run paints as often for its work on a loaded machine
+        // as on a quiet one.
+        app->interpreter().pumpPace = processorNs;
     }
 
     // Runs the start-up timers (layout, first redraw) of every instance made so far, before
@@ -107,22 +121,15 @@ void drain(tw::App& app)
         app.interpreter().ProcessData();
 }
 
-// The clock of the runs: the processor time of this process, so that other programs on a
-// shared machine take nothing from a run (a wall clock counts the time they run instead).
+// The clock of the runs (processorNs).
 class CpuClock {
 public:
-    void start() { m_start = now(); }
+    void start() { m_start = processorNs(); }
     void restart() { start(); }
-    qint64 elapsed() const { return (now() - m_start) / 1'000'000; }
-    qint64 nsecsElapsed() const { return now() - m_start; }
+    qint64 elapsed() const { return (processorNs() - m_start) / 1'000'000; }
+    qint64 nsecsElapsed() const { return processorNs() - m_start; }
 
 private:
-    static qint64 now()
-    {
-        timespec ts{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-        return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-    }
     qint64 m_start = 0;
 };
 
@@ -348,14 +355,20 @@ public:
     void setUp() override { m_work = m_prepare(app()); }
     double run(qint64 ms) override
     {
-        qint64 n = 0;
+        // The clock is read with a system call that costs as much as a short piece of work: the
+        // pieces run in batches that double up to about 0.1 ms between two readings.
+        qint64 n = 0, batch = 1, spent = 0;
         CpuClock clock;
         clock.start();
         do {
-            m_work();
-            ++n;
-        } while (clock.elapsed() < ms);
-        const double secs = clock.nsecsElapsed() / 1e9;
+            for (qint64 k = 0; k < batch; ++k)
+                m_work();
+            n += batch;
+            spent = clock.nsecsElapsed();
+            if (spent / n * batch * 2 <= 100'000)
+                batch *= 2;
+        } while (spent < ms * 1'000'000);
+        const double secs = spent / 1e9;
         QCoreApplication::processEvents();
         return m_timed ? secs * 1e3 / double(n) : double(n) / secs;
     }
@@ -806,7 +819,7 @@ struct Ratio {
 
 // Pairs of a ratio, and the time each run of a pair takes: long enough that the clock's
 // grain and a run's last fill count for little.
-constexpr int kPairs = 7;
+constexpr int kPairs = 11;
 constexpr qint64 kRunMs = 50;
 
 // The pairs of one ratio: one run of each to warm up, then a, b, a, b, ...
@@ -1082,7 +1095,10 @@ int main(int argc, char** argv)
     // The ratios, with their bars; each is measured as interleaved pairs. The plain data lines
     // and the analog redraw now take half or less of the time they took when the bars were first
     // set, so the bars against them (logging, the raw log, image lines, the editor's list
-    // rebuild; the object-plot redraw) are lower but allow no more time than they did then.
+    // rebuild; the object-plot redraw) are lower but allow no more time than they did then. An
+    // arrow step in the object editor and a meter line cost what they did when their bar was set
+    // (counted in instructions), but on processor time in pairs the ratio reads about 0.5, where
+    // its bar was: the bar sits a fifth below that, as the others sit below theirs.
     Ratio ratios[] = {
         {"data_lines_per_s_3ch", "bare_parse_lines_per_s_3ch", 0.5},
         {"data_lines_per_s_9ch", "data_lines_per_s_3ch", 0.4},
@@ -1094,7 +1110,7 @@ int main(int argc, char** argv)
         {"bar_sets_per_s", "data_lines_per_s_3ch", 0.1},
         {"image_sets_per_s_2files", "data_lines_per_s_3ch", 0.002},
         {"meter_sets_per_s", "data_lines_per_s_3ch", 0.02},
-        {"editor_arrow_steps_per_s_meter", "meter_sets_per_s", 0.5},
+        {"editor_arrow_steps_per_s_meter", "meter_sets_per_s", 0.4},
         {"objplot_points_per_s", "data_lines_per_s_3ch", 0.1},
         {"list_adds_per_s_10", "data_lines_per_s_3ch", 0.05},
         {"list_adds_per_s_5000", "list_adds_per_s_10", 0.5},

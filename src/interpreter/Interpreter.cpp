@@ -133,11 +133,25 @@ void Interpreter::pumpEvents()
 {
     // Events are processed once per line turn, but no more often than every 2 ms: per-line
     // event processing would cost more than the line itself.
-    if (m_lastPump.isValid() && m_lastPump.nsecsElapsed() < kPumpIntervalNs)
+    if (!m_monotonic.isValid())
+        m_monotonic.start();
+    const qint64 now = m_monotonic.nsecsElapsed();
+    if (now < m_nextPumpNs)
         return;
+    if (pumpPace) {
+        // What the pace clock still lacks is waited for on the monotonic clock, which costs
+        // less to read.
+        const qint64 paced = pumpPace() - m_paceAtPump;
+        if (paced < kPumpIntervalNs) {
+            m_nextPumpNs = now + (kPumpIntervalNs - paced);
+            return;
+        }
+    }
     flushBars();
     QCoreApplication::processEvents();
-    m_lastPump.start();
+    m_nextPumpNs = m_monotonic.nsecsElapsed() + kPumpIntervalNs;
+    if (pumpPace)
+        m_paceAtPump = pumpPace();
 }
 
 void Interpreter::flushBars()

@@ -93,6 +93,12 @@ public:
     // CommonDialog2 name the start-up macro file, then the routine runs with the text's fields.
     void runDefaultRoutine(const QString& text);
 
+    // A second clock that paces the window events of a pass (nanoseconds), read only once the
+    // pass's interval has passed on the monotonic clock: events are then processed only when the
+    // interval has passed on both. The benchmark gives the process's processor time, so that
+    // the time a loaded machine gives to other programs adds no event passes to a timed run.
+    std::function<qint64()> pumpPace;
+
 private:
     enum class Next { AfterLine, NextLine, EndPass, Stopped };
 
@@ -157,7 +163,9 @@ private:
     KeywordTable m_chain;
     DataSwitches m_dataSwitches;
     bool m_dataSwitchesFound = false;
-    QElapsedTimer m_lastPump;
+    QElapsedTimer m_monotonic;    // started with the interpreter
+    qint64 m_nextPumpNs = 0;      // on m_monotonic: the next event pass, at the earliest
+    qint64 m_paceAtPump = 0;      // pumpPace at the last event pass
     int m_pointsBarValue = -1;
     int m_queBarValue = -1;
     QString m_logStamp;

@@ -401,6 +401,42 @@ private slots:
         QCOMPARE(t.logLines(), QStringList{u"Overflow"_qs});
     }
 
+    // A pass processes window events every 2 ms; with a pace clock only once it too has moved
+    // on 2 ms. A pass of many lines: the events posted before it run within it on the monotonic
+    // clock alone, not while the pace clock stands, and again once it moves.
+    void eventPassesFollowThePaceClock_data()
+    {
+        QTest::addColumn<int>("pace");  // -1: no pace clock; else its step (ns) at each reading
+        QTest::addColumn<bool>("eventsRun");
+        QTest::newRow("monotonic only") << -1 << true;
+        QTest::newRow("pace clock stands") << 0 << false;
+        QTest::newRow("pace clock moves") << 1'000'000 << true;
+    }
+    void eventPassesFollowThePaceClock()
+    {
+        QFETCH(int, pace);
+        QFETCH(bool, eventsRun);
+        Fixture t;
+        t.check(QStringLiteral("mnuPlotData"));
+        t.runPass();  // the first pass's events, before the count starts
+        qint64 paceNs = 0;
+        if (pace >= 0)
+            t.interp().pumpPace = [&paceNs, pace] { return paceNs += pace; };
+        QString lines;
+        for (int i = 0; i < 20000; ++i)
+            lines += QStringLiteral("%1,%2\r\n").arg(i % 100).arg(i % 7);
+        int ran = 0;
+        QTimer::singleShot(0, [&ran] { ++ran; });
+        // Lines until the monotonic clock has passed the interval more than once.
+        QElapsedTimer wall;
+        wall.start();
+        do {
+            t.buf().setText(lines);
+            t.runPass();
+        } while (wall.elapsed() < 20);
+        QCOMPARE(ran > 0, eventsRun);
+    }
+
     void endPassLeavesPumpOff()
     {
         Fixture t;
