@@ -416,17 +416,18 @@ private slots:
     {
         QFETCH(int, pace);
         QFETCH(bool, eventsRun);
+        qint64 paceNs = 0;  // outlives the instance that reads it
         Fixture t;
         t.check(QStringLiteral("mnuPlotData"));
         t.runPass();  // the first pass's events, before the count starts
-        qint64 paceNs = 0;
         if (pace >= 0)
             t.interp().pumpPace = [&paceNs, pace] { return paceNs += pace; };
         QString lines;
         for (int i = 0; i < 20000; ++i)
             lines += QStringLiteral("%1,%2\r\n").arg(i % 100).arg(i % 7);
         int ran = 0;
-        QTimer::singleShot(0, [&ran] { ++ran; });
+        QObject counter;  // an event that has not run when the test ends goes with it
+        QTimer::singleShot(0, &counter, [&ran] { ++ran; });
         // Lines until the monotonic clock has passed the interval more than once.
         QElapsedTimer wall;
         wall.start();
