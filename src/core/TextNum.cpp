@@ -540,6 +540,10 @@ QString replaced(QString s, QStringView from, QStringView to)
 {
     if (from.isEmpty())
         return s;
+    // One character for another: the character search, many times faster on a long text than
+    // the search for a text (a "!MATH" chain puts the running value through this on every step).
+    if (from.size() == 1 && to.size() == 1)
+        return s.replace(from.front(), to.front(), Qt::CaseSensitive);
     return s.replace(from.toString(), to.toString(), Qt::CaseSensitive);
 }
 

@@ -11,6 +11,32 @@ using namespace tw;
 class TstTextNum : public QObject {
     Q_OBJECT
 private slots:
+    // Every occurrence is replaced, by a character or by a text, and an empty search text
+    // leaves the text as it was.
+    void replacedEveryOccurrence_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("character") << "1,5,,2" << "," << "." << "1.5..2";
+        QTest::newRow("character absent") << "1.5" << "," << "." << "1.5";
+        QTest::newRow("case counts") << "%M1 %m2" << "M" << "m" << "%m1 %m2";
+        QTest::newRow("text by character") << "a,,b,,c" << ",," << "," << "a,b,c";
+        QTest::newRow("character by text") << "a,b" << "," << ", " << "a, b";
+        QTest::newRow("character removed") << "a,b," << "," << "" << "ab";
+        QTest::newRow("empty search") << "abc" << "" << "x" << "abc";
+        QTest::newRow("empty text") << "" << "," << "." << "";
+    }
+    void replacedEveryOccurrence()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, result);
+        QCOMPARE(replaced(text, from, to), result);
+    }
+
     void dateValue_data()
     {
         QTest::addColumn<QString>("text");
