@@ -1095,10 +1095,7 @@ int main(int argc, char** argv)
     // The ratios, with their bars; each is measured as interleaved pairs. The plain data lines
     // and the analog redraw now take half or less of the time they took when the bars were first
     // set, so the bars against them (logging, the raw log, image lines, the editor's list
-    // rebuild; the object-plot redraw) are lower but allow no more time than they did then. An
-    // arrow step in the object editor and a meter line cost what they did when their bar was set
-    // (counted in instructions), but on processor time in pairs the ratio reads about 0.5, where
-    // its bar was: the bar sits a fifth below that, as the others sit below theirs.
+    // rebuild; the object-plot redraw) are lower but allow no more time than they did then.
     Ratio ratios[] = {
         {"data_lines_per_s_3ch", "bare_parse_lines_per_s_3ch", 0.5},
         {"data_lines_per_s_9ch", "data_lines_per_s_3ch", 0.4},
@@ -1110,7 +1107,7 @@ int main(int argc, char** argv)
         {"bar_sets_per_s", "data_lines_per_s_3ch", 0.1},
         {"image_sets_per_s_2files", "data_lines_per_s_3ch", 0.002},
         {"meter_sets_per_s", "data_lines_per_s_3ch", 0.02},
-        {"editor_arrow_steps_per_s_meter", "meter_sets_per_s", 0.4},
+        {"editor_arrow_steps_per_s_meter", "meter_sets_per_s", 0.5},
         {"objplot_points_per_s", "data_lines_per_s_3ch", 0.1},
         {"list_adds_per_s_10", "data_lines_per_s_3ch", 0.05},
         {"list_adds_per_s_5000", "list_adds_per_s_10", 0.5},
