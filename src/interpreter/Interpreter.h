@@ -163,7 +163,7 @@ private:
     KeywordTable m_chain;
     DataSwitches m_dataSwitches;
     bool m_dataSwitchesFound = false;
-    QElapsedTimer m_monotonic;    // started with the interpreter
+    QElapsedTimer m_monotonic;    // started at the first event pass
     qint64 m_nextPumpNs = 0;      // on m_monotonic: the next event pass, at the earliest
     qint64 m_paceAtPump = 0;      // pumpPace at the last event pass
     int m_pointsBarValue = -1;
