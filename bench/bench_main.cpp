@@ -1,11 +1,13 @@
 // Benchmarks of the data path. Run without arguments: every benchmark prints one figure per
 // line as "<name> <value> <unit>", and every ratio between two figures that has a bar prints
-// as "<a> / <b> <median> (pairs <lowest> to <highest>)". A ratio is measured in one process as
-// interleaved pairs of runs (a, b, a, b, ...; each run long enough to be timed well): each pair
-// gives one ratio, the median of the pairs is the ratio, so a change of the machine's load
-// during the run moves both sides of a pair alike. Runs are timed in processor time. A figure
-// that takes part in ratios is the median of all its runs. With "--check" the ratios' medians (and the figures with a bar of
-// their own) are checked against their bars and the exit code is 1 when one fails.
+// as "<a> / <b> <median> (pairs <lowest> to <highest>; <n> of <m> at full speed)". A ratio is
+// measured in one process as interleaved pairs of runs (a, b, a, b, ...; each run long enough to
+// be timed well): each pair gives one ratio, the median of the pairs is the ratio, so a change of
+// the machine's load during the run moves both sides of a pair alike. Runs are timed in processor
+// time. Pairs run while a speed probe showed the machine slower than at full speed do not count
+// (see measureAll). A figure that takes part in ratios is the median of its counted runs. With
+// "--check" the ratios' medians (and the figures with a bar of their own) are checked against
+// their bars and the exit code is 1 when one fails.
 // "NAME" runs only the benchmarks whose name starts with NAME, each once, without ratios;
 // "NAME --one-fill" runs the one benchmark NAME over one fill of its text, for an instruction
 // counting profiler.
@@ -32,6 +34,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
@@ -40,6 +43,7 @@
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -47,6 +51,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -183,6 +188,8 @@ public:
     // Prepares the instance once its start-up timers ran.
     virtual void setUp() {}
     virtual double run(qint64 ms) = 0;
+    // How many standard runs one run of a pair lasts.
+    virtual int runLength() const { return 1; }
     tw::App& app() { return *b->app; }
 
     std::unique_ptr<BenchApp> b;
@@ -235,6 +242,10 @@ public:
         : m_channels(channels), m_logging(logging), m_rawLog(rawLog), m_valuesShown(valuesShown), m_buttons(buttons)
     {
     }
+    // The log window refreshes its list on timers of the wall clock (every 20 and 100 ms), each
+    // refresh a large part of a run's work: a run of several periods holds about as many of them
+    // whatever their phase when it starts.
+    int runLength() const override { return m_rawLog ? 6 : 1; }
     void setUp() override
     {
         tw::App& a = app();
@@ -314,7 +325,21 @@ private:
     qsizetype m_perFill = 0;
 };
 
-// The same bytes through a bare loop: split at CR, split at commas, convert to numbers.
+// A bare loop over data lines: split at CR, split at commas, convert to numbers; the sum.
+double bareParse(QStringView text)
+{
+    double sum = 0;
+    for (QStringView rest = text; !rest.isEmpty();) {
+        const qsizetype cr = rest.indexOf(u'\r');
+        const QStringView line = cr < 0 ? rest : rest.left(cr);
+        rest = cr < 0 ? QStringView() : rest.mid(cr + 1);
+        for (QStringView field : line.trimmed().split(u','))
+            sum += field.toDouble();
+    }
+    return sum;
+}
+
+// The same bytes through the bare loop.
 class BareRunner : public Runner {
 public:
     explicit BareRunner(int channels) : Runner(false) { m_text = dataLines(channels, 256 * 1024, m_perFill); }
@@ -325,15 +350,7 @@ public:
         CpuClock clock;
         clock.start();
         do {
-            for (QStringView rest(m_text); !rest.isEmpty();) {
-                const qsizetype cr = rest.indexOf(u'\r');
-                const QStringView line = cr < 0 ? rest : rest.left(cr);
-                rest = cr < 0 ? QStringView() : rest.mid(cr + 1);
-                double sum = 0;
-                for (QStringView field : line.trimmed().split(u','))
-                    sum += field.toDouble();
-                sink = sink + sum;
-            }
+            sink = sink + bareParse(m_text);
             lines += m_perFill;
         } while (clock.elapsed() < ms);
         if (oneFill)
@@ -814,33 +831,154 @@ struct Ratio {
     const char* a;
     const char* b;
     double least;
+    std::vector<std::pair<double, double>> figures = {};  // every pair's a and b
+    std::vector<std::pair<double, double>> probes = {};   // the speed probe before and after each pair
     Spread value = {};
+    int atFullSpeed = 0;  // the pairs that ran at full speed
 };
 
 // Pairs of a ratio, and the time each run of a pair takes: long enough that the clock's
 // grain and a run's last fill count for little.
 constexpr int kPairs = 11;
 constexpr qint64 kRunMs = 50;
+// The fewest pairs a median is taken of.
+constexpr int kLeastPairs = 5;
+// How much slower than at full speed the speed probe may run around a pair that counts.
+constexpr double kSlowest = 1.15;
 
-// The pairs of one ratio: one run of each to warm up, then a, b, a, b, ...
-void measure(Instances& inst, Ratio& r)
+// The speed of the machine at the moment: the processor time of a fixed piece of work (the bare
+// loop over a few hundred lines, then a walk over 4 MB of memory), the lowest of five, in
+// nanoseconds. A shared machine runs at about half its speed for seconds or minutes at a time
+// (other machines' work on the same cores and memory), and slows memory-heavy work more than the
+// rest: a ratio measured then is not the one measured at full speed.
+class SpeedProbe {
+public:
+    SpeedProbe() : m_memory(1 << 20, 1)
+    {
+        qsizetype lines = 0;
+        m_text = dataLines(3, 12 * 1024, lines);
+    }
+    // With `kept` the time counts towards the full speed.
+    double run(bool kept = true)
+    {
+        double lowest = 1e300;
+        for (int k = 0; k < 5; ++k) {
+            const qint64 start = processorNs();
+            double sum = bareParse(m_text);
+            for (size_t i = 0; i < m_memory.size(); i += 16)
+                sum += m_memory[i];
+            m_sink = m_sink + sum;
+            lowest = std::min(lowest, double(processorNs() - start));
+        }
+        if (kept)
+            m_all.push_back(lowest);
+        return lowest;
+    }
+    // The probe at full speed: the tenth of all its runs so far that were fastest.
+    double fullSpeed() const
+    {
+        std::vector<double> v = m_all;
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 10];
+    }
+
+private:
+    QString m_text;
+    std::vector<quint32> m_memory;
+    std::vector<double> m_all;
+    volatile double m_sink = 0;
+};
+
+// The pairs of a ratio after one short run of each to warm up: a, b, a, b, ..., the speed
+// probe before the first pair and after each one.
+void measure(Instances& inst, Ratio& r, SpeedProbe& probe)
 {
-    inst.need({r.a, r.b});
     Runner& a = inst[r.a];
     Runner& b = inst[r.b];
     a.run(kRunMs / 3);
     b.run(kRunMs / 3);
-    std::vector<double> pairs;
+    double before = probe.run();
     for (int i = 0; i < kPairs; ++i) {
-        const double fa = a.run(kRunMs);
-        const double fb = b.run(kRunMs);
-        runs[r.a].push_back(fa);
-        runs[r.b].push_back(fb);
-        pairs.push_back(fa / fb);
+        const double fa = a.run(kRunMs * a.runLength());
+        const double fb = b.run(kRunMs * b.runLength());
+        const double after = probe.run();
+        r.figures.push_back({fa, fb});
+        r.probes.push_back({before, after});
+        before = after;
     }
-    r.value = spread(pairs);
-    std::printf("%s / %s %.3g (pairs %.3g to %.3g)\n", r.a, r.b, r.value.median, r.value.lowest, r.value.highest);
+}
+
+// Waits, asleep, until the probe runs at full speed again: a slower spell of the machine lasts
+// seconds or minutes. The whole measurement waits 30 s at most; false once that is spent and the
+// machine is still slow.
+bool awaitFullSpeed(SpeedProbe& probe, qint64& waitLeftMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    bool full = false;
+    while (!(full = probe.run(false) <= probe.fullSpeed() * kSlowest) && waited.elapsed() < waitLeftMs)
+        QThread::msleep(200);
+    waitLeftMs = std::max<qint64>(0, waitLeftMs - waited.elapsed());
+    return full;
+}
+
+// The pairs that ran at full speed (the probe before and after at most kSlowest times its time at
+// full speed), or every pair when fewer than kLeastPairs did; and how many did.
+std::pair<std::vector<std::pair<double, double>>, int> counted(const Ratio& r, double fullSpeed)
+{
+    std::vector<std::pair<double, double>> out;
+    for (size_t k = 0; k < r.figures.size(); ++k)
+        if (std::max(r.probes[k].first, r.probes[k].second) <= fullSpeed * kSlowest)
+            out.push_back(r.figures[k]);
+    const int atFull = int(out.size());
+    return {atFull < kLeastPairs ? r.figures : out, atFull};
+}
+
+// Every ratio's pairs. A ratio with fewer than kLeastPairs pairs at full speed is measured again
+// at once (after the other ratios its instances would run in another state), up to twice, each
+// time once the machine is back at full speed (awaitFullSpeed). Its median is taken of its pairs
+// at full speed, or of every pair if too few ran at full speed (the output says how many did): a
+// ratio measured in a slow spell before the machine's full speed was known (the first, when the
+// measurement starts in one) keeps its pairs. The figures of the ratios are the medians of the
+// same runs. The probe's time at full speed, in ns.
+double measureAll(Instances& inst, std::span<Ratio> ratios)
+{
+    // Every instance made at once, so that their start-up timers run in one wait.
+    for (const Ratio& r : ratios)
+        inst.need({r.a, r.b}, false);
+    inst.settleAndSetUp();
+    SpeedProbe probe;
+    qint64 waitLeftMs = 30'000;
+    for (size_t i = 0; i < ratios.size(); ++i) {
+        Ratio& r = ratios[i];
+        measure(inst, r, probe);
+        for (int again = 0; again < 2 && counted(r, probe.fullSpeed()).second < kLeastPairs; ++again)
+            if (awaitFullSpeed(probe, waitLeftMs))
+                measure(inst, r, probe);
+        // An instance no later ratio needs is closed now.
+        for (const char* name : {r.a, r.b}) {
+            bool later = false;
+            for (size_t j = i + 1; j < ratios.size(); ++j)
+                later = later || name == std::string(ratios[j].a) || name == std::string(ratios[j].b);
+            if (!later)
+                inst.drop(name);
+        }
+    }
+    for (Ratio& r : ratios) {
+        const auto [pairs, atFull] = counted(r, probe.fullSpeed());
+        std::vector<double> values;
+        for (const auto& [fa, fb] : pairs) {
+            runs[r.a].push_back(fa);
+            runs[r.b].push_back(fb);
+            values.push_back(fa / fb);
+        }
+        r.atFullSpeed = atFull;
+        r.value = spread(values);
+        std::printf("%s / %s %.3g (pairs %.3g to %.3g; %d of %zu at full speed)\n", r.a, r.b, r.value.median,
+                    r.value.lowest, r.value.highest, r.atFullSpeed, r.figures.size());
+    }
     std::fflush(stdout);
+    return probe.fullSpeed();
 }
 
 // A plot file of n stored points: the time to save it, to read its bytes and split them into
@@ -1116,23 +1254,10 @@ int main(int argc, char** argv)
         {"object_value_lines_per_s_512_objects", "named_value_lines_per_s", 0.5},
         {"redraw_ms_100k_points", "redraw_ms_100k_objplot_points", 0.12},
     };
+    double probeNs = 0;
     {
-        // Every instance made at once, so that their start-up timers run in one wait.
         Instances inst;
-        for (const Ratio& r : ratios)
-            inst.need({r.a, r.b}, false);
-        inst.settleAndSetUp();
-        for (size_t i = 0; i < std::size(ratios); ++i) {
-            measure(inst, ratios[i]);
-            // An instance no later ratio needs is closed now.
-            for (const char* name : {ratios[i].a, ratios[i].b}) {
-                bool later = false;
-                for (size_t j = i + 1; j < std::size(ratios); ++j)
-                    later = later || name == std::string(ratios[j].a) || name == std::string(ratios[j].b);
-                if (!later)
-                    inst.drop(name);
-            }
-        }
+        probeNs = measureAll(inst, ratios);
     }
     // The figures of the ratios: the median of their runs.
     for (const auto& [name, values] : runs) {
@@ -1144,6 +1269,10 @@ int main(int argc, char** argv)
             report(ns, 1e9 / median(values), "ns");
         }
     }
+
+    // A whole run on a machine slower than usual cannot tell from within: the probe's time at full
+    // speed, against the same figure of another run, tells whether both ran at the same speed.
+    report("speed_probe_us_at_full_speed", probeNs / 1000, "us");
 
     // The figures without ratios, one run each.
     {
@@ -1176,8 +1305,8 @@ int main(int argc, char** argv)
     for (const Ratio& r : ratios) {
         const bool pass = r.value.median >= r.least;
         ok = ok && pass;
-        std::printf("%s / %s %.3g (pairs %.3g to %.3g; bar %g) %s\n", r.a, r.b, r.value.median, r.value.lowest,
-                    r.value.highest, r.least,
+        std::printf("%s / %s %.3g (pairs %.3g to %.3g; %d of %zu at full speed; bar %g) %s\n", r.a, r.b,
+                    r.value.median, r.value.lowest, r.value.highest, r.atFullSpeed, r.figures.size(), r.least,
                     pass ? "ok" : "FAILED");
     }
     // Figures with a bar of their own: at most.
