@@ -788,6 +788,7 @@ public:
         m_fresh.clear();
     }
     Runner& operator[](const std::string& name) { return *m_runners.at(name); }
+    bool has(const std::string& name) const { return m_runners.count(name) != 0; }
     void drop(const std::string& name) { m_runners.erase(name); }
 
 private:
@@ -935,12 +936,10 @@ std::pair<std::vector<std::pair<double, double>>, int> counted(const Ratio& r, d
 }
 
 // Every ratio's pairs. A ratio with fewer than kLeastPairs pairs at full speed is measured again
-// at once (after the other ratios its instances would run in another state), up to twice, each
-// time once the machine is back at full speed (awaitFullSpeed). Its median is taken of its pairs
-// at full speed, or of every pair if too few ran at full speed (the output says how many did): a
-// ratio measured in a slow spell before the machine's full speed was known (the first, when the
-// measurement starts in one) keeps its pairs. The figures of the ratios are the medians of the
-// same runs. The probe's time at full speed, in ns.
+// at once, up to twice, each time once the machine is back at full speed (awaitFullSpeed). Its
+// median is taken of its pairs at full speed, or of every pair if too few ran at full speed (the
+// output says how many did). The figures of the ratios are the medians of the same runs. The
+// probe's time at full speed, in ns.
 double measureAll(Instances& inst, std::span<Ratio> ratios)
 {
     // Every instance made at once, so that their start-up timers run in one wait.
@@ -949,12 +948,22 @@ double measureAll(Instances& inst, std::span<Ratio> ratios)
     inst.settleAndSetUp();
     SpeedProbe probe;
     qint64 waitLeftMs = 30'000;
+    // Whether a ratio has fewer than kLeastPairs pairs at full speed and may be measured again.
+    auto tooFew = [&](const Ratio& r) {
+        return counted(r, probe.fullSpeed()).second < kLeastPairs && r.figures.size() < size_t(3 * kPairs);
+    };
     for (size_t i = 0; i < ratios.size(); ++i) {
         Ratio& r = ratios[i];
         measure(inst, r, probe);
-        for (int again = 0; again < 2 && counted(r, probe.fullSpeed()).second < kLeastPairs; ++again)
-            if (awaitFullSpeed(probe, waitLeftMs))
-                measure(inst, r, probe);
+        while (tooFew(r) && awaitFullSpeed(probe, waitLeftMs))
+            measure(inst, r, probe);
+        // A ratio judged before the machine's full speed was known (the first ones, when the
+        // measurement starts in a slow spell) is judged again now, and measured again while its
+        // instances are still there.
+        for (size_t j = 0; j < i; ++j)
+            if (inst.has(ratios[j].a) && inst.has(ratios[j].b))
+                while (tooFew(ratios[j]) && awaitFullSpeed(probe, waitLeftMs))
+                    measure(inst, ratios[j], probe);
         // An instance no later ratio needs is closed now.
         for (const char* name : {r.a, r.b}) {
             bool later = false;
