@@ -762,10 +762,9 @@ const Bench* benchNamed(const std::string& name)
 // The instances of the benchmarks, made on first use and kept for every ratio they take part in.
 class Instances {
 public:
-    // Makes the runners of `names` that do not exist yet: their instances first, the start-up
-    // timers of all of them at once, then each one's own set-up. Without `ready` they wait
-    // for settleAndSetUp(), so that the instances of many calls settle together.
-    void need(std::initializer_list<const char*> names, bool ready = true)
+    // Makes the runners of `names` that do not exist yet; they wait for settleAndSetUp(), so
+    // that the instances of many calls settle together.
+    void need(std::initializer_list<const char*> names)
     {
         for (const char* n : names)
             if (!m_runners.count(n))
@@ -773,9 +772,9 @@ public:
                     m_runners[n] = b->make();
                     m_fresh.push_back(m_runners[n].get());
                 }
-        if (ready)
-            settleAndSetUp();
     }
+    // The start-up timers of every instance made since the last call, at once, then each one's
+    // own set-up.
     void settleAndSetUp()
     {
         bool apps = false;
@@ -944,7 +943,7 @@ double measureAll(Instances& inst, std::span<Ratio> ratios)
 {
     // Every instance made at once, so that their start-up timers run in one wait.
     for (const Ratio& r : ratios)
-        inst.need({r.a, r.b}, false);
+        inst.need({r.a, r.b});
     inst.settleAndSetUp();
     SpeedProbe probe;
     qint64 waitLeftMs = 30'000;
@@ -1289,7 +1288,7 @@ int main(int argc, char** argv)
                                "macro_lines_per_s_100k_routine", "expansion_lines_per_s", "redraw_ms_100k_line_points"};
         Instances inst;
         for (const char* name : names)
-            inst.need({name}, false);
+            inst.need({name});
         inst.settleAndSetUp();
         for (const char* name : names) {
             report(name, inst[name].run(300), benchNamed(name)->unit);
