@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QFont>
 
+#include <cstdio>
+#include <exception>
+
 int main(int argc, char** argv)
 {
     QApplication qapp(argc, argv);
@@ -16,7 +19,16 @@ int main(int argc, char** argv)
     QStringList args = QApplication::arguments();
     args.removeFirst();
     cfg.commandLine = args.join(u' ');
-    tw::App app(cfg);
-    app.start();
-    return QApplication::exec();
+    // The program traps its own failures; one that still reaches here ends it with a word of why
+    // rather than an abort.
+    try {
+        tw::App app(cfg);
+        app.start();
+        return QApplication::exec();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Tracewell stopped: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "Tracewell stopped: Unknown error\n");
+    }
+    return 1;
 }

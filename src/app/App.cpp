@@ -66,6 +66,7 @@ App::App(const AppConfig& cfg)
     : m_paths(cfg.paths), m_settings(cfg.settingsFolder, cfg.programFile), m_errors(m_paths, m_state, m_clock), m_commandLine(cfg.commandLine),
       m_splashPauseMs(cfg.splashPauseMs), m_secrets(cfg.secrets)
 {
+    m_settings.keepAsked(cfg.keepSettingsAsked);
     useWindowFace();
     m_log = std::make_unique<LogWindow>(*this);
     m_splash = std::make_unique<SplashWindows>(*this);
@@ -330,14 +331,18 @@ ReceivePump& App::pump() { return m_link->pump(); }
 
 void App::start()
 {
-    m_state.StartupFormDone = false;
-    m_state.TraceOn = false;
-    m_plot->axis.TimeDivisor = 1;
-    m_plot->axis.XAxisLabel = QStringLiteral("Seconds");
-    m_state.EditionCode = QStringLiteral("MQ");  // this build's edition
-    m_splash->showEditionSplash(m_state.EditionCode);
-    // The options load reads the settings, holds the splash and loads the main window.
-    loadOptions();
+    // The last guard of the start, as every event-loop entry has one: a failure the steps below
+    // did not trap themselves goes to the error log, and the program runs on.
+    guardEntry(*this, QStringLiteral("Main"), [this] {
+        m_state.StartupFormDone = false;
+        m_state.TraceOn = false;
+        m_plot->axis.TimeDivisor = 1;
+        m_plot->axis.XAxisLabel = QStringLiteral("Seconds");
+        m_state.EditionCode = QStringLiteral("MQ");  // this build's edition
+        m_splash->showEditionSplash(m_state.EditionCode);
+        // The options load reads the settings, holds the splash and loads the main window.
+        loadOptions();
+    });
     QCoreApplication::processEvents();
 }
 

@@ -66,6 +66,7 @@ struct AppConfig {
     QString commandLine;     // the program's command line as one text
     int splashPauseMs = 5000;  // how long the options load holds the splash (tests: 0)
     std::shared_ptr<SecretStore> secrets;  // empty: the system's secret store
+    bool keepSettingsAsked = false;        // the settings store lists what it is asked (SettingsStore::asked)
 };
 
 // What the start-up run queues in the receive buffer, decided from the command line, the

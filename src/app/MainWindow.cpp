@@ -7,6 +7,7 @@
 #include "app/ViewCommands.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
+#include "core/Twips.h"
 #include "drawing/Drawing.h"
 #include "interpreter/Interpreter.h"
 #include "link/BinaryRecords.h"
@@ -26,6 +27,7 @@
 #include "ui/StatusPanels.h"
 #include "ui/Toolbar.h"
 #include "ui/ValuesWindow.h"
+#include "ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QAction>
@@ -477,6 +479,8 @@ void MainWindow::Form_Load()
 
     progress(QStringLiteral("Sizing Plot"));
     loadStep([&] { load_Size(); });
+    // Whatever the stored place said, and wherever its reading stopped.
+    loadStep([&] { keepOnScreen(*this, QPoint(twipsToPixels(1000), twipsToPixels(1000))); });
     loadStep([&] { newplot(); });
     loadStep(startupCaption);
     m_app.pump().Timer3->start();

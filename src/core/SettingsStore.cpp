@@ -9,6 +9,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace tw {
 
 SettingsStore::SettingsStore(const QString& folder, const QString& programFile) : m_folder(folder)
@@ -76,6 +78,11 @@ QString SettingsStore::findKey(QSettings& s, const QString& group, const QString
 QString SettingsStore::read(const QString& app, const QString& section, const QString& key,
                             const QString& def) const
 {
+    if (m_keepAsked) {
+        Asked a{app, section, key};
+        if (std::find(m_asked.begin(), m_asked.end(), a) == m_asked.end())
+            m_asked.push_back(std::move(a));
+    }
     QSettings& s = file(app);
     const QString g = findGroup(s, section);
     if (g.isEmpty())

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class QSettings;
 
@@ -48,6 +49,16 @@ public:
 
     QString folder() const { return m_folder; }
 
+    // What the program asks of the store: with `keep` on, every application, section and key
+    // read from then on is listed once, in the order first asked, so that the keys the program
+    // reads can be known without listing them by hand.
+    struct Asked {
+        QString app, section, key;
+        bool operator==(const Asked&) const = default;
+    };
+    void keepAsked(bool keep) { m_keepAsked = keep; }
+    const std::vector<Asked>& asked() const { return m_asked; }
+
 private:
     QSettings& file(const QString& app) const;
     QString findGroup(QSettings& s, const QString& section) const;
@@ -56,6 +67,8 @@ private:
     QString m_folder;
     QString m_fileApp;
     mutable std::vector<std::pair<QString, std::unique_ptr<QSettings>>> m_files;
+    bool m_keepAsked = false;
+    mutable std::vector<Asked> m_asked;
 };
 
 }  // namespace tw

@@ -32,7 +32,8 @@
 namespace tw {
 
 namespace {
-constexpr PlacementKeys kPlacement{"Settings", "LogLeft", "LogTop", "LogWidth", "LogHeight", 840, 1545, 7965, 3075};
+constexpr PlacementKeys kPlacement{"Settings", "LogLeft", "LogTop",   "LogWidth",        "LogHeight",
+                                   840,        1545,      7965,       3075,     "frmLog.Form_Load"};
 
 QRect twipsRect(int left, int top, int width, int height)
 {

@@ -17,7 +17,7 @@ namespace tw {
 
 namespace {
 constexpr PlacementKeys kPlacement{"Messages", "optionsLeft", "optionsTop", "optionsWidth", "optionsHeight",
-                                   840, 1545, 7965, 2160};
+                                   840, 1545, 7965, 2160, "frmMsgs.Form_Load"};
 }
 
 MessagesWindow::MessagesWindow(App& app, QWidget* parent) : QWidget(parent, Qt::Window), m_app(app)

@@ -13,6 +13,7 @@
 #include "plot/PictureBox.h"
 #include "plot/Plot.h"
 #include "core/Dialogs.h"
+#include "ui/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -36,7 +37,8 @@ namespace tw {
 
 namespace {
 
-const QString kSettings = QStringLiteral("Settings");
+constexpr PlacementKeys kPlacement{"Settings", "PlayerLeft", "PlayerTop", "PlayerWidth2", "PlayerHeight2",
+                                   840,        1545,         3045,        6645,           "frmplayer form_load  "};
 const QString kPlay = QStringLiteral("Play");
 const QString kPause = QStringLiteral("Pause");
 constexpr int kStepPoints = 8;
@@ -185,21 +187,7 @@ void PlayerWindow::Form_Load()
     if (st.TraceOn)
         errors.DebugTrace(QStringLiteral("** frmPlayer.Form_Load   "));
     st.playerOpen = true;
-    SettingsStore& store = m_app.settings();
-    auto number = [&](const char* key, const char* def) {
-        const std::optional<double> n = toNumber(store.get(kSettings, QLatin1String(key), QLatin1String(def)));
-        if (!n)
-            throw RunError(RunError::TypeMismatch);
-        return *n;
-    };
-    double left = pixelsToTwips(x());
-    double top = pixelsToTwips(y());
-    step([&] { left = number("PlayerLeft", "840"); });
-    step([&] { top = number("PlayerTop", "1545"); });
-    step([&] { resize(std::max(1, twipsToPixels(number("PlayerWidth2", "3045"))), height()); });
-    step([&] { resize(width(), std::max(1, twipsToPixels(number("PlayerHeight2", "6645")))); });
-    keepOnScreen(left, top);
-    move(twipsToPixels(left), twipsToPixels(top));
+    loadPlacement(m_app, *this, kPlacement);
     step([&] { setUpPositionSlider(); });
     step([&] { hscspeed->setValue(0); });
     step([&] {
@@ -274,13 +262,7 @@ void PlayerWindow::Form_Unload()
     ProgramState& st = m_app.state();
     if (st.TraceOn)
         m_app.errors().DebugTrace(QStringLiteral("** frmPlayer.Form_Unload   "));
-    if (!isMinimized()) {
-        SettingsStore& store = m_app.settings();
-        store.set(kSettings, QStringLiteral("PlayerLeft"), numText(pixelsToTwips(x())));
-        store.set(kSettings, QStringLiteral("PlayerTop"), numText(pixelsToTwips(y())));
-        store.set(kSettings, QStringLiteral("PlayerWidth2"), numText(pixelsToTwips(width())));
-        store.set(kSettings, QStringLiteral("PlayerHeight2"), numText(pixelsToTwips(height())));
-    }
+    savePlacement(m_app, *this, kPlacement);
     showPlotView();
     m_app.shell().setObjectAreaVisible(true);
     st.playerOpen = false;

@@ -21,7 +21,7 @@ namespace tw {
 
 namespace {
 constexpr PlacementKeys kPlacement{"Values", "optionsLeft", "optionsTop", "optionsWidth", "optionsHeight",
-                                   840, 1545, 2640, 5565};
+                                   840, 1545, 2640, 5565, "frmValues.Form_Load"};
 
 QLineEdit* box(QWidget* parent, const char* name, const char* tip = nullptr)
 {

@@ -20,7 +20,15 @@ void loadPlacement(App& app, QWidget& window, const PlacementKeys& keys)
     const SettingsStore& store = app.settings();
     const QString section = QLatin1String(keys.section);
     auto number = [&](const char* key, double def) {
-        return toNumber(store.get(section, QLatin1String(key), numText(def))).value_or(def);
+        double twips = def;
+        trapped(app, QLatin1String(keys.proc), [&] {
+            const std::optional<double> n = toNumber(store.get(section, QLatin1String(key), numText(def)));
+            if (!n)
+                throw RunError(RunError::TypeMismatch);
+            twipsToPixels(*n);  // a place beyond the pixels' range fails here, before any is applied
+            twips = *n;
+        });
+        return twips;
     };
     double left = number(keys.left, keys.defLeft);
     double top = number(keys.top, keys.defTop);
@@ -36,6 +44,30 @@ void loadPlacement(App& app, QWidget& window, const PlacementKeys& keys)
     }
     window.move(twipsToPixels(left), twipsToPixels(top));
     window.resize(std::max(1, twipsToPixels(width)), std::max(1, twipsToPixels(height)));
+    keepOnScreen(window, QPoint(twipsToPixels(keys.defLeft), twipsToPixels(keys.defTop)));
+}
+
+void keepOnScreen(QWidget& window, const QPoint& fallback)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect desktop = screen->virtualGeometry();
+    // A window larger than the desktop would take pictures of itself that size: its own when
+    // shown, and the plot pages laid out to it. A maximised window keeps that size for when it
+    // is restored.
+    const QSize size = window.size().boundedTo(desktop.size());
+    if (size != window.size())
+        window.resize(size);
+    if (window.isMaximized() || window.isFullScreen())
+        return;
+    QPoint at = window.pos();
+    if (at.x() + size.width() <= desktop.left())
+        at.setX(fallback.x());
+    if (at.y() + size.height() <= desktop.top())
+        at.setY(fallback.y());
+    if (at != window.pos())
+        window.move(at);
 }
 
 void savePlacement(App& app, const QWidget& window, const PlacementKeys& keys)

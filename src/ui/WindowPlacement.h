@@ -3,6 +3,7 @@
 // in twips under the program's title, read at load with the screen rules and written back at
 // unload unless the window is minimised.
 
+#include <QPoint>
 #include <QString>
 
 class QWidget;
@@ -21,12 +22,19 @@ struct PlacementKeys {
     double defTop;
     double defWidth;
     double defHeight;
+    const char* proc;  // the window's load, as the error log names it
 };
 
-// Places the window from the stored values (a value that is not a number keeps its default);
-// a left edge beyond screen width - 500 moves to screen width - 1000, a top beyond screen
-// height - 2000 to screen height - 2000.
+// Places the window from the stored values, in twips. A value that is not a number, or one no
+// window can take (beyond the pixels' range), leaves its item at the default and writes one
+// error-log line naming `keys.proc`. Then the screen rules: a left edge beyond screen width -
+// 500 moves to screen width - 1000, a top beyond screen height - 2000 to screen height - 2000,
+// and keepOnScreen.
 void loadPlacement(App& app, QWidget& window, const PlacementKeys& keys);
+// A window placed from stored values stays where the user can reach it: no larger than the
+// desktop, and one lying wholly left of or above it goes back to `fallback`'s left or top (the
+// place a fresh start gives it).
+void keepOnScreen(QWidget& window, const QPoint& fallback);
 // Writes the four values, unless the window is minimised (the values saved before stay).
 void savePlacement(App& app, const QWidget& window, const PlacementKeys& keys);
 

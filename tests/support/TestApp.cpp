@@ -31,6 +31,7 @@ TestApp::TestApp(const std::function<void(TestApp&)>& prepare)
     cfg.programFile = programFile;
     cfg.splashPauseMs = 0;  // the start-up's splash pause is not waited for in tests
     cfg.secrets = secrets;  // never the user's real secret store
+    cfg.keepSettingsAsked = keepSettingsAsked;
     m_app = std::make_unique<App>(cfg);
     m_app->dialogs().setRecorder([this](const QString& text, const QString&) { messageBoxes << text; });
     m_app->dialogs().setYesNoAnswerer([this](const QString& text, const QString&) {

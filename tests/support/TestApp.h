@@ -34,6 +34,9 @@ public:
     // The secret store the program uses (in memory); seed it in `prepare`.
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
 
+    // The settings store lists every key the program asks of it (SettingsStore::asked); set it in
+    // `prepare`.
+    bool keepSettingsAsked = false;
     // The program's command line; set it in `prepare`.
     QString commandLine;
     // The program file's name (its name keeps the configuration sets); set it in `prepare`.

@@ -10,6 +10,7 @@
 #include "link/Link.h"
 #include "link/LinkPasswords.h"
 #include "ui/TabRows.h"
+#include "ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -684,26 +685,11 @@ void OptionsDialog::loadFailed()
 
 void OptionsDialog::place()
 {
-    SettingsStore& st = m_app.settings();
-    const QString s = QStringLiteral("Settings");
-    auto twips = [&](const char* key, int current, const char* def) {
-        const auto n = toNumber(st.get(s, QLatin1String(key), QLatin1String(def)));
-        if (!n) {
-            loadFailed();
-            return double(current);
-        }
-        return *n;
-    };
-    double left = twips("optionsLeft", leftTwips(), "840");
-    double top = twips("optionsTop", topTwips(), "1545");
-    const double w = twips("optionsWidth", widthTwips(), "3795");
-    const double h = twips("optionsHeight", heightTwips(), "5505");
     txtParams->setToolTip(QStringLiteral(
         "Drag and drop an object for optional parameters. ALL data between commas MUST be replaced or removed."));
-    // Keep the dialog reachable on the primary screen; nothing else is corrected.
-    keepOnScreen(left, top);
-    move(twipsToPixels(left), twipsToPixels(top));
-    resize(qMax(1, twipsToPixels(w)), qMax(1, twipsToPixels(h)));
+    static constexpr PlacementKeys kPlacement{"Settings", "optionsLeft", "optionsTop", "optionsWidth", "optionsHeight",
+                                              840,        1545,          3795,         5505,           "frmOptions.Form_Load"};
+    loadPlacement(m_app, *this, kPlacement);
 }
 
 void OptionsDialog::wireCommand(QPushButton* b, const char* proc, void (OptionsDialog::*command)())

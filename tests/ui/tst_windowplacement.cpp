@@ -1,0 +1,187 @@
+// Window places from the per-user settings: a stored value a window cannot take leaves that
+// item at its default with an error-log line; a place a window can take but that lies off the
+// screen is brought back on it; and the program itself starts on a settings file holding values
+// that once stopped it.
+
+#include "TestApp.h"
+#include "app/MainWindow.h"
+#include "core/Twips.h"
+#include "plot/PictureBox.h"
+#include "plot/Plot.h"
+#include "ui/LogWindow.h"
+#include "ui/MessagesWindow.h"
+#include "ui/PlayerWindow.h"
+#include "ui/ValuesWindow.h"
+#include "ui/options/OptionsDialog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tw;
+using tw::test::TestApp;
+
+class TstWindowPlacement : public QObject {
+    Q_OBJECT
+private slots:
+    // Each window's place: a stored value the window cannot take leaves that item at its default
+    // with one error-log line of the window's load; the others are taken.
+    void unusableValueTakesTheDefault_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("beyond the pixels") << "1E+12";
+        QTest::newRow("beyond a number") << "1E+400";
+        QTest::newRow("not a number") << "NaN";
+        QTest::newRow("empty") << "";
+    }
+    void unusableValueTakesTheDefault()
+    {
+        QFETCH(QString, value);
+        struct Window {
+            const char* section;
+            const char* keys[4];
+            const char* proc;
+            QRect fresh;  // the default place, in twips
+        };
+        const Window windows[] = {
+            {"Settings", {"LogLeft", "LogTop", "LogWidth", "LogHeight"}, "frmLog.Form_Load", {840, 1545, 7965, 3075}},
+            {"Messages", {"optionsLeft", "optionsTop", "optionsWidth", "optionsHeight"}, "frmMsgs.Form_Load",
+             {840, 1545, 7965, 2160}},
+            {"Values", {"optionsLeft", "optionsTop", "optionsWidth", "optionsHeight"}, "frmValues.Form_Load",
+             {840, 1545, 2640, 5565}},
+            {"Settings", {"optionsLeft", "optionsTop", "optionsWidth", "optionsHeight"}, "frmOptions.Form_Load",
+             {840, 1545, 3795, 5505}},
+            {"Settings", {"PlayerLeft", "PlayerTop", "PlayerWidth2", "PlayerHeight2"}, "frmplayer form_load  ",
+             {840, 1545, 3045, 6645}},
+        };
+        // Left and height damaged, top and width stored well.
+        TestApp t([&](TestApp& a) {
+            for (const Window& w : windows) {
+                a.seedSettings().set(QLatin1String(w.section), QLatin1String(w.keys[0]), value);
+                a.seedSettings().set(QLatin1String(w.section), QLatin1String(w.keys[1]), QStringLiteral("1200"));
+                a.seedSettings().set(QLatin1String(w.section), QLatin1String(w.keys[2]), QStringLiteral("3000"));
+                a.seedSettings().set(QLatin1String(w.section), QLatin1String(w.keys[3]), value);
+            }
+        });
+        t->start();
+        QWidget* shown[] = {&t->logWindow(), &t->messages(), &t->valuesWindow(), &t->options(),
+                            &t->playerWindow().form()};
+        for (size_t i = 0; i < std::size(windows); ++i) {
+            const Window& w = windows[i];
+            const QRect expected(twipsToPixels(w.fresh.x()), twipsToPixels(1200), twipsToPixels(3000),
+                                 twipsToPixels(w.fresh.height()));
+            QCOMPARE(shown[i]->geometry(), expected);
+            QCOMPARE(t.errorLogLines(QLatin1String(w.proc)), 2);
+        }
+    }
+
+    // Places a window can take, but not on this screen.
+    void placeBroughtOnScreen_data()
+    {
+        QTest::addColumn<QStringList>("stored");  // left, top, width, height in twips
+        QTest::addColumn<QRect>("expected");      // in pixels; 0 for the screen's width or height
+        QTest::newRow("on the screen") << QStringList{"1500", "1200", "9000", "4500"} << QRect(100, 80, 600, 300);
+        QTest::newRow("partly left, kept") << QStringList{"-600", "1200", "9000", "4500"} << QRect(-40, 80, 600, 300);
+        QTest::newRow("wholly left") << QStringList{"-9000", "1200", "9000", "4500"} << QRect(56, 80, 600, 300);
+        QTest::newRow("wholly above") << QStringList{"1500", "-1E+9", "9000", "4500"} << QRect(100, 103, 600, 300);
+        QTest::newRow("wider than the screen") << QStringList{"0", "1200", "1E+9", "4500"} << QRect(0, 80, 0, 300);
+        QTest::newRow("taller than the screen") << QStringList{"1500", "0", "9000", "1E+9"} << QRect(100, 0, 600, 0);
+    }
+    void placeBroughtOnScreen()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QRect, expected);
+        TestApp t([&](TestApp& a) {
+            const char* keys[] = {"LogLeft", "LogTop", "LogWidth", "LogHeight"};
+            for (int i = 0; i < 4; ++i)
+                a.seedSettings().set(QStringLiteral("Settings"), QLatin1String(keys[i]), stored[i]);
+        });
+        const QSize screen = QGuiApplication::primaryScreen()->virtualGeometry().size();
+        expected.setSize(QSize(expected.width() ? expected.width() : screen.width(),
+                               expected.height() ? expected.height() : screen.height()));
+        QCOMPARE(t->logWindow().geometry(), expected);
+        QCOMPARE(t.errorLogLines(QStringLiteral("frmLog.Form_Load")), 0);
+    }
+
+    // The main window too, maximised or not: a size beyond the screen would make plot pages
+    // that size.
+    void mainWindowBroughtOnScreen_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("normal") << "0";
+        QTest::newRow("maximised") << "2";
+    }
+    void mainWindowBroughtOnScreen()
+    {
+        QFETCH(QString, state);
+        TestApp t([&](TestApp& a) {
+            SettingsStore& s = a.seedSettings();
+            s.set(QStringLiteral("Settings"), QStringLiteral("MainLeft"), QStringLiteral("-1E+9"));
+            s.set(QStringLiteral("Settings"), QStringLiteral("MainTop"), QStringLiteral("-1E+9"));
+            s.set(QStringLiteral("Settings"), QStringLiteral("MainWidth"), QStringLiteral("1E+9"));
+            s.set(QStringLiteral("Settings"), QStringLiteral("MainHeight"), QStringLiteral("3000"));
+            s.set(QStringLiteral("Settings"), QStringLiteral("MainState"), state);
+        });
+        t->start();
+        MainWindow& main = t->mainWindow();
+        const QRect screen = QGuiApplication::primaryScreen()->virtualGeometry();
+        QCOMPARE(main.isMaximized(), state == u"2");
+        if (!main.isMaximized())
+            QCOMPARE(main.geometry(), QRect(67, 67, screen.width(), 200));
+        t.settleLayout();
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(main.width() <= screen.width());
+        QVERIFY(t->plot().PicData->width() <= screen.width());
+        QCOMPARE(main.normalGeometry().width(), screen.width());
+    }
+
+    // The program itself, with the values that stopped it at its start in its user's settings
+    // file: it runs until it is asked to end.
+    void programStartsOnADamagedFile()
+    {
+        QTemporaryDir home;
+        for (const char* folder : {".config/Tracewell", "prog/Macro", "prog/Data"})
+            QVERIFY(QDir(home.path()).mkpath(QLatin1String(folder)));
+        QByteArray ini;
+        for (const char* section : {"Settings", "Messages", "Values"}) {
+            ini += QByteArray("[") + section + "]\n";
+            for (const char* key : {"LogLeft", "LogTop", "LogWidth", "LogHeight", "optionsLeft", "optionsTop",
+                                    "optionsWidth", "optionsHeight"})
+                ini += QByteArray(key) + "=1E+12\n";
+        }
+        QFile file(home.path() + QStringLiteral("/.config/Tracewell/Tracewell.ini"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(ini) == ini.size());
+        file.close();
+
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("TRACEWELL_HOME"), home.path() + QStringLiteral("/prog"));
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QStringLiteral(TW_PROGRAM), {});
+        QVERIFY(program.waitForStarted());
+        // The error log (the drive root's log.txt: the home folder) names each window whose
+        // stored place it could not use; the options dialog is the last of them to load.
+        const QString errorLog = home.path() + QStringLiteral("/log.txt");
+        QTRY_VERIFY_WITH_TIMEOUT(TestApp::readFile(errorLog).contains("frmOptions.Form_Load >>> Overflow") ||
+                                     program.state() == QProcess::NotRunning,
+                                 120000);
+        QVERIFY2(program.state() == QProcess::Running, program.readAll().constData());
+        const QByteArray log = TestApp::readFile(errorLog);
+        for (const char* proc : {"frmLog.Form_Load", "frmMsgs.Form_Load", "frmValues.Form_Load"})
+            QVERIFY2(log.contains(QByteArray(proc) + " >>> Overflow"), proc);
+        program.terminate();
+        QVERIFY(program.waitForFinished(30000));
+    }
+
+};
+
+QTEST_MAIN(TstWindowPlacement)
+#include "tst_windowplacement.moc"
