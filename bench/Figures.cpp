@@ -8,6 +8,7 @@
 // one row of mostBars().
 #include "BenchMachinery.h"
 
+#include "MixedLines.h"
 #include "app/FileHelpCommands.h"
 #include "app/MainWindow.h"
 #include "core/ProgramState.h"
@@ -314,30 +315,7 @@ void benchGridPictures(const char* name, qint64 budgetMs)
         std::printf("%s_decoded_again %d\n", name, cache.decodes() - decoded);
 }
 
-// Mixed device lines `count` from line `from` on, as a long run of a device sends them: data,
-// messages, bracket arithmetic, errors, objects made and removed.
-QString mixedLines(int from, int count)
-{
-    auto line = [](int k) {
-        const QString n = QString::number(k);
-        switch (k % 10) {
-        case 0: case 1: case 2: return n + u',' + QString::number(k % 97) + QStringLiteral(",-") + QString::number(k % 13) + u'\r';
-        case 3: return QStringLiteral("Message ") + n + u'\r';
-        case 4: return QStringLiteral("Sum [") + n + QStringLiteral(" + 2] and [%m1 * 3]\r");
-        case 5: return QStringLiteral("!MATH %m1 = ") + QString::number(k % 1000) + QStringLiteral(" + 1\r");
-        case 6: return QStringLiteral("!ZZZZ ") + n + u'\r';
-        case 7: return QStringLiteral("!POBJ oLabel.L") + n + QStringLiteral("=10,90,12,6,Label ") + n + u'\r';
-        case 8: return QStringLiteral("1,\u00e9") + n + u'\r';
-        default: return QStringLiteral("!POBJ L") + QString::number(k - 2) + QStringLiteral(".DEL\r");
-        }
-    };
-    QString text;
-    for (int k = from; k < from + count; ++k)
-        text += line(k);
-    return text;
-}
-
-// An instance taking mixed lines 500 at a time.
+// An instance taking the mixed lines of a long run (MixedLines.h) 500 at a time.
 struct MixedLinesApp {
     BenchApp b;
     int next = 0;  // the number of the next line
@@ -353,7 +331,7 @@ struct MixedLinesApp {
     {
         qint64 ns = 0;
         for (const int end = next + count; next < end; next += 500) {
-            const QString text = mixedLines(next, 500);
+            const QString text = tw::test::mixedLines(next, 500);
             CpuClock clock;
             clock.start();
             b.app->rawdatain().setText(text);
