@@ -24,6 +24,28 @@ using textnum::significantDigits;
 
 namespace {
 
+// Appends the run of decimal digits at s[j..] to `out` and moves j past it; whether it found one.
+bool appendDigits(QStringView s, qsizetype& j, std::string& out)
+{
+    const qsizetype start = j;
+    while (j < s.size() && isDigit(s[j]))
+        out.push_back(char(s[j++].unicode()));
+    return j > start;
+}
+
+// The value 0..15 of a hexadecimal digit (either case); -1 for any other character.
+int hexDigit(QChar c)
+{
+    const char16_t ch = c.unicode();
+    if (ch >= u'0' && ch <= u'9')
+        return ch - u'0';
+    if (ch >= u'a' && ch <= u'f')
+        return ch - u'a' + 10;
+    if (ch >= u'A' && ch <= u'F')
+        return ch - u'A' + 10;
+    return -1;
+}
+
 // Scans a decimal number at s[i..]: sign, digits, point, digits, exponent. Returns the ASCII
 // text of what it read (empty when no digit was found) and advances i past it.
 std::string scanDecimal(QStringView s, qsizetype& i, bool allowSign)
@@ -35,22 +57,11 @@ std::string scanDecimal(QStringView s, qsizetype& i, bool allowSign)
             out.push_back('-');
         ++i;
     }
-    bool digits = false;
-    while (i < n && isDigit(s[i])) {
-        out.push_back(char(s[i].unicode()));
-        ++i;
-        digits = true;
-    }
+    bool digits = appendDigits(s, i, out);
     if (i < n && s[i] == u'.') {
-        qsizetype j = i + 1;
-        std::string frac = ".";
-        while (j < n && isDigit(s[j])) {
-            frac.push_back(char(s[j].unicode()));
-            ++j;
-            digits = true;
-        }
-        out += frac;
-        i = j;
+        out.push_back('.');
+        ++i;
+        digits = appendDigits(s, i, out) || digits;
     }
     if (!digits)
         return {};
@@ -61,13 +72,7 @@ std::string scanDecimal(QStringView s, qsizetype& i, bool allowSign)
             ex.push_back(char(s[j].unicode()));
             ++j;
         }
-        bool expDigits = false;
-        while (j < n && isDigit(s[j])) {
-            ex.push_back(char(s[j].unicode()));
-            ++j;
-            expDigits = true;
-        }
-        if (expDigits) {
+        if (appendDigits(s, j, ex)) {
             out += ex;
             i = j;
         }
@@ -158,14 +163,7 @@ std::optional<double> scanRadix(QStringView s, qsizetype& i)
     quint64 value = 0;
     int count = 0;
     while (j < n) {
-        const char16_t ch = s[j].unicode();
-        int dv = -1;
-        if (ch >= u'0' && ch <= u'9')
-            dv = ch - u'0';
-        else if (ch >= u'a' && ch <= u'f')
-            dv = ch - u'a' + 10;
-        else if (ch >= u'A' && ch <= u'F')
-            dv = ch - u'A' + 10;
+        const int dv = hexDigit(s[j]);
         if (dv < 0 || dv >= radix)
             break;
         value = (value * radix + dv) & 0xFFFFFFFFFFull;
@@ -466,14 +464,7 @@ std::optional<qint32> leadingHex32(QStringView s)
     quint32 value = 0;
     int significant = 0;
     for (QChar c : s) {
-        const char16_t ch = c.unicode();
-        int dv = -1;
-        if (ch >= u'0' && ch <= u'9')
-            dv = ch - u'0';
-        else if (ch >= u'a' && ch <= u'f')
-            dv = ch - u'a' + 10;
-        else if (ch >= u'A' && ch <= u'F')
-            dv = ch - u'A' + 10;
+        const int dv = hexDigit(c);
         if (dv < 0)
             break;
         if (significant > 0 || dv != 0)
