@@ -6,6 +6,7 @@
 
 #include "HeapInUse.h"
 #include "LineFixture.h"
+#include "MixedLines.h"
 #include "plot/Plot.h"
 #include "objects/ObjectTable.h"
 #include "objects/Objects.h"
@@ -14,37 +15,7 @@
 
 using namespace tw;
 using tw::test::heapInUse;
-
-namespace {
-
-// Line k of the mix: each kind of line a device sends, with numbers that change from line to
-// line so that no text repeats for long. Every object made is removed two lines later.
-QString mixedLine(int k)
-{
-    const QString n = QString::number(k);
-    switch (k % 10) {
-    case 0:
-    case 1:
-    case 2:
-        return n + u',' + QString::number(k % 97) + u",-"_qs + QString::number(k % 13) + u'\r';
-    case 3:
-        return u"Message "_qs + n + u'\r';
-    case 4:
-        return u"Sum ["_qs + n + u" + 2] and [%m1 * 3]\r"_qs;
-    case 5:
-        return u"!MATH %m1 = "_qs + QString::number(k % 1000) + u" + 1\r"_qs;
-    case 6:
-        return u"!ZZZZ "_qs + n + u'\r';  // an unknown instruction: reported in the log list
-    case 7:
-        return u"!POBJ oLabel.L"_qs + n + u"=10,90,12,6,Label "_qs + n + u'\r';
-    case 8:
-        return u"1,\u00e9"_qs + n + u'\r';  // bad data: reported by the error trap
-    default:
-        return u"!POBJ L"_qs + QString::number(k - 2) + u".DEL\r"_qs;
-    }
-}
-
-}  // namespace
+using tw::test::mixedLines;
 
 class TstManyLines : public QObject {
     Q_OBJECT
@@ -63,10 +34,7 @@ private slots:
         t->plot().ResetPlot();
         auto runLines = [&t](int from, int count) {
             for (int k = from; k < from + count; k += 500) {
-                QString text;
-                for (int i = k; i < k + 500; ++i)
-                    text += mixedLine(i);
-                t.queue(text);
+                t.queue(mixedLines(k, 500));
                 t.drain();
                 // Back in the event loop between reads, as the program is: the objects removed
                 // are deleted there.

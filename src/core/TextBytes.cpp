@@ -1,0 +1,187 @@
+// Texts and bytes: blank trimming, case-insensitive search, 1-based substrings, replacement, the
+// line breaks of text files, and the single-byte character codes that device bytes travel in.
+#include "core/TextNum.h"
+#include "core/TextNumInternal.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace tw {
+
+using textnum::isBlank;
+
+QString ltrim(QStringView s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && isBlank(s[i]))
+        ++i;
+    return s.mid(i).toString();
+}
+
+QString rtrim(QStringView s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && isBlank(s[n - 1]))
+        --n;
+    return s.left(n).toString();
+}
+
+void assignJoined(QString& to, std::initializer_list<QStringView> parts)
+{
+    qsizetype n = 0;
+    bool readsItself = false;
+    for (QStringView part : parts) {
+        n += part.size();
+        readsItself = readsItself || (!to.isNull() && part.data() >= to.constData() && part.data() <= to.constData() + to.size());
+    }
+    // New storage when needed; the old one lives on until the parts are copied (one may lie in it).
+    QString old;
+    if (readsItself || !to.isDetached() || to.capacity() < n)
+        old = std::exchange(to, QString(n, Qt::Uninitialized));
+    else
+        to.resize(n);
+    QChar* out = to.data();
+    for (QStringView part : parts)
+        out = std::copy(part.begin(), part.end(), out);
+}
+
+QStringView trimmedView(QStringView s)
+{
+    qsizetype i = 0, n = s.size();
+    while (i < n && isBlank(s[i]))
+        ++i;
+    while (n > i && isBlank(s[n - 1]))
+        --n;
+    return s.mid(i, n - i);
+}
+
+QString trim(QStringView s) { return trimmedView(s).toString(); }
+
+int instrCI(QStringView hay, QStringView needle, int start)
+{
+    if (start < 1)
+        start = 1;
+    if (start > hay.size() + 1)
+        return 0;
+    if (needle.isEmpty())
+        return start;
+    const qsizetype p = hay.indexOf(needle, start - 1, Qt::CaseInsensitive);
+    return p < 0 ? 0 : int(p) + 1;
+}
+
+bool containsCI(QStringView hay, QStringView needle)
+{
+    return hay.contains(needle, Qt::CaseInsensitive);
+}
+
+bool equalsCI(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QString mid(const QString& s, int start1, int len)
+{
+    if (start1 < 1)
+        start1 = 1;
+    if (start1 > s.size())
+        return {};
+    return len < 0 ? s.mid(start1 - 1) : s.mid(start1 - 1, len);
+}
+
+QString left(const QString& s, int n) { return n <= 0 ? QString() : s.left(n); }
+QString right(const QString& s, int n) { return n <= 0 ? QString() : s.right(n); }
+
+QString replaced(QString s, QStringView from, QStringView to)
+{
+    if (from.isEmpty())
+        return s;
+    // One character for another: the character search, many times faster on a long text than
+    // the search for a text (a "!MATH" chain puts the running value through this on every step).
+    if (from.size() == 1 && to.size() == 1)
+        return s.replace(from.front(), to.front(), Qt::CaseSensitive);
+    return s.replace(from.toString(), to.toString(), Qt::CaseSensitive);
+}
+
+QString crLineBreaks(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\r"));
+    text.replace(u'\n', u'\r');
+    return text;
+}
+
+namespace {
+// Windows-1252 codes 128..159; 0 marks the five codes without a character, which map to the
+// control character of the same number so that every byte survives a round trip.
+constexpr std::array<char16_t, 32> kCp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+}  // namespace
+
+int charCode(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 128 || (u >= 160 && u < 256))
+        return u;
+    for (int i = 0; i < 32; ++i)
+        if (kCp1252High[i] == u)
+            return 128 + i;
+    return '?';
+}
+
+QChar charFromCode(int code)
+{
+    code &= 0xFF;
+    if (code >= 128 && code < 160)
+        return QChar(kCp1252High[code - 128]);
+    return QChar(char16_t(code));
+}
+
+QString fromBytes(const QByteArray& bytes)
+{
+    QString out;
+    out.resize(bytes.size());
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        d[i] = (b >= 128 && b < 160) ? QChar(kCp1252High[b - 128]) : QChar(char16_t(b));
+    }
+    return out;
+}
+
+QByteArray toBytes(QStringView text)
+{
+    QByteArray out;
+    toBytes(text, out);
+    return out;
+}
+
+void toBytes(QStringView text, QByteArray& out)
+{
+    const qsizetype n = text.size();
+    out.resize(n);
+    char* d = out.data();
+    const char16_t* s = text.utf16();
+    // Plain ASCII, the usual case, in one pass the compiler can widen; anything else again
+    // character by character.
+    char16_t seen = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        seen |= s[i];
+        d[i] = char(s[i]);
+    }
+    if (seen < 128)
+        return;
+    for (qsizetype i = 0; i < n; ++i)
+        d[i] = char(charCode(QChar(s[i])));
+}
+
+int compareCodes(QStringView a, QStringView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const int d = charCode(a[i]) - charCode(b[i]);
+        if (d != 0)
+            return d;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+}  // namespace tw
