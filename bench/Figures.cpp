@@ -591,10 +591,9 @@ const std::vector<Bench>& benches()
 
 std::vector<Ratio> ratioBars()
 {
-    // The plain data lines and the analog redraw now take half or less of the time they took
-    // when the bars were first set, so the bars against them (logging, the raw log, image lines,
-    // the editor's list rebuild; the object-plot redraw) are lower but allow no more time than
-    // they did then.
+    // The plain data lines and the analog redraw are fast references: the bars against them
+    // (logging, the raw log, image lines, the editor's list rebuild; the object-plot redraw) are
+    // low, each set to the time its figure may take beside them.
     return {
         {"data_lines_per_s_3ch", "bare_parse_lines_per_s_3ch", 0.5},
         {"data_lines_per_s_9ch", "data_lines_per_s_3ch", 0.4},

@@ -141,10 +141,10 @@ std::array<QString, 4> firstFields(const QString& step)
     return f;
 }
 
-// The shared field array as a chain's steps leave it. Each step's fields used to be split
-// whole, which made a long chain cost its length squared; a step now reads its first four
-// fields itself, and the array gets the split of the last step when the chain ends (as it
-// would have held).
+// The shared field array as a chain's steps leave it. A step reads its first four fields
+// itself rather than splitting its whole text into the array, which would make a long chain
+// cost its length squared; the array gets the split of the last step when the chain ends, as
+// if every step had split it.
 class StepSplits {
 public:
     explicit StepSplits(FieldSplitter& fields) : m_fields(fields) {}

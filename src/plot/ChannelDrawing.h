@@ -1,6 +1,6 @@
 #pragma once
 // What the drawing code does for the plot's channel step. A channel segment is carried out as
-// the drawing's channel keyword always was: the drawing line's frame prepares the surface, the
+// the drawing's channel keyword carries it out: the drawing line's frame prepares the surface, the
 // segment's four coordinates are the drawing's argument slots 1 to 4, a value that is no plain
 // number is read in the drawing notations, and the colour tail sets the drawing colour. The
 // drawing code implements this and hands it to the plot (Plot::channelDrawing), so that the

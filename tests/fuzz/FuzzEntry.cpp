@@ -9,8 +9,7 @@
 // Zeroes the edge counters the fuzzer reads after every input (FuzzCounters.c). Called after the
 // reset that comes before every input: the reset takes the same paths whatever the input holds,
 // and where it does not, it is the input before that made the difference. The fuzzer then steers
-// by what the input itself reaches, and no longer weighs the many thousand edges every input
-// shares.
+// by what the input itself reaches, not by the many thousand edges every input shares.
 extern "C" void tw_fuzz_clear_counters();
 extern "C" void tw_fuzz_keep_counters();
 extern "C" void tw_fuzz_restore_counters();
