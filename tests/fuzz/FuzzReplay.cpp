@@ -1,7 +1,8 @@
 // The fuzz driver for any compiler: replays files (a corpus, reproducers) through a target, or
 // runs a seeded random generator that mutates the corpus and joins dictionary entries.
 //
-//   tracewell_fuzz <target> [--two-orders | --check-reset] <file or folder>...
+//   tracewell_fuzz <target> [--two-orders | --check-reset | --check-memory <rounds> <limit in KB>]
+//                  <file or folder>...
 //   tracewell_fuzz <target> --random <count> [--seed <n>] [--max-len <n>] [--dict <file>]
 //                  [--last <file>] [<corpus folder>...]
 //
@@ -12,12 +13,13 @@
 // held and run once, then all of them run), and each reset must leave the state the first reset
 // of the process left (resetDigest): the shared instance is back to the same known state whatever
 // an input did to it.
-// With --check-memory <rounds> the files are replayed that many times over, each input followed
-// by the reset, and the heap in use after the last round must be where it was six rounds before
-// (the first rounds fill what the program and the toolkit keep once: fonts, glyphs, the tables
-// of their caches; the pictures the windows keep of themselves are made when the instance starts,
-// as on a loaded machine a window first painted in the fifth round took 300 KB there): the reset
-// gives back what an input took.
+// With --check-memory <rounds> <limit in KB> the files are replayed that many times over, each
+// input followed by the reset, and the heap in use after the last round must be less than the
+// limit above where it was six rounds before (the first rounds fill what the program and the
+// toolkit keep once: fonts, glyphs, the tables of their caches; the pictures the windows keep of
+// themselves are made when the instance starts, as on a loaded machine a window first painted in
+// the fifth round took 300 KB there): the reset gives back what an input took. Each target's
+// limit, and the leak it catches, stand beside its test in CMakeLists.txt.
 // In random mode every input is written to the --last file (default "fuzz-last-input") before
 // it runs, so that a crash leaves its reproducer behind. Exit code 0 when every input ran.
 
@@ -194,8 +196,8 @@ private:
 
 int usage()
 {
-    std::fprintf(stderr, "usage: tracewell_fuzz <target> [--two-orders | --check-reset | --check-memory <rounds>]\n"
-                         "                      <file or folder>...\n"
+    std::fprintf(stderr, "usage: tracewell_fuzz <target> [--two-orders | --check-reset |\n"
+                         "                      --check-memory <rounds> <limit in KB>] <file or folder>...\n"
                          "       tracewell_fuzz <target> --random <count> [--seed <n>] [--max-len <n>]\n"
                          "                      [--dict <file>] [--last <file>] [<corpus folder>...]\n"
                          "targets:\n");
@@ -223,6 +225,7 @@ int main(int argc, char** argv)
     bool twoOrders = false;
     bool checkReset = false;
     int memoryRounds = 0;
+    qint64 memoryLimitKb = 0;
     int maxLen = 16384;
     QString dictPath;
     QString lastPath = QStringLiteral("fuzz-last-input");
@@ -240,9 +243,10 @@ int main(int argc, char** argv)
             twoOrders = true;
         else if (a == u"--check-reset")
             checkReset = true;
-        else if (a == u"--check-memory")
+        else if (a == u"--check-memory") {
             memoryRounds = value().toInt();
-        else if (a == u"--random")
+            memoryLimitKb = value().toLongLong();
+        } else if (a == u"--random")
             count = value().toLongLong();
         else if (a == u"--seed")
             seed = value().toULongLong();
@@ -278,10 +282,10 @@ int main(int argc, char** argv)
                 second = tw::test::heapInUse();
         }
         const qint64 last = tw::test::heapInUse();
-        std::printf("%s: heap in use %lld bytes after round %d, %lld after round %d\n", target->name,
-                    (long long)second, base, (long long)last, rounds);
-        // What may differ: the lengths of kept texts and the program's caches, a few pages.
-        return last - second < 256 * 1024 ? 0 : 1;
+        std::printf("%s: heap in use %lld bytes after round %d, %lld after round %d: %lld more, the limit %lld\n",
+                    target->name, (long long)second, base, (long long)last, rounds, (long long)(last - second),
+                    (long long)memoryLimitKb * 1024);
+        return last - second < memoryLimitKb * 1024 ? 0 : 1;
     }
     if (checkReset) {
         const QByteArray known = resetDigest(false);

@@ -35,6 +35,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QVariant>
@@ -403,6 +404,11 @@ private:
         t.fileDialogStarts.clear();
         t.openFileAnswer.clear();
         t.yesNoAnswers.clear();
+        // The toolkit keeps pictures of the controls and icons it painted (a scroll bar at each
+        // length a shown list had), up to a limit, and drops the unused ones on a wall-clock
+        // timer: kept, they would make the heap after an input depend on which sizes came before
+        // and on the machine's speed (tens of KB either way over the memory check's rounds).
+        QPixmapCache::clear();
     }
 
     static inline SharedInstance* s_shared = nullptr;

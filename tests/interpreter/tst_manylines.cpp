@@ -53,9 +53,13 @@ private slots:
         QCOMPARE(t->objects().table().ObjCount, 0);
         QCOMPARE(t.log().logCount(), LogWindow::kMaxEntries);
         QVERIFY(t.logLines().contains(u"ZZZZ -- Invalid Command Code"_qs));
-        // A few bytes a line would add up to megabytes here; what stays may differ only by the
-        // lengths of the texts the last lines left in the kept lists.
-        QVERIFY2(after - before < 512 * 1024, qPrintable(QString::number(after - before) + u" bytes more"_qs));
+        // What stays may differ only by the lengths of the texts the last lines left in the kept
+        // lists: at most 41 KB more in 68 runs, alone and eight at once on a loaded machine. A
+        // leaked block (at least 32 bytes, for a leak of 24 bytes or less) on one line in 20
+        // adds 5,000 blocks, 160,000 bytes, above the limit; one on every line adds 3.2 MB.
+        const qint64 limit = 128 * 1024;
+        QVERIFY2(after - before < limit,
+                 qPrintable(QString::number(after - before) + u" bytes more, the limit "_qs + QString::number(limit)));
     }
 };
 
