@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -133,47 +134,30 @@ struct PointFieldValue<PointField::Tag> {
 };
 
 // One item of every stored point, read and written like an array indexed 0 to the highest
-// index: a read gives the item's value; an element of a writable store takes an assignment
-// (or clear()), which stores the new value. The store keeps its points packed, so an element
-// is a copy of the value: the changing calls of the value type are not offered on it.
+// index: a read gives the item's value; an element of a writable store reads as that value and
+// takes an assignment (or clear()), which stores the new value. The store keeps its points
+// packed, so there is no value in place to change: an element offers no other changing call.
 template <PointField F>
 class PointColumn {
 public:
     using Value = typename PointFieldValue<F>::type;
 
-    class Ref : public Value {
+    class Ref {
     public:
-        Ref(PlotDataBuffer& store, size_t i);
+        Ref(PlotDataBuffer& store, size_t i) : m_store(&store), m_i(i) {}
+        Ref(const Ref&) = default;
+        operator Value() const;
         template <class U>
+            requires(!std::is_same_v<std::remove_cvref_t<U>, Ref> && std::is_assignable_v<Value&, U &&>)
         Ref& operator=(U&& v)
         {
             Value next;
             next = std::forward<U>(v);
             write(next);
-            Value::operator=(std::move(next));
             return *this;
         }
-        Ref& operator=(const Ref& o) { return *this = static_cast<const Value&>(o); }
+        Ref& operator=(const Ref& o) { return *this = Value(o); }
         void clear() { *this = Value(); }
-        // These would change the copy only.
-        template <class... A>
-        void append(A&&...) = delete;
-        template <class... A>
-        void prepend(A&&...) = delete;
-        template <class... A>
-        void insert(A&&...) = delete;
-        template <class... A>
-        void remove(A&&...) = delete;
-        template <class... A>
-        void replace(A&&...) = delete;
-        template <class... A>
-        void truncate(A&&...) = delete;
-        template <class... A>
-        void chop(A&&...) = delete;
-        template <class... A>
-        void resize(A&&...) = delete;
-        template <class A>
-        Ref& operator+=(A&&) = delete;
 
     private:
         void write(const Value& v);
@@ -298,6 +282,7 @@ private:
         quint8 bits = 0;    // which items are set, and the segment's channel digit
         quint32 w[5] = {};
     };
+    static_assert(sizeof(Row) == 28, "a stored point takes 28 bytes");
     // A point kept item by item, as given.
     struct Full {
         QString flag, stamp, text;
@@ -369,8 +354,9 @@ private:
 };
 
 template <PointField F>
-PointColumn<F>::Ref::Ref(PlotDataBuffer& store, size_t i) : Value(store.get<F>(i)), m_store(&store), m_i(i)
+PointColumn<F>::Ref::operator Value() const
 {
+    return m_store->template get<F>(m_i);
 }
 template <PointField F>
 void PointColumn<F>::Ref::write(const Value& v)

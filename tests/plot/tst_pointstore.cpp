@@ -8,6 +8,7 @@
 
 #include <QtTest>
 #include <cmath>
+#include <concepts>
 
 using namespace tw;
 using tw::test::PlotFixture;
@@ -60,6 +61,29 @@ void put(PlotDataBuffer& b, size_t k, const Point& p)
 }
 
 QStringList expected(const Point& p) { return {p.flag, p.stamp, itemText(p.time), p.text, itemText(p.tag)}; }
+
+// An element of a writable column reads as its value and stores what it is given; no call can
+// change the value in place (there is none: the store keeps its points packed).
+template <class R, class V>
+concept StoresAndReads = requires(R r, const R c, V v) {
+    { V(c) } -> std::same_as<V>;
+    r = v;
+    r = c;
+    r.clear();
+};
+template <class R>
+concept ChangesAText = requires(R r) { r.append(u'x'); } || requires(R r) { r[0]; } ||
+                       requires(R r) { r.data(); } || requires(R r) { r.fill(u'x'); } ||
+                       requires(R r) { r.setNum(1); } || requires(R r, QString& s) { r.swap(s); } ||
+                       requires(R r) { r += u'x'; } || requires(R r) { r.truncate(0); } ||
+                       requires(R r) { r.replace(u'a', u'b'); } || requires(R r) { r.begin(); } ||
+                       std::is_convertible_v<R&, QString&> || std::is_base_of_v<QString, R>;
+static_assert(StoresAndReads<PointColumn<PointField::Text>::Ref, QString>);
+static_assert(StoresAndReads<PointColumn<PointField::Time>::Ref, PointItem>);
+static_assert(!ChangesAText<PointColumn<PointField::Text>::Ref>);
+static_assert(!ChangesAText<PointColumn<PointField::Flag>::Ref>);
+static_assert(!std::is_convertible_v<PointColumn<PointField::Tag>::Ref&, PointItem&> &&
+              !std::is_base_of_v<PointItem, PointColumn<PointField::Tag>::Ref>);
 
 }  // namespace
 
