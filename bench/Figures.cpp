@@ -243,6 +243,28 @@ void benchStoredBytes()
     report("bytes_per_stored_point", double(data.byteSize()) / data.DatPointer, "bytes");
 }
 
+// "!PNTS 3000000" as a board's line runs it, after "!PNTS 500": the median of five, in
+// milliseconds. The size of the store costs nothing until points arrive.
+void benchMaxPointsSet()
+{
+    BenchApp b;
+    BenchApp::settle();
+    tw::App& app = *b.app;
+    std::vector<double> ms;
+    for (int i = 0; i < 5; ++i) {
+        app.rawdatain().setText(QStringLiteral("!PNTS 500\r"));
+        drain(app);
+        app.rawdatain().setText(QStringLiteral("!PNTS 3000000\r"));
+        CpuClock clock;
+        clock.start();
+        drain(app);
+        ms.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    report("max_points_set_ms_3m", median(ms), "ms");
+    if (app.plot().data.highestIndex() != 3000000)
+        std::printf("max_points_set_not_set %d\n", app.plot().data.highestIndex());
+}
+
 // A snapshot of an 800 x 500 page 0 with grid and traces, from the capture to the written file,
 // at quality 80, into the documents folder under one name (each one replaces the last).
 void benchSnapshot(const char* name, qint64 budgetMs)
@@ -636,6 +658,7 @@ const std::vector<OwnFigure>& ownFigures()
          },
          false},
         {"bytes_per_stored_point", [](qint64) { benchStoredBytes(); }},
+        {"max_points_set_ms_3m", [](qint64) { benchMaxPointsSet(); }},
         {"snapshot_ms_800x500", [](qint64 ms) { benchSnapshot("snapshot_ms_800x500", ms); }},
         {"grid_ms_50_imgp", [](qint64 ms) { benchGridPictures("grid_ms_50_imgp", ms); }},
         {"plot_file", [](qint64) { benchPlotFile(1000000); }},
@@ -646,7 +669,7 @@ const std::vector<OwnFigure>& ownFigures()
 
 const std::vector<Most>& mostBars()
 {
-    static const std::vector<Most> list = {{"bytes_per_stored_point", 32}};
+    static const std::vector<Most> list = {{"bytes_per_stored_point", 32}, {"max_points_set_ms_3m", 5}};
     return list;
 }
 

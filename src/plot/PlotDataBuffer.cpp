@@ -19,6 +19,16 @@ namespace tw {
 
 namespace {
 
+// Emptied; the room it has goes back when it is more than `most` elements.
+template <class V>
+void emptied(V& v, size_t most)
+{
+    if (v.capacity() > most)
+        V().swap(v);
+    else
+        v.clear();
+}
+
 enum Kind : quint8 { kEmpty, kNumber, kText, kSegment, kFull };
 
 // Row bits.
@@ -190,8 +200,8 @@ PlotDataBuffer::PlotDataBuffer()
 }
 
 PlotDataBuffer::PlotDataBuffer(const PlotDataBuffer& o)
-    : DatPointer(o.DatPointer), m_rows(o.m_rows), m_flags(o.m_flags), m_stamps(o.m_stamps),
-      m_texts(o.m_texts), m_freeTexts(o.m_freeTexts), m_full(o.m_full), m_freeFull(o.m_freeFull)
+    : DatPointer(o.DatPointer), m_rows(o.m_rows), m_size(o.m_size), m_tail(o.m_tail), m_flags(o.m_flags),
+      m_stamps(o.m_stamps), m_texts(o.m_texts), m_freeTexts(o.m_freeTexts), m_full(o.m_full), m_freeFull(o.m_freeFull)
 {
     std::copy(std::begin(o.m_lastStamps), std::end(o.m_lastStamps), std::begin(m_lastStamps));
 }
@@ -201,6 +211,8 @@ PlotDataBuffer& PlotDataBuffer::operator=(const PlotDataBuffer& o)
     if (this != &o) {
         DatPointer = o.DatPointer;
         m_rows = o.m_rows;
+        m_size = o.m_size;
+        m_tail = o.m_tail;
         m_flags = o.m_flags;
         m_stamps = o.m_stamps;
         std::copy(std::begin(o.m_lastStamps), std::end(o.m_lastStamps), std::begin(m_lastStamps));
@@ -225,23 +237,20 @@ void PlotDataBuffer::reset(double maxDataPoints)
     if (whole > kMaxPoints)
         throw RunError(RunError::OutOfMemory);
     const size_t n = size_t(whole) + 1;
-    if (m_rows.size() == n) {
-        // The same size (every reset at the maximum): emptied in place, nothing allocated.
-        std::fill(m_rows.begin(), m_rows.end(), Row{});
-    } else {
-        // Built aside and swapped in, so that a size the memory cannot hold fails as a whole
-        // and leaves the store as it was.
-        std::vector<Row> rows(n);
-        m_rows.swap(rows);
-    }
-    m_stamps.assign(1, QString());
+    // What the store kept is given up; room that the new size can use stays for the points to
+    // come (every reset at the maximum keeps all of it), room beyond it goes back.
+    m_rows.clear(n);
+    m_size = n;
+    m_tail = Row{};
+    emptied(m_stamps, 2 * n + 64);
+    m_stamps.emplace_back();
     m_lastStamps[0] = m_lastStamps[1] = 0;
-    m_texts.clear();
-    m_freeTexts.clear();
-    m_full.clear();
-    m_freeFull.clear();
+    emptied(m_texts, n);
+    emptied(m_freeTexts, n);
+    emptied(m_full, n);
+    emptied(m_freeFull, n);
     DatPointer = 0;
-    Row& first = m_rows[0];
+    Row& first = rowFor(0);
     putWordsDouble(first.w, kNoChannel);
     first.tag = kNoChannel;
     first.bits = kTimeSet | kTagSet;
@@ -256,32 +265,94 @@ size_t PlotDataBuffer::nextSlot() const
 
 void PlotDataBuffer::setFlag(int index, const QString& flag)
 {
-    if (index < 0 || size_t(index) >= m_rows.size())
+    if (index < 0)
         throw std::out_of_range("stored point");
-    setFlagOf(m_rows[size_t(index)], flag.left(3));
+    setFlagOf(rowFor(size_t(index)), flag.left(3));
+}
+
+const PlotDataBuffer::Row& PlotDataBuffer::rowAt(size_t i) const
+{
+    if (i >= m_size)
+        throw std::out_of_range("stored point");
+    return i < m_rows.size() ? m_rows[i] : m_tail;
+}
+
+PlotDataBuffer::Row& PlotDataBuffer::rowFor(size_t i)
+{
+    if (i >= m_size)
+        throw std::out_of_range("stored point");
+    if (i >= m_rows.size())
+        m_rows.grow(i + 1, m_tail, m_size);
+    return m_rows[i];
+}
+
+void PlotDataBuffer::Rows::grow(size_t n, const Row& fill, size_t most)
+{
+    while (m_count < n) {
+        const size_t b = m_count / kBlockRows;
+        if (b == m_blocks.size())
+            m_blocks.emplace_back();
+        std::vector<Row>& block = m_blocks[b];
+        const size_t start = b * kBlockRows;
+        const size_t limit = std::min(kBlockRows, most - start);
+        const size_t want = std::min(limit, n - start);
+        // A block takes its room at once (its pages are used only as rows are written), the
+        // first one by doubling.
+        if (want > block.capacity())
+            block.reserve(b == 0 ? std::min(limit, std::max({want, block.capacity() * 2, size_t(64)})) : limit);
+        block.resize(want, fill);
+        m_count = start + want;
+    }
+}
+
+void PlotDataBuffer::Rows::truncate(size_t n)
+{
+    for (size_t b = n / kBlockRows; b < m_blocks.size() && b * kBlockRows < m_count; ++b)
+        m_blocks[b].resize(n > b * kBlockRows ? n - b * kBlockRows : 0);
+    m_count = std::min(m_count, n);
+}
+
+void PlotDataBuffer::Rows::clear(size_t most)
+{
+    const size_t kept = std::min(m_blocks.size(), (most + kBlockRows - 1) / kBlockRows);
+    if (kept < m_blocks.size()) {
+        m_blocks.resize(kept);
+        m_blocks.shrink_to_fit();
+    }
+    for (size_t b = 0; b < kept; ++b)
+        emptied(m_blocks[b], std::min(kBlockRows, most - b * kBlockRows));
+    m_count = 0;
+}
+
+size_t PlotDataBuffer::Rows::bytes() const
+{
+    size_t b = m_blocks.capacity() * sizeof(std::vector<Row>);
+    for (const std::vector<Row>& block : m_blocks)
+        b += block.capacity() * sizeof(Row);
+    return b;
 }
 
 // ------------------------------------------------------------------------------ reading
 
 QString PlotDataBuffer::flagAt(size_t i) const
 {
-    const Row& r = m_rows.at(i);
+    const Row& r = rowAt(i);
     return r.kind == kFull ? m_full[r.w[0]].flag : m_flags[r.flag];
 }
 
 QString PlotDataBuffer::stampAt(size_t i) const
 {
-    const Row& r = m_rows.at(i);
+    const Row& r = rowAt(i);
     return r.kind == kFull ? m_full[r.w[0]].stamp : m_stamps[r.stamp];
 }
 
-PointItem PlotDataBuffer::timeAt(size_t i) const { return timeOf(m_rows.at(i)); }
+PointItem PlotDataBuffer::timeAt(size_t i) const { return timeOf(rowAt(i)); }
 
-QString PlotDataBuffer::textAt(size_t i) const { return textOf(m_rows.at(i)); }
+QString PlotDataBuffer::textAt(size_t i) const { return textOf(rowAt(i)); }
 
 PointItem PlotDataBuffer::tagAt(size_t i) const
 {
-    const Row& r = m_rows.at(i);
+    const Row& r = rowAt(i);
     if (r.kind == kFull)
         return m_full[r.w[0]].tag;
     PointItem t;
@@ -292,7 +363,7 @@ PointItem PlotDataBuffer::tagAt(size_t i) const
 
 double PlotDataBuffer::tagNumber(size_t i) const
 {
-    const Row& r = m_rows.at(i);
+    const Row& r = rowAt(i);
     if (r.kind == kFull)
         return m_full[r.w[0]].tag.number();
     return (r.bits & kTagSet) ? double(r.tag) : 0.0;
@@ -336,7 +407,7 @@ QString PlotDataBuffer::textOf(const Row& r) const
 
 std::optional<double> PlotDataBuffer::textNumber(size_t i) const
 {
-    const Row& r = m_rows.at(i);
+    const Row& r = rowAt(i);
     switch (r.kind) {
     case kNumber: {
         const double v = wordsDouble(r.w + 2);
@@ -355,7 +426,7 @@ std::optional<double> PlotDataBuffer::textNumber(size_t i) const
 
 std::optional<PlotDataBuffer::SegmentPoint> PlotDataBuffer::segmentAt(size_t i) const
 {
-    const Row& r = m_rows.at(i);
+    const Row& r = rowAt(i);
     if (r.kind != kSegment)
         return std::nullopt;
     // The texts read straight from their characters, no text built.
@@ -476,7 +547,8 @@ void PlotDataBuffer::compactStamps()
     // Stamps of points written over since are dropped.
     std::vector<quint32> map(m_stamps.size(), 0);
     std::vector<QString> kept(1);
-    for (Row& r : m_rows) {
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        Row& r = m_rows[i];
         if (r.kind == kFull || r.stamp == 0)
             continue;
         quint32& to = map[r.stamp];
@@ -611,7 +683,7 @@ void PlotDataBuffer::setStampOf(Row& r, const QString& stamp)
 void PlotDataBuffer::putValue(size_t i, int k, double value, double t, const QString& stamp)
 {
     const quint32 s = stampIndex(stamp);
-    Row& r = m_rows.at(i);
+    Row& r = rowFor(i);
     release(r);
     r = Row{};
     r.kind = kNumber;
@@ -640,7 +712,7 @@ bool PlotDataBuffer::packSegment(SegmentForm& f, double mark, QStringView previo
 void PlotDataBuffer::putSegment(size_t i, int k, const SegmentForm& f, const QString& stamp)
 {
     const quint32 s = stampIndex(stamp);
-    Row& r = m_rows.at(i);
+    Row& r = rowFor(i);
     release(r);
     r = Row{};
     r.kind = kSegment;
@@ -653,7 +725,7 @@ void PlotDataBuffer::putSegment(size_t i, int k, const SegmentForm& f, const QSt
 
 void PlotDataBuffer::setTag(size_t i, int k)
 {
-    Row& r = m_rows.at(i);
+    Row& r = rowFor(i);
     if (r.kind == kFull || k < -128 || k > 127) {
         PointItem t;
         t = k;
@@ -667,27 +739,40 @@ void PlotDataBuffer::setTag(size_t i, int k)
 void PlotDataBuffer::dropFront(int keep, int offset)
 {
     const int last = highestIndex();
-    if (offset != 0) {
-        for (int k = 0; k <= keep && k + offset <= last; ++k) {
+    Row flushed;
+    flushed.tag = kNoChannel;
+    flushed.bits = kTagSet;
+    // The entries up to keep that read as the tail keep what they read when the tail becomes
+    // the flushed entry.
+    if (keep >= 0 && keep < last && !(m_tail == flushed))
+        rowFor(size_t(keep));
+    const int written = int(m_rows.size());
+    if (offset > 0) {
+        // Entries past the written ones move down as the tail they read as.
+        for (int k = 0; k <= keep && k + offset <= last && k < written; ++k) {
             Row& to = m_rows[size_t(k)];
-            Row& from = m_rows[size_t(k + offset)];
             release(to);
-            to = from;
-            from = Row{};  // what it kept beside it now belongs to `to`
+            if (k + offset < written) {
+                Row& from = m_rows[size_t(k + offset)];
+                to = from;
+                from = Row{};  // what it kept beside it now belongs to `to`
+            } else {
+                to = m_tail;
+            }
         }
     }
-    for (int k = keep + 1; k <= last; ++k) {
-        Row& r = m_rows[size_t(k)];
-        release(r);
-        r = Row{};
-        r.tag = kNoChannel;
-        r.bits = kTagSet;
+    if (keep < last) {
+        const size_t kept = size_t(std::max(keep + 1, 0));
+        for (size_t k = kept; k < m_rows.size(); ++k)
+            release(m_rows[k]);
+        m_rows.truncate(kept);
+        m_tail = flushed;
     }
 }
 
 size_t PlotDataBuffer::byteSize() const
 {
-    size_t b = sizeof(*this) + m_rows.capacity() * sizeof(Row);
+    size_t b = sizeof(*this) + m_rows.bytes();
     b += (m_flags.capacity() + m_stamps.capacity() + m_texts.capacity()) * sizeof(QString);
     for (const std::vector<QString>* table : {&m_flags, &m_stamps, &m_texts})
         for (const QString& s : *table)

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -133,47 +134,30 @@ struct PointFieldValue<PointField::Tag> {
 };
 
 // One item of every stored point, read and written like an array indexed 0 to the highest
-// index: a read gives the item's value; an element of a writable store takes an assignment
-// (or clear()), which stores the new value. The store keeps its points packed, so an element
-// is a copy of the value: the changing calls of the value type are not offered on it.
+// index: a read gives the item's value; an element of a writable store reads as that value and
+// takes an assignment (or clear()), which stores the new value. The store keeps its points
+// packed, so there is no value in place to change: an element offers no other changing call.
 template <PointField F>
 class PointColumn {
 public:
     using Value = typename PointFieldValue<F>::type;
 
-    class Ref : public Value {
+    class Ref {
     public:
-        Ref(PlotDataBuffer& store, size_t i);
+        Ref(PlotDataBuffer& store, size_t i) : m_store(&store), m_i(i) {}
+        Ref(const Ref&) = default;
+        operator Value() const;
         template <class U>
+            requires(!std::is_same_v<std::remove_cvref_t<U>, Ref> && std::is_assignable_v<Value&, U &&>)
         Ref& operator=(U&& v)
         {
             Value next;
             next = std::forward<U>(v);
             write(next);
-            Value::operator=(std::move(next));
             return *this;
         }
-        Ref& operator=(const Ref& o) { return *this = static_cast<const Value&>(o); }
+        Ref& operator=(const Ref& o) { return *this = Value(o); }
         void clear() { *this = Value(); }
-        // These would change the copy only.
-        template <class... A>
-        void append(A&&...) = delete;
-        template <class... A>
-        void prepend(A&&...) = delete;
-        template <class... A>
-        void insert(A&&...) = delete;
-        template <class... A>
-        void remove(A&&...) = delete;
-        template <class... A>
-        void replace(A&&...) = delete;
-        template <class... A>
-        void truncate(A&&...) = delete;
-        template <class... A>
-        void chop(A&&...) = delete;
-        template <class... A>
-        void resize(A&&...) = delete;
-        template <class A>
-        Ref& operator+=(A&&) = delete;
 
     private:
         void write(const Value& v);
@@ -203,7 +187,9 @@ private:
 // Points are kept packed (PlotDataBuffer.cpp): an analog value as its number, a channel segment
 // of a data line as the numbers and value texts its drawing line is made of, the labels and
 // stamps that repeat from point to point once in a table. Every item reads back exactly as it
-// was stored; what fits no packed form is kept as given.
+// was stored; what fits no packed form is kept as given. Only the entries up to the highest
+// one written take room: every entry past them reads as the last reset or flush left it, so
+// that the size of the store costs nothing until points arrive.
 class PlotDataBuffer {
 public:
     static constexpr int kNoChannel = 10;
@@ -222,12 +208,13 @@ public:
 
     // Re-dimensions the store to 0..maxDataPoints (taken as a whole number; a value below 0 or
     // not finite gives one entry), clears every entry and marks entry 0 as none: DatPointer 0,
-    // ptFlag(0) and ptText(0) empty, ptTime(0) and ptTag(0) 10.
+    // ptFlag(0) and ptText(0) empty, ptTime(0) and ptTag(0) 10. Its cost follows the points it
+    // held, not the new size; what the new size cannot use goes back to the system.
     // The most points the store holds; a larger size fails with "Out of memory".
     static constexpr double kMaxPoints = 10'000'000;
     void reset(double maxDataPoints);
 
-    int highestIndex() const { return int(m_rows.size()) - 1; }
+    int highestIndex() const { return int(m_size) - 1; }
     // The index the next point goes to; fails with "Subscript out of range" when the store
     // has no entry there.
     size_t nextSlot() const;
@@ -273,8 +260,9 @@ public:
     };
     std::optional<SegmentPoint> segmentAt(size_t i) const;
 
-    // Moves entries offset + 0..keep down to 0..keep (as far as the store reaches) and empties
-    // the entries after keep (their tag 10), for the flush at the maximum.
+    // Moves entries offset + 0..keep down to 0..keep (as far as the store reaches; offset is
+    // not below 0) and empties the entries after keep (their tag 10), for the flush at the
+    // maximum.
     void dropFront(int keep, int offset);
 
     // The bytes the store takes: its entries and every text it keeps.
@@ -297,14 +285,40 @@ private:
         qint8 tag = 0;
         quint8 bits = 0;    // which items are set, and the segment's channel digit
         quint32 w[5] = {};
+        bool operator==(const Row&) const = default;
+    };
+    static_assert(sizeof(Row) == 28, "a stored point takes 28 bytes");
+    // The rows written, in blocks of kBlockRows (the first grows up to that, so that a small
+    // store stays small; the last holds no more than the store's size): growing never moves a
+    // row, so a point costs the same however many came before it.
+    class Rows {
+    public:
+        static constexpr size_t kBlockRows = size_t(1) << 12;
+        size_t size() const { return m_count; }
+        Row& operator[](size_t i) { return m_blocks[i / kBlockRows][i % kBlockRows]; }
+        const Row& operator[](size_t i) const { return m_blocks[i / kBlockRows][i % kBlockRows]; }
+        // Rows up to n, the new ones `fill`, in a store of `most` rows.
+        void grow(size_t n, const Row& fill, size_t most);
+        // Keeps the first n rows; the blocks keep their room.
+        void truncate(size_t n);
+        // No row; the room of a store of `most` rows stays, the rest goes back.
+        void clear(size_t most);
+        // The bytes the blocks take.
+        size_t bytes() const;
+
+    private:
+        std::vector<std::vector<Row>> m_blocks;
+        size_t m_count = 0;
     };
     // A point kept item by item, as given.
     struct Full {
         QString flag, stamp, text;
         PointItem time, tag;
     };
-    Row& row(size_t i) { return m_rows[i]; }
-    const Row& row(size_t i) const { return m_rows[i]; }
+    // Entry i to read (m_tail past the written ones) or to write (the written ones grown up to
+    // it); an index past the highest throws std::out_of_range.
+    const Row& rowAt(size_t i) const;
+    Row& rowFor(size_t i);
     QString flagAt(size_t i) const;
     QString stampAt(size_t i) const;
     PointItem timeAt(size_t i) const;
@@ -327,7 +341,7 @@ private:
     template <PointField F>
     void set(size_t i, const typename PointFieldValue<F>::type& v)
     {
-        Row& r = m_rows.at(i);
+        Row& r = rowFor(i);
         if constexpr (F == PointField::Flag)
             setFlagOf(r, v);
         else if constexpr (F == PointField::Stamp)
@@ -358,7 +372,9 @@ private:
     quint32 keepFull(Full f);
     void compactStamps();
 
-    std::vector<Row> m_rows;
+    Rows m_rows;                    // entries 0 up to the highest one written
+    size_t m_size = 1;              // entries of the store: the highest index + 1
+    Row m_tail;                     // what every entry past m_rows holds
     std::vector<QString> m_flags;   // the labels in use; 0 is none
     std::vector<QString> m_stamps;  // the stamps in use; 0 is none
     quint32 m_lastStamps[2] = {};   // the two stamps stored last
@@ -369,8 +385,9 @@ private:
 };
 
 template <PointField F>
-PointColumn<F>::Ref::Ref(PlotDataBuffer& store, size_t i) : Value(store.get<F>(i)), m_store(&store), m_i(i)
+PointColumn<F>::Ref::operator Value() const
 {
+    return m_store->template get<F>(m_i);
 }
 template <PointField F>
 void PointColumn<F>::Ref::write(const Value& v)
@@ -399,7 +416,7 @@ typename PointColumn<F>::Value PointColumn<F>::at(size_t i) const
 template <PointField F>
 size_t PointColumn<F>::size() const
 {
-    return m_store->m_rows.size();
+    return m_store->m_size;
 }
 
 // Per-channel statistics, channels 0 to 99. An empty optional or a "?" text means no value yet:

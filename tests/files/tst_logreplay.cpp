@@ -128,7 +128,8 @@ private slots:
         QCOMPARE(t->mainWindow().toolValue(u"Plot"_qs), 1);
         QVERIFY(t->mainWindow().isChecked(u"mnuCircBuffer"_qs));
         QCOMPARE(t.data().DatPointer, 3);
-        const QList<double> times{t.data().ptTime[0].number(), t.data().ptTime[1].number(), t.data().ptTime[2].number()};
+        const PlotDataBuffer& data = t.data();
+        const QList<double> times{data.ptTime[0].number(), data.ptTime[1].number(), data.ptTime[2].number()};
         QCOMPARE(times, (QList<double>{0, 1, 3.5}));
         QCOMPARE(t.data().ptText[2], u"7"_qs);
         QCOMPARE(t.plot().time.realTimeBase, QDateTime(QDate(2024, 12, 11), QTime(10, 0, 5)));
@@ -158,7 +159,7 @@ private slots:
         QCOMPARE(t.data().DatPointer, 3);
         QList<double> seen;
         for (size_t k = 0; k < 3; ++k)
-            seen << std::round(t.data().ptTime[k].number() * 100) / 100;
+            seen << std::round(std::as_const(t.data()).ptTime[k].number() * 100) / 100;
         const QList<double> expected = times.startsWith('-') ? QList<double>{0, 0, 2.5} : QList<double>{0, 1, 3.5};
         QCOMPARE(seen, expected);
     }

@@ -1,4 +1,5 @@
 #include "LinkFixture.h"
+#include "PlotFixture.h"
 #include "TestApp.h"
 #include "app/MainWindow.h"
 #include "link/BinaryRecords.h"
@@ -11,6 +12,7 @@
 #include "ui/Toolbar.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -35,6 +37,44 @@ quint16 closedPort()
     s.close();
     return p;
 }
+
+// A board on 127.0.0.1 that, once connected, sends its preamble and then `lines` three-channel
+// data lines of 10 characters at `perSecond`, by the wall clock: a line late to go (the program
+// kept the event loop) goes with the next ones at once, as a board that never waits sends it.
+class StreamingBoard {
+public:
+    StreamingBoard(QByteArray preamble, int lines, int perSecond)
+        : m_preamble(std::move(preamble)), m_lines(lines), m_perSecond(perSecond)
+    {
+        QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            m_peer = m_server.nextPendingConnection();
+            m_peer->write(m_preamble);
+            m_clock.start();
+            m_tick.start(5);
+        });
+        QObject::connect(&m_tick, &QTimer::timeout, &m_server, [this] {
+            const int due = int(std::min<qint64>(m_lines, m_clock.elapsed() * m_perSecond / 1000));
+            QByteArray out;
+            for (; sent < due; ++sent)
+                out += QByteArray::number(10 + sent % 90) + ',' + QByteArray::number(10 + sent * 7 % 90) + ',' +
+                       QByteArray::number(10 + sent * 3 % 90) + "\r\n";
+            m_peer->write(out);
+            if (sent == m_lines)
+                m_tick.stop();
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+    int sent = 0;
+
+private:
+    QByteArray m_preamble;
+    int m_lines, m_perSecond;
+    QTcpServer m_server;
+    QTcpSocket* m_peer = nullptr;
+    QElapsedTimer m_clock;
+    QTimer m_tick;
+};
 }  // namespace
 
 using namespace tw::test;
@@ -181,6 +221,28 @@ private slots:
         QCOMPARE(t.logLines(), (QStringList{u"Checksum error--1,2,"_qs, u"Checksum error--2,4,"_qs}));
         QCOMPARE(t.status(), u"10:00:00 Checksum error"_qs);
         QCOMPARE(t->link().records().oldData, QByteArray("\x04\x00", 2));
+    }
+
+    // A board that raises the maximum of points to millions in its preamble and then streams
+    // 2,000 lines a second: the store's new size costs nothing until points arrive, so the
+    // queue never holds twice its size (the program's default of 3000: 0.3 s of lines), the
+    // link stays up and every line is stored.
+    void largeMaximumFromTheBoardKeepsUp()
+    {
+        const int lines = 5000;
+        StreamingBoard board("!PNTS 3000000\r\n", lines, 2000);
+        PlotFixture t;
+        t->options().txtBuffer->setText(QStringLiteral("3000"));
+        tcpOptions(t, board.port(), QString());
+        t->link().mnuConnect_Click();
+        QVERIFY(connected(t));
+        QTRY_COMPARE_WITH_TIMEOUT(t.data().highestIndex(), 3000000, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(board.sent == lines || !connected(t), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(t.data().DatPointer == 3 * lines || !connected(t), 10000);
+        QCOMPARE(t.messageBoxes.join(u'|'), QString());
+        QVERIFY(connected(t));
+        QCOMPARE(t.data().DatPointer, 3 * lines);
+        QCOMPARE(t.data().ptText[size_t(3 * lines - 3)], QString::number(10 + (lines - 1) % 90));
     }
 
     void secPauseHandlesEvents()

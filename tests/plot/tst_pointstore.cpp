@@ -1,13 +1,17 @@
 // The stored points keep every item exactly as it was stored, whichever packed form the store
 // chose for it, also when a point is written over, moved down by the flush at the maximum or
-// the store is copied; the points of data lines take little room.
+// the store is copied; the points of data lines take little room, and a store takes room only
+// for the points it holds, whatever its size.
 
+#include "HeapInUse.h"
 #include "PlotFixture.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 
 #include <QtTest>
 #include <cmath>
+#include <concepts>
+#include <memory>
 
 using namespace tw;
 using tw::test::PlotFixture;
@@ -60,6 +64,95 @@ void put(PlotDataBuffer& b, size_t k, const Point& p)
 }
 
 QStringList expected(const Point& p) { return {p.flag, p.stamp, itemText(p.time), p.text, itemText(p.tag)}; }
+
+// An element of a writable column reads as its value and stores what it is given; no call can
+// change the value in place (there is none: the store keeps its points packed).
+template <class R, class V>
+concept StoresAndReads = requires(R r, const R c, V v) {
+    { V(c) } -> std::same_as<V>;
+    r = v;
+    r = c;
+    r.clear();
+};
+template <class R>
+concept ChangesAText = requires(R r) { r.append(u'x'); } || requires(R r) { r[0]; } ||
+                       requires(R r) { r.data(); } || requires(R r) { r.fill(u'x'); } ||
+                       requires(R r) { r.setNum(1); } || requires(R r, QString& s) { r.swap(s); } ||
+                       requires(R r) { r += u'x'; } || requires(R r) { r.truncate(0); } ||
+                       requires(R r) { r.replace(u'a', u'b'); } || requires(R r) { r.begin(); } ||
+                       std::is_convertible_v<R&, QString&> || std::is_base_of_v<QString, R>;
+static_assert(StoresAndReads<PointColumn<PointField::Text>::Ref, QString>);
+static_assert(StoresAndReads<PointColumn<PointField::Time>::Ref, PointItem>);
+static_assert(!ChangesAText<PointColumn<PointField::Text>::Ref>);
+static_assert(!ChangesAText<PointColumn<PointField::Flag>::Ref>);
+static_assert(!std::is_convertible_v<PointColumn<PointField::Tag>::Ref&, PointItem&> &&
+              !std::is_base_of_v<PointItem, PointColumn<PointField::Tag>::Ref>);
+
+// The store as a plain array of every entry's five items (as pointAt reads them), each entry
+// held: what the store must read as, however little of it takes room.
+const QStringList kEmptyEntry{QString(), QString(), u"(none)"_qs, QString(), u"(none)"_qs};
+const QStringList kFirstEntry{QString(), QString(), u"number 10"_qs, QString(), u"number 10"_qs};
+const QStringList kFlushedEntry{QString(), QString(), u"(none)"_qs, QString(), u"number 10"_qs};
+
+// Point k of a script: of three kinds by k (a number, a drawing line with no tag, a text time).
+Point scriptPoint(int k)
+{
+    const QString n = QString::number(k);
+    switch (k % 3) {
+    case 0: return {u"A1"_qs, u"s"_qs + n, number(k * 0.25), n, number(k % 10)};
+    case 1: return {u"R"_qs, u"t"_qs + n, number(k), u"^SETX "_qs + n + u' ', PointItem()};
+    default: return {u"D"_qs, QString(), text(u"at "_qs + n), u"%01"_qs + n, number(k % 7)};
+    }
+}
+
+// Runs a script on the store and on the plain array: "reset n", "put k" (point k through the
+// columns), "fill n" (points 0 to n-1 as the plot's sink stores analog values), "drop keep
+// offset" (the flush at the maximum), "copy" (the store replaced by a copy of it, assigned over
+// another store that held points).
+void runScript(PlotDataBuffer& b, std::vector<QStringList>* model, const QString& script)
+{
+    for (const QString& step : script.split(u';', Qt::SkipEmptyParts)) {
+        const QStringList w = step.split(u' ', Qt::SkipEmptyParts);
+        const int a = w.value(1).toInt();
+        const int c = w.value(2).toInt();
+        if (w[0] == u"reset"_qs) {
+            b.reset(a);
+            if (model) {
+                model->assign(size_t(a) + 1, kEmptyEntry);
+                (*model)[0] = kFirstEntry;
+            }
+        } else if (w[0] == u"put"_qs) {
+            put(b, size_t(a), scriptPoint(a));
+            if (model)
+                (*model)[size_t(a)] = expected(scriptPoint(a));
+        } else if (w[0] == u"fill"_qs) {
+            for (int k = 0; k < a; ++k) {
+                const QString stamp = u"05/31/2024 14:02:"_qs + QString::number(k / 1000);
+                b.putValue(size_t(k), k % 10, k * 3, k * 0.5, stamp);
+                if (model)
+                    (*model)[size_t(k)] = {u"A"_qs + QString::number(k % 10), stamp, itemText(number(k * 0.5)),
+                                           QString::number(k * 3), itemText(number(k % 10))};
+            }
+        } else if (w[0] == u"drop"_qs) {
+            b.dropFront(a, c);
+            if (model) {
+                std::vector<QStringList>& m = *model;
+                const int last = int(m.size()) - 1;
+                for (int k = 0; k <= a && k + c <= last; ++k)
+                    m[size_t(k)] = m[size_t(k + c)];
+                for (int k = a + 1; k <= last; ++k)
+                    m[size_t(k)] = kFlushedEntry;
+            }
+        } else if (w[0] == u"copy"_qs) {
+            const PlotDataBuffer copy(b);
+            b.reset(40);
+            runScript(b, nullptr, u"fill 30; put 31; put 35"_qs);
+            b = copy;
+        } else {
+            QFAIL(qPrintable(u"no such step: "_qs + step));
+        }
+    }
+}
 
 }  // namespace
 
@@ -259,6 +352,87 @@ private slots:
         QCOMPARE(state(packed), state(text));
         QCOMPARE(packed.plot().PicData->image(), text.plot().PicData->image());
         QVERIFY(setting == u"no surface height"_qs || setting == u"analog off"_qs || packed.inkedPixels() > 100);
+    }
+
+    // Only the entries up to the highest one written take room, and growing never changes what
+    // the store reads as: every entry reads as the same entry of a store that held all of them
+    // from the start (written ones as written, the others empty), through resets to a smaller
+    // and a larger size, flushes at the maximum and copies.
+    void readsAsAFullStore_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::newRow("entries never written") << u"reset 20000; put 0; put 5"_qs;
+        QTest::newRow("a point far past the written ones") << u"reset 20000; put 3; put 15001; put 9000"_qs;
+        QTest::newRow("across the first growths") << u"reset 20000; fill 70; put 96; put 64; put 143; put 145"_qs;
+        QTest::newRow("the last entry") << u"reset 20000; put 20000"_qs;
+        QTest::newRow("a store of one entry") << u"reset 0; put 0"_qs;
+        QTest::newRow("reset to a smaller size") << u"reset 20000; fill 300; put 10000; reset 100; put 7"_qs;
+        QTest::newRow("reset to a larger size") << u"reset 100; fill 100; put 50; reset 20000; put 90"_qs;
+        QTest::newRow("reset to the same size") << u"reset 20000; fill 500; put 12000; reset 20000; put 9"_qs;
+        QTest::newRow("flush within the written ones") << u"reset 20000; fill 300; drop 200 100"_qs;
+        QTest::newRow("flush moving entries never written") << u"reset 20000; fill 100; drop 150 60"_qs;
+        QTest::newRow("flush keeping more than written") << u"reset 20000; fill 100; drop 400 10"_qs;
+        QTest::newRow("flush without a move") << u"reset 20000; fill 100; drop 40 0"_qs;
+        QTest::newRow("flush keeping all") << u"reset 20000; fill 100; drop 20000 1"_qs;
+        QTest::newRow("flush twice") << u"reset 20000; fill 100; drop 40 60; put 500; drop 300 5"_qs;
+        QTest::newRow("flush moving flushed entries") << u"reset 20000; fill 100; drop 40 60; drop 30 20"_qs;
+        QTest::newRow("written after a flush") << u"reset 20000; fill 100; drop 40 60; put 45; put 7000"_qs;
+        QTest::newRow("reset after a flush") << u"reset 20000; fill 100; drop 40 60; reset 20000; put 3"_qs;
+        QTest::newRow("copied") << u"reset 20000; fill 100; put 8000; copy; put 9000"_qs;
+        QTest::newRow("copied after a flush") << u"reset 20000; fill 100; drop 40 60; copy; put 60"_qs;
+    }
+    void readsAsAFullStore()
+    {
+        QFETCH(QString, script);
+        auto b = std::make_unique<PlotDataBuffer>();
+        std::vector<QStringList> model;
+        runScript(*b, &model, script);
+        const int highest = int(model.size()) - 1;
+        QCOMPARE(b->highestIndex(), highest);
+        QVERIFY(b->holds(highest) && !b->holds(highest + 1));
+        QCOMPARE(int(b->ptText.size()), highest + 1);
+        // The first entry that differs, with its index.
+        auto entry = [](int k, const QStringList& items) { return QString::number(k) + u": "_qs + items.join(u" | "_qs); };
+        for (int k = 0; k <= highest; ++k)
+            if (pointAt(*b, size_t(k)) != model[size_t(k)])
+                QCOMPARE(entry(k, pointAt(*b, size_t(k))), entry(k, model[size_t(k)]));
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, b->ptText.at(size_t(highest) + 1));
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, std::as_const(*b).ptTime[size_t(highest) + 1]);
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, b->setFlag(highest + 1, u"A"_qs));
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, b->ptTag[size_t(highest) + 1] = 3);
+    }
+
+    // The store's bytes follow the points it holds, not its size; what it reports is what the
+    // heap gives it, and a reset gives back what the new size cannot use.
+    void byteSizeFollowsThePointsHeld_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<double>("least");
+        QTest::addColumn<double>("most");
+        const double point = 28;
+        QTest::newRow("millions of entries, no point") << u"reset 3000000"_qs << 0.0 << 16e3;
+        QTest::newRow("a point far out") << u"reset 3000000; put 20000"_qs << 20000 * point << 20000 * point * 1.5 + 16e3;
+        QTest::newRow("filled in part") << u"reset 3000000; fill 100000"_qs << 100000 * point << 100000 * point * 1.5 + 48e3;
+        QTest::newRow("filled") << u"reset 1000000; fill 1000001"_qs << 1000001 * point << 1000001 * point + 160e3;
+        QTest::newRow("reset smaller") << u"reset 3000000; fill 100000; put 90000; reset 100"_qs << 0.0 << 16e3;
+        QTest::newRow("flushed: room kept for the refill")
+            << u"reset 3000000; fill 100000; drop 10 99990"_qs << 100000 * point << 100000 * point * 1.5 + 48e3;
+    }
+    void byteSizeFollowsThePointsHeld()
+    {
+        QFETCH(QString, script);
+        QFETCH(double, least);
+        QFETCH(double, most);
+        const qint64 heapBefore = tw::test::heapInUse();
+        auto b = std::make_unique<PlotDataBuffer>();
+        runScript(*b, nullptr, script);
+        const double bytes = double(b->byteSize());
+        QVERIFY2(bytes >= least && bytes <= most, qPrintable(QString::number(bytes)));
+        if (heapBefore >= 0) {
+            const double heap = double(tw::test::heapInUse() - heapBefore);
+            QVERIFY2(std::abs(heap - bytes) <= bytes / 10 + 8e3,
+                     qPrintable(u"heap %1, reported %2"_qs.arg(heap).arg(bytes)));
+        }
     }
 
     // The points of data lines, three channels a line, take at most 32 bytes each.

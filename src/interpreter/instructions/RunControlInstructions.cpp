@@ -86,8 +86,8 @@ void registerRunControlInstructions(EngineContext& app, KeywordTable& table)
         try {
             plot.ResetPlot();
         } catch (...) {
-            // The new store is built aside (or refused at once when far too large): the old
-            // one is still in place.
+            // A size the store refuses is refused before it changes: the old one is still in
+            // place.
             axis.MaxDataPoints = before;
             opt.setText(box, shown);
             throw;
