@@ -401,6 +401,46 @@ private slots:
         QCOMPARE(files.resolutions() - resolutions, 2);
     }
 
+    // A DEFAULT routine whose file is missing, run for every data line, looks for the file
+    // once (each of its four names), not for every line: the miss stands for a second of the
+    // program's clock, or until the clock is set back. A file put in place meanwhile runs at
+    // the first line after that. The error log gets every line's four entries.
+    void missingFileIsLookedForAgainAfterASecond_data()
+    {
+        QTest::addColumn<int>("laterMs");  // the clock's move after the file was put in place
+        QTest::addColumn<bool>("found");
+        QTest::newRow("clock still") << 0 << false;
+        QTest::newRow("999 ms later") << 999 << false;
+        QTest::newRow("a second later") << 1000 << true;
+        QTest::newRow("clock set back") << -1 << true;
+    }
+    void missingFileIsLookedForAgainAfterASecond()
+    {
+        QFETCH(int, laterMs);
+        QFETCH(bool, found);
+        Fixture t;
+        const QDateTime start = t->clock().now();
+        t.check(u"mnuPlotData"_qs);
+        t.check(u"mnuUseA"_qs);  // no plot needed: the line goes to the routine alone
+        t.check(u"mnuUseDefault"_qs);
+        t->state().StartUpMac = u"absent"_qs;
+        const KeptFiles& files = t->macro().macroFiles();
+        const qint64 looks = files.looks();
+        QString lines;
+        for (int i = 0; i < 200; ++i)
+            lines += u"1,2\r"_qs;
+        t.run(lines);
+        QCOMPARE(files.looks() - looks, 4);
+        QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.MacRun")), 4 * 200);
+        t.write(u"<prog>Macro/absent.twm"_qs, "DEFAULT:\r\n!MVAR zdef\r\nENDMAC\r\n");
+        t.setClock(start.addMSecs(laterMs));
+        t.run(u"3,4\r"_qs);
+        QCOMPARE(t.ran(), found ? QStringList{"zdef"} : QStringList{});
+        QCOMPARE(t.var(1), u"4"_qs);
+        QCOMPARE(files.looks() - looks, found ? 5 : 4);
+        QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.MacRun")), 4 * (found ? 200 : 201));
+    }
+
     // A missing file writes the error log and queues nothing; the error context keeps the file.
     void missingFile()
     {
