@@ -10,6 +10,7 @@
 #include "core/TextNum.h"
 
 #include <QFile>
+#include <QStringBuilder>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -114,7 +115,7 @@ ProcTrace::~ProcTrace()
 void ErrorLog::WriteErrorLog(const QString& text)
 {
     const QString kept = m_pending;
-    append(m_errorFile, kErrorLog, longTime(m_clock.time()) + QStringLiteral("  ") + text + QStringLiteral(" >>> ") + kept);
+    append(m_errorFile, kErrorLog, longTime(m_clock.time()) % u"  " % text % u" >>> " % kept);
     clearPending();
 }
 
@@ -141,10 +142,12 @@ void ErrorLog::LogError(const QString& text)
     ErrLog();
 }
 
-void logTrapped(EngineContext& app, const QString& procName)
+void logTrapped(EngineContext& app, const QString& procName) { logFailure(app, procName, currentFailureText()); }
+
+void logFailure(EngineContext& app, const QString& procName, const QString& description)
 {
     ErrorLog& errors = app.errors();
-    errors.raise(currentFailureText());
+    errors.raise(description);
     errors.WriteErrorLog(procName);
 }
 

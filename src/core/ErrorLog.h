@@ -97,6 +97,10 @@ bool trapped(EngineContext& app, const QString& procName, const std::function<vo
 // line with `procName`.
 void logTrapped(EngineContext& app, const QString& procName);
 
+// A failure found without a throw, recorded as its trap would record it: `description` becomes
+// the pending error and one error-log line with `procName`.
+void logFailure(EngineContext& app, const QString& procName, const QString& description);
+
 // The last-resort guard of an event-loop entry (timer ticks, socket and serial slots) and of
 // each line of a pass: as `trapped`, without a function object, so that it costs nothing on
 // the data path. Nothing thrown inside crosses the event loop.

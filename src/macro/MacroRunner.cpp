@@ -297,14 +297,16 @@ void MacroEngine::MacParse()
 // The macro file read whole, each line ending in CR alone: CR LF becomes CR, and a lone LF (as
 // editors here write line ends) becomes CR too. A file that cannot be read gives no text and
 // one error-log line. Every data line may run a routine: the file's bytes are kept until it
-// changes on disk.
+// changes on disk, and a missing file is reported without a throw.
 QString MacroEngine::readMacroFile(const QString& path)
 {
     QString text;
     trapped(m_app, kProc, [&] {
         const std::optional<QByteArray> bytes = m_files.read(m_app.paths(), path);
-        if (!bytes)
-            throw RunError(RunError::FileNotFound);
+        if (!bytes) {
+            logFailure(m_app, kProc, QString::fromUtf8(RunError::describe(RunError::FileNotFound)));
+            return;
+        }
         // The same kept bytes as last time (shared, so their storage is still theirs): the
         // same text.
         if (bytes->constData() != m_lastBytes.constData() || bytes->size() != m_lastBytes.size()) {
