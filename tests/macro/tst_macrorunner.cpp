@@ -459,7 +459,9 @@ private slots:
             lines += u"1,2\r"_qs;
         t.run(lines);
         QCOMPARE(files.looks() - looks, 4);
-        QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.MacRun")), 4 * 200);
+        // Each line's four entries, as the trap of the failure writes them.
+        const QByteArray entry = "10:00:00  frmmain.MacRun >>> File not found\r\n";
+        QCOMPARE(TestApp::readFile(t->errors().errorLogPath()), entry.repeated(4 * 200));
         t.write(u"<prog>Macro/absent.twm"_qs, "DEFAULT:\r\n!MVAR zdef\r\nENDMAC\r\n");
         t.setClock(start.addMSecs(laterMs));
         t.run(u"3,4\r"_qs);
