@@ -180,6 +180,20 @@ std::unique_ptr<Runner> macroRoutine(int n)
     });
 }
 
+// Data lines as in data_lines_per_s_3ch, each running the DEFAULT routine of a default macro
+// whose file is missing: every line's call fails and writes the error log.
+std::unique_ptr<Runner> failingDefaultLines()
+{
+    return std::make_unique<RefillRunner>([](tw::App& app, QString& text, qint64& perFill) {
+        startPlotting(app, DataRunner::kMaxPoints);
+        app.mainWindow().setChecked(QStringLiteral("mnuUseDefault"), true);
+        app.state().StartUpMac = QStringLiteral("absent");
+        qsizetype lines = 0;
+        text = dataLines(3, 64 * 1024, lines);
+        perFill = lines;
+    });
+}
+
 // A plot file of n stored points: the time to save it, to read its bytes and split them into
 // lines (the floor any reader pays), and to reopen it with `OpenPlot`. Milliseconds each.
 void benchPlotFile(int n)
@@ -418,6 +432,7 @@ const std::vector<Bench>& benches()
         {"data_lines_per_s_3ch_objects", "lines/s",
          [] { return std::make_unique<DataRunner>(3, false, false, false, 100); }},
         {"data_lines_per_s_9ch", "lines/s", [] { return std::make_unique<DataRunner>(9); }},
+        {"failing_default_lines_per_s", "lines/s", failingDefaultLines},
         {"redraw_ms_100k_points", "ms", [] { return redrawPoints(100000); }},
         {"redraw_ms_100k_line_points", "ms", [] { return redrawLinePoints(100000); }},
         // "!POBJ P1=v" lines to one object plot, plotting on: each queues its point line in
@@ -623,6 +638,7 @@ std::vector<Ratio> ratioBars()
         {"data_lines_per_s_3ch_objects", "data_lines_per_s_3ch", 0.8},
         {"data_lines_per_s_3ch_logging", "data_lines_per_s_3ch", 0.8},
         {"data_lines_per_s_3ch_rawlog", "data_lines_per_s_3ch", 0.25},
+        {"failing_default_lines_per_s", "data_lines_per_s_3ch", 0.02},
         {"object_sets_per_s", "bare_parse_lines_per_s_3ch", 0.05},
         {"bar_sets_per_s", "data_lines_per_s_3ch", 0.1},
         {"image_sets_per_s_2files", "data_lines_per_s_3ch", 0.002},

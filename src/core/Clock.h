@@ -11,7 +11,7 @@ namespace tw {
 class Clock {
 public:
     QDateTime now() const { return m_source ? m_source() : QDateTime::currentDateTime(); }
-    QTime time() const { return now().time(); }
+    QTime time() const { return QTime::fromMSecsSinceStartOfDay(reading().msecs); }
     QDate date() const { return now().date(); }
     // Seconds since midnight with millisecond resolution.
     double timer() const { return time().msecsSinceStartOfDay() / 1000.0; }

@@ -229,7 +229,19 @@ QString formatDateTime(const QDateTime& t, QStringView pattern)
     return out;
 }
 
-QString longTime(const QTime& t) { return t.toString(QStringLiteral("HH:mm:ss")); }
+QString longTime(const QTime& t)
+{
+    // Digit by digit: every error-log line carries one, and a failing line may write several.
+    if (!t.isValid())
+        return {};
+    const int parts[3] = {t.hour(), t.minute(), t.second()};
+    QChar out[8] = {u'0', u'0', u':', u'0', u'0', u':', u'0', u'0'};
+    for (int i = 0; i < 3; ++i) {
+        out[3 * i] = QChar(u'0' + parts[i] / 10);
+        out[3 * i + 1] = QChar(u'0' + parts[i] % 10);
+    }
+    return QString(out, 8);
+}
 
 QString hundredths(double seconds)
 {

@@ -10,12 +10,30 @@
 #include "core/TextNum.h"
 
 #include <QFile>
+#include <QStringBuilder>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tw {
+
+namespace {
+const QString kErrorLog = QStringLiteral("c:\\log.txt");
+const QString kTraceLogName = QStringLiteral("\\log.txt");
+}  // namespace
 
 ErrorLog::ErrorLog(const Paths& paths, ProgramState& state, const Clock& clock)
     : m_paths(paths), m_state(state), m_clock(clock)
 {
+}
+
+ErrorLog::~ErrorLog()
+{
+    for (const OpenLog* log : {&m_errorFile, &m_traceFile})
+        if (log->fd >= 0)
+            ::close(log->fd);
 }
 
 bool ErrorLog::traceOn() const { return m_state.TraceOn; }
@@ -32,30 +50,53 @@ void ErrorLog::clearPending()
     m_hasPending = false;
 }
 
-QString ErrorLog::traceLogPath() const
-{
-    return m_paths.toNative(m_state.DocPath + QStringLiteral("\\log.txt"));
-}
+QString ErrorLog::traceLogPath() const { return m_paths.toNative(m_state.DocPath + kTraceLogName); }
 
-QString ErrorLog::errorLogPath() const { return m_paths.toNative(QStringLiteral("c:\\log.txt")); }
+QString ErrorLog::errorLogPath() const { return m_paths.toNative(kErrorLog); }
 
-namespace {
-void appendLine(const QString& path, const QString& text)
+void ErrorLog::append(OpenLog& log, const QString& winPath, const QString& text)
 {
-    QFile f(path);
-    // One write of the line and its end, without the file's own buffer: a failing line may
-    // write an entry for every line it reads.
-    if (!f.open(QIODevice::Append | QIODevice::Unbuffered))
-        return;  // the entry is lost; nothing leaves the logger
-    f.write(toBytes(text) + "\r\n");
+    // A failing line may write an entry for every line it reads: the path is looked at once
+    // per entry, resolved and opened only when it names another file than the open one.
+    if (log.fd >= 0) {
+        struct stat st {};
+        if (log.winPath != winPath || ::stat(log.native.constData(), &st) != 0 || quint64(st.st_dev) != log.device ||
+            quint64(st.st_ino) != log.inode) {
+            ::close(log.fd);
+            log.fd = -1;
+        }
+    }
+    if (log.fd < 0) {
+        log.winPath = winPath;
+        log.native = QFile::encodeName(m_paths.toNative(winPath));
+        log.fd = ::open(log.native.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+        struct stat st {};
+        if (log.fd >= 0 && ::fstat(log.fd, &st) != 0) {
+            ::close(log.fd);
+            log.fd = -1;
+        }
+        if (log.fd < 0)
+            return;  // the entry is lost; nothing leaves the logger
+        log.device = quint64(st.st_dev);
+        log.inode = quint64(st.st_ino);
+    }
+    // The line and its end in one write, straight to the file.
+    const QByteArray line = toBytes(text) + "\r\n";
+    for (qsizetype done = 0; done < line.size();) {
+        const ssize_t n = ::write(log.fd, line.constData() + done, size_t(line.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;  // the rest is lost
+        done += qsizetype(n);
+    }
 }
-}  // namespace
 
 void ErrorLog::DebugTrace(const QString& text)
 {
     const QString kept = m_pending;
     const QString t = longTime(m_clock.time());
-    appendLine(traceLogPath(), t + QStringLiteral(" **") + text + QStringLiteral("\r\n") + kept);
+    append(m_traceFile, m_state.DocPath + kTraceLogName, t + QStringLiteral(" **") + text + QStringLiteral("\r\n") + kept);
 }
 
 ProcTrace::ProcTrace(EngineContext& app, const char* name)
@@ -74,8 +115,7 @@ ProcTrace::~ProcTrace()
 void ErrorLog::WriteErrorLog(const QString& text)
 {
     const QString kept = m_pending;
-    appendLine(errorLogPath(),
-               longTime(m_clock.time()) + QStringLiteral("  ") + text + QStringLiteral(" >>> ") + kept);
+    append(m_errorFile, kErrorLog, longTime(m_clock.time()) % u"  " % text % u" >>> " % kept);
     clearPending();
 }
 
@@ -102,10 +142,12 @@ void ErrorLog::LogError(const QString& text)
     ErrLog();
 }
 
-void logTrapped(EngineContext& app, const QString& procName)
+void logTrapped(EngineContext& app, const QString& procName) { logFailure(app, procName, currentFailureText()); }
+
+void logFailure(EngineContext& app, const QString& procName, const QString& description)
 {
     ErrorLog& errors = app.errors();
-    errors.raise(currentFailureText());
+    errors.raise(description);
     errors.WriteErrorLog(procName);
 }
 

@@ -3,6 +3,7 @@
 // failure records it as the pending error, writes one error-log line with its own name and
 // goes on; the interpreter reports through ErrLog to the log list and status panel 2.
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -17,6 +18,9 @@ struct ProgramState;
 class ErrorLog {
 public:
     ErrorLog(const Paths& paths, ProgramState& state, const Clock& clock);
+    ~ErrorLog();
+    ErrorLog(const ErrorLog&) = delete;
+    ErrorLog& operator=(const ErrorLog&) = delete;
 
     // Where ErrLog shows a report: the log list gets `logText`, the status panel `statusText`;
     // `context` is the error context the report was made from (empty for a pending error).
@@ -48,9 +52,23 @@ public:
     bool traceOn() const;
 
 private:
+    // A log file kept open between entries, each entry written through at once (a crash loses
+    // none). It is opened again when its path names another file or none (removed, renamed):
+    // the open file keeps its device and inode, so another file at the path never has them.
+    struct OpenLog {
+        QString winPath;    // the program-form path it was opened for
+        QByteArray native;  // the file's path on this system
+        int fd = -1;
+        quint64 device = 0;
+        quint64 inode = 0;
+    };
+    void append(OpenLog& log, const QString& winPath, const QString& text);
+
     const Paths& m_paths;
     ProgramState& m_state;
     const Clock& m_clock;
+    OpenLog m_errorFile;
+    OpenLog m_traceFile;
     QString m_pending;
     bool m_hasPending = false;
     std::vector<std::function<void()>> m_closers;
@@ -78,6 +96,10 @@ bool trapped(EngineContext& app, const QString& procName, const std::function<vo
 // Inside a catch block: the failure being handled becomes the pending error and one error-log
 // line with `procName`.
 void logTrapped(EngineContext& app, const QString& procName);
+
+// A failure found without a throw, recorded as its trap would record it: `description` becomes
+// the pending error and one error-log line with `procName`.
+void logFailure(EngineContext& app, const QString& procName, const QString& description);
 
 // The last-resort guard of an event-loop entry (timer ticks, socket and serial slots) and of
 // each line of a pass: as `trapped`, without a function object, so that it costs nothing on

@@ -1,5 +1,7 @@
 #include "core/KeptFiles.h"
 
+#include "core/Clock.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -65,6 +67,21 @@ std::optional<QByteArray> KeptFiles::read(const Paths& paths, const QString& win
     if (!m_kept.contains(winPath) && m_kept.size() >= kMaxKept)
         m_kept.clear();
     Kept& k = m_kept[winPath];
+    const Clock::Reading now = m_clock.reading();
+    const qint64 clockMs = now.date.toJulianDay() * 86400000 + now.msecs;
+    if (k.failedMs && clockMs >= *k.failedMs && clockMs - *k.failedMs < kRetryMs)
+        return std::nullopt;
+    std::optional<QByteArray> bytes = look(k, paths, winPath);
+    if (bytes)
+        k.failedMs.reset();
+    else
+        k.failedMs = clockMs;
+    return bytes;
+}
+
+std::optional<QByteArray> KeptFiles::look(Kept& k, const Paths& paths, const QString& winPath)
+{
+    ++m_looks;
     const qint64 readNs = realTimeNs();
     bool holds = k.resolved && foldersHold(k);
     PathStamp now;

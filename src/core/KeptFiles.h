@@ -1,7 +1,8 @@
 #pragma once
 // Files read again and again (the macro file that every data line's routine comes from) kept
 // in memory: a read costs a look at the file's and its folders' stamps, not the case-resolving
-// folder scan and the read, as long as nothing on disk changed.
+// folder scan and the read, as long as nothing on disk changed. A file that could not be read
+// costs nothing until a short while has passed on the program's clock.
 
 #include "core/Paths.h"
 
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace tw {
+
+class Clock;
 
 // The size, times and identity of a file or folder as the file system gives them.
 struct PathStamp {
@@ -33,12 +36,22 @@ struct PathStamp {
 
 class KeptFiles {
 public:
+    // How long a failed read stands, in milliseconds of the program's clock: a routine run for
+    // every data line looks for a missing file about once a second, not thousands of times, and
+    // a file the user puts in place is found within a second, before the user can tell.
+    static constexpr qint64 kRetryMs = 1000;
+
+    explicit KeptFiles(const Clock& clock) : m_clock(clock) {}
+
     // The bytes of the file the program-form path names (resolved as Paths::toNative does);
     // none when it cannot be opened. Read afresh whenever the file, or any folder on its way,
-    // changed on disk since it was kept.
+    // changed on disk since it was kept. A read that found nothing stands until kRetryMs have
+    // passed (or the clock went back), whatever happens on disk meanwhile.
     std::optional<QByteArray> read(const Paths& paths, const QString& winPath);
 
-    // The files opened and the names resolved with a folder look-up, since the start.
+    // The reads that looked at the disk, the files opened and the names resolved with a
+    // folder look-up, since the start.
+    qint64 looks() const { return m_looks; }
     qint64 opens() const { return m_opens; }
     qint64 resolutions() const { return m_resolutions; }
 
@@ -50,10 +63,14 @@ private:
                                 // was found as written, while it exists)
         PathStamp stamp;        // the file as its bytes were read
         std::optional<QByteArray> bytes;
+        std::optional<qint64> failedMs;  // the clock's time of the last read that found nothing
     };
     bool foldersHold(const Kept& k) const;
+    std::optional<QByteArray> look(Kept& k, const Paths& paths, const QString& winPath);
 
+    const Clock& m_clock;
     QHash<QString, Kept> m_kept;
+    qint64 m_looks = 0;
     qint64 m_opens = 0;
     qint64 m_resolutions = 0;
 };

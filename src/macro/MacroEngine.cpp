@@ -1,12 +1,13 @@
 #include "macro/MacroEngine.h"
 
+#include "core/EngineContext.h"
 #include "core/TextNum.h"
 
 #include <algorithm>
 
 namespace tw {
 
-MacroEngine::MacroEngine(EngineContext& app) : m_app(app), m_values(app) {}
+MacroEngine::MacroEngine(EngineContext& app) : m_app(app), m_values(app), m_files(app.clock()) {}
 
 QString MacroEngine::replaceNames(QString text) const
 {

@@ -119,6 +119,21 @@ private:
     void runCall(const QString& text);
     void macroStatistic(int channel, const QString& value);
 
+    // The names MacRun derives from a file name: the name without the program's macro folder
+    // (matched in its case or in any case), the older ".TXT" form, the default macro file and
+    // its older form. A routine run for every data line derives the same ones each time, so the
+    // last few are kept with what they came from.
+    enum class Derived { ShortName, ShortNameAnyCase, OlderForm, DefaultMacro, DefaultMacroOlderForm };
+    QString derivedName(Derived how, const QString& from);
+    QString deriveName(Derived how, const QString& from) const;
+    struct DerivedName {
+        Derived how = Derived::ShortName;
+        QString from;
+        QString name;
+    };
+    std::array<DerivedName, 6> m_derived;
+    size_t m_nextDerived = 0;
+
     EngineContext& m_app;
     MacroVars m_vars;
     MacValues m_values;

@@ -294,17 +294,65 @@ void MacroEngine::MacParse()
 
 // --- MacRun --------------------------------------------------------------------------------------
 
+QString MacroEngine::derivedName(Derived how, const QString& from)
+{
+    for (const DerivedName& d : m_derived)
+        if (d.how == how && d.from == from)
+            return d.name;
+    QString name = deriveName(how, from);
+    m_derived[m_nextDerived++ % m_derived.size()] = {how, from, name};
+    return name;
+}
+
+QString MacroEngine::deriveName(Derived how, const QString& from) const
+{
+    // A default macro name without its own folder lies in the program's macro folder.
+    auto full = [this](const QString& f) {
+        return isFullPath(f) ? f : m_app.paths().programDir() + QStringLiteral("macro\\") + trim(f);
+    };
+    QString name = from;
+    switch (how) {
+    case Derived::ShortName:
+    case Derived::ShortNameAnyCase: {
+        const Qt::CaseSensitivity cs = how == Derived::ShortName ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        QString folder = m_app.paths().programDir();
+        name.remove(folder + QStringLiteral("Macro\\"), cs);
+        folder.chop(1);
+        name.remove(folder + QStringLiteral("\\Macro\\"), cs);
+        return name;
+    }
+    case Derived::OlderForm:
+        // Older macro files carry ".TXT".
+        name = name.toUpper();
+        name.remove(QLatin1String(".TXT"));
+        name.replace(QLatin1String(".TWM"), QLatin1String(".TXT"));
+        return name;
+    case Derived::DefaultMacro:
+        if (!name.toUpper().contains(QLatin1String(".TWM")))
+            name += QStringLiteral(".twm");
+        return full(name);
+    case Derived::DefaultMacroOlderForm:
+        name.remove(QStringLiteral(".twm"), Qt::CaseInsensitive);
+        if (!name.toUpper().contains(QLatin1String(".TXT")))
+            name += QStringLiteral(".txt");
+        return full(name);
+    }
+    return name;
+}
+
 // The macro file read whole, each line ending in CR alone: CR LF becomes CR, and a lone LF (as
 // editors here write line ends) becomes CR too. A file that cannot be read gives no text and
 // one error-log line. Every data line may run a routine: the file's bytes are kept until it
-// changes on disk.
+// changes on disk, and a missing file is reported without a throw.
 QString MacroEngine::readMacroFile(const QString& path)
 {
     QString text;
     trapped(m_app, kProc, [&] {
         const std::optional<QByteArray> bytes = m_files.read(m_app.paths(), path);
-        if (!bytes)
-            throw RunError(RunError::FileNotFound);
+        if (!bytes) {
+            logFailure(m_app, kProc, QString::fromUtf8(RunError::describe(RunError::FileNotFound)));
+            return;
+        }
         // The same kept bytes as last time (shared, so their storage is still theirs): the
         // same text.
         if (bytes->constData() != m_lastBytes.constData() || bytes->size() != m_lastBytes.size()) {
@@ -332,36 +380,25 @@ void MacroEngine::MacRun(int flag)
                 opt.setQueueSizeText(QString::number(length + room));
         });
     };
-    // The name without the program's macro folder in front.
-    auto shortName = [this](QString path, Qt::CaseSensitivity cs) {
-        QString folder = m_app.paths().programDir();
-        path.remove(folder + QStringLiteral("Macro\\"), cs);
-        folder.chop(1);
-        path.remove(folder + QStringLiteral("\\Macro\\"), cs);
-        return path;
-    };
 
     QString path = w.CommonDialog2.FileName;
     st.ErrContext = QStringLiteral("Error opening the macro file: ") + path +
                     QStringLiteral("--Ensure correct syntax and spelling");
     QString text = readMacroFile(path);
     atLeast(text.size(), 200);
-    st.CurrentMacroFile = shortName(path, Qt::CaseSensitive);
+    st.CurrentMacroFile = derivedName(Derived::ShortName, path);
 
     if (flag == -1 && openInEditor) {
         const QString title = path.mid(lastSeparator(path) + 1);
         trapped(m_app, kProc, [&] { openInEditor(path, title); });
     }
 
-    // Older macro files carry ".TXT".
     if (text.isEmpty()) {
-        path = path.toUpper();
-        path.remove(QLatin1String(".TXT"));
-        path.replace(QLatin1String(".TWM"), QLatin1String(".TXT"));
+        path = derivedName(Derived::OlderForm, path);
         w.CommonDialog2.FileName = path;
         text = readMacroFile(path);
         atLeast(text.size(), 200);
-        st.CurrentMacroFile = shortName(path, Qt::CaseInsensitive);
+        st.CurrentMacroFile = derivedName(Derived::ShortNameAnyCase, path);
     }
 
     QString routine;
@@ -369,22 +406,15 @@ void MacroEngine::MacRun(int flag)
         routine = text;
     } else if (!findRoutine(text, MacRoutineName, routine)) {
         // The default macro file is the fallback for a routine the named file lacks.
-        auto full = [this](const QString& f) { return isFullPath(f) ? f : m_app.paths().programDir() + QStringLiteral("macro\\") + trim(f); };
-        QString f = st.StartUpMac;
-        if (!f.toUpper().contains(QLatin1String(".TWM")))
-            f += QStringLiteral(".twm");
-        f = full(f);
+        QString f = derivedName(Derived::DefaultMacro, st.StartUpMac);
         QString fallback = readMacroFile(f);
         if (fallback.isEmpty()) {
-            f.remove(QStringLiteral(".twm"), Qt::CaseInsensitive);
-            if (!f.toUpper().contains(QLatin1String(".TXT")))
-                f += QStringLiteral(".txt");
-            f = full(f);
+            f = derivedName(Derived::DefaultMacroOlderForm, f);
             fallback = readMacroFile(f);
         }
         if (!findRoutine(fallback, MacRoutineName, routine)) {
             m_app.logList().addLog(QStringLiteral("Macro routine ") + MacRoutineName + QStringLiteral("not found in ") +
-                                     shortName(f, Qt::CaseInsensitive));
+                                     derivedName(Derived::ShortNameAnyCase, f));
             return;
         }
     }

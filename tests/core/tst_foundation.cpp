@@ -217,6 +217,77 @@ private slots:
         QVERIFY(e.hasPending());  // the trace keeps the pending error
     }
 
+    // The log files stay open between entries: every entry is in the file once written, and an
+    // entry after the file was removed, renamed or replaced goes to the file now at the path.
+    // The trace log also follows the documents folder.
+    void logFilesFollowTheirPaths_data()
+    {
+        QTest::addColumn<bool>("trace");
+        QTest::addColumn<QString>("change");
+        for (const bool trace : {false, true}) {
+            const char* log = trace ? "trace log, " : "error log, ";
+            for (const char* change : {"left alone", "removed", "renamed", "replaced"})
+                QTest::newRow((QByteArray(log) + change).constData()) << trace << QString::fromLatin1(change);
+        }
+        QTest::newRow("trace log, documents folder changed") << true << "folder changed";
+    }
+    void logFilesFollowTheirPaths()
+    {
+        QFETCH(bool, trace);
+        QFETCH(QString, change);
+        TestApp t;
+        t->start();
+        t.setClockSeconds(36000);
+        ErrorLog& e = t->errors();
+        auto path = [&] { return trace ? e.traceLogPath() : e.errorLogPath(); };
+        // Two entries at a time, each entry with its pending error.
+        auto write = [&](const QString& name, const QString& error) {
+            for (int i = 0; i < 2; ++i) {
+                e.raise(error);
+                if (trace)
+                    e.DebugTrace(name);
+                else
+                    e.WriteErrorLog(name);
+            }
+        };
+        auto entries = [&](const char* time, const char* name, const char* error) {
+            const QByteArray one = trace ? QByteArray(time) + " **" + name + "\r\n" + error + "\r\n"
+                                         : QByteArray(time) + "  " + name + " >>> " + error + "\r\n";
+            return one + one;
+        };
+        const QString first = path();
+        write(u"frmmain.first"_qs, u"Overflow"_qs);
+        const QByteArray before = entries("10:00:00", "frmmain.first", "Overflow");
+        QCOMPARE(TestApp::readFile(first), before);
+        QByteArray kept;  // what the path holds before the next entries
+        if (change == u"left alone")
+            kept = before;
+        if (change == u"removed")
+            QVERIFY(QFile::remove(first));
+        if (change == u"renamed")
+            QVERIFY(QFile::rename(first, first + u".old"_qs));
+        if (change == u"replaced") {
+            kept = "another file\r\n";
+            QFile other(first + u".new"_qs);
+            QVERIFY(other.open(QIODevice::WriteOnly));
+            other.write(kept);
+            other.close();
+            QVERIFY(QFile::remove(first));
+            QVERIFY(QFile::rename(first + u".new"_qs, first));
+        }
+        if (change == u"folder changed") {
+            t->state().DocPath = t.documentsDir();
+            QVERIFY(path() != first);
+        }
+        t.setClockSeconds(36001);
+        write(u"frmmain.second"_qs, u"File not found"_qs);
+        QCOMPARE(TestApp::readFile(path()), kept + entries("10:00:01", "frmmain.second", "File not found"));
+        if (change == u"renamed")
+            QCOMPARE(TestApp::readFile(first + u".old"_qs), before);
+        if (change == u"folder changed")
+            QCOMPARE(TestApp::readFile(first), before);
+    }
+
     void errLogReports()
     {
         TestApp t;

@@ -441,6 +441,24 @@ private slots:
         QCOMPARE(hundredths(seconds), expected);
     }
 
+    // The logs' time of day: two digits each, 24 hours, the milliseconds dropped.
+    void longTimes_data()
+    {
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("midnight") << QTime(0, 0) << "00:00:00";
+        QTest::newRow("single digits") << QTime(9, 5, 3) << "09:05:03";
+        QTest::newRow("afternoon, milliseconds dropped") << QTime(13, 47, 28, 999) << "13:47:28";
+        QTest::newRow("last second") << QTime(23, 59, 59, 999) << "23:59:59";
+        QTest::newRow("no time") << QTime() << "";
+    }
+    void longTimes()
+    {
+        QFETCH(QTime, time);
+        QFETCH(QString, expected);
+        QCOMPARE(longTime(time), expected);
+    }
+
     void truthValues_data()
     {
         QTest::addColumn<QString>("text");

@@ -13,6 +13,10 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+
 using namespace tw;
 using tw::test::TestApp;
 
@@ -49,6 +53,19 @@ struct Fixture : TestApp {
     }
     QString var(int i) { return app().macro().vars().MacVars[size_t(i)]; }
     MacroEngine& engine() { return app().macro(); }
+    // Waits until the file and its folder are settled (PathStamp::settledBefore): only then
+    // does the program keep a file's bytes, so that a run after an edit shows whether the
+    // stamp saw the edit rather than a read that happens anyway. Their times cannot be set
+    // back instead: the time of the last change follows the real clock whatever is set.
+    static void settle(const QString& path)
+    {
+        const auto settled = [](const QString& p) {
+            timespec ts{};
+            clock_gettime(CLOCK_REALTIME, &ts);
+            return PathStamp::of(p).settledBefore(qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(settled(path) && settled(QFileInfo(path).path()), 10000);
+    }
 };
 
 const QByteArray kSections = "'header\r\nINIT:\r\n!MVAR i\r\nENDMAC\r\nGO:\r\n!MVAR g1\r\n!MVAR g2\r\nENDMAC\r\n";
@@ -296,42 +313,52 @@ private slots:
     }
 
     // A routine's file edited between two runs is read afresh, however the edit leaves its
-    // size and times.
+    // size and times. The file is named as the program writes the name, so that no folder
+    // look-up stands in for the look at the file's own stamp.
     void editedFileIsReadAfresh_data()
     {
         QTest::addColumn<QString>("edit");
-        QTest::addColumn<QStringList>("ran");  // by the second run
-        QTest::newRow("longer") << "longer" << QStringList{"zaa", "zbbb"};
-        QTest::newRow("same size, same second") << "same size" << QStringList{"zaa", "zbb"};
-        QTest::newRow("same size, time set back") << "time set back" << QStringList{"zaa", "zbb"};
-        QTest::newRow("replaced by another file") << "replaced" << QStringList{"zaa", "zbb"};
-        QTest::newRow("removed") << "removed" << QStringList{"zaa"};
+        QTest::addColumn<QStringList>("ran");  // by the last run
+        QTest::newRow("longer") << "longer" << QStringList{"zbbb"};
+        QTest::newRow("same size") << "same size" << QStringList{"zbb"};
+        QTest::newRow("same size, time set back") << "time set back" << QStringList{"zbb"};
+        QTest::newRow("replaced by another file") << "replaced" << QStringList{"zbb"};
+        QTest::newRow("removed") << "removed" << QStringList{};
     }
     void editedFileIsReadAfresh()
     {
         QFETCH(QString, edit);
         QFETCH(QStringList, ran);
         Fixture t;
-        const QString path = t.place(u"<prog>Macro/k.twm"_qs);
-        t.write(path, "GO:\r\n!MVAR zaa\r\nENDMAC\r\n");
-        const QDateTime written = QFileInfo(path).lastModified();
+        const QString path = t.place(u"<prog>Macro/K.TWM"_qs);
+        t.write(path, "GO:\r\n!CVAR\r\n!MVAR zaa\r\nENDMAC\r\n");
+        Fixture::settle(path);
+        struct stat written {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &written), 0);
+        const KeptFiles& files = t->macro().macroFiles();
         t.run(u"!MACR k.go\r"_qs);
+        // Kept: a second run opens nothing.
+        const qint64 opens = files.opens();
+        t.run(u"!MACR k.go\r"_qs);
+        QCOMPARE(files.opens(), opens);
+        QCOMPARE(t.ran(), QStringList{"zaa"});
         if (edit == u"longer")
-            t.write(path, "GO:\r\n!MVAR zbbb\r\nENDMAC\r\n");
+            t.write(path, "GO:\r\n!CVAR\r\n!MVAR zbbb\r\nENDMAC\r\n");
         if (edit == u"same size" || edit == u"time set back")
-            t.write(path, "GO:\r\n!MVAR zbb\r\nENDMAC\r\n");
+            t.write(path, "GO:\r\n!CVAR\r\n!MVAR zbb\r\nENDMAC\r\n");
         if (edit == u"time set back") {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.setFileTime(written, QFileDevice::FileModificationTime));
+            // The time of the last modification exactly as it was.
+            const timespec times[2] = {written.st_atim, written.st_mtim};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
         }
         if (edit == u"replaced") {
-            t.write(path + u".new"_qs, "GO:\r\n!MVAR zbb\r\nENDMAC\r\n");
+            t.write(path + u".new"_qs, "GO:\r\n!CVAR\r\n!MVAR zbb\r\nENDMAC\r\n");
             QVERIFY(QFile::remove(path));
             QVERIFY(QFile::rename(path + u".new"_qs, path));
         }
         if (edit == u"removed")
             QVERIFY(QFile::remove(path));
+        t.engine().vars().MacVarCount = 0;  // the names the last run gives
         t.run(u"!MACR k.go\r"_qs);
         QCOMPARE(t.ran(), ran);
         // A removed file: the file and its older name, then the default macro and its older name.
@@ -380,7 +407,7 @@ private slots:
         t.write(path, "GO:\r\n!CVAR\r\n!MVAR zaa\r\nENDMAC\r\n");
         // File times step coarsely: a file is taken as unchanged only once it is older than the
         // step (until then every run reads it).
-        QTest::qWait(2500);
+        Fixture::settle(path);
         const KeptFiles& files = t->macro().macroFiles();
         const qint64 opens = files.opens();
         const qint64 resolutions = files.resolutions();
@@ -391,14 +418,57 @@ private slots:
         QCOMPARE(t.ran(), QStringList{"zaa"});
         QCOMPARE(files.opens() - opens, 1);
         QCOMPARE(files.resolutions() - resolutions, 1);
-        t.write(path, "GO:\r\n!CVAR\r\n!MVAR zbbb\r\nENDMAC\r\n");
+        // An edit of the same size.
+        t.write(path, "GO:\r\n!CVAR\r\n!MVAR zbb\r\nENDMAC\r\n");
         t.run(u"!MACR kept.go\r"_qs);
-        QCOMPARE(t.ran(), QStringList{"zbbb"});
+        QCOMPARE(t.ran(), QStringList{"zbb"});
         // Another file in the folder: the name is looked up again, and found as before.
         t.write(t.place(u"<prog>Macro/other.twm"_qs), "GO:\r\n!MVAR zcc\r\nENDMAC\r\n");
         t.run(u"!MACR kept.go\r"_qs);
-        QCOMPARE(t.ran(), QStringList{"zbbb"});
+        QCOMPARE(t.ran(), QStringList{"zbb"});
         QCOMPARE(files.resolutions() - resolutions, 2);
+    }
+
+    // A DEFAULT routine whose file is missing, run for every data line, looks for the file
+    // once (each of its four names), not for every line: the miss stands for a second of the
+    // program's clock, or until the clock is set back. A file put in place meanwhile runs at
+    // the first line after that. The error log gets every line's four entries.
+    void missingFileIsLookedForAgainAfterASecond_data()
+    {
+        QTest::addColumn<int>("laterMs");  // the clock's move after the file was put in place
+        QTest::addColumn<bool>("found");
+        QTest::newRow("clock still") << 0 << false;
+        QTest::newRow("999 ms later") << 999 << false;
+        QTest::newRow("a second later") << 1000 << true;
+        QTest::newRow("clock set back") << -1 << true;
+    }
+    void missingFileIsLookedForAgainAfterASecond()
+    {
+        QFETCH(int, laterMs);
+        QFETCH(bool, found);
+        Fixture t;
+        const QDateTime start = t->clock().now();
+        t.check(u"mnuPlotData"_qs);
+        t.check(u"mnuUseA"_qs);  // no plot needed: the line goes to the routine alone
+        t.check(u"mnuUseDefault"_qs);
+        t->state().StartUpMac = u"absent"_qs;
+        const KeptFiles& files = t->macro().macroFiles();
+        const qint64 looks = files.looks();
+        QString lines;
+        for (int i = 0; i < 200; ++i)
+            lines += u"1,2\r"_qs;
+        t.run(lines);
+        QCOMPARE(files.looks() - looks, 4);
+        // Each line's four entries, as the trap of the failure writes them.
+        const QByteArray entry = "10:00:00  frmmain.MacRun >>> File not found\r\n";
+        QCOMPARE(TestApp::readFile(t->errors().errorLogPath()), entry.repeated(4 * 200));
+        t.write(u"<prog>Macro/absent.twm"_qs, "DEFAULT:\r\n!MVAR zdef\r\nENDMAC\r\n");
+        t.setClock(start.addMSecs(laterMs));
+        t.run(u"3,4\r"_qs);
+        QCOMPARE(t.ran(), found ? QStringList{"zdef"} : QStringList{});
+        QCOMPARE(t.var(1), u"4"_qs);
+        QCOMPARE(files.looks() - looks, found ? 5 : 4);
+        QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.MacRun")), 4 * (found ? 200 : 201));
     }
 
     // A missing file writes the error log and queues nothing; the error context keeps the file.
