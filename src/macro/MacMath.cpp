@@ -157,8 +157,8 @@ public:
         }
     }
     // The fields of a step. A step of one value after its "=" may look a value up, and a
-    // look-up may split fields of its own: that step is split at once, as before, and its
-    // fields are read after `split` (which runs the look-up).
+    // look-up may split fields of its own: that step is split into the array at once, and its
+    // fields are read from the array after `split` (which runs the look-up).
     template <class Split>
     std::array<QString, 4> fieldsOf(const QString& step, Split&& split)
     {
