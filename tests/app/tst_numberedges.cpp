@@ -142,6 +142,9 @@ private slots:
             got = openOldPlot("0", value.toLatin1());
         } else if (reader == u"stored setting") {
             TestApp t([&](TestApp& t) { t.seedSettings().set(u"Settings"_qs, u"MainLeft"_qs, value); });
+            // The place read is the one the start's own layout leaves: the delayed layout does
+            // not come first, however slow the machine is between the build and the start.
+            t.holdLayout();
             t->start();
             const QByteArray log = TestApp::readFile(t->errors().errorLogPath());
             got = log.contains("frmmain.form_load >>> Overflow")        ? u"Overflow"_qs

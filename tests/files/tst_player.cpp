@@ -40,6 +40,9 @@ namespace {
 struct Fixture : tw::test::TestApp {
     explicit Fixture(const std::function<void(TestApp&)>& prepare = {}) : TestApp(prepare)
     {
+        // The main window's delayed first layout sizes the pages and redraws them: it runs at once,
+        // not from its timer in the middle of a playback that pumps events.
+        settleLayout();
         Plot& p = plot();
         p.PicData->resize(600, 400);
         p.PicData2->resize(600, 400);

@@ -213,6 +213,7 @@ private slots:
     {
         Fixture t;
         t.queue(u"!EXIT\r!ZZZA\r!ZZZB\r"_qs);
+        t->pump().Timer4->stop();  // its tick is run below, not at a moment the machine's load picks
         t.runPass();
         QCOMPARE(t.ran(), QStringList{});
         QVERIFY(!t->pump().Timer3->isActive());

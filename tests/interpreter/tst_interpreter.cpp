@@ -443,6 +443,9 @@ private slots:
         Fixture t;
         t.interp().keywordChain().add(u"STOP"_qs, [](Instruction& i) { i.after = AfterHandler::EndPass; });
         t.queue(u"!STOP\r!ZZZZ\r1\r"_qs);
+        // The watchdog's second is held: on a slow machine it comes round inside the pass, which
+        // lets events run, and restarts the pump the pass has just stopped.
+        t->pump().Timer4->stop();
         t->pump().Timer3->start();
         t.runPass();
         QVERIFY(!t->pump().Timer3->isActive());

@@ -263,7 +263,10 @@ private slots:
         QCOMPARE(t->macro().macValues(name), list);
         QVERIFY(t->deviceComm().PortOpen());
         QVERIFY(tw::test::connected(t));
+        // The pump and its watchdog are held: the watchdog would start the pump as soon as the
+        // text waits, and a pass would take it before the check reads it.
         t->pump().Timer3->stop();
+        t->pump().Timer4->stop();
         t->deviceComm().setRThreshold(1);
         pty.write("42\r");
         QTRY_COMPARE(t->rawdatain().text(), u"42\r"_qs);

@@ -135,6 +135,9 @@ private slots:
         QFETCH(QString, line);
         Fixture t;
         t.queue(line + u"!DBUG x\r"_qs);
+        // The watchdog's second is held: on a slow machine it comes round inside the pass, which
+        // lets events run, and restarts the pump the pass has just stopped.
+        t->pump().Timer4->stop();
         t.runPass();
         QVERIFY(t.main().isMaximized());
         QCOMPARE(t.buf().text(), u"!DBUG x\r"_qs);

@@ -159,8 +159,10 @@ private slots:
         QVERIFY(t->pump().Timer3->isActive());
         QVERIFY(t->rawdatain().isEmpty());
 
-        // Device text is appended as single-byte characters, split lines joined.
+        // Device text is appended as single-byte characters, split lines joined. The pump and its
+        // watchdog are held: the watchdog would start the pump as soon as text waits.
         t->pump().Timer3->stop();
+        t->pump().Timer4->stop();
         t->deviceComm().setRThreshold(1);
         pty.write("10,2");
         QTRY_COMPARE(t->rawdatain().text(), u"10,2"_qs);

@@ -262,6 +262,9 @@ private slots:
         // The three ways a box applies its text: a pick from the list, Enter, leaving the box.
         for (int way = 0; way < 3; ++way) {
             TestApp t;
+            // The window's delayed first layout redraws and empties the status panel: it runs
+            // first, not in the event processing the box's apply waits for.
+            t.settleLayout();
             MainWindow& w = t->mainWindow();
             Plot& p = t->plot();
             p.axis.TimeDivisor = divisor;
@@ -317,6 +320,7 @@ private slots:
     void enterOnListedTextRedrawsOnce()
     {
         TestApp t;
+        t.settleLayout();  // its redraw is not one the box asked for
         QComboBox* box = t->mainWindow().cboASpans;
         box->addItem(QStringLiteral("0,5"));
         box->addItem(QStringLiteral("0,25"));

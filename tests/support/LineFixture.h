@@ -15,6 +15,9 @@ struct LineFixture : TestApp {
     {
         setClockSeconds(36000);
         check(QStringLiteral("mnuErrT"));
+        // The main window's delayed first layout redraws the pages and resets their scale: it
+        // runs at once, not from its timer in the middle of a pass that pumps events.
+        settleLayout();
     }
     Interpreter& interp() { return app().interpreter(); }
     ReceiveBuffer& buf() { return app().rawdatain(); }

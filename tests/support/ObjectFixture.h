@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 namespace tw::test {
 
@@ -85,6 +86,11 @@ public:
 
 class ObjectFixture : public TestApp {
 public:
+    // The main window's delayed first layout (250 ms after it is built) re-places the object
+    // area and rescales every object's font: it runs at once, so that a slow machine does not run it
+    // between an object's creation and the test's reading of it.
+    ObjectFixture() { settleLayout(); }
+
     Objects& objects() { return app().objects(); }
     ObjectTable& table() { return app().objects().table(); }
     // Runs one object instruction line ("!POBJ …", "~POBJ …") through the interpreter.
@@ -95,14 +101,15 @@ public:
     }
     // The object area at 800 x 600 pixels, scaled 0 to 100 both ways, so that places map to
     // known pixels; `onScreen`: with the main window shown, for mouse work. True when shown.
-    // On screen the receive pump is held: its 5 ms tick would otherwise run the code a click or
-    // a key queued before the test reads it, whenever the machine is slow between the two.
+    // On screen the receive pump's passes are held: its 5 ms tick would otherwise run the code a
+    // click or a key queued before the test reads it, whenever the machine is slow between the
+    // two. A stopped pump would not do: every pass ends by starting it again.
     bool sizeArea(bool onScreen = false)
     {
         PictureBox* area = app().objectHost().PicBack();
         if (onScreen) {
-            app().pump().Timer3->stop();
-            app().pump().Timer4->stop();
+            if (!m_passHold)
+                m_passHold.emplace(app().pump());
             QWidget& w = app().mainWindow();
             w.show();
             if (!QTest::qWaitForWindowExposed(&w))
@@ -118,6 +125,9 @@ public:
     }
     // What waits in the receive buffer (code that objects queued, before any pass runs it).
     QString buffer() { return app().rawdatain().text(); }
+
+private:
+    std::optional<ReceivePump::PassHold> m_passHold;
 };
 
 }  // namespace tw::test

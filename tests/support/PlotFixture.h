@@ -28,7 +28,7 @@ struct PlotFixture : TestApp {
             app().start();
         // The canvas geometry is the fixture's own: the layout's first resize tick would
         // otherwise fire at a load-dependent moment inside a pass and change the page size.
-        app().mainWindow().tmrResize->stop();
+        holdLayout();
         Plot& p = plot();
         p.PicData->resize(500, 250);
         p.PicData->setScale(0, 0, 10, 250);

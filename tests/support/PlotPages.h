@@ -11,6 +11,9 @@ namespace tw::test {
 struct PlotPages : TestApp {
     PlotPages()
     {
+        // The main window's delayed first layout sizes and redraws the pages: it runs at once, not
+        // from its timer in the middle of a pass that pumps events.
+        settleLayout();
         Plot& p = plot();
         p.PicData->resize(600, 400);
         p.PicData2->resize(600, 400);

@@ -54,10 +54,11 @@ void TestApp::queue(const QString& text) { m_app->rawdatain().append(text); }
 
 void TestApp::settleLayout()
 {
-    MainWindow& w = m_app->mainWindow();
-    w.tmrResize->stop();
-    w.formResize();
+    holdLayout();
+    m_app->mainWindow().formResize();
 }
+
+void TestApp::holdLayout() { m_app->mainWindow().tmrResize->stop(); }
 
 void TestApp::runPass() { m_app->interpreter().ProcessData(); }
 

@@ -57,6 +57,10 @@ public:
     // resize): that layout runs now and the timer is held, so that what a test measures does not
     // depend on whether the machine was slow enough for the timer to fire in the middle of it.
     void settleLayout();
+    // The same timer held without laying out: the first layout is the one the program's own
+    // steps run (the start's), as on a machine quick enough for the timer never to come first.
+    // A resize of the main window arms it again.
+    void holdLayout();
 
     // Lines of the error log "c:\log.txt" that name `procName`.
     int errorLogLines(const QString& procName) const;
