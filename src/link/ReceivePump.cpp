@@ -27,6 +27,8 @@ ReceivePump::ReceivePump(EngineContext& app) : m_app(app)
 
 void ReceivePump::Timer3_Timer()
 {
+    if (m_tickHolds > 0)
+        return;
     DeviceComm& comm = m_app.deviceComm();
     if (pass && m_passHolds == 0)
         pass();

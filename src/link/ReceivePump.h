@@ -24,18 +24,34 @@ public:
     // The interpreter pass a tick runs; the program sets it (the pump sits below the interpreter).
     std::function<void()> pass;
 
+    // A hold of the pump's ticks, counted, released when it goes out of scope.
+    class Hold {
+    public:
+        ~Hold() { --m_count; }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    protected:
+        explicit Hold(int& count) : m_count(count) { ++m_count; }
+
+    private:
+        int& m_count;
+    };
+
     // While held, ticks run no pass and the buffer's text waits. The start-up's automatic
     // connect holds it: the connect lets events run while it waits for the device, and the
     // start-up line it keeps must run once, after the connect.
-    class PassHold {
+    class PassHold : public Hold {
     public:
-        explicit PassHold(ReceivePump& pump) : m_pump(pump) { ++m_pump.m_passHolds; }
-        ~PassHold() { --m_pump.m_passHolds; }
-        PassHold(const PassHold&) = delete;
-        PassHold& operator=(const PassHold&) = delete;
+        explicit PassHold(ReceivePump& pump) : Hold(pump.m_passHolds) {}
+    };
 
-    private:
-        ReceivePump& m_pump;
+    // While held, ticks do nothing at all: no pass, receive events stay off and what the port
+    // holds stays there. "!GRAB" holds it while it waits with events running, so that the
+    // answer it waits for stays its own even when the watchdog restarts the pump meanwhile.
+    class TickHold : public Hold {
+    public:
+        explicit TickHold(ReceivePump& pump) : Hold(pump.m_tickHolds) {}
     };
 
     QTimer* Timer3 = nullptr;  // 5 ms, disabled at design
@@ -44,6 +60,7 @@ public:
 private:
     EngineContext& m_app;
     int m_passHolds = 0;
+    int m_tickHolds = 0;
 };
 
 }  // namespace tw

@@ -182,25 +182,33 @@ private slots:
     void grab_data()
     {
         QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("answerMs");   // when the device answers
+        QTest::addColumn<QString>("lines");  // the grab line and what waits behind it
         QTest::addColumn<QString>("grabbed");
-        QTest::newRow("answer") << QByteArray("12,34\r") << "12 34 ";
-        QTest::newRow("no answer") << QByteArray() << "?";
+        QTest::newRow("answer") << QByteArray("12,34\r") << 500 << "!GRAB 1.5\r" << "12 34 ";
+        QTest::newRow("no answer") << QByteArray() << 0 << "!GRAB 1.5\r" << "?";
+        // The watchdog's second comes round during the wait and, as a line waits, restarts the
+        // pump: its ticks must not take the answer.
+        QTest::newRow("answer after the watchdog's second, a line waiting")
+            << QByteArray("12,34\r") << 1300 << "!GRAB 3\r5,6\r" << "12 34 ";
     }
-    // The device answers after 0.5 s: the bytes land in GrabText, not in the receive buffer,
-    // and receive events are on again afterwards.
+    // The device answers within the wait: the bytes land in GrabText, not in the receive buffer,
+    // and receive events are on again afterwards. The grab ends a moment after the answer.
     void grab()
     {
         QFETCH(QByteArray, answer);
+        QFETCH(int, answerMs);
+        QFETCH(QString, lines);
         QFETCH(QString, grabbed);
         tw::test::PtyPair pty;
         if (!pty.ok())
             QSKIP("socat is needed for a pseudo-terminal pair");
         Fixture t(pty);
         if (!answer.isEmpty())
-            QTimer::singleShot(500, this, [&] { pty.write(answer); });
+            QTimer::singleShot(answerMs, this, [&] { pty.write(answer); });
         QElapsedTimer took;
         took.start();
-        t.queue(u"!GRAB 1.5\r"_qs);
+        t.queue(lines);
         t.runPass();
         QCOMPARE(t->state().GrabText, grabbed);
         QString name = u"GRAB"_qs;
@@ -210,7 +218,7 @@ private slots:
         if (answer.isEmpty())
             QVERIFY(took.elapsed() >= 1500);
         else
-            QVERIFY(took.elapsed() < 1400);
+            QVERIFY(took.elapsed() < answerMs + 900);
     }
 
     void grabClosedPort()

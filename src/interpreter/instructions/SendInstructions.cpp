@@ -11,6 +11,7 @@
 #include "interpreter/instructions/Families.h"
 #include "link/DeviceComm.h"
 #include "link/Link.h"
+#include "link/ReceivePump.h"
 #include "macro/MacroEngine.h"
 #include "plot/Plot.h"
 
@@ -123,8 +124,9 @@ void read(EngineContext& app, Instruction& ins)
     send(app, app.macro().macValues(name));
 }
 
-// Reads the serial port for a moment into GrabText. Receive events stay off throughout, so the
-// bytes never reach the receive buffer; window events run only while waiting for the first.
+// Reads the serial port for a moment into GrabText. Receive events stay off throughout, and the
+// pump's ticks are held, so the bytes never reach the receive buffer; window events run only
+// while waiting for the first.
 void grab(EngineContext& app, Instruction& ins)
 {
     ProgramState& st = app.state();
@@ -137,6 +139,7 @@ void grab(EngineContext& app, Instruction& ins)
     } restore{comm};
     if (!comm.PortOpen())
         return;
+    const ReceivePump::TickHold hold(app.pump());
     double limit = 1;
     if (val(ins.param) > 0)
         limit = val(ins.param);
