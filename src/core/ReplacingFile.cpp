@@ -1,0 +1,116 @@
+#include "core/ReplacingFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tw {
+
+ReplacingFile::ReplacingFile(const QString& nativePath) : m_path(nativePath) {}
+
+ReplacingFile::~ReplacingFile() { discard(); }
+
+void ReplacingFile::discard()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_aside.isEmpty()) {
+        ::unlink(m_aside.constData());
+        m_aside.clear();
+    }
+}
+
+bool ReplacingFile::open()
+{
+    discard();
+    m_failed = false;
+    const QFileInfo info(m_path);
+    QString target = info.absoluteFilePath();
+    if (info.isSymLink()) {
+        const QString canonical = info.canonicalFilePath();
+        target = canonical.isEmpty() ? info.symLinkTarget() : canonical;
+    }
+    m_target = QFile::encodeName(target);
+    struct stat old {};
+    const bool exists = ::stat(m_target.constData(), &old) == 0;
+    if (exists && (S_ISDIR(old.st_mode) || ::access(m_target.constData(), W_OK) != 0))
+        return false;
+
+    // A hidden name of its own in the same folder, so that the rename stays on one file system.
+    const QFileInfo t(target);
+    const QByteArray stem = QFile::encodeName(t.absolutePath() + QStringLiteral("/.") + t.fileName());
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QByteArray name =
+            stem + '.' + QByteArray::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 36);
+        // Created with the usual permissions (the mask applies); a replaced file's follow below.
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        m_fd = fd;
+        m_aside = name;
+        if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) {
+            discard();
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool ReplacingFile::write(const char* data, qint64 size)
+{
+    if (m_fd < 0 || m_failed) {
+        m_failed = true;
+        return false;
+    }
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, data, size_t(std::min<qint64>(size, SSIZE_MAX)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_failed = true;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool ReplacingFile::commit()
+{
+    if (m_fd < 0)
+        return false;
+    bool ok = !m_failed;
+    // Some file systems report a write that could not be stored only at the close.
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        ok = false;
+    if (ok && ::rename(m_aside.constData(), m_target.constData()) == 0)
+        m_aside.clear();
+    else
+        ok = false;
+    discard();
+    return ok;
+}
+
+bool ReplacingFile::replace(const QString& nativePath, const QByteArray& bytes)
+{
+    ReplacingFile file(nativePath);
+    return file.open() && file.write(bytes) && file.commit();
+}
+
+}  // namespace tw
