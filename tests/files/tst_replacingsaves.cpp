@@ -5,6 +5,7 @@
 // the new file's size while the save runs, with SIGXFSZ ignored, so that a write past the
 // limit fails with EFBIG as it would on a full disk, also for root.
 
+#include "FileSizeLimit.h"
 #include "StartedApp.h"
 #include "app/MainWindow.h"
 #include "core/ErrorLog.h"
@@ -24,35 +25,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
-
-#include <csignal>
-#include <sys/resource.h>
+#include <optional>
 
 using namespace tw;
+using tw::test::FileSizeLimit;
 using tw::test::TestApp;
 
 namespace {
 
 // Below every new file the rows write, above the error log a failure adds to.
 constexpr rlim_t kLimit = 2048;
-
-// The process's file size limit lowered while it lives, then put back.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_ok = ::getrlimit(RLIMIT_FSIZE, &m_old) == 0;
-        rlimit lowered = m_old;
-        lowered.rlim_cur = bytes;
-        m_ok = m_ok && ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_old); }
-    bool ok() const { return m_ok; }
-
-private:
-    rlimit m_old{};
-    bool m_ok = false;
-};
 
 enum class Save { Plot, DataTrim, MessageTrim, Template, MacroFile, ButtonFile, Snapshot };
 // Where the save's failure shows: the log list's last line, a message box, or the error log.
@@ -200,7 +182,7 @@ Q_DECLARE_METATYPE(Where)
 class TstReplacingSaves : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { std::signal(SIGXFSZ, SIG_IGN); }
+    void initTestCase() { FileSizeLimit::ignoreFileSizeSignal(); }
 
     void saveOnAFullDiskKeepsTheOldFile_data()
     {
