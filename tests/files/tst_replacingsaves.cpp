@@ -45,7 +45,7 @@ const QString kButtonProc = QStringLiteral("frmOptions.cmdSetButtons_Click");
 struct Fixture : tw::test::StartedApp {
     Fixture() { SetupDocFolder(app().state(), app().paths()); }
 
-    // Lines of 42 characters and CR LF, numbered from `from`.
+    // Lines of 40 characters and CR LF, numbered from `from`.
     static QByteArray lines(int from, int count)
     {
         QByteArray out;
