@@ -45,26 +45,61 @@ bool ReplacingFile::open()
     if (exists && (S_ISDIR(old.st_mode) || ::access(m_target.constData(), W_OK) != 0))
         return false;
 
-    // A hidden name of its own in the same folder, so that the rename stays on one file system.
+    // Created with the usual permissions (the mask applies); a replaced file's follow below.
     const QFileInfo t(target);
-    const QByteArray stem = QFile::encodeName(t.absolutePath() + QStringLiteral("/.") + t.fileName());
+#ifdef O_TMPFILE
+    // A file without a name while it is written, where the file system allows it: a program
+    // killed in the middle of a save leaves nothing beside the old file.
+    // It is named later through /proc, so only where /proc is there.
+    if (::access("/proc/self/fd", X_OK) == 0)
+        m_fd = ::open(QFile::encodeName(t.absolutePath()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+#endif
+    if (m_fd < 0) {
+        m_fd = createAside(QFile::encodeName(t.absolutePath() + QStringLiteral("/.") + t.fileName()), 0666);
+        if (m_fd < 0)
+            return false;
+    }
+    if (exists && ::fchmod(m_fd, old.st_mode & 07777) != 0) {
+        discard();
+        return false;
+    }
+    return true;
+}
+
+int ReplacingFile::createAside(const QByteArray& stem, int mode)
+{
+    // A hidden name of its own in the same folder, so that the rename stays on one file system.
     for (int attempt = 0; attempt < 16; ++attempt) {
         const QByteArray name =
             stem + '.' + QByteArray::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 36);
-        // Created with the usual permissions (the mask applies); a replaced file's follow below.
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return false;
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode));
+        if (fd >= 0) {
+            m_aside = name;
+            return fd;
         }
-        m_fd = fd;
-        m_aside = name;
-        if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) {
-            discard();
-            return false;
-        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    return -1;
+}
+
+bool ReplacingFile::nameAside()
+{
+    if (!m_aside.isEmpty())
         return true;
+    // The unnamed file gets a hidden name beside the old one just before the rename.
+    const QFileInfo t(QFile::decodeName(m_target));
+    const QByteArray stem = QFile::encodeName(t.absolutePath() + QStringLiteral("/.") + t.fileName());
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QByteArray name =
+            stem + '.' + QByteArray::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 36);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+            m_aside = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
     }
     return false;
 }
@@ -93,7 +128,7 @@ bool ReplacingFile::commit()
 {
     if (m_fd < 0)
         return false;
-    bool ok = !m_failed;
+    bool ok = !m_failed && nameAside();
     // Some file systems report a write that could not be stored only at the close.
     const int fd = m_fd;
     m_fd = -1;

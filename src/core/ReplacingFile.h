@@ -1,8 +1,10 @@
 #pragma once
 // The one way the program writes a file that replaces another whole (a plot file, a trimmed
 // log, a filled template, a macro or button file, a snapshot). The new bytes go to a file of
-// their own beside the old one; every write and the close are checked, and only when all of
-// them went through does the new file take the old one's name, in one rename. Until then the
+// their own in the old one's folder, without a name while it is written where the file system
+// allows it (a program killed halfway leaves nothing behind); every write and the close are
+// checked, and only when all of them went through does the new file take the old one's name,
+// in one rename. Until then the
 // old file keeps every byte: a full disk, a quota or a file size limit met halfway leaves it as
 // it was, and the file beside it is removed. (A write that only reaches a buffer can fail
 // later, at the close, where nobody looks: the writes here go straight to the system.)
@@ -41,10 +43,12 @@ public:
 
 private:
     void discard();
+    int createAside(const QByteArray& stem, int mode);
+    bool nameAside();
 
     QString m_path;
     QByteArray m_target;  // the encoded name the new file takes
-    QByteArray m_aside;   // the encoded name of the file aside while it exists
+    QByteArray m_aside;   // the encoded name of the file aside while it has one
     int m_fd = -1;
     bool m_failed = false;
 };
