@@ -1,5 +1,6 @@
 #include "files/JpegWriter.h"
 
+#include "core/ReplacingFile.h"
 #include "core/RunError.h"
 #include "files/DibSection.h"
 
@@ -9,12 +10,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
-#include <QTemporaryFile>
-#include <filesystem>
-#include <system_error>
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
 
 namespace tw {
 
@@ -60,43 +55,19 @@ int encode(const cDIBSection& dib, int quality, QByteArray& out)
     return code != 0 ? code : -1;
 }
 
-// Puts `bytes` in place of `fileName` in one step: a temporary file beside it, renamed over
-// it. Until the rename the old file stays whole; a failed write leaves no temporary behind.
-void replaceFile(const QString& fileName, const QByteArray& bytes, QFileDevice::Permissions perms)
+// Puts `bytes` in place of `fileName` in one step (the old file's permissions kept, a new one
+// given the usual ones). A file that could not be written whole is the encoder's device error,
+// as when it writes to a file itself; the old file stays whole.
+void replaceFile(const QString& fileName, const QByteArray& bytes)
 {
     const QFileInfo target(fileName);
     if (!QFileInfo(target.absolutePath()).isDir())
         throw RunError(RunError::PathNotFound);
-    QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-    if (!tmp.open() || tmp.write(bytes) != bytes.size() || !tmp.flush())
+    ReplacingFile file(target.absoluteFilePath());
+    if (!file.open())
         throw RunError(RunError::PermissionDenied);
-    tmp.setPermissions(perms);
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(tmp.fileName()).toStdString(),
-                            QFile::encodeName(target.absoluteFilePath()).toStdString(), ec);
-    if (ec)
-        throw RunError(RunError::PermissionDenied);
-    tmp.setAutoRemove(false);
-}
-
-// What a new file's permissions are: read and write for all, less the process's mask.
-QFileDevice::Permissions newFilePermissions()
-{
-    int mode = 0666;
-#ifdef Q_OS_UNIX
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode &= ~int(mask);
-#endif
-    QFileDevice::Permissions p;
-    const std::pair<int, QFileDevice::Permissions> bits[] = {
-        {0400, QFileDevice::ReadOwner | QFileDevice::ReadUser}, {0200, QFileDevice::WriteOwner | QFileDevice::WriteUser},
-        {0040, QFileDevice::ReadGroup}, {0020, QFileDevice::WriteGroup},
-        {0004, QFileDevice::ReadOther}, {0002, QFileDevice::WriteOther}};
-    for (const auto& [bit, perm] : bits)
-        if (mode & bit)
-            p |= perm;
-    return p;
+    if (!file.write(bytes) || !file.commit())
+        fail("Failed to save to JPG ", int(QImageWriter::DeviceError));
 }
 
 bool refusedName(const QString& fileName)
@@ -120,13 +91,11 @@ bool SaveJPG(const cDIBSection& dib, const QString& fileName, int quality)
 
     const QFileInfo old(fileName);
     const bool existed = old.exists();
-    QFileDevice::Permissions perms;
     QDateTime accessed, modified;
     if (existed) {
         // A read-only file stays, also for a user whom the system would let write it.
         if (old.isDir() || !old.isWritable() || !(old.permissions() & QFileDevice::WriteOwner))
             throw RunError(RunError::PermissionDenied);
-        perms = old.permissions();
         accessed = old.lastRead();
         modified = old.lastModified();
     }
@@ -135,7 +104,7 @@ bool SaveJPG(const cDIBSection& dib, const QString& fileName, int quality)
     if (const int code = encode(dib, quality, bytes))
         fail("Failed to save to JPG ", code);
 
-    replaceFile(fileName, bytes, existed ? perms : newFilePermissions());
+    replaceFile(fileName, bytes);
 
     if (existed) {
         QFile f(fileName);

@@ -12,8 +12,9 @@ namespace tw {
 class cDIBSection;
 
 // True when the file was written. Failures throw RunError: the encoder's as JpegWriteFailed
-// (26001) with "Failed to save to JPG " and its code, others (a name the file systems refuse,
-// a missing folder, a file that may not be replaced) with their own kinds. `fileName` is a
+// (26001) with "Failed to save to JPG " and its code (a file that could not be written whole,
+// a full disk say, with the encoder's device error, 1), others (a name the file systems
+// refuse, a missing folder, a file that may not be replaced) with their own kinds. `fileName` is a
 // path of this system. Quality is handed to the encoder unchanged (1 to 100 is its range).
 bool SaveJPG(const cDIBSection& dib, const QString& fileName, int quality);
 

@@ -2,6 +2,7 @@
 
 #include "core/EngineContext.h"
 #include "core/ErrorLog.h"
+#include "core/ReplacingFile.h"
 #include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
@@ -11,7 +12,6 @@
 #include "core/Dialogs.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <cstring>
 
 namespace tw {
@@ -175,8 +175,7 @@ void Logs::trim(const QString& name, double kb)
     if (!kept.isEmpty())
         kept += kCRLF;
     // Written aside and put in place at once: a failure leaves the log whole.
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(kept) != kept.size() || !out.commit())
+    if (!ReplacingFile::replace(path, kept))
         throw RunError(RunError::PermissionDenied);
 }
 

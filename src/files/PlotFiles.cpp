@@ -3,6 +3,7 @@
 #include "files/PlotFiles.h"
 
 #include "core/EngineContext.h"
+#include "core/ReplacingFile.h"
 #include "link/ReceiveBuffer.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QSet>
 #include <algorithm>
 #include <climits>
@@ -88,19 +88,19 @@ void PlotFiles::SavePlot(const QString& target)
 
     const QString path = m_app.paths().toNative(target);
     // Written aside and put in place at the end: a failed save leaves the old file as it was.
-    QSaveFile file(path);
+    ReplacingFile file(path);
     if (QFileInfo(path).exists() && !QFileInfo(path).isWritable())
         throw RunError(RunError::PermissionDenied);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open()) {
         const QString dataDir = m_app.paths().programDir() + QStringLiteral("Data");
         const QString existing = Paths::resolveCase(dataDir);
-        if (QFileInfo::exists(existing) || !QDir().mkdir(dataDir) || !file.open(QIODevice::WriteOnly))
+        if (QFileInfo::exists(existing) || !QDir().mkdir(dataDir) || !file.open())
             throw RunError(RunError::PathNotFound);
     }
 
     QString out;
     auto flush = [&] {
-        if (file.write(toBytes(out)) < 0)
+        if (!file.write(toBytes(out)))
             throw RunError(RunError::DeviceIOError);
         out.clear();
     };

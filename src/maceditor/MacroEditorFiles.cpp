@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "core/Clock.h"
 #include "core/Paths.h"
+#include "core/ReplacingFile.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "maceditor/MacroEditor.h"
@@ -11,7 +12,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace tw {
 
@@ -134,8 +134,7 @@ void MacroEditor::WriteMac()
         pages.sections.at(i) = box(QLatin1String(kMacroSections.at(i).box));
     pages.user = boxText(txtUser);
     // Written aside and then put in place: a failed write leaves the old file whole.
-    QSaveFile f(nativeFileName());
-    if (!f.open(QIODevice::WriteOnly) || f.write(toBytes(macroFileText(pages))) < 0 || !f.commit())
+    if (!ReplacingFile::replace(nativeFileName(), toBytes(macroFileText(pages))))
         throw RunError(RunError::PathFileAccessError);
     untitledMac = false;
 }

@@ -5,6 +5,7 @@
 // a template with live values (TMPL) and the replays of the data log (PLOG HLOG).
 
 #include "core/EngineContext.h"
+#include "core/ReplacingFile.h"
 #include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
@@ -21,7 +22,6 @@
 #include "core/Dialogs.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace tw {
 
@@ -71,8 +71,7 @@ void fillTemplate(EngineContext& app, const QString& param)
     text = replacedata(app, text, 0);
     text.replace(QLatin1String("\\n"), containsCI(output, u"htm") ? QStringLiteral("<BR>") : QStringLiteral("\r\n"));
     const QByteArray bytes = toBytes(text) + "\r\n";
-    QSaveFile out(output);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    if (!ReplacingFile::replace(output, bytes))
         throw RunError(RunError::PermissionDenied);
     app.state().ErrContext.clear();
 }

@@ -6,6 +6,7 @@
 #include "core/ErrorLog.h"
 #include "core/Paths.h"
 #include "core/ProgramState.h"
+#include "core/ReplacingFile.h"
 #include "core/RunError.h"
 #include "core/SettingsStore.h"
 #include "core/TextNum.h"
@@ -19,7 +20,6 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QSaveFile>
 
 namespace tw {
 
@@ -143,8 +143,7 @@ void OptionsDialog::cmdSetButtons_Click()
     // failure shows no box; it goes to the error log only.
     trapped(m_app, QStringLiteral("frmOptions.cmdSetButtons_Click"), [&] {
         const QByteArray bytes = toBytes(buttonFileText());
-        QSaveFile out(chosen);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        if (!ReplacingFile::replace(chosen, bytes))
             throw RunError(RunError::PathFileAccessError);
     });
 }

@@ -1,0 +1,258 @@
+// Saves that replace a whole file: the plot file, a trimmed data or message log, a filled
+// template, the macro editor's file, a button file and a snapshot. On a disk that refuses the
+// new bytes the old file keeps every byte, the save's own failure is reported, and nothing is
+// left beside the file. The refusal is real: the process's file size limit is lowered below
+// the new file's size while the save runs, with SIGXFSZ ignored, so that a write past the
+// limit fails with EFBIG as it would on a full disk, also for root.
+
+#include "FileSizeLimit.h"
+#include "StartedApp.h"
+#include "app/MainWindow.h"
+#include "core/ErrorLog.h"
+#include "core/ProgramState.h"
+#include "files/Logs.h"
+#include "maceditor/MacroEditor.h"
+#include "plot/Plot.h"
+#include "ui/Dialogs.h"
+#include "ui/options/OptionsDialog.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <optional>
+
+using namespace tw;
+using tw::test::FileSizeLimit;
+using tw::test::TestApp;
+
+namespace {
+
+// Below every new file the rows write, above the error log a failure adds to.
+constexpr rlim_t kLimit = 2048;
+
+enum class Save { Plot, DataTrim, MessageTrim, Template, MacroFile, ButtonFile, Snapshot };
+// Where the save's failure shows: the log list's last line, a message box, or the error log.
+enum class Where { LogList, Box, ErrorLog };
+
+const QString kButtonProc = QStringLiteral("frmOptions.cmdSetButtons_Click");
+
+struct Fixture : tw::test::StartedApp {
+    Fixture() { SetupDocFolder(app().state(), app().paths()); }
+
+    // Lines of 40 characters and CR LF, numbered from `from`.
+    static QByteArray lines(int from, int count)
+    {
+        QByteArray out;
+        for (int k = from; k < from + count; ++k)
+            out += QByteArray::number(k).rightJustified(6, '0') + ".000, ,12.5,13.25,14.125,15.0625,0\r\n";
+        return out;
+    }
+    static void write(const QString& path, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), bytes.size());
+        QVERIFY(f.flush());
+    }
+
+    // Sets up one save; returns the file it replaces.
+    QString prepare(Save save)
+    {
+        Plot& plot = app().plot();
+        OptionsDialog& opt = app().options();
+        OptionsDialog::setValue(opt.chkAppendDT, 0);
+        switch (save) {
+        case Save::Plot: {
+            plot.axis.MaxDataPoints = 210;
+            plot.data.reset(210);
+            for (size_t k = 0; k < 200; ++k) {
+                plot.data.ptFlag[k] = QStringLiteral("A0");
+                plot.data.ptTime[k] = double(k) * 0.25;
+                plot.data.ptText[k] = QString::number(1000 + k);
+            }
+            plot.data.DatPointer = 199;
+            return programDir() + QStringLiteral("Data/good.plt");
+        }
+        case Save::DataTrim:
+            return app().logs().dataLogPath();
+        case Save::MessageTrim:
+            return app().logs().messageLogPath();
+        case Save::Template:
+            write(programDir() + QStringLiteral("Macro/page.txt"), lines(0, 120));
+            return programDir() + QStringLiteral("Data/page.txt");
+        case Save::MacroFile: {
+            MacroEditor& e = app().macroEditor();
+            e.cdlMacro.FileName = programDir() + QStringLiteral("Macro/m.twm");
+            e.untitledMac = false;
+            e.txtInit->setPlainText(QString::fromLatin1(lines(0, 120)));
+            return e.cdlMacro.FileName;
+        }
+        case Save::ButtonFile: {
+            const QString path = root() + QStringLiteral("/bar.btn");
+            for (size_t i = 0; i <= 12; ++i) {
+                opt.cmdMacButton[i]->setText(QStringLiteral("Button %1").arg(i));
+                opt.MacButtonCode[i] = QStringLiteral("!MSG ") + QString(200, QChar(u'a' + int(i)));
+            }
+            app().dialogs().setFileChooser([path](bool, const QString&) { return path; });
+            return path;
+        }
+        case Save::Snapshot: {
+            // A picture that does not compress away: every pixel its own shade.
+            QImage noise(plot.PicData->width(), plot.PicData->height(), QImage::Format_RGB32);
+            quint32 x = 12345;
+            for (int r = 0; r < noise.height(); ++r)
+                for (int c = 0; c < noise.width(); ++c) {
+                    x = x * 1103515245u + 12345u;
+                    noise.setPixel(c, r, x >> 8);
+                }
+            plot.PicData->setPicture(noise);
+            plot.PicData->cls();
+            return app().state().DocPath + QStringLiteral("shot.jpg");
+        }
+        }
+        return {};
+    }
+
+    void act(Save save)
+    {
+        switch (save) {
+        case Save::Plot:
+            run(QStringLiteral("!SAVP good\r"));
+            break;
+        case Save::DataTrim:
+            run(QStringLiteral("!LIMD 10\r"));
+            break;
+        case Save::MessageTrim:
+            run(QStringLiteral("!LIMM 10\r"));
+            break;
+        case Save::Template:
+            run(QStringLiteral("!TMPL page.txt\r"));
+            break;
+        case Save::MacroFile:
+            app().macroEditor().SaveMac();
+            break;
+        case Save::ButtonFile:
+            app().options().cmdSetButtons->click();
+            break;
+        case Save::Snapshot:
+            run(QStringLiteral("!SNAP shot\r"));
+            break;
+        }
+    }
+
+    // What the save reported where its failures show (empty: nothing).
+    QString report(Where where) const
+    {
+        switch (where) {
+        case Where::LogList:
+            return logLines().value(logLines().size() - 1);
+        case Where::Box:
+            return messageBoxes.join(u'|');
+        case Where::ErrorLog: {
+            QStringList found;
+            const QByteArray mark = "  " + kButtonProc.toUtf8() + " >>> ";
+            for (const QByteArray& line : readFile(const_cast<Fixture*>(this)->app().errors().errorLogPath()).split('\n'))
+                if (const qsizetype at = line.indexOf(mark); at >= 0)
+                    found << QString::fromUtf8(line.mid(at + mark.size())).trimmed();
+            return found.join(u'|');
+        }
+        }
+        return {};
+    }
+};
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Save)
+Q_DECLARE_METATYPE(Where)
+
+class TstReplacingSaves : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { FileSizeLimit::ignoreFileSizeSignal(); }
+
+    void saveOnAFullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<Save>("save");
+        QTest::addColumn<bool>("full");  // the new bytes are refused past kLimit
+        QTest::addColumn<Where>("where");
+        QTest::addColumn<QString>("failure");  // "<template>": the template's path
+        QTest::addColumn<QString>("status");   // status panel 2 after the save (empty: not checked)
+        const QString jpg = QStringLiteral("Failed to save to JPG 1");
+        const QString unspecified = QStringLiteral("An unspecified error occured.");
+        const QString denied = QStringLiteral("Permission denied");
+        const QString tmpl = QStringLiteral(">02:15:37 File not found: <template>");
+        QTest::newRow("plot file, full") << Save::Plot << true << Where::LogList << u"Device I/O error"_qs << u"Device I/O error"_qs;
+        QTest::newRow("plot file") << Save::Plot << false << Where::LogList << QString() << u"02:15:37:Plot Saved"_qs;
+        QTest::newRow("data log trim, full") << Save::DataTrim << true << Where::LogList << denied << QString();
+        QTest::newRow("data log trim") << Save::DataTrim << false << Where::LogList << QString() << QString();
+        QTest::newRow("message log trim, full") << Save::MessageTrim << true << Where::LogList << denied << QString();
+        QTest::newRow("message log trim") << Save::MessageTrim << false << Where::LogList << QString() << QString();
+        QTest::newRow("template, full") << Save::Template << true << Where::LogList << tmpl << QString();
+        QTest::newRow("template") << Save::Template << false << Where::LogList << QString() << QString();
+        QTest::newRow("macro file, full") << Save::MacroFile << true << Where::Box << unspecified << QString();
+        QTest::newRow("macro file") << Save::MacroFile << false << Where::Box << QString() << QString();
+        QTest::newRow("button file, full") << Save::ButtonFile << true << Where::ErrorLog << u"Path/File access error"_qs << QString();
+        QTest::newRow("button file") << Save::ButtonFile << false << Where::ErrorLog << QString() << QString();
+        QTest::newRow("snapshot, full") << Save::Snapshot << true << Where::LogList << jpg << u"02:15:37:Snapshot Error"_qs;
+        QTest::newRow("snapshot") << Save::Snapshot << false << Where::LogList << QString() << u"02:15:37:Snapshot Taken"_qs;
+    }
+    void saveOnAFullDiskKeepsTheOldFile()
+    {
+        QFETCH(Save, save);
+        QFETCH(bool, full);
+        QFETCH(Where, where);
+        QFETCH(QString, failure);
+        QFETCH(QString, status);
+        Fixture t;
+        const QString target = t.prepare(save);
+        failure.replace(u"<template>"_qs, t.programDir() + u"Macro/page.txt"_qs);
+        // The old file: for the logs 1,060 lines (44 KB), of which a trim to 10 KB keeps the end.
+        const QByteArray old = save == Save::DataTrim || save == Save::MessageTrim
+                                   ? Fixture::lines(0, 1060)
+                                   : QByteArray("the old file, which must stay\r\n");
+        Fixture::write(target, old);
+        const QString folder = QFileInfo(target).path();
+        const QStringList before = entries(folder);
+        t.messageBoxes.clear();
+        {
+            std::optional<FileSizeLimit> limit;
+            if (full) {
+                limit.emplace(kLimit);
+                QVERIFY(limit->ok());
+            }
+            t.act(save);
+        }
+        const QByteArray now = TestApp::readFile(target);
+        if (full) {
+            QCOMPARE(now, old);
+        } else {
+            // Written whole, and larger than the limit the failing row sets.
+            QVERIFY(now != old);
+            QVERIFY2(now.size() > qsizetype(kLimit), qPrintable(QString::number(now.size())));
+            if (save == Save::DataTrim || save == Save::MessageTrim)
+                QVERIFY(old.endsWith(now) && now.endsWith("\r\n") && now.size() <= 10 * 1024);
+        }
+        QCOMPARE(t.report(where), failure);
+        if (!status.isEmpty())
+            QCOMPARE(t.status(), status);
+        // Nothing is left beside the file.
+        QCOMPARE(entries(folder), before);
+    }
+};
+
+QTEST_MAIN(TstReplacingSaves)
+#include "tst_replacingsaves.moc"
