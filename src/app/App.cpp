@@ -67,6 +67,15 @@ App::App(const AppConfig& cfg)
       m_splashPauseMs(cfg.splashPauseMs), m_secrets(cfg.secrets)
 {
     m_settings.keepAsked(cfg.keepSettingsAsked);
+    // What goes wrong with a settings file goes to the error log, before the first read. An
+    // error pending meanwhile is kept for its own report.
+    m_settings.hooks.report = [this](const QString& procName, const QString& description) {
+        const bool pending = m_errors.hasPending();
+        const QString kept = m_errors.pendingDescription();
+        logFailure(*this, procName, description);
+        if (pending)
+            m_errors.raise(kept);
+    };
     useWindowFace();
     m_log = std::make_unique<LogWindow>(*this);
     m_splash = std::make_unique<SplashWindows>(*this);
@@ -233,6 +242,10 @@ App::~App()
     m_interpreter.reset();
     m_drawing.reset();
     m_plot.reset();
+    // The settings are saved while the error log can still take a failure; the store's own
+    // last save comes after the error log is gone.
+    m_settings.sync();
+    m_settings.hooks.report = nullptr;
 }
 
 void App::wireWindows()

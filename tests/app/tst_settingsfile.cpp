@@ -1,0 +1,194 @@
+// The settings file is never lost to the program: a file Qt cannot read as it stands is copied
+// aside before the program first writes it, and a save that cannot be written whole leaves the
+// old file byte for byte. Both are said in the error log. The failures are real: a file-size
+// limit makes every write past it fail with EFBIG, as a full disk fails it, for root as for anyone.
+
+#include "TestApp.h"
+#include "app/MainWindow.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <optional>
+#include <sys/resource.h>
+
+using namespace tw;
+using tw::test::TestApp;
+
+namespace {
+
+const QString kUser = QStringLiteral("User");
+
+QString settingsFile(const TestApp& t) { return t.settingsDir() + QStringLiteral("/Tracewell.ini"); }
+QString damagedCopy(const TestApp& t) { return settingsFile(t) + QStringLiteral(".damaged"); }
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+    QVERIFY(f.flush());
+}
+
+// File > Exit, as the user ends the program: the unload saves the settings.
+void exitProgram(TestApp& t) { t->mainWindow().menuItem(QStringLiteral("mnuFileExit"))->trigger(); }
+
+// While it lives, a write that would take a file of this process past `bytes` fails with EFBIG
+// (SIGXFSZ ignored, the process goes on). Only the soft limit moves, so it is raised again after.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit r = m_old;
+        r.rlim_cur = rlim_t(bytes);
+        ::setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_handler)(int) = nullptr;
+};
+
+// A file the store itself wrote, with values and names that look like the damage looked for
+// (line breaks, quotes, "=", ";", "[").
+QByteArray storeWritten()
+{
+    QTemporaryDir dir;
+    {
+        SettingsStore s(dir.path());
+        s.set(QStringLiteral("Settings"), QStringLiteral("IP"), QStringLiteral("192.168.1.50"));
+        s.set(kUser, QStringLiteral("Note"), QStringLiteral("first line\nPortnum=3\r\n[User]\r\"quoted\\"));
+        s.set(kUser, QStringLiteral(";odd=key["), QStringLiteral("; a=b"));
+        s.set(QStringLiteral("[Odd]"), QStringLiteral("Key"), QStringLiteral("\"open"));
+    }
+    return TestApp::readFile(dir.path() + QStringLiteral("/Tracewell.ini"));
+}
+
+}  // namespace
+
+class TstSettingsFile : public QObject {
+    Q_OBJECT
+private slots:
+    // A file Qt reads otherwise than it stands (a value that ran on over the lines after it, a
+    // line it cannot read) is kept aside before the program writes it, byte for byte, and named
+    // in the error log once; a whole file, whatever it holds, is not. The file saved at the exit
+    // is whole again: a store that opens it finds nothing to keep aside.
+    void damagedFileKeptAside_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("quote left open") << QByteArray("[Settings]\nMainState=0\nIP=\"192.168.1.50\nPortnum=3\n"
+                                                       "SER_TCP=TCP\nQueue=50\n\n[User]\nName=lab\n")
+                                         << true;
+        QTest::newRow("line-end backslash") << QByteArray("[Settings]\nPortnum=3\\\nSER_TCP=TCP\nQueue=50\n") << true;
+        QTest::newRow("line Qt cannot read") << QByteArray("[Settings]\nPortnum=3\nno key here\nQueue=50\n") << true;
+        QTest::newRow("CR LF, comments, quotes") << QByteArray("[Settings]\r\n; the lab's board\r\nPortnum=3\r\n"
+                                                               "IP=\"192.168.1.50\"\r\n\r\n[User]\r\nName=lab\r\n")
+                                                 << false;
+        QTest::newRow("written by the store") << storeWritten() << false;
+    }
+    void damagedFileKeptAside()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, damaged);
+        QVERIFY(!text.isEmpty());
+        TestApp t([&](TestApp& a) { writeFile(settingsFile(a), text); });
+        t.startAndTick();
+        exitProgram(t);
+        QCOMPARE(QFileInfo::exists(damagedCopy(t)), damaged);
+        QCOMPARE(t.errorLogLines(QStringLiteral("SettingsStore.read")), damaged ? 1 : 0);
+        if (damaged)
+            QCOMPARE(TestApp::readFile(damagedCopy(t)), text);
+        QVERIFY(TestApp::readFile(settingsFile(t)).contains("MainState="));
+
+        int reports = 0;
+        SettingsStore again(t.settingsDir());
+        again.hooks.report = [&](const QString&, const QString&) { ++reports; };
+        QVERIFY(!again.keys(SettingsStore::titleApp(), QStringLiteral("Settings")).isEmpty());
+        QCOMPARE(reports, 0);
+    }
+
+    // A save that cannot be written whole, at the exit or the one Qt starts by itself after a
+    // change, leaves the file as it was (or none, where there was none) and says so once in the
+    // error log. Once there is room again, the next save holds what the failed one could not.
+    void failedSaveKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("fileBefore");
+        QTest::addColumn<bool>("atExit");
+        QTest::newRow("exit") << true << true;
+        QTest::newRow("after a change") << true << false;
+        QTest::newRow("exit, no file before") << false << true;
+    }
+    void failedSaveKeepsTheOldFile()
+    {
+        QFETCH(bool, fileBefore);
+        QFETCH(bool, atExit);
+        TestApp t([&](TestApp& a) {
+            if (fileBefore)
+                writeFile(settingsFile(a), "[Settings]\nPortnum=3\nIP=192.168.1.50\n\n[User]\nName=lab\n");
+        });
+        t.startAndTick();
+        QCoreApplication::processEvents();
+        const QByteArray before = TestApp::readFile(settingsFile(t));
+        QCOMPARE(before.isEmpty(), !fileBefore);
+        const qint64 logSize = QFileInfo(t->errors().errorLogPath()).size();
+        // A value the new file cannot hold within the limit; the error log can take its line.
+        const QString notes(8000, u'n');
+        {
+            const FileSizeLimit limit(std::max<qint64>(before.size(), logSize) + 2000);
+            t->settings().set(kUser, QStringLiteral("Notes"), notes);
+            if (atExit)
+                exitProgram(t);
+            else
+                QCoreApplication::processEvents();
+        }
+        QCOMPARE(QFileInfo::exists(settingsFile(t)), fileBefore);
+        QCOMPARE(TestApp::readFile(settingsFile(t)), before);
+        QCOMPARE(t.errorLogLines(QStringLiteral("SettingsStore.sync")), 1);
+        QCOMPARE(QDir(t.settingsDir()).entryList(QDir::Files), fileBefore ? QStringList{"Tracewell.ini"} : QStringList());
+
+        t->settings().sync();
+        const QByteArray after = TestApp::readFile(settingsFile(t));
+        QVERIFY(after.contains("Notes=" + notes.toLatin1() + '\n'));
+        QCOMPARE(after.contains("Portnum=3\n"), fileBefore);
+        QCOMPARE(after.contains("MainState="), atExit);
+        QCOMPARE(t.errorLogLines(QStringLiteral("SettingsStore.sync")), 1);
+    }
+
+    // A damaged file whose copy cannot be written either is left as it stands, for the user to
+    // mend: the program reads it and never writes it in that run, and says why.
+    void damagedFileWithoutRoomForItsCopyIsNotWritten()
+    {
+        const QByteArray text = "[Settings]\nIP=\"192.168.1.50\nPortnum=3\n; " + QByteArray(4000, 'c') + "\n";
+        std::optional<FileSizeLimit> limit;
+        TestApp t([&](TestApp& a) {
+            writeFile(settingsFile(a), text);
+            limit.emplace(2000);
+        });
+        t.startAndTick();
+        t->settings().set(kUser, QStringLiteral("Name"), QStringLiteral("lab"));
+        limit.reset();
+        exitProgram(t);
+        QCOMPARE(TestApp::readFile(settingsFile(t)), text);
+        QVERIFY(!QFileInfo::exists(damagedCopy(t)));
+        QCOMPARE(t.errorLogLines(QStringLiteral("SettingsStore.read")), 1);
+        QVERIFY(TestApp::readFile(t->errors().errorLogPath()).contains("no copy could be kept"));
+        QCOMPARE(t->settings().get(QStringLiteral("Settings"), QStringLiteral("IP")).left(12), QStringLiteral("192.168.1.50"));
+    }
+};
+
+QTEST_MAIN(TstSettingsFile)
+#include "tst_settingsfile.moc"
