@@ -64,7 +64,7 @@ namespace tw {
 
 App::App(const AppConfig& cfg)
     : m_paths(cfg.paths), m_settings(cfg.settingsFolder, cfg.programFile), m_errors(m_paths, m_state, m_clock), m_commandLine(cfg.commandLine),
-      m_splashPauseMs(cfg.splashPauseMs), m_secrets(cfg.secrets)
+      m_splashPauseMs(cfg.splashPauseMs), m_beforeOptionsLoad(cfg.beforeOptionsLoad), m_secrets(cfg.secrets)
 {
     m_settings.keepAsked(cfg.keepSettingsAsked);
     // What goes wrong with a settings file goes to the error log, before the first read. An
@@ -344,18 +344,24 @@ ReceivePump& App::pump() { return m_link->pump(); }
 
 void App::start()
 {
-    // The last guard of the start, as every event-loop entry has one: a failure the steps below
-    // did not trap themselves goes to the error log, and the program runs on.
-    guardEntry(*this, QStringLiteral("Main"), [this] {
+    // The last guard of the start: a failure the steps below did not trap themselves leaves the
+    // main window unloaded, and nothing would ever show it. It goes to the error log, as every
+    // guard's does, and on to the caller, so that no process is left running without a window.
+    try {
         m_state.StartupFormDone = false;
         m_state.TraceOn = false;
         m_plot->axis.TimeDivisor = 1;
         m_plot->axis.XAxisLabel = QStringLiteral("Seconds");
         m_state.EditionCode = QStringLiteral("MQ");  // this build's edition
         m_splash->showEditionSplash(m_state.EditionCode);
+        if (m_beforeOptionsLoad)
+            m_beforeOptionsLoad();
         // The options load reads the settings, holds the splash and loads the main window.
         loadOptions();
-    });
+    } catch (...) {
+        logTrapped(*this, QStringLiteral("Main"));
+        throw;
+    }
     QCoreApplication::processEvents();
 }
 
