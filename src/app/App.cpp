@@ -67,14 +67,9 @@ App::App(const AppConfig& cfg)
       m_splashPauseMs(cfg.splashPauseMs), m_beforeOptionsLoad(cfg.beforeOptionsLoad), m_secrets(cfg.secrets)
 {
     m_settings.keepAsked(cfg.keepSettingsAsked);
-    // What goes wrong with a settings file goes to the error log, before the first read. An
-    // error pending meanwhile is kept for its own report.
+    // What goes wrong with a settings file goes to the error log, from the first read on.
     m_settings.hooks.report = [this](const QString& procName, const QString& description) {
-        const bool pending = m_errors.hasPending();
-        const QString kept = m_errors.pendingDescription();
         logFailure(*this, procName, description);
-        if (pending)
-            m_errors.raise(kept);
     };
     useWindowFace();
     m_log = std::make_unique<LogWindow>(*this);

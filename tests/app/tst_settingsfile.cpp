@@ -13,7 +13,6 @@
 #include <QtTest>
 
 #include <csignal>
-#include <optional>
 #include <sys/resource.h>
 
 using namespace tw;
@@ -95,7 +94,9 @@ private slots:
                                          << true;
         QTest::newRow("line-end backslash") << QByteArray("[Settings]\nPortnum=3\\\nSER_TCP=TCP\nQueue=50\n") << true;
         QTest::newRow("line Qt cannot read") << QByteArray("[Settings]\nPortnum=3\nno key here\nQueue=50\n") << true;
-        QTest::newRow("CR LF, comments, quotes") << QByteArray("[Settings]\r\n; the lab's board\r\nPortnum=3\r\n"
+        QTest::newRow("quote left open, CR line ends") << QByteArray("[Settings]\rIP=\"192.168.1.50\rPortnum=3\rQueue=50\r")
+                                                       << true;
+        QTest::newRow("CR LF, comments, quotes") << QByteArray("[Settings]\r\n; the lab's board, baud=9600\r\nPortnum=3\r\n"
                                                                "IP=\"192.168.1.50\"\r\n\r\n[User]\r\nName=lab\r\n")
                                                  << false;
         QTest::newRow("written by the store") << storeWritten() << false;
@@ -169,24 +170,30 @@ private slots:
     }
 
     // A damaged file whose copy cannot be written either is left as it stands, for the user to
-    // mend: the program reads it and never writes it in that run, and says why.
+    // mend: the store reads it and never writes it, to the end of its life, and says why.
     void damagedFileWithoutRoomForItsCopyIsNotWritten()
     {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/Tracewell.ini");
         const QByteArray text = "[Settings]\nIP=\"192.168.1.50\nPortnum=3\n; " + QByteArray(4000, 'c') + "\n";
-        std::optional<FileSizeLimit> limit;
-        TestApp t([&](TestApp& a) {
-            writeFile(settingsFile(a), text);
-            limit.emplace(2000);
-        });
-        t.startAndTick();
-        t->settings().set(kUser, QStringLiteral("Name"), QStringLiteral("lab"));
-        limit.reset();
-        exitProgram(t);
-        QCOMPARE(TestApp::readFile(settingsFile(t)), text);
-        QVERIFY(!QFileInfo::exists(damagedCopy(t)));
-        QCOMPARE(t.errorLogLines(QStringLiteral("SettingsStore.read")), 1);
-        QVERIFY(TestApp::readFile(t->errors().errorLogPath()).contains("no copy could be kept"));
-        QCOMPARE(t->settings().get(QStringLiteral("Settings"), QStringLiteral("IP")).left(12), QStringLiteral("192.168.1.50"));
+        writeFile(path, text);
+        QStringList reports;
+        {
+            SettingsStore store(dir.path());
+            store.hooks.report = [&](const QString& proc, const QString& text) { reports << proc + u' ' + text; };
+            {
+                const FileSizeLimit limit(2000);
+                QCOMPARE(store.get(QStringLiteral("Settings"), QStringLiteral("IP")).left(13), QStringLiteral("192.168.1.50\n"));
+            }
+            store.set(kUser, QStringLiteral("Name"), QStringLiteral("lab"));
+            store.sync();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(TestApp::readFile(path), text);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Tracewell.ini"});
+        QCOMPARE(reports.size(), 1);
+        QVERIFY2(reports[0].startsWith(QStringLiteral("SettingsStore.read ")) && reports[0].contains(QStringLiteral("no copy could be kept")),
+                 qPrintable(reports[0]));
     }
 };
 
