@@ -339,24 +339,19 @@ ReceivePump& App::pump() { return m_link->pump(); }
 
 void App::start()
 {
-    // The last guard of the start: a failure the steps below did not trap themselves leaves the
-    // main window unloaded, and nothing would ever show it. It goes to the error log, as every
-    // guard's does, and on to the caller, so that no process is left running without a window.
-    try {
-        m_state.StartupFormDone = false;
-        m_state.TraceOn = false;
-        m_plot->axis.TimeDivisor = 1;
-        m_plot->axis.XAxisLabel = QStringLiteral("Seconds");
-        m_state.EditionCode = QStringLiteral("MQ");  // this build's edition
-        m_splash->showEditionSplash(m_state.EditionCode);
-        if (m_beforeOptionsLoad)
-            m_beforeOptionsLoad();
-        // The options load reads the settings, holds the splash and loads the main window.
-        loadOptions();
-    } catch (...) {
-        logTrapped(*this, QStringLiteral("Main"));
-        throw;
-    }
+    // A failure these steps do not trap themselves leaves the main window unloaded, and nothing
+    // would ever show it: it goes on to the caller, whose guard ends the program with a word of
+    // why (runProgram), so that no process is left running without a window.
+    m_state.StartupFormDone = false;
+    m_state.TraceOn = false;
+    m_plot->axis.TimeDivisor = 1;
+    m_plot->axis.XAxisLabel = QStringLiteral("Seconds");
+    m_state.EditionCode = QStringLiteral("MQ");  // this build's edition
+    m_splash->showEditionSplash(m_state.EditionCode);
+    if (m_beforeOptionsLoad)
+        m_beforeOptionsLoad();
+    // The options load reads the settings, holds the splash and loads the main window.
+    loadOptions();
     QCoreApplication::processEvents();
 }
 

@@ -102,8 +102,8 @@ public:
     // The program's entry `Main`: runs the start-up road after construction. It shows the
     // edition's splash and loads the options dialog, whose load loads the main window; the
     // main window's one-shot Timer5 finishes the road a second later. A failure none of its
-    // steps trapped stops the start short of a main window: it is written to the error log and
-    // thrown on to the caller (runProgram tells the user and ends the program).
+    // steps trapped stops the start short of a main window: it is thrown on to the caller
+    // (runProgram writes the error log, tells the user and ends the program).
     void start();
     // Loads the options dialog (start-up stage 2, which loads the main window); once only.
     void loadOptions();

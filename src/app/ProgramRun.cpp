@@ -16,22 +16,16 @@ namespace tw {
 int runProgram(const AppConfig& cfg, const Dialogs::Recorder& boxes)
 {
     QString failure;
-    bool logged = false;  // the start's own guard wrote the error-log line
     try {
         App app(cfg);
-        try {
-            app.start();
-        } catch (...) {
-            logged = true;
-            throw;
-        }
+        app.start();
         return QApplication::exec();
     } catch (...) {
         failure = currentFailureText();
     }
-    // The program and its windows are gone by now; what stopped it is said all the same.
-    if (!logged) {
-        // Its error log went with it: the same file, written as the program writes it.
+    // The last guard of the start "Main". The program and its windows are gone by now, its error
+    // log with them: the same file is written as the program writes it.
+    {
         const Paths paths(cfg.paths);
         ProgramState state;
         const Clock clock;

@@ -169,6 +169,30 @@ private slots:
         QCOMPARE(t.errorLogLines(QStringLiteral("SettingsStore.sync")), 1);
     }
 
+    // A save Qt cannot make at all (its lock file cannot be written) leaves the file as it was
+    // and is reported, also where the old file holds the same keys as the new one would; the
+    // next save that can be made holds the change.
+    void saveNotMadeIsReported()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/Tracewell.ini");
+        const QByteArray before = "[Settings]\nPortnum=3\n";
+        writeFile(path, before);
+        QStringList reports;
+        SettingsStore store(dir.path());
+        store.hooks.report = [&](const QString& proc, const QString&) { reports << proc; };
+        store.set(QStringLiteral("Settings"), QStringLiteral("Portnum"), QStringLiteral("4"));
+        {
+            const FileSizeLimit limit(10);
+            store.sync();
+        }
+        QCOMPARE(TestApp::readFile(path), before);
+        QCOMPARE(reports, QStringList{"SettingsStore.sync"});
+        store.sync();
+        QCOMPARE(TestApp::readFile(path), QByteArray("[Settings]\nPortnum=4\n"));
+        QCOMPARE(reports.size(), 1);
+    }
+
     // A damaged file whose copy cannot be written either is left as it stands, for the user to
     // mend: the store reads it and never writes it, to the end of its life, and says why.
     void damagedFileWithoutRoomForItsCopyIsNotWritten()
