@@ -141,14 +141,14 @@ void SettingsStore::checkRead(File& f) const
     if (s.status() != QSettings::FormatError && keys >= keyLines(text))
         return;
     const QString copy = path + QStringLiteral(".damaged");
+    const QString said = QStringLiteral("Settings file ") + path + QStringLiteral(" could not be read as written");
     if (writeWhole(copy, text)) {
-        report(kReadProc, QStringLiteral("Settings file ") + path + QStringLiteral(" could not be read as written; a copy is kept as ") + copy);
+        report(kReadProc, said + QStringLiteral("; a copy is kept as ") + copy);
         return;
     }
     // Without a copy the file is left as it stands, for the user to mend.
     f.held = true;
-    report(kReadProc, QStringLiteral("Settings file ") + path +
-                          QStringLiteral(" could not be read as written and no copy could be kept; it is not written in this run"));
+    report(kReadProc, said + QStringLiteral(" and no copy could be kept; it is not written in this run"));
 }
 
 void SettingsStore::save(File& f) const
@@ -156,11 +156,14 @@ void SettingsStore::save(File& f) const
     if (f.held || f.unsaved.isEmpty())
         return;
     QSettings& s = *f.settings;
-    const QString path = s.fileName();
     QDir().mkpath(m_folder);  // a folder removed meanwhile is made again, as at the start
-    // Qt replaces the file by renaming a new one over it, but a write that failed in its last
-    // flush still replaces it, short or empty. The old file stays reachable under a second name
-    // meanwhile, so that a new one that is not whole is undone in one step.
+    // Qt replaces the file by renaming a new one over it (over the file a link names, where the
+    // settings file is a link), but a write that failed in its last flush still replaces it,
+    // short or empty. The old file stays reachable under a second name meanwhile, so that a new
+    // one that is not whole is undone in one step.
+    QString path = QFileInfo(s.fileName()).canonicalFilePath();
+    if (path.isEmpty())
+        path = s.fileName();
     const QByteArray native = QFile::encodeName(path);
     const QByteArray kept = native + ".saving";
     const FileId before = fileId(native);
@@ -192,7 +195,7 @@ void SettingsStore::save(File& f) const
         asItWas = false;
     // Said once until a save goes through again: a full disk fails every save after a change.
     if (!f.failing)
-        report(kSaveProc, QStringLiteral("Settings file ") + path + QStringLiteral(" could not be saved") +
+        report(kSaveProc, QStringLiteral("Settings file ") + s.fileName() + QStringLiteral(" could not be saved") +
                               (asItWas ? QStringLiteral("; the file is kept as it was") : QString()));
     f.failing = true;
 }

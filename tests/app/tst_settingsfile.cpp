@@ -94,11 +94,12 @@ private slots:
                                          << true;
         QTest::newRow("line-end backslash") << QByteArray("[Settings]\nPortnum=3\\\nSER_TCP=TCP\nQueue=50\n") << true;
         QTest::newRow("line Qt cannot read") << QByteArray("[Settings]\nPortnum=3\nno key here\nQueue=50\n") << true;
-        QTest::newRow("quote left open, CR line ends") << QByteArray("[Settings]\rIP=\"192.168.1.50\rPortnum=3\rQueue=50\r")
-                                                       << true;
-        QTest::newRow("CR LF, comments, quotes") << QByteArray("[Settings]\r\n; the lab's board, baud=9600\r\nPortnum=3\r\n"
-                                                               "IP=\"192.168.1.50\"\r\n\r\n[User]\r\nName=lab\r\n")
-                                                 << false;
+        QTest::newRow("quote left open, CR line ends")
+            << QByteArray("[Settings]\rIP=\"192.168.1.50\rPortnum=3\rQueue=50\r") << true;
+        QTest::newRow("CR LF, comments, quotes")
+            << QByteArray("[Settings]\r\n; the lab's board, baud=9600\r\nPortnum=3\r\n"
+                          "IP=\"192.168.1.50\"\r\n\r\n[User]\r\nName=lab\r\n")
+            << false;
         QTest::newRow("written by the store") << storeWritten() << false;
     }
     void damagedFileKeptAside()
@@ -123,27 +124,35 @@ private slots:
     }
 
     // A save that cannot be written whole, at the exit or the one Qt starts by itself after a
-    // change, leaves the file as it was (or none, where there was none) and says so once in the
-    // error log. Once there is room again, the next save holds what the failed one could not.
+    // change, leaves the file as it was (or none, where there was none; the file a link names,
+    // where the settings file is a link) and says so once in the error log. Once there is room
+    // again, the next save holds what the failed one could not.
     void failedSaveKeepsTheOldFile_data()
     {
         QTest::addColumn<bool>("fileBefore");
         QTest::addColumn<bool>("atExit");
-        QTest::newRow("exit") << true << true;
-        QTest::newRow("after a change") << true << false;
-        QTest::newRow("exit, no file before") << false << true;
+        QTest::addColumn<bool>("link");
+        QTest::newRow("exit") << true << true << false;
+        QTest::newRow("after a change") << true << false << false;
+        QTest::newRow("exit, no file before") << false << true << false;
+        QTest::newRow("exit, the file a link names") << true << true << true;
     }
     void failedSaveKeepsTheOldFile()
     {
         QFETCH(bool, fileBefore);
         QFETCH(bool, atExit);
+        QFETCH(bool, link);
+        QString named;  // the file the settings file's link names
         TestApp t([&](TestApp& a) {
+            named = link ? a.root() + QStringLiteral("/named.ini") : settingsFile(a);
             if (fileBefore)
-                writeFile(settingsFile(a), "[Settings]\nPortnum=3\nIP=192.168.1.50\n\n[User]\nName=lab\n");
+                writeFile(named, "[Settings]\nPortnum=3\nIP=192.168.1.50\n\n[User]\nName=lab\n");
+            if (link)
+                QVERIFY(QFile::link(named, settingsFile(a)));
         });
         t.startAndTick();
         QCoreApplication::processEvents();
-        const QByteArray before = TestApp::readFile(settingsFile(t));
+        const QByteArray before = TestApp::readFile(named);
         QCOMPARE(before.isEmpty(), !fileBefore);
         const qint64 logSize = QFileInfo(t->errors().errorLogPath()).size();
         // A value the new file cannot hold within the limit; the error log can take its line.
@@ -156,10 +165,13 @@ private slots:
             else
                 QCoreApplication::processEvents();
         }
-        QCOMPARE(QFileInfo::exists(settingsFile(t)), fileBefore);
-        QCOMPARE(TestApp::readFile(settingsFile(t)), before);
+        QCOMPARE(QFileInfo::exists(named), fileBefore);
+        QCOMPARE(TestApp::readFile(named), before);
+        QCOMPARE(QFileInfo(settingsFile(t)).isSymLink(), link);
         QCOMPARE(t.errorLogLines(QStringLiteral("SettingsStore.sync")), 1);
-        QCOMPARE(QDir(t.settingsDir()).entryList(QDir::Files), fileBefore ? QStringList{"Tracewell.ini"} : QStringList());
+        const QStringList files = fileBefore ? QStringList{"Tracewell.ini"} : QStringList();
+        QCOMPARE(QDir(t.settingsDir()).entryList(QDir::Files), files);
+        QVERIFY(!QFileInfo::exists(named + QStringLiteral(".saving")));
 
         t->settings().sync();
         const QByteArray after = TestApp::readFile(settingsFile(t));
@@ -207,7 +219,8 @@ private slots:
             store.hooks.report = [&](const QString& proc, const QString& text) { reports << proc + u' ' + text; };
             {
                 const FileSizeLimit limit(2000);
-                QCOMPARE(store.get(QStringLiteral("Settings"), QStringLiteral("IP")).left(13), QStringLiteral("192.168.1.50\n"));
+                const QString ip = store.get(QStringLiteral("Settings"), QStringLiteral("IP"));
+                QCOMPARE(ip.left(13), QStringLiteral("192.168.1.50\n"));
             }
             store.set(kUser, QStringLiteral("Name"), QStringLiteral("lab"));
             store.sync();
@@ -216,7 +229,8 @@ private slots:
         QCOMPARE(TestApp::readFile(path), text);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Tracewell.ini"});
         QCOMPARE(reports.size(), 1);
-        QVERIFY2(reports[0].startsWith(QStringLiteral("SettingsStore.read ")) && reports[0].contains(QStringLiteral("no copy could be kept")),
+        QVERIFY2(reports[0].startsWith(QStringLiteral("SettingsStore.read ")) &&
+                     reports[0].contains(QStringLiteral("no copy could be kept")),
                  qPrintable(reports[0]));
     }
 };
