@@ -1,5 +1,6 @@
 #include "core/SettingsStore.h"
 
+#include "core/ReplacingFile.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 
@@ -8,7 +9,6 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -63,14 +63,6 @@ QByteArray readAll(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// A new file in place of any old one, whole or not at all: unbuffered, each write reaches the
-// file at once and a failing one is seen before the commit replaces anything.
-bool writeWhole(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && f.write(bytes) == bytes.size() && f.commit();
 }
 
 struct FileId {
@@ -142,7 +134,7 @@ void SettingsStore::checkRead(File& f) const
         return;
     const QString copy = path + QStringLiteral(".damaged");
     const QString said = QStringLiteral("Settings file ") + path + QStringLiteral(" could not be read as written");
-    if (writeWhole(copy, text)) {
+    if (ReplacingFile::replace(copy, text)) {
         report(kReadProc, said + QStringLiteral("; a copy is kept as ") + copy);
         return;
     }

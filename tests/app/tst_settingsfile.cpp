@@ -3,6 +3,7 @@
 // old file byte for byte. Both are said in the error log. The failures are real: a file-size
 // limit makes every write past it fail with EFBIG, as a full disk fails it, for root as for anyone.
 
+#include "FileSizeLimit.h"
 #include "TestApp.h"
 #include "app/MainWindow.h"
 
@@ -12,10 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
-
 using namespace tw;
+using tw::test::FileSizeLimit;
 using tw::test::TestApp;
 
 namespace {
@@ -35,31 +34,6 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 // File > Exit, as the user ends the program: the unload saves the settings.
 void exitProgram(TestApp& t) { t->mainWindow().menuItem(QStringLiteral("mnuFileExit"))->trigger(); }
-
-// While it lives, a write that would take a file of this process past `bytes` fails with EFBIG
-// (SIGXFSZ ignored, the process goes on). Only the soft limit moves, so it is raised again after.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(qint64 bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit r = m_old;
-        r.rlim_cur = rlim_t(bytes);
-        ::setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_handler)(int) = nullptr;
-};
 
 // A file the store itself wrote, with values and names that look like the damage looked for
 // (line breaks, quotes, "=", ";", "[").
@@ -81,6 +55,8 @@ QByteArray storeWritten()
 class TstSettingsFile : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { FileSizeLimit::ignoreFileSizeSignal(); }
+
     // A file Qt reads otherwise than it stands (a value that ran on over the lines after it, a
     // line it cannot read) is kept aside before the program writes it, byte for byte, and named
     // in the error log once; a whole file, whatever it holds, is not. The file saved at the exit
@@ -158,7 +134,8 @@ private slots:
         // A value the new file cannot hold within the limit; the error log can take its line.
         const QString notes(8000, u'n');
         {
-            const FileSizeLimit limit(std::max<qint64>(before.size(), logSize) + 2000);
+            const FileSizeLimit limit(rlim_t(std::max<qint64>(before.size(), logSize) + 2000));
+            QVERIFY(limit.ok());
             t->settings().set(kUser, QStringLiteral("Notes"), notes);
             if (atExit)
                 exitProgram(t);
@@ -196,6 +173,7 @@ private slots:
         store.set(QStringLiteral("Settings"), QStringLiteral("Portnum"), QStringLiteral("4"));
         {
             const FileSizeLimit limit(10);
+            QVERIFY(limit.ok());
             store.sync();
         }
         QCOMPARE(TestApp::readFile(path), before);
@@ -219,6 +197,7 @@ private slots:
             store.hooks.report = [&](const QString& proc, const QString& text) { reports << proc + u' ' + text; };
             {
                 const FileSizeLimit limit(2000);
+                QVERIFY(limit.ok());
                 const QString ip = store.get(QStringLiteral("Settings"), QStringLiteral("IP"));
                 QCOMPARE(ip.left(13), QStringLiteral("192.168.1.50\n"));
             }
