@@ -1,10 +1,7 @@
-#include "app/App.h"
+#include "app/ProgramRun.h"
 
 #include <QApplication>
 #include <QFont>
-
-#include <cstdio>
-#include <exception>
 
 int main(int argc, char** argv)
 {
@@ -19,16 +16,7 @@ int main(int argc, char** argv)
     QStringList args = QApplication::arguments();
     args.removeFirst();
     cfg.commandLine = args.join(u' ');
-    // The program traps its own failures; one that still reaches here ends it with a word of why
-    // rather than an abort.
-    try {
-        tw::App app(cfg);
-        app.start();
-        return QApplication::exec();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "Tracewell stopped: %s\n", e.what());
-    } catch (...) {
-        std::fprintf(stderr, "Tracewell stopped: Unknown error\n");
-    }
-    return 1;
+    // A failure that still reaches the run ends the program with a word of why, to the user
+    // and in the error log, rather than an abort.
+    return tw::runProgram(cfg);
 }

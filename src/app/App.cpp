@@ -64,9 +64,13 @@ namespace tw {
 
 App::App(const AppConfig& cfg)
     : m_paths(cfg.paths), m_settings(cfg.settingsFolder, cfg.programFile), m_errors(m_paths, m_state, m_clock), m_commandLine(cfg.commandLine),
-      m_splashPauseMs(cfg.splashPauseMs), m_secrets(cfg.secrets)
+      m_splashPauseMs(cfg.splashPauseMs), m_beforeOptionsLoad(cfg.beforeOptionsLoad), m_secrets(cfg.secrets)
 {
     m_settings.keepAsked(cfg.keepSettingsAsked);
+    // What goes wrong with a settings file goes to the error log, from the first read on.
+    m_settings.hooks.report = [this](const QString& procName, const QString& description) {
+        logFailure(*this, procName, description);
+    };
     useWindowFace();
     m_log = std::make_unique<LogWindow>(*this);
     m_splash = std::make_unique<SplashWindows>(*this);
@@ -233,6 +237,10 @@ App::~App()
     m_interpreter.reset();
     m_drawing.reset();
     m_plot.reset();
+    // The settings are saved while the error log can still take a failure; the store's own
+    // last save comes after the error log is gone.
+    m_settings.sync();
+    m_settings.hooks.report = nullptr;
 }
 
 void App::wireWindows()
@@ -331,18 +339,19 @@ ReceivePump& App::pump() { return m_link->pump(); }
 
 void App::start()
 {
-    // The last guard of the start, as every event-loop entry has one: a failure the steps below
-    // did not trap themselves goes to the error log, and the program runs on.
-    guardEntry(*this, QStringLiteral("Main"), [this] {
-        m_state.StartupFormDone = false;
-        m_state.TraceOn = false;
-        m_plot->axis.TimeDivisor = 1;
-        m_plot->axis.XAxisLabel = QStringLiteral("Seconds");
-        m_state.EditionCode = QStringLiteral("MQ");  // this build's edition
-        m_splash->showEditionSplash(m_state.EditionCode);
-        // The options load reads the settings, holds the splash and loads the main window.
-        loadOptions();
-    });
+    // A failure these steps do not trap themselves leaves the main window unloaded, and nothing
+    // would ever show it: it goes on to the caller, whose guard ends the program with a word of
+    // why (runProgram), so that no process is left running without a window.
+    m_state.StartupFormDone = false;
+    m_state.TraceOn = false;
+    m_plot->axis.TimeDivisor = 1;
+    m_plot->axis.XAxisLabel = QStringLiteral("Seconds");
+    m_state.EditionCode = QStringLiteral("MQ");  // this build's edition
+    m_splash->showEditionSplash(m_state.EditionCode);
+    if (m_beforeOptionsLoad)
+        m_beforeOptionsLoad();
+    // The options load reads the settings, holds the splash and loads the main window.
+    loadOptions();
     QCoreApplication::processEvents();
 }
 

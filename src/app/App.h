@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -67,6 +68,9 @@ struct AppConfig {
     int splashPauseMs = 5000;  // how long the options load holds the splash (tests: 0)
     std::shared_ptr<SecretStore> secrets;  // empty: the system's secret store
     bool keepSettingsAsked = false;        // the settings store lists what it is asked (SettingsStore::asked)
+    // Run by the start just before the options load: a failure it throws stops the start there
+    // (tests make a failing start through it).
+    std::function<void()> beforeOptionsLoad;
 };
 
 // What the start-up run queues in the receive buffer, decided from the command line, the
@@ -97,7 +101,9 @@ public:
 
     // The program's entry `Main`: runs the start-up road after construction. It shows the
     // edition's splash and loads the options dialog, whose load loads the main window; the
-    // main window's one-shot Timer5 finishes the road a second later.
+    // main window's one-shot Timer5 finishes the road a second later. A failure none of its
+    // steps trapped stops the start short of a main window: it is thrown on to the caller
+    // (runProgram writes the error log, tells the user and ends the program).
     void start();
     // Loads the options dialog (start-up stage 2, which loads the main window); once only.
     void loadOptions();
@@ -213,6 +219,7 @@ private:
     LineState m_lineState;
     QString m_commandLine;
     int m_splashPauseMs = 5000;
+    std::function<void()> m_beforeOptionsLoad;
     bool m_optionsLoaded = false;
     QString m_queuedMacro;  // the macro file name form_run queued, empty when none
     std::unique_ptr<LogWindow> m_log;

@@ -2,9 +2,16 @@
 // The per-user settings store: text values addressed by application name, section and key,
 // with section and key names matched without regard to case. Backed by QSettings (INI files
 // under one folder, one file per application name).
+//
+// The user's settings are never lost to the store itself: a file Qt could not read as it stands
+// (a quote left open swallows the lines after it, and the next save would write them back as one
+// value) is copied aside as "<name>.ini.damaged" before the store first writes it, and a save
+// that cannot be written whole leaves the old file as it was. Both are reported through the hook.
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,7 +36,15 @@ public:
     bool contains(const QString& app, const QString& section, const QString& key) const;
     void write(const QString& app, const QString& section, const QString& key, const QString& value);
     QStringList keys(const QString& app, const QString& section) const;
+    // Saves what was written since the last save, file by file: a file is replaced only by a
+    // whole new one. A save that fails is reported and tried again at the next.
     void sync();
+
+    // Set by the program: where the store says what went wrong with a file (a damaged file kept
+    // aside, a failed save), as the procedure `procName` that met it.
+    struct Hooks {
+        std::function<void(const QString& procName, const QString& description)> report;
+    } hooks;
 
     // Shorthands for the program's title.
     QString get(const QString& section, const QString& key, const QString& def = {}) const
@@ -60,13 +75,28 @@ public:
     const std::vector<Asked>& asked() const { return m_asked; }
 
 private:
+    struct File {
+        QString app;
+        std::unique_ptr<QSettings> settings;
+        // What was written since the last whole save, by its full key: put again before each
+        // save, so that a save that failed is made whole by the next one.
+        QMap<QString, QString> unsaved;
+        // A damaged file whose copy could not be kept: it is read, never written in this run.
+        bool held = false;
+        bool failing = false;  // the last save failed
+    };
     QSettings& file(const QString& app) const;
+    File& entry(const QString& app) const;
+    // The first open of a file: a file Qt could not read whole is copied aside.
+    void checkRead(File& f) const;
+    void save(File& f) const;
+    void report(const QString& procName, const QString& description) const;
     QString findGroup(QSettings& s, const QString& section) const;
     QString findKey(QSettings& s, const QString& group, const QString& key) const;
 
     QString m_folder;
     QString m_fileApp;
-    mutable std::vector<std::pair<QString, std::unique_ptr<QSettings>>> m_files;
+    mutable std::vector<std::unique_ptr<File>> m_files;
     bool m_keepAsked = false;
     mutable std::vector<Asked> m_asked;
 };

@@ -3,6 +3,8 @@
 
 #include "LinkFixture.h"
 #include "TestApp.h"
+#include "app/ProgramRun.h"
+#include "core/RunError.h"
 #include "interpreter/Interpreter.h"
 #include "link/ReceivePump.h"
 #include "app/MainWindow.h"
@@ -23,6 +25,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMenuBar>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -501,6 +505,52 @@ private slots:
         QTest::qWait(1200);
         QVERIFY(t->rawdatain().isEmpty());  // no second tick
         QVERIFY(!t->mainWindow().isVisible());
+    }
+
+    // The program's run as main() makes it: a failure that stops the start ends it, where the
+    // program would otherwise run on without a window. The error log says it once, as the
+    // start's guard "Main"; a box with the program's title shows its text; the run ends with 1.
+    // A start that goes through runs the event loop and ends with its code, without a box.
+    void failingStartEndsTheRun_data()
+    {
+        QTest::addColumn<int>("fault");  // 0 none, 1 the program's own error, 2 anything else thrown
+        QTest::addColumn<QString>("text");
+        QTest::newRow("program's error") << 1 << QStringLiteral("Device I/O error");
+        QTest::newRow("anything thrown") << 2 << QStringLiteral("Unknown error");
+        QTest::newRow("no failure") << 0 << QString();
+    }
+    void failingStartEndsTheRun()
+    {
+        QFETCH(int, fault);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        for (const char* sub : {"prog/Macro", "docs", "home", "settings"})
+            QVERIFY(QDir(dir.path()).mkpath(QLatin1String(sub)));
+        AppConfig cfg;
+        cfg.paths.programDir = dir.path() + QStringLiteral("/prog/");
+        cfg.paths.documentsDir = dir.path() + QStringLiteral("/docs/");
+        cfg.paths.driveRoot = dir.path() + QStringLiteral("/home/");
+        cfg.settingsFolder = dir.path() + QStringLiteral("/settings");
+        cfg.splashPauseMs = 0;
+        cfg.secrets = std::make_shared<MemorySecretStore>();
+        if (fault == 1)
+            cfg.beforeOptionsLoad = [] { throw RunError(RunError::DeviceIOError); };
+        else if (fault == 2)
+            cfg.beforeOptionsLoad = [] { throw 42; };
+        // A run that goes through is ended from inside its event loop.
+        QTimer ender;
+        QObject::connect(&ender, &QTimer::timeout, [] {
+            if (QThread::currentThread()->loopLevel() > 0)
+                QCoreApplication::exit(7);
+        });
+        ender.start(10);
+        QStringList boxes;
+        const int code = runProgram(cfg, [&](const QString& t, const QString& title) { boxes << title + u':' + t; });
+        QCOMPARE(code, fault ? 1 : 7);
+        QCOMPARE(boxes, fault ? QStringList{QStringLiteral("Tracewell:") + text} : QStringList());
+        const QByteArray log = TestApp::readFile(dir.path() + QStringLiteral("/home/log.txt"));
+        QCOMPARE(log.count("  Main >>> "), fault ? 1 : 0);
+        QCOMPARE(log.count("  Main >>> " + text.toUtf8() + "\r\n"), fault ? 1 : 0);
     }
 };
 

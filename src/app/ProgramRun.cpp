@@ -1,0 +1,44 @@
+#include "app/ProgramRun.h"
+
+#include "core/Clock.h"
+#include "core/ErrorLog.h"
+#include "core/Paths.h"
+#include "core/ProgramState.h"
+#include "core/RunError.h"
+#include "ui/Dialogs.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+namespace tw {
+
+int runProgram(const AppConfig& cfg, const Dialogs::Recorder& boxes)
+{
+    QString failure;
+    try {
+        App app(cfg);
+        app.start();
+        return QApplication::exec();
+    } catch (...) {
+        failure = currentFailureText();
+    }
+    // The last guard of the start "Main". The program and its windows are gone by now, its error
+    // log with them: the same file is written as the program writes it.
+    {
+        const Paths paths(cfg.paths);
+        ProgramState state;
+        const Clock clock;
+        ErrorLog log(paths, state, clock);
+        log.raise(failure);
+        log.WriteErrorLog(QStringLiteral("Main"));
+    }
+    std::fprintf(stderr, "Tracewell stopped: %s\n", qPrintable(failure));
+    WidgetDialogs dialogs;
+    if (boxes)
+        dialogs.setRecorder(boxes);
+    dialogs.msgBoxCritical(failure);
+    return 1;
+}
+
+}  // namespace tw
