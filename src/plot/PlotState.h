@@ -147,6 +147,9 @@ public:
         Ref(PlotDataBuffer& store, size_t i) : m_store(&store), m_i(i) {}
         Ref(const Ref&) = default;
         operator Value() const;
+        // The value, for a call on it (ptText[k].value().startsWith(...)). A const copy: a
+        // changing call on it does not compile, as it would change nothing stored.
+        const Value value() const { return Value(*this); }
         template <class U>
             requires(!std::is_same_v<std::remove_cvref_t<U>, Ref> && std::is_assignable_v<Value&, U &&>)
         Ref& operator=(U&& v)

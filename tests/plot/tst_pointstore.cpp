@@ -87,6 +87,15 @@ static_assert(!ChangesAText<PointColumn<PointField::Text>::Ref>);
 static_assert(!ChangesAText<PointColumn<PointField::Flag>::Ref>);
 static_assert(!std::is_convertible_v<PointColumn<PointField::Tag>::Ref&, PointItem&> &&
               !std::is_base_of_v<PointItem, PointColumn<PointField::Tag>::Ref>);
+// Nor through the value it gives for a call: value() reads, and takes no changing call.
+template <class R>
+concept ChangesItsValue = requires(R r) { r.value().append(u'x'); } || requires(R r) { r.value() += u'x'; } ||
+                          requires(R r) { r.value().truncate(0); } || requires(R r) { r.value() = QString(); } ||
+                          requires(R r) { r.value().clear(); } || requires(R r) { r.value() = 1.0; };
+static_assert(requires(PointColumn<PointField::Text>::Ref r) { r.value().startsWith(u'x'); });
+static_assert(requires(PointColumn<PointField::Time>::Ref r) { r.value().number(); });
+static_assert(!ChangesItsValue<PointColumn<PointField::Text>::Ref>);
+static_assert(!ChangesItsValue<PointColumn<PointField::Time>::Ref>);
 
 // The store as a plain array of every entry's five items (as pointAt reads them), each entry
 // held: what the store must read as, however little of it takes room.
@@ -397,7 +406,9 @@ private slots:
             if (pointAt(*b, size_t(k)) != model[size_t(k)])
                 QCOMPARE(entry(k, pointAt(*b, size_t(k))), entry(k, model[size_t(k)]));
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, b->ptText.at(size_t(highest) + 1));
-        QVERIFY_THROWS_EXCEPTION(std::out_of_range, std::as_const(*b).ptTime[size_t(highest) + 1]);
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, b->ptTime[size_t(highest) + 1].value());
+        const PlotDataBuffer& store = *b;
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, store.ptTime[size_t(highest) + 1]);
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, b->setFlag(highest + 1, u"A"_qs));
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, b->ptTag[size_t(highest) + 1] = 3);
     }
