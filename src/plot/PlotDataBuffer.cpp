@@ -307,9 +307,12 @@ void PlotDataBuffer::Rows::grow(size_t n, const Row& fill, size_t most)
 
 void PlotDataBuffer::Rows::truncate(size_t n)
 {
+    // Rows past the written ones are not made here: a later growth fills them with what the
+    // entries past the written ones read as then.
+    n = std::min(n, m_count);
     for (size_t b = n / kBlockRows; b < m_blocks.size() && b * kBlockRows < m_count; ++b)
         m_blocks[b].resize(n > b * kBlockRows ? n - b * kBlockRows : 0);
-    m_count = std::min(m_count, n);
+    m_count = n;
 }
 
 void PlotDataBuffer::Rows::clear(size_t most)

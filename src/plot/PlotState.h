@@ -291,9 +291,10 @@ private:
         bool operator==(const Row&) const = default;
     };
     static_assert(sizeof(Row) == 28, "a stored point takes 28 bytes");
-    // The rows written, in blocks of kBlockRows (the first grows up to that, so that a small
-    // store stays small; the last holds no more than the store's size): growing never moves a
-    // row, so a point costs the same however many came before it.
+    // The rows written, in blocks of kBlockRows (the first grows up to that by doubling, so that
+    // a small store stays small, and moves its rows each time it doubles; the last holds no more
+    // than the store's size): past the first block growing moves no row, so a point costs the
+    // same however many came before it.
     class Rows {
     public:
         static constexpr size_t kBlockRows = size_t(1) << 12;
@@ -302,7 +303,7 @@ private:
         const Row& operator[](size_t i) const { return m_blocks[i / kBlockRows][i % kBlockRows]; }
         // Rows up to n, the new ones `fill`, in a store of `most` rows.
         void grow(size_t n, const Row& fill, size_t most);
-        // Keeps the first n rows; the blocks keep their room.
+        // Keeps the first n rows (every row, when n is beyond them); the blocks keep their room.
         void truncate(size_t n);
         // No row; the room of a store of `most` rows stays, the rest goes back.
         void clear(size_t most);

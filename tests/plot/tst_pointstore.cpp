@@ -383,6 +383,10 @@ private slots:
         QTest::newRow("flush keeping more than written") << u"reset 20000; fill 100; drop 400 10"_qs;
         QTest::newRow("flush without a move") << u"reset 20000; fill 100; drop 40 0"_qs;
         QTest::newRow("flush keeping all") << u"reset 20000; fill 100; drop 20000 1"_qs;
+        QTest::newRow("flush keeping more than written, then grown")
+            << u"reset 20000; fill 100; drop 40 60; drop 100 5; put 200"_qs;
+        QTest::newRow("flush keeping more than written across a block edge, then grown")
+            << u"reset 20000; fill 4200; drop 4097 60; drop 4100 5; put 4300"_qs;
         QTest::newRow("flush twice") << u"reset 20000; fill 100; drop 40 60; put 500; drop 300 5"_qs;
         QTest::newRow("flush moving flushed entries") << u"reset 20000; fill 100; drop 40 60; drop 30 20"_qs;
         QTest::newRow("written after a flush") << u"reset 20000; fill 100; drop 40 60; put 45; put 7000"_qs;
