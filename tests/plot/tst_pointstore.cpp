@@ -5,16 +5,19 @@
 
 #include "HeapInUse.h"
 #include "PlotFixture.h"
+#include "app/PlotCommands.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 
 #include <QtTest>
 #include <cmath>
 #include <concepts>
+#include <limits>
 #include <memory>
 
 using namespace tw;
 using tw::test::PlotFixture;
+using tw::test::TestApp;
 
 namespace {
 
@@ -448,6 +451,88 @@ private slots:
             QVERIFY2(std::abs(heap - bytes) <= bytes / 10 + 8e3,
                      qPrintable(u"heap %1, reported %2"_qs.arg(heap).arg(bytes)));
         }
+    }
+
+    // A store the memory cannot grow to its size acts as a store whose maximum is the entries
+    // it could take room for: the rules at the maximum act on it as they do at a maximum set
+    // so, every data line is taken, and the error log says once that the memory ran out.
+    void memoryRunningOutActsAsTheMaximum_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<bool>("full");      // the store is at its maximum after the lines
+        QTest::addColumn<bool>("plotting");  // "Plot Data" stays checked
+        QTest::newRow("a new plot") << QString() << false << true;
+        QTest::newRow("flush") << u"!FLSH 1\r!FAMT 25"_qs << false << true;
+        QTest::newRow("stop") << u"!MAXS"_qs << true << false;
+        QTest::newRow("the last entry written over") << u"!MAXR\r!SHFT 1"_qs << true << true;
+    }
+    void memoryRunningOutActsAsTheMaximum()
+    {
+        QFETCH(QString, rule);
+        QFETCH(bool, full);
+        QFETCH(bool, plotting);
+        // Room for one full block of rows: the store holds entries 0 to 4095.
+        constexpr size_t kRoom = 4096;
+        constexpr int kHeld = int(kRoom) - 1;
+        QString lines;
+        for (int i = 0; i < 3000; ++i)
+            lines += u"%1,%2,%3\r\n"_qs.arg(i % 250).arg((i * 7) % 2500 / 10.0).arg(-(i % 13) - 0.5);
+        // What a program shows after the lines, with a maximum of `points` and room for `room`
+        // rows.
+        struct Seen {
+            int pointer = 0;
+            bool plotting = false;
+            std::vector<QStringList> points;
+            QStringList log;
+            QString status;
+            QStringList errorLog;
+            int resumedAt = 0;  // the pointer once "Plot Data" is switched on again
+        };
+        auto run = [&](const QString& points, size_t room) {
+            PlotFixture t;
+            struct Limit {
+                explicit Limit(size_t n) { PlotDataBuffer::roomLimitForTests = n; }
+                ~Limit() { PlotDataBuffer::roomLimitForTests = std::numeric_limits<size_t>::max(); }
+            } limit(room);
+            t.at(1);
+            t.feed(rule + u"\r!PNTS "_qs + points + u"\r"_qs);
+            t.feed(lines);
+            Seen seen;
+            PlotDataBuffer& b = t.data();
+            seen.pointer = b.DatPointer;
+            seen.plotting = t->mainWindow().isChecked(u"mnuPlotData"_qs);
+            for (int k = 0; k <= kHeld; ++k)
+                seen.points.push_back(pointAt(b, size_t(k)));
+            seen.log = t.logLines();
+            seen.status = t.status();
+            for (const QByteArray& line : TestApp::readFile(t->errors().errorLogPath()).split('\n'))
+                if (!line.trimmed().isEmpty())
+                    seen.errorLog << QString::fromUtf8(line.trimmed().mid(line.indexOf("  ") + 2));
+            // Plotting never resumes into a full store.
+            do
+                t->plotCommands().mnuPlotData_Click();
+            while (!t->mainWindow().isChecked(u"mnuPlotData"_qs));
+            seen.resumedAt = b.DatPointer;
+            return seen;
+        };
+        // A maximum the memory cannot hold, and the entries held set as the maximum.
+        const Seen shortOfRoom = run(u"10000000"_qs, kRoom);
+        const Seen maxSet = run(QString::number(kHeld), std::numeric_limits<size_t>::max());
+        QCOMPARE(shortOfRoom.log.join(u'\n'), maxSet.log.join(u'\n'));
+        QCOMPARE(shortOfRoom.errorLog.join(u'\n'), u"frmmain.ProcessData >>> Out of memory"_qs);
+        QCOMPARE(maxSet.errorLog.join(u'\n'), QString());
+        QCOMPARE(shortOfRoom.status, maxSet.status);
+        QCOMPARE(shortOfRoom.pointer, maxSet.pointer);
+        QCOMPARE(shortOfRoom.plotting, maxSet.plotting);
+        QCOMPARE(shortOfRoom.resumedAt, maxSet.resumedAt);
+        for (int k = 0; k <= kHeld; ++k)
+            if (shortOfRoom.points[size_t(k)] != maxSet.points[size_t(k)])
+                QCOMPARE(QString::number(k) + u": "_qs + shortOfRoom.points[size_t(k)].join(u" | "_qs),
+                         QString::number(k) + u": "_qs + maxSet.points[size_t(k)].join(u" | "_qs));
+        // The lines reached the maximum and its rule acted.
+        QCOMPARE(maxSet.pointer == kHeld, full);
+        QCOMPARE(maxSet.plotting, plotting);
+        QCOMPARE(maxSet.resumedAt, full ? 0 : maxSet.pointer);
     }
 
     // The points of data lines, three channels a line, take at most 32 bytes each.
