@@ -66,7 +66,7 @@ void PlotCommands::mnuPlotData_Click()
     shell.setChecked(QStringLiteral("mnuPlotData"), on);
     shell.setToolValue(QStringLiteral("Plot"), on ? 1 : 0);
     // Plotting never resumes into a full data buffer.
-    if (on && plot.data.DatPointer >= plot.axis.MaxDataPoints)
+    if (on && plot.data.full(plot.axis.MaxDataPoints))
         plot.ResetPlot();
 }
 

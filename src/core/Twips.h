@@ -5,11 +5,6 @@
 
 #include "core/TextNum.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QtGlobal>
-#include <cmath>
-
 namespace tw {
 
 constexpr int kTwipsPerPixel = 15;

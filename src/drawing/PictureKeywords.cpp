@@ -96,7 +96,7 @@ void picture(const PictureContext& ctx, DrawCall& c, Kind kind)
         return;
 
     const bool fromInstruction =
-        c.prefix != QLatin1String("@") && std::as_const(p.data).ptFlag.at(size_t(c.index)).startsWith(u'A');
+        c.prefix != QLatin1String("@") && p.data.ptFlag.at(size_t(c.index)).value().startsWith(u'A');
     if (fromInstruction && d.outsideTimeWindow(x1, x2))
         return;
 

@@ -182,7 +182,7 @@ void Plot::recordChannel(int k, QStringView field, double number)
     }
     if (packed) {
         data.putSegment(data.nextSlot(), k, form, time.analogStamp());
-        data.advance(axis.MaxDataPoints);
+        advancePoint();
     } else {
         storePoint(text, time.lineTime, channelFlag(k), time.analogStamp(), k);
     }

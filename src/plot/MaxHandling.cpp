@@ -49,7 +49,7 @@ const Plot::MaxSwitches& Plot::maxSwitches()
 bool Plot::maxRulesMayAct(double t)
 {
     const ShellSwitch* plotData = maxSwitches().plotData;
-    return plotData && plotData->isChecked() && (data.DatPointer >= axis.MaxDataPoints || t >= scale.TimeMax);
+    return plotData && plotData->isChecked() && (data.full(axis.MaxDataPoints) || t >= scale.TimeMax);
 }
 
 void Plot::CheckMax(double& t)
@@ -57,7 +57,7 @@ void Plot::CheckMax(double& t)
     Shell& shell = m_app.shell();
     const MaxSwitches& sw = maxSwitches();
     auto on = [](const ShellSwitch* s) { return s && s->isChecked(); };
-    auto full = [this] { return data.DatPointer >= axis.MaxDataPoints; };
+    auto full = [this] { return data.full(axis.MaxDataPoints); };
     auto late = [this, &t] { return t >= scale.TimeMax; };
 
     // Neither full nor late: no rule below can act (shifting needs a time past the end).

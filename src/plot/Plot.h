@@ -282,6 +282,9 @@ public:
     Redraw& redrawer() { return *m_redraw; }
 
 private:
+    // Moves the store's pointer on after a point; the first time the memory gives the store no
+    // more room, one error-log line.
+    void advancePoint();
     // Channel 0 of a data line: the live trace of the product `value` at line time t.
     void recordAnalog(double value, double t, const QString& stampText);
     // The segment step of channel k (0 to 9), shared by the data lines and the channel keyword:

@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace tw {
 
@@ -200,8 +201,9 @@ PlotDataBuffer::PlotDataBuffer()
 }
 
 PlotDataBuffer::PlotDataBuffer(const PlotDataBuffer& o)
-    : DatPointer(o.DatPointer), m_rows(o.m_rows), m_size(o.m_size), m_tail(o.m_tail), m_flags(o.m_flags),
-      m_stamps(o.m_stamps), m_texts(o.m_texts), m_freeTexts(o.m_freeTexts), m_full(o.m_full), m_freeFull(o.m_freeFull)
+    : DatPointer(o.DatPointer), m_rows(o.m_rows), m_size(o.m_size), m_heldMost(o.m_heldMost), m_tail(o.m_tail),
+      m_flags(o.m_flags), m_stamps(o.m_stamps), m_texts(o.m_texts), m_freeTexts(o.m_freeTexts), m_full(o.m_full),
+      m_freeFull(o.m_freeFull)
 {
     std::copy(std::begin(o.m_lastStamps), std::end(o.m_lastStamps), std::begin(m_lastStamps));
 }
@@ -212,6 +214,7 @@ PlotDataBuffer& PlotDataBuffer::operator=(const PlotDataBuffer& o)
         DatPointer = o.DatPointer;
         m_rows = o.m_rows;
         m_size = o.m_size;
+        m_heldMost = o.m_heldMost;
         m_tail = o.m_tail;
         m_flags = o.m_flags;
         m_stamps = o.m_stamps;
@@ -237,6 +240,8 @@ void PlotDataBuffer::reset(double maxDataPoints)
     if (whole > kMaxPoints)
         throw RunError(RunError::OutOfMemory);
     const size_t n = size_t(whole) + 1;
+    if (n != m_size)
+        m_heldMost = std::numeric_limits<double>::infinity();
     // What the store kept is given up; room that the new size can use stays for the points to
     // come (every reset at the maximum keeps all of it), room beyond it goes back.
     m_rows.clear(n);
@@ -254,6 +259,28 @@ void PlotDataBuffer::reset(double maxDataPoints)
     putWordsDouble(first.w, kNoChannel);
     first.tag = kNoChannel;
     first.bits = kTimeSet | kTagSet;
+}
+
+bool PlotDataBuffer::advance(double maxDataPoints)
+{
+    if (!(DatPointer < maximum(maxDataPoints)))
+        return false;
+    ++DatPointer;
+    if (!holds(DatPointer))
+        return false;  // nextSlot() reports it
+    // Room for the entry it points at and, below the maximum, the one after: without room for
+    // that one, this entry is the last the store holds and the store is full at it, as at its
+    // maximum.
+    const size_t need = size_t(DatPointer) + (DatPointer < maximum(maxDataPoints) ? 2 : 1);
+    try {
+        m_rows.makeRoom(std::min(need, m_size), m_size);
+    } catch (const std::bad_alloc&) {
+        const size_t room = m_rows.room(m_size);
+        m_heldMost = double(room) - 1;
+        DatPointer = std::min(DatPointer, int(room) - 1);
+        return true;
+    }
+    return false;
 }
 
 size_t PlotDataBuffer::nextSlot() const
@@ -288,28 +315,49 @@ PlotDataBuffer::Row& PlotDataBuffer::rowFor(size_t i)
 
 void PlotDataBuffer::Rows::grow(size_t n, const Row& fill, size_t most)
 {
+    makeRoom(n, most);
     while (m_count < n) {
         const size_t b = m_count / kBlockRows;
+        const size_t start = b * kBlockRows;
+        const size_t want = std::min({kBlockRows, most - start, n - start});
+        m_blocks[b].resize(want, fill);
+        m_count = start + want;
+    }
+}
+
+void PlotDataBuffer::Rows::makeRoom(size_t n, size_t most)
+{
+    for (size_t b = m_count / kBlockRows; b * kBlockRows < n; ++b) {
         if (b == m_blocks.size())
             m_blocks.emplace_back();
         std::vector<Row>& block = m_blocks[b];
         const size_t start = b * kBlockRows;
         const size_t limit = std::min(kBlockRows, most - start);
         const size_t want = std::min(limit, n - start);
+        if (want <= block.capacity())
+            continue;
         // A block takes its room at once (its pages are used only as rows are written), the
         // first one by doubling.
-        if (want > block.capacity())
-            block.reserve(b == 0 ? std::min(limit, std::max({want, block.capacity() * 2, size_t(64)})) : limit);
-        block.resize(want, fill);
-        m_count = start + want;
+        const size_t room = b == 0 ? std::min(limit, std::max({want, block.capacity() * 2, size_t(64)})) : limit;
+        if (roomLimitForTests != std::numeric_limits<size_t>::max()) {
+            size_t held = 0;
+            for (const std::vector<Row>& each : m_blocks)
+                held += each.capacity();
+            if (held - block.capacity() + room > roomLimitForTests)
+                throw std::bad_alloc();
+        }
+        block.reserve(room);
     }
 }
 
 void PlotDataBuffer::Rows::truncate(size_t n)
 {
+    // Rows past the written ones are not made here: a later growth fills them with what the
+    // entries past the written ones read as then.
+    n = std::min(n, m_count);
     for (size_t b = n / kBlockRows; b < m_blocks.size() && b * kBlockRows < m_count; ++b)
         m_blocks[b].resize(n > b * kBlockRows ? n - b * kBlockRows : 0);
-    m_count = std::min(m_count, n);
+    m_count = n;
 }
 
 void PlotDataBuffer::Rows::clear(size_t most)
@@ -322,6 +370,18 @@ void PlotDataBuffer::Rows::clear(size_t most)
     for (size_t b = 0; b < kept; ++b)
         emptied(m_blocks[b], std::min(kBlockRows, most - b * kBlockRows));
     m_count = 0;
+}
+
+size_t PlotDataBuffer::Rows::room(size_t most) const
+{
+    size_t n = 0;
+    for (size_t b = 0; b < m_blocks.size() && b * kBlockRows < most; ++b) {
+        const size_t cap = std::min(m_blocks[b].capacity(), std::min(kBlockRows, most - b * kBlockRows));
+        n += cap;
+        if (cap < kBlockRows)
+            break;
+    }
+    return n;
 }
 
 size_t PlotDataBuffer::Rows::bytes() const

@@ -9,7 +9,9 @@
 
 #include <QDateTime>
 #include <QString>
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -147,6 +149,9 @@ public:
         Ref(PlotDataBuffer& store, size_t i) : m_store(&store), m_i(i) {}
         Ref(const Ref&) = default;
         operator Value() const;
+        // The value, for a call on it (ptText[k].value().startsWith(...)). A const copy: a
+        // changing call on it does not compile, as it would change nothing stored.
+        const Value value() const { return Value(*this); }
         template <class U>
             requires(!std::is_same_v<std::remove_cvref_t<U>, Ref> && std::is_assignable_v<Value&, U &&>)
         Ref& operator=(U&& v)
@@ -218,13 +223,22 @@ public:
     // The index the next point goes to; fails with "Subscript out of range" when the store
     // has no entry there.
     size_t nextSlot() const;
-    // Counts the point just written at nextSlot(): the pointer moves on, up to maxDataPoints
-    // (when the store is full the last entry is written over).
-    void advance(double maxDataPoints)
-    {
-        if (DatPointer < maxDataPoints)
-            ++DatPointer;
-    }
+    // Counts the point just written at nextSlot(): the pointer moves on, up to the maximum
+    // (when the store is full the last entry is written over), and the store takes room for
+    // the entry it now points at and the one after it. When the memory cannot give that room,
+    // the entries it holds become its maximum (see maximum()): the store is full with the
+    // pointer on the last of them, and advance returns true; it never fails for want of room.
+    [[nodiscard]] bool advance(double maxDataPoints);
+    // The maximum the store acts at: maxDataPoints, or the highest index it holds once the
+    // memory gave it no more room. A reset to the same size keeps that (the memory is no larger
+    // for it); a reset to another size tries afresh.
+    double maximum(double maxDataPoints) const { return std::min(maxDataPoints, m_heldMost); }
+    // Whether the pointer is at the maximum: the rules at the maximum of points then apply.
+    bool full(double maxDataPoints) const { return DatPointer >= maximum(maxDataPoints); }
+    // The most rows the store may take room for: a growth past it fails as a memory that runs
+    // out does. Tests lower it to meet that without exhausting the machine; the program never
+    // sets it.
+    static inline size_t roomLimitForTests = std::numeric_limits<size_t>::max();
     bool holds(int index) const { return index >= 0 && index <= highestIndex(); }
     // The flag is a fixed 3-character field: longer labels are cut.
     void setFlag(int index, const QString& flag);
@@ -288,9 +302,10 @@ private:
         bool operator==(const Row&) const = default;
     };
     static_assert(sizeof(Row) == 28, "a stored point takes 28 bytes");
-    // The rows written, in blocks of kBlockRows (the first grows up to that, so that a small
-    // store stays small; the last holds no more than the store's size): growing never moves a
-    // row, so a point costs the same however many came before it.
+    // The rows written, in blocks of kBlockRows (the first grows up to that by doubling, so that
+    // a small store stays small, and moves its rows each time it doubles; the last holds no more
+    // than the store's size): past the first block growing moves no row, so a point costs the
+    // same however many came before it.
     class Rows {
     public:
         static constexpr size_t kBlockRows = size_t(1) << 12;
@@ -299,7 +314,12 @@ private:
         const Row& operator[](size_t i) const { return m_blocks[i / kBlockRows][i % kBlockRows]; }
         // Rows up to n, the new ones `fill`, in a store of `most` rows.
         void grow(size_t n, const Row& fill, size_t most);
-        // Keeps the first n rows; the blocks keep their room.
+        // Room for rows up to n, as grow takes it, no row made; throws std::bad_alloc when the
+        // memory (or roomLimitForTests) cannot give it.
+        void makeRoom(size_t n, size_t most);
+        // The rows from the first that have room, in a store of `most` rows.
+        size_t room(size_t most) const;
+        // Keeps the first n rows (every row, when n is beyond them); the blocks keep their room.
         void truncate(size_t n);
         // No row; the room of a store of `most` rows stays, the rest goes back.
         void clear(size_t most);
@@ -374,6 +394,7 @@ private:
 
     Rows m_rows;                    // entries 0 up to the highest one written
     size_t m_size = 1;              // entries of the store: the highest index + 1
+    double m_heldMost = std::numeric_limits<double>::infinity();  // see maximum()
     Row m_tail;                     // what every entry past m_rows holds
     std::vector<QString> m_flags;   // the labels in use; 0 is none
     std::vector<QString> m_stamps;  // the stamps in use; 0 is none

@@ -88,7 +88,15 @@ void Plot::storePoint(const QString& text, double t, const QString& flag, const 
     data.ptTime[k] = t;
     data.setFlag(int(k), flag);
     data.ptStamp[k] = stampText;
-    data.advance(axis.MaxDataPoints);
+    advancePoint();
+}
+
+void Plot::advancePoint()
+{
+    // A store the memory cannot grow acts as at its maximum from then on: said once here, not
+    // for every line that follows.
+    if (data.advance(axis.MaxDataPoints))
+        logFailure(m_app, QStringLiteral("frmmain.ProcessData"), QString::fromUtf8(RunError::describe(RunError::OutOfMemory)));
 }
 
 void Plot::countChannel(size_t channel, double value)
@@ -132,7 +140,7 @@ void Plot::recordAnalog(double value, double t, const QString& stampText)
     live.lastAnalogY = y;
     live.observe(logged);
     data.putValue(data.nextSlot(), 0, value, t, stampText);
-    data.advance(axis.MaxDataPoints);
+    advancePoint();
 }
 
 void Plot::recordDigital(const QString& text, double t, const QString& stampText)

@@ -266,7 +266,7 @@ private slots:
         t.at(3);
         t.feed(line);
         QCOMPARE(t.data().ptFlag.at(0), u"AL"_qs);
-        QVERIFY(std::as_const(t.data()).ptText.at(0).startsWith(u"^LINE "_qs));
+        QVERIFY(t.data().ptText.at(0).value().startsWith(u"^LINE "_qs));
         QCOMPARE(t.inkedPixels() > 0, drawn);
     }
 

@@ -410,7 +410,7 @@ private slots:
         QCOMPARE(t.page().fillStyle(), int(std::nearbyint(style < 0 ? 3 : style)));
         t.feed(u"100,120\r"_qs);
         QCOMPARE(t.data().DatPointer, 2);
-        QVERIFY(std::as_const(t.data()).ptText.at(1).startsWith(u"^LINE "_qs));
+        QVERIFY(t.data().ptText.at(1).value().startsWith(u"^LINE "_qs));
     }
 
     void drawModes_data()

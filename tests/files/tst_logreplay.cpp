@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(t.data().DatPointer, 3);
         QList<double> seen;
         for (size_t k = 0; k < 3; ++k)
-            seen << std::round(std::as_const(t.data()).ptTime[k].number() * 100) / 100;
+            seen << std::round(t.data().ptTime[k].value().number() * 100) / 100;
         const QList<double> expected = times.startsWith('-') ? QList<double>{0, 0, 2.5} : QList<double>{0, 1, 3.5};
         QCOMPARE(seen, expected);
     }

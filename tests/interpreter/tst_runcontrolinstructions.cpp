@@ -261,7 +261,7 @@ private slots:
         QCOMPARE(t.data().DatPointer, 3);
         QCOMPARE(t.data().ptTime[0], 0.0);
         QCOMPARE(t.data().ptTime[1], 1.5);
-        QVERIFY(std::abs(std::as_const(t.data()).ptTime[2].number() - 4) < 1e-3);
+        QVERIFY(std::abs(t.data().ptTime[2].value().number() - 4) < 1e-3);
     }
 
     // A start that is no date and time is reported and changes nothing.

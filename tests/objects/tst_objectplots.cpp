@@ -299,7 +299,7 @@ private slots:
                      true);
         QCOMPARE(countPixels(area, QRect(int(area.toPixelX(5)) - 2, int(area.toPixelY(5)) - 2, 5, 5), red), 0);
         QVERIFY(t.plot().backgroundDrawing);
-        QVERIFY(std::as_const(t.data()).ptText.at(size_t(t.data().DatPointer - 1)).startsWith(u"^POBJ oBack.DRAW=LINE "_qs));
+        QVERIFY(t.data().ptText.at(size_t(t.data().DatPointer - 1)).value().startsWith(u"^POBJ oBack.DRAW=LINE "_qs));
     }
 
     void drawOnAPlotInItsScales()

@@ -97,12 +97,12 @@ private slots:
         QCOMPARE(b.DatPointer, 0);
         QCOMPARE(b.ptTag[0], 10);
         QCOMPARE(b.ptTime[0], 10.0);
-        QVERIFY(std::as_const(b).ptFlag[0].isEmpty());
-        QVERIFY(std::as_const(b).ptText[0].isEmpty());
+        QVERIFY(b.ptFlag[0].value().isEmpty());
+        QVERIFY(b.ptText[0].value().isEmpty());
         if (highest >= 3) {
-            QVERIFY(std::as_const(b).ptText[3].isEmpty());
-            QVERIFY(std::as_const(b).ptFlag[3].isEmpty());
-            QVERIFY(std::as_const(b).ptStamp[3].isEmpty());
+            QVERIFY(b.ptText[3].value().isEmpty());
+            QVERIFY(b.ptFlag[3].value().isEmpty());
+            QVERIFY(b.ptStamp[3].value().isEmpty());
             QCOMPARE(b.ptTag[3], 0);
             QCOMPARE(b.ptTime[3], 0.0);
         }

@@ -5,16 +5,19 @@
 
 #include "HeapInUse.h"
 #include "PlotFixture.h"
+#include "app/PlotCommands.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 
 #include <QtTest>
 #include <cmath>
 #include <concepts>
+#include <limits>
 #include <memory>
 
 using namespace tw;
 using tw::test::PlotFixture;
+using tw::test::TestApp;
 
 namespace {
 
@@ -87,6 +90,15 @@ static_assert(!ChangesAText<PointColumn<PointField::Text>::Ref>);
 static_assert(!ChangesAText<PointColumn<PointField::Flag>::Ref>);
 static_assert(!std::is_convertible_v<PointColumn<PointField::Tag>::Ref&, PointItem&> &&
               !std::is_base_of_v<PointItem, PointColumn<PointField::Tag>::Ref>);
+// Nor through the value it gives for a call: value() reads, and takes no changing call.
+template <class R>
+concept ChangesItsValue = requires(R r) { r.value().append(u'x'); } || requires(R r) { r.value() += u'x'; } ||
+                          requires(R r) { r.value().truncate(0); } || requires(R r) { r.value() = QString(); } ||
+                          requires(R r) { r.value().clear(); } || requires(R r) { r.value() = 1.0; };
+static_assert(requires(PointColumn<PointField::Text>::Ref r) { r.value().startsWith(u'x'); });
+static_assert(requires(PointColumn<PointField::Time>::Ref r) { r.value().number(); });
+static_assert(!ChangesItsValue<PointColumn<PointField::Text>::Ref>);
+static_assert(!ChangesItsValue<PointColumn<PointField::Time>::Ref>);
 
 // The store as a plain array of every entry's five items (as pointAt reads them), each entry
 // held: what the store must read as, however little of it takes room.
@@ -374,6 +386,10 @@ private slots:
         QTest::newRow("flush keeping more than written") << u"reset 20000; fill 100; drop 400 10"_qs;
         QTest::newRow("flush without a move") << u"reset 20000; fill 100; drop 40 0"_qs;
         QTest::newRow("flush keeping all") << u"reset 20000; fill 100; drop 20000 1"_qs;
+        QTest::newRow("flush keeping more than written, then grown")
+            << u"reset 20000; fill 100; drop 40 60; drop 100 5; put 200"_qs;
+        QTest::newRow("flush keeping more than written across a block edge, then grown")
+            << u"reset 20000; fill 4200; drop 4097 60; drop 4100 5; put 4300"_qs;
         QTest::newRow("flush twice") << u"reset 20000; fill 100; drop 40 60; put 500; drop 300 5"_qs;
         QTest::newRow("flush moving flushed entries") << u"reset 20000; fill 100; drop 40 60; drop 30 20"_qs;
         QTest::newRow("written after a flush") << u"reset 20000; fill 100; drop 40 60; put 45; put 7000"_qs;
@@ -397,7 +413,9 @@ private slots:
             if (pointAt(*b, size_t(k)) != model[size_t(k)])
                 QCOMPARE(entry(k, pointAt(*b, size_t(k))), entry(k, model[size_t(k)]));
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, b->ptText.at(size_t(highest) + 1));
-        QVERIFY_THROWS_EXCEPTION(std::out_of_range, std::as_const(*b).ptTime[size_t(highest) + 1]);
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, b->ptTime[size_t(highest) + 1].value());
+        const PlotDataBuffer& store = *b;
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, store.ptTime[size_t(highest) + 1]);
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, b->setFlag(highest + 1, u"A"_qs));
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, b->ptTag[size_t(highest) + 1] = 3);
     }
@@ -433,6 +451,88 @@ private slots:
             QVERIFY2(std::abs(heap - bytes) <= bytes / 10 + 8e3,
                      qPrintable(u"heap %1, reported %2"_qs.arg(heap).arg(bytes)));
         }
+    }
+
+    // A store the memory cannot grow to its size acts as a store whose maximum is the entries
+    // it could take room for: the rules at the maximum act on it as they do at a maximum set
+    // so, every data line is taken, and the error log says once that the memory ran out.
+    void memoryRunningOutActsAsTheMaximum_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<bool>("full");      // the store is at its maximum after the lines
+        QTest::addColumn<bool>("plotting");  // "Plot Data" stays checked
+        QTest::newRow("a new plot") << QString() << false << true;
+        QTest::newRow("flush") << u"!FLSH 1\r!FAMT 25"_qs << false << true;
+        QTest::newRow("stop") << u"!MAXS"_qs << true << false;
+        QTest::newRow("the last entry written over") << u"!MAXR\r!SHFT 1"_qs << true << true;
+    }
+    void memoryRunningOutActsAsTheMaximum()
+    {
+        QFETCH(QString, rule);
+        QFETCH(bool, full);
+        QFETCH(bool, plotting);
+        // Room for one full block of rows: the store holds entries 0 to 4095.
+        constexpr size_t kRoom = 4096;
+        constexpr int kHeld = int(kRoom) - 1;
+        QString lines;
+        for (int i = 0; i < 3000; ++i)
+            lines += u"%1,%2,%3\r\n"_qs.arg(i % 250).arg((i * 7) % 2500 / 10.0).arg(-(i % 13) - 0.5);
+        // What a program shows after the lines, with a maximum of `points` and room for `room`
+        // rows.
+        struct Seen {
+            int pointer = 0;
+            bool plotting = false;
+            std::vector<QStringList> points;
+            QStringList log;
+            QString status;
+            QStringList errorLog;
+            int resumedAt = 0;  // the pointer once "Plot Data" is switched on again
+        };
+        auto run = [&](const QString& points, size_t room) {
+            PlotFixture t;
+            struct Limit {
+                explicit Limit(size_t n) { PlotDataBuffer::roomLimitForTests = n; }
+                ~Limit() { PlotDataBuffer::roomLimitForTests = std::numeric_limits<size_t>::max(); }
+            } limit(room);
+            t.at(1);
+            t.feed(rule + u"\r!PNTS "_qs + points + u"\r"_qs);
+            t.feed(lines);
+            Seen seen;
+            PlotDataBuffer& b = t.data();
+            seen.pointer = b.DatPointer;
+            seen.plotting = t->mainWindow().isChecked(u"mnuPlotData"_qs);
+            for (int k = 0; k <= kHeld; ++k)
+                seen.points.push_back(pointAt(b, size_t(k)));
+            seen.log = t.logLines();
+            seen.status = t.status();
+            for (const QByteArray& line : TestApp::readFile(t->errors().errorLogPath()).split('\n'))
+                if (!line.trimmed().isEmpty())
+                    seen.errorLog << QString::fromUtf8(line.trimmed().mid(line.indexOf("  ") + 2));
+            // Plotting never resumes into a full store.
+            do
+                t->plotCommands().mnuPlotData_Click();
+            while (!t->mainWindow().isChecked(u"mnuPlotData"_qs));
+            seen.resumedAt = b.DatPointer;
+            return seen;
+        };
+        // A maximum the memory cannot hold, and the entries held set as the maximum.
+        const Seen shortOfRoom = run(u"10000000"_qs, kRoom);
+        const Seen maxSet = run(QString::number(kHeld), std::numeric_limits<size_t>::max());
+        QCOMPARE(shortOfRoom.log.join(u'\n'), maxSet.log.join(u'\n'));
+        QCOMPARE(shortOfRoom.errorLog.join(u'\n'), u"frmmain.ProcessData >>> Out of memory"_qs);
+        QCOMPARE(maxSet.errorLog.join(u'\n'), QString());
+        QCOMPARE(shortOfRoom.status, maxSet.status);
+        QCOMPARE(shortOfRoom.pointer, maxSet.pointer);
+        QCOMPARE(shortOfRoom.plotting, maxSet.plotting);
+        QCOMPARE(shortOfRoom.resumedAt, maxSet.resumedAt);
+        for (int k = 0; k <= kHeld; ++k)
+            if (shortOfRoom.points[size_t(k)] != maxSet.points[size_t(k)])
+                QCOMPARE(QString::number(k) + u": "_qs + shortOfRoom.points[size_t(k)].join(u" | "_qs),
+                         QString::number(k) + u": "_qs + maxSet.points[size_t(k)].join(u" | "_qs));
+        // The lines reached the maximum and its rule acted.
+        QCOMPARE(maxSet.pointer == kHeld, full);
+        QCOMPARE(maxSet.plotting, plotting);
+        QCOMPARE(maxSet.resumedAt, full ? 0 : maxSet.pointer);
     }
 
     // The points of data lines, three channels a line, take at most 32 bytes each.

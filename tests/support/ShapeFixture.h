@@ -27,7 +27,7 @@ struct ShapeFixture : PlotFixture {
         if (line.startsWith(u'!')) {
             const int at = data().DatPointer;
             feed(line + u'\r');
-            return std::as_const(data()).ptText.at(size_t(at)).chopped(1);
+            return data().ptText.at(size_t(at)).value().chopped(1);
         }
         return d().DrawData(line.left(1), line + u'\r', index, 0);
     }

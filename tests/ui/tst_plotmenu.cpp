@@ -170,7 +170,7 @@ private slots:
         t.runPass();
         QVERIFY(!t.logLines().contains(u"x"_qs));
         QCOMPARE(t.data().DatPointer, points + 1);  // "4" alone, not "3,4"
-        QCOMPARE(std::as_const(t.data()).ptText.at(size_t(points)).trimmed(), u"4"_qs);
+        QCOMPARE(t.data().ptText.at(size_t(points)).value().trimmed(), u"4"_qs);
     }
 
     // "Use Special Parse Delimiter" selects the options dialog's choice; "Use Binary Data" stays.

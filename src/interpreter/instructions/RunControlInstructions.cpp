@@ -68,8 +68,9 @@ void registerRunControlInstructions(EngineContext& app, KeywordTable& table)
 
     table.add(QStringLiteral("RSET"), [&plot](Instruction&) { plot.ResetPlot(); });
 
-    // A size the store cannot take (below 0, beyond its index range, or more than the memory
-    // holds) is reported and leaves the store, the maximum and the options box as they were.
+    // A size the store cannot take (below 0, beyond its index range, or beyond the most points
+    // it holds) is reported and leaves the store, the maximum and the options box as they were.
+    // A size it takes but the memory cannot hold makes the store full where the memory ends.
     table.add(QStringLiteral("PNTS"), [&app, &plot](Instruction& ins) {
         const double n = val(ins.param);
         if (n < 0)
