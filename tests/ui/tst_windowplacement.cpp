@@ -85,7 +85,7 @@ private slots:
         QTest::addColumn<QStringList>("stored");  // left, top, width, height in twips
         QTest::addColumn<QRect>("expected");      // in pixels; 0 for the screen's width or height
         QTest::newRow("on the screen") << QStringList{"1500", "1200", "9000", "4500"} << QRect(100, 80, 600, 300);
-        QTest::newRow("partly left, kept") << QStringList{"-600", "1200", "9000", "4500"} << QRect(-40, 80, 600, 300);
+        QTest::newRow("partly left") << QStringList{"-600", "1200", "9000", "4500"} << QRect(0, 80, 600, 300);
         QTest::newRow("wholly left") << QStringList{"-9000", "1200", "9000", "4500"} << QRect(56, 80, 600, 300);
         QTest::newRow("wholly above") << QStringList{"1500", "-1E+9", "9000", "4500"} << QRect(100, 103, 600, 300);
         QTest::newRow("wider than the screen") << QStringList{"0", "1200", "1E+9", "4500"} << QRect(0, 80, 0, 300);
@@ -131,13 +131,14 @@ private slots:
         const QRect screen = QGuiApplication::primaryScreen()->virtualGeometry();
         QCOMPARE(main.isMaximized(), state == u"2");
         if (!main.isMaximized())
-            QCOMPARE(main.geometry(), QRect(67, 67, screen.width(), 200));
+            QCOMPARE(main.geometry(), QRect(0, 67, screen.width(), 200));
         t.settleLayout();
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QVERIFY(main.width() <= screen.width());
         QVERIFY(t->plot().PicData->width() <= screen.width());
-        QCOMPARE(main.normalGeometry().width(), screen.width());
+        // As wide as the screen when restored; shown in the normal state, its frame is.
+        QCOMPARE(main.isMaximized() ? main.normalGeometry().width() : main.frameGeometry().width(), screen.width());
     }
 
     // The program itself, with the values that stopped it at its start in its user's settings
