@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace tw {
@@ -173,11 +174,16 @@ StoredPlace readPlacement(App& app, const QWidget& window, const PlacementKeys& 
             const std::optional<double> n = toNumber(store.get(section, QLatin1String(key), numText(def)));
             if (!n)
                 throw RunError(RunError::TypeMismatch);
-            // A place beyond the pixels' range fails here, before any is applied; within it, a
-            // single-precision number holds it.
-            if (twipsToPixels(*n) < least)
+            double v = *n;
+            if (keys.singlePrecision) {
+                if (!(std::abs(v) <= std::numeric_limits<float>::max()))
+                    throw RunError(RunError::Overflow);
+                v = double(float(v));
+            }
+            // A place beyond the pixels' range fails here, before any is applied.
+            if (twipsToPixels(v) < least)
                 throw RunError(RunError::InvalidPropertyValue);
-            twips = keys.singlePrecision ? double(float(*n)) : *n;
+            twips = v;
         });
         return twips;
     };

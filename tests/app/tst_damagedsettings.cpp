@@ -198,8 +198,8 @@ private slots:
         const std::tuple<const char*, int, const char*> beside[] = {
             {"left not a number", 0, "abc"},
             {"top beyond the pixels", 1, "1E+12"},
-            {"width of nothing", 2, "-0"},
-            {"height below a usable size", 3, "1"},
+            {"width below a usable size", 2, "450"},
+            {"height of nothing", 3, "-0"},
         };
         for (size_t r = 0; r < std::size(beside); ++r)
             if (int(r) % m_parts == m_part) {
