@@ -141,6 +141,21 @@ private slots:
         QCOMPARE(main.isMaximized() ? main.normalGeometry().width() : main.frameGeometry().width(), screen.width());
     }
 
+    // A window placed while another of the program's windows is up and framed is reckoned with
+    // that frame: it opens wholly on the screen at once, before anything that follows its showing.
+    void placedWithTheFrameOfTheShownWindows()
+    {
+        TestApp t([](TestApp& a) {
+            a.seedSettings().set(QStringLiteral("Settings"), QStringLiteral("PlayerLeft"), QStringLiteral("99990"));
+            a.seedSettings().set(QStringLiteral("Settings"), QStringLiteral("PlayerTop"), QStringLiteral("99990"));
+        });
+        t.startAndTick();
+        QVERIFY(t->mainWindow().isVisible());
+        QWidget& player = t->playerWindow().form();
+        player.show();
+        QCOMPARE(player.frameGeometry().bottomRight(), QGuiApplication::primaryScreen()->availableGeometry().bottomRight());
+    }
+
     // The program itself, with the values that stopped it at its start in its user's settings
     // file: it runs until it is asked to end.
     void programStartsOnADamagedFile()
