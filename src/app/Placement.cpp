@@ -38,12 +38,11 @@ void MainWindow::load_Size()
     static constexpr PlacementKeys kPlacement{"Settings", "MainLeft", "MainTop", "MainWidth", "MainHeight",
                                               1000, 1000, 6500, 6500, 5000, 2000, "frmmain.form_load", true};
     const StoredPlace place = readPlacement(m_app, *this, kPlacement);
-    move(twipsToPixels(place.left), twipsToPixels(place.top));
     resize(twipsToPixels(place.width), twipsToPixels(place.height));
     // The place in the normal state, which a maximised window goes back to when restored.
     const QPoint fallback(twipsToPixels(kPlacement.defLeft), twipsToPixels(kPlacement.defTop));
     const QSize minimum = usableMinimum(*this, kPlacement.minWidth, kPlacement.minHeight);
-    keepOnScreen(*this, fallback, minimum);
+    moveOnScreen(*this, QPoint(twipsToPixels(place.left), twipsToPixels(place.top)), fallback, minimum);
     keepOnScreenWhenFirstShown(m_app, *this, fallback, minimum, QLatin1String(kPlacement.proc));
     const auto n = toNumber(m_app.settings().get(kSettings, QStringLiteral("MainState"), QStringLiteral("2")));
     if (!n)

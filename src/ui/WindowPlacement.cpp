@@ -206,11 +206,10 @@ void loadPlacement(App& app, QWidget& window, const PlacementKeys& keys)
         if (screenHeight - 2000 < place.top)
             place.top = screenHeight - 2000;
     }
-    window.move(twipsToPixels(place.left), twipsToPixels(place.top));
     window.resize(twipsToPixels(place.width), twipsToPixels(place.height));
     const QPoint fallback(twipsToPixels(keys.defLeft), twipsToPixels(keys.defTop));
     const QSize minimum = usableMinimum(window, keys.minWidth, keys.minHeight);
-    keepOnScreen(window, fallback, minimum);
+    moveOnScreen(window, QPoint(twipsToPixels(place.left), twipsToPixels(place.top)), fallback, minimum);
     keepOnScreenWhenFirstShown(app, window, fallback, minimum, QLatin1String(keys.proc));
 }
 
@@ -218,15 +217,25 @@ void keepOnScreen(QWidget& window, const QPoint& fallback, const QSize& minimum)
 {
     if (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
         return;
+    moveOnScreen(window, window.pos(), fallback, minimum);
+}
+
+void moveOnScreen(QWidget& window, const QPoint& to, const QPoint& fallback, const QSize& minimum)
+{
     const Desktop d = desktop();
-    if (d.rooms.isEmpty())
+    if (d.rooms.isEmpty()) {
+        window.move(to);
         return;
+    }
     const QMargins frame = frameOf(window);
     const int frameWidth = frame.left() + frame.right();
     const int frameHeight = frame.top() + frame.bottom();
-    Box box{window.x(), window.y(), qint64(window.width()) + frameWidth, qint64(window.height()) + frameHeight};
-    if (whollyOn(d, box))
+    Box box{to.x(), to.y(), qint64(window.width()) + frameWidth, qint64(window.height()) + frameHeight};
+    if (whollyOn(d, box)) {
+        if (to != window.pos())
+            window.move(to);
         return;
+    }
     const QRect bounds = d.all.boundingRect();
     if (!meeting(box.left, box.width, bounds.x(), bounds.width()))
         box.left = fallback.x();

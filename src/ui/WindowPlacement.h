@@ -68,6 +68,10 @@ void loadPlacement(App& app, QWidget& window, const PlacementKeys& keys);
 // as it is. Frames count: a window not yet framed is reckoned with the frame of the program's
 // other windows.
 void keepOnScreen(QWidget& window, const QPoint& fallback, const QSize& minimum);
+// Moves the window to `to` (its frame's top left) and keeps it there on the screen as
+// keepOnScreen does, whatever its state: the window never holds a place whose far edge lies
+// beyond the pixels' range on the way.
+void moveOnScreen(QWidget& window, const QPoint& to, const QPoint& fallback, const QSize& minimum);
 // keepOnScreen again once the window first shows, when the window system has framed it, if it
 // is still where it was placed.
 void keepOnScreenWhenFirstShown(App& app, QWidget& window, const QPoint& fallback, const QSize& minimum,
