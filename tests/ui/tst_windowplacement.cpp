@@ -5,12 +5,14 @@
 
 #include "TestApp.h"
 #include "app/MainWindow.h"
+#include "core/Dialogs.h"
 #include "core/Twips.h"
 #include "plot/PictureBox.h"
 #include "plot/Plot.h"
 #include "ui/LogWindow.h"
 #include "ui/MessagesWindow.h"
 #include "ui/PlayerWindow.h"
+#include "ui/RequestDialogs.h"
 #include "ui/ValuesWindow.h"
 #include "ui/options/OptionsDialog.h"
 
@@ -154,6 +156,35 @@ private slots:
         QWidget& player = t->playerWindow().form();
         player.show();
         QCOMPARE(player.frameGeometry().bottomRight(), QGuiApplication::primaryScreen()->availableGeometry().bottomRight());
+    }
+
+    // A request dialog over a main window in the screen's bottom right corner opens wholly on
+    // the screen, its frame included.
+    void requestDialogOverAMainWindowInTheCorner()
+    {
+        TestApp t([](TestApp& a) {
+            SettingsStore& s = a.seedSettings();
+            const QString settings = QStringLiteral("Settings");
+            s.set(settings, QStringLiteral("MainState"), QStringLiteral("0"));
+            s.set(settings, QStringLiteral("MainLeft"), QStringLiteral("11250"));
+            s.set(settings, QStringLiteral("MainTop"), QStringLiteral("11250"));
+            s.set(settings, QStringLiteral("MainWidth"), QStringLiteral("5000"));
+            s.set(settings, QStringLiteral("MainHeight"), QStringLiteral("2000"));
+        });
+        t.startAndTick();
+        QCoreApplication::processEvents();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(t->mainWindow().frameGeometry().bottomRight(), screen.bottomRight());
+        t->dialogs().request.RequestPrompt = QStringLiteral("Value");
+        t->requests().showGetVal();
+        QCoreApplication::processEvents();
+        const QWidget* d = t->requests().dialog(RequestDialog::Kind::GetVal);
+        QVERIFY(d);
+        QVERIFY2(screen.contains(d->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                  .arg(d->frameGeometry().x())
+                                                                  .arg(d->frameGeometry().y())
+                                                                  .arg(d->frameGeometry().width())
+                                                                  .arg(d->frameGeometry().height())));
     }
 
     // The program itself, with the values that stopped it at its start in its user's settings
