@@ -63,10 +63,10 @@ void loadPlacement(App& app, QWidget& window, const PlacementKeys& keys);
 // as it is. Otherwise, on either axis where it misses the desktop altogether it goes back to
 // `fallback` (the place a fresh start gives it), and then it is brought onto the screen it meets
 // most (the primary one when it meets none): shrunk to that screen where it is larger, though
-// never below `minimum`, and moved in by the least. A window that cannot fit keeps its title bar
-// on the screen, at the screen's top left. A maximised, full-screen or minimised window is left
-// as it is. Frames count: a window not yet framed is reckoned with the frame of the program's
-// other windows.
+// never below `minimum`, and moved in by the least. A window too tall or too wide for the screen
+// even at `minimum` starts at its top or left edge: its title bar is on the screen. A maximised,
+// full-screen or minimised window is left as it is. Frames count: a window not yet framed is
+// reckoned with the frame of the program's other windows.
 void keepOnScreen(QWidget& window, const QPoint& fallback, const QSize& minimum);
 // Moves the window to `to` (its frame's top left) and keeps it there on the screen as
 // keepOnScreen does, whatever its state: the window never holds a place whose far edge lies
