@@ -27,7 +27,6 @@
 #include "ui/StatusPanels.h"
 #include "ui/Toolbar.h"
 #include "ui/ValuesWindow.h"
-#include "ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QAction>
@@ -479,8 +478,6 @@ void MainWindow::Form_Load()
 
     progress(QStringLiteral("Sizing Plot"));
     loadStep([&] { load_Size(); });
-    // Whatever the stored place said, and wherever its reading stopped.
-    loadStep([&] { keepOnScreen(*this, QPoint(twipsToPixels(1000), twipsToPixels(1000))); });
     loadStep([&] { newplot(); });
     loadStep(startupCaption);
     m_app.pump().Timer3->start();

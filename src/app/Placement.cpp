@@ -13,6 +13,7 @@
 #include "link/ReceivePump.h"
 #include "ui/Dialogs.h"
 #include "ui/LogWindow.h"
+#include "ui/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -20,6 +21,8 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace tw {
@@ -30,19 +33,22 @@ const QString kSettings = QStringLiteral("Settings");
 
 void MainWindow::load_Size()
 {
-    // Each value is applied as it is read: one that is not a number ends the placement there.
-    SettingsStore& store = m_app.settings();
-    auto number = [&](const char* key, const char* def) {
-        const auto n = toNumber(store.get(kSettings, QLatin1String(key), QLatin1String(def)));
-        if (!n)
-            throw RunError(RunError::TypeMismatch);
-        return double(float(*n));
-    };
-    move(twipsToPixels(number("MainLeft", "1000")), y());
-    move(x(), twipsToPixels(number("MainTop", "1000")));
-    resize(twipsToPixels(number("MainWidth", "6500")), height());
-    resize(width(), twipsToPixels(number("MainHeight", "6500")));
-    const auto state = cint(number("MainState", "2"));
+    // Each value on its own: one the window cannot take leaves its default and the others are
+    // still applied. The layout rule keeps the window at least 5000 by 2000 twips.
+    static constexpr PlacementKeys kPlacement{"Settings", "MainLeft", "MainTop", "MainWidth", "MainHeight",
+                                              1000, 1000, 6500, 6500, 5000, 2000, "frmmain.form_load", true};
+    const StoredPlace place = readPlacement(m_app, *this, kPlacement);
+    resize(twipsToPixels(place.width), twipsToPixels(place.height));
+    // The place in the normal state, which a maximised window goes back to when restored.
+    const QPoint fallback(twipsToPixels(kPlacement.defLeft), twipsToPixels(kPlacement.defTop));
+    const QSize minimum = usableMinimum(*this, kPlacement.minWidth, kPlacement.minHeight);
+    moveOnScreen(*this, QPoint(twipsToPixels(place.left), twipsToPixels(place.top)), fallback, minimum);
+    keepOnScreenWhenFirstShown(m_app, *this, fallback, minimum, QLatin1String(kPlacement.proc));
+    const auto n = toNumber(m_app.settings().get(kSettings, QStringLiteral("MainState"), QStringLiteral("2")));
+    if (!n)
+        throw RunError(RunError::TypeMismatch);
+    // Held in single precision, as the other values of the place.
+    const auto state = std::abs(*n) <= std::numeric_limits<float>::max() ? cint(double(float(*n))) : std::nullopt;
     if (!state)
         throw RunError(RunError::Overflow);
     switch (*state) {

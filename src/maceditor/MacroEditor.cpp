@@ -165,8 +165,9 @@ MacroEditor::MacroEditor(App& app) : QWidget(nullptr, Qt::Window), m_app(app)
     }
 
     resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
-    // No place is kept: the first showing centres the window on the main window.
-    centreOnMainWindowFirst(m_app, *this);
+    // No place is kept: the first showing centres the window on the main window. The resize
+    // rule keeps the window at least kMinWidth wide; nothing follows its height.
+    centreOnMainWindowFirst(m_app, *this, usableMinimum(*this, kMinWidth, 0));
     Form_Load();
     wireHooks();
 }

@@ -270,8 +270,9 @@ ObjectEditor::ObjectEditor(App& app) : QWidget(nullptr, Qt::Window), m_app(app)
     registerKindPages(m_app.objects());
 
     resize(twipsToPixels(kDesignWidth), twipsToPixels(kDesignHeight));
-    // No place is kept: the first showing centres the window on the main window.
-    centreOnMainWindowFirst(m_app, *this);
+    // No place is kept: the first showing centres the window on the main window. The resize
+    // rule makes the code boxes 3300 twips narrower and 6000 twips lower than the window.
+    centreOnMainWindowFirst(m_app, *this, usableMinimum(*this, 3300, 6000));
     Form_Load();
 }
 

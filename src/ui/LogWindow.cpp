@@ -32,8 +32,9 @@
 namespace tw {
 
 namespace {
-constexpr PlacementKeys kPlacement{"Settings", "LogLeft", "LogTop",   "LogWidth",        "LogHeight",
-                                   840,        1545,      7965,       3075,     "frmLog.Form_Load"};
+// The resize rule makes the list 400 twips narrower and 2000 twips lower than the window.
+constexpr PlacementKeys kPlacement{"Settings", "LogLeft", "LogTop", "LogWidth", "LogHeight",
+                                   840, 1545, 7965, 3075, 400, 2000, "frmLog.Form_Load"};
 
 QRect twipsRect(int left, int top, int width, int height)
 {

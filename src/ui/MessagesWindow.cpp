@@ -16,8 +16,9 @@
 namespace tw {
 
 namespace {
+// The resize rule makes the list 140 twips narrower and 900 twips lower than the window.
 constexpr PlacementKeys kPlacement{"Messages", "optionsLeft", "optionsTop", "optionsWidth", "optionsHeight",
-                                   840, 1545, 7965, 2160, "frmMsgs.Form_Load"};
+                                   840, 1545, 7965, 2160, 140, 900, "frmMsgs.Form_Load"};
 }
 
 MessagesWindow::MessagesWindow(App& app, QWidget* parent) : QWidget(parent, Qt::Window), m_app(app)

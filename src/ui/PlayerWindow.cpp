@@ -37,8 +37,10 @@ namespace tw {
 
 namespace {
 
+// The resize rule makes the sliders 400 twips narrower and the file list 5200 twips lower than
+// the window.
 constexpr PlacementKeys kPlacement{"Settings", "PlayerLeft", "PlayerTop", "PlayerWidth2", "PlayerHeight2",
-                                   840,        1545,         3045,        6645,           "frmplayer form_load  "};
+                                   840, 1545, 3045, 6645, 400, 5200, "frmplayer form_load  "};
 const QString kPlay = QStringLiteral("Play");
 const QString kPause = QStringLiteral("Pause");
 constexpr int kStepPoints = 8;

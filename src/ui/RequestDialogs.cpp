@@ -9,6 +9,7 @@
 #include "macro/MacroEngine.h"
 #include "platform/Sound.h"
 #include "ui/Dialogs.h"
+#include "ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -114,6 +115,8 @@ RequestDialog::RequestDialog(App& app, Kind kind, QWidget* parent) : QDialog(par
     connect(cmdSend, &QPushButton::clicked, this,
             [this, form] { guardEntry(m_app, form + QStringLiteral(".cmdSend_Click"), [this] { cmdSend_Click(); }); });
     Timer1->start();
+    // Over the main window as a dialog goes, and wholly on the screen, its frame included.
+    centreOnMainWindowFirst(m_app, *this, usableMinimum(*this, 0, 0));
 }
 
 QString RequestDialog::loadProc() const

@@ -20,8 +20,9 @@
 namespace tw {
 
 namespace {
+// No resize rule: the window's layout gives its minimum.
 constexpr PlacementKeys kPlacement{"Values", "optionsLeft", "optionsTop", "optionsWidth", "optionsHeight",
-                                   840, 1545, 2640, 5565, "frmValues.Form_Load"};
+                                   840, 1545, 2640, 5565, 0, 0, "frmValues.Form_Load"};
 
 QLineEdit* box(QWidget* parent, const char* name, const char* tip = nullptr)
 {

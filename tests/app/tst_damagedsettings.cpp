@@ -2,9 +2,12 @@
 // the program. The keys are those the program itself asks the store for while it starts, while
 // each of its windows opens and while a named configuration set is read back, so that a key
 // added later is tried without editing this test. Each key in turn holds a damaged value in
-// every section: the program starts, its main window shows, and every window opens on the
-// screen. Some 750 starts: the table runs split into parts, one process each (`--part i/n`:
-// the values whose place in the list leaves i when divided by n).
+// every section: the program starts, its main window shows, and every window opens wholly on
+// the desktop, no smaller than a fresh start opens it; the main window's own keys are tried
+// again with the window in its normal state, where its place shows. Beside one damaged value of
+// a window's place, the good ones are honoured and kept at exit. Some 800 starts: the table runs
+// split into parts, one process each (`--part i/n`: the values whose place in the list leaves i
+// when divided by n), and on two screen sizes, one process each.
 
 #include "TestApp.h"
 #include "app/MainWindow.h"
@@ -13,9 +16,13 @@
 #include "ui/LogWindow.h"
 #include "ui/MessagesWindow.h"
 #include "ui/PlayerWindow.h"
+#include "ui/RequestDialogs.h"
 #include "ui/Toolbar.h"
 #include "ui/ValuesWindow.h"
 #include "ui/options/OptionsDialog.h"
+
+#include "core/Dialogs.h"
+#include "core/Twips.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -38,7 +45,8 @@ const std::pair<const char*, QString> kValues[] = {
     {"-0.5", QStringLiteral("-0.5")},     {"1E+9", QStringLiteral("1E+9")},     {"100 KB", QString(100 * 1024, u'x')},
 };
 
-// The windows a user opens, each through the program's own command, in the order they open.
+// The windows a user opens, each through the program's own command, in the order they open,
+// then the request dialogs a device opens; with the main window.
 struct Opened {
     const char* name;
     QWidget* window;
@@ -50,14 +58,73 @@ QList<Opened> openEveryWindow(TestApp& t)
         main.menuItem(QLatin1String(item))->trigger();
     main.tbToolBar->button(QStringLiteral("POBJ"))->trigger();
     main.menuItem(QStringLiteral("mnuSaveCurrent"))->trigger();
+    // As REQD and UMSG open them, whatever the pump does with the buffer.
+    RequestRecord& request = t->dialogs().request;
+    request.RequestDefault = 1.0;
+    request.RequestPrompt = QStringLiteral("Value");
+    request.MessageText = QStringLiteral("Hello");
+    t->requests().showGetVal();
+    t->requests().showDeviceMsg();
+    // Shown windows are framed now: what follows their showing has run.
+    QCoreApplication::processEvents();
     PlayerWindow* player = t->playerWindow().loaded();
-    return {{"log", &t->logWindow()},
+    return {{"main window", &main},
+            {"log", &t->logWindow()},
             {"messages", &t->messages()},
             {"values", &t->valuesWindow()},
             {"options", &t->options()},
             {"player", player},
             {"object editor", &t->objectEditor()},
-            {"macro editor", &t->macroEditor()}};
+            {"macro editor", &t->macroEditor()},
+            {"data request", t->requests().dialog(RequestDialog::Kind::GetVal)},
+            {"device message", t->requests().dialog(RequestDialog::Kind::DeviceMsg)}};
+}
+
+// The size each window opens at on a fresh start, the main window in the state the row gives it
+// ("" maximised, as stored by default; "0" normal).
+using Sizes = QHash<QString, QSize>;
+Sizes freshSizes(const QString& mainState)
+{
+    TestApp t([&](TestApp& a) {
+        if (!mainState.isEmpty())
+            a.seedSettings().set(QStringLiteral("Settings"), QStringLiteral("MainState"), mainState);
+    });
+    t.startAndTick();
+    Sizes sizes;
+    for (const Opened& o : openEveryWindow(t))
+        if (o.window)
+            sizes.insert(QLatin1String(o.name), o.window->size());
+    return sizes;
+}
+
+// The windows that keep a place, its keys, the load that reads it, and its defaults in twips.
+struct Placed {
+    const char* name;
+    const char* section;
+    const char* keys[4];  // left, top, width, height
+    const char* proc;
+    int defaults[4];
+};
+const Placed kPlaced[] = {
+    {"main window", "Settings", {"MainLeft", "MainTop", "MainWidth", "MainHeight"}, "frmmain.form_load",
+     {1000, 1000, 6500, 6500}},
+    {"log", "Settings", {"LogLeft", "LogTop", "LogWidth", "LogHeight"}, "frmLog.Form_Load", {840, 1545, 7965, 3075}},
+    {"messages", "Messages", {"optionsLeft", "optionsTop", "optionsWidth", "optionsHeight"}, "frmMsgs.Form_Load",
+     {840, 1545, 7965, 2160}},
+    {"values", "Values", {"optionsLeft", "optionsTop", "optionsWidth", "optionsHeight"}, "frmValues.Form_Load",
+     {840, 1545, 2640, 5565}},
+    {"options", "Settings", {"optionsLeft", "optionsTop", "optionsWidth", "optionsHeight"}, "frmOptions.Form_Load",
+     {840, 1545, 3795, 5505}},
+    {"player", "Settings", {"PlayerLeft", "PlayerTop", "PlayerWidth2", "PlayerHeight2"}, "frmplayer form_load  ",
+     {840, 1545, 3045, 6645}},
+};
+// A good place, in twips, that every one of them takes on either screen size, with any one of
+// its items at the default instead.
+constexpr int kGood[4] = {1200, 450, 5400, 5400};
+
+QString placeText(const char* name, const QRect& r)
+{
+    return QStringLiteral("%1 at %2,%3 %4x%5").arg(QLatin1String(name)).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
 // A start as the program makes it, then a named configuration set read back with an object to
@@ -104,37 +171,83 @@ private slots:
             if (!keys.title.count(k))
                 m_keys << k;
         qInfo("%s", qPrintable(m_keys.join(u' ')));
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        qInfo("screen %dx%d", screen.width(), screen.height());
+        m_fresh.insert(QString(), freshSizes(QString()));
+        m_fresh.insert(QStringLiteral("0"), freshSizes(QStringLiteral("0")));
     }
 
     void anyStoredValueStarts_data()
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("mainState");  // seeded beside the key, unless empty
+        // Instead of one key in every section: every window's place stored good, but for one
+        // item (0 left, 1 top, 2 width, 3 height) that holds the value; -1 for none.
+        QTest::addColumn<int>("item");
         for (const QString& key : m_keys)
             for (size_t v = 0; v < std::size(kValues); ++v)
-                if (int(v) % m_parts == m_part)
-                    QTest::addRow("%s=%s", qPrintable(key), kValues[v].first) << key << kValues[v].second;
+                if (int(v) % m_parts == m_part) {
+                    QTest::addRow("%s=%s", qPrintable(key), kValues[v].first)
+                        << key << kValues[v].second << QString() << -1;
+                    // The main window's place shows only when the window is not maximised.
+                    if (key.startsWith(u"Main") && key != u"MainState")
+                        QTest::addRow("%s=%s MainState=0", qPrintable(key), kValues[v].first)
+                            << key << kValues[v].second << QStringLiteral("0") << -1;
+                }
+        const std::tuple<const char*, int, const char*> beside[] = {
+            {"left not a number", 0, "abc"},
+            {"top beyond the pixels", 1, "1E+12"},
+            {"width below a usable size", 2, "450"},
+            {"height of nothing", 3, "-0"},
+        };
+        for (size_t r = 0; r < std::size(beside); ++r)
+            if (int(r) % m_parts == m_part) {
+                const auto& [name, item, value] = beside[r];
+                QTest::addRow("good places, %s", name) << QString() << QString::fromLatin1(value) << QStringLiteral("0")
+                                                       << item;
+            }
     }
     void anyStoredValueStarts()
     {
         QFETCH(QString, key);
         QFETCH(QString, value);
+        QFETCH(QString, mainState);
+        QFETCH(int, item);
         TestApp t([&](TestApp& a) {
             SettingsStore& s = a.seedSettings();
-            for (const char* section : {"Settings", "Messages", "Values", "Buttons", "User"})
-                s.set(QLatin1String(section), key, value);
-            s.write(s.fileApp(), kSet, key, value);
+            if (item < 0) {
+                for (const char* section : {"Settings", "Messages", "Values", "Buttons", "User"})
+                    s.set(QLatin1String(section), key, value);
+                s.write(s.fileApp(), kSet, key, value);
+            } else {
+                for (const Placed& w : kPlaced)
+                    for (int i = 0; i < 4; ++i)
+                        s.set(QLatin1String(w.section), QLatin1String(w.keys[i]),
+                              i == item ? value : QString::number(kGood[i]));
+            }
+            if (!mainState.isEmpty())
+                s.set(QStringLiteral("Settings"), QStringLiteral("MainState"), mainState);
         });
         startAndReadSet(t);
         QVERIFY(t->mainWindow().isVisible());
-        const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-        for (const Opened& o : openEveryWindow(t)) {
+        const QRect desktop = QGuiApplication::primaryScreen()->availableVirtualGeometry();
+        // A state the window cannot take leaves it in the normal one.
+        const Sizes fresh = m_fresh.value(key == u"MainState" ? QStringLiteral("0") : mainState);
+        const QList<Opened> opened = openEveryWindow(t);
+        for (const Opened& o : opened) {
             QVERIFY2(o.window && o.window->isVisible(), o.name);
-            const QRect at = o.window->geometry();
-            QVERIFY2(at.intersects(desktop) && at.width() <= desktop.width() && at.height() <= desktop.height(),
-                     qPrintable(QStringLiteral("%1 at %2,%3 %4x%5").arg(QLatin1String(o.name)).arg(at.x()).arg(at.y())
-                                    .arg(at.width()).arg(at.height())));
+            const QRect frame = o.window->frameGeometry();
+            QVERIFY2(desktop.contains(frame), qPrintable(placeText(o.name, frame)));
+            // Where the places are the user's good ones, the size too is the user's.
+            const QSize least = fresh.value(QLatin1String(o.name));
+            QVERIFY2(item >= 0 || (least.isValid() && o.window->width() >= least.width() &&
+                                   o.window->height() >= least.height()),
+                     qPrintable(placeText(o.name, QRect(o.window->pos(), o.window->size())) +
+                                QStringLiteral(", fresh %1x%2").arg(least.width()).arg(least.height())));
         }
+        if (item >= 0)
+            goodKeysHonouredAndKept(t, opened, item);
     }
 
 public:
@@ -142,7 +255,40 @@ public:
     int m_parts = 1;
 
 private:
+    // Beside the damaged item of each window's place, the good ones are taken; the damaged one
+    // leaves its default with one error-log line of the window's load; and at exit the program
+    // writes back the user's values.
+    void goodKeysHonouredAndKept(TestApp& t, const QList<Opened>& opened, int item)
+    {
+        QHash<QString, QRect> expected;
+        for (const Placed& w : kPlaced) {
+            int twips[4];
+            for (int i = 0; i < 4; ++i)
+                twips[i] = i == item ? w.defaults[i] : kGood[i];
+            const QRect place(twipsToPixels(twips[0]), twipsToPixels(twips[1]), twipsToPixels(twips[2]),
+                              twipsToPixels(twips[3]));
+            expected.insert(QLatin1String(w.name), place);
+            const auto o = std::find_if(opened.begin(), opened.end(),
+                                        [&](const Opened& o) { return !qstrcmp(o.name, w.name); });
+            QVERIFY2(o != opened.end() && o->window, w.name);
+            QCOMPARE(placeText(w.name, QRect(o->window->pos(), o->window->size())), placeText(w.name, place));
+            QVERIFY2(t.errorLogLines(QLatin1String(w.proc)) == 1, w.proc);
+        }
+        // The user closes the player and ends the program.
+        t->playerWindow().loaded()->close();
+        QVERIFY(t->mainWindow().close());
+        for (const Placed& w : kPlaced) {
+            const QRect place = expected.value(QLatin1String(w.name));
+            const int pixels[4] = {place.x(), place.y(), place.width(), place.height()};
+            for (int i = 0; i < 4; ++i)
+                QCOMPARE(QLatin1String(w.name) + u' ' +
+                             t->settings().get(QLatin1String(w.section), QLatin1String(w.keys[i])),
+                         QLatin1String(w.name) + u' ' + numText(pixelsToTwips(pixels[i])));
+        }
+    }
+
     QStringList m_keys;
+    QHash<QString, Sizes> m_fresh;  // by the main window's stored state
 };
 
 int main(int argc, char** argv)

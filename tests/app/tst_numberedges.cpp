@@ -101,10 +101,10 @@ private slots:
             {"plot file width",
              {refused, refused, refused, refused, refused, u"colour 0, width 0"_qs, u"colour 0, width 0"_qs}},
             // A stored window position in twips (15 to a pixel): beyond the pixels' range it
-            // ends the placement.
+            // leaves the default; within it, it is taken, and a place off the screen goes back to
+            // the default left edge (67 pixels), where a value wrapped to 0 would not.
             {"stored setting",
-             {u"143165577"_qs, u"-143165577"_qs, u"286331153"_qs, u"-286331153"_qs, overflow, u"Type mismatch"_qs,
-              u"0"_qs}},
+             {u"67"_qs, u"67"_qs, u"67"_qs, u"67"_qs, overflow, u"Type mismatch"_qs, u"0"_qs}},
         };
         for (const Reader& r : readers)
             for (int i = 0; i < int(std::size(kValues)); ++i)

@@ -48,9 +48,16 @@ private slots:
                                 << int(Qt::WindowNoState) << 0;
         QTest::newRow("minimised") << QStringList{"150", "150", "6000", "4500", "1"} << QRect(10, 10, 400, 300)
                                    << int(Qt::WindowMinimized) << 0;
-        // A value that is not a number ends the placement at its key.
+        // A value that is not a number leaves its item at the default; the others are taken.
         QTest::newRow("top not a number") << QStringList{"3000", "high", "9000", "6000", "0"}
-                                          << QRect(200, 0, 433, 433) << int(Qt::WindowNoState) << 1;
+                                          << QRect(200, 67, 600, 400) << int(Qt::WindowNoState) << 1;
+        // Taken, then back to the default place: nothing overflows at the pixels' far end.
+        QTest::newRow("at the pixels' far end") << QStringList{"32212252672", "32212252672", "9000", "6000", "0"}
+                                                << QRect(67, 67, 600, 400) << int(Qt::WindowNoState) << 0;
+        // Held in single precision, the left edge lies beyond the pixels: the default, the others taken.
+        QTest::newRow("beyond the pixels in single precision")
+            << QStringList{"32212254705", "1500", "9000", "6000", "0"} << QRect(67, 100, 600, 400)
+            << int(Qt::WindowNoState) << 1;
         QTest::newRow("state outside") << QStringList{"3000", "1500", "9000", "6000", "5"}
                                        << QRect(200, 100, 600, 400) << int(Qt::WindowNoState) << 1;
     }

@@ -314,11 +314,16 @@ private slots:
         PlayerWindow& w = t.form();
         QVERIFY(t->state().playerOpen);
         QVERIFY(!w.isVisible());
-        QCOMPARE(w.x(), twipsToPixels(leftBack ? pixelsToTwips(screen.width()) - 1000 : 840.0));
-        QCOMPARE(w.y(), twipsToPixels(topBack ? pixelsToTwips(screen.height()) - 2000 : 1545.0));
         QCOMPARE(pixelsToTwips(w.width()), 3045.0);
         QCOMPARE(w.height(), twipsToPixels(6645));
         QCOMPARE(w.dirPath(), QDir::cleanPath(t.programDir() + u"Data"_qs));
+        // Shown, a window placed beyond an edge lies along it, wholly on the screen, its frame
+        // included.
+        w.show();
+        QCoreApplication::processEvents();
+        const QRect frame = w.frameGeometry();
+        QCOMPARE(frame.x(), leftBack ? screen.right() + 1 - frame.width() : twipsToPixels(840));
+        QCOMPARE(frame.y(), topBack ? screen.bottom() + 1 - frame.height() : twipsToPixels(1545));
     }
 
     // No stored point: the point count becomes 1, the slider's maximum.

@@ -410,10 +410,13 @@ private slots:
         });
         LogWindow& log = t->logWindow();
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        const int expectLeft = beyondRight ? twipsToPixels(pixelsToTwips(screen.width()) - 1000)
-                                           : twipsToPixels(toNumber(left).value_or(840));
-        const int expectTop = beyondBottom ? twipsToPixels(pixelsToTwips(screen.height()) - 2000)
-                                           : twipsToPixels(toNumber(top).value_or(1545));
+        // Shown, a window placed beyond an edge lies along it, wholly on the screen, its frame
+        // included.
+        log.show();
+        QCoreApplication::processEvents();
+        const QRect frame = log.frameGeometry();
+        const int expectLeft = beyondRight ? screen.right() + 1 - frame.width() : twipsToPixels(toNumber(left).value_or(840));
+        const int expectTop = beyondBottom ? screen.bottom() + 1 - frame.height() : twipsToPixels(toNumber(top).value_or(1545));
         QCOMPARE(log.x(), expectLeft);
         QCOMPARE(log.y(), expectTop);
         QCOMPARE(log.width(), 600);

@@ -85,8 +85,12 @@ private slots:
         });
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         MessagesWindow& m = t->messages();
-        QCOMPARE(m.x(), twipsToPixels(pixelsToTwips(screen.width()) - 1000));
-        QCOMPARE(m.y(), twipsToPixels(pixelsToTwips(screen.height()) - 2000));
+        // In the screen's bottom right corner, wholly on it, its frame included.
+        m.show();
+        QCoreApplication::processEvents();
+        const QRect frame = m.frameGeometry();
+        QCOMPARE(frame.bottomRight(), screen.bottomRight());
+        QCOMPARE(m.size(), QSize(twipsToPixels(7965), twipsToPixels(2160)));
     }
 
     void clearMessages()

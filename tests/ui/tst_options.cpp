@@ -221,8 +221,10 @@ private slots:
                 s.seedSettings().set(kSettings, QStringLiteral("optionsWidth"), QStringLiteral("6000"));
             });
             t->start();
-            QVERIFY(qAbs(t->options().leftTwips() - (sw - 1000)) <= 15);
-            QVERIFY(qAbs(t->options().topTwips() - (sh - 2000)) <= 15);
+            // Shown, in the screen's bottom right corner, wholly on it, its frame included.
+            t->options().show();
+            QCoreApplication::processEvents();
+            QCOMPARE(t->options().frameGeometry().bottomRight(), screen.bottomRight());
             QCOMPARE(t->options().widthTwips(), 6000);
         }
         {
@@ -231,7 +233,7 @@ private slots:
                 s.seedSettings().set(kSettings, QStringLiteral("optionsTop"), QStringLiteral("x"));
             });
             t->start();
-            QCOMPARE(t->options().leftTwips(), -600);
+            QCOMPARE(t->options().leftTwips(), 0);  // partly left of the screen: brought onto it
             QCOMPARE(t->options().topTwips(), 1545);  // kept
             QCOMPARE(t.errorLogLines(QStringLiteral("frmOptions.Form_Load")), 1);
         }

@@ -5,12 +5,14 @@
 
 #include "TestApp.h"
 #include "app/MainWindow.h"
+#include "core/Dialogs.h"
 #include "core/Twips.h"
 #include "plot/PictureBox.h"
 #include "plot/Plot.h"
 #include "ui/LogWindow.h"
 #include "ui/MessagesWindow.h"
 #include "ui/PlayerWindow.h"
+#include "ui/RequestDialogs.h"
 #include "ui/ValuesWindow.h"
 #include "ui/options/OptionsDialog.h"
 
@@ -85,7 +87,7 @@ private slots:
         QTest::addColumn<QStringList>("stored");  // left, top, width, height in twips
         QTest::addColumn<QRect>("expected");      // in pixels; 0 for the screen's width or height
         QTest::newRow("on the screen") << QStringList{"1500", "1200", "9000", "4500"} << QRect(100, 80, 600, 300);
-        QTest::newRow("partly left, kept") << QStringList{"-600", "1200", "9000", "4500"} << QRect(-40, 80, 600, 300);
+        QTest::newRow("partly left") << QStringList{"-600", "1200", "9000", "4500"} << QRect(0, 80, 600, 300);
         QTest::newRow("wholly left") << QStringList{"-9000", "1200", "9000", "4500"} << QRect(56, 80, 600, 300);
         QTest::newRow("wholly above") << QStringList{"1500", "-1E+9", "9000", "4500"} << QRect(100, 103, 600, 300);
         QTest::newRow("wider than the screen") << QStringList{"0", "1200", "1E+9", "4500"} << QRect(0, 80, 0, 300);
@@ -131,13 +133,58 @@ private slots:
         const QRect screen = QGuiApplication::primaryScreen()->virtualGeometry();
         QCOMPARE(main.isMaximized(), state == u"2");
         if (!main.isMaximized())
-            QCOMPARE(main.geometry(), QRect(67, 67, screen.width(), 200));
+            QCOMPARE(main.geometry(), QRect(0, 67, screen.width(), 200));
         t.settleLayout();
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QVERIFY(main.width() <= screen.width());
         QVERIFY(t->plot().PicData->width() <= screen.width());
-        QCOMPARE(main.normalGeometry().width(), screen.width());
+        // As wide as the screen when restored; shown in the normal state, its frame is.
+        QCOMPARE(main.isMaximized() ? main.normalGeometry().width() : main.frameGeometry().width(), screen.width());
+    }
+
+    // A window placed while another of the program's windows is up and framed is reckoned with
+    // that frame: it opens wholly on the screen at once, before anything that follows its showing.
+    void placedWithTheFrameOfTheShownWindows()
+    {
+        TestApp t([](TestApp& a) {
+            a.seedSettings().set(QStringLiteral("Settings"), QStringLiteral("PlayerLeft"), QStringLiteral("99990"));
+            a.seedSettings().set(QStringLiteral("Settings"), QStringLiteral("PlayerTop"), QStringLiteral("99990"));
+        });
+        t.startAndTick();
+        QVERIFY(t->mainWindow().isVisible());
+        QWidget& player = t->playerWindow().form();
+        player.show();
+        QCOMPARE(player.frameGeometry().bottomRight(), QGuiApplication::primaryScreen()->availableGeometry().bottomRight());
+    }
+
+    // A request dialog over a main window in the screen's bottom right corner opens wholly on
+    // the screen, its frame included.
+    void requestDialogOverAMainWindowInTheCorner()
+    {
+        TestApp t([](TestApp& a) {
+            SettingsStore& s = a.seedSettings();
+            const QString settings = QStringLiteral("Settings");
+            s.set(settings, QStringLiteral("MainState"), QStringLiteral("0"));
+            s.set(settings, QStringLiteral("MainLeft"), QStringLiteral("11250"));
+            s.set(settings, QStringLiteral("MainTop"), QStringLiteral("11250"));
+            s.set(settings, QStringLiteral("MainWidth"), QStringLiteral("5000"));
+            s.set(settings, QStringLiteral("MainHeight"), QStringLiteral("2000"));
+        });
+        t.startAndTick();
+        QCoreApplication::processEvents();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(t->mainWindow().frameGeometry().bottomRight(), screen.bottomRight());
+        t->dialogs().request.RequestPrompt = QStringLiteral("Value");
+        t->requests().showGetVal();
+        QCoreApplication::processEvents();
+        const QWidget* d = t->requests().dialog(RequestDialog::Kind::GetVal);
+        QVERIFY(d);
+        QVERIFY2(screen.contains(d->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                  .arg(d->frameGeometry().x())
+                                                                  .arg(d->frameGeometry().y())
+                                                                  .arg(d->frameGeometry().width())
+                                                                  .arg(d->frameGeometry().height())));
     }
 
     // The program itself, with the values that stopped it at its start in its user's settings

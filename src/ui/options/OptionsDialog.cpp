@@ -34,6 +34,11 @@ namespace tw {
 
 namespace {
 
+// The dialog's place, read at its load and written at its unload. No resize rule: the dialog's
+// layout gives its minimum.
+constexpr PlacementKeys kPlacement{"Settings", "optionsLeft", "optionsTop", "optionsWidth", "optionsHeight",
+                                   840, 1545, 3795, 5505, 0, 0, "frmOptions.Form_Load"};
+
 template <class W>
 W* named(W* w, const char* name)
 {
@@ -628,17 +633,7 @@ void OptionsDialog::closeEvent(QCloseEvent* e)
     hide();
 }
 
-void OptionsDialog::Form_Unload()
-{
-    if (isMinimized())
-        return;
-    SettingsStore& st = m_app.settings();
-    const QString s = QStringLiteral("Settings");
-    st.set(s, QStringLiteral("optionsLeft"), QString::number(leftTwips()));
-    st.set(s, QStringLiteral("optionsTop"), QString::number(topTwips()));
-    st.set(s, QStringLiteral("optionsWidth"), QString::number(widthTwips()));
-    st.set(s, QStringLiteral("optionsHeight"), QString::number(heightTwips()));
-}
+void OptionsDialog::Form_Unload() { savePlacement(m_app, *this, kPlacement); }
 
 // --- Button bar -----------------------------------------------------------------------------
 
@@ -687,8 +682,6 @@ void OptionsDialog::place()
 {
     txtParams->setToolTip(QStringLiteral(
         "Drag and drop an object for optional parameters. ALL data between commas MUST be replaced or removed."));
-    static constexpr PlacementKeys kPlacement{"Settings", "optionsLeft", "optionsTop", "optionsWidth", "optionsHeight",
-                                              840,        1545,          3795,         5505,           "frmOptions.Form_Load"};
     loadPlacement(m_app, *this, kPlacement);
 }
 
