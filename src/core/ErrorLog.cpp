@@ -98,6 +98,14 @@ void ErrorLog::writeFailureLine(const QString& procName, const QString& descript
     append(m_errorFile, kErrorLog, longTime(m_clock.time()) % u"  " % procName % u" >>> " % description);
 }
 
+void ErrorLog::closeLogFiles()
+{
+    for (auto& close : m_closers)
+        close();
+    m_errorFile.close();
+    m_traceFile.close();
+}
+
 void ErrorLog::ErrLog()
 {
     for (auto& close : m_closers)

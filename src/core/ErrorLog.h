@@ -48,6 +48,10 @@ public:
     // Owners of files that stay open between calls (the data and message logs) register how
     // to close them; ErrLog closes every one, leaving each in its owner's closed state.
     void addOpenFileCloser(std::function<void()> closer) { m_closers.push_back(std::move(closer)); }
+    // Closes every log file kept open (those of the owners above, then the error and trace
+    // logs) without a report: the next entry of each opens the file then at its path, at once
+    // rather than within the second the path check may take.
+    void closeLogFiles();
 
     // Native paths of the two log files.
     QString traceLogPath() const;
