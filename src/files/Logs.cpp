@@ -116,12 +116,20 @@ void Logs::OpenDatFile()
     dataLogOpen = true;
 }
 
-void Logs::writeBuffered()
+void Logs::flush()
 {
     const LogFile::Result r = m_dataFile.flush();
-    if (r.lost == 0)
+    if (r.lost > 0)
+        owe(r.failure);
+}
+
+void Logs::checkWritten()
+{
+    if (!m_owed)
         return;
-    owe(r.failure);
+    const RunError::Kind failure = *m_owed;
+    m_owed.reset();
+    throw RunError(failure);
 }
 
 void Logs::owe(RunError::Kind failure)
@@ -132,7 +140,7 @@ void Logs::owe(RunError::Kind failure)
 
 void Logs::CloseDatFile()
 {
-    writeBuffered();  // a failure here is reported by the next flush
+    flush();  // a failure here is reported by the next check
     if (!m_dataFile.close())
         owe(RunError::DeviceIOError);
     dataLogFileNum = 0;
@@ -148,17 +156,9 @@ void Logs::writeDataRecord(const QString& record)
     toBytes(record, m_recordBytes);
     m_recordBytes += kCRLF;
     m_dataFile.add(m_recordBytes);
-    if (m_dataFile.waitingBytes() >= kBufferBytes)
+    if (m_dataFile.waitingBytes() >= kBufferBytes) {
         flush();
-}
-
-void Logs::flush()
-{
-    writeBuffered();
-    if (m_owed) {
-        const RunError::Kind failure = *m_owed;
-        m_owed.reset();
-        throw RunError(failure);
+        checkWritten();
     }
 }
 

@@ -33,10 +33,13 @@ public:
     // Throws the failure when the log cannot be opened, or when records written on the way
     // (a full buffer) did not reach the file.
     void writeDataRecord(const QString& record);
-    // Writes the lines buffered so far to the file (the end of each interpreter pass); throws
-    // the failure of any record that did not reach the file since the last report (closing
-    // the log reports its failures here, as it cannot throw).
+    // Writes the lines buffered so far to the file (the end of each interpreter pass, and before
+    // anything that lets the program wait). A record that did not reach the file is in the error
+    // log at once and owed to the log list: checkWritten reports it.
     void flush();
+    // Throws the failure of any record or message that did not reach its file since the last
+    // check (found where nothing could be thrown: a flush, a close), for the pass's error road.
+    void checkWritten();
     bool dataLogOpen = false;
     int dataLogFileNum = 0;  // 0: no file (closed, or refused by the guard)
 
@@ -65,9 +68,7 @@ private:
     void trim(const QString& boxText, double kb);
     // Points a log at the file a name stands for (the documents folder made again when it went).
     void placeLog(LogFile& log, const QString& name);
-    // Writes the buffered records; a failure goes to the error log and is owed to the next flush.
-    void writeBuffered();
-    // The error-log line of a failure; `owe` also keeps it for the next flush to throw.
+    // The error-log line of a failure; `owe` also keeps it for checkWritten to throw.
     void failed(RunError::Kind failure);
     void owe(RunError::Kind failure);
     void closeMessageLog();
@@ -75,7 +76,7 @@ private:
     EngineContext& m_app;
     LogFile m_dataFile;
     LogFile m_messageFile;
-    std::optional<RunError::Kind> m_owed;  // a failure found on closing, not yet in the log list
+    std::optional<RunError::Kind> m_owed;  // a failure not yet reported in the log list
     QByteArray m_recordBytes;  // a record's bytes, its storage kept from record to record
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     QString m_guardName;  // the data-log name the guard answered for

@@ -192,7 +192,11 @@ void Interpreter::ProcessData()
         ~BarsAtEnd()
         {
             self->flushBars();
-            self->guarded([this] { self->m_app.logs().flush(); });
+            self->guarded([this] {
+                Logs& logs = self->m_app.logs();
+                logs.flush();
+                logs.checkWritten();
+            });
         }
     } barsAtEnd{this};
 
