@@ -337,7 +337,9 @@ private slots:
         const QString path = trace ? e.traceLogPath() : e.errorLogPath();
         const int events = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         QVERIFY(events >= 0);
-        QVERIFY(inotify_add_watch(events, QFile::encodeName(path).constData(), IN_OPEN) >= 0);
+        // Writes are watched too: the system merges an event into the one before it when they are
+        // alike and unread, and a write between two opens keeps them apart.
+        QVERIFY(inotify_add_watch(events, QFile::encodeName(path).constData(), IN_OPEN | IN_MODIFY) >= 0);
         const int entries = 1000;
         for (int i = 0; i < entries; ++i) {
             t.setClockSeconds(36000 + i * 0.01);
