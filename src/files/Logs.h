@@ -33,9 +33,9 @@ public:
     // Throws the failure when the log cannot be opened, or when records written on the way
     // (a full buffer) did not reach the file.
     void writeDataRecord(const QString& record);
-    // Writes the lines buffered so far to the file (the end of each interpreter pass, and before
-    // anything that lets the program wait). A record that did not reach the file is in the error
-    // log at once and owed to the log list: checkWritten reports it.
+    // Writes the lines buffered so far to the file (the end of each interpreter pass); throws
+    // nothing. A record that did not reach the file is in the error log at once and owed to the
+    // log list: checkWritten reports it.
     void flush();
     // Throws the failure of any record or message that did not reach its file since the last
     // check (found where nothing could be thrown: a flush, a close), for the pass's error road.
