@@ -130,6 +130,13 @@ LogFile::Result LogFile::flush()
         return {};
     const qint64 now = clockMs();
     checkPath(now);
+    // A file removed since the last look would take the entries with it: that much is asked of
+    // the open file itself at every write, which costs no look-up of the path.
+    struct stat st {};
+    if (m_fd >= 0 && ::fstat(m_fd, &st) == 0 && st.st_nlink == 0) {
+        close();
+        m_midLine = false;
+    }
     Result r{waitingEntries(), RunError::DeviceIOError};
     if (m_fd < 0 && !open()) {
         r.failure = RunError::PathFileAccessError;

@@ -4,7 +4,8 @@
 // of the last entry written whole, so the file never ends inside an entry, and the entries that
 // did not fit are counted for the caller to report. The file follows its path: at most once a
 // second (by the program's clock) the path is looked at, and when it names another file or none
-// (removed, renamed, its folder gone) the next entries go to a new file at the path. An open
+// (renamed, replaced) the next entries go to a new file at the path; a file removed (or its
+// folder) is seen at the next write, so that no entry goes into a file that is gone. An open
 // that failed is tried again only after a second, so a missing folder costs no look-up per
 // entry. A log may be kept below a size: past it the file becomes the one older file beside it
 // ("log.txt" → "log.old.txt") and a new file is begun.

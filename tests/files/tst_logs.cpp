@@ -270,15 +270,22 @@ private slots:
     {
         QTest::addColumn<bool>("data");
         QTest::addColumn<QString>("change");
-        for (const bool data : {true, false})
+        QTest::addColumn<double>("later");  // the clock's time of the lines after the change
+        for (const bool data : {true, false}) {
             for (const char* change : {"removed", "renamed", "folder removed"})
                 QTest::newRow((QByteArray(data ? "data log " : "message log ") + change).constData())
-                    << data << QString::fromLatin1(change);
+                    << data << QString::fromLatin1(change) << 1.5;
+            // A removed file is seen at once: no line goes into a file that is gone.
+            for (const char* change : {"removed", "folder removed"})
+                QTest::newRow((QByteArray(data ? "data log " : "message log ") + change + ", clock still").constData())
+                    << data << QString::fromLatin1(change) << 0.0;
+        }
     }
     void logsFollowTheirPath()
     {
         QFETCH(bool, data);
         QFETCH(QString, change);
+        QFETCH(double, later);
         LogFixture t;
         t.check(u"mnuSaveMsgs"_qs);
         t.feed(u"1\rm1\r"_qs);
@@ -291,9 +298,10 @@ private slots:
             QVERIFY(QFile::rename(path, path + u".old"_qs));
         if (change == u"folder removed")
             QVERIFY(QDir(t.doc(QString())).removeRecursively());
-        t.at(1.5);
+        t.at(later);
         t.feed(u"2\rm2\r3\rm3\r"_qs);
-        QCOMPARE(t.readFile(path), data ? QByteArray("1.500, ,2\r\n1.500, ,3\r\n") : QByteArray("m2\r\nm3\r\n"));
+        const QByteArray time = QByteArray::number(later, 'f', 3);
+        QCOMPARE(t.readFile(path), data ? time + ", ,2\r\n" + time + ", ,3\r\n" : QByteArray("m2\r\nm3\r\n"));
         if (change == u"renamed")
             QCOMPARE(t.readFile(path + u".old"_qs), before);
         QVERIFY(t.logLines().isEmpty());
