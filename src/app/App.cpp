@@ -241,6 +241,8 @@ App::~App()
     // last save comes after the error log is gone.
     m_settings.sync();
     m_settings.hooks.report = nullptr;
+    // The windows go after this: a failure the error log meets from here on is not shown.
+    m_errors.hooks.show = nullptr;
 }
 
 void App::wireWindows()

@@ -9,13 +9,7 @@
 #include "core/RunError.h"
 #include "core/TextNum.h"
 
-#include <QFile>
 #include <QStringBuilder>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tw {
 
@@ -25,15 +19,18 @@ const QString kTraceLogName = QStringLiteral("\\log.txt");
 }  // namespace
 
 ErrorLog::ErrorLog(const Paths& paths, ProgramState& state, const Clock& clock)
-    : m_paths(paths), m_state(state), m_clock(clock)
+    : m_paths(paths), m_state(state), m_clock(clock), m_errorFile(paths, clock), m_traceFile(paths, clock)
 {
+    m_errorFile.keepBelow(kMaxLogBytes);
+    m_traceFile.keepBelow(kMaxLogBytes);
 }
 
-ErrorLog::~ErrorLog()
+ErrorLog::~ErrorLog() = default;
+
+void ErrorLog::lowerSizeLimitForTest(qint64 bytes)
 {
-    for (const OpenLog* log : {&m_errorFile, &m_traceFile})
-        if (log->fd >= 0)
-            ::close(log->fd);
+    m_errorFile.keepBelow(bytes);
+    m_traceFile.keepBelow(bytes);
 }
 
 bool ErrorLog::traceOn() const { return m_state.TraceOn; }
@@ -54,41 +51,18 @@ QString ErrorLog::traceLogPath() const { return m_paths.toNative(m_state.DocPath
 
 QString ErrorLog::errorLogPath() const { return m_paths.toNative(kErrorLog); }
 
-void ErrorLog::append(OpenLog& log, const QString& winPath, const QString& text)
+void ErrorLog::append(LogFile& log, const QString& winPath, const QString& text)
 {
-    // A failing line may write an entry for every line it reads: the path is looked at once
-    // per entry, resolved and opened only when it names another file than the open one.
-    if (log.fd >= 0) {
-        struct stat st {};
-        if (log.winPath != winPath || ::stat(log.native.constData(), &st) != 0 || quint64(st.st_dev) != log.device ||
-            quint64(st.st_ino) != log.inode) {
-            ::close(log.fd);
-            log.fd = -1;
-        }
-    }
-    if (log.fd < 0) {
-        log.winPath = winPath;
-        log.native = QFile::encodeName(m_paths.toNative(winPath));
-        log.fd = ::open(log.native.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-        struct stat st {};
-        if (log.fd >= 0 && ::fstat(log.fd, &st) != 0) {
-            ::close(log.fd);
-            log.fd = -1;
-        }
-        if (log.fd < 0)
-            return;  // the entry is lost; nothing leaves the logger
-        log.device = quint64(st.st_dev);
-        log.inode = quint64(st.st_ino);
-    }
-    // The line and its end in one write, straight to the file.
-    const QByteArray line = toBytes(text) + "\r\n";
-    for (qsizetype done = 0; done < line.size();) {
-        const ssize_t n = ::write(log.fd, line.constData() + done, size_t(line.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;  // the rest is lost
-        done += qsizetype(n);
+    // The trace log lies in the documents folder, which is made again when it went.
+    log.setPath(winPath, &log == &m_traceFile ? m_state.DocPath : QString());
+    toBytes(text, m_entry);
+    m_entry += "\r\n";
+    log.add(m_entry);
+    const LogFile::Result r = log.flush();
+    // Nothing leaves the logger; the entry it lost is told where the user looks.
+    if (r.lost > 0 && hooks.show) {
+        const QString description = QString::fromLatin1(RunError::describe(r.failure));
+        hooks.show(description, description, QString());
     }
 }
 
@@ -117,6 +91,19 @@ void ErrorLog::WriteErrorLog(const QString& text)
     const QString kept = m_pending;
     append(m_errorFile, kErrorLog, longTime(m_clock.time()) % u"  " % text % u" >>> " % kept);
     clearPending();
+}
+
+void ErrorLog::writeFailureLine(const QString& procName, const QString& description)
+{
+    append(m_errorFile, kErrorLog, longTime(m_clock.time()) % u"  " % procName % u" >>> " % description);
+}
+
+void ErrorLog::closeLogFiles()
+{
+    for (auto& close : m_closers)
+        close();
+    m_errorFile.close();
+    m_traceFile.close();
 }
 
 void ErrorLog::ErrLog()

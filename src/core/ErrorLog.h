@@ -3,6 +3,8 @@
 // failure records it as the pending error, writes one error-log line with its own name and
 // goes on; the interpreter reports through ErrLog to the log list and status panel 2.
 
+#include "core/LogFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -37,12 +39,19 @@ public:
 
     void DebugTrace(const QString& text);
     void WriteErrorLog(const QString& text);
+    // An error-log line for a failure that is not the pending one (a log that could not be
+    // written while another error is being reported): the pending error stays as it is.
+    void writeFailureLine(const QString& procName, const QString& description);
     void ErrLog();
     void LogError(const QString& text);
 
     // Owners of files that stay open between calls (the data and message logs) register how
     // to close them; ErrLog closes every one, leaving each in its owner's closed state.
     void addOpenFileCloser(std::function<void()> closer) { m_closers.push_back(std::move(closer)); }
+    // Closes every log file kept open (those of the owners above, then the error and trace
+    // logs) without a report: the next entry of each opens the file then at its path, at once
+    // rather than within the second the path check may take.
+    void closeLogFiles();
 
     // Native paths of the two log files.
     QString traceLogPath() const;
@@ -51,24 +60,25 @@ public:
     // The trace switch: procedures write their entries to the trace log while it is on.
     bool traceOn() const;
 
+    // The size each of the two logs stays below: past it the file becomes the one older file
+    // beside it (log.old.txt) and a new one is begun, so that a failure repeated for every
+    // data line cannot fill the disk.
+    static constexpr qint64 kMaxLogBytes = 10 * 1024 * 1024;
+    // Tests only: a lower size, so that a test need not write megabytes.
+    void lowerSizeLimitForTest(qint64 bytes);
+
 private:
-    // A log file kept open between entries, each entry written through at once (a crash loses
-    // none). It is opened again when its path names another file or none (removed, renamed):
-    // the open file keeps its device and inode, so another file at the path never has them.
-    struct OpenLog {
-        QString winPath;    // the program-form path it was opened for
-        QByteArray native;  // the file's path on this system
-        int fd = -1;
-        quint64 device = 0;
-        quint64 inode = 0;
-    };
-    void append(OpenLog& log, const QString& winPath, const QString& text);
+    // Each log file stays open between entries, each entry written through at once (a crash
+    // loses none), and follows its path (LogFile). An entry that could not be written is
+    // reported in the log list and on the status bar, as a pending error with no context is.
+    void append(LogFile& log, const QString& winPath, const QString& text);
 
     const Paths& m_paths;
     ProgramState& m_state;
     const Clock& m_clock;
-    OpenLog m_errorFile;
-    OpenLog m_traceFile;
+    LogFile m_errorFile;
+    LogFile m_traceFile;
+    QByteArray m_entry;  // an entry's bytes, its storage kept from entry to entry
     QString m_pending;
     bool m_hasPending = false;
     std::vector<std::function<void()>> m_closers;

@@ -12,13 +12,16 @@
 #include "core/Dialogs.h"
 
 #include <QFile>
-#include <cstring>
 
 namespace tw {
 
 namespace {
 
 constexpr char kCRLF[] = "\r\n";
+// The data log's records wait in memory up to this many bytes within a pass.
+constexpr qsizetype kBufferBytes = 16 * 1024;
+// The log writes are steps of the pass, whose error path reports their failures.
+const QString kWriterName = QStringLiteral("frmmain.ProcessData");
 
 // The file's whole text, or the failure the caller's error path reports.
 QByteArray readWhole(const QString& path)
@@ -33,15 +36,18 @@ QByteArray readWhole(const QString& path)
 
 }  // namespace
 
-Logs::Logs(EngineContext& app) : m_app(app)
+Logs::Logs(EngineContext& app)
+    : m_app(app), m_dataFile(app.paths(), app.clock()), m_messageFile(app.paths(), app.clock())
 {
     // The program's own wiring of the logs into the parts that close them.
     app.shell().hooks.CloseDatFile = [this] { CloseDatFile(); };
     // An error report closes the data log as CloseDatFile does: the next line reopens it.
     // The error log outlives the logs: the closer checks that they are still there.
     app.errors().addOpenFileCloser([this, alive = std::weak_ptr<int>(m_alive)] {
-        if (!alive.expired())
-            CloseDatFile();
+        if (alive.expired())
+            return;
+        CloseDatFile();
+        closeMessageLog();
     });
     // "Security Request": a click inverts the mark.
     Shell& w = app.shell();
@@ -76,6 +82,20 @@ void Logs::guardAnswered(const QString& name, bool allowed)
     m_guardAllowed = allowed;
 }
 
+void Logs::placeLog(LogFile& log, const QString& name)
+{
+    // The same file as resolve() names; the documents folder is made again when it went.
+    if (name.contains(u':') || name.startsWith(u'/'))
+        log.setPath(name);
+    else
+        log.setPath(m_app.state().DocPath + name, m_app.state().DocPath);
+}
+
+void Logs::failed(RunError::Kind failure)
+{
+    m_app.errors().writeFailureLine(kWriterName, QString::fromLatin1(RunError::describe(failure)));
+}
+
 void Logs::OpenDatFile()
 {
     const QString name = m_app.optionValues().text(Options::Text::DataFileName);
@@ -86,20 +106,43 @@ void Logs::OpenDatFile()
         dataLogOpen = true;
         return;
     }
-    auto f = std::make_unique<QFile>(resolve(name));
-    if (!f->open(QIODevice::WriteOnly | QIODevice::Append))
+    placeLog(m_dataFile, name);
+    // A failed open is tried again after a second; each line meanwhile reports it.
+    if (!m_dataFile.open()) {
+        failed(RunError::PathFileAccessError);
         throw RunError(RunError::PathFileAccessError);
-    m_dataFile = std::move(f);
+    }
     dataLogFileNum = 1;
     dataLogOpen = true;
 }
 
+void Logs::flush()
+{
+    const LogFile::Result r = m_dataFile.flush();
+    if (r.lost > 0)
+        owe(r.failure);
+}
+
+void Logs::checkWritten()
+{
+    if (!m_owed)
+        return;
+    const RunError::Kind failure = *m_owed;
+    m_owed.reset();
+    throw RunError(failure);
+}
+
+void Logs::owe(RunError::Kind failure)
+{
+    failed(failure);
+    m_owed = failure;
+}
+
 void Logs::CloseDatFile()
 {
-    if (m_dataFile) {
-        m_dataFile->close();  // writes what is buffered
-        m_dataFile.reset();
-    }
+    flush();  // a failure here is reported by the next check
+    if (!m_dataFile.close())
+        owe(RunError::DeviceIOError);
     dataLogFileNum = 0;
     dataLogOpen = false;
 }
@@ -108,31 +151,32 @@ void Logs::writeDataRecord(const QString& record)
 {
     if (!dataLogOpen)
         OpenDatFile();
-    if (!m_dataFile)
+    if (dataLogFileNum == 0)
         return;  // refused by the guard: skipped until the log closes
     toBytes(record, m_recordBytes);
-    // The line end written into the kept storage: one write per record.
-    const qsizetype n = m_recordBytes.size();
-    m_recordBytes.resize(n + 2);
-    std::memcpy(m_recordBytes.data() + n, kCRLF, 2);
-    if (m_dataFile->write(m_recordBytes.constData(), n + 2) != n + 2)
-        throw RunError(RunError::DeviceIOError);
-}
-
-void Logs::flush()
-{
-    if (m_dataFile)
-        m_dataFile->flush();
+    m_recordBytes += kCRLF;
+    m_dataFile.add(m_recordBytes);
+    if (m_dataFile.waitingBytes() >= kBufferBytes) {
+        flush();
+        checkWritten();
+    }
 }
 
 void Logs::writeMessageLog(const QString& line)
 {
-    QFile f(messageLogPath());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw RunError(RunError::PathFileAccessError);
-    const QByteArray bytes = toBytes(line) + kCRLF;
-    if (f.write(bytes) != bytes.size())
-        throw RunError(RunError::DeviceIOError);
+    placeLog(m_messageFile, m_app.optionValues().text(Options::Text::MessageFileName));
+    m_messageFile.add(toBytes(line) + kCRLF);
+    const LogFile::Result r = m_messageFile.flush();
+    if (r.lost == 0)
+        return;
+    failed(r.failure);
+    throw RunError(r.failure);
+}
+
+void Logs::closeMessageLog()
+{
+    if (!m_messageFile.close())
+        owe(RunError::DeviceIOError);
 }
 
 void Logs::deleteLog(const QString& boxText, const char* procName)
@@ -151,7 +195,11 @@ void Logs::deleteLog(const QString& boxText, const char* procName)
 }
 
 void Logs::DelDatFile() { deleteLog(m_app.optionValues().text(Options::Text::DataFileName), "frmmain.DelDatFile"); }
-void Logs::DelMsgFile() { deleteLog(m_app.optionValues().text(Options::Text::MessageFileName), "frmmain.DelMsgFile"); }
+void Logs::DelMsgFile()
+{
+    closeMessageLog();  // the next message opens the file at the path, if any
+    deleteLog(m_app.optionValues().text(Options::Text::MessageFileName), "frmmain.DelMsgFile");
+}
 
 void Logs::trim(const QString& name, double kb)
 {
@@ -185,7 +233,11 @@ void Logs::LimData(double kb)
     trim(m_app.optionValues().text(Options::Text::DataFileName), kb);
 }
 
-void Logs::LimMsg(double kb) { trim(m_app.optionValues().text(Options::Text::MessageFileName), kb); }
+void Logs::LimMsg(double kb)
+{
+    closeMessageLog();  // the trimmed file replaces the open one
+    trim(m_app.optionValues().text(Options::Text::MessageFileName), kb);
+}
 
 void Logs::mnuDelDat_Click()
 {

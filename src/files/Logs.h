@@ -1,14 +1,18 @@
 #pragma once
 // The data log and the message log: plain 8-bit text files of CR LF lines in the documents
 // folder (or where their names say). The data log stays open for appending from its first
-// line until something closes it; the message log is opened, appended and closed for every
-// message. Trimming and deleting ask the file-access guard first.
+// line until something closes it, its records written at the end of each pass; the message log
+// stays open between messages, each written through at once. Both follow their path and write
+// whole lines only (LogFile); a line that could not be written is reported as the pass's error
+// and in the error log. Trimming and deleting ask the file-access guard first.
+
+#include "core/LogFile.h"
+#include "core/RunError.h"
 
 #include <QByteArray>
 #include <QString>
 #include <memory>
-
-class QFile;
+#include <optional>
 
 namespace tw {
 
@@ -26,9 +30,16 @@ public:
     // Closes the data log; the next logged line opens it again.
     void CloseDatFile();
     // One data record (without its line end): the log is opened first when it is closed.
+    // Throws the failure when the log cannot be opened, or when records written on the way
+    // (a full buffer) did not reach the file.
     void writeDataRecord(const QString& record);
-    // Writes the lines buffered so far to the file (the end of each interpreter pass).
+    // Writes the lines buffered so far to the file (the end of each interpreter pass); throws
+    // nothing. A record that did not reach the file is in the error log at once and owed to the
+    // log list: checkWritten reports it.
     void flush();
+    // Throws the failure of any record or message that did not reach its file since the last
+    // check (found where nothing could be thrown: a flush, a close), for the pass's error road.
+    void checkWritten();
     bool dataLogOpen = false;
     int dataLogFileNum = 0;  // 0: no file (closed, or refused by the guard)
 
@@ -55,9 +66,17 @@ private:
     void guardAnswered(const QString& name, bool allowed);
     void deleteLog(const QString& boxText, const char* procName);
     void trim(const QString& boxText, double kb);
+    // Points a log at the file a name stands for (the documents folder made again when it went).
+    void placeLog(LogFile& log, const QString& name);
+    // The error-log line of a failure; `owe` also keeps it for checkWritten to throw.
+    void failed(RunError::Kind failure);
+    void owe(RunError::Kind failure);
+    void closeMessageLog();
 
     EngineContext& m_app;
-    std::unique_ptr<QFile> m_dataFile;
+    LogFile m_dataFile;
+    LogFile m_messageFile;
+    std::optional<RunError::Kind> m_owed;  // a failure not yet reported in the log list
     QByteArray m_recordBytes;  // a record's bytes, its storage kept from record to record
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     QString m_guardName;  // the data-log name the guard answered for

@@ -185,13 +185,18 @@ void Interpreter::ProcessData()
     m_app.pump().Timer3->stop();
     const Switches sw = switches();
     // The progress bars and the values window show the figures of the last line whenever the
-    // pass ends, and the data log holds every line logged in the pass.
+    // pass ends, and the data log holds every line logged in the pass; lines that could not be
+    // written are reported as a failing line is.
     struct BarsAtEnd {
         Interpreter* self;
         ~BarsAtEnd()
         {
             self->flushBars();
-            self->m_app.logs().flush();
+            self->guarded([this] {
+                Logs& logs = self->m_app.logs();
+                logs.flush();
+                logs.checkWritten();
+            });
         }
     } barsAtEnd{this};
 

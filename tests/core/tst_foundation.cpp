@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "TestApp.h"
 #include "link/BinaryRecords.h"
 #include "link/FieldSplit.h"
@@ -14,12 +15,38 @@
 #include <QLabel>
 #include <QtTest>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 using namespace tw;
+using tw::test::FileSizeLimit;
 using tw::test::TestApp;
+
+namespace {
+
+// One entry of the error log or the trace log, with the pending error "Overflow", as the log
+// writes it at 10:00:00.
+QByteArray logEntry(bool trace, const QByteArray& name)
+{
+    return trace ? "10:00:00 **" + name + "\r\nOverflow\r\n" : "10:00:00  " + name + " >>> Overflow\r\n";
+}
+
+void writeLogEntry(ErrorLog& e, bool trace, const QString& name)
+{
+    e.raise(QStringLiteral("Overflow"));
+    if (trace)
+        e.DebugTrace(name);
+    else
+        e.WriteErrorLog(name);
+}
+
+}  // namespace
 
 class TstFoundation : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { FileSizeLimit::ignoreFileSizeSignal(); }
+
     // The one error type: the number and the text each failure is reported with, and what a
     // trap records for it.
     void errorTable_data()
@@ -230,6 +257,7 @@ private slots:
                 QTest::newRow((QByteArray(log) + change).constData()) << trace << QString::fromLatin1(change);
         }
         QTest::newRow("trace log, documents folder changed") << true << "folder changed";
+        QTest::newRow("trace log, documents folder removed") << true << "folder removed";
     }
     void logFilesFollowTheirPaths()
     {
@@ -279,6 +307,8 @@ private slots:
             t->state().DocPath = t.documentsDir();
             QVERIFY(path() != first);
         }
+        if (change == u"folder removed")
+            QVERIFY(QDir(t->state().DocPath).removeRecursively());
         t.setClockSeconds(36001);
         write(u"frmmain.second"_qs, u"File not found"_qs);
         QCOMPARE(TestApp::readFile(path()), kept + entries("10:00:01", "frmmain.second", "File not found"));
@@ -286,6 +316,120 @@ private slots:
             QCOMPARE(TestApp::readFile(first + u".old"_qs), before);
         if (change == u"folder changed")
             QCOMPARE(TestApp::readFile(first), before);
+    }
+
+    // The two logs stay open between entries: many entries, over several seconds of the clock,
+    // open the file no more (counted by the system's file events).
+    void logFilesStayOpenBetweenEntries_data()
+    {
+        QTest::addColumn<bool>("trace");
+        QTest::newRow("error log") << false;
+        QTest::newRow("trace log") << true;
+    }
+    void logFilesStayOpenBetweenEntries()
+    {
+        QFETCH(bool, trace);
+        TestApp t;
+        t->start();
+        t.setClockSeconds(36000);
+        ErrorLog& e = t->errors();
+        writeLogEntry(e, trace, u"frmmain.first"_qs);
+        const QString path = trace ? e.traceLogPath() : e.errorLogPath();
+        const int events = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(events >= 0);
+        // Writes are watched too: the system merges an event into the one before it when they are
+        // alike and unread, and a write between two opens keeps them apart.
+        QVERIFY(inotify_add_watch(events, QFile::encodeName(path).constData(), IN_OPEN | IN_MODIFY) >= 0);
+        const int entries = 1000;
+        for (int i = 0; i < entries; ++i) {
+            t.setClockSeconds(36000 + i * 0.01);
+            writeLogEntry(e, trace, u"frmmain.next"_qs);
+        }
+        int opens = 0;
+        alignas(inotify_event) char buf[4096];
+        for (ssize_t n; (n = ::read(events, buf, sizeof buf)) > 0;)
+            for (char* p = buf; p < buf + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
+                opens += (reinterpret_cast<inotify_event*>(p)->mask & IN_OPEN) != 0;
+        ::close(events);
+        QCOMPARE(opens, 0);
+        QCOMPARE(TestApp::readFile(path).count("frmmain.next"), entries);
+    }
+
+    // On a full disk (a lowered file size limit) an entry that does not fit leaves no part of
+    // itself, and its loss is told in the log list and on the status bar; the next entry, with
+    // room again, is whole on its own lines.
+    void logEntriesAreWholeOnAFullDisk_data()
+    {
+        QTest::addColumn<bool>("trace");
+        QTest::newRow("error log") << false;
+        QTest::newRow("trace log") << true;
+    }
+    void logEntriesAreWholeOnAFullDisk()
+    {
+        QFETCH(bool, trace);
+        TestApp t;
+        t->start();
+        t.setClockSeconds(36000);
+        ErrorLog& e = t->errors();
+        const QString path = trace ? e.traceLogPath() : e.errorLogPath();
+        writeLogEntry(e, trace, u"frmmain.first"_qs);
+        const QByteArray first = logEntry(trace, "frmmain.first");
+        QCOMPARE(TestApp::readFile(path), first);
+        const int reports = t.logLines().count(u"Device I/O error"_qs);
+        {
+            const FileSizeLimit full(rlim_t(first.size() + 10));
+            QVERIFY(full.ok());
+            writeLogEntry(e, trace, u"frmmain.lost"_qs);
+        }
+        QCOMPARE(TestApp::readFile(path), first);
+        QCOMPARE(t.logLines().count(u"Device I/O error"_qs), reports + 1);
+        QCOMPARE(t.status(), u"Device I/O error"_qs);
+        writeLogEntry(e, trace, u"frmmain.after"_qs);
+        QCOMPARE(TestApp::readFile(path), first + logEntry(trace, "frmmain.after"));
+    }
+
+    // Past their size the logs are moved to the one older file beside them ("log.old.txt") and
+    // begun again: each file stays below the size, holds whole entries, and the two together
+    // hold the latest entries in order.
+    void logFilesMoveAsideAtTheirSize_data()
+    {
+        QTest::addColumn<bool>("trace");
+        QTest::newRow("error log") << false;
+        QTest::newRow("trace log") << true;
+    }
+    void logFilesMoveAsideAtTheirSize()
+    {
+        QFETCH(bool, trace);
+        TestApp t;
+        t->start();
+        t.setClockSeconds(36000);
+        ErrorLog& e = t->errors();
+        const qint64 size = 1000;
+        e.lowerSizeLimitForTest(size);
+        const QString path = trace ? e.traceLogPath() : e.errorLogPath();
+        QList<QByteArray> written;
+        for (int i = 0; i < 100; ++i) {
+            const QByteArray name = "frmmain.entry" + QByteArray::number(i);
+            writeLogEntry(e, trace, QString::fromLatin1(name));
+            written << logEntry(trace, name);
+        }
+        const QString older = QFileInfo(path).path() + u"/log.old.txt"_qs;
+        const QByteArray now = TestApp::readFile(path);
+        const QByteArray before = TestApp::readFile(older);
+        QVERIFY(now.size() <= size);
+        QVERIFY(before.size() <= size);
+        // The older file was moved when the next entry would not fit: it holds all it could.
+        QVERIFY(before.size() + written.first().size() > size);
+        // The current file holds the last entries whole; the older one the entries just before.
+        qsizetype k = written.size();
+        QByteArray tail;
+        while (tail.size() < now.size() && k > 0)
+            tail.prepend(written[--k]);
+        QCOMPARE(now, tail);
+        tail.clear();
+        while (tail.size() < before.size() && k > 0)
+            tail.prepend(written[--k]);
+        QCOMPARE(before, tail);
     }
 
     void errLogReports()

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "PlotFixture.h"
 #include "app/MainWindow.h"
 #include "files/Logs.h"
@@ -11,6 +12,7 @@
 #include <QtTest>
 
 using namespace tw;
+using tw::test::FileSizeLimit;
 using tw::test::PlotFixture;
 
 namespace {
@@ -44,6 +46,8 @@ private:
 class TstLogs : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { FileSizeLimit::ignoreFileSizeSignal(); }
+
     // Device text to the file: the record form, CR LF, 8-bit text; written through a buffer
     // that is in the file at the end of every pass while the log stays open.
     void dataLinesReachTheFileAtTheEndOfEachPass()
@@ -166,8 +170,9 @@ private slots:
         QCOMPARE(t.readFile(t.doc(u"SDat.txt"_qs)).count('\n'), 3);
     }
 
-    // A name that cannot be opened reaches the interpreter's error path; the log stays closed
-    // and the next line tries again.
+    // A name that cannot be opened reaches the interpreter's error path and the error log, for
+    // every line; the log stays closed, and the open is tried again once a second has passed,
+    // not for each line.
     void unopenableNameIsReportedAndRetried()
     {
         LogFixture t;
@@ -176,8 +181,130 @@ private slots:
         QVERIFY(!t.logs().dataLogOpen);
         QCOMPARE(t.logLines().last(), u"Path/File access error"_qs);
         QDir(t.doc(QString())).mkpath(u"missing/folder"_qs);
+        t.at(0.9);
         t.feed(u"2\r"_qs);
-        QCOMPARE(t.readFile(t.doc(u"missing/folder/d.txt"_qs)), QByteArray("0.000, ,2\r\n"));
+        QVERIFY(!QFile::exists(t.doc(u"missing/folder/d.txt"_qs)));
+        QCOMPARE(t.logLines(), QStringList(2, u"Path/File access error"_qs));
+        QCOMPARE(t.errorLogLines(u"frmmain.ProcessData"_qs), 2);
+        t.at(1);
+        t.feed(u"3\r"_qs);
+        QCOMPARE(t.readFile(t.doc(u"missing/folder/d.txt"_qs)), QByteArray("1.000, ,3\r\n"));
+        QCOMPARE(t.logLines().size(), 2);
+    }
+
+    // A full disk (a lowered file size limit) in the middle of the data log's records: the file
+    // ends at the last record written whole, the failure is in the log list and the error log,
+    // and the next lines are logged once there is room again. The records wait in memory until
+    // the pass ends, or until a pass has taken many of them.
+    void fullDiskLeavesWholeRecords_data()
+    {
+        QTest::addColumn<int>("records");  // in one pass
+        QTest::addColumn<int>("room");     // bytes left on the disk
+        QTest::newRow("written at the end of the pass") << 5 << 40;
+        QTest::newRow("written as the pass takes them") << 3000 << 40;
+        QTest::newRow("no room at all") << 5 << 0;
+    }
+    void fullDiskLeavesWholeRecords()
+    {
+        QFETCH(int, records);
+        QFETCH(int, room);
+        LogFixture t;
+        auto record = [](int k) { return "0.000, ," + QByteArray::number(100000 + k) + "\r\n"; };  // 16 bytes
+        // The limit holds for every file: the log is long enough for the error log to stay below it.
+        const QString path = t.doc(u"SDat.txt"_qs);
+        const QByteArray earlier = QByteArray("earlier record\r\n").repeated(256);
+        t.write(path, earlier);
+        t.feed(u"100000\r"_qs);
+        QByteArray expected = t.readFile(path);
+        QCOMPARE(expected, earlier + record(0));
+        QString lines;
+        for (int k = 1; k <= records; ++k)
+            lines += QString::number(100000 + k) + u'\r';
+        {
+            const FileSizeLimit full(rlim_t(expected.size() + room));
+            QVERIFY(full.ok());
+            t.feed(lines);
+        }
+        for (int k = 1; k <= room / 16; ++k)
+            expected += record(k);
+        QCOMPARE(t.readFile(path), expected);
+        const QStringList reports = t.logLines();
+        QVERIFY(!reports.isEmpty());
+        QCOMPARE(reports, QStringList(reports.size(), u"Device I/O error"_qs));
+        QCOMPARE(t.errorLogLines(u"frmmain.ProcessData"_qs), reports.size());
+        t.feed(u"100999\r"_qs);
+        QCOMPARE(t.readFile(path), expected + record(999));
+        QCOMPARE(t.logLines().size(), reports.size());
+    }
+
+    // The message log on a full disk: a message that does not fit leaves no part of itself and
+    // is reported; a shorter one still fits; once there is room, each message is a line of its
+    // own again.
+    void fullDiskLeavesWholeMessages()
+    {
+        LogFixture t;
+        t.check(u"mnuSaveMsgs"_qs);
+        t.feed(u"first\r"_qs);
+        const QString path = t.doc(u"SMsg.txt"_qs);
+        QCOMPARE(t.readFile(path), QByteArray("first\r\n"));
+        const QString big1 = QString(5000, u'x') + u"1"_qs;
+        const QString big2 = QString(5000, u'y') + u"2"_qs;
+        const QString big3 = QString(5000, u'z') + u"3"_qs;
+        {
+            const FileSizeLimit full(4096);
+            QVERIFY(full.ok());
+            t.feed(big1 + u"\rshort one\r"_qs + big2 + u"\r"_qs);
+        }
+        QCOMPARE(t.readFile(path), QByteArray("first\r\nshort one\r\n"));
+        QCOMPARE(t.logLines(), QStringList(2, u"Device I/O error"_qs));
+        QCOMPARE(t.errorLogLines(u"frmmain.ProcessData"_qs), 2);
+        t.feed(big3 + u"\rafter\r"_qs);
+        QCOMPARE(t.readFile(path), "first\r\nshort one\r\n" + big3.toLatin1() + "\r\nafter\r\n");
+        QCOMPARE(t.logLines().size(), 2);
+    }
+
+    // A log removed or renamed while it is written, or its documents folder removed: once a
+    // second has passed, the next lines go to a new file at the log's path (the folder made
+    // again); a renamed log keeps what it had.
+    void logsFollowTheirPath_data()
+    {
+        QTest::addColumn<bool>("data");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<double>("later");  // the clock's time of the lines after the change
+        for (const bool data : {true, false}) {
+            for (const char* change : {"removed", "renamed", "folder removed"})
+                QTest::newRow((QByteArray(data ? "data log " : "message log ") + change).constData())
+                    << data << QString::fromLatin1(change) << 1.5;
+            // A removed file is seen at once: no line goes into a file that is gone.
+            for (const char* change : {"removed", "folder removed"})
+                QTest::newRow((QByteArray(data ? "data log " : "message log ") + change + ", clock still").constData())
+                    << data << QString::fromLatin1(change) << 0.0;
+        }
+    }
+    void logsFollowTheirPath()
+    {
+        QFETCH(bool, data);
+        QFETCH(QString, change);
+        QFETCH(double, later);
+        LogFixture t;
+        t.check(u"mnuSaveMsgs"_qs);
+        t.feed(u"1\rm1\r"_qs);
+        const QString path = t.doc(data ? u"SDat.txt"_qs : u"SMsg.txt"_qs);
+        const QByteArray before = data ? "0.000, ,1\r\n" : "m1\r\n";
+        QCOMPARE(t.readFile(path), before);
+        if (change == u"removed")
+            QVERIFY(QFile::remove(path));
+        if (change == u"renamed")
+            QVERIFY(QFile::rename(path, path + u".old"_qs));
+        if (change == u"folder removed")
+            QVERIFY(QDir(t.doc(QString())).removeRecursively());
+        t.at(later);
+        t.feed(u"2\rm2\r3\rm3\r"_qs);
+        const QByteArray time = QByteArray::number(later, 'f', 3);
+        QCOMPARE(t.readFile(path), data ? time + ", ,2\r\n" + time + ", ,3\r\n" : QByteArray("m2\r\nm3\r\n"));
+        if (change == u"renamed")
+            QCOMPARE(t.readFile(path + u".old"_qs), before);
+        QVERIFY(t.logLines().isEmpty());
     }
 
     // The guard is asked once per name; after a refusal the lines are skipped silently.

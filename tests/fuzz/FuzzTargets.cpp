@@ -335,7 +335,9 @@ private:
         app.deviceComm().Input();  // what the port still holds
         app.link().records().oldData.clear();
         app.rawdatain().clear();
-        guardEntry(app, QStringLiteral("fuzz.reset"), [&app] { app.logs().CloseDatFile(); });
+        // Every log closed: the files the input made are removed below, and the program, whose
+        // clock stands at 10:00:00, would look at the paths again only a second later.
+        guardEntry(app, QStringLiteral("fuzz.reset"), [&app] { app.errors().closeLogFiles(); });
         t.setClockSeconds(36000);
         restoreWidgets();
         app.state() = m_state;

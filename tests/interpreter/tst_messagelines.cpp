@@ -5,6 +5,7 @@
 #include "ui/MessagesWindow.h"
 #include "ui/Toolbar.h"
 
+#include <QFile>
 #include <QListWidget>
 #include <QLocale>
 #include <QtTest>
@@ -156,7 +157,11 @@ private slots:
         t.feed(u"two\rcaf\u00e9\r"_qs);
         QCOMPARE(t.readFile(t->state().DocPath + u"SMsg.txt"_qs), QByteArray("two\r\ncaf\xe9\r\n"));
         // A log that cannot be written goes to the error path; the message is listed already.
-        t->state().DocPath = t.root() + u"/none/"_qs;
+        // (A missing documents folder is made again: this one lies under a regular file.)
+        QFile file(t.root() + u"/file"_qs);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        t->state().DocPath = t.root() + u"/file/none/"_qs;
         t.feed(u"three\r"_qs);
         QCOMPARE(t.listed().last(), u"three"_qs);
         QCOMPARE(t.logLines().last(), u"Path/File access error"_qs);
