@@ -5,6 +5,7 @@
 #include "link/BinaryRecords.h"
 #include "link/FieldSplit.h"
 #include "link/Link.h"
+#include "link/LinkOptions.h"
 #include "link/ReceivePump.h"
 #include "drawing/Drawing.h"
 #include "app/MainWindow.h"
@@ -182,6 +183,33 @@ private slots:
         QCOMPARE(t->mainWindow().menuItem(QStringLiteral("mnuShiftvar"))->text(),
                  QStringLiteral("Shift plot amount (20%)"));
         QCOMPARE(t->plot().colors.PlotBackColor, qbColor(15));
+    }
+
+    // The restore reads the stored queue size as the load does: one the program cannot use
+    // leaves the default, and its step writes the error-log line; the link takes the number.
+    void storedQueueSize_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("errors");
+        QTest::newRow("usable") << "800" << "800" << 0;
+        QTest::newRow("not a number") << "abc" << "3000" << 1;
+        QTest::newRow("below the least") << "12" << "3000" << 1;
+        QTest::newRow("beyond the bar") << "1E+12" << "3000" << 1;
+    }
+    void storedQueueSize()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QFETCH(int, errors);
+        TestApp t;
+        t->start();
+        t->settings().set(QStringLiteral("Settings"), QStringLiteral("Queue"), stored);
+        t->options().txtBuffer->setText(QStringLiteral("5000"));
+        t->mainWindow().newplot();
+        QCOMPARE(t->options().txtBuffer->text(), shown);
+        QCOMPARE(t->linkOptions().queueSize(), shown.toDouble());
+        QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.newplot")), errors);
     }
 
     void callsIntoOtherPartsInOrder()

@@ -18,6 +18,7 @@
 #include "ui/Toolbar.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -462,6 +463,38 @@ private slots:
             QVERIFY(t->mainWindow().isVisible());
             QVERIFY(!t->splash().isLoaded(QStringLiteral("frmMsplash")));
         }
+    }
+
+    // Whatever the queue size, the start ends with the main window shown: a stored size the
+    // program cannot use leaves the default, and a size the start-up macro sets itself, however
+    // small, does not throw the macro's own lines away (flow control is on, plotting off).
+    void windowAppearsWhateverTheQueueSize_data()
+    {
+        QTest::addColumn<QString>("stored");  // "Queue"; empty: none stored
+        QTest::addColumn<QString>("set");     // what the macro's first line sets; empty: none
+        QTest::addColumn<QString>("queue");   // the queue size box at the end
+        QTest::newRow("stored, not a number") << "abc" << "" << "3000";
+        QTest::newRow("stored, below the start-up line") << "12" << "" << "3000";
+        QTest::newRow("stored, 310 digits") << QString(u'1' + QString(309, u'0')) << "" << "3000";
+        QTest::newRow("set by the macro, 1") << "" << "1" << "1";
+        QTest::newRow("set by the macro, 5") << "" << "5" << "5";
+    }
+    void windowAppearsWhateverTheQueueSize()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, set);
+        QFETCH(QString, queue);
+        TestApp t([&](TestApp& s) {
+            const QByteArray first = set.isEmpty() ? QByteArray() : "!QSIZ " + set.toLatin1() + "\r\n";
+            s.writeProgramFile(QStringLiteral("Macro/startup.twm"), "INIT:\r\n" + first + "!MENU ON\r\n!SHOW\r\nENDMAC\r\n");
+            if (!stored.isEmpty())
+                s.seedSettings().set(kSettings, QStringLiteral("Queue"), stored);
+        });
+        t.startAndTick();
+        QVERIFY(t->options().chkDTR->isChecked());
+        t.drain();
+        QVERIFY(t->mainWindow().isVisible());
+        QCOMPARE(t->options().txtBuffer->text(), queue);
     }
 
     void showMakesThePlotPageVisibleOnlyWhenAsked()

@@ -9,6 +9,7 @@
 #include "core/SettingsStore.h"
 #include "core/TextNum.h"
 #include "link/Link.h"
+#include "link/LinkOptions.h"
 #include "link/LinkPasswords.h"
 #include "ui/options/OptionsDialog.h"
 #include "app/MainWindow.h"
@@ -24,6 +25,7 @@ namespace tw {
 
 namespace {
 const QString kSection = QStringLiteral("Settings");
+const QString kDefaultQueueSize = QStringLiteral("3000");
 
 // Selects an option button, or clears it when it is the selected one (leaving none selected).
 void setOption(QRadioButton* b, bool on)
@@ -75,6 +77,14 @@ struct StoredDefaults {
     }
 };
 }  // namespace
+
+bool OptionsDialog::readStoredQueueSize()
+{
+    const QString stored = m_app.settings().get(kSection, QStringLiteral("Queue"), kDefaultQueueSize);
+    const bool usable = LinkOptions::usableQueueSize(stored);
+    txtBuffer->setText(usable ? stored : kDefaultQueueSize);
+    return usable;
+}
 
 void OptionsDialog::storeSetting(const char* key, const QString& text)
 {
@@ -148,7 +158,10 @@ void OptionsDialog::restorePortSettings(const RestoreStep& step)
     step([&] { setListIndex(cboBits, stored.whole("Bits", "4")); });
     step([&] { setListIndex(cboParity, stored.whole("Parity", "0")); });
     step([&] { setListIndex(cboStopBits, stored.whole("StopBits", "0")); });
-    step([&] { txtBuffer->setText(stored.text("Queue", "3000")); });
+    step([&] {
+        if (!readStoredQueueSize())
+            throw RunError(RunError::InvalidPropertyValue);
+    });
     step([&] { setBox(chkDTR, stored.whole("DTR", "1")); });
     step([&] { setBox(chkRts, stored.whole("RTS", "0")); });
 }

@@ -729,7 +729,8 @@ void OptionsDialog::readLinkSettings()
     position(cboBits, "Bits", "4");
     position(cboParity, "Parity", "0");
     position(cboStopBits, "StopBits", "0");
-    txtBuffer->setText(get("Queue", "3000"));
+    if (!readStoredQueueSize())
+        loadFailed();
     state(chkDTR, "DTR", "0");
     state(chkRts, "RTS", "0");
     state(chkRTS_ON, "RTS_on", "0");

@@ -262,6 +262,9 @@ private:
     void readLinkSettings();
     void setPlotSettings();
     void loadFailed();
+    // The stored queue size ("Queue", default 3000) into txtBuffer. One the program cannot use
+    // leaves the default instead, and the result is false.
+    bool readStoredQueueSize();
 
     App& m_app;
     std::function<void()> m_portListOpening;
