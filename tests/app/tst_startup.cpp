@@ -339,6 +339,22 @@ private slots:
         t->link().mnuConnect_Click();
     }
 
+    // What the board sent while the automatic connect waited is put back behind the start-up
+    // line as the board's: flow control throws it away, and not the start-up line.
+    void autoConnectKeepsTheBoardsTextTheBoards()
+    {
+        TimedBoard board({{300, "!XONE\r"}});
+        TestApp t(autoConnectWith("INIT:\r\n!XMAC\r\nENDMAC\r\n"));
+        startAndConnect(t, board, 10);
+        QCOMPARE(t->rawdatain().text(), u"!MACR STARTUP\r!XONE\r"_qs);
+        t.check(QStringLiteral("mnuPlotData"), false);
+        QVERIFY(t->options().chkDTR->isChecked());
+        t->options().txtBuffer->setText(QStringLiteral("10"));
+        t.drain();
+        QCOMPARE(t.unknownKeywordsRun(), QStringList{u"XMAC"_qs});
+        t->link().mnuConnect_Click();
+    }
+
     void formRunReplacesPendingText()
     {
         TestApp t;

@@ -6,6 +6,7 @@
 #include "interpreter/Interpreter.h"
 #include "plot/Plot.h"
 #include "link/DeviceComm.h"
+#include "link/Link.h"
 #include "PtyPair.h"
 #include "link/ReceivePump.h"
 #include "link/ReceiveQueue.h"
@@ -529,7 +530,8 @@ private slots:
         Fixture t;
         t->options().txtBuffer->setText(u"10"_qs);
         t->options().chkDTR->setChecked(true);
-        t.queue(device);
+        if (!device.isEmpty())
+            QVERIFY(t->link().deliver(toBytes(device), Link::Transport::Serial));
         t.buf().prepend(front);
         t.buf().append(back);
         t.drain();
