@@ -55,7 +55,7 @@ void ReceiveBuffer::dropDeviceText()
 {
     if (!deviceTextWaits())
         return;
-    const qsizetype a = std::max(m_devA, m_pos);
+    const qsizetype a = m_devA;
     m_buf.remove(a, m_devB - a);
     m_devA = m_devB = 0;
     if (m_pos == m_buf.size()) {
@@ -250,28 +250,24 @@ void ReceiveBuffer::deleteLineFeeds()
         a = b = m_pos;
     const QStringView all(m_buf);
     bool frontCut = false, backCut = false;
-    // The delivered stretch's ends move with the text: an end at i goes where the first kept
-    // character from i on goes.
-    const qsizetype devA = m_devA, devB = m_devB;
-    // Front stretch [m_pos, a): kept characters move right, up against the clean stretch.
+    // Front stretch [m_pos, a): kept characters move right, up against the clean stretch. It
+    // holds only text put in front since the last deletion, never delivered text.
     if (a > m_pos && all.mid(m_pos, a - m_pos).indexOf(kLF) >= 0) {
         QChar* d = m_buf.data();
         qsizetype w = a;
-        for (qsizetype i = a - 1; i >= m_pos; --i) {
+        for (qsizetype i = a - 1; i >= m_pos; --i)
             if (d[i] != kLF)
                 d[--w] = d[i];
-            if (i == devA)
-                m_devA = w;
-            if (i == devB)
-                m_devB = w;
-        }
         m_pos = w;
         frontCut = true;
     }
-    // Back stretch [b, end): kept characters move left, up against the clean stretch.
+    // Back stretch [b, end): kept characters move left, up against the clean stretch. The
+    // delivered stretch's ends move with them: an end at i goes where the first kept character
+    // from i on goes (an end at the text's end stays there, as normalize holds it).
     const qsizetype end = m_buf.size();
     if (end > b && QStringView(m_buf).mid(b).indexOf(kLF) >= 0) {
         QChar* d = m_buf.data();
+        const qsizetype devA = m_devA, devB = m_devB;
         qsizetype w = b;
         for (qsizetype i = b; i < end; ++i) {
             if (i == devA)
@@ -281,10 +277,6 @@ void ReceiveBuffer::deleteLineFeeds()
             if (d[i] != kLF)
                 d[w++] = d[i];
         }
-        if (devA == end)
-            m_devA = w;
-        if (devB == end)
-            m_devB = w;
         m_buf.truncate(w);
         backCut = true;
     }

@@ -71,7 +71,8 @@ private:
     // Stretches of m_buf (absolute [a, b)) known to hold no "(;)"-CR and no LF respectively.
     qsizetype m_joinA = 0, m_joinB = 0;
     qsizetype m_lfA = 0, m_lfB = 0;
-    // The delivered stretch (absolute [a, b)); none is pending when b is at or before m_pos.
+    // The delivered stretch (absolute [a, b)): none is pending when b is at or before m_pos;
+    // a is never before m_pos.
     qsizetype m_devA = 0, m_devB = 0;
 };
 
