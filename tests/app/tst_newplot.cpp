@@ -212,6 +212,27 @@ private slots:
         QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.newplot")), errors);
     }
 
+    // A stored text the restore puts into a box is data: its line break is kept out of it, and
+    // the error log says so. The parse character goes into the "!PCHR" line of a settings text.
+    void storedTextsAreData_data()
+    {
+        QTest::addColumn<QString>("brk");
+        QTest::newRow("CR") << "\r";
+        QTest::newRow("CR LF") << "\r\n";
+        QTest::newRow("LF") << "\n";
+    }
+    void storedTextsAreData()
+    {
+        QFETCH(QString, brk);
+        TestApp t;
+        t->start();
+        t->settings().set(QStringLiteral("Settings"), QStringLiteral("PCHAR"), u";"_qs + brk + u"!ZZAA"_qs);
+        t->mainWindow().newplot();
+        QCOMPARE(t->options().txtParseChar->text(), QStringLiteral(";!ZZAA"));
+        QCOMPARE(t->fields().ParseChar, QStringLiteral(";!ZZAA"));
+        QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.newplot")), 1);
+    }
+
     void callsIntoOtherPartsInOrder()
     {
         TestApp t;

@@ -513,6 +513,37 @@ private slots:
         QCOMPARE(t->options().txtBuffer->text(), queue);
     }
 
+    // The start-up macro's stored name and parameters are data: a line break in them is kept
+    // out of the "!MACR" line the start queues (the error log says so), and no line of theirs runs.
+    void startupValuesAreData_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("line");
+        const std::pair<const char*, const char*> breaks[] = {{"CR", "\r"}, {"CR LF", "\r\n"}, {"LF", "\n"}};
+        for (const auto& [name, brk] : breaks) {
+            QTest::addRow("parameters, %s", name)
+                << "startupparams" << u"7"_qs + QLatin1String(brk) + u"!ZZAA x"_qs << "!MACR STARTUP,7!ZZAA x\r";
+            QTest::addRow("name, %s", name)
+                << "startupmac2" << u"startup"_qs + QLatin1String(brk) + u"!ZZAA x"_qs << "!MACR STARTUP!ZZAA X\r";
+        }
+    }
+    void startupValuesAreData()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, line);
+        TestApp t([&](TestApp& s) {
+            s.writeProgramFile(QStringLiteral("Macro/startup.twm"), "INIT:\r\n!SHOW\r\nENDMAC\r\n");
+            s.seedSettings().set(kSettings, key, value);
+        });
+        t.startAndTick();
+        QCOMPARE(t->rawdatain().text(), line);
+        QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.form_load")), 1);
+        t.drain();
+        QVERIFY(t.unknownKeywordsRun().isEmpty());
+    }
+
     void showMakesThePlotPageVisibleOnlyWhenAsked()
     {
         TestApp t;

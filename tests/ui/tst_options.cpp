@@ -168,6 +168,11 @@ private slots:
         QTest::newRow("queue beyond a double") << "Queue" << QString(u'1' + QString(309, u'0')) << "txtBuffer" << "3000"
                                                << 1;
         QTest::newRow("address") << "ip" << "127.0.0.1" << "txtIP" << "127.0.0.1" << 0;
+        // A stored text is data: its line breaks are kept out of the box, which lines are built
+        // from (a macro's port line, a plot file's settings).
+        QTest::newRow("address with a CR") << "IP" << "127.0.0.1\r!ZZAA" << "txtIP" << "127.0.0.1!ZZAA" << 1;
+        QTest::newRow("port with a CR LF") << "Portnum" << "9001\r\n!ZZAA" << "txtPort" << "9001!ZZAA" << 1;
+        QTest::newRow("queue with an LF") << "Queue" << "4000\n!ZZAA" << "txtBuffer" << "4000!ZZAA" << 1;
         QTest::newRow("ftp server") << "FTPSERVER" << "ftp.local" << "txtFTPServer" << "ftp.local" << 0;
     }
 

@@ -25,7 +25,6 @@ namespace tw {
 
 namespace {
 const QString kSection = QStringLiteral("Settings");
-const QString kDefaultQueueSize = QStringLiteral("3000");
 
 // Selects an option button, or clears it when it is the selected one (leaving none selected).
 void setOption(QRadioButton* b, bool on)
@@ -59,13 +58,14 @@ void setBox(QCheckBox* box, int value)
 }
 
 // The stored defaults as the restore reads them; a value that does not convert fails its own
-// statement only.
+// statement only. A text is data: its line breaks are kept out of it.
 struct StoredDefaults {
-    const SettingsStore& store;
+    App& app;
+    const SettingsStore& store = app.settings();
 
     QString text(const char* key, const char* def) const
     {
-        return store.get(kSection, QLatin1String(key), QLatin1String(def));
+        return storedData(app, QStringLiteral("frmmain.newplot"), store.get(kSection, QLatin1String(key), QLatin1String(def)));
     }
     bool boolean(const char* key, const char* def) const
     {
@@ -78,11 +78,10 @@ struct StoredDefaults {
 };
 }  // namespace
 
-bool OptionsDialog::readStoredQueueSize()
+bool OptionsDialog::setStoredQueueSize(const QString& stored)
 {
-    const QString stored = m_app.settings().get(kSection, QStringLiteral("Queue"), kDefaultQueueSize);
     const bool usable = LinkOptions::usableQueueSize(stored);
-    txtBuffer->setText(usable ? stored : kDefaultQueueSize);
+    txtBuffer->setText(usable ? stored : QLatin1String(kQueueDefault));
     return usable;
 }
 
@@ -140,7 +139,7 @@ void OptionsDialog::restoreAppendDate(const RestoreStep& step)
 
 void OptionsDialog::restoreDataFormat(const RestoreStep& step)
 {
-    const StoredDefaults stored{m_app.settings()};
+    const StoredDefaults stored{m_app};
     step([&] { setOption(optACSII, stored.boolean("ASCII", "True")); });
     step([&] { setOption(optBinary, stored.boolean("BINARY", "False")); });
     step([&] { setOption(optParse, stored.boolean("PARSE", "False")); });
@@ -153,13 +152,13 @@ void OptionsDialog::restoreDataFormat(const RestoreStep& step)
 
 void OptionsDialog::restorePortSettings(const RestoreStep& step)
 {
-    const StoredDefaults stored{m_app.settings()};
+    const StoredDefaults stored{m_app};
     step([&] { setListIndex(cboBaud, stored.whole("Baud", "5")); });
     step([&] { setListIndex(cboBits, stored.whole("Bits", "4")); });
     step([&] { setListIndex(cboParity, stored.whole("Parity", "0")); });
     step([&] { setListIndex(cboStopBits, stored.whole("StopBits", "0")); });
     step([&] {
-        if (!readStoredQueueSize())
+        if (!setStoredQueueSize(stored.text("Queue", kQueueDefault)))
             throw RunError(RunError::InvalidPropertyValue);
     });
     step([&] { setBox(chkDTR, stored.whole("DTR", "1")); });
@@ -194,7 +193,7 @@ void OptionsDialog::restoreAxis(const RestoreStep& step)
         txtALines->setText(QStringLiteral("10"));
         txtTLines->setText(QStringLiteral("10"));
     });
-    const StoredDefaults stored{m_app.settings()};
+    const StoredDefaults stored{m_app};
     step([&] { txtMaxDataPoints->setText(stored.text("DPNTS", "500")); });
 }
 
