@@ -316,6 +316,8 @@ QString storedData(EngineContext& app, const QString& procName, QString value)
     const qsizetype before = value.size();
     value.remove(u'\r');
     value.remove(u'\n');
+    // The line the value goes into is expanded before it runs, and "(CR)" there becomes a CR.
+    value.remove(QStringLiteral("(CR)"), Qt::CaseInsensitive);
     if (value.size() != before)
         logFailure(app, procName, QString::fromUtf8(RunError::describe(RunError::InvalidPropertyValue)));
     return value;

@@ -331,7 +331,8 @@ private slots:
         QTest::addColumn<bool>("braces");
         QTest::addColumn<QStringList>("ran");
         QTest::addColumn<int>("errors");
-        const std::pair<const char*, const char*> breaks[] = {{"CR", "\r"}, {"CR LF", "\r\n"}, {"LF", "\n"}};
+        const std::pair<const char*, const char*> breaks[] = {
+            {"CR", "\r"}, {"CR LF", "\r\n"}, {"LF", "\n"}, {"(CR)", "(CR)"}, {"(cr)", "(cr)"}};
         for (const char* key : {"L1", "AMAX", "AMIN", "TMAX", "TMIN", "XLBL", "YLBL"})
             for (const auto& [name, brk] : breaks) {
                 const QString k = QLatin1String(key);
