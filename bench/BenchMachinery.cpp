@@ -160,7 +160,7 @@ std::pair<qint64, double> DataRunner::fills(qint64 ms, const std::function<bool(
             for (qsizetype at = 0; at < m_text.size();) {
                 const qsizetype cr = m_text.indexOf(u'\r', at + 1024);
                 const qsizetype end = cr < 0 ? m_text.size() : cr + 1;
-                app().rawdatain().append(QStringView(m_text).mid(at, end - at).toString());
+                app().rawdatain().appendFromDevice(QStringView(m_text).mid(at, end - at).toString());
                 drain(app());
                 at = end;
             }

@@ -449,7 +449,8 @@ void App::form_run()
             trapped(*this, proc, [&] { m_plotCommands->mnuPlotData_Click(); });
             trapped(*this, proc, [&] { main.mnuConnect_Click(); });
         }
-        buf.setText(kept + arrived);
+        buf.setText(kept);
+        buf.appendFromDevice(arrived);
     }
     // Nobody is left with a splash and nothing else: when no macro will run (none queued, or
     // its file is not there to open), the window appears now instead of through "SHOW".

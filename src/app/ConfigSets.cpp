@@ -7,6 +7,7 @@
 #include "app/App.h"
 #include "core/ErrorLog.h"
 #include "app/ConfigSets.h"
+#include "core/SettingsStore.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
 #include "ui/options/OptionsDialog.h"
@@ -75,11 +76,14 @@ void getCOnfig(App& owner, QString& name)
     SettingsStore& store = owner.settings();
     const QString app = store.fileApp();
     auto stored = [&](const QString& key) { return store.read(app, name, key); };
+    // A value that goes into a line is data: its line breaks, and in an object's line the marks
+    // that addRaw turns into one in brace mode, are kept out of it.
+    auto data = [&](const QString& key) { return storedData(owner, QStringLiteral("frmmain.getCOnfig"), stored(key)); };
     ReceiveBuffer& buf = owner.rawdatain();
     ObjectTable& objects = owner.objects().table();
     for (int i = 1; i <= objects.ObjCount; ++i) {
         const PlotObjRec& rec = objects.record(i);
-        const QString v = stored(rec.name);
+        const QString v = data(rec.name).remove(QLatin1String("(ER)"));
         if (!rec.isAddin() && v.isEmpty())
             continue;
         if (rec.isAddin()) {
@@ -109,18 +113,18 @@ void getCOnfig(App& owner, QString& name)
     auto switchLine = [&](const char* keyword, const QString& value) {
         line(keyword, value.isEmpty() ? value : value == QLatin1String("True") ? QStringLiteral("1") : QStringLiteral("0"));
     };
-    const QString amax = stored(QStringLiteral("AMAX"));
-    const QString amin = stored(QStringLiteral("AMIN"));
-    const QString tmin = stored(QStringLiteral("TMIN"));
-    const QString tmax = stored(QStringLiteral("TMAX"));
+    const QString amax = data(QStringLiteral("AMAX"));
+    const QString amin = data(QStringLiteral("AMIN"));
+    const QString tmin = data(QStringLiteral("TMIN"));
+    const QString tmax = data(QStringLiteral("TMAX"));
     line("AMAX", amax);
     line("AMIN", amin);
     line("TMAX", tmax);
     line("TMIN", tmin);
     switchLine("RTIM", stored(QStringLiteral("RTIM")));
     switchLine("LOGY", stored(QStringLiteral("LOGY")));
-    line("XLBL", stored(QStringLiteral("XLBL")));
-    line("YLBL", stored(QStringLiteral("YLBL")));
+    line("XLBL", data(QStringLiteral("XLBL")));
+    line("YLBL", data(QStringLiteral("YLBL")));
     buf.appendLines(lines);
 }
 

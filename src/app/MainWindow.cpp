@@ -420,12 +420,14 @@ void MainWindow::Form_Load()
     loadStep([&] {
         setChecked(QStringLiteral("mnuUseStartup"), store.getBool(settings, QStringLiteral("Startup"), QStringLiteral("True")));
     });
+    // The start-up macro's name and parameters go into the "!MACR" line the start queues.
+    const QString loadProc = QStringLiteral("frmmain.form_load");
     loadStep([&] {
-        st.startUpParams = m_app.settings().get(QStringLiteral("Settings"), QStringLiteral("startupparams"));
+        st.startUpParams = storedData(m_app, loadProc, store.get(settings, QStringLiteral("startupparams")));
     });
     loadStep([&] {
-        st.StartUpMacT = m_app.settings().get(QStringLiteral("Settings"), QStringLiteral("startupmac2"),
-                                              QStringLiteral("startup.twm"));
+        st.StartUpMacT =
+            storedData(m_app, loadProc, store.get(settings, QStringLiteral("startupmac2"), QStringLiteral("startup.twm")));
     });
     auto startupCaption = [&] {
         menuItem(QStringLiteral("mnuDefStartupmac"))

@@ -124,6 +124,31 @@ std::optional<double> plainDecimal(QStringView s, qsizetype& i)
     return v;
 }
 
+// Whether a number text as scanDecimal writes it ("-", digits, ".", digits, "e", sign, digits)
+// is at least 1 in magnitude: the power of ten of its first significant digit, its exponent
+// included, is not negative. Decides which way a reading beyond a double's range went.
+bool atLeastOne(const std::string& t)
+{
+    const std::size_t e = std::min(t.find('e'), t.size());
+    const std::size_t start = t[0] == '-' ? 1 : 0;
+    const std::size_t point = std::min(t.find('.', start), e);
+    const std::size_t first = t.find_first_not_of("0.", start);
+    if (first == std::string::npos || first >= e)
+        return false;  // no significant digit: zero
+    const long long power = first < point ? (long long)(point - first) - 1 : -(long long)(first - point);
+    // The exponent's digits, held at a bound far beyond any double's range (and any text's
+    // length), so that neither the reading nor the sum can overflow.
+    long long exponent = 0;
+    bool negative = false;
+    for (std::size_t i = e + 1; i < t.size(); ++i) {
+        if (t[i] == '-')
+            negative = true;
+        else if (t[i] >= '0' && t[i] <= '9')
+            exponent = std::min(exponent * 10 + (t[i] - '0'), 1'000'000'000'000LL);
+    }
+    return power + (negative ? -exponent : exponent) >= 0;
+}
+
 double parseAscii(const std::string& text)
 {
     if (text.empty() || text == "-")
@@ -134,10 +159,9 @@ double parseAscii(const std::string& text)
     double d = 0.0;
     auto res = std::from_chars(t.data(), t.data() + t.size(), d);
     if (res.ec == std::errc::result_out_of_range) {
-        // Overflow of the exponent: the magnitude is beyond a double; underflow gives 0.
-        const auto e = t.find('e');
-        const bool bigExp = e != std::string::npos && t.find('-', e) == std::string::npos;
-        if (bigExp)
+        // Beyond a double: a magnitude too large reads as infinity, whether its size comes from
+        // the exponent or from the digits alone; one too small reads as 0.
+        if (atLeastOne(t))
             return t[0] == '-' ? -HUGE_VAL : HUGE_VAL;
         return 0.0;
     }

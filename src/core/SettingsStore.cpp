@@ -1,5 +1,6 @@
 #include "core/SettingsStore.h"
 
+#include "core/ErrorLog.h"
 #include "core/ReplacingFile.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
@@ -308,6 +309,18 @@ int SettingsStore::getWhole(const QString& section, const QString& key, const QS
     if (!i)
         throw RunError(RunError::Overflow);
     return *i;
+}
+
+QString storedData(EngineContext& app, const QString& procName, QString value)
+{
+    const qsizetype before = value.size();
+    value.remove(u'\r');
+    value.remove(u'\n');
+    // The line the value goes into is expanded before it runs, and "(CR)" there becomes a CR.
+    value.remove(QStringLiteral("(CR)"), Qt::CaseInsensitive);
+    if (value.size() != before)
+        logFailure(app, procName, QString::fromUtf8(RunError::describe(RunError::InvalidPropertyValue)));
+    return value;
 }
 
 }  // namespace tw

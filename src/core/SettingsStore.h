@@ -19,6 +19,8 @@ class QSettings;
 
 namespace tw {
 
+class EngineContext;
+
 class SettingsStore {
 public:
     // `folder` empty: the user's configuration folder for this program. `programFile` empty:
@@ -100,5 +102,11 @@ private:
     bool m_keepAsked = false;
     mutable std::vector<Asked> m_asked;
 };
+
+// A stored value that is data (a name, a label, a number as text) as it goes into a line of the
+// receive buffer, at once or later: without CRs and LFs, which would end the line there and run
+// the rest as a line of its own, and without the "(CR)" that the line's expansion turns into a
+// CR. When it held any, the error-log line `procName` says so.
+QString storedData(EngineContext& app, const QString& procName, QString value);
 
 }  // namespace tw

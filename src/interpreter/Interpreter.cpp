@@ -256,8 +256,11 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw)
     m_app.state().ErrContext.clear();
     const double queueSize = opts.queueSize();
     const bool dtrControl = opts.dtrControl();
-    if (buf.length() > queueSize && dtrControl && !sw.plotData->isChecked()) {
-        buf.clear();
+    // Flow control holds back a board: with plotting off, what it sent beyond the queue size is
+    // thrown away. Local text (the start-up macro, a button's code) is not, whatever the queue
+    // size: it would be lost, "!SHOW" and all.
+    if (buf.length() > queueSize && dtrControl && !sw.plotData->isChecked() && buf.deviceTextWaits()) {
+        buf.dropDeviceText();
         return Next::AfterLine;
     }
     if (buf.length() > queueSize && dtrControl)

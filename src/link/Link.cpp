@@ -145,13 +145,13 @@ bool Link::deliver(const QByteArray& bytes, Transport from)
                                                [&](const QString& record, int k) { checksumFailed(from, record, k); });
         if (lines.isEmpty())
             return false;  // no whole record yet: the bytes wait in oldData
-        m_rawdatain.append(lines);
+        m_rawdatain.appendFromDevice(lines);
         if (m_deliveryCopy)
             m_deliveryCopy->append(lines);
         return true;
     }
     const QString text = fromBytes(bytes);
-    m_rawdatain.append(text);
+    m_rawdatain.appendFromDevice(text);
     if (m_deliveryCopy)
         m_deliveryCopy->append(text);
     return true;

@@ -17,4 +17,10 @@ void LinkOptions::setQueueSizeText(const QString& text) { m_options.setText(Opti
 
 void LinkOptions::queueSizeChanged(const QString& text) { m_queueSize = val(text); }
 
+bool LinkOptions::usableQueueSize(QStringView stored)
+{
+    const double n = val(stored);
+    return n >= kMinQueueSize && n <= kMaxQueueSize;  // false for NaN
+}
+
 }  // namespace tw

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringView>
 
 namespace tw {
 
@@ -24,6 +25,15 @@ public:
     void setQueueSizeText(const QString& text);
     // The box's text changed.
     void queueSizeChanged(const QString& text);
+
+    // Whether a stored queue size is one the program can use: its number, read as the box is
+    // read (no number reads as 0), from kMinQueueSize to kMaxQueueSize. Below the least, flow
+    // control cannot work: the pump raises DTR again while the buffer holds fewer than 50
+    // characters, over a queue size it still exceeds. Above the most, the queue bar (an integer
+    // range) cannot show it.
+    static constexpr double kMinQueueSize = 50;
+    static constexpr double kMaxQueueSize = 2147483647;
+    static bool usableQueueSize(QStringView stored);
 
 private:
     Options& m_options;

@@ -14,21 +14,60 @@ constexpr qsizetype kCompactMin = 64 * 1024;
 constexpr qsizetype kMinHeadroom = 256;
 }  // namespace
 
+void ReceiveBuffer::resetAll()
+{
+    m_pos = 0;
+    m_joinA = m_joinB = m_lfA = m_lfB = 0;
+    m_devA = m_devB = 0;
+}
+
 void ReceiveBuffer::setText(const QString& t)
 {
     m_buf = t;
-    m_pos = 0;
-    m_joinA = m_joinB = m_lfA = m_lfB = 0;
+    resetAll();
 }
 
 void ReceiveBuffer::clear()
 {
     m_buf.clear();
-    m_pos = 0;
-    m_joinA = m_joinB = m_lfA = m_lfB = 0;
+    resetAll();
 }
 
 void ReceiveBuffer::append(const QString& t) { m_buf.append(t); }
+
+void ReceiveBuffer::appendFromDevice(const QString& t)
+{
+    const qsizetype base = m_buf.size();
+    m_buf.append(t);
+    qsizetype first = 0, last = t.size();
+    while (first < last && t.at(first) == kLF)
+        ++first;
+    while (last > first && t.at(last - 1) == kLF)
+        --last;
+    if (first == last)
+        return;
+    if (!deviceTextWaits())
+        m_devA = base + first;
+    m_devB = base + last;
+}
+
+void ReceiveBuffer::dropDeviceText()
+{
+    if (!deviceTextWaits())
+        return;
+    const qsizetype a = m_devA;
+    m_buf.remove(a, m_devB - a);
+    m_devA = m_devB = 0;
+    if (m_pos == m_buf.size()) {
+        m_buf.truncate(0);
+        resetAll();
+        return;
+    }
+    // What followed the stretch moved: the clean stretches end where it began.
+    m_joinB = std::min(m_joinB, a);
+    m_lfB = std::min(m_lfB, a);
+    normalize();
+}
 
 void ReceiveBuffer::appendLines(const QString& t)
 {
@@ -44,6 +83,11 @@ void ReceiveBuffer::appendLines(const QString& t)
     // moved tail is looked at again.
     m_joinB = std::min(m_joinB, at);
     m_lfB = std::min(m_lfB, at);
+    // Put where the delivered stretch begins, the lines stay in front of it.
+    if (m_devA >= at)
+        m_devA += t.size();
+    if (m_devB > at)
+        m_devB += t.size();
     normalize();
 }
 
@@ -52,6 +96,10 @@ void ReceiveBuffer::prepend(const QString& t)
     const qsizetype n = t.size();
     if (n == 0)
         return;
+    // The room in front is used again: delivered text taken from it must not seem pending.
+    const bool device = deviceTextWaits();
+    if (!device)
+        m_devA = m_devB = 0;
     if (n <= m_pos) {
         // Fits into the consumed room in front: written in place.
         QChar* d = m_buf.data();
@@ -70,6 +118,8 @@ void ReceiveBuffer::prepend(const QString& t)
     m_buf = std::move(nb);
     m_pos = head;
     shift(delta);
+    if (!device)
+        m_devA = m_devB = 0;
     normalize();
 }
 
@@ -111,8 +161,7 @@ void ReceiveBuffer::dropFront(qsizetype n)
     if (m_pos == m_buf.size()) {
         // Nothing pending: start over, keeping the storage's capacity.
         m_buf.truncate(0);
-        m_pos = 0;
-        m_joinA = m_joinB = m_lfA = m_lfB = 0;
+        resetAll();
         return;
     }
     normalize();
@@ -128,6 +177,9 @@ void ReceiveBuffer::normalize()
     };
     fix(m_joinA, m_joinB);
     fix(m_lfA, m_lfB);
+    // The delivered stretch begins at the read position at the earliest.
+    m_devA = std::clamp(m_devA, m_pos, end);
+    m_devB = std::min(m_devB, end);
 }
 
 void ReceiveBuffer::shift(qsizetype delta)
@@ -136,6 +188,8 @@ void ReceiveBuffer::shift(qsizetype delta)
     m_joinB += delta;
     m_lfA += delta;
     m_lfB += delta;
+    m_devA += delta;
+    m_devB += delta;
 }
 
 void ReceiveBuffer::compactIfWorthIt()
@@ -196,7 +250,8 @@ void ReceiveBuffer::deleteLineFeeds()
         a = b = m_pos;
     const QStringView all(m_buf);
     bool frontCut = false, backCut = false;
-    // Front stretch [m_pos, a): kept characters move right, up against the clean stretch.
+    // Front stretch [m_pos, a): kept characters move right, up against the clean stretch. It
+    // holds only text put in front since the last deletion, never delivered text.
     if (a > m_pos && all.mid(m_pos, a - m_pos).indexOf(kLF) >= 0) {
         QChar* d = m_buf.data();
         qsizetype w = a;
@@ -206,14 +261,22 @@ void ReceiveBuffer::deleteLineFeeds()
         m_pos = w;
         frontCut = true;
     }
-    // Back stretch [b, end): kept characters move left, up against the clean stretch.
+    // Back stretch [b, end): kept characters move left, up against the clean stretch. The
+    // delivered stretch's ends move with them: an end at i goes where the first kept character
+    // from i on goes (an end at the text's end stays there, as normalize holds it).
     const qsizetype end = m_buf.size();
     if (end > b && QStringView(m_buf).mid(b).indexOf(kLF) >= 0) {
         QChar* d = m_buf.data();
+        const qsizetype devA = m_devA, devB = m_devB;
         qsizetype w = b;
-        for (qsizetype i = b; i < end; ++i)
+        for (qsizetype i = b; i < end; ++i) {
+            if (i == devA)
+                m_devA = w;
+            if (i == devB)
+                m_devB = w;
             if (d[i] != kLF)
                 d[w++] = d[i];
+        }
         m_buf.truncate(w);
         backCut = true;
     }
@@ -227,8 +290,7 @@ void ReceiveBuffer::deleteLineFeeds()
         m_joinB = m_joinA;
     if (m_pos == m_buf.size()) {
         m_buf.truncate(0);
-        m_pos = 0;
-        m_joinA = m_joinB = m_lfA = m_lfB = 0;
+        resetAll();
         return;
     }
     normalize();

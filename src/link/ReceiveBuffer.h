@@ -3,6 +3,10 @@
 // its end; local instruction text is put in front of it; the interpreter takes lines off its
 // front.
 //
+// The buffer keeps the stretch of it that the link delivered and the interpreter has not taken
+// yet, moved along with the text around it, so that the flow-control rule can throw away what a
+// board sent and nothing else.
+//
 // The text is kept with a read position: taking a line only moves the position, and text put
 // in front goes into the room already consumed when it fits, so a line costs the same whatever
 // the buffer holds. The two rules the interpreter applies to the whole buffer after every line
@@ -25,8 +29,9 @@ public:
 
     void setText(const QString& t);
     void clear();
-    void append(const QString& t);   // device text
-    void prepend(const QString& t);  // local instruction text
+    void appendFromDevice(const QString& t);  // text the link delivered
+    void append(const QString& t);            // local lines at the very end
+    void prepend(const QString& t);           // local instruction text
     // Local lines for the end of the buffer: after its last complete line (its CR and any LFs
     // after it), so that a device line still arriving stays whole at the end.
     void appendLines(const QString& t);
@@ -47,16 +52,28 @@ public:
     // Every LF is deleted.
     void deleteLineFeeds();
 
+    // The delivered stretch: from the first pending character the link delivered to the last
+    // (LFs at the edges of a delivery left out: they are deleted anyway). Local text put in
+    // front of it or after it stays out; local lines put among it (appendLines, before a device
+    // line still arriving) are in it.
+    bool deviceTextWaits() const { return m_devB > m_pos; }
+    // Removes the delivered stretch.
+    void dropDeviceText();
+
 private:
     void normalize();
     void shift(qsizetype delta);
     void compactIfWorthIt();
+    void resetAll();
 
     QString m_buf;
     qsizetype m_pos = 0;  // read position in m_buf
     // Stretches of m_buf (absolute [a, b)) known to hold no "(;)"-CR and no LF respectively.
     qsizetype m_joinA = 0, m_joinB = 0;
     qsizetype m_lfA = 0, m_lfB = 0;
+    // The delivered stretch (absolute [a, b)): none is pending when b is at or before m_pos;
+    // a is never before m_pos.
+    qsizetype m_devA = 0, m_devB = 0;
 };
 
 }  // namespace tw

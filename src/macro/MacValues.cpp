@@ -6,6 +6,7 @@
 
 #include "core/EngineContext.h"
 #include "core/ErrorLog.h"
+#include "core/SettingsStore.h"
 #include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
@@ -84,7 +85,8 @@ QString macroName(MacValues& m)
 
 QString lang(MacValues& m)
 {
-    return m.app().settings().get(QStringLiteral("Settings"), QStringLiteral("Lang"), QStringLiteral("EN"));
+    const QString stored = m.app().settings().get(QStringLiteral("Settings"), QStringLiteral("Lang"), QStringLiteral("EN"));
+    return storedData(m.app(), QStringLiteral("frmmain.MacValues"), stored);
 }
 
 QString version(MacValues&) { return versionValue(kVersionMajor, kVersionMinor, kVersionRevision); }
@@ -320,7 +322,8 @@ QString MacValues::lookup(QString& name)
                 FieldSplitter& f = m_app.fields();
                 f.ParseDataC(name);
                 f.ParsedFields[1] = trim(f.ParsedFields[1]);
-                value = m_app.settings().get(QStringLiteral("User"), f.ParsedFields[1], f.ParsedFields[2]);
+                value = storedData(m_app, QStringLiteral("frmmain.MacValues"),
+                                   m_app.settings().get(QStringLiteral("User"), f.ParsedFields[1], f.ParsedFields[2]));
             });
         }
         if (hooks.objectValue)

@@ -320,6 +320,51 @@ private slots:
         QVERIFY(!t.app().mainWindow().isChecked(QStringLiteral("mnuLogY")));
     }
 
+    // A stored value is data: a line break in it never starts a line of its own. Each key the
+    // restore puts into a line, its value holding a CR, a CR LF or an LF: only the key's own line
+    // runs, with the value without the break, and the error log says so. In brace mode the
+    // object's line would take "(ER)" for a break: it is lost on the way, as without braces.
+    void lineBreaksInValuesStayData_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("braces");
+        QTest::addColumn<QStringList>("ran");
+        QTest::addColumn<int>("errors");
+        const std::pair<const char*, const char*> breaks[] = {
+            {"CR", "\r"}, {"CR LF", "\r\n"}, {"LF", "\n"}, {"(CR)", "(CR)"}, {"(cr)", "(cr)"}};
+        for (const char* key : {"L1", "AMAX", "AMIN", "TMAX", "TMIN", "XLBL", "YLBL"})
+            for (const auto& [name, brk] : breaks) {
+                const QString k = QLatin1String(key);
+                const QString line = k == u"L1" ? u"POBJ L1=hello!SAVP injected"_qs : k + u" hello!SAVP injected"_qs;
+                QTest::addRow("%s, %s", key, name)
+                    << k << u"hello"_qs + QLatin1String(brk) + u"!SAVP injected"_qs << false << QStringList{line} << 1;
+            }
+        QTest::newRow("(ER) in brace mode") << "L1" << "hello(ER)!SAVP injected" << true << QStringList{} << 0;
+    }
+    void lineBreaksInValuesStayData()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(bool, braces);
+        QFETCH(QStringList, ran);
+        QFETCH(int, errors);
+        SetFixture t;
+        t.app().state().bracecheck = braces;
+        t.check(QStringLiteral("mnuErrT"), false);  // brace mode's own check would catch the broken line
+        t.add(QStringLiteral("L1"), QStringLiteral("POBJ:OBUTTON"), QStringLiteral("before"));
+        SettingsStore& store = t.app().settings();
+        store.write(store.fileApp(), QStringLiteral("inj"), key, value);
+        QStringList seen;
+        KeywordTable& chain = t.app().interpreter().keywordChain();
+        for (const char* kw : {"POBJ", "SAVP", "APPE", "AMAX", "AMIN", "TMAX", "TMIN", "XLBL", "YLBL", "RTIM", "LOGY"})
+            chain.add(QLatin1String(kw), [&seen, kw](Instruction& i) { seen << QLatin1String(kw) + i.param; });
+        t.queue(QStringLiteral("!GSET inj\r"));
+        t.drain();
+        QCOMPARE(seen, ran);
+        QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.getCOnfig")), errors);
+    }
+
     void traced()
     {
         SetFixture t;

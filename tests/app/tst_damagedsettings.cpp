@@ -127,6 +127,15 @@ QString placeText(const char* name, const QRect& r)
     return QStringLiteral("%1 at %2,%3 %4x%5").arg(QLatin1String(name)).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
+// The program folder as installed: the start-up macro that ships with the program is there, so
+// the main window shows only when that macro's "!SHOW" runs, as for a user.
+void installStartupMacro(TestApp& t)
+{
+    const QString shipped = QFINDTESTDATA("../../resources/Macro/startup.twm");
+    QVERIFY(!shipped.isEmpty());
+    t.writeProgramFile(QStringLiteral("Macro/startup.twm"), TestApp::readFile(shipped));
+}
+
 // A start as the program makes it, then a named configuration set read back with an object to
 // take its value: the program's start, its settings' second reader.
 void startAndReadSet(TestApp& t)
@@ -145,7 +154,10 @@ struct Keys {
 Keys gatherKeys()
 {
     Keys keys;
-    TestApp t([](TestApp& a) { a.keepSettingsAsked = true; });
+    TestApp t([](TestApp& a) {
+        a.keepSettingsAsked = true;
+        installStartupMacro(a);
+    });
     startAndReadSet(t);
     openEveryWindow(t);
     for (const SettingsStore::Asked& a : t->settings().asked())
@@ -215,6 +227,7 @@ private slots:
         QFETCH(QString, mainState);
         QFETCH(int, item);
         TestApp t([&](TestApp& a) {
+            installStartupMacro(a);
             SettingsStore& s = a.seedSettings();
             if (item < 0) {
                 for (const char* section : {"Settings", "Messages", "Values", "Buttons", "User"})

@@ -5,6 +5,7 @@
 #include "link/BinaryRecords.h"
 #include "link/FieldSplit.h"
 #include "link/Link.h"
+#include "link/LinkOptions.h"
 #include "link/ReceivePump.h"
 #include "drawing/Drawing.h"
 #include "app/MainWindow.h"
@@ -182,6 +183,54 @@ private slots:
         QCOMPARE(t->mainWindow().menuItem(QStringLiteral("mnuShiftvar"))->text(),
                  QStringLiteral("Shift plot amount (20%)"));
         QCOMPARE(t->plot().colors.PlotBackColor, qbColor(15));
+    }
+
+    // The restore reads the stored queue size as the load does: one the program cannot use
+    // leaves the default, and its step writes the error-log line; the link takes the number.
+    void storedQueueSize_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("errors");
+        QTest::newRow("usable") << "800" << "800" << 0;
+        QTest::newRow("not a number") << "abc" << "3000" << 1;
+        QTest::newRow("below the least") << "12" << "3000" << 1;
+        QTest::newRow("beyond the bar") << "1E+12" << "3000" << 1;
+    }
+    void storedQueueSize()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QFETCH(int, errors);
+        TestApp t;
+        t->start();
+        t->settings().set(QStringLiteral("Settings"), QStringLiteral("Queue"), stored);
+        t->options().txtBuffer->setText(QStringLiteral("5000"));
+        t->mainWindow().newplot();
+        QCOMPARE(t->options().txtBuffer->text(), shown);
+        QCOMPARE(t->linkOptions().queueSize(), shown.toDouble());
+        QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.newplot")), errors);
+    }
+
+    // A stored text the restore puts into a box is data: its line break is kept out of it, and
+    // the error log says so. The parse character goes into the "!PCHR" line of a settings text.
+    void storedTextsAreData_data()
+    {
+        QTest::addColumn<QString>("brk");
+        QTest::newRow("CR") << "\r";
+        QTest::newRow("CR LF") << "\r\n";
+        QTest::newRow("LF") << "\n";
+    }
+    void storedTextsAreData()
+    {
+        QFETCH(QString, brk);
+        TestApp t;
+        t->start();
+        t->settings().set(QStringLiteral("Settings"), QStringLiteral("PCHAR"), u";"_qs + brk + u"!ZZAA"_qs);
+        t->mainWindow().newplot();
+        QCOMPARE(t->options().txtParseChar->text(), QStringLiteral(";!ZZAA"));
+        QCOMPARE(t->fields().ParseChar, QStringLiteral(";!ZZAA"));
+        QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.newplot")), 1);
     }
 
     void callsIntoOtherPartsInOrder()

@@ -18,6 +18,7 @@
 #include "ui/Toolbar.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -338,6 +339,22 @@ private slots:
         t->link().mnuConnect_Click();
     }
 
+    // What the board sent while the automatic connect waited is put back behind the start-up
+    // line as the board's: flow control throws it away, and not the start-up line.
+    void autoConnectKeepsTheBoardsTextTheBoards()
+    {
+        TimedBoard board({{300, "!XONE\r"}});
+        TestApp t(autoConnectWith("INIT:\r\n!XMAC\r\nENDMAC\r\n"));
+        startAndConnect(t, board, 10);
+        QCOMPARE(t->rawdatain().text(), u"!MACR STARTUP\r!XONE\r"_qs);
+        t.check(QStringLiteral("mnuPlotData"), false);
+        QVERIFY(t->options().chkDTR->isChecked());
+        t->options().txtBuffer->setText(QStringLiteral("10"));
+        t.drain();
+        QCOMPARE(t.unknownKeywordsRun(), QStringList{u"XMAC"_qs});
+        t->link().mnuConnect_Click();
+    }
+
     void formRunReplacesPendingText()
     {
         TestApp t;
@@ -462,6 +479,69 @@ private slots:
             QVERIFY(t->mainWindow().isVisible());
             QVERIFY(!t->splash().isLoaded(QStringLiteral("frmMsplash")));
         }
+    }
+
+    // Whatever the queue size, the start ends with the main window shown: a stored size the
+    // program cannot use leaves the default, and a size the start-up macro sets itself, however
+    // small, does not throw the macro's own lines away (flow control is on, plotting off).
+    void windowAppearsWhateverTheQueueSize_data()
+    {
+        QTest::addColumn<QString>("stored");  // "Queue"; empty: none stored
+        QTest::addColumn<QString>("set");     // what the macro's first line sets; empty: none
+        QTest::addColumn<QString>("queue");   // the queue size box at the end
+        QTest::newRow("stored, not a number") << "abc" << "" << "3000";
+        QTest::newRow("stored, below the start-up line") << "12" << "" << "3000";
+        QTest::newRow("stored, 310 digits") << QString(u'1' + QString(309, u'0')) << "" << "3000";
+        QTest::newRow("set by the macro, 1") << "" << "1" << "1";
+        QTest::newRow("set by the macro, 5") << "" << "5" << "5";
+    }
+    void windowAppearsWhateverTheQueueSize()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, set);
+        QFETCH(QString, queue);
+        TestApp t([&](TestApp& s) {
+            const QByteArray first = set.isEmpty() ? QByteArray() : "!QSIZ " + set.toLatin1() + "\r\n";
+            s.writeProgramFile(QStringLiteral("Macro/startup.twm"), "INIT:\r\n" + first + "!MENU ON\r\n!SHOW\r\nENDMAC\r\n");
+            if (!stored.isEmpty())
+                s.seedSettings().set(kSettings, QStringLiteral("Queue"), stored);
+        });
+        t.startAndTick();
+        QVERIFY(t->options().chkDTR->isChecked());
+        t.drain();
+        QVERIFY(t->mainWindow().isVisible());
+        QCOMPARE(t->options().txtBuffer->text(), queue);
+    }
+
+    // The start-up macro's stored name and parameters are data: a line break in them is kept
+    // out of the "!MACR" line the start queues (the error log says so), and no line of theirs runs.
+    void startupValuesAreData_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("line");
+        const std::pair<const char*, const char*> breaks[] = {{"CR", "\r"}, {"CR LF", "\r\n"}, {"LF", "\n"}};
+        for (const auto& [name, brk] : breaks) {
+            QTest::addRow("parameters, %s", name)
+                << "startupparams" << u"7"_qs + QLatin1String(brk) + u"!ZZAA x"_qs << "!MACR STARTUP,7!ZZAA x\r";
+            QTest::addRow("name, %s", name)
+                << "startupmac2" << u"startup"_qs + QLatin1String(brk) + u"!ZZAA x"_qs << "!MACR STARTUP!ZZAA X\r";
+        }
+    }
+    void startupValuesAreData()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, line);
+        TestApp t([&](TestApp& s) {
+            s.writeProgramFile(QStringLiteral("Macro/startup.twm"), "INIT:\r\n!SHOW\r\nENDMAC\r\n");
+            s.seedSettings().set(kSettings, key, value);
+        });
+        t.startAndTick();
+        QCOMPARE(t->rawdatain().text(), line);
+        QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.form_load")), 1);
+        t.drain();
+        QVERIFY(t.unknownKeywordsRun().isEmpty());
     }
 
     void showMakesThePlotPageVisibleOnlyWhenAsked()

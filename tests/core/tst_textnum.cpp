@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <clocale>
+#include <limits>
 
 using namespace tw;
 
@@ -133,6 +134,22 @@ private slots:
         QTest::newRow("point last") << "12.,3" << 12.0;
         QTest::newRow("signed point first") << "+.5" << 0.5;
         QTest::newRow("sixteen digits") << "1234567890123456" << 1234567890123456.0;
+        // Beyond a double: a magnitude too large reads as infinity, whether the exponent or the
+        // digits alone make it so; one too small reads as 0.
+        const double inf = std::numeric_limits<double>::infinity();
+        const QString digits310 = u'1' + QString(309, u'0');
+        QTest::newRow("exponent beyond") << "1E+400" << inf;
+        QTest::newRow("exponent beyond, negative") << "-1E+400" << -inf;
+        QTest::newRow("310 digits") << digits310 << inf;
+        QTest::newRow("310 digits, negative") << u'-' + digits310 << -inf;
+        QTest::newRow("310 digits and a word") << digits310 + QStringLiteral(" x") << inf;
+        QTest::newRow("309 digits beyond the largest") << u'2' + QString(308, u'0') << inf;
+        QTest::newRow("309 digits within") << u'1' + QString(308, u'0') << 1e308;
+        QTest::newRow("digits beyond, exponent down") << digits310 + QStringLiteral("e-1") << 1e308;
+        QTest::newRow("digits beyond, exponent not enough") << u'1' + QString(400, u'0') + QStringLiteral("e-50") << inf;
+        QTest::newRow("point then 400 zeros") << QStringLiteral("0.") + QString(400, u'0') + u'1' << 0.0;
+        QTest::newRow("exponent below") << "1E-400" << 0.0;
+        QTest::newRow("fraction beyond") << QString(320, u'9') + QStringLiteral(".5") << inf;
     }
     void val()
     {
@@ -172,6 +189,9 @@ private slots:
         QTest::newRow("plus sign") << "+7" << true << 7.0;
         QTest::newRow("drawing line") << "^LINE 1,2,3,4,0" << false << 0.0;
         QTest::newRow("bit pattern") << "%1010" << false << 0.0;
+        QTest::newRow("310 digits") << u'1' + QString(309, u'0') << true << std::numeric_limits<double>::infinity();
+        QTest::newRow("310 digits, negative") << QStringLiteral("-1") + QString(309, u'0') << true
+                                              << -std::numeric_limits<double>::infinity();
     }
     void strict()
     {

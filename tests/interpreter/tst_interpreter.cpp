@@ -6,6 +6,7 @@
 #include "interpreter/Interpreter.h"
 #include "plot/Plot.h"
 #include "link/DeviceComm.h"
+#include "link/Link.h"
 #include "PtyPair.h"
 #include "link/ReceivePump.h"
 #include "link/ReceiveQueue.h"
@@ -501,6 +502,41 @@ private slots:
         t.runPass();
         QVERIFY(t.buf().isEmpty());
         QVERIFY(t.logLines().isEmpty());
+    }
+
+    // With flow control on and plotting off, a buffer beyond the queue size loses what the board
+    // sent, and only that: local lines in front of it (the start-up macro, a button's code) and
+    // after it still run, whatever the queue size.
+    void flowControlThrowsAwayOnlyTheBoardsText_data()
+    {
+        QTest::addColumn<QString>("front");   // local lines put in front
+        QTest::addColumn<QString>("device");  // what the link delivered
+        QTest::addColumn<QString>("back");    // local lines put at the end
+        QTest::addColumn<QStringList>("run");
+        QTest::newRow("local lines alone") << "!ZZLA\r!ZZLB\r!ZZLC\r" << "" << "" << QStringList{"ZZLA", "ZZLB", "ZZLC"};
+        QTest::newRow("the board's lines alone") << "" << "!ZZDA\r!ZZDB\r!ZZDC\r" << "" << QStringList{};
+        QTest::newRow("local lines before the board's")
+            << "!ZZLA\r!ZZLB\r" << "!ZZDA\r!ZZDB\r" << "" << QStringList{"ZZLA", "ZZLB"};
+        QTest::newRow("local lines after the board's") << "" << "!ZZDA\r!ZZDB\r" << "!ZZLC\r" << QStringList{"ZZLC"};
+        QTest::newRow("the board's lines within the size") << "" << "!ZZDA\r" << "" << QStringList{"ZZDA"};
+        QTest::newRow("a lone LF from the board") << "!ZZLA\r!ZZLB\r" << "\n" << "" << QStringList{"ZZLA", "ZZLB"};
+    }
+    void flowControlThrowsAwayOnlyTheBoardsText()
+    {
+        QFETCH(QString, front);
+        QFETCH(QString, device);
+        QFETCH(QString, back);
+        QFETCH(QStringList, run);
+        Fixture t;
+        t->options().txtBuffer->setText(u"10"_qs);
+        t->options().chkDTR->setChecked(true);
+        if (!device.isEmpty())
+            QVERIFY(t->link().deliver(toBytes(device), Link::Transport::Serial));
+        t.buf().prepend(front);
+        t.buf().append(back);
+        t.drain();
+        QCOMPARE(t.unknownKeywordsRun(), run);
+        QVERIFY(t.buf().isEmpty());
     }
 
     void queueBar()

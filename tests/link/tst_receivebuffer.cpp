@@ -12,6 +12,34 @@ namespace {
 // The whole-buffer rules as plain string operations: the reference the buffer must match.
 QString joinRef(QString s) { return s.replace(QLatin1String("(;)\r"), QLatin1String("(ER)")); }
 QString lfRef(QString s) { return s.remove(u'\n'); }
+
+// Where each character of the reference came from: 'd' the link, 'f' put in front (or the
+// whole text set), 'b' put at the end or among the last lines. Kept beside the reference text,
+// one letter per character.
+struct Origins {
+    QString of;
+    // Removes the letters of the LFs of `text` (the text before the LFs are deleted).
+    void dropLineFeeds(const QString& text)
+    {
+        QString kept;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (text.at(i) != u'\n')
+                kept += of.at(i);
+        of = kept;
+    }
+    // First and last character the link delivered, LFs aside (-1 when none).
+    std::pair<qsizetype, qsizetype> delivered(const QString& text) const
+    {
+        qsizetype first = -1, last = -1;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (of.at(i) == u'd' && text.at(i) != u'\n') {
+                if (first < 0)
+                    first = i;
+                last = i;
+            }
+        return {first, last};
+    }
+};
 }  // namespace
 
 class TstReceiveBuffer : public QObject {
@@ -19,7 +47,10 @@ class TstReceiveBuffer : public QObject {
 private slots:
     // Random writes, takes and whole-buffer rules, checked step by step against plain strings.
     // The alphabet is made of the characters the rules look at, so that matches form across
-    // every kind of seam (front writes, back writes, deleted LFs, taken lines).
+    // every kind of seam (front writes, back writes, deleted LFs, taken lines). Each character's
+    // origin is followed too: whether the link's text waits, and what throwing it away leaves
+    // (everything put in front, everything after the link's last character, none of its
+    // characters).
     void incrementalRulesMatchWholeBuffer()
     {
         const QStringList pieces = {u"(;)"_qs, u"\r"_qs, u"\n"_qs, u"("_qs, u";"_qs, u")"_qs, u"ab"_qs,
@@ -42,6 +73,7 @@ private slots:
         for (int round = 0; round < 300; ++round) {
             ReceiveBuffer buf;
             QString ref;
+            Origins origin;
             auto randomText = [&] {
                 QString t;
                 const int n = int(rng->bounded(1, 8));
@@ -52,7 +84,7 @@ private slots:
                 return t;
             };
             for (int step = 0; step < 200; ++step) {
-                const int op = int(rng->bounded(10));
+                const int op = int(rng->bounded(13));
                 QString opName;
                 switch (op) {
                 case 0:
@@ -60,6 +92,7 @@ private slots:
                     const QString t = randomText();
                     buf.append(t);
                     ref += t;
+                    origin.of += QString(t.size(), u'b');
                     opName = "append";
                     break;
                 }
@@ -68,6 +101,7 @@ private slots:
                     const QString t = randomText();
                     buf.prepend(t);
                     ref.prepend(t);
+                    origin.of.prepend(QString(t.size(), u'f'));
                     opName = "prepend";
                     break;
                 }
@@ -75,6 +109,7 @@ private slots:
                     const qsizetype n = ref.isEmpty() ? 0 : rng->bounded(ref.size() + 1);
                     QCOMPARE(buf.takeFront(n), ref.left(n));
                     ref.remove(0, n);
+                    origin.of.remove(0, n);
                     opName = "take";
                     break;
                 }
@@ -84,17 +119,19 @@ private slots:
                     if (cr >= 0) {
                         buf.dropFront(cr + 1);
                         ref.remove(0, cr + 1);
+                        origin.of.remove(0, cr + 1);
                     }
                     opName = "line";
                     break;
                 }
                 case 6:
                     buf.joinContinuations();
-                    ref = joinRef(ref);
+                    ref = joinRef(ref);  // the same length: each character keeps its origin
                     opName = "join";
                     break;
                 case 7:
                     buf.deleteLineFeeds();
+                    origin.dropLineFeeds(ref);
                     ref = lfRef(ref);
                     opName = "lf";
                     break;
@@ -102,10 +139,12 @@ private slots:
                     if (rng->bounded(10) == 0) {
                         buf.clear();
                         ref.clear();
+                        origin.of.clear();
                     } else if (rng->bounded(10) == 0) {
                         const QString t = randomText();
                         buf.setText(t);
                         ref = t;
+                        origin.of = QString(t.size(), u'f');
                     }
                     opName = "reset";
                     break;
@@ -116,7 +155,39 @@ private slots:
                     while (at > 0 && at < ref.size() && ref.at(at) == u'\n')
                         ++at;
                     ref.insert(at, t);
+                    origin.of.insert(at, QString(t.size(), u'b'));
                     opName = "appendLines";
+                    break;
+                }
+                case 10:
+                case 11: {
+                    const QString t = randomText();
+                    buf.appendFromDevice(t);
+                    ref += t;
+                    origin.of += QString(t.size(), u'd');
+                    opName = "appendFromDevice";
+                    break;
+                }
+                case 12: {
+                    if (rng->bounded(4) != 0)
+                        break;
+                    const auto [first, last] = origin.delivered(ref);
+                    buf.dropDeviceText();
+                    opName = "dropDeviceText";
+                    if (first < 0) {
+                        QCOMPARE(buf.text(), ref);
+                        break;
+                    }
+                    const QString after = buf.text();
+                    const QString tail = ref.mid(last + 1);
+                    const qsizetype kept = after.size() - tail.size();
+                    const qsizetype lastFront = origin.of.lastIndexOf(u'f');
+                    if (!after.endsWith(tail) || kept > first || kept <= lastFront || after.left(kept) != ref.left(kept))
+                        QFAIL(qPrintable(QStringLiteral("round %1 step %2: dropping the delivered text left the wrong text")
+                                             .arg(round).arg(step)));
+                    origin.of = origin.of.left(kept) + origin.of.mid(last + 1);
+                    ref = after;
+                    QVERIFY(origin.delivered(ref).first < 0);
                     break;
                 }
                 }
@@ -124,6 +195,10 @@ private slots:
                     QFAIL(qPrintable(QStringLiteral("round %1 step %2 after %3").arg(round).arg(step).arg(opName)));
                 QCOMPARE(buf.length(), ref.size());
                 QCOMPARE(buf.lastIndexOf(u'\r'), ref.lastIndexOf(u'\r'));
+                if (buf.deviceTextWaits() != (origin.delivered(ref).first >= 0))
+                    QFAIL(qPrintable(QStringLiteral("round %1 step %2 after %3: delivered text %4")
+                                         .arg(round).arg(step).arg(opName)
+                                         .arg(buf.deviceTextWaits() ? "seen, none waits" : "waits unseen")));
             }
         }
     }
@@ -171,6 +246,61 @@ private slots:
         QCOMPARE(taken, 10000);
         QCOMPARE(buf.length(), ref.size());
         QVERIFY(buf.text() == ref);
+    }
+
+    // What the flow-control rule throws away: the stretch from the first pending character the
+    // link delivered to its last. Each step: "d" delivered, "f" put in front, "b" put at the
+    // end, "L" lines put after the last complete line, "line" one line taken, "lf" LFs deleted.
+    void deliveredStretch_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("waits");
+        QTest::addColumn<QString>("left");  // after the stretch is thrown away
+        auto steps = [](std::initializer_list<const char*> l) {
+            QStringList out;
+            for (const char* s : l)
+                out << QString::fromLatin1(s);
+            return out;
+        };
+        QTest::newRow("delivered alone") << steps({"d1,2\r3,4\r"}) << true << "";
+        QTest::newRow("put in front stays") << steps({"d1,2\r3,4\r", "f!A\r"}) << true << "!A\r";
+        QTest::newRow("put at the end stays") << steps({"d1,2\r", "b!B\r"}) << true << "!B\r";
+        QTest::newRow("lines before a line still arriving stay") << steps({"d3,", "L!C\r\n"}) << true << "!C\r\n";
+        QTest::newRow("lines after the last delivered line stay") << steps({"d1\r", "L!C\r\n"}) << true << "!C\r\n";
+        QTest::newRow("lines among delivered lines go") << steps({"d1\r3,", "L!C\r\n"}) << true << "";
+        QTest::newRow("LFs alone are not delivered text") << steps({"f!A\r", "d\n\n"}) << false << "!A\r\n\n";
+        QTest::newRow("edge LFs stay out") << steps({"f!A\r", "d\n1\r\n"}) << true << "!A\r\n\n";
+        QTest::newRow("every delivered line taken") << steps({"d1\r", "f!A\r", "line", "line"}) << false << "";
+        QTest::newRow("front written into taken room")
+            << steps({"d1,2,3\r", "b!B\r", "line", "f!A\r"}) << false << "!A\r!B\r";
+        QTest::newRow("ends moved by deleted LFs")
+            << steps({"f!A\r\n", "d\n1\r\n2\r\n", "b!B\r\n", "lf"}) << true << "!A\r!B\r";
+    }
+    void deliveredStretch()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(bool, waits);
+        QFETCH(QString, left);
+        ReceiveBuffer buf;
+        for (const QString& step : steps) {
+            const QString text = step.mid(1);
+            if (step == u"line")
+                buf.dropFront(buf.indexOf(u'\r') + 1);
+            else if (step == u"lf")
+                buf.deleteLineFeeds();
+            else if (step.startsWith(u'd'))
+                buf.appendFromDevice(text);
+            else if (step.startsWith(u'f'))
+                buf.prepend(text);
+            else if (step.startsWith(u'b'))
+                buf.append(text);
+            else
+                buf.appendLines(text);
+        }
+        QCOMPARE(buf.deviceTextWaits(), waits);
+        buf.dropDeviceText();
+        QCOMPARE(buf.text(), left);
+        QVERIFY(!buf.deviceTextWaits());
     }
 
     void joinAcrossWrites()

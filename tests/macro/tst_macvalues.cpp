@@ -5,6 +5,7 @@
 #include "core/TextNum.h"
 #include "core/Version.h"
 #include "drawing/Drawing.h"
+#include "interpreter/Interpreter.h"
 #include "link/DeviceComm.h"
 #include "link/FieldSplit.h"
 #include "ui/options/OptionsDialog.h"
@@ -522,6 +523,37 @@ private slots:
         QCOMPARE(a.fields().ParsedFields.at(0), u"xGREG"_qs);
         a.settings().set(u"User"_qs, u"n"_qs, u" 4,5 "_qs);
         QCOMPARE(value(a, u"GREG;n"_qs), u"4.5"_qs);
+    }
+
+    // A stored value is data: expanded into a line, a line break in it never starts a line of
+    // its own; it is kept out, and the error log says so.
+    void storedValuesInLines_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("brk");
+        const std::pair<const char*, const char*> breaks[] = {{"CR", "\r"}, {"CR LF", "\r\n"}, {"LF", "\n"}};
+        for (const auto& [name, brk] : breaks) {
+            QTest::addRow("Lang, %s", name) << "Settings" << "Lang" << "(LANG)" << QString::fromLatin1(brk);
+            QTest::addRow("user key, %s", name) << "User" << "k" << "(GREG;k)" << QString::fromLatin1(brk);
+        }
+    }
+    void storedValuesInLines()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, token);
+        QFETCH(QString, brk);
+        PlotFixture t;
+        t.app().settings().set(section, key, u"EN"_qs + brk + u"!ZZAA 1"_qs);
+        QStringList seen;
+        t.app().interpreter().keywordChain().add(u"ZZBB"_qs, [&seen](Instruction& i) { seen << i.param; });
+        t.queue(u"!ZZBB "_qs + token + u"\r"_qs);
+        t.drain();
+        QCOMPARE(seen, QStringList{u" EN!ZZAA 1"_qs});
+        QVERIFY(t.unknownKeywordsRun().isEmpty());
+        QCOMPARE(t.errorLogLines(u"frmmain.MacValues"_qs), 1);
     }
 
     // The scales keep their sign position (they return at once); the multiplier is trimmed.

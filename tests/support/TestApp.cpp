@@ -50,7 +50,7 @@ TestApp::TestApp(const std::function<void(TestApp&)>& prepare)
     });
 }
 
-void TestApp::queue(const QString& text) { m_app->rawdatain().append(text); }
+void TestApp::queue(const QString& text) { m_app->rawdatain().appendFromDevice(text); }
 
 void TestApp::settleLayout()
 {

@@ -176,6 +176,34 @@ private slots:
         QCOMPARE(t.code(12), kTestDataCode);
     }
 
+    // A stored caption is data: its line break is kept out (the error log says so), so that a
+    // button file saved from the bar runs no line of the caption's own when it is loaded.
+    void storedCaptionIsData_data()
+    {
+        QTest::addColumn<QString>("brk");
+        QTest::newRow("CR") << "\r";
+        QTest::newRow("CR LF") << "\r\n";
+        QTest::newRow("LF") << "\n";
+    }
+    void storedCaptionIsData()
+    {
+        QFETCH(QString, brk);
+        Fixture t;
+        t->settings().set(u"Buttons"_qs, u"Cap5"_qs, u"Pump"_qs + brk + u"!ZZAA x"_qs);
+        t->settings().set(u"Buttons"_qs, u"code5"_qs, u"!ZZBB"_qs);
+        t.o().cmdDefLoad->click();
+        QCOMPARE(t.caption(5), u"Pump!ZZAA x"_qs);
+        QCOMPARE(t.errorLogLines(u"frmOptions.macbuttonload"_qs), 1);
+        const QString path = t.root() + QStringLiteral("/bar.btn");
+        t->dialogs().setFileChooser([&](bool, const QString&) { return path; });
+        t.o().cmdSetButtons->click();
+        t.o().CommonDialog1.FileName = path;
+        t.o().openBTN();
+        t.drain();
+        QVERIFY(t.unknownKeywordsRun().isEmpty());
+        QCOMPARE(t.caption(5), u"Pump!ZZAA x"_qs);
+    }
+
     void answeringNoChangesNothing()
     {
         Fixture t;

@@ -155,7 +155,24 @@ private slots:
         QTest::newRow("port nothing chosen") << "Port" << "-1" << "cboCom" << "" << 0;
         QTest::newRow("port not a number") << "Port" << "one" << "cboCom" << "COM 1" << 1;
         QTest::newRow("queue") << "Queue" << "8000" << "txtBuffer" << "8000" << 0;
+        // A queue size the program cannot use leaves the default: flow control needs 50 at least
+        // (the pump raises DTR again below 50 characters), the queue bar takes whole numbers.
+        QTest::newRow("queue not a number") << "Queue" << "abc" << "txtBuffer" << "3000" << 1;
+        QTest::newRow("queue empty") << "Queue" << "" << "txtBuffer" << "3000" << 1;
+        QTest::newRow("queue with a word") << "Queue" << "4000 x" << "txtBuffer" << "4000 x" << 0;
+        QTest::newRow("queue negative") << "Queue" << "-1" << "txtBuffer" << "3000" << 1;
+        QTest::newRow("queue below the least") << "Queue" << "49" << "txtBuffer" << "3000" << 1;
+        QTest::newRow("queue the least") << "Queue" << "50" << "txtBuffer" << "50" << 0;
+        QTest::newRow("queue the most") << "Queue" << "2147483647" << "txtBuffer" << "2147483647" << 0;
+        QTest::newRow("queue beyond the bar") << "Queue" << "2147483648" << "txtBuffer" << "3000" << 1;
+        QTest::newRow("queue beyond a double") << "Queue" << QString(u'1' + QString(309, u'0')) << "txtBuffer" << "3000"
+                                               << 1;
         QTest::newRow("address") << "ip" << "127.0.0.1" << "txtIP" << "127.0.0.1" << 0;
+        // A stored text is data: its line breaks are kept out of the box, which lines are built
+        // from (a macro's port line, a plot file's settings).
+        QTest::newRow("address with a CR") << "IP" << "127.0.0.1\r!ZZAA" << "txtIP" << "127.0.0.1!ZZAA" << 1;
+        QTest::newRow("port with a CR LF") << "Portnum" << "9001\r\n!ZZAA" << "txtPort" << "9001!ZZAA" << 1;
+        QTest::newRow("queue with an LF") << "Queue" << "4000\n!ZZAA" << "txtBuffer" << "4000!ZZAA" << 1;
         QTest::newRow("ftp server") << "FTPSERVER" << "ftp.local" << "txtFTPServer" << "ftp.local" << 0;
     }
 

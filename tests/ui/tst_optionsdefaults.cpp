@@ -150,16 +150,21 @@ private slots:
         QTest::addColumn<QStringList>("positions");
         QTest::addColumn<QString>("queue");
         QTest::addColumn<QList<int>>("boxes");  // DTR, RTS, RTS always on, echo
+        // The queue size read back: a stored size the program cannot use leaves the default,
+        // with the load's error-log line.
+        QTest::addColumn<QString>("queueBack");
+        QTest::addColumn<int>("loadErrors");
         QTest::newRow("as loaded") << QStringList() << QStringList{"0", "5", "4", "0", "0"} << QString()
-                                   << QList<int>();
+                                   << QList<int>() << "3000" << 0;
         QTest::newRow("other entries") << QStringList{"4", "56000", "4", "E", "2"}
-                                       << QStringList{"3", "10", "0", "1", "2"} << "8000" << QList<int>{0, 1, 1, 0};
+                                       << QStringList{"3", "10", "0", "1", "2"} << "8000" << QList<int>{0, 1, 1, 0}
+                                       << "8000" << 0;
         QTest::newRow("9600 shown is position 5") << QStringList{"1", "9600", "8", "N", "1"}
                                                   << QStringList{"0", "5", "4", "0", "0"} << "3000"
-                                                  << QList<int>{1, 2, 0, 1};
+                                                  << QList<int>{1, 2, 0, 1} << "3000" << 0;
         QTest::newRow("texts not in the lists") << QStringList{"/dev/ttyUSB0", "115200", "9", "n", "1.50"}
                                                 << QStringList{"-1", "-1", "-1", "-1", "-1"} << "abc"
-                                                << QList<int>{0, 0, 0, 0};
+                                                << QList<int>{0, 0, 0, 0} << "3000" << 1;
     }
     void serialStored()
     {
@@ -167,6 +172,8 @@ private slots:
         QFETCH(QStringList, positions);
         QFETCH(QString, queue);
         QFETCH(QList<int>, boxes);
+        QFETCH(QString, queueBack);
+        QFETCH(int, loadErrors);
         TestApp t;
         t->start();
         OptionsDialog& o = t->options();
@@ -208,11 +215,11 @@ private slots:
         QComboBox* lists2[] = {o2.cboCom, o2.cboBaud, o2.cboBits, o2.cboParity, o2.cboStopBits};
         for (int i = 0; i < 5; ++i)
             QCOMPARE(OptionsDialog::listIndex(lists2[i]), positions[i].toInt());
-        QCOMPARE(o2.txtBuffer->text(), o.txtBuffer->text());
+        QCOMPARE(o2.txtBuffer->text(), queueBack);
         QCheckBox* checks2[] = {o2.chkDTR, o2.chkRts, o2.chkRTS_ON, o2.chkMicroEcho};
         for (int i = 0; i < 4; ++i)
             QCOMPARE(OptionsDialog::value(checks2[i]), values[i]);
-        QCOMPARE(t2.errorLogLines(QStringLiteral("frmOptions.Form_Load")), 0);
+        QCOMPARE(t2.errorLogLines(QStringLiteral("frmOptions.Form_Load")), loadErrors);
     }
 
     void tcpStoredPasswordKeptSecret()

@@ -9,6 +9,7 @@
 #include "core/SettingsStore.h"
 #include "core/TextNum.h"
 #include "link/Link.h"
+#include "link/LinkOptions.h"
 #include "link/LinkPasswords.h"
 #include "ui/options/OptionsDialog.h"
 #include "app/MainWindow.h"
@@ -57,13 +58,14 @@ void setBox(QCheckBox* box, int value)
 }
 
 // The stored defaults as the restore reads them; a value that does not convert fails its own
-// statement only.
+// statement only. A text is data: its line breaks are kept out of it.
 struct StoredDefaults {
-    const SettingsStore& store;
+    App& app;
+    const SettingsStore& store = app.settings();
 
     QString text(const char* key, const char* def) const
     {
-        return store.get(kSection, QLatin1String(key), QLatin1String(def));
+        return storedData(app, QStringLiteral("frmmain.newplot"), store.get(kSection, QLatin1String(key), QLatin1String(def)));
     }
     bool boolean(const char* key, const char* def) const
     {
@@ -75,6 +77,13 @@ struct StoredDefaults {
     }
 };
 }  // namespace
+
+bool OptionsDialog::setStoredQueueSize(const QString& stored)
+{
+    const bool usable = LinkOptions::usableQueueSize(stored);
+    txtBuffer->setText(usable ? stored : QLatin1String(kQueueDefault));
+    return usable;
+}
 
 void OptionsDialog::storeSetting(const char* key, const QString& text)
 {
@@ -130,7 +139,7 @@ void OptionsDialog::restoreAppendDate(const RestoreStep& step)
 
 void OptionsDialog::restoreDataFormat(const RestoreStep& step)
 {
-    const StoredDefaults stored{m_app.settings()};
+    const StoredDefaults stored{m_app};
     step([&] { setOption(optACSII, stored.boolean("ASCII", "True")); });
     step([&] { setOption(optBinary, stored.boolean("BINARY", "False")); });
     step([&] { setOption(optParse, stored.boolean("PARSE", "False")); });
@@ -143,12 +152,15 @@ void OptionsDialog::restoreDataFormat(const RestoreStep& step)
 
 void OptionsDialog::restorePortSettings(const RestoreStep& step)
 {
-    const StoredDefaults stored{m_app.settings()};
+    const StoredDefaults stored{m_app};
     step([&] { setListIndex(cboBaud, stored.whole("Baud", "5")); });
     step([&] { setListIndex(cboBits, stored.whole("Bits", "4")); });
     step([&] { setListIndex(cboParity, stored.whole("Parity", "0")); });
     step([&] { setListIndex(cboStopBits, stored.whole("StopBits", "0")); });
-    step([&] { txtBuffer->setText(stored.text("Queue", "3000")); });
+    step([&] {
+        if (!setStoredQueueSize(stored.text("Queue", kQueueDefault)))
+            throw RunError(RunError::InvalidPropertyValue);
+    });
     step([&] { setBox(chkDTR, stored.whole("DTR", "1")); });
     step([&] { setBox(chkRts, stored.whole("RTS", "0")); });
 }
@@ -181,7 +193,7 @@ void OptionsDialog::restoreAxis(const RestoreStep& step)
         txtALines->setText(QStringLiteral("10"));
         txtTLines->setText(QStringLiteral("10"));
     });
-    const StoredDefaults stored{m_app.settings()};
+    const StoredDefaults stored{m_app};
     step([&] { txtMaxDataPoints->setText(stored.text("DPNTS", "500")); });
 }
 

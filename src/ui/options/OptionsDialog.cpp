@@ -656,7 +656,10 @@ void OptionsDialog::macbuttonload()
     SettingsStore& st = m_app.settings();
     const QString section = QStringLiteral("Buttons");
     for (int i = 0; i <= 12; ++i) {
-        cmdMacButton[size_t(i)]->setText(st.get(section, QStringLiteral("Cap%1").arg(i), defaultButtonCaption(i)));
+        // A caption is data (it goes into the "!BUTC" lines of button and plot files); the code
+        // is code, its line breaks its own.
+        const QString caption = st.get(section, QStringLiteral("Cap%1").arg(i), defaultButtonCaption(i));
+        cmdMacButton[size_t(i)]->setText(storedData(m_app, QStringLiteral("frmOptions.macbuttonload"), caption));
         MacButtonCode[size_t(i)] = st.get(section, QStringLiteral("code%1").arg(i), defaultButtonCode(i));
     }
 }
@@ -706,7 +709,10 @@ void OptionsDialog::readLinkSettings()
 {
     SettingsStore& st = m_app.settings();
     const QString s = QStringLiteral("Settings");
-    auto get = [&](const char* key, const char* def) { return st.get(s, QLatin1String(key), QLatin1String(def)); };
+    // A stored text is data: its line breaks are kept out of it.
+    auto get = [&](const char* key, const char* def) {
+        return storedData(m_app, QStringLiteral("frmOptions.Form_Load"), st.get(s, QLatin1String(key), QLatin1String(def)));
+    };
     auto whole = [&](const char* key, const char* def) -> std::optional<int> {
         const auto n = toNumber(get(key, def));
         return n ? cint(*n) : std::nullopt;
@@ -729,7 +735,8 @@ void OptionsDialog::readLinkSettings()
     position(cboBits, "Bits", "4");
     position(cboParity, "Parity", "0");
     position(cboStopBits, "StopBits", "0");
-    txtBuffer->setText(get("Queue", "3000"));
+    if (!setStoredQueueSize(get("Queue", kQueueDefault)))
+        loadFailed();
     state(chkDTR, "DTR", "0");
     state(chkRts, "RTS", "0");
     state(chkRTS_ON, "RTS_on", "0");

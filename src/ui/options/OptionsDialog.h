@@ -262,6 +262,10 @@ private:
     void readLinkSettings();
     void setPlotSettings();
     void loadFailed();
+    // A stored queue size ("Queue") into txtBuffer. One the program cannot use leaves the
+    // default instead, and the result is false.
+    static constexpr const char* kQueueDefault = "3000";
+    bool setStoredQueueSize(const QString& stored);
 
     App& m_app;
     std::function<void()> m_portListOpening;
