@@ -447,7 +447,10 @@ void App::form_run()
             trapped(*this, proc, [&] { m_plotCommands->mnuPlotData_Click(); });
             trapped(*this, proc, [&] { main.mnuConnect_Click(); });
         }
-        buf.setText(kept + arrived);
+        // What arrived stays the device's text, so that a line it leaves unfinished is dropped
+        // if the link closes before it ends.
+        buf.setText(kept);
+        buf.append(arrived);
     }
     // Nobody is left with a splash and nothing else: when no macro will run (none queued, or
     // its file is not there to open), the window appears now instead of through "SHOW".

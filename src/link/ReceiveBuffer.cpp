@@ -19,15 +19,18 @@ void ReceiveBuffer::setText(const QString& t)
     m_buf = t;
     m_pos = 0;
     m_joinA = m_joinB = m_lfA = m_lfB = 0;
+    m_devA = m_buf.size();  // the whole text is local
 }
 
 void ReceiveBuffer::clear()
 {
     m_buf.clear();
     m_pos = 0;
-    m_joinA = m_joinB = m_lfA = m_lfB = 0;
+    m_joinA = m_joinB = m_lfA = m_lfB = m_devA = 0;
 }
 
+// The device text at the end grows by it (m_devA stays where it was, at the old end when the
+// end was local).
 void ReceiveBuffer::append(const QString& t) { m_buf.append(t); }
 
 void ReceiveBuffer::appendLines(const QString& t)
@@ -44,6 +47,8 @@ void ReceiveBuffer::appendLines(const QString& t)
     // moved tail is looked at again.
     m_joinB = std::min(m_joinB, at);
     m_lfB = std::min(m_lfB, at);
+    // Device text before the inserted lines is no longer at the end.
+    m_devA = std::max(m_devA, at) + t.size();
     normalize();
 }
 
@@ -112,7 +117,7 @@ void ReceiveBuffer::dropFront(qsizetype n)
         // Nothing pending: start over, keeping the storage's capacity.
         m_buf.truncate(0);
         m_pos = 0;
-        m_joinA = m_joinB = m_lfA = m_lfB = 0;
+        m_joinA = m_joinB = m_lfA = m_lfB = m_devA = 0;
         return;
     }
     normalize();
@@ -128,6 +133,7 @@ void ReceiveBuffer::normalize()
     };
     fix(m_joinA, m_joinB);
     fix(m_lfA, m_lfB);
+    m_devA = std::clamp(m_devA, m_pos, end);
 }
 
 void ReceiveBuffer::shift(qsizetype delta)
@@ -136,6 +142,7 @@ void ReceiveBuffer::shift(qsizetype delta)
     m_joinB += delta;
     m_lfA += delta;
     m_lfB += delta;
+    m_devA += delta;
 }
 
 void ReceiveBuffer::compactIfWorthIt()
@@ -196,13 +203,19 @@ void ReceiveBuffer::deleteLineFeeds()
         a = b = m_pos;
     const QStringView all(m_buf);
     bool frontCut = false, backCut = false;
+    // The start of the device text moves with the character it starts at (or, when that one
+    // is deleted, with the next one kept).
+    qsizetype devA = m_devA;
     // Front stretch [m_pos, a): kept characters move right, up against the clean stretch.
     if (a > m_pos && all.mid(m_pos, a - m_pos).indexOf(kLF) >= 0) {
         QChar* d = m_buf.data();
         qsizetype w = a;
-        for (qsizetype i = a - 1; i >= m_pos; --i)
+        for (qsizetype i = a - 1; i >= m_pos; --i) {
             if (d[i] != kLF)
                 d[--w] = d[i];
+            if (i == m_devA)
+                devA = w;
+        }
         m_pos = w;
         frontCut = true;
     }
@@ -211,12 +224,18 @@ void ReceiveBuffer::deleteLineFeeds()
     if (end > b && QStringView(m_buf).mid(b).indexOf(kLF) >= 0) {
         QChar* d = m_buf.data();
         qsizetype w = b;
-        for (qsizetype i = b; i < end; ++i)
+        for (qsizetype i = b; i < end; ++i) {
+            if (i == m_devA)
+                devA = w;
             if (d[i] != kLF)
                 d[w++] = d[i];
+        }
+        if (m_devA >= end)
+            devA = w;
         m_buf.truncate(w);
         backCut = true;
     }
+    m_devA = devA;
     // Deleting an LF can bring "(;)" and a CR together: the moved stretches are no longer known
     // to be free of that pair.
     if (frontCut)
@@ -228,12 +247,30 @@ void ReceiveBuffer::deleteLineFeeds()
     if (m_pos == m_buf.size()) {
         m_buf.truncate(0);
         m_pos = 0;
-        m_joinA = m_joinB = m_lfA = m_lfB = 0;
+        m_joinA = m_joinB = m_lfA = m_lfB = m_devA = 0;
         return;
     }
     normalize();
     m_lfA = m_pos;
     m_lfB = m_buf.size();
+}
+
+QString ReceiveBuffer::takeUnfinishedLine()
+{
+    normalize();
+    const qsizetype from = std::max(m_devA, m_buf.lastIndexOf(kCR) + 1);
+    const QStringView tail = QStringView(m_buf).mid(from);
+    if (std::all_of(tail.begin(), tail.end(), [](QChar c) { return c == kLF; }))
+        return {};
+    QString out = tail.toString();
+    if (from == m_pos) {
+        // Nothing else pending.
+        clear();
+        return out;
+    }
+    m_buf.truncate(from);
+    normalize();
+    return out;
 }
 
 }  // namespace tw

@@ -9,6 +9,9 @@
 // (a "(;)" before a CR becomes "(ER)"; every LF is deleted) remember which stretch of the text
 // already satisfies them and only look at what was added since, with the same result as a
 // whole-buffer pass.
+//
+// The buffer also knows where the device's own text at its end begins, so that the board's
+// unfinished last line can be dropped when the link closes without touching local lines.
 
 #include <QString>
 #include <QStringView>
@@ -25,7 +28,9 @@ public:
 
     void setText(const QString& t);
     void clear();
-    void append(const QString& t);   // device text
+    // Device text. Local text appended at the end (ADDQ, replays) always ends its line, so the
+    // unfinished line after the last CR is the device's alone.
+    void append(const QString& t);
     void prepend(const QString& t);  // local instruction text
     // Local lines for the end of the buffer: after its last complete line (its CR and any LFs
     // after it), so that a device line still arriving stays whole at the end.
@@ -47,6 +52,11 @@ public:
     // Every LF is deleted.
     void deleteLineFeeds();
 
+    // Removes and returns the device's unfinished last line: the device text after the last CR,
+    // when it holds more than LFs (an LF after the last line end finishes that line). Local
+    // text stays, even where it shares that line. Empty when there is none.
+    QString takeUnfinishedLine();
+
 private:
     void normalize();
     void shift(qsizetype delta);
@@ -57,6 +67,10 @@ private:
     // Stretches of m_buf (absolute [a, b)) known to hold no "(;)"-CR and no LF respectively.
     qsizetype m_joinA = 0, m_joinB = 0;
     qsizetype m_lfA = 0, m_lfB = 0;
+    // Where the device text at the end of m_buf begins (absolute; m_buf.size() when the end is
+    // not the device's): text put after the device's (appendLines) or in its place (setText)
+    // moves it on.
+    qsizetype m_devA = 0;
 };
 
 }  // namespace tw

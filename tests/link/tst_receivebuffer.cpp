@@ -12,6 +12,66 @@ namespace {
 // The whole-buffer rules as plain string operations: the reference the buffer must match.
 QString joinRef(QString s) { return s.replace(QLatin1String("(;)\r"), QLatin1String("(ER)")); }
 QString lfRef(QString s) { return s.remove(u'\n'); }
+
+// Where each character of the reference came from: 'D' device text (append), 'L' local text,
+// 'd' device text that starts a stretch of its own (local text before it went). The device's
+// unfinished line is the device stretch at the end, from after the last CR on.
+struct Origins {
+    QString tags;
+    bool endStarts = false;  // the next device text starts a stretch of its own
+
+    void append(qsizetype n)
+    {
+        if (n > 0 && endStarts) {
+            tags += u'd';
+            --n;
+            endStarts = false;
+        }
+        tags += QString(n, u'D');
+    }
+    void local(qsizetype at, qsizetype n)
+    {
+        tags.insert(at, QString(n, u'L'));
+        if (n > 0 && at == tags.size() - n)
+            endStarts = false;
+    }
+    void setLocal(qsizetype n)
+    {
+        tags = QString(n, u'L');
+        endStarts = false;
+    }
+    // The LFs of `ref` deleted: a deleted local LF, or the start of a stretch, hands its place
+    // to the next character kept.
+    void deleteLineFeeds(const QString& ref)
+    {
+        QString kept;
+        bool starts = false;
+        for (qsizetype i = 0; i < ref.size(); ++i) {
+            const QChar tag = tags.at(i);
+            if (ref.at(i) == u'\n') {
+                starts = starts || tag != u'D';
+                continue;
+            }
+            kept += starts && tag == u'D' ? u'd' : tag;
+            starts = false;
+        }
+        tags = kept;
+        if (starts)
+            endStarts = true;
+    }
+    // Where the device stretch at the end starts (tags.size() when there is none).
+    qsizetype stretchStart() const
+    {
+        qsizetype s = tags.size();
+        if (!endStarts) {
+            while (s > 0 && tags.at(s - 1) == u'D')
+                --s;
+            if (s > 0 && tags.at(s - 1) == u'd')
+                --s;
+        }
+        return s;
+    }
+};
 }  // namespace
 
 class TstReceiveBuffer : public QObject {
@@ -42,6 +102,7 @@ private slots:
         for (int round = 0; round < 300; ++round) {
             ReceiveBuffer buf;
             QString ref;
+            Origins origins;
             auto randomText = [&] {
                 QString t;
                 const int n = int(rng->bounded(1, 8));
@@ -52,7 +113,7 @@ private slots:
                 return t;
             };
             for (int step = 0; step < 200; ++step) {
-                const int op = int(rng->bounded(10));
+                const int op = int(rng->bounded(11));
                 QString opName;
                 switch (op) {
                 case 0:
@@ -60,6 +121,7 @@ private slots:
                     const QString t = randomText();
                     buf.append(t);
                     ref += t;
+                    origins.append(t.size());
                     opName = "append";
                     break;
                 }
@@ -68,6 +130,7 @@ private slots:
                     const QString t = randomText();
                     buf.prepend(t);
                     ref.prepend(t);
+                    origins.local(0, t.size());
                     opName = "prepend";
                     break;
                 }
@@ -75,6 +138,7 @@ private slots:
                     const qsizetype n = ref.isEmpty() ? 0 : rng->bounded(ref.size() + 1);
                     QCOMPARE(buf.takeFront(n), ref.left(n));
                     ref.remove(0, n);
+                    origins.tags.remove(0, n);
                     opName = "take";
                     break;
                 }
@@ -84,6 +148,7 @@ private slots:
                     if (cr >= 0) {
                         buf.dropFront(cr + 1);
                         ref.remove(0, cr + 1);
+                        origins.tags.remove(0, cr + 1);
                     }
                     opName = "line";
                     break;
@@ -95,6 +160,7 @@ private slots:
                     break;
                 case 7:
                     buf.deleteLineFeeds();
+                    origins.deleteLineFeeds(ref);
                     ref = lfRef(ref);
                     opName = "lf";
                     break;
@@ -102,10 +168,12 @@ private slots:
                     if (rng->bounded(10) == 0) {
                         buf.clear();
                         ref.clear();
+                        origins.setLocal(0);
                     } else if (rng->bounded(10) == 0) {
                         const QString t = randomText();
                         buf.setText(t);
                         ref = t;
+                        origins.setLocal(t.size());
                     }
                     opName = "reset";
                     break;
@@ -116,7 +184,23 @@ private slots:
                     while (at > 0 && at < ref.size() && ref.at(at) == u'\n')
                         ++at;
                     ref.insert(at, t);
+                    origins.local(at, t.size());
                     opName = "appendLines";
+                    break;
+                }
+                case 10: {
+                    const qsizetype stretch = origins.stretchStart();
+                    const qsizetype from = std::max(stretch, ref.lastIndexOf(u'\r') + 1);
+                    const QString tail = ref.mid(from);
+                    const bool onlyLineFeeds = tail.count(u'\n') == tail.size();
+                    QCOMPARE(buf.takeUnfinishedLine(), onlyLineFeeds ? QString() : tail);
+                    if (!onlyLineFeeds) {
+                        ref.truncate(from);
+                        origins.tags.truncate(from);
+                        // Device text before the last CR stays one stretch with what follows.
+                        origins.endStarts = from == stretch;
+                    }
+                    opName = "unfinished";
                     break;
                 }
                 }
@@ -259,6 +343,72 @@ private slots:
         else
             QueueBack(t.app(), arg);
         QCOMPARE(t->rawdatain().text(), after);
+    }
+
+    // The device's unfinished last line, as the link drops it when it closes: the device text
+    // after the last CR; local text stays wherever it was put. Steps: "D" device text appended,
+    // "F" local text in front, "E" local lines at the end (appendLines), "S" local text set,
+    // "J" continued lines joined, "X" LFs deleted.
+    void unfinishedLine_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("dropped");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("a line cut short") << QStringList{u"D100,7,7\r101,7"_qs} << "101,7" << "100,7,7\r";
+        QTest::newRow("cut in two arrivals") << QStringList{u"D100,7,7\r10"_qs, u"D1,7"_qs} << "101,7" << "100,7,7\r";
+        QTest::newRow("nothing after the last line") << QStringList{u"D1,2\r"_qs} << "" << "1,2\r";
+        QTest::newRow("an LF finishes the last line") << QStringList{u"D1,2\r\n"_qs} << "" << "1,2\r\n";
+        QTest::newRow("a line after the LF of the last one") << QStringList{u"D1,2\r\n3"_qs} << "\n3" << "1,2\r";
+        QTest::newRow("a lone line cut short") << QStringList{u"D4,5"_qs} << "4,5" << "";
+        QTest::newRow("a local line in front stays")
+            << QStringList{u"D1\r2,3"_qs, u"F!AAAA\r"_qs} << "2,3" << "!AAAA\r1\r";
+        QTest::newRow("local lines before the cut line stay")
+            << QStringList{u"D1\r2,3"_qs, u"E!BBBB\r\n"_qs} << "2,3" << "1\r!BBBB\r\n";
+        QTest::newRow("device text after local lines at the end")
+            << QStringList{u"E!BBBB\r"_qs, u"D2,3"_qs} << "2,3" << "!BBBB\r";
+        QTest::newRow("local text sharing the cut line stays") << QStringList{u"D2,3"_qs, u"F!CC"_qs} << "2,3" << "!CC";
+        QTest::newRow("local text alone") << QStringList{u"S!DDDD"_qs} << "" << "!DDDD";
+        QTest::newRow("a continued device line goes whole")
+            << QStringList{u"D1\rA(;)\rB"_qs, u"J"_qs} << "A(ER)B" << "1\r";
+        QTest::newRow("local lines between, their LFs deleted")
+            << QStringList{u"D1\r\n2"_qs, u"E!EE\r\n"_qs, u"X"_qs} << "2" << "1\r!EE\r";
+    }
+    void unfinishedLine()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, dropped);
+        QFETCH(QString, left);
+        ReceiveBuffer buf;
+        for (const QString& step : steps) {
+            const QString arg = step.mid(1);
+            switch (step.at(0).unicode()) {
+            case 'D':
+                buf.append(arg);
+                break;
+            case 'F':
+                buf.prepend(arg);
+                break;
+            case 'E':
+                buf.appendLines(arg);
+                break;
+            case 'S':
+                buf.setText(arg);
+                break;
+            case 'J':
+                buf.joinContinuations();
+                break;
+            case 'X':
+                buf.deleteLineFeeds();
+                break;
+            }
+        }
+        QCOMPARE(buf.takeUnfinishedLine(), dropped);
+        QCOMPARE(buf.text(), left);
+        // Once dropped, nothing more is.
+        QCOMPARE(buf.takeUnfinishedLine(), QString());
+        // The next device text joins nothing of the device's.
+        buf.append(u"5,6\r"_qs);
+        QCOMPARE(buf.text(), left + u"5,6\r"_qs);
     }
 
     void laterFrontWriteRunsFirst()
