@@ -102,6 +102,8 @@ void TcpLink::TCPSend(const QString& strSend)
         const Options& opt = m_app.optionValues();
         const double port = val(opt.tcpPortText());
         m_connecting = true;
+        // The connect waits for the peer with events running.
+        m_app.dialogs().writeThrough();
         if (port >= 0 && port <= 65535)
             sckclient->connectToHost(trim(opt.tcpHost()), quint16(port));
         waitWhile([this] { return State() == 6; }, waitSeconds);
