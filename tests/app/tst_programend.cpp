@@ -1,6 +1,6 @@
 // The program ended from outside while it takes in a board's lines: the logs are written
 // through before every box or other wait that lets events run, so that a kill while it waits
-// loses no line it has answered for.
+// loses no line it has answered for; a stop signal closes it as File > Exit does.
 
 #include "LinkFixture.h"
 #include "TestApp.h"
@@ -152,6 +152,18 @@ QList<QByteArray> records(const QByteArray& log)
     return out;
 }
 
+// Every line answered for is in the log, each record whole.
+bool holdsAnswered(const QList<QByteArray>& logged, const QList<int>& answers)
+{
+    for (const QByteArray& r : logged)
+        if (r.startsWith("cut short"))
+            return false;
+    for (int i : answers)
+        if (!logged.contains(dataLine(i)))
+            return false;
+    return true;
+}
+
 const QByteArray kLogging = "!SAVD ON\r!TSMP OFF\r";
 
 }  // namespace
@@ -251,6 +263,41 @@ private slots:
         }
         QVERIFY(seen);
         QCOMPARE(*seen, QByteArray("1,2\r\n"));
+    }
+
+    // SIGTERM, SIGHUP and SIGINT while the board streams: the program disconnects and closes
+    // as File > Exit does, without a question, and ends with 0; every line it answered for is
+    // in the data log and the window's place is in the settings file. The three programs run
+    // side by side: each waits seconds for its splash.
+    void stopSignalClosesAsExit()
+    {
+        const std::pair<int, const char*> stops[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}};
+        std::vector<std::unique_ptr<Board>> boards;
+        std::vector<std::unique_ptr<Program>> programs;
+        for (size_t i = 0; i < std::size(stops); ++i) {
+            boards.push_back(std::make_unique<Board>(kLogging, 40));
+            programs.push_back(std::make_unique<Program>(boards.back()->port()));
+        }
+        for (size_t i = 0; i < std::size(stops); ++i) {
+            Board& board = *boards[i];
+            Program& program = *programs[i];
+            QTRY_VERIFY_WITH_TIMEOUT(board.answers.size() >= 300 || program.process.state() == QProcess::NotRunning,
+                                     120000);
+            QVERIFY2(program.process.state() == QProcess::Running, program.process.readAll().constData());
+            QVERIFY2(!program.ini().contains("MainState"), stops[i].second);
+            program.signal(stops[i].first);
+            QVERIFY2(program.process.waitForFinished(30000), stops[i].second);
+            QVERIFY2(program.process.exitStatus() == QProcess::NormalExit, stops[i].second);
+            QCOMPARE(program.process.exitCode(), 0);
+            // Every answer the board had before the program went.
+            QCoreApplication::processEvents();
+            const QList<QByteArray> logged = records(program.dataLog());
+            QVERIFY2(holdsAnswered(logged, board.answers), stops[i].second);
+            QVERIFY2(logged.size() >= board.answers.size(), stops[i].second);
+            QCOMPARE(board.other, QByteArray());
+            // The unload wrote the window's place.
+            QVERIFY2(program.ini().contains("MainState="), stops[i].second);
+        }
     }
 
     // A kill -9 while a box waits: every line the pass took before the box is in the data log.
