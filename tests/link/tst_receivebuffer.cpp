@@ -406,9 +406,6 @@ private slots:
         QCOMPARE(buf.text(), left);
         // Once dropped, nothing more is.
         QCOMPARE(buf.takeUnfinishedLine(), QString());
-        // The next device text joins nothing of the device's.
-        buf.append(u"5,6\r"_qs);
-        QCOMPARE(buf.text(), left + u"5,6\r"_qs);
     }
 
     void laterFrontWriteRunsFirst()

@@ -195,8 +195,9 @@ private slots:
         t->pump().Timer3->stop();
         t->pump().Timer4->stop();
         t->deviceComm().setRThreshold(1);
-        pty.write("100,7,7\r101,7");
-        QTRY_COMPARE(t->rawdatain().text(), u"100,7,7\r101,7"_qs);
+        // A board ending its lines with CR LF.
+        pty.write("100,7,7\r\n101,7");
+        QTRY_COMPARE(t->rawdatain().text(), u"100,7,7\r\n101,7"_qs);
         t->rawdatain().prepend(u"!AAAA\r"_qs);
         t->link().mnuConnect_Click();
         QVERIFY(!connected(t));

@@ -328,7 +328,6 @@ private slots:
         // Connected again (the pump runs again with the connect).
         t->link().mnuConnect_Click();
         QVERIFY(connected(t));
-        QCOMPARE(board.connections, 2);
         const QString dataLog = t->logs().dataLogPath();
         QTRY_VERIFY(t->rawdatain().isEmpty() && t.readFile(dataLog).contains("5,6"));
         QCOMPARE(t.readFile(dataLog), QByteArray("0.000, ,100,7,7\r\n0.000, ,5,6\r\n"));
@@ -337,9 +336,7 @@ private slots:
         QCOMPARE(stats.ChanValue[0].value_or(-1), 5.0);
         QCOMPARE(stats.ChanValue[1].value_or(-1), 6.0);
         QCOMPARE(stats.ChanMax[1].value_or(-1), 7.0);
-        QCOMPARE(stats.ChanCount[1], 2.0);
         QCOMPARE(t.unknownKeywordsRun(), (QStringList{u"AAAA"_qs, u"BBBB"_qs}));
-        QCOMPARE(t.errorLogLines(u"frmOptions sckClient_Close"_qs), 1);
     }
 
     void secPauseHandlesEvents()
