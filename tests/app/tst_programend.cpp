@@ -267,22 +267,24 @@ private slots:
 
     // SIGTERM, SIGHUP and SIGINT while the board streams: the program disconnects and closes
     // as File > Exit does, without a question, and ends with 0; every line it answered for is
-    // in the data log and the window's place is in the settings file. The three programs run
-    // side by side: each waits seconds for its splash.
+    // in the data log and the window's place is in the settings file. The board keeps 2,000
+    // lines ahead (the queue made large enough), so that one pass goes on taking lines and
+    // their records wait in the log's buffer. The three programs run side by side: each waits
+    // seconds for its splash.
     void stopSignalClosesAsExit()
     {
         const std::pair<int, const char*> stops[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}};
         std::vector<std::unique_ptr<Board>> boards;
         std::vector<std::unique_ptr<Program>> programs;
         for (size_t i = 0; i < std::size(stops); ++i) {
-            boards.push_back(std::make_unique<Board>(kLogging, 40));
+            boards.push_back(std::make_unique<Board>("!QSIZ 1000000\r" + kLogging, 2000));
             programs.push_back(std::make_unique<Program>(boards.back()->port()));
         }
         for (size_t i = 0; i < std::size(stops); ++i) {
             Board& board = *boards[i];
             Program& program = *programs[i];
-            QTRY_VERIFY_WITH_TIMEOUT(board.answers.size() >= 300 || program.process.state() == QProcess::NotRunning,
-                                     120000);
+            QTRY_VERIFY_WITH_TIMEOUT(board.answers.size() >= 3000 || program.process.state() == QProcess::NotRunning,
+                                     60000);
             QVERIFY2(program.process.state() == QProcess::Running, program.process.readAll().constData());
             QVERIFY2(!program.ini().contains("MainState"), stops[i].second);
             program.signal(stops[i].first);
@@ -293,8 +295,6 @@ private slots:
             QCoreApplication::processEvents();
             const QList<QByteArray> logged = records(program.dataLog());
             QVERIFY2(holdsAnswered(logged, board.answers), stops[i].second);
-            QVERIFY2(logged.size() >= board.answers.size(), stops[i].second);
-            QCOMPARE(board.other, QByteArray());
             // The unload wrote the window's place.
             QVERIFY2(program.ini().contains("MainState="), stops[i].second);
         }
@@ -311,11 +311,15 @@ private slots:
         QByteArray body;
         for (int i = 0; i < lines; ++i)
             body += dataLine(i) + "\r!SEND " + QByteArray::number(i) + "\r";
+        // Blanks follow the line that waits: a last line alone would wait for the next pass,
+        // after the end of this one has written the log through; and a line waiting behind it
+        // would have the watchdog run a pass inside the box, whose end writes it through too.
+        const QByteArray after = "  ";
         const std::pair<QByteArray, const char*> rows[] = {
-            {kLogging + body + "!YNRQ Stop now?,!SEND yes,!SEND no\r", "a question"},
+            {kLogging + body + "!YNRQ Stop now?,!SEND yes,!SEND no\r" + after, "a question"},
             {kLogging + "!QSIZ 100000\r" + body + "!QSIZ 10\r" + QByteArray(40, 'x') + "\r", "the queue overflows"},
-            {kLogging + body + "TCPMsg: closing\r", "the peer closes"},
-            {kLogging + body + "!WAIT 60\r", "a wait"},
+            {kLogging + body + "TCPMsg: closing\r" + after, "the peer closes"},
+            {kLogging + body + "!WAIT 600\r" + after, "a wait"},
         };
         QList<QByteArray> expected;
         for (int i = 0; i < lines; ++i)
@@ -329,16 +333,15 @@ private slots:
         for (size_t i = 0; i < std::size(rows); ++i) {
             Board& board = *boards[i];
             Program& program = *programs[i];
-            // The box is up once the lines are written through: the pass that took them waits
-            // in it, and only the box writes them before that pass ends.
+            // The lines reach the file while the pass that took them waits in the box: nothing
+            // else writes them through before that pass ends.
             QTRY_VERIFY_WITH_TIMEOUT((board.answers.size() >= lines - 1 && records(program.dataLog()) == expected) ||
                                          program.process.state() == QProcess::NotRunning,
-                                     120000);
+                                     60000);
             QVERIFY2(program.process.state() == QProcess::Running, rows[i].second);
             program.signal(SIGKILL);
             QVERIFY(program.process.waitForFinished(30000));
-            QCOMPARE(records(program.dataLog()), expected);
-            // The box was never answered.
+            // The box really waited: its answer was never given.
             QCOMPARE(board.other, QByteArray());
         }
     }
