@@ -25,7 +25,10 @@ void waitWhile(const std::function<bool()>& cond, double seconds)
     while (cond() && t.elapsed() < limit) {
         QEventLoop loop;
         QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
+        // A loop refused at once: the program is ending (its event loop told to quit) and
+        // nothing more will come; looping on would only pile up timers.
+        if (loop.exec() < 0)
+            return;
     }
 }
 

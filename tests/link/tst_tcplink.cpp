@@ -339,6 +339,24 @@ private slots:
         QCOMPARE(t.unknownKeywordsRun(), (QStringList{u"AAAA"_qs, u"BBBB"_qs}));
     }
 
+    // Once the program's event loop is told to quit (the close a stop signal runs inside a
+    // pass), a wait for the peer ends at once instead of spinning to its end.
+    void waitEndsWhenTheProgramEnds()
+    {
+        TestApp t;
+        qint64 waited = -1;
+        QTimer::singleShot(0, [&] {
+            QCoreApplication::exit(0);
+            QElapsedTimer e;
+            e.start();
+            TcpLink::SecPause(10);
+            waited = e.elapsed();
+        });
+        QCoreApplication::exec();
+        QVERIFY(waited >= 0);
+        QVERIFY2(waited < 10000, QByteArray::number(waited).constData());
+    }
+
     void secPauseHandlesEvents()
     {
         TestApp t;
