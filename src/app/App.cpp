@@ -158,6 +158,12 @@ App::App(const AppConfig& cfg)
     m_values = std::make_unique<ValuesWindow>(*this);
     wireWindows();
     m_logs = std::make_unique<Logs>(*this);
+    // Before a box or another wait lets events run, every line taken in so far is in its log:
+    // the program may be ended while it waits.
+    m_dialogs->hooks.writeThrough = [this] {
+        if (m_logs)
+            guardEntry(*this, QStringLiteral("frmmain.writeThrough"), [this] { m_logs->flush(); });
+    };
     // The data lines write the data log.
     m_interpreter->dataHooks.writeDataRecord = [this](const QString& r) { m_logs->writeDataRecord(r); };
     m_plotFiles = std::make_unique<PlotFiles>(*this);
@@ -449,6 +455,8 @@ void App::form_run()
             trapped(*this, proc, [&] { m_plotCommands->mnuPlotData_Click(); });
             trapped(*this, proc, [&] { main.mnuConnect_Click(); });
         }
+        // What arrived stays the device's text: the flow-control rule may throw it away, and a
+        // line it leaves unfinished is dropped if the link closes before it ends.
         buf.setText(kept);
         buf.appendFromDevice(arrived);
     }

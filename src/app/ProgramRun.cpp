@@ -1,5 +1,7 @@
 #include "app/ProgramRun.h"
 
+#include "app/StopSignals.h"
+
 #include "core/Clock.h"
 #include "core/ErrorLog.h"
 #include "core/Paths.h"
@@ -19,6 +21,7 @@ int runProgram(const AppConfig& cfg, const Dialogs::Recorder& boxes)
     try {
         App app(cfg);
         app.start();
+        const StopSignals stopSignals(app);
         return QApplication::exec();
     } catch (...) {
         failure = currentFailureText();

@@ -8,6 +8,7 @@ namespace tw {
 
 void Dialogs::msgBox(const QString& text, const QString& title, Icon icon)
 {
+    writeThrough();
     const QString t = title.isEmpty() ? SettingsStore::titleApp() : title;
     if (m_recorder) {
         m_recorder(text, t);
@@ -18,6 +19,7 @@ void Dialogs::msgBox(const QString& text, const QString& title, Icon icon)
 
 bool Dialogs::msgBoxYesNo(const QString& text, const QString& title, Icon icon)
 {
+    writeThrough();
     const QString t = title.isEmpty() ? SettingsStore::titleApp() : title;
     if (m_yesNo)
         return m_yesNo(text, t);
@@ -26,6 +28,7 @@ bool Dialogs::msgBoxYesNo(const QString& text, const QString& title, Icon icon)
 
 QString Dialogs::inputBox(const QString& prompt, const QString& defaultAnswer, const QString& title)
 {
+    writeThrough();
     const QString t = title.isEmpty() ? SettingsStore::titleApp() : title;
     if (m_titledAnswerer)
         return m_titledAnswerer(prompt, defaultAnswer, t);
@@ -36,6 +39,7 @@ QString Dialogs::inputBox(const QString& prompt, const QString& defaultAnswer, c
 
 QString Dialogs::openFile(const QString& startName, const QString& filter, const QString& suffix, bool createPrompt)
 {
+    writeThrough();
     const QString chosen =
         m_fileAnswerer ? m_fileAnswerer(startName) : chooseOpenFile(startName, filter, suffix, createPrompt);
     if (chosen.isEmpty())
@@ -54,6 +58,7 @@ void Dialogs::setFileChooser(FileChooser c)
 
 QString Dialogs::getSaveFileName(const QString& startName, const QString& filter, const QString& suffix)
 {
+    writeThrough();
     if (m_chooser)
         return m_chooser(true, startName);
     return chooseSaveFile(startName, filter, suffix);

@@ -4,6 +4,10 @@
 // print set-up and the request record. A box is modal and waits for its answer; tests and
 // benchmarks install an answerer in its place, so that nothing waits for a user who is not
 // there. The windows themselves are shown by the implementation in ui/ (ui/Dialogs.h).
+//
+// While a box waits, the program may be ended from outside (a kill, a logout): before any box
+// or other wait that lets events run, what the program has taken in is written through
+// (`writeThrough`, which the program hooks to its logs).
 
 #include <QString>
 #include <QStringList>
@@ -35,6 +39,17 @@ public:
 
     using Recorder = std::function<void(const QString& text, const QString& title)>;
     enum class Icon { None, Information, Critical, Exclamation };
+
+    // Set by the program: writes everything the logs hold buffered to their files.
+    struct Hooks {
+        std::function<void()> writeThrough;
+    } hooks;
+    // Called before every box of these dialogs, and by any other wait that lets events run.
+    void writeThrough()
+    {
+        if (hooks.writeThrough)
+            hooks.writeThrough();
+    }
 
     // Shows text with an OK button; title empty: the program's title.
     void msgBox(const QString& text, const QString& title = {}, Icon icon = Icon::None);
@@ -123,13 +138,21 @@ public:
     // The print set-up dialog on the program's printer, which keeps what is chosen there: false
     // when it was cancelled. Tests install an answerer in its place.
     using PrintSetup = std::function<bool(QPrinter& printer)>;
-    bool printSetup(QPrinter& printer) { return m_printSetup ? m_printSetup(printer) : pageSetup(printer); }
+    bool printSetup(QPrinter& printer)
+    {
+        writeThrough();
+        return m_printSetup ? m_printSetup(printer) : pageSetup(printer);
+    }
     void setPrintSetup(PrintSetup s) { m_printSetup = std::move(s); }
 
     // The font dialog (scalable fonts only) preset from `font`, which gets the choice: false,
     // and `font` unchanged, when cancelled. Tests install an answerer in its place.
     using FontAnswerer = std::function<bool(QFont& font)>;
-    bool chooseFont(QFont& font) { return m_fontAnswerer ? m_fontAnswerer(font) : pickFont(font); }
+    bool chooseFont(QFont& font)
+    {
+        writeThrough();
+        return m_fontAnswerer ? m_fontAnswerer(font) : pickFont(font);
+    }
     void setFontAnswerer(FontAnswerer a) { m_fontAnswerer = std::move(a); }
 
 protected:

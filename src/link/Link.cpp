@@ -157,6 +157,15 @@ bool Link::deliver(const QByteArray& bytes, Transport from)
     return true;
 }
 
+void Link::dropUnfinishedLine(const QString& procName)
+{
+    QString cut = m_rawdatain.takeUnfinishedLine();
+    if (cut.isEmpty())
+        return;
+    cut.remove(u'\n');  // the error log's entry stays one line
+    logFailure(m_app, procName, QStringLiteral("Incomplete line dropped: ") + cut);
+}
+
 void Link::checksumFailed(Transport from, const QString& record, int checksum)
 {
     Shell& w = m_app.shell();

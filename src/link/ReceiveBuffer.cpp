@@ -69,6 +69,39 @@ void ReceiveBuffer::dropDeviceText()
     normalize();
 }
 
+QString ReceiveBuffer::takeUnfinishedLine()
+{
+    if (!deviceTextWaits())
+        return {};
+    const QStringView all(m_buf);
+    // Local text after the board's last character ends its own line: nothing is unfinished.
+    const QStringView after = all.mid(m_devB);
+    if (std::any_of(after.begin(), after.end(), [](QChar c) { return c != kLF; }))
+        return {};
+    // The stretch ends at a character that is not an LF; a CR there ended the last line, and
+    // the LFs right after it belong to that line end.
+    qsizetype from = std::max(m_devA, all.left(m_devB).lastIndexOf(kCR) + 1);
+    while (from < m_devB && all.at(from) == kLF)
+        ++from;
+    if (from >= m_devB)
+        return {};
+    QString out = m_buf.mid(from, m_devB - from);
+    m_buf.truncate(from);  // the LFs after it go with it
+    if (m_pos == m_buf.size()) {
+        m_buf.truncate(0);
+        resetAll();
+        return out;
+    }
+    // The stretch ends at the last character before the line that is not an LF.
+    m_devB = from;
+    while (m_devB > m_devA && m_buf.at(m_devB - 1) == kLF)
+        --m_devB;
+    if (m_devB <= m_devA)
+        m_devA = m_devB = 0;
+    normalize();
+    return out;
+}
+
 void ReceiveBuffer::appendLines(const QString& t)
 {
     if (t.isEmpty())

@@ -5,7 +5,8 @@
 //
 // The buffer keeps the stretch of it that the link delivered and the interpreter has not taken
 // yet, moved along with the text around it, so that the flow-control rule can throw away what a
-// board sent and nothing else.
+// board sent and nothing else, and a link that closes can drop the board's unfinished last line
+// without touching local lines.
 //
 // The text is kept with a read position: taking a line only moves the position, and text put
 // in front goes into the room already consumed when it fits, so a line costs the same whatever
@@ -59,6 +60,10 @@ public:
     bool deviceTextWaits() const { return m_devB > m_pos; }
     // Removes the delivered stretch.
     void dropDeviceText();
+    // Removes and returns the device's unfinished last line: the delivered text after the last
+    // CR, when the delivered stretch ends the buffer (nothing but LFs after it). Local text
+    // stays, also local lines put in front of that line. Empty when there is none.
+    QString takeUnfinishedLine();
 
 private:
     void normalize();

@@ -25,7 +25,10 @@ void waitWhile(const std::function<bool()>& cond, double seconds)
     while (cond() && t.elapsed() < limit) {
         QEventLoop loop;
         QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
+        // A loop refused at once: the program is ending (its event loop told to quit) and
+        // nothing more will come; looping on would only pile up timers.
+        if (loop.exec() < 0)
+            return;
     }
 }
 
@@ -60,7 +63,12 @@ int TcpLink::State() const
 
 QString TcpLink::lastReply() const { return fromBytes(m_lastReply); }
 
-void TcpLink::Close() { sckclient->abort(); }
+// Every connect closes first: dropping the unfinished line here serves the opening too.
+void TcpLink::Close()
+{
+    sckclient->abort();
+    m_link.dropUnfinishedLine(QStringLiteral("frmOptions sckClient_Close"));
+}
 
 void TcpLink::Stat(const QString& strtext) { m_app.optionValues().setTcpStatus(strtext); }
 
@@ -97,6 +105,8 @@ void TcpLink::TCPSend(const QString& strSend)
         const Options& opt = m_app.optionValues();
         const double port = val(opt.tcpPortText());
         m_connecting = true;
+        // The connect waits for the peer with events running.
+        m_app.dialogs().writeThrough();
         if (port >= 0 && port <= 65535)
             sckclient->connectToHost(trim(opt.tcpHost()), quint16(port));
         waitWhile([this] { return State() == 6; }, waitSeconds);

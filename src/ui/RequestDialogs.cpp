@@ -275,6 +275,8 @@ void RequestDialogs::showGetVal()
 
 void RequestDialogs::showMGetVal()
 {
+    // The instruction waits for the answer with events running.
+    m_app.dialogs().writeThrough();
     QPointer<RequestDialog> d = dialog(RequestDialog::Kind::MGetVal);
     if (d) {
         d->raise();

@@ -355,6 +355,20 @@ private slots:
         t->link().mnuConnect_Click();
     }
 
+    // What the board sent while the automatic connect waited stays the board's text: a line it
+    // left unfinished is dropped when the link closes, as any other.
+    void autoConnectCutLineDroppedAtClose()
+    {
+        TimedBoard board({{0, "!XONE\r12,3"}});
+        TestApp t([](TestApp& s) { s.seedSettings().set(kSettings, QStringLiteral("AutoConnect"), QStringLiteral("True")); });
+        startAndConnect(t, board, 5);
+        QVERIFY(t->rawdatain().text().endsWith(u"!XONE\r12,3"_qs));
+        t->link().mnuConnect_Click();
+        QVERIFY(!tw::test::connected(t));
+        QVERIFY(t->rawdatain().text().endsWith(u"!XONE\r"_qs));
+        QCOMPARE(t.errorLogLines(u"frmOptions sckClient_Close"_qs), 1);
+    }
+
     void formRunReplacesPendingText()
     {
         TestApp t;

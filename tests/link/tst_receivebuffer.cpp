@@ -84,7 +84,7 @@ private slots:
                 return t;
             };
             for (int step = 0; step < 200; ++step) {
-                const int op = int(rng->bounded(13));
+                const int op = int(rng->bounded(14));
                 QString opName;
                 switch (op) {
                 case 0:
@@ -188,6 +188,41 @@ private slots:
                     origin.of = origin.of.left(kept) + origin.of.mid(last + 1);
                     ref = after;
                     QVERIFY(origin.delivered(ref).first < 0);
+                    break;
+                }
+                case 13: {
+                    // The device's unfinished last line: its delivered text after the last CR,
+                    // when only LFs follow the last delivered character. Where it begins among
+                    // local text put beside it is the stretch's to say: after the last CR and
+                    // the last text put in front, at the first delivered character at the latest.
+                    const auto [first, last] = origin.delivered(ref);
+                    // Local text among the board's (put at the end, or among its last lines)
+                    // shares the delivered stretch, which then may outlast the board's text:
+                    // the line is taken from a copy, and the buffer goes on as it was.
+                    const qsizetype lastFront = origin.of.lastIndexOf(u'f');
+                    const bool shared = origin.of.mid(lastFront + 1).contains(u'b');
+                    ReceiveBuffer copy = buf;
+                    const QString taken = (shared ? copy : buf).takeUnfinishedLine();
+                    opName = "unfinished";
+                    const qsizetype lastCR = first < 0 ? -1 : ref.left(last + 1).lastIndexOf(u'\r');
+                    const bool none = first < 0 || lastCR >= last ||
+                                      ref.mid(last + 1).count(u'\n') != ref.size() - last - 1;
+                    if (none) {
+                        QCOMPARE(taken, QString());
+                        break;
+                    }
+                    const qsizetype from = last + 1 - taken.size();
+                    qsizetype lineStart = lastCR + 1;  // the LFs after a CR end its line
+                    while (lineStart < last && ref.at(lineStart) == u'\n')
+                        ++lineStart;
+                    if (taken.isEmpty() || from > std::max(first, lineStart) || from <= std::max(lastCR, lastFront) ||
+                        ref.mid(from, taken.size()) != taken)
+                        QFAIL(qPrintable(QStringLiteral("round %1 step %2: the unfinished line taken was \"%3\"")
+                                             .arg(round).arg(step).arg(taken)));
+                    if (shared)
+                        break;
+                    ref.truncate(from);
+                    origin.of.truncate(from);
                     break;
                 }
                 }
@@ -389,6 +424,69 @@ private slots:
         else
             QueueBack(t.app(), arg);
         QCOMPARE(t->rawdatain().text(), after);
+    }
+
+    // The device's unfinished last line, as the link drops it when it closes: the device text
+    // after the last CR; local text stays wherever it was put. Steps: "D" device text delivered,
+    // "F" local text in front, "E" local lines at the end (appendLines), "S" local text set,
+    // "J" continued lines joined, "X" LFs deleted.
+    void unfinishedLine_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("dropped");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("a line cut short") << QStringList{u"D100,7,7\r101,7"_qs} << "101,7" << "100,7,7\r";
+        QTest::newRow("cut in two arrivals") << QStringList{u"D100,7,7\r10"_qs, u"D1,7"_qs} << "101,7" << "100,7,7\r";
+        QTest::newRow("nothing after the last line") << QStringList{u"D1,2\r"_qs} << "" << "1,2\r";
+        QTest::newRow("an LF finishes the last line") << QStringList{u"D1,2\r\n"_qs} << "" << "1,2\r\n";
+        QTest::newRow("a line after the LF of the last one") << QStringList{u"D1,2\r\n3"_qs} << "3" << "1,2\r\n";
+        QTest::newRow("a lone line cut short") << QStringList{u"D4,5"_qs} << "4,5" << "";
+        QTest::newRow("a local line in front stays")
+            << QStringList{u"D1\r2,3"_qs, u"F!AAAA\r"_qs} << "2,3" << "!AAAA\r1\r";
+        QTest::newRow("local lines before the cut line stay")
+            << QStringList{u"D1\r2,3"_qs, u"E!BBBB\r\n"_qs} << "2,3" << "1\r!BBBB\r\n";
+        QTest::newRow("device text after local lines at the end")
+            << QStringList{u"E!BBBB\r"_qs, u"D2,3"_qs} << "2,3" << "!BBBB\r";
+        QTest::newRow("local text sharing the cut line stays") << QStringList{u"D2,3"_qs, u"F!CC"_qs} << "2,3" << "!CC";
+        QTest::newRow("local text alone") << QStringList{u"S!DDDD"_qs} << "" << "!DDDD";
+        QTest::newRow("a continued device line goes whole")
+            << QStringList{u"D1\rA(;)\rB"_qs, u"J"_qs} << "A(ER)B" << "1\r";
+        QTest::newRow("local lines between, their LFs deleted")
+            << QStringList{u"D1\r\n2"_qs, u"E!EE\r\n"_qs, u"X"_qs} << "2" << "1\r!EE\r";
+    }
+    void unfinishedLine()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, dropped);
+        QFETCH(QString, left);
+        ReceiveBuffer buf;
+        for (const QString& step : steps) {
+            const QString arg = step.mid(1);
+            switch (step.at(0).unicode()) {
+            case 'D':
+                buf.appendFromDevice(arg);
+                break;
+            case 'F':
+                buf.prepend(arg);
+                break;
+            case 'E':
+                buf.appendLines(arg);
+                break;
+            case 'S':
+                buf.setText(arg);
+                break;
+            case 'J':
+                buf.joinContinuations();
+                break;
+            case 'X':
+                buf.deleteLineFeeds();
+                break;
+            }
+        }
+        QCOMPARE(buf.takeUnfinishedLine(), dropped);
+        QCOMPARE(buf.text(), left);
+        // Once dropped, nothing more is.
+        QCOMPARE(buf.takeUnfinishedLine(), QString());
     }
 
     void laterFrontWriteRunsFirst()

@@ -181,6 +181,32 @@ private slots:
         QCOMPARE(connectButton(t), 0);
     }
 
+    // The port closed with a line cut short at the buffer's end: that line is dropped with an
+    // error-log line, so that nothing queued later joins it; a local line waiting stays.
+    void disconnectDropsTheCutLine()
+    {
+        PtyPair pty;
+        if (!pty.ok())
+            QSKIP("socat is needed for a pseudo-terminal pair");
+        TestApp t;
+        serialOptions(t, pty.programEnd());
+        t->link().mnuConnect_Click();
+        QVERIFY(connected(t));
+        t->pump().Timer3->stop();
+        t->pump().Timer4->stop();
+        t->deviceComm().setRThreshold(1);
+        // A board ending its lines with CR LF, with a stray LF in the line it leaves unfinished
+        // (the interpreter deletes LFs; the error log's entry stays one line).
+        pty.write("100,7,7\r\n10\n1,7");
+        QTRY_COMPARE(t->rawdatain().text(), u"100,7,7\r\n10\n1,7"_qs);
+        t->rawdatain().prepend(u"!AAAA\r"_qs);
+        t->link().mnuConnect_Click();
+        QVERIFY(!connected(t));
+        QCOMPARE(t->rawdatain().text(), u"!AAAA\r100,7,7\r\n"_qs);
+        QCOMPARE(t.errorLogLines(u"frmmain.mnuConnect_Click"_qs), 1);
+        QVERIFY(t.readFile(t->errors().errorLogPath()).contains(" >>> Incomplete line dropped: 101,7\r\n"));
+    }
+
     // Connect settings: RTS/CTS and "RTS Always on".
     void handshakeSettings_data()
     {

@@ -2,6 +2,8 @@
 #include "PlotFixture.h"
 #include "TestApp.h"
 #include "app/MainWindow.h"
+#include "core/ProgramState.h"
+#include "files/Logs.h"
 #include "link/BinaryRecords.h"
 #include "link/Link.h"
 #include "link/LinkPasswords.h"
@@ -21,6 +23,8 @@
 #include <QTimer>
 #include <QtTest>
 #include <memory>
+
+#include <sys/socket.h>
 
 using namespace tw;
 using tw::test::TestApp;
@@ -74,6 +78,38 @@ private:
     QTcpSocket* m_peer = nullptr;
     QElapsedTimer m_clock;
     QTimer m_tick;
+};
+
+// A board on 127.0.0.1 that sends the next of its texts on each connection, and can end a
+// connection by closing it or by resetting it.
+class ReconnectingBoard {
+public:
+    explicit ReconnectingBoard(QList<QByteArray> texts) : m_texts(std::move(texts))
+    {
+        QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            peer = m_server.nextPendingConnection();
+            if (connections < m_texts.size())
+                peer->write(m_texts.at(connections));
+            ++connections;
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+    void close() { peer->disconnectFromHost(); }
+    // Closed with no lingering: the program's end gets a reset instead of an orderly close.
+    void reset()
+    {
+        const linger none{1, 0};
+        ::setsockopt(int(peer->socketDescriptor()), SOL_SOCKET, SO_LINGER, &none, sizeof none);
+        peer->abort();
+    }
+
+    QTcpSocket* peer = nullptr;
+    int connections = 0;
+
+private:
+    QList<QByteArray> m_texts;
+    QTcpServer m_server;
 };
 }  // namespace
 
@@ -243,6 +279,82 @@ private slots:
         QVERIFY(connected(t));
         QCOMPARE(t.data().DatPointer, 3 * lines);
         QCOMPARE(t.data().ptText[size_t(3 * lines - 3)], QString::number(10 + (lines - 1) % 90));
+    }
+
+    // The board sends a line and the start of the next, and the connection ends; connected
+    // again, the board sends a line: the cut line is dropped with an error-log line, not joined
+    // to the new connection's first line, and local lines waiting in the buffer stay and run.
+    void cutLineNotJoinedToTheNextConnection_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("the board closes") << "close" << QStringList{u"TCP Connection Closed"_qs};
+        QTest::newRow("the board resets") << "reset" << QStringList{u"TCP Connection Closed"_qs};
+        QTest::newRow("the user disconnects") << "user" << QStringList{};
+    }
+    void cutLineNotJoinedToTheNextConnection()
+    {
+        QFETCH(QString, end);
+        QFETCH(QStringList, boxes);
+        ReconnectingBoard board({"100,7,7\r101,7", "5,6\r"});
+        PlotFixture t;
+        SetupDocFolder(t->state(), t->paths());
+        t->mainWindow().tbToolBar->setValue(QStringLiteral("TimeStamp"), 0);
+        t.check(QStringLiteral("mnuSavDat"));
+        tcpOptions(t, board.port(), QString());
+        t->link().mnuConnect_Click();
+        QVERIFY(connected(t));
+        // The complete line runs; the cut one waits for the rest of it.
+        QTRY_COMPARE(t->rawdatain().text(), u"101,7"_qs);
+        // Local lines wait with it: the pump and its watchdog are held.
+        t->pump().Timer3->stop();
+        t->pump().Timer4->stop();
+        t->rawdatain().prepend(u"!AAAA\r"_qs);
+        t->rawdatain().appendLines(u"!BBBB\r"_qs);
+        QCOMPARE(t->rawdatain().text(), u"!AAAA\r!BBBB\r101,7"_qs);
+
+        if (end == u"close")
+            board.close();
+        else if (end == u"reset")
+            board.reset();
+        else
+            t->link().mnuConnect_Click();
+        QTRY_VERIFY(!connected(t));
+        QCOMPARE(t.messageBoxes, boxes);
+        QCOMPARE(t->rawdatain().text(), u"!AAAA\r!BBBB\r"_qs);
+        QCOMPARE(t.errorLogLines(u"frmOptions sckClient_Close"_qs), 1);
+        QVERIFY(t.readFile(t->errors().errorLogPath()).contains(" >>> Incomplete line dropped: 101,7\r\n"));
+
+        // Connected again (the pump runs again with the connect).
+        t->link().mnuConnect_Click();
+        QVERIFY(connected(t));
+        const QString dataLog = t->logs().dataLogPath();
+        QTRY_VERIFY(t->rawdatain().isEmpty() && t.readFile(dataLog).contains("5,6"));
+        QCOMPARE(t.readFile(dataLog), QByteArray("0.000, ,100,7,7\r\n0.000, ,5,6\r\n"));
+        // Channel 1 plotted at 7, then 6: never at 75.
+        const ChannelStats& stats = t->plot().stats;
+        QCOMPARE(stats.ChanValue[0].value_or(-1), 5.0);
+        QCOMPARE(stats.ChanValue[1].value_or(-1), 6.0);
+        QCOMPARE(stats.ChanMax[1].value_or(-1), 7.0);
+        QCOMPARE(t.unknownKeywordsRun(), (QStringList{u"AAAA"_qs, u"BBBB"_qs}));
+    }
+
+    // Once the program's event loop is told to quit (the close a stop signal runs inside a
+    // pass), a wait for the peer ends at once instead of spinning to its end.
+    void waitEndsWhenTheProgramEnds()
+    {
+        TestApp t;
+        qint64 waited = -1;
+        QTimer::singleShot(0, [&] {
+            QCoreApplication::exit(0);
+            QElapsedTimer e;
+            e.start();
+            TcpLink::SecPause(10);
+            waited = e.elapsed();
+        });
+        QCoreApplication::exec();
+        QVERIFY(waited >= 0);
+        QVERIFY2(waited < 10000, QByteArray::number(waited).constData());
     }
 
     void secPauseHandlesEvents()

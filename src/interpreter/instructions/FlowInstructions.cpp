@@ -109,20 +109,24 @@ void registerFlowInstructions(EngineContext& app, KeywordTable& table)
 {
     // Waits while every window event runs (timers, receive events and user input included). The
     // wait is measured by a monotonic timer, so that the clock passing midnight cannot stretch it.
-    table.add(QStringLiteral("DLAY"), [](Instruction& ins) {
+    table.add(QStringLiteral("DLAY"), [&app](Instruction& ins) {
         const qint64 ms = waitMs(ins.param);
         if (ms <= 0)
             return;
+        app.dialogs().writeThrough();
         QEventLoop loop;
         QTimer::singleShot(std::chrono::milliseconds(ms), Qt::PreciseTimer, &loop, &QEventLoop::quit);
         loop.exec();
     });
 
     // Waits with nothing running: no event, no timer; the program does not respond meanwhile.
-    table.add(QStringLiteral("WAIT"), [](Instruction& ins) {
+    // What the pass has logged is written through first: the program may be ended during it.
+    table.add(QStringLiteral("WAIT"), [&app](Instruction& ins) {
         const qint64 ms = waitMs(ins.param);
-        if (ms > 0)
-            QThread::msleep(static_cast<unsigned long>(ms));
+        if (ms <= 0)
+            return;
+        app.dialogs().writeThrough();
+        QThread::msleep(static_cast<unsigned long>(ms));
     });
 
     // A Yes/No box with field 0 (its separator kept); the chosen field (1 Yes, 2 No) runs next.

@@ -70,6 +70,7 @@ void OptionsDialog::cmdMacButton_MouseUp(int index, Qt::MouseButton button)
     MacButtonEditIndex = index;
     // Created for each opening, so that it shows the button as it is now.
     ButtonEditor editor(m_app, this);
+    m_app.dialogs().writeThrough();
     editor.exec();
 }
 

@@ -1,0 +1,351 @@
+// The program ended from outside while it takes in a board's lines: the logs are written
+// through before every box or other wait that lets events run, so that a kill while it waits
+// loses no line it has answered for; a stop signal closes it as File > Exit does.
+
+#include "LinkFixture.h"
+#include "TestApp.h"
+#include "core/Dialogs.h"
+#include "core/ProgramState.h"
+#include "core/Windows.h"
+#include "files/Logs.h"
+#include "files/Printing.h"
+#include "ui/options/ButtonEditor.h"
+#include "ui/options/OptionsDialog.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+#include <optional>
+
+#include <csignal>
+
+namespace {
+
+// The data line of number i, and its record in the data log (without time stamps).
+QByteArray dataLine(int i) { return QByteArray::number(i) + ",7"; }
+
+// A board on 127.0.0.1. On connection it sends `start`; every data line the program is to
+// answer for is followed by "!SEND i", which sends its number back. Streaming, it keeps
+// `window` lines ahead of the answers, so that the program always has lines to take.
+class Board : public QObject {
+public:
+    Board(QByteArray start, int window) : m_start(std::move(start)), m_window(window)
+    {
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            m_peer = server.nextPendingConnection();
+            m_peer->write(m_start);
+            for (m_sent = 0; m_sent < m_window; ++m_sent)
+                m_peer->write(dataLine(m_sent) + "\r!SEND " + QByteArray::number(m_sent) + "\r");
+            connect(m_peer, &QTcpSocket::readyRead, this, [this] { read(); });
+        });
+    }
+    quint16 port() const { return server.serverPort(); }
+
+    QTcpServer server;
+    QList<int> answers;  // the numbers the program sent back, in order
+    QByteArray other;    // anything else it sent
+
+private:
+    void read()
+    {
+        m_received += m_peer->readAll();
+        static const QRegularExpression answer(QStringLiteral("^(\\d+)(\\|Q\\|)?$"));
+        for (qsizetype cr; (cr = m_received.indexOf('\r')) >= 0; m_received.remove(0, cr + 1)) {
+            const QByteArray piece = m_received.left(cr);
+            const QRegularExpressionMatch m = answer.match(QString::fromLatin1(piece));
+            if (!m.hasMatch()) {
+                other += piece + '\r';
+                continue;
+            }
+            answers << m.captured(1).toInt();
+            if (m_window > 0) {
+                m_peer->write(dataLine(m_sent) + "\r!SEND " + QByteArray::number(m_sent) + "\r");
+                ++m_sent;
+            }
+        }
+    }
+
+    QByteArray m_start;
+    int m_window;
+    int m_sent = 0;
+    QTcpSocket* m_peer = nullptr;
+    QByteArray m_received;
+};
+
+// The program started in a home folder of its own, connecting at its start to the board.
+class Program {
+public:
+    explicit Program(quint16 boardPort)
+    {
+        for (const char* folder : {".config/Tracewell", "prog/Macro", "prog/Data"})
+            QVERIFY(QDir(m_home.path()).mkpath(QLatin1String(folder)));
+        const QByteArray ini = "[Settings]\nAutoConnect=True\nStartup=False\nSER_TCP=TCP\nIP=127.0.0.1\nPortnum=" +
+                               QByteArray::number(boardPort) + "\n";
+        QFile file(iniPath());
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(ini) == ini.size() && file.flush());
+        file.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), m_home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path() + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("TRACEWELL_HOME"), m_home.path() + QStringLiteral("/prog"));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral(TW_PROGRAM), {});
+        QVERIFY(process.waitForStarted());
+    }
+    ~Program()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+    QString iniPath() const { return m_home.path() + QStringLiteral("/.config/Tracewell/Tracewell.ini"); }
+    QByteArray ini() const { return read(iniPath()); }
+    // The data log, wherever the documents folder is.
+    QByteArray dataLog() const
+    {
+        QDirIterator it(m_home.path(), {QStringLiteral("SDat.txt")}, QDir::Files, QDirIterator::Subdirectories);
+        return it.hasNext() ? read(it.next()) : QByteArray();
+    }
+    void signal(int sig) { QCOMPARE(::kill(pid_t(process.processId()), sig), 0); }
+
+    QProcess process;
+
+private:
+    static QByteArray read(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir m_home;
+};
+
+// The data log's records (time, bits, fields) as their fields, in order; a record cut short
+// (no line end) is listed as it stands, marked.
+QList<QByteArray> records(const QByteArray& log)
+{
+    QList<QByteArray> out;
+    for (QByteArray line : log.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        if (!line.endsWith('\r')) {
+            out << "cut short: " + line;
+            continue;
+        }
+        line.chop(1);
+        const qsizetype bits = line.indexOf(',');
+        out << line.mid(line.indexOf(',', bits + 1) + 1);
+    }
+    return out;
+}
+
+// Every line answered for is in the log, each record whole.
+bool holdsAnswered(const QList<QByteArray>& logged, const QList<int>& answers)
+{
+    for (const QByteArray& r : logged)
+        if (r.startsWith("cut short"))
+            return false;
+    for (int i : answers)
+        if (!logged.contains(dataLine(i)))
+            return false;
+    return true;
+}
+
+const QByteArray kLogging = "!SAVD ON\r!TSMP OFF\r";
+
+}  // namespace
+
+using tw::test::TestApp;
+
+class TstProgramEnd : public QObject {
+    Q_OBJECT
+private slots:
+    // A data record written and still buffered; each wait finds it in the file. Boxes are
+    // answered by the test's stand-ins, which read the file when the box would show.
+    void logsWrittenThroughBeforeAWait_data()
+    {
+        QTest::addColumn<QString>("wait");
+        for (const char* w : {"message box", "question", "input box", "open dialog", "save dialog", "print set-up",
+                              "font dialog", "request dialog", "delay", "connect", "button editor"})
+            QTest::newRow(w) << QString::fromLatin1(w);
+    }
+    void logsWrittenThroughBeforeAWait()
+    {
+        QFETCH(QString, wait);
+        TestApp t;
+        tw::SetupDocFolder(t->state(), t->paths());
+        tw::Logs& logs = t->logs();
+        logs.writeDataRecord(u"1,2"_qs);
+        const QString path = logs.dataLogPath();
+        QCOMPARE(TestApp::readFile(path), QByteArray());  // buffered
+        std::optional<QByteArray> seen;
+        auto look = [&] {
+            if (!seen)
+                seen = TestApp::readFile(path);
+        };
+        tw::Dialogs& d = t->dialogs();
+        if (wait == u"message box") {
+            d.setRecorder([&](const QString&, const QString&) { look(); });
+            d.msgBox(u"x"_qs);
+        } else if (wait == u"question") {
+            d.setYesNoAnswerer([&](const QString&, const QString&) { look(); return false; });
+            d.msgBoxYesNo(u"x"_qs);
+        } else if (wait == u"input box") {
+            d.setAnswerer([&](const QString&, const QString&) { look(); return QString(); });
+            d.inputBox(u"x"_qs);
+        } else if (wait == u"open dialog") {
+            d.setFileAnswerer([&](const QString&) { look(); return QString(); });
+            d.openFile(t.root(), QString(), QString());
+        } else if (wait == u"save dialog") {
+            d.setFileChooser([&](bool, const QString&) { look(); return QString(); });
+            d.getSaveFileName(t.root(), QString(), QString());
+        } else if (wait == u"print set-up") {
+            d.setPrintSetup([&](QPrinter&) { look(); return false; });
+            d.printSetup(t->printing().printer());
+        } else if (wait == u"font dialog") {
+            d.setFontAnswerer([&](QFont&) { look(); return false; });
+            QFont font;
+            d.chooseFont(font);
+        } else if (wait == u"request dialog") {
+            // "MREQ": the instruction waits until its dialog closes.
+            d.setRequestScript([&](QDialog& dialog) {
+                look();
+                dialog.close();
+            });
+            d.request.RequestDefault = u"5"_qs;
+            d.request.RequestTimeout = 60000;
+            d.request.RequestPrompt = u"x"_qs;
+            d.request.RequestVarIndex = u"1"_qs;
+            t->requestBoxes().showMGetVal();
+        } else if (wait == u"delay") {
+            // "DLAY" runs events while it waits: the line after it is all that is left then.
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (t->rawdatain().text() == u"!ZZZZ\r")
+                    look();
+            });
+            poll.start(1);
+            t.queue(u"!DLAY 0.3\r!ZZZZ\r"_qs);
+            t.runPass();
+        } else if (wait == u"connect") {
+            // The TCP connect waits for the peer: the peer finds the record in the file.
+            tw::test::Gateway gw(tw::test::Gateway::Reply::Greeting);
+            QObject::connect(&gw.server, &QTcpServer::newConnection, look);
+            tw::test::tcpOptions(t, gw.port(), QString());
+            t->link().mnuConnect_Click();
+            QVERIFY(tw::test::connected(t));
+            t->link().mnuConnect_Click();
+        } else if (wait == u"button editor") {
+            // A right click on a button opens its editor, modal.
+            QTimer close;
+            QObject::connect(&close, &QTimer::timeout, [&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (qobject_cast<tw::ButtonEditor*>(w) && w->isVisible()) {
+                        look();
+                        w->close();
+                    }
+            });
+            close.start(1);
+            t->options().cmdMacButton_MouseUp(0, Qt::RightButton);
+        }
+        QVERIFY(seen);
+        QCOMPARE(*seen, QByteArray("1,2\r\n"));
+    }
+
+    // SIGTERM, SIGHUP and SIGINT while the board streams: the program disconnects and closes
+    // as File > Exit does, without a question, and ends with 0; every line it answered for is
+    // in the data log and the window's place is in the settings file. The board keeps 2,000
+    // lines ahead (the queue made large enough), so that one pass goes on taking lines and
+    // their records wait in the log's buffer. The three programs run side by side: each waits
+    // seconds for its splash.
+    void stopSignalClosesAsExit()
+    {
+        const std::pair<int, const char*> stops[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}};
+        std::vector<std::unique_ptr<Board>> boards;
+        std::vector<std::unique_ptr<Program>> programs;
+        for (size_t i = 0; i < std::size(stops); ++i) {
+            boards.push_back(std::make_unique<Board>("!QSIZ 1000000\r" + kLogging, 2000));
+            programs.push_back(std::make_unique<Program>(boards.back()->port()));
+        }
+        for (size_t i = 0; i < std::size(stops); ++i) {
+            Board& board = *boards[i];
+            Program& program = *programs[i];
+            QTRY_VERIFY_WITH_TIMEOUT(board.answers.size() >= 3000 || program.process.state() == QProcess::NotRunning,
+                                     60000);
+            QVERIFY2(program.process.state() == QProcess::Running, program.process.readAll().constData());
+            QVERIFY2(!program.ini().contains("MainState"), stops[i].second);
+            program.signal(stops[i].first);
+            QVERIFY2(program.process.waitForFinished(30000), stops[i].second);
+            QVERIFY2(program.process.exitStatus() == QProcess::NormalExit, stops[i].second);
+            QCOMPARE(program.process.exitCode(), 0);
+            // Every answer the board had before the program went.
+            QCoreApplication::processEvents();
+            const QList<QByteArray> logged = records(program.dataLog());
+            QVERIFY2(holdsAnswered(logged, board.answers), stops[i].second);
+            // The unload wrote the window's place.
+            QVERIFY2(program.ini().contains("MainState="), stops[i].second);
+        }
+    }
+
+    // A kill -9 while a box waits: every line the pass took before the box is in the data log.
+    // The box comes from the board's lines: a question, the queue found at twice its size (the
+    // link is closed, the buffer emptied), the peer's word that it closes; or the board asks
+    // for a wait with nothing running. The program is the real one on the offscreen platform,
+    // where a box waits as on a desktop; its answer is never given.
+    void killWhileABoxWaits()
+    {
+        const int lines = 200;
+        QByteArray body;
+        for (int i = 0; i < lines; ++i)
+            body += dataLine(i) + "\r!SEND " + QByteArray::number(i) + "\r";
+        // Blanks follow the line that waits: a last line alone would wait for the next pass,
+        // after the end of this one has written the log through; and a line waiting behind it
+        // would have the watchdog run a pass inside the box, whose end writes it through too.
+        const QByteArray after = "  ";
+        const std::pair<QByteArray, const char*> rows[] = {
+            {kLogging + body + "!YNRQ Stop now?,!SEND yes,!SEND no\r" + after, "a question"},
+            {kLogging + "!QSIZ 100000\r" + body + "!QSIZ 10\r" + QByteArray(40, 'x') + "\r", "the queue overflows"},
+            {kLogging + body + "TCPMsg: closing\r" + after, "the peer closes"},
+            {kLogging + body + "!WAIT 600\r" + after, "a wait"},
+        };
+        QList<QByteArray> expected;
+        for (int i = 0; i < lines; ++i)
+            expected << dataLine(i);
+        std::vector<std::unique_ptr<Board>> boards;
+        std::vector<std::unique_ptr<Program>> programs;
+        for (const auto& row : rows) {
+            boards.push_back(std::make_unique<Board>(row.first, 0));
+            programs.push_back(std::make_unique<Program>(boards.back()->port()));
+        }
+        for (size_t i = 0; i < std::size(rows); ++i) {
+            Board& board = *boards[i];
+            Program& program = *programs[i];
+            // The lines reach the file while the pass that took them waits in the box: nothing
+            // else writes them through before that pass ends.
+            QTRY_VERIFY_WITH_TIMEOUT((board.answers.size() >= lines - 1 && records(program.dataLog()) == expected) ||
+                                         program.process.state() == QProcess::NotRunning,
+                                     60000);
+            QVERIFY2(program.process.state() == QProcess::Running, rows[i].second);
+            program.signal(SIGKILL);
+            QVERIFY(program.process.waitForFinished(30000));
+            // The box really waited: its answer was never given.
+            QCOMPARE(board.other, QByteArray());
+        }
+    }
+};
+
+QTEST_MAIN(TstProgramEnd)
+#include "tst_programend.moc"
