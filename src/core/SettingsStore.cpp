@@ -311,14 +311,47 @@ int SettingsStore::getWhole(const QString& section, const QString& key, const QS
     return *i;
 }
 
+namespace {
+// Whether every "(" is closed by a ")" before the next "(" and every ")" closes one.
+bool plainPairs(QStringView text)
+{
+    bool open = false;
+    for (const QChar c : text) {
+        if (c == u'(') {
+            if (open)
+                return false;
+            open = true;
+        } else if (c == u')') {
+            if (!open)
+                return false;
+            open = false;
+        }
+    }
+    return !open;
+}
+}  // namespace
+
 QString storedData(EngineContext& app, const QString& procName, QString value)
 {
-    const qsizetype before = value.size();
-    value.remove(u'\r');
-    value.remove(u'\n');
-    // The line the value goes into is expanded before it runs, and "(CR)" there becomes a CR.
-    value.remove(QStringLiteral("(CR)"), Qt::CaseInsensitive);
-    if (value.size() != before)
+    const QString read = value;
+    // The line the value goes into is expanded before it runs: "(CR)" there becomes a CR, and in
+    // brace mode "(ER)" does. Removed until none is left, as one removal can join the pieces
+    // around it into another ("((CR)CR)").
+    for (qsizetype before = -1; before != value.size();) {
+        before = value.size();
+        value.remove(u'\r');
+        value.remove(u'\n');
+        value.remove(QStringLiteral("(CR)"), Qt::CaseInsensitive);
+        value.remove(QStringLiteral("(ER)"), Qt::CaseInsensitive);
+    }
+    // The expansion takes the innermost bracket first and puts its value (or its bare name) in
+    // its place, so brackets within brackets can still make one ("(C(R))" becomes "(CR)"), as
+    // can a bracket left open that a later value closes. Only plain pairs keep their brackets.
+    if (!plainPairs(value)) {
+        value.remove(u'(');
+        value.remove(u')');
+    }
+    if (value != read)
         logFailure(app, procName, QString::fromUtf8(RunError::describe(RunError::InvalidPropertyValue)));
     return value;
 }

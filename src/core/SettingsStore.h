@@ -105,8 +105,10 @@ private:
 
 // A stored value that is data (a name, a label, a number as text) as it goes into a line of the
 // receive buffer, at once or later: without CRs and LFs, which would end the line there and run
-// the rest as a line of its own, and without the "(CR)" that the line's expansion turns into a
-// CR. When it held any, the error-log line `procName` says so.
+// the rest as a line of its own, without any "(CR)" or "(ER)" that the line's expansion (or
+// brace mode's queue) turns into a line break, however they are nested, and with brackets only
+// as plain pairs, so that the expansion cannot make a "(CR)" of the value's pieces. When it
+// held any such thing, the error-log line `procName` says so.
 QString storedData(EngineContext& app, const QString& procName, QString value);
 
 }  // namespace tw

@@ -323,7 +323,7 @@ private slots:
     // A stored value is data: a line break in it never starts a line of its own. Each key the
     // restore puts into a line, its value holding a CR, a CR LF or an LF: only the key's own line
     // runs, with the value without the break, and the error log says so. In brace mode the
-    // object's line would take "(ER)" for a break: it is lost on the way, as without braces.
+    // line would take "(ER)" for a break: it is kept out too.
     void lineBreaksInValuesStayData_data()
     {
         QTest::addColumn<QString>("key");
@@ -331,16 +331,33 @@ private slots:
         QTest::addColumn<bool>("braces");
         QTest::addColumn<QStringList>("ran");
         QTest::addColumn<int>("errors");
-        const std::pair<const char*, const char*> breaks[] = {
-            {"CR", "\r"}, {"CR LF", "\r\n"}, {"LF", "\n"}, {"(CR)", "(CR)"}, {"(cr)", "(cr)"}};
+        // A break, hidden in the forms the expansion would still turn into one, and what is left
+        // of it in the line.
+        struct Break {
+            const char* brk;
+            const char* kept;
+        };
+        const Break breaks[] = {{"\r", ""},         {"\r\n", ""},       {"\n", ""},
+                                {"(CR)", ""},       {"(cr)", ""},       {"((CR)CR)", ""},
+                                {"(C(CR)R)", ""},   {"((cr)cr)", ""},   {"(((CR)CR)CR)", ""},
+                                {"(C\r(CR)R)", ""}, {"(C(R))", "CR"},   {"((C)R)", "CR"},
+                                {"(C(ZZ)R)", "CZZR"}, {"(C", "C"}};
         for (const char* key : {"L1", "AMAX", "AMIN", "TMAX", "TMIN", "XLBL", "YLBL"})
-            for (const auto& [name, brk] : breaks) {
+            for (const auto& [brk, kept] : breaks) {
                 const QString k = QLatin1String(key);
-                const QString line = k == u"L1" ? u"POBJ L1=hello!SAVP injected"_qs : k + u" hello!SAVP injected"_qs;
-                QTest::addRow("%s, %s", key, name)
+                const QString rest = u"hello"_qs + QLatin1String(kept) + u"!SAVP injected"_qs;
+                const QString line = k == u"L1" ? u"POBJ L1="_qs + rest : k + u' ' + rest;
+                QTest::addRow("%s, %s", key, QString::fromLatin1(brk).replace(u'\r', QLatin1String("CR")).replace(u'\n', QLatin1String("LF")).toLatin1().constData())
                     << k << u"hello"_qs + QLatin1String(brk) + u"!SAVP injected"_qs << false << QStringList{line} << 1;
             }
-        QTest::newRow("(ER) in brace mode") << "L1" << "hello(ER)!SAVP injected" << true << QStringList{} << 0;
+        QTest::newRow("(ER) in brace mode") << "L1" << "hello(ER)!SAVP injected" << true << QStringList{} << 1;
+        QTest::newRow("((ER)ER) in brace mode") << "L1" << "hello((ER)ER)!SAVP injected" << true << QStringList{} << 1;
+        QTest::newRow("XLBL, ((ER)ER) in brace mode")
+            << "XLBL" << "hello((ER)ER)!SAVP injected" << true << QStringList{u"XLBL hello!SAVP injected"_qs} << 1;
+        // Plain pairs of brackets are the label's own: the value keeps them, and the expansion
+        // takes them as it takes any.
+        QTest::newRow("XLBL, plain pairs") << "XLBL" << "Speed (m/s) (max)" << false
+                                           << QStringList{u"XLBL Speed m/s max"_qs} << 0;
     }
     void lineBreaksInValuesStayData()
     {

@@ -6,6 +6,7 @@
 #include "app/ProgramRun.h"
 #include "core/RunError.h"
 #include "interpreter/Interpreter.h"
+#include "macro/MacroEngine.h"
 #include "link/ReceivePump.h"
 #include "app/MainWindow.h"
 #include "plot/Plot.h"
@@ -556,6 +557,47 @@ private slots:
         QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.form_load")), 1);
         t.drain();
         QVERIFY(t.unknownKeywordsRun().isEmpty());
+    }
+
+    // No stored value runs a line of its own on a road that expands the line it goes into,
+    // however the break is hidden: the start-up parameters through "!MACS", the menu and a new
+    // plot's default macro, and a "[User]" value that "(GREG)" expands into a board's line. A
+    // form that one removal of "(CR)" leaves whole, or that the expansion makes of brackets
+    // within brackets, would run "!SREG" (which writes the settings) and "!ZZAA". (The start's
+    // own line carries brackets as "*" and "%": startupValuesAreData covers it.)
+    void storedValueNeverRuns_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("form");
+        for (const char* road : {"!MACS", "menu", "new plot", "GREG"})
+            for (const char* form : {"((CR)CR)", "(C(CR)R)", "((cr)cr)", "(C(R))", "((C)R)"})
+                QTest::addRow("%s, %s", road, form) << road << form;
+    }
+    void storedValueNeverRuns()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, form);
+        const QString value = u"1"_qs + form + u"!SREG pwned,1"_qs + form + u"!ZZAA x"_qs;
+        TestApp t([&](TestApp& s) {
+            s.writeProgramFile(QStringLiteral("Macro/startup.twm"), "INIT:\r\n!SHOW\r\nENDMAC\r\n");
+            SettingsStore& st = s.seedSettings();
+            st.set(kSettings, QStringLiteral("startupparams"), value);
+            st.set(QStringLiteral("User"), QStringLiteral("key"), value);
+        });
+        t.startAndTick();
+        t.drain();
+        if (road == u"!MACS")
+            t.queue(QStringLiteral("!MACS\r"));
+        else if (road == u"menu")
+            t->macro().mnuRunSU_Click();
+        else if (road == u"new plot") {
+            t.check(QStringLiteral("mnuNewPStartup"));
+            t.queue(QStringLiteral("!NEWP\r"));
+        } else if (road == u"GREG")
+            t.queue(QStringLiteral("(GREG;key;none)\r"));
+        t.drain();
+        QVERIFY2(t.unknownKeywordsRun().isEmpty(), qPrintable(t.unknownKeywordsRun().join(u' ')));
+        QVERIFY(!t->settings().contains(SettingsStore::titleApp(), QStringLiteral("User"), QStringLiteral("pwned")));
     }
 
     void showMakesThePlotPageVisibleOnlyWhenAsked()

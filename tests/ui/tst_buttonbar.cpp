@@ -181,18 +181,24 @@ private slots:
     void storedCaptionIsData_data()
     {
         QTest::addColumn<QString>("brk");
-        QTest::newRow("CR") << "\r";
-        QTest::newRow("CR LF") << "\r\n";
-        QTest::newRow("LF") << "\n";
+        QTest::addColumn<QString>("kept");  // what the caption keeps of it
+        QTest::newRow("CR") << "\r" << "";
+        QTest::newRow("CR LF") << "\r\n" << "";
+        QTest::newRow("LF") << "\n" << "";
+        QTest::newRow("(CR) within (CR)") << "((CR)CR)" << "";
+        QTest::newRow("(ER) within (ER)") << "(E(ER)R)" << "";
+        QTest::newRow("brackets within brackets") << "(C(R))" << "CR";
     }
     void storedCaptionIsData()
     {
         QFETCH(QString, brk);
+        QFETCH(QString, kept);
         Fixture t;
         t->settings().set(u"Buttons"_qs, u"Cap5"_qs, u"Pump"_qs + brk + u"!ZZAA x"_qs);
         t->settings().set(u"Buttons"_qs, u"code5"_qs, u"!ZZBB"_qs);
         t.o().cmdDefLoad->click();
-        QCOMPARE(t.caption(5), u"Pump!ZZAA x"_qs);
+        const QString caption = u"Pump"_qs + kept + u"!ZZAA x"_qs;
+        QCOMPARE(t.caption(5), caption);
         QCOMPARE(t.errorLogLines(u"frmOptions.macbuttonload"_qs), 1);
         const QString path = t.root() + QStringLiteral("/bar.btn");
         t->dialogs().setFileChooser([&](bool, const QString&) { return path; });
@@ -201,7 +207,7 @@ private slots:
         t.o().openBTN();
         t.drain();
         QVERIFY(t.unknownKeywordsRun().isEmpty());
-        QCOMPARE(t.caption(5), u"Pump!ZZAA x"_qs);
+        QCOMPARE(t.caption(5), caption);
     }
 
     void answeringNoChangesNothing()

@@ -173,6 +173,9 @@ private slots:
         QTest::newRow("address with a CR") << "IP" << "127.0.0.1\r!ZZAA" << "txtIP" << "127.0.0.1!ZZAA" << 1;
         QTest::newRow("port with a CR LF") << "Portnum" << "9001\r\n!ZZAA" << "txtPort" << "9001!ZZAA" << 1;
         QTest::newRow("queue with an LF") << "Queue" << "4000\n!ZZAA" << "txtBuffer" << "4000!ZZAA" << 1;
+        QTest::newRow("address with a hidden (CR)") << "IP" << "127.0.0.1((CR)CR)!ZZAA" << "txtIP" << "127.0.0.1!ZZAA" << 1;
+        QTest::newRow("port with brackets within brackets") << "Portnum" << "9001(C(R))!ZZAA" << "txtPort"
+                                                              << "9001CR!ZZAA" << 1;
         QTest::newRow("ftp server") << "FTPSERVER" << "ftp.local" << "txtFTPServer" << "ftp.local" << 0;
     }
 
