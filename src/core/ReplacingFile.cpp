@@ -128,7 +128,9 @@ bool ReplacingFile::commit()
 {
     if (m_fd < 0)
         return false;
-    bool ok = !m_failed && nameAside();
+    // The data reaches the disk before the new file takes the name: after a power cut the name
+    // never stands for a file whose bytes were still on their way.
+    bool ok = !m_failed && syncData(m_fd) && nameAside();
     // Some file systems report a write that could not be stored only at the close.
     const int fd = m_fd;
     m_fd = -1;
@@ -140,6 +142,16 @@ bool ReplacingFile::commit()
         ok = false;
     discard();
     return ok;
+}
+
+bool syncData(int fd)
+{
+    for (;;) {
+        if (::fdatasync(fd) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
 }
 
 bool ReplacingFile::replace(const QString& nativePath, const QByteArray& bytes)

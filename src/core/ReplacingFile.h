@@ -2,9 +2,9 @@
 // The one way the program writes a file that replaces another whole (a plot file, a trimmed
 // log, a filled template, a macro or button file, a snapshot). The new bytes go to a file of
 // their own in the old one's folder, without a name while it is written where the file system
-// allows it (a program killed halfway leaves nothing behind); every write and the close are
-// checked, and only when all of them went through does the new file take the old one's name,
-// in one rename. Until then the
+// allows it (a program killed halfway leaves nothing behind); every write, the sync of the data
+// to the disk and the close are checked, and only when all of them went through does the new
+// file take the old one's name, in one rename. Until then the
 // old file keeps every byte: a full disk, a quota or a file size limit met halfway leaves it as
 // it was, and the file beside it is removed. (A write that only reaches a buffer can fail
 // later, at the close, where nobody looks: the writes here go straight to the system.)
@@ -33,8 +33,8 @@ public:
     // every call after that.
     bool write(const char* data, qint64 size);
     bool write(const QByteArray& bytes) { return write(bytes.constData(), bytes.size()); }
-    // Closes the file aside and puts it in place of the old one. False when it was not open,
-    // or any write, the close or the rename failed: the old file is untouched and nothing is
+    // Syncs the file aside to the disk, closes it and puts it in place of the old one. False
+    // when it was not open, or any write, the sync, the close or the rename failed: the old file is untouched and nothing is
     // left beside it.
     bool commit();
 
@@ -52,5 +52,9 @@ private:
     int m_fd = -1;
     bool m_failed = false;
 };
+
+// The file's data (and the size that reaches it) on the disk, not only in the system's cache:
+// fdatasync, tried again when a signal cut it short. False when the disk did not take it.
+bool syncData(int fd);
 
 }  // namespace tw

@@ -2,6 +2,7 @@
 // permissions, the file a link names), and what any failure leaves: the old file byte for
 // byte and nothing beside it. Write failures are real ones (a lowered file size limit).
 
+#include "DiskSyncWatch.h"
 #include "FileSizeLimit.h"
 #include "core/ReplacingFile.h"
 
@@ -11,9 +12,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 using namespace tw;
+using tw::test::DiskSyncWatch;
 using tw::test::FileSizeLimit;
 
 namespace {
@@ -83,8 +86,12 @@ private slots:
         }
         const QStringList before = entries(dir.path());
         const QByteArray bytes = QByteArray(100000, 'n') + "\r\n";
+        DiskSyncWatch disk;
         QVERIFY(ReplacingFile::replace(path, bytes));
         QCOMPARE(read(path), bytes);
+        // The new bytes were on the disk before they took the name.
+        const QString target = old == QLatin1String("link") ? QFileInfo(linked).canonicalFilePath() : path;
+        QVERIFY(disk.syncedBeforeRenameTo(QFile::encodeName(target)));
         if (old == QLatin1String("link")) {
             QVERIFY(QFileInfo(path).isSymLink());
             QCOMPARE(read(linked), bytes);
@@ -102,6 +109,7 @@ private slots:
         QTest::newRow("write past the limit") << "limit" << true;
         QTest::newRow("write past the limit, answers not looked at") << "limit, unheeded" << true;
         QTest::newRow("a folder takes the name before the rename") << "folder later" << true;
+        QTest::newRow("the disk refuses the sync") << "sync" << true;
         QTest::newRow("the name is a folder") << "folder" << false;
         QTest::newRow("missing folder") << "missing" << false;
     }
@@ -134,6 +142,12 @@ private slots:
                 const bool later = file.write(QByteArray("c"));
                 if (!how.endsWith(QLatin1String("unheeded")))
                     QVERIFY(!later);
+            } else if (how == QLatin1String("sync")) {
+                QVERIFY(file.write(QByteArray(1000, 'b')));
+                DiskSyncWatch disk;
+                disk.failSyncs(EIO);
+                QVERIFY(!file.commit());
+                QCOMPARE(disk.syncs(), 1);
             } else {
                 QVERIFY(file.write(QByteArray(1000, 'b')));
                 QVERIFY(QFile::remove(path));
@@ -145,7 +159,7 @@ private slots:
             QVERIFY(!file.commit());
         }
         QCOMPARE(entries(dir.path()), before);
-        if (how.startsWith(QLatin1String("limit")))
+        if (how.startsWith(QLatin1String("limit")) || how == QLatin1String("sync"))
             QCOMPARE(read(path), kOld);
         else if (how == QLatin1String("folder later") || how == QLatin1String("folder"))
             QVERIFY(QFileInfo(path).isDir());
