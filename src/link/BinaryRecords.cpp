@@ -9,7 +9,9 @@
 #include "link/Options.h"
 #include "core/Dialogs.h"
 
+#include <QStringList>
 #include <cmath>
+#include <utility>
 
 namespace tw {
 
@@ -45,6 +47,15 @@ QString BinaryRecords::frame(const QByteArray& chunk, double dataBytes, bool che
     }
     oldData = data.mid(pos);
     return text;
+}
+
+QString BinaryRecords::takeUnfinishedRecord()
+{
+    QStringList numbers;
+    for (const char b : std::as_const(oldData))
+        numbers << QString::number(static_cast<unsigned char>(b));
+    oldData.clear();
+    return numbers.join(u',');
 }
 
 void mnuUseBinary_Click(EngineContext& app)

@@ -2,7 +2,8 @@
 // Binary records: with binary input on, both receivers cut the incoming bytes into records of
 // `lenBinary` data bytes, optionally followed by a checksum byte ((sum of the data bytes) mod
 // 256), and turn each good record into a data line of decimal numbers joined by "," and ended
-// by CR. Bytes short of a whole record wait in `oldData` for the next chunk.
+// by CR. Bytes short of a whole record wait in `oldData` for the next chunk of the same
+// connection.
 //
 // A record whose checksum fails is reported, one byte is skipped and framing resumes on the
 // next byte; the lines of the good records framed before it are kept.
@@ -26,6 +27,11 @@ public:
     // `checksum` tells whether a checksum byte follows each record. Returns the lines of the
     // good records (empty when no whole record is there yet).
     QString frame(const QByteArray& chunk, double dataBytes, bool checksum, const FailureReport& report);
+
+    // The link closes: the bytes short of a whole record are taken out, shown as a framed
+    // record shows its numbers ("4,5"), so that the next connection's first byte starts a
+    // record. Empty when none wait.
+    QString takeUnfinishedRecord();
 
     // Bytes received but not yet framed.
     QByteArray oldData;

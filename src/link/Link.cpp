@@ -157,13 +157,16 @@ bool Link::deliver(const QByteArray& bytes, Transport from)
     return true;
 }
 
-void Link::dropUnfinishedLine(const QString& procName)
+void Link::dropUnfinishedInput(const QString& procName)
 {
     QString cut = m_rawdatain.takeUnfinishedLine();
-    if (cut.isEmpty())
-        return;
-    cut.remove(u'\n');  // the error log's entry stays one line
-    logFailure(m_app, procName, QStringLiteral("Incomplete line dropped: ") + cut);
+    if (!cut.isEmpty()) {
+        cut.remove(u'\n');  // the error log's entry stays one line
+        logFailure(m_app, procName, QStringLiteral("Incomplete line dropped: ") + cut);
+    }
+    const QString record = m_records->takeUnfinishedRecord();
+    if (!record.isEmpty())
+        logFailure(m_app, procName, QStringLiteral("Incomplete record dropped: ") + record);
 }
 
 void Link::checksumFailed(Transport from, const QString& record, int checksum)

@@ -52,9 +52,10 @@ public:
     bool deliver(const QByteArray& bytes, Transport from);
 
     // The link closes or opens: the board's unfinished last line is dropped from the receive
-    // buffer, with an error-log line of `procName`, so that it cannot join the first line of
-    // the next connection. Local lines waiting in the buffer stay.
-    void dropUnfinishedLine(const QString& procName);
+    // buffer, and the bytes of a binary record cut short from the framing, each with an
+    // error-log line of `procName`, so that they cannot join the first line or record of the
+    // next connection. Local lines waiting in the buffer stay.
+    void dropUnfinishedInput(const QString& procName);
 
     // While one lives, every text delivered is also added to `into`, in order: what arrived
     // while the buffer is about to be put back is kept that way.

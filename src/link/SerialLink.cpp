@@ -69,7 +69,7 @@ void SerialLink::disconnectPort()
         comm.setPortOpen(false);
         comm.setDTREnable(false);
     }
-    m_link.dropUnfinishedLine(QStringLiteral("frmmain.mnuConnect_Click"));
+    m_link.dropUnfinishedInput(QStringLiteral("frmmain.mnuConnect_Click"));
 }
 
 void SerialLink::DeviceComm_OnComm()

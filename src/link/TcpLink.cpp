@@ -63,11 +63,12 @@ int TcpLink::State() const
 
 QString TcpLink::lastReply() const { return fromBytes(m_lastReply); }
 
-// Every connect closes first: dropping the unfinished line here serves the opening too.
+// Every connect closes first: dropping the unfinished line or record here serves the opening
+// too.
 void TcpLink::Close()
 {
     sckclient->abort();
-    m_link.dropUnfinishedLine(QStringLiteral("frmOptions sckClient_Close"));
+    m_link.dropUnfinishedInput(QStringLiteral("frmOptions sckClient_Close"));
 }
 
 void TcpLink::Stat(const QString& strtext) { m_app.optionValues().setTcpStatus(strtext); }

@@ -3,6 +3,8 @@
 #include "link/BinaryRecords.h"
 #include "link/DeviceComm.h"
 #include "link/Link.h"
+#include "link/SerialLink.h"
+#include "link/TcpLink.h"
 #include "ui/options/OptionsDialog.h"
 #include "ui/Dialogs.h"
 #include "ui/LogWindow.h"
@@ -137,6 +139,54 @@ private slots:
         QCOMPARE(t->rawdatain().text(), buffer);
         QCOMPARE(t.logLines(), log.isEmpty() ? QStringList{} : QStringList{log});
         QCOMPARE(t.status(), status.isEmpty() ? u"Status"_qs : status);  // "Status" is the panel's start text
+    }
+
+    // The link closes with a record cut short: its bytes are dropped with an error-log line of
+    // the transport's close, and the next connection's first byte starts a record.
+    void cutRecordDroppedAtTheClose_data()
+    {
+        QTest::addColumn<bool>("tcp");
+        QTest::addColumn<bool>("checksum");
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QString>("dropped");
+        QTest::newRow("serial, no checksum") << false << false << QByteArray("\x01\x02\x03\x04\x05")
+                                             << QByteArray("\x0a\x0b\x0c\x14\x15\x16") << "4,5";
+        QTest::newRow("serial, checksum") << false << true << QByteArray("\x01\x02\x03\x06\x04\x05")
+                                          << QByteArray("\x0a\x0b\x0c\x21\x14\x15\x16\x3f") << "4,5";
+        QTest::newRow("serial, only the checksum missing") << false << true << QByteArray("\x01\x02\x03\x06\x04\x05\x06")
+                                                           << QByteArray("\x0a\x0b\x0c\x21\x14\x15\x16\x3f") << "4,5,6";
+        QTest::newRow("tcp") << true << true << QByteArray("\x01\x02\x03\x06\x04\x05")
+                             << QByteArray("\x0a\x0b\x0c\x21\x14\x15\x16\x3f") << "4,5";
+        QTest::newRow("serial, nothing cut") << false << false << QByteArray("\x01\x02\x03")
+                                             << QByteArray("\x0a\x0b\x0c\x14\x15\x16") << "";
+    }
+    void cutRecordDroppedAtTheClose()
+    {
+        QFETCH(bool, tcp);
+        QFETCH(bool, checksum);
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QFETCH(QString, dropped);
+        TestApp t;
+        t.check(QStringLiteral("mnuUseBinary"));
+        t.check(QStringLiteral("mnuUseChecksum"), checksum);
+        t->link().records().lenBinary = 3;
+        const Link::Transport from = tcp ? Link::Transport::Tcp : Link::Transport::Serial;
+        t->link().deliver(before, from);
+        QCOMPARE(t->rawdatain().text(), u"1,2,3\r"_qs);
+        if (tcp)
+            t->link().tcp().tcpClosed();
+        else
+            t->link().serial().disconnectPort();
+        const QString proc = tcp ? u"frmOptions sckClient_Close"_qs : u"frmmain.mnuConnect_Click"_qs;
+        QCOMPARE(t.errorLogLines(proc), dropped.isEmpty() ? 0 : 1);
+        if (!dropped.isEmpty())
+            QVERIFY(t.readFile(t->errors().errorLogPath())
+                        .contains(" >>> Incomplete record dropped: " + dropped.toLatin1() + "\r\n"));
+        t->link().deliver(after, from);
+        QCOMPARE(t->rawdatain().text(), u"1,2,3\r10,11,12\r20,21,22\r"_qs);
+        QVERIFY(t.logLines().isEmpty());  // no checksum error
     }
 
     void useBinaryMenu()

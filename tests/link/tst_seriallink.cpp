@@ -3,6 +3,7 @@
 #include "TestApp.h"
 #include "app/MainWindow.h"
 #include "core/TextNum.h"
+#include "link/BinaryRecords.h"
 #include "link/DeviceComm.h"
 #include "link/Link.h"
 #include "ui/options/OptionsDialog.h"
@@ -205,6 +206,83 @@ private slots:
         QCOMPARE(t->rawdatain().text(), u"!AAAA\r100,7,7\r\n"_qs);
         QCOMPARE(t.errorLogLines(u"frmmain.mnuConnect_Click"_qs), 1);
         QVERIFY(t.readFile(t->errors().errorLogPath()).contains(" >>> Incomplete line dropped: 101,7\r\n"));
+    }
+
+    // Binary records of three bytes: the board sends a record and the start of the next, the
+    // port closes and opens again, and the board sends two records. The cut record is dropped
+    // with an error-log line; the new connection's records are framed from their first byte.
+    void cutRecordNotGluedToTheNextConnection_data()
+    {
+        QTest::addColumn<QString>("close");
+        QTest::addColumn<bool>("checksum");
+        QTest::newRow("the user disconnects") << "user" << false;
+        QTest::newRow("the user disconnects, checksum") << "user" << true;
+        QTest::newRow("the board reconnects") << "reconnect" << false;
+        QTest::newRow("the port list is dropped down, checksum") << "port list" << true;
+        QTest::newRow("TCP is chosen") << "tcp" << false;
+    }
+    void cutRecordNotGluedToTheNextConnection()
+    {
+        QFETCH(QString, close);
+        QFETCH(bool, checksum);
+        PtyPair pty;
+        if (!pty.ok())
+            QSKIP("socat is needed for a pseudo-terminal pair");
+        TestApp t;
+        serialOptions(t, pty.programEnd());
+        t.check(QStringLiteral("mnuUseBinary"));
+        t.check(QStringLiteral("mnuUseChecksum"), checksum);
+        t->link().records().lenBinary = 3;
+        // The buffer is read here, not by the interpreter: the pump and its watchdog are held,
+        // and receive events armed again while the bytes come.
+        auto connectHeld = [&] {
+            t->link().mnuConnect_Click();
+            t->pump().Timer3->stop();
+            t->pump().Timer4->stop();
+        };
+        auto receive = [&](const QByteArray& bytes, const QString& buffer) {
+            pty.write(bytes);
+            QTRY_VERIFY((t->deviceComm().setRThreshold(1), t->rawdatain().text() == buffer));
+        };
+        connectHeld();
+        QVERIFY(connected(t));
+        receive(checksum ? QByteArray("\x01\x02\x03\x06\x04\x05") : QByteArray("\x01\x02\x03\x04\x05"), u"1,2,3\r"_qs);
+        // The cut record's bytes have come too.
+        QTRY_VERIFY((t->deviceComm().setRThreshold(1), t->deviceComm().InBufferCount() == 0
+                                                           && t->link().records().oldData.size() == 2));
+
+        if (close == u"user") {
+            t->link().mnuConnect_Click();
+            QVERIFY(!connected(t));
+            connectHeld();
+        } else if (close == u"reconnect") {
+            t->rawdatain().prepend(u"!CONN ON\r"_qs);
+            t.runPass();
+            t->pump().Timer3->stop();
+            t->pump().Timer4->stop();
+        } else if (close == u"port list") {
+            // F4 on the port box drops its list down.
+            QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+            QCoreApplication::sendEvent(t->options().cboCom, &f4);
+            t->options().cboCom->hidePopup();
+            QVERIFY(!connected(t));
+            serialOptions(t, pty.programEnd());
+            connectHeld();
+        } else {
+            t->options().optTCP->setChecked(true);
+            QVERIFY(!connected(t));
+            t->options().optSer->setChecked(true);
+            connectHeld();
+        }
+        QVERIFY(connected(t));
+        QVERIFY(t->rawdatain().isEmpty());  // the serial connect empties the buffer
+        QCOMPARE(t.errorLogLines(u"frmmain.mnuConnect_Click"_qs), 1);
+        QVERIFY(t.readFile(t->errors().errorLogPath()).contains(" >>> Incomplete record dropped: 4,5\r\n"));
+
+        receive(checksum ? QByteArray("\x0a\x0b\x0c\x21\x14\x15\x16\x3f") : QByteArray("\x0a\x0b\x0c\x14\x15\x16"),
+                u"10,11,12\r20,21,22\r"_qs);
+        QVERIFY(t.logLines().isEmpty());  // no checksum error
+        QCOMPARE(t.errorLogLines(u"frmmain.mnuConnect_Click"_qs), 1);
     }
 
     // Connect settings: RTS/CTS and "RTS Always on".

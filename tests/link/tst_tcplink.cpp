@@ -339,6 +339,64 @@ private slots:
         QCOMPARE(t.unknownKeywordsRun(), (QStringList{u"AAAA"_qs, u"BBBB"_qs}));
     }
 
+    // Binary records of three bytes and their checksum byte: the board sends a record and the
+    // start of the next, and the connection ends; connected again, the board sends two records.
+    // The cut record is dropped with an error-log line, and the new connection's records are
+    // framed from their first byte: every record runs, no checksum fails.
+    void cutRecordNotGluedToTheNextConnection_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("the board closes") << "close" << QStringList{u"TCP Connection Closed"_qs};
+        QTest::newRow("the board resets") << "reset" << QStringList{u"TCP Connection Closed"_qs};
+        QTest::newRow("the user disconnects") << "user" << QStringList{};
+        QTest::newRow("a socket error, then a send connects again")
+            << "error" << QStringList{u"The TCP Connection closed on an errror."_qs};
+    }
+    void cutRecordNotGluedToTheNextConnection()
+    {
+        QFETCH(QString, end);
+        QFETCH(QStringList, boxes);
+        ReconnectingBoard board({QByteArray("\x01\x02\x03\x06\x04\x05"), QByteArray("\x0a\x0b\x0c\x21\x14\x15\x16\x3f")});
+        PlotFixture t;
+        SetupDocFolder(t->state(), t->paths());
+        t->mainWindow().tbToolBar->setValue(QStringLiteral("TimeStamp"), 0);
+        t.check(QStringLiteral("mnuSavDat"));
+        t.check(QStringLiteral("mnuUseBinary"));
+        t->link().records().lenBinary = 3;
+        tcpOptions(t, board.port(), QString());
+        t->link().mnuConnect_Click();
+        QVERIFY(connected(t));
+        const QString dataLog = t->logs().dataLogPath();
+        QTRY_VERIFY(t->rawdatain().isEmpty() && t.readFile(dataLog).contains("1,2,3"));
+        QTRY_COMPARE(t->link().records().oldData.size(), 2);
+
+        if (end == u"close")
+            board.close();
+        else if (end == u"reset")
+            board.reset();
+        else if (end == u"user")
+            t->link().mnuConnect_Click();
+        else
+            t->link().tcp().sckclient_Error();
+        QTRY_VERIFY(t->link().tcp().State() == 0);
+        QCOMPARE(t.messageBoxes, boxes);
+        QCOMPARE(t.errorLogLines(u"frmOptions sckClient_Close"_qs), 1);
+        QVERIFY(t.readFile(t->errors().errorLogPath()).contains(" >>> Incomplete record dropped: 4,5\r\n"));
+
+        if (connected(t)) {
+            QString s = QStringLiteral("HI");
+            t->link().sendata(s);
+        } else {
+            t->link().mnuConnect_Click();
+        }
+        QCOMPARE(board.connections, 2);
+        QTRY_VERIFY(t->rawdatain().isEmpty() && t.readFile(dataLog).contains("20,21,22"));
+        QCOMPARE(t.readFile(dataLog), QByteArray("0.000, ,1,2,3\r\n0.000, ,10,11,12\r\n0.000, ,20,21,22\r\n"));
+        QCOMPARE(t.logLines(), QStringList{});  // no checksum error
+        QCOMPARE(t.errorLogLines(u"frmOptions sckClient_Close"_qs), 1);
+    }
+
     // Once the program's event loop is told to quit (the close a stop signal runs inside a
     // pass), a wait for the peer ends at once instead of spinning to its end.
     void waitEndsWhenTheProgramEnds()
