@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "core/ProgramState.h"
 #include "interpreter/Interpreter.h"
+#include "link/Link.h"
 #include "objects/Objects.h"
 #include "plot/Plot.h"
 #include "ui/Dialogs.h"
@@ -18,7 +19,10 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -126,6 +130,36 @@ double RefillRunner::run(qint64 ms)
     return rate;
 }
 
+DataRunner::DataRunner(int channels, bool logging, bool rawLog, bool valuesShown, int buttons)
+    : m_channels(channels), m_logging(logging), m_rawLog(rawLog), m_valuesShown(valuesShown), m_buttons(buttons)
+{
+}
+
+DataRunner::~DataRunner() = default;
+
+void DataRunner::connectPeer()
+{
+    m_peer = std::make_unique<QTcpServer>();
+    m_peer->listen(QHostAddress::LocalHost, 0);
+    QTcpServer* peer = m_peer.get();
+    QObject::connect(peer, &QTcpServer::newConnection, peer, [peer] {
+        while (QTcpSocket* s = peer->nextPendingConnection()) {
+            s->write("ready\r");  // the connect waits for the peer's first word
+            QObject::connect(s, &QTcpSocket::readyRead, s, [s] { s->readAll(); });
+        }
+    });
+    tw::App& a = app();
+    tw::OptionsDialog& o = a.options();
+    o.optTCP->setChecked(true);
+    o.txtIP->setText(QStringLiteral("127.0.0.1"));
+    o.txtPort->setText(QString::number(peer->serverPort()));
+    o.txtPassword->setText(QStringLiteral("bench"));
+    a.link().mnuConnect_Click();
+    if (!a.mainWindow().isChecked(QStringLiteral("mnuConnect")))
+        std::printf("answering_peer_not_connected\n");
+    a.rawdatain().clear();  // the peer's word
+}
+
 void DataRunner::setUp()
 {
     tw::App& a = app();
@@ -139,6 +173,20 @@ void DataRunner::setUp()
         a.mainWindow().tbToolBar->setValue(QStringLiteral("TimeStamp"), 1);
     }
     m_text = dataLines(m_channels, 256 * 1024, m_perFill);
+    if (answerEvery > 0) {
+        connectPeer();
+        QString answered;
+        answered.reserve(m_text.size() + m_perFill / answerEvery * 16);
+        qsizetype n = 0;
+        for (qsizetype at = 0; at < m_text.size();) {
+            const qsizetype end = m_text.indexOf(u'\n', at) + 1;
+            answered += QStringView(m_text).mid(at, end - at);
+            at = end;
+            if (++n % answerEvery == 0)
+                answered += QStringLiteral("!SEND ack %1\r\n").arg(n);
+        }
+        m_text = answered;
+    }
     if (m_valuesShown)
         a.valuesWindow().show();  // its channel-0 read-outs follow every line
     if (m_rawLog) {

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+class QTcpServer;
+
 namespace tw::bench {
 
 // The processor time of this process, in nanoseconds: the clock of the runs, so that other
@@ -112,10 +114,12 @@ public:
     // Large enough that a run seldom holds a reset at the maximum (a runner's runs add up to
     // a few seconds): the runs of a ratio cost the same per line.
     static constexpr double kMaxPoints = 4'000'000;
-    DataRunner(int channels, bool logging = false, bool rawLog = false, bool valuesShown = false, int buttons = 0)
-        : m_channels(channels), m_logging(logging), m_rawLog(rawLog), m_valuesShown(valuesShown), m_buttons(buttons)
-    {
-    }
+    DataRunner(int channels, bool logging = false, bool rawLog = false, bool valuesShown = false, int buttons = 0);
+    ~DataRunner() override;
+    // With answerEvery > 0, every that-many data lines are followed by "!SEND ack n", which the
+    // instance answers over TCP to a peer of its own on 127.0.0.1 (connected in setUp). The
+    // figure still counts the data lines.
+    int answerEvery = 0;
     // The log window refreshes its list on timers of the wall clock (every 20 and 100 ms), each
     // refresh a large part of a run's work: a run of several periods holds about as many of them
     // whatever their phase when it starts.
@@ -130,11 +134,14 @@ public:
     double nsAtMax(qint64 ms);
 
 private:
+    void connectPeer();
+
     int m_channels;
     bool m_logging, m_rawLog, m_valuesShown;
     int m_buttons;
     QString m_text;
     qsizetype m_perFill = 0;
+    std::unique_ptr<QTcpServer> m_peer;
 };
 
 // The same bytes through the bare loop.

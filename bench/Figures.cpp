@@ -52,6 +52,14 @@ QString backlog(qsizetype bytes, qsizetype& lines)
 }
 
 
+// Three-channel data lines, every fifth one answered to the instance's TCP peer.
+std::unique_ptr<Runner> answeredLines(bool logging)
+{
+    auto r = std::make_unique<DataRunner>(3, logging);
+    r->answerEvery = 5;
+    return r;
+}
+
 // A full redraw (mode 0: clear, grid, replay) of n stored channel-0 points spread over the
 // time axis; milliseconds per redraw.
 std::unique_ptr<Runner> redrawPoints(int n)
@@ -432,6 +440,10 @@ const std::vector<Bench>& benches()
         {"data_lines_per_s_3ch_objects", "lines/s",
          [] { return std::make_unique<DataRunner>(3, false, false, false, 100); }},
         {"data_lines_per_s_9ch", "lines/s", [] { return std::make_unique<DataRunner>(9); }},
+        // Data lines of which every fifth is answered ("!SEND ack n") over TCP, without and
+        // with the data log: before each answer goes out the log is written through.
+        {"answered_lines_per_s_3ch", "lines/s", [] { return answeredLines(false); }},
+        {"answered_lines_per_s_3ch_logging", "lines/s", [] { return answeredLines(true); }},
         {"failing_default_lines_per_s", "lines/s", failingDefaultLines},
         {"redraw_ms_100k_points", "ms", [] { return redrawPoints(100000); }},
         {"redraw_ms_100k_line_points", "ms", [] { return redrawLinePoints(100000); }},
@@ -637,6 +649,7 @@ std::vector<Ratio> ratioBars()
         {"data_lines_per_s_3ch_values", "data_lines_per_s_3ch", 0.7},
         {"data_lines_per_s_3ch_objects", "data_lines_per_s_3ch", 0.8},
         {"data_lines_per_s_3ch_logging", "data_lines_per_s_3ch", 0.8},
+        {"answered_lines_per_s_3ch_logging", "answered_lines_per_s_3ch", 0.6},
         {"data_lines_per_s_3ch_rawlog", "data_lines_per_s_3ch", 0.25},
         {"failing_default_lines_per_s", "data_lines_per_s_3ch", 0.02},
         {"object_sets_per_s", "bare_parse_lines_per_s_3ch", 0.05},

@@ -159,7 +159,8 @@ App::App(const AppConfig& cfg)
     wireWindows();
     m_logs = std::make_unique<Logs>(*this);
     // Before a box or another wait lets events run, every line taken in so far is in its log:
-    // the program may be ended while it waits.
+    // the program may be ended while it waits. So too before any byte goes to the board, which
+    // takes an answer as the word that its lines are kept.
     m_dialogs->hooks.writeThrough = [this] {
         if (m_logs)
             guardEntry(*this, QStringLiteral("frmmain.writeThrough"), [this] { m_logs->flush(); });

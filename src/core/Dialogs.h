@@ -6,8 +6,9 @@
 // there. The windows themselves are shown by the implementation in ui/ (ui/Dialogs.h).
 //
 // While a box waits, the program may be ended from outside (a kill, a logout): before any box
-// or other wait that lets events run, what the program has taken in is written through
-// (`writeThrough`, which the program hooks to its logs).
+// or other wait that lets events run, and before any byte goes to the board (an answer tells the
+// board its lines are taken), what the program has taken in is written through (`writeThrough`,
+// which the program hooks to its logs).
 
 #include <QString>
 #include <QStringList>
@@ -44,7 +45,8 @@ public:
     struct Hooks {
         std::function<void()> writeThrough;
     } hooks;
-    // Called before every box of these dialogs, and by any other wait that lets events run.
+    // Called before every box of these dialogs, by any other wait that lets events run, and by
+    // the link before it sends.
     void writeThrough()
     {
         if (hooks.writeThrough)

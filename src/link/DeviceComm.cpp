@@ -233,6 +233,8 @@ void DeviceComm::setOutput(const QByteArray& bytes)
 {
     if (!m_open || !m_port)
         throw RunError(RunError::PortNotOpen);
+    if (m_beforeOutput && !bytes.isEmpty())
+        m_beforeOutput();
     m_port->write(bytes);
     m_port->flush();  // to the system's buffer now, as the control's output does
 }

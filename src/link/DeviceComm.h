@@ -62,8 +62,11 @@ public:
     // Waits up to `ms` for bytes at the open port and takes them into the input buffer without
     // handling window events (a reader that must not let other work run meanwhile).
     void pollInput(int ms);
-    // Output: bytes sent to the device; fails (8018) when the port is not open.
+    // Output: bytes sent to the device; fails (8018) when the port is not open. The handler set
+    // with setBeforeOutput runs first, before any byte reaches the port (the link writes the
+    // logs through there).
     void setOutput(const QByteArray& bytes);
+    void setBeforeOutput(std::function<void()> handler) { m_beforeOutput = std::move(handler); }
 
     // The lines are set on the port when it is open; a port that has no such line (a
     // pseudo-terminal) keeps the property without it.
@@ -119,6 +122,7 @@ private:
     QString m_portPath;
     std::function<void()> m_onComm;
     std::function<void()> m_receiveSteps;
+    std::function<void()> m_beforeOutput;
     int m_commPort = 1;
     int m_rThreshold = 0;
     int m_handshaking = 0;

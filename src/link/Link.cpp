@@ -52,6 +52,7 @@ Link::Link(EngineContext& app, SecretStore& secrets, std::unique_ptr<LinkOptions
     tmrRX = lampTimer("tmrRX", &Link::tmrRX_Timer);
     tmrTX = lampTimer("tmrTX", &Link::tmrTX_Timer);
 
+    m_deviceComm->setBeforeOutput([this] { beforeOutput(); });
     m_serial = std::make_unique<SerialLink>(app, *this);
     m_tcp = std::make_unique<TcpLink>(app, *this);
 
@@ -213,6 +214,8 @@ void Link::tmrTX_Timer()
 }
 
 // --- Sending ----------------------------------------------------------------------------------
+
+void Link::beforeOutput() { m_app.dialogs().writeThrough(); }
 
 void Link::sendata(QString& strout)
 {

@@ -78,6 +78,11 @@ public:
     // disconnects the kind that was connected.
     void mnuConnect_Click();
 
+    // Runs before any byte goes to the board, whatever sends it (both transports' writes call
+    // it): what the logs hold buffered is written to their files first, so that a board is never
+    // answered for a line that a kill could still take from the logs.
+    void beforeOutput();
+
     // Sends a line (CR added; binary conversion in binary mode); the caller's text receives
     // the converted text. Nothing happens while "Connected" is not ticked.
     void sendata(QString& strout);

@@ -126,8 +126,10 @@ void TcpLink::TCPSend(const QString& strSend)
     }
     m_link.flashTX();
     // An empty text sends nothing (an empty password in particular).
-    if (!strSend.isEmpty())
-        sckclient->write(toBytes(strSend));
+    if (strSend.isEmpty())
+        return;
+    m_link.beforeOutput();
+    sckclient->write(toBytes(strSend));
 }
 
 void TcpLink::tcpClosed()

@@ -1,6 +1,6 @@
 // The program ended from outside while it takes in a board's lines: the logs are written
-// through before every box or other wait that lets events run, so that a kill while it waits
-// loses no line it has answered for; a stop signal closes it as File > Exit does.
+// through before every box or other wait that lets events run and before every answer, so that
+// a kill loses no line it has answered for; a stop signal closes it as File > Exit does.
 
 #include "LinkFixture.h"
 #include "TestApp.h"
@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,19 +35,20 @@ namespace {
 // The data line of number i, and its record in the data log (without time stamps).
 QByteArray dataLine(int i) { return QByteArray::number(i) + ",7"; }
 
-// A board on 127.0.0.1. On connection it sends `start`; every data line the program is to
-// answer for is followed by "!SEND i", which sends its number back. Streaming, it keeps
-// `window` lines ahead of the answers, so that the program always has lines to take.
+// A board on 127.0.0.1. On connection it sends `start`, then numbered data lines in groups of
+// `every`: each group is followed by "!SEND i" ("!SEND ack i" for groups of more than one
+// line), i the number of its last line, which the program sends back. Streaming, it keeps
+// `window` groups ahead of the answers, so that the program always has lines to take.
 class Board : public QObject {
 public:
-    Board(QByteArray start, int window) : m_start(std::move(start)), m_window(window)
+    Board(QByteArray start, int window, int every = 1) : m_start(std::move(start)), m_window(window), m_every(every)
     {
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
         connect(&server, &QTcpServer::newConnection, this, [this] {
             m_peer = server.nextPendingConnection();
             m_peer->write(m_start);
-            for (m_sent = 0; m_sent < m_window; ++m_sent)
-                m_peer->write(dataLine(m_sent) + "\r!SEND " + QByteArray::number(m_sent) + "\r");
+            for (int k = 0; k < m_window; ++k)
+                sendGroup();
             connect(m_peer, &QTcpSocket::readyRead, this, [this] { read(); });
         });
     }
@@ -55,12 +57,23 @@ public:
     QTcpServer server;
     QList<int> answers;  // the numbers the program sent back, in order
     QByteArray other;    // anything else it sent
+    // Called with each answer as it arrives, once it is in `answers`.
+    std::function<void()> answered;
 
 private:
+    void sendGroup()
+    {
+        QByteArray group;
+        for (int k = 0; k < m_every; ++k)
+            group += dataLine(m_sent++) + '\r';
+        group += (m_every > 1 ? "!SEND ack " : "!SEND ") + QByteArray::number(m_sent - 1) + '\r';
+        m_peer->write(group);
+    }
+
     void read()
     {
         m_received += m_peer->readAll();
-        static const QRegularExpression answer(QStringLiteral("^(\\d+)(\\|Q\\|)?$"));
+        static const QRegularExpression answer(QStringLiteral("^(?:ack )?(\\d+)(\\|Q\\|)?$"));
         for (qsizetype cr; (cr = m_received.indexOf('\r')) >= 0; m_received.remove(0, cr + 1)) {
             const QByteArray piece = m_received.left(cr);
             const QRegularExpressionMatch m = answer.match(QString::fromLatin1(piece));
@@ -69,15 +82,16 @@ private:
                 continue;
             }
             answers << m.captured(1).toInt();
-            if (m_window > 0) {
-                m_peer->write(dataLine(m_sent) + "\r!SEND " + QByteArray::number(m_sent) + "\r");
-                ++m_sent;
-            }
+            if (answered)
+                answered();
+            if (m_window > 0 && m_peer->state() == QAbstractSocket::ConnectedState)
+                sendGroup();
         }
     }
 
     QByteArray m_start;
     int m_window;
+    int m_every;
     int m_sent = 0;
     QTcpSocket* m_peer = nullptr;
     QByteArray m_received;
@@ -160,6 +174,17 @@ bool holdsAnswered(const QList<QByteArray>& logged, const QList<int>& answers)
             return false;
     for (int i : answers)
         if (!logged.contains(dataLine(i)))
+            return false;
+    return true;
+}
+
+// Every line up to the last one answered for is in the log, in order, each record whole.
+bool holdsLinesUpTo(const QList<QByteArray>& logged, int last)
+{
+    if (logged.size() <= last)
+        return false;
+    for (int i = 0; i <= last; ++i)
+        if (logged[i] != dataLine(i))
             return false;
     return true;
 }
@@ -298,6 +323,47 @@ private slots:
             // The unload wrote the window's place.
             QVERIFY2(program.ini().contains("MainState="), stops[i].second);
         }
+    }
+
+    // A kill -9 while the board streams and the program answers every fifth line: every line up
+    // to the last answer the board received is in the data log. The board kills the program the
+    // moment an answer arrives (the first, the 300th, ...), so that the records of the lines it
+    // answered for have had no time to reach the file by any other road. It keeps 400 groups
+    // (2,000 lines) ahead, as in the stop-signal test.
+    void killWhileStreamingWithAnswers()
+    {
+        const int moments[] = {1, 300, 3000, 20000};
+        std::vector<std::unique_ptr<Board>> boards;
+        std::vector<std::unique_ptr<Program>> programs;
+        for (int moment : moments) {
+            boards.push_back(std::make_unique<Board>("!QSIZ 1000000\r" + kLogging, 400, 5));
+            programs.push_back(std::make_unique<Program>(boards.back()->port()));
+            Board& board = *boards.back();
+            Program& program = *programs.back();
+            board.answered = [&board, &program, moment] {
+                if (board.answers.size() == moment)
+                    program.signal(SIGKILL);
+            };
+        }
+        // Each row is judged after all have ended, so that a failure names every row it holds.
+        QStringList missing;
+        for (size_t i = 0; i < std::size(moments); ++i) {
+            Board& board = *boards[i];
+            Program& program = *programs[i];
+            const QByteArray row = "killed at answer " + QByteArray::number(moments[i]);
+            // The boards stream while this one waits: the event loop runs.
+            QTRY_VERIFY2_WITH_TIMEOUT(program.process.state() == QProcess::NotRunning, row.constData(), 120000);
+            QCOMPARE(program.process.exitStatus(), QProcess::CrashExit);
+            QVERIFY2(board.answers.size() >= moments[i], row.constData());
+        }
+        // Every answer the programs sent before they went.
+        QCoreApplication::processEvents();
+        for (size_t i = 0; i < std::size(moments); ++i) {
+            const int last = boards[i]->answers.last();
+            if (!holdsLinesUpTo(records(programs[i]->dataLog()), last))
+                missing << QStringLiteral("killed at answer %1: lines up to %2 not all in the log").arg(moments[i]).arg(last);
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u"; ")));
     }
 
     // A kill -9 while a box waits: every line the pass took before the box is in the data log.

@@ -23,6 +23,8 @@ public:
     // The device side: write bytes, read what the program sent.
     void write(const QByteArray& bytes);
     QByteArray readAll(int waitMs = 1000, qsizetype atLeast = 1);
+    // The device end itself, for a test that takes its bytes as they arrive (readyRead).
+    QSerialPort& device() { return m_device; }
 
 private:
     QTemporaryDir m_dir;
