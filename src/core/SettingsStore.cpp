@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <algorithm>
 
@@ -46,18 +47,51 @@ private:
     std::function<void()> m_save;
 };
 
-// The lines of an INI text that give a key: not blank, not a comment, not a section's name. Qt
-// ends a line at a CR or an LF, and writes every key on a line of its own.
-int keyLines(QByteArray text)
+// Qt's INI reader passes over a UTF-8 byte-order mark at the start of the text.
+const QByteArray kByteOrderMark("\xEF\xBB\xBF");
+QByteArray withoutMark(const QByteArray& text)
 {
-    text.replace('\r', '\n');
+    return text.startsWith(kByteOrderMark) ? text.mid(kByteOrderMark.size()) : text;
+}
+
+// The lines of an INI text that give a key: not blank, not a comment, not a section's name. Qt
+// ends a line at a CR or an LF, and writes every key on a line of its own. Its comments begin
+// with ";"; a line begun with "#" that holds a "=" it reads as a key.
+int keyLines(const QByteArray& text)
+{
+    QByteArray plain = withoutMark(text);
+    plain.replace('\r', '\n');
     int n = 0;
-    for (const QByteArray& raw : text.split('\n')) {
+    for (const QByteArray& raw : plain.split('\n')) {
         const QByteArray line = raw.trimmed();
         if (!line.isEmpty() && !line.startsWith(';') && !line.startsWith('[') && line.contains('='))
             ++n;
     }
     return n;
+}
+
+// The text without what Qt reports as a line it cannot read though it loses nothing by it: the
+// byte-order mark (with it, Qt reports the first line unless that gives a key) and the comment
+// lines begun with "#" that hold no "=" (it passes over them). Each line keeps its end.
+QByteArray withoutHashComments(const QByteArray& text)
+{
+    const QByteArray plain = withoutMark(text);
+    QByteArray kept;
+    kept.reserve(plain.size());
+    qsizetype from = 0;
+    while (from < plain.size()) {
+        qsizetype end = from;
+        while (end < plain.size() && plain[end] != '\n' && plain[end] != '\r')
+            ++end;
+        const QByteArray line = plain.sliced(from, end - from);
+        const QByteArray bare = line.trimmed();
+        if (!(bare.startsWith('#') && !bare.contains('=')))
+            kept += line;
+        if (end < plain.size())
+            kept += plain[end++];
+        from = end;
+    }
+    return kept;
 }
 
 QByteArray readAll(const QString& path)
@@ -122,18 +156,49 @@ SettingsStore::File& SettingsStore::entry(const QString& app) const
 
 QSettings& SettingsStore::file(const QString& app) const { return *entry(app).settings; }
 
+namespace {
+// Whether a text Qt reported a line it could not read in holds only comments begun with "#" and
+// a byte-order mark that Qt reads past: read again without them, it gives no error and the same
+// keys in the same sections. Where such a comment made Qt read on (a quote or a line-end
+// backslash in it takes the lines after it), a key is lost or leaves its section.
+bool onlyHashCommentsUnread(QSettings& s, const QByteArray& text)
+{
+    const QByteArray plain = withoutHashComments(text);
+    if (plain == text)
+        return false;
+    QTemporaryFile file;
+    if (!file.open() || file.write(plain) != plain.size() || !file.flush())
+        return false;
+    QSettings again(file.fileName(), QSettings::IniFormat);
+    const QStringList keys = again.allKeys();
+    return again.status() == QSettings::NoError && keys == s.allKeys();
+}
+
+// Where a file's copy goes: "<name>.damaged", else the first of "<name>.damaged.2", ".3", ...
+// that is free, so that a copy made at an earlier start, the one that may hold the user's
+// values, is never replaced.
+QString freeCopyName(const QString& path)
+{
+    const QString first = path + QStringLiteral(".damaged");
+    QString copy = first;
+    for (int n = 2; QFileInfo(copy).exists() || QFileInfo(copy).isSymLink(); ++n)
+        copy = first + u'.' + QString::number(n);
+    return copy;
+}
+}  // namespace
+
 void SettingsStore::checkRead(File& f) const
 {
     QSettings& s = *f.settings;
     const QString path = s.fileName();
     const QByteArray text = readAll(path);
-    // Read as it stands: no format error, and a key for every key line (a value that ran on over
-    // the lines after it, through a quote left open or a line-end backslash, leaves fewer). Each
-    // section is parsed at its first use: the keys first, then the status.
+    // Read as it stands: no line Qt could not read, and a key for every key line (a value that
+    // ran on over the lines after it, through a quote left open or a line-end backslash, leaves
+    // fewer). Each section is parsed at its first use: the keys first, then the status.
     const qsizetype keys = s.allKeys().size();
-    if (s.status() != QSettings::FormatError && keys >= keyLines(text))
+    if (keys >= keyLines(text) && (s.status() != QSettings::FormatError || onlyHashCommentsUnread(s, text)))
         return;
-    const QString copy = path + QStringLiteral(".damaged");
+    const QString copy = freeCopyName(path);
     const QString said = QStringLiteral("Settings file ") + path + QStringLiteral(" could not be read as written");
     if (ReplacingFile::replace(copy, text)) {
         report(kReadProc, said + QStringLiteral("; a copy is kept as ") + copy);

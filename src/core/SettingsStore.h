@@ -5,7 +5,8 @@
 //
 // The user's settings are never lost to the store itself: a file Qt could not read as it stands
 // (a quote left open swallows the lines after it, and the next save would write them back as one
-// value) is copied aside as "<name>.ini.damaged" before the store first writes it, and a save
+// value) is copied aside as "<name>.ini.damaged" before the store first writes it (a copy kept
+// before stays: the new one is "<name>.ini.damaged.2", ".3" and so on), and a save
 // that cannot be written whole leaves the old file as it was. Both are reported through the hook.
 
 #include <QMap>

@@ -77,6 +77,21 @@ private slots:
                           "IP=\"192.168.1.50\"\r\n\r\n[User]\r\nName=lab\r\n")
             << false;
         QTest::newRow("written by the store") << storeWritten() << false;
+        // Comments begun with "#" (Qt passes over them, and reads one holding a "=" as a key) and
+        // a byte-order mark, before a section's line or a comment.
+        QTest::newRow("# comments") << QByteArray("# the lab's board\r\n[Settings]\r\n  # \"spare\" port\r\nPortnum=3\r\n"
+                                                  "#\r\n# baud=9600\r\nQueue=50\r\n")
+                                    << false;
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[Settings]\nPortnum=3\nQueue=50\n") << false;
+        QTest::newRow("byte-order mark, comments")
+            << QByteArray("\xEF\xBB\xBF; written by hand\n# for the lab\n[Settings]\nPortnum=3\n") << false;
+        // A "#" line is no comment to Qt: a quote left open or a line-end backslash in it takes
+        // the lines after it (here the section's line, so that Portnum leaves its section).
+        QTest::newRow("# line, quote left open") << QByteArray("# the \"spare port\n[Settings]\nPortnum=3\n") << true;
+        QTest::newRow("# line, line-end backslash") << QByteArray("# the spare port \\\n[Settings]\nPortnum=3\n") << true;
+        QTest::newRow("# comment, line Qt cannot read")
+            << QByteArray("# the lab's board\n[Settings]\nPortnum=3\nno key here\n") << true;
+        QTest::newRow("two byte-order marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[Settings]\nPortnum=3\n") << true;
     }
     void damagedFileKeptAside()
     {
@@ -97,6 +112,34 @@ private slots:
         again.hooks.report = [&](const QString&, const QString&) { ++reports; };
         QVERIFY(!again.keys(SettingsStore::titleApp(), QStringLiteral("Settings")).isEmpty());
         QCOMPARE(reports, 0);
+    }
+
+    // A file found damaged again at a later start is copied aside under the next free numbered
+    // name: the copy made before, which may hold values the user wants back, is never replaced.
+    void laterDamagedFileKeepsTheEarlierCopies()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/Tracewell.ini");
+        const QStringList copies{"Tracewell.ini.damaged", "Tracewell.ini.damaged.2", "Tracewell.ini.damaged.3"};
+        QList<QByteArray> texts;
+        for (int start = 0; start < copies.size(); ++start) {
+            const QByteArray text = "[Settings]\nIP=\"10.0.0." + QByteArray::number(start + 1) + "\nPortnum=3\n";
+            texts << text;
+            writeFile(path, text);
+            QStringList reports;
+            {
+                SettingsStore store(dir.path());
+                store.hooks.report = [&](const QString& proc, const QString& said) { reports << proc + u' ' + said; };
+                store.set(kUser, QStringLiteral("Name"), QStringLiteral("lab"));
+            }
+            const QString copy = dir.path() + u'/' + copies[start];
+            QCOMPARE(reports, QStringList{QStringLiteral("SettingsStore.read Settings file ") + path +
+                                          QStringLiteral(" could not be read as written; a copy is kept as ") + copy});
+            QVERIFY(TestApp::readFile(path).contains("Name=lab\n"));
+            QCOMPARE(QDir(dir.path()).entryList({"*.damaged*"}, QDir::Files, QDir::Name), copies.mid(0, start + 1));
+            for (int i = 0; i <= start; ++i)
+                QCOMPARE(TestApp::readFile(dir.path() + u'/' + copies[i]), texts[i]);
+        }
     }
 
     // A save that cannot be written whole, at the exit or the one Qt starts by itself after a
