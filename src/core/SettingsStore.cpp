@@ -16,6 +16,7 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +33,12 @@ public:
     StoreSettings(const QString& path, std::function<void()> save)
         : QSettings(path, QSettings::IniFormat), m_save(std::move(save))
     {
+    }
+    // Left to the end of the process with changes it must not write: no save from it any more.
+    void forget()
+    {
+        m_save = [] {};
+        QCoreApplication::removePostedEvents(this, QEvent::UpdateRequest);
     }
 
 protected:
@@ -113,6 +120,42 @@ FileId fileId(const QByteArray& native)
         return {};
     return {true, st.st_dev, st.st_ino};
 }
+
+// The path a save writes: the file a link names, where the settings file is a link.
+QString savedPath(const QString& fileName)
+{
+    const QString canonical = QFileInfo(fileName).canonicalFilePath();
+    return canonical.isEmpty() ? fileName : canonical;
+}
+
+// A file as a save writes it whole: ended by its line end, with a line for each of `keys` keys.
+bool writtenWhole(const QByteArray& text, qsizetype keys)
+{
+    return text.endsWith('\n') && keyLines(text) == keys;
+}
+
+// The file's data on the disk. Qt syncs a new file before it gives it the name, but goes on
+// when the sync fails.
+bool dataOnDisk(const QByteArray& native)
+{
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = syncData(fd);
+    return ::close(fd) == 0 && synced;
+}
+
+// Where the file system gives a file no second name (a FAT-formatted stick refuses hard links),
+// the old file is kept by a copy instead: written whole and on the disk before the save relies
+// on it.
+bool keepCopy(const QString& path, const QByteArray& kept)
+{
+    QFile old(path);
+    if (!old.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = old.readAll();
+    return old.error() == QFileDevice::NoError && ReplacingFile::replace(QFile::decodeName(kept), bytes);
+}
 }  // namespace
 
 SettingsStore::SettingsStore(const QString& folder, const QString& programFile) : m_folder(folder)
@@ -129,7 +172,15 @@ SettingsStore::SettingsStore(const QString& folder, const QString& programFile) 
     QDir().mkpath(m_folder);
 }
 
-SettingsStore::~SettingsStore() { sync(); }
+SettingsStore::~SettingsStore()
+{
+    sync();
+    // Qt writes what it still holds unsaved when its settings object goes, unguarded: a file
+    // whose save was refused keeps its object to the end of the process instead.
+    for (auto& f : m_files)
+        if (f->refused)
+            static_cast<StoreSettings*>(f->settings.release())->forget();
+}
 
 void SettingsStore::report(const QString& procName, const QString& description) const
 {
@@ -147,11 +198,48 @@ SettingsStore::File& SettingsStore::entry(const QString& app) const
     auto f = std::make_unique<File>();
     File* file = f.get();
     f->app = app;
-    f->settings = std::make_unique<StoreSettings>(m_folder + u'/' + app + QStringLiteral(".ini"),
-                                                  [this, file] { save(*file); });
+    const QString name = m_folder + u'/' + app + QStringLiteral(".ini");
+    f->held = !recoverKept(name);
+    f->settings = std::make_unique<StoreSettings>(name, [this, file] { save(*file); });
     m_files.push_back(std::move(f));
-    checkRead(*file);
+    if (!file->held)
+        checkRead(*file);
     return *file;
+}
+
+bool SettingsStore::recoverKept(const QString& fileName) const
+{
+    const QString path = savedPath(fileName);
+    const QByteArray native = QFile::encodeName(path);
+    const QByteArray kept = native + ".saving";
+    struct stat st {};
+    if (::lstat(kept.constData(), &st) != 0)
+        return true;
+    // A save that did not finish left the old file beside the new one. It goes back where Qt
+    // reads it as it stands and the file in its place is not whole as a save checks it (or is
+    // missing, or lacks a key the old one held: a save only adds keys).
+    const QString keptPath = QFile::decodeName(kept);
+    const QStringList keptKeys = QSettings(keptPath, QSettings::IniFormat).allKeys();
+    bool putBack = false;
+    if (keptKeys.size() >= keyLines(readAll(keptPath)) && !(fileId(native) == fileId(kept))) {
+        const QStringList keys = QSettings(path, QSettings::IniFormat).allKeys();
+        putBack = !writtenWhole(readAll(path), keys.size()) ||
+                  !std::all_of(keptKeys.cbegin(), keptKeys.cend(), [&](const QString& k) { return keys.contains(k); });
+    }
+    if (!putBack) {
+        ::unlink(kept.constData());
+        return true;
+    }
+    const QString said = QStringLiteral("Settings file ") + fileName +
+                         QStringLiteral(" was left not whole by a save that did not finish; the file as it was before "
+                                        "that save, kept as ") +
+                         keptPath;
+    if (::rename(kept.constData(), native.constData()) == 0) {
+        report(kReadProc, said + QStringLiteral(", is put back"));
+        return true;
+    }
+    report(kReadProc, said + QStringLiteral(", could not be put back; it is not written in this run"));
+    return false;
 }
 
 QSettings& SettingsStore::file(const QString& app) const { return *entry(app).settings; }
@@ -215,47 +303,50 @@ void SettingsStore::save(File& f) const
         return;
     QSettings& s = *f.settings;
     QDir().mkpath(m_folder);  // a folder removed meanwhile is made again, as at the start
+    // Said once until a save goes through again: a full disk fails every save after a change.
+    auto failed = [&](const QString& how) {
+        if (!f.failing)
+            report(kSaveProc, QStringLiteral("Settings file ") + s.fileName() + QStringLiteral(" could not be saved") + how);
+        f.failing = true;
+    };
+    const QString keptAsItWas = QStringLiteral("; the file is kept as it was");
     // Qt replaces the file by renaming a new one over it (over the file a link names, where the
     // settings file is a link), but a write that failed in its last flush still replaces it,
     // short or empty. The old file stays reachable under a second name meanwhile, so that a new
-    // one that is not whole is undone in one step.
-    QString path = QFileInfo(s.fileName()).canonicalFilePath();
-    if (path.isEmpty())
-        path = s.fileName();
+    // one that is not whole is undone in one step (and by the next start, where the program
+    // ended in between).
+    const QString path = savedPath(s.fileName());
     const QByteArray native = QFile::encodeName(path);
     const QByteArray kept = native + ".saving";
     const FileId before = fileId(native);
     ::unlink(kept.constData());
-    const bool linked = before.exists && ::link(native.constData(), kept.constData()) == 0;
+    f.refused = before.exists && ::link(native.constData(), kept.constData()) != 0 && !keepCopy(path, kept);
+    if (f.refused) {
+        // A new file cut short could not be undone: Qt is not asked to write one.
+        failed(QStringLiteral(": no copy of it could be kept to undo a save cut short") + keptAsItWas);
+        return;
+    }
     for (auto it = f.unsaved.cbegin(); it != f.unsaved.cend(); ++it)
         s.setValue(it.key(), it.value());
     s.sync();
-    // Whole: a new file, ended by its line end, with a line for every key the store holds.
+    // Whole: a new file, ended by its line end, with a line for every key the store holds, and
+    // on the disk before the old one is let go.
     const FileId after = fileId(native);
     const bool replaced = after.exists && !(after == before);
-    if (replaced) {
-        const QByteArray text = readAll(path);
-        if (text.endsWith('\n') && keyLines(text) == s.allKeys().size()) {
-            ::unlink(kept.constData());
-            f.unsaved.clear();
-            f.failing = false;
-            return;
-        }
+    if (replaced && writtenWhole(readAll(path), s.allKeys().size()) && dataOnDisk(native)) {
+        ::unlink(kept.constData());
+        f.unsaved.clear();
+        f.failing = false;
+        return;
     }
     bool asItWas = true;
     if (!replaced)
         ::unlink(kept.constData());
-    else if (linked)
+    else if (before.exists)
         asItWas = ::rename(kept.constData(), native.constData()) == 0;
-    else if (!before.exists)
-        asItWas = QFile::remove(path);
     else
-        asItWas = false;
-    // Said once until a save goes through again: a full disk fails every save after a change.
-    if (!f.failing)
-        report(kSaveProc, QStringLiteral("Settings file ") + s.fileName() + QStringLiteral(" could not be saved") +
-                              (asItWas ? QStringLiteral("; the file is kept as it was") : QString()));
-    f.failing = true;
+        asItWas = QFile::remove(path);
+    failed(asItWas ? keptAsItWas : QString());
 }
 
 namespace {
