@@ -12,9 +12,11 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <algorithm>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +34,12 @@ public:
         : QSettings(path, QSettings::IniFormat), m_save(std::move(save))
     {
     }
+    // Left to the end of the process with changes it must not write: no save from it any more.
+    void forget()
+    {
+        m_save = [] {};
+        QCoreApplication::removePostedEvents(this, QEvent::UpdateRequest);
+    }
 
 protected:
     bool event(QEvent* e) override
@@ -46,18 +54,51 @@ private:
     std::function<void()> m_save;
 };
 
-// The lines of an INI text that give a key: not blank, not a comment, not a section's name. Qt
-// ends a line at a CR or an LF, and writes every key on a line of its own.
-int keyLines(QByteArray text)
+// Qt's INI reader passes over a UTF-8 byte-order mark at the start of the text.
+const QByteArray kByteOrderMark("\xEF\xBB\xBF");
+QByteArray withoutMark(const QByteArray& text)
 {
-    text.replace('\r', '\n');
+    return text.startsWith(kByteOrderMark) ? text.mid(kByteOrderMark.size()) : text;
+}
+
+// The lines of an INI text that give a key: not blank, not a comment, not a section's name. Qt
+// ends a line at a CR or an LF, and writes every key on a line of its own. Its comments begin
+// with ";"; a line begun with "#" that holds a "=" it reads as a key.
+int keyLines(const QByteArray& text)
+{
+    QByteArray plain = withoutMark(text);
+    plain.replace('\r', '\n');
     int n = 0;
-    for (const QByteArray& raw : text.split('\n')) {
+    for (const QByteArray& raw : plain.split('\n')) {
         const QByteArray line = raw.trimmed();
         if (!line.isEmpty() && !line.startsWith(';') && !line.startsWith('[') && line.contains('='))
             ++n;
     }
     return n;
+}
+
+// The text without what Qt reports as a line it cannot read though it loses nothing by it: the
+// byte-order mark (with it, Qt reports the first line unless that gives a key) and the comment
+// lines begun with "#" that hold no "=" (it passes over them). Each line keeps its end.
+QByteArray withoutHashComments(const QByteArray& text)
+{
+    const QByteArray plain = withoutMark(text);
+    QByteArray kept;
+    kept.reserve(plain.size());
+    qsizetype from = 0;
+    while (from < plain.size()) {
+        qsizetype end = from;
+        while (end < plain.size() && plain[end] != '\n' && plain[end] != '\r')
+            ++end;
+        const QByteArray line = plain.sliced(from, end - from);
+        const QByteArray bare = line.trimmed();
+        if (!(bare.startsWith('#') && !bare.contains('=')))
+            kept += line;
+        if (end < plain.size())
+            kept += plain[end++];
+        from = end;
+    }
+    return kept;
 }
 
 QByteArray readAll(const QString& path)
@@ -79,6 +120,42 @@ FileId fileId(const QByteArray& native)
         return {};
     return {true, st.st_dev, st.st_ino};
 }
+
+// The path a save writes: the file a link names, where the settings file is a link.
+QString savedPath(const QString& fileName)
+{
+    const QString canonical = QFileInfo(fileName).canonicalFilePath();
+    return canonical.isEmpty() ? fileName : canonical;
+}
+
+// A file as a save writes it whole: ended by its line end, with a line for each of `keys` keys.
+bool writtenWhole(const QByteArray& text, qsizetype keys)
+{
+    return text.endsWith('\n') && keyLines(text) == keys;
+}
+
+// The file's data on the disk. Qt syncs a new file before it gives it the name, but goes on
+// when the sync fails.
+bool dataOnDisk(const QByteArray& native)
+{
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = syncData(fd);
+    return ::close(fd) == 0 && synced;
+}
+
+// Where the file system gives a file no second name (a FAT-formatted stick refuses hard links),
+// the old file is kept by a copy instead: written whole and on the disk before the save relies
+// on it.
+bool keepCopy(const QString& path, const QByteArray& kept)
+{
+    QFile old(path);
+    if (!old.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = old.readAll();
+    return old.error() == QFileDevice::NoError && ReplacingFile::replace(QFile::decodeName(kept), bytes);
+}
 }  // namespace
 
 SettingsStore::SettingsStore(const QString& folder, const QString& programFile) : m_folder(folder)
@@ -95,7 +172,15 @@ SettingsStore::SettingsStore(const QString& folder, const QString& programFile) 
     QDir().mkpath(m_folder);
 }
 
-SettingsStore::~SettingsStore() { sync(); }
+SettingsStore::~SettingsStore()
+{
+    sync();
+    // Qt writes what it still holds unsaved when its settings object goes, unguarded: a file
+    // whose save was refused keeps its object to the end of the process instead.
+    for (auto& f : m_files)
+        if (f->refused)
+            static_cast<StoreSettings*>(f->settings.release())->forget();
+}
 
 void SettingsStore::report(const QString& procName, const QString& description) const
 {
@@ -113,27 +198,95 @@ SettingsStore::File& SettingsStore::entry(const QString& app) const
     auto f = std::make_unique<File>();
     File* file = f.get();
     f->app = app;
-    f->settings = std::make_unique<StoreSettings>(m_folder + u'/' + app + QStringLiteral(".ini"),
-                                                  [this, file] { save(*file); });
+    const QString name = m_folder + u'/' + app + QStringLiteral(".ini");
+    f->held = !recoverKept(name);
+    f->settings = std::make_unique<StoreSettings>(name, [this, file] { save(*file); });
     m_files.push_back(std::move(f));
-    checkRead(*file);
+    if (!file->held)
+        checkRead(*file);
     return *file;
 }
 
+bool SettingsStore::recoverKept(const QString& fileName) const
+{
+    const QString path = savedPath(fileName);
+    const QByteArray native = QFile::encodeName(path);
+    const QByteArray kept = native + ".saving";
+    struct stat st {};
+    if (::lstat(kept.constData(), &st) != 0)
+        return true;
+    // A save that did not finish left the old file beside the new one. It goes back where Qt
+    // reads it as it stands and the file in its place is not whole as a save checks it (or is
+    // missing, or lacks a key the old one held: a save only adds keys).
+    const QString keptPath = QFile::decodeName(kept);
+    const QStringList keptKeys = QSettings(keptPath, QSettings::IniFormat).allKeys();
+    bool putBack = false;
+    if (keptKeys.size() >= keyLines(readAll(keptPath)) && !(fileId(native) == fileId(kept))) {
+        const QStringList keys = QSettings(path, QSettings::IniFormat).allKeys();
+        putBack = !writtenWhole(readAll(path), keys.size()) ||
+                  !std::all_of(keptKeys.cbegin(), keptKeys.cend(), [&](const QString& k) { return keys.contains(k); });
+    }
+    if (!putBack) {
+        ::unlink(kept.constData());
+        return true;
+    }
+    const QString said = QStringLiteral("Settings file ") + fileName +
+                         QStringLiteral(" was left not whole by a save that did not finish; the file as it was before "
+                                        "that save, kept as ") +
+                         keptPath;
+    if (::rename(kept.constData(), native.constData()) == 0) {
+        report(kReadProc, said + QStringLiteral(", is put back"));
+        return true;
+    }
+    report(kReadProc, said + QStringLiteral(", could not be put back; it is not written in this run"));
+    return false;
+}
+
 QSettings& SettingsStore::file(const QString& app) const { return *entry(app).settings; }
+
+namespace {
+// Whether a text Qt reported a line it could not read in holds only comments begun with "#" and
+// a byte-order mark that Qt reads past: read again without them, it gives no error and the same
+// keys in the same sections. Where such a comment made Qt read on (a quote or a line-end
+// backslash in it takes the lines after it), a key is lost or leaves its section.
+bool onlyHashCommentsUnread(QSettings& s, const QByteArray& text)
+{
+    const QByteArray plain = withoutHashComments(text);
+    if (plain == text)
+        return false;
+    QTemporaryFile file;
+    if (!file.open() || file.write(plain) != plain.size() || !file.flush())
+        return false;
+    QSettings again(file.fileName(), QSettings::IniFormat);
+    const QStringList keys = again.allKeys();
+    return again.status() == QSettings::NoError && keys == s.allKeys();
+}
+
+// Where a file's copy goes: "<name>.damaged", else the first of "<name>.damaged.2", ".3", ...
+// that is free, so that a copy made at an earlier start, the one that may hold the user's
+// values, is never replaced.
+QString freeCopyName(const QString& path)
+{
+    const QString first = path + QStringLiteral(".damaged");
+    QString copy = first;
+    for (int n = 2; QFileInfo(copy).exists() || QFileInfo(copy).isSymLink(); ++n)
+        copy = first + u'.' + QString::number(n);
+    return copy;
+}
+}  // namespace
 
 void SettingsStore::checkRead(File& f) const
 {
     QSettings& s = *f.settings;
     const QString path = s.fileName();
     const QByteArray text = readAll(path);
-    // Read as it stands: no format error, and a key for every key line (a value that ran on over
-    // the lines after it, through a quote left open or a line-end backslash, leaves fewer). Each
-    // section is parsed at its first use: the keys first, then the status.
+    // Read as it stands: no line Qt could not read, and a key for every key line (a value that
+    // ran on over the lines after it, through a quote left open or a line-end backslash, leaves
+    // fewer). Each section is parsed at its first use: the keys first, then the status.
     const qsizetype keys = s.allKeys().size();
-    if (s.status() != QSettings::FormatError && keys >= keyLines(text))
+    if (keys >= keyLines(text) && (s.status() != QSettings::FormatError || onlyHashCommentsUnread(s, text)))
         return;
-    const QString copy = path + QStringLiteral(".damaged");
+    const QString copy = freeCopyName(path);
     const QString said = QStringLiteral("Settings file ") + path + QStringLiteral(" could not be read as written");
     if (ReplacingFile::replace(copy, text)) {
         report(kReadProc, said + QStringLiteral("; a copy is kept as ") + copy);
@@ -150,47 +303,50 @@ void SettingsStore::save(File& f) const
         return;
     QSettings& s = *f.settings;
     QDir().mkpath(m_folder);  // a folder removed meanwhile is made again, as at the start
+    // Said once until a save goes through again: a full disk fails every save after a change.
+    auto failed = [&](const QString& how) {
+        if (!f.failing)
+            report(kSaveProc, QStringLiteral("Settings file ") + s.fileName() + QStringLiteral(" could not be saved") + how);
+        f.failing = true;
+    };
+    const QString keptAsItWas = QStringLiteral("; the file is kept as it was");
     // Qt replaces the file by renaming a new one over it (over the file a link names, where the
     // settings file is a link), but a write that failed in its last flush still replaces it,
     // short or empty. The old file stays reachable under a second name meanwhile, so that a new
-    // one that is not whole is undone in one step.
-    QString path = QFileInfo(s.fileName()).canonicalFilePath();
-    if (path.isEmpty())
-        path = s.fileName();
+    // one that is not whole is undone in one step (and by the next start, where the program
+    // ended in between).
+    const QString path = savedPath(s.fileName());
     const QByteArray native = QFile::encodeName(path);
     const QByteArray kept = native + ".saving";
     const FileId before = fileId(native);
     ::unlink(kept.constData());
-    const bool linked = before.exists && ::link(native.constData(), kept.constData()) == 0;
+    f.refused = before.exists && ::link(native.constData(), kept.constData()) != 0 && !keepCopy(path, kept);
+    if (f.refused) {
+        // A new file cut short could not be undone: Qt is not asked to write one.
+        failed(QStringLiteral(": no copy of it could be kept to undo a save cut short") + keptAsItWas);
+        return;
+    }
     for (auto it = f.unsaved.cbegin(); it != f.unsaved.cend(); ++it)
         s.setValue(it.key(), it.value());
     s.sync();
-    // Whole: a new file, ended by its line end, with a line for every key the store holds.
+    // Whole: a new file, ended by its line end, with a line for every key the store holds, and
+    // on the disk before the old one is let go.
     const FileId after = fileId(native);
     const bool replaced = after.exists && !(after == before);
-    if (replaced) {
-        const QByteArray text = readAll(path);
-        if (text.endsWith('\n') && keyLines(text) == s.allKeys().size()) {
-            ::unlink(kept.constData());
-            f.unsaved.clear();
-            f.failing = false;
-            return;
-        }
+    if (replaced && writtenWhole(readAll(path), s.allKeys().size()) && dataOnDisk(native)) {
+        ::unlink(kept.constData());
+        f.unsaved.clear();
+        f.failing = false;
+        return;
     }
     bool asItWas = true;
     if (!replaced)
         ::unlink(kept.constData());
-    else if (linked)
+    else if (before.exists)
         asItWas = ::rename(kept.constData(), native.constData()) == 0;
-    else if (!before.exists)
-        asItWas = QFile::remove(path);
     else
-        asItWas = false;
-    // Said once until a save goes through again: a full disk fails every save after a change.
-    if (!f.failing)
-        report(kSaveProc, QStringLiteral("Settings file ") + s.fileName() + QStringLiteral(" could not be saved") +
-                              (asItWas ? QStringLiteral("; the file is kept as it was") : QString()));
-    f.failing = true;
+        asItWas = QFile::remove(path);
+    failed(asItWas ? keptAsItWas : QString());
 }
 
 namespace {

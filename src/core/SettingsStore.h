@@ -5,8 +5,10 @@
 //
 // The user's settings are never lost to the store itself: a file Qt could not read as it stands
 // (a quote left open swallows the lines after it, and the next save would write them back as one
-// value) is copied aside as "<name>.ini.damaged" before the store first writes it, and a save
-// that cannot be written whole leaves the old file as it was. Both are reported through the hook.
+// value) is copied aside as "<name>.ini.damaged" before the store first writes it (a copy kept
+// before stays: the new one is "<name>.ini.damaged.2", ".3" and so on), and a save
+// that cannot be written whole leaves the old file as it was, also where the program ends in the
+// middle of it. Both are reported through the hook.
 
 #include <QMap>
 #include <QString>
@@ -83,12 +85,19 @@ private:
         // What was written since the last whole save, by its full key: put again before each
         // save, so that a save that failed is made whole by the next one.
         QMap<QString, QString> unsaved;
-        // A damaged file whose copy could not be kept: it is read, never written in this run.
+        // A damaged file whose copy could not be kept, or one whose old version could not be
+        // put back: it is read, never written in this run.
         bool held = false;
         bool failing = false;  // the last save failed
+        // The last save was not made: the old file could be kept under no second name.
+        bool refused = false;
     };
     QSettings& file(const QString& app) const;
     File& entry(const QString& app) const;
+    // Before the first open of a file: the old file a save that did not finish kept beside it
+    // ("<name>.ini.saving") is put back where the file is not whole, else removed. False when it
+    // should go back and cannot: the file is then not written in this run.
+    bool recoverKept(const QString& fileName) const;
     // The first open of a file: a file Qt could not read whole is copied aside.
     void checkRead(File& f) const;
     void save(File& f) const;

@@ -168,7 +168,7 @@ StoredPlace readPlacement(App& app, const QWidget& window, const PlacementKeys& 
     const SettingsStore& store = app.settings();
     const QString section = QLatin1String(keys.section);
     const QSize minimum = usableMinimum(window, keys.minWidth, keys.minHeight);
-    auto number = [&](const char* key, double def, int least) {
+    auto number = [&](const char* key, double def, int least, int most) {
         double twips = def;
         trapped(app, QLatin1String(keys.proc), [&] {
             const std::optional<double> n = toNumber(store.get(section, QLatin1String(key), numText(def)));
@@ -181,17 +181,22 @@ StoredPlace readPlacement(App& app, const QWidget& window, const PlacementKeys& 
                 v = double(float(v));
             }
             // A place beyond the pixels' range fails here, before any is applied.
-            if (twipsToPixels(v) < least)
+            const int pixels = twipsToPixels(v);
+            if (pixels < least || pixels > most)
                 throw RunError(RunError::InvalidPropertyValue);
             twips = v;
         });
         return twips;
     };
     constexpr int anywhere = std::numeric_limits<int>::min();
-    const double left = number(keys.left, keys.defLeft, anywhere);
-    const double top = number(keys.top, keys.defTop, anywhere);
-    const double width = number(keys.width, keys.defWidth, minimum.width());
-    const double height = number(keys.height, keys.defHeight, minimum.height());
+    constexpr int nowhere = std::numeric_limits<int>::max();
+    // A size beyond any screen's pixels, more than a window can have: the window system would
+    // cut it down to the screen and move the window's good place to make it fit there.
+    constexpr int largest = QWIDGETSIZE_MAX;
+    const double left = number(keys.left, keys.defLeft, anywhere, nowhere);
+    const double top = number(keys.top, keys.defTop, anywhere, nowhere);
+    const double width = number(keys.width, keys.defWidth, minimum.width(), largest);
+    const double height = number(keys.height, keys.defHeight, minimum.height(), largest);
     return {left, top, width, height};
 }
 

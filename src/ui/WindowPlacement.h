@@ -47,9 +47,9 @@ struct StoredPlace {
 QSize usableMinimum(const QWidget& window, double ruleWidth, double ruleHeight);
 
 // Reads the four values, each on its own. A value that is not a number, one no window can take
-// (beyond the pixels' range), or a width or height below the window's usable minimum leaves
-// that item at its default and writes one error-log line naming `keys.proc`; the others are
-// taken as stored.
+// (beyond the pixels' range), a width or height below the window's usable minimum, or one beyond
+// any screen's pixels (more than a window can have, QWIDGETSIZE_MAX) leaves that item at its
+// default and writes one error-log line naming `keys.proc`; the others are taken as stored.
 StoredPlace readPlacement(App& app, const QWidget& window, const PlacementKeys& keys);
 
 // Places the window from the stored values (readPlacement). Then the screen rules: a left edge

@@ -212,6 +212,8 @@ private slots:
             {"top beyond the pixels", 1, "1E+12"},
             {"width below a usable size", 2, "450"},
             {"height of nothing", 3, "-0"},
+            {"width beyond any screen", 2, "1E+9"},
+            {"height beyond any screen", 3, "1E+9"},
         };
         for (size_t r = 0; r < std::size(beside); ++r)
             if (int(r) % m_parts == m_part) {

@@ -3,7 +3,9 @@
 // old file byte for byte. Both are said in the error log. The failures are real: a file-size
 // limit makes every write past it fail with EFBIG, as a full disk fails it, for root as for anyone.
 
+#include "DiskSyncWatch.h"
 #include "FileSizeLimit.h"
+#include "NoHardLinks.h"
 #include "TestApp.h"
 #include "app/MainWindow.h"
 
@@ -13,8 +15,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <optional>
+#include <unistd.h>
+
 using namespace tw;
+using tw::test::DiskEvent;
+using tw::test::DiskSyncWatch;
 using tw::test::FileSizeLimit;
+using tw::test::NoHardLinks;
 using tw::test::TestApp;
 
 namespace {
@@ -77,6 +86,21 @@ private slots:
                           "IP=\"192.168.1.50\"\r\n\r\n[User]\r\nName=lab\r\n")
             << false;
         QTest::newRow("written by the store") << storeWritten() << false;
+        // Comments begun with "#" (Qt passes over them, and reads one holding a "=" as a key) and
+        // a byte-order mark, before a section's line or a comment.
+        QTest::newRow("# comments") << QByteArray("# the lab's board\r\n[Settings]\r\n  # \"spare\" port\r\nPortnum=3\r\n"
+                                                  "#\r\n# baud=9600\r\nQueue=50\r\n")
+                                    << false;
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[Settings]\nPortnum=3\nQueue=50\n") << false;
+        QTest::newRow("byte-order mark, comments")
+            << QByteArray("\xEF\xBB\xBF; written by hand\n# for the lab\n[Settings]\nPortnum=3\n") << false;
+        // A "#" line is no comment to Qt: a quote left open or a line-end backslash in it takes
+        // the lines after it (here the section's line, so that Portnum leaves its section).
+        QTest::newRow("# line, quote left open") << QByteArray("# the \"spare port\n[Settings]\nPortnum=3\n") << true;
+        QTest::newRow("# line, line-end backslash") << QByteArray("# the spare port \\\n[Settings]\nPortnum=3\n") << true;
+        QTest::newRow("# comment, line Qt cannot read")
+            << QByteArray("# the lab's board\n[Settings]\nPortnum=3\nno key here\n") << true;
+        QTest::newRow("two byte-order marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[Settings]\nPortnum=3\n") << true;
     }
     void damagedFileKeptAside()
     {
@@ -99,25 +123,62 @@ private slots:
         QCOMPARE(reports, 0);
     }
 
+    // A file found damaged again at a later start is copied aside under the next free numbered
+    // name: the copy made before, which may hold values the user wants back, is never replaced.
+    void laterDamagedFileKeepsTheEarlierCopies()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/Tracewell.ini");
+        const QStringList copies{"Tracewell.ini.damaged", "Tracewell.ini.damaged.2", "Tracewell.ini.damaged.3"};
+        QList<QByteArray> texts;
+        for (int start = 0; start < copies.size(); ++start) {
+            const QByteArray text = "[Settings]\nIP=\"10.0.0." + QByteArray::number(start + 1) + "\nPortnum=3\n";
+            texts << text;
+            writeFile(path, text);
+            QStringList reports;
+            {
+                SettingsStore store(dir.path());
+                store.hooks.report = [&](const QString& proc, const QString& said) { reports << proc + u' ' + said; };
+                store.set(kUser, QStringLiteral("Name"), QStringLiteral("lab"));
+            }
+            const QString copy = dir.path() + u'/' + copies[start];
+            QCOMPARE(reports, QStringList{QStringLiteral("SettingsStore.read Settings file ") + path +
+                                          QStringLiteral(" could not be read as written; a copy is kept as ") + copy});
+            QVERIFY(TestApp::readFile(path).contains("Name=lab\n"));
+            QCOMPARE(QDir(dir.path()).entryList({"*.damaged*"}, QDir::Files, QDir::Name), copies.mid(0, start + 1));
+            for (int i = 0; i <= start; ++i)
+                QCOMPARE(TestApp::readFile(dir.path() + u'/' + copies[i]), texts[i]);
+        }
+    }
+
     // A save that cannot be written whole, at the exit or the one Qt starts by itself after a
     // change, leaves the file as it was (or none, where there was none; the file a link names,
-    // where the settings file is a link) and says so once in the error log. Once there is room
-    // again, the next save holds what the failed one could not.
+    // where the settings file is a link) and says so once in the error log, also where the file
+    // system has no hard links to keep the old file by. Once there is room again, the next save
+    // holds what the failed one could not.
     void failedSaveKeepsTheOldFile_data()
     {
         QTest::addColumn<bool>("fileBefore");
         QTest::addColumn<bool>("atExit");
         QTest::addColumn<bool>("link");
-        QTest::newRow("exit") << true << true << false;
-        QTest::newRow("after a change") << true << false << false;
-        QTest::newRow("exit, no file before") << false << true << false;
-        QTest::newRow("exit, the file a link names") << true << true << true;
+        QTest::addColumn<bool>("hardLinks");
+        QTest::newRow("exit") << true << true << false << true;
+        QTest::newRow("after a change") << true << false << false << true;
+        QTest::newRow("exit, no file before") << false << true << false << true;
+        QTest::newRow("exit, the file a link names") << true << true << true << true;
+        QTest::newRow("exit, no hard links") << true << true << false << false;
+        QTest::newRow("after a change, no hard links") << true << false << false << false;
+        QTest::newRow("exit, the file a link names, no hard links") << true << true << true << false;
     }
     void failedSaveKeepsTheOldFile()
     {
         QFETCH(bool, fileBefore);
         QFETCH(bool, atExit);
         QFETCH(bool, link);
+        QFETCH(bool, hardLinks);
+        std::optional<NoHardLinks> fat;
+        if (!hardLinks)
+            fat.emplace();
         QString named;  // the file the settings file's link names
         TestApp t([&](TestApp& a) {
             named = link ? a.root() + QStringLiteral("/named.ini") : settingsFile(a);
@@ -146,9 +207,11 @@ private slots:
         QCOMPARE(TestApp::readFile(named), before);
         QCOMPARE(QFileInfo(settingsFile(t)).isSymLink(), link);
         QCOMPARE(t.errorLogLines(QStringLiteral("SettingsStore.sync")), 1);
+        QVERIFY(TestApp::readFile(t->errors().errorLogPath()).contains("could not be saved; the file is kept as it was"));
         const QStringList files = fileBefore ? QStringList{"Tracewell.ini"} : QStringList();
-        QCOMPARE(QDir(t.settingsDir()).entryList(QDir::Files), files);
+        QCOMPARE(QDir(t.settingsDir()).entryList(QDir::Files | QDir::Hidden), files);
         QVERIFY(!QFileInfo::exists(named + QStringLiteral(".saving")));
+        QVERIFY(hardLinks || fat->refused() > 0);
 
         t->settings().sync();
         const QByteArray after = TestApp::readFile(settingsFile(t));
@@ -156,6 +219,159 @@ private slots:
         QCOMPARE(after.contains("Portnum=3\n"), fileBefore);
         QCOMPARE(after.contains("MainState="), atExit);
         QCOMPARE(t.errorLogLines(QStringLiteral("SettingsStore.sync")), 1);
+    }
+
+    // Where the old file can be kept under no second name (no hard links, and no room for a copy
+    // of it), Qt is not asked to write a new one, at a save or when the store goes: the file
+    // keeps its bytes, and the error log says why. Once there is room, the save is made.
+    void saveWithNoWayToKeepTheOldFileIsNotMade()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/Tracewell.ini");
+        const QByteArray before = "[Settings]\nPortnum=3\n\n[User]\nNotes=" + QByteArray(3000, 'n') + '\n';
+        writeFile(path, before);
+        NoHardLinks fat;
+        QStringList reports;
+        {
+            const FileSizeLimit limit(1000);
+            QVERIFY(limit.ok());
+            SettingsStore store(dir.path());
+            store.hooks.report = [&](const QString& proc, const QString& said) { reports << proc + u' ' + said; };
+            store.set(QStringLiteral("Settings"), QStringLiteral("Portnum"), QStringLiteral("4"));
+            store.sync();
+            QCOMPARE(TestApp::readFile(path), before);
+            store.set(kUser, QStringLiteral("Name"), QStringLiteral("lab"));
+        }
+        // The save Qt asked for after the first change comes after the store.
+        QCoreApplication::processEvents();
+        QCOMPARE(TestApp::readFile(path), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Tracewell.ini"});
+        QCOMPARE(reports, QStringList{QStringLiteral("SettingsStore.sync Settings file ") + path +
+                                      QStringLiteral(" could not be saved: no copy of it could be kept to undo a save cut "
+                                                     "short; the file is kept as it was")});
+        QVERIFY(fat.refused() > 0);
+
+        SettingsStore store(dir.path());
+        store.set(QStringLiteral("Settings"), QStringLiteral("Portnum"), QStringLiteral("5"));
+        store.sync();
+        QVERIFY(TestApp::readFile(path).contains("Portnum=5\n"));
+        QVERIFY(TestApp::readFile(path).contains("Notes=" + QByteArray(3000, 'n') + '\n'));
+    }
+
+    // A save's new file reaches the disk before the old one is let go: Qt syncs it before it
+    // renames it over the old one, but goes on when that sync fails, so the store syncs it again
+    // and keeps the old file until it is through. A copy kept where the file system has no hard
+    // links is on the disk before Qt is asked to write. A disk that does not take the data leaves
+    // the old file as it was, and the error log says so.
+    void saveReachesTheDisk_data()
+    {
+        QTest::addColumn<bool>("hardLinks");
+        QTest::addColumn<bool>("diskFails");
+        QTest::newRow("hard links") << true << false;
+        QTest::newRow("no hard links") << false << false;
+        QTest::newRow("hard links, the disk fails") << true << true;
+        QTest::newRow("no hard links, the disk fails") << false << true;
+    }
+    void saveReachesTheDisk()
+    {
+        QFETCH(bool, hardLinks);
+        QFETCH(bool, diskFails);
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/Tracewell.ini");
+        const QByteArray native = QFile::encodeName(path);
+        const QByteArray before = "[Settings]\nPortnum=3\n";
+        const QByteArray saved = "[Settings]\nPortnum=4\n";
+        writeFile(path, before);
+        QStringList reports;
+        SettingsStore store(dir.path());
+        store.hooks.report = [&](const QString& proc, const QString& said) { reports << proc + u' ' + said; };
+        store.set(QStringLiteral("Settings"), QStringLiteral("Portnum"), QStringLiteral("4"));
+        std::optional<NoHardLinks> fat;
+        if (!hardLinks)
+            fat.emplace();
+        std::vector<DiskEvent> events;
+        {
+            DiskSyncWatch watch;
+            watch.failSyncs(diskFails ? EIO : 0);
+            store.sync();
+            events = watch.events();
+        }
+        QVERIFY(hardLinks || fat->refused() > 0);
+        if (diskFails) {
+            QCOMPARE(TestApp::readFile(path), before);
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Tracewell.ini"});
+            QCOMPARE(reports.size(), 1);
+            QVERIFY2(reports[0].startsWith(QStringLiteral("SettingsStore.sync ")) &&
+                         reports[0].endsWith(QStringLiteral("; the file is kept as it was")),
+                     qPrintable(reports[0]));
+            store.sync();
+            QCOMPARE(TestApp::readFile(path), saved);
+            return;
+        }
+        QCOMPARE(TestApp::readFile(path), saved);
+        QCOMPARE(reports, QStringList());
+        auto lastRenameTo = [&](const QByteArray& to) {
+            auto r = std::find_if(events.rbegin(), events.rend(),
+                                  [&](const DiskEvent& e) { return e.kind == DiskEvent::Rename && e.to == to; });
+            return r == events.rend() ? events.end() : std::prev(r.base());
+        };
+        auto syncedIn = [&](auto from, auto to, ino_t inode) {
+            return std::any_of(from, to, [&](const DiskEvent& e) { return e.kind == DiskEvent::Sync && e.inode == inode; });
+        };
+        const auto renamed = lastRenameTo(native);
+        QVERIFY(renamed != events.end());
+        QVERIFY2(syncedIn(events.begin(), renamed, renamed->inode), "Qt's sync of its new file");
+        QVERIFY2(syncedIn(renamed + 1, events.end(), renamed->inode), "the store's sync of the new file");
+        if (!hardLinks) {
+            const auto copied = lastRenameTo(native + ".saving");
+            QVERIFY(copied != events.end() && copied < renamed);
+            QVERIFY2(syncedIn(events.begin(), copied, copied->inode), "the copy's sync");
+        }
+    }
+
+    // The old file that a save which did not finish (the program killed, the power gone) left
+    // beside the settings file as "Tracewell.ini.saving" is put back at the next start where the
+    // file in its place is not whole, with a line in the error log; beside a whole file it is
+    // removed.
+    void keptFileAtStart_data()
+    {
+        QTest::addColumn<QByteArray>("live");  // null: none
+        QTest::addColumn<QByteArray>("kept");  // null: the live file under a second name
+        QTest::addColumn<bool>("putBack");
+        const QByteArray whole = "[Settings]\nPortnum=3\n\n[User]\nName=lab\n";
+        QTest::newRow("beside a file cut short") << QByteArray("[Settings]\nPortnum=4\n\n[User]\nName=la") << whole << true;
+        QTest::newRow("beside a file cut at a line's end") << QByteArray("[Settings]\nPortnum=4\n") << whole << true;
+        QTest::newRow("beside no file") << QByteArray() << whole << true;
+        QTest::newRow("beside a whole file") << QByteArray("[Settings]\nPortnum=4\nQueue=50\n\n[User]\nName=lab\n")
+                                             << whole << false;
+        QTest::newRow("the same file under both names") << QByteArray("[Settings]\nPortnum=4") << QByteArray() << false;
+        QTest::newRow("damaged, beside a file cut short")
+            << QByteArray("[Settings]\nPortnum=4\nQueue=5") << QByteArray("[Settings]\nIP=\"1.2\nPortnum=3\n") << false;
+    }
+    void keptFileAtStart()
+    {
+        QFETCH(QByteArray, live);
+        QFETCH(QByteArray, kept);
+        QFETCH(bool, putBack);
+        TestApp t([&](TestApp& a) {
+            if (!live.isNull())
+                writeFile(settingsFile(a), live);
+            if (kept.isNull())
+                QVERIFY(::link(QFile::encodeName(settingsFile(a)).constData(),
+                               QFile::encodeName(settingsFile(a) + QStringLiteral(".saving")).constData()) == 0);
+            else
+                writeFile(settingsFile(a) + QStringLiteral(".saving"), kept);
+        });
+        t.startAndTick();
+        QVERIFY(!QFileInfo::exists(settingsFile(t) + QStringLiteral(".saving")));
+        QCOMPARE(t->settings().get(QStringLiteral("Settings"), QStringLiteral("Portnum")),
+                 putBack ? QStringLiteral("3") : QStringLiteral("4"));
+        QCOMPARE(t.errorLogLines(QStringLiteral("SettingsStore.read")), putBack ? 1 : 0);
+        QCOMPARE(TestApp::readFile(t->errors().errorLogPath()).contains(", is put back"), putBack);
+        if (putBack)
+            QCOMPARE(t->settings().get(kUser, QStringLiteral("Name")), QStringLiteral("lab"));
+        exitProgram(t);
+        QVERIFY(!QFileInfo::exists(settingsFile(t) + QStringLiteral(".saving")));
     }
 
     // A save Qt cannot make at all (its lock file cannot be written) leaves the file as it was

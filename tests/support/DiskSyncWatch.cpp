@@ -1,7 +1,7 @@
 #include "DiskSyncWatch.h"
+#include "LibraryCall.h"
 
 #include <cerrno>
-#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,12 +20,6 @@ Watch& watch()
     return w;
 }
 
-template <typename F>
-F next(const char* name)
-{
-    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
-}
-
 int noteSync(int fd, const char* name)
 {
     Watch& w = watch();
@@ -38,7 +32,7 @@ int noteSync(int fd, const char* name)
             return -1;
         }
     }
-    static const auto real = next<int (*)(int)>(name);
+    static const auto real = libraryCall<int (*)(int)>(name);
     return real(fd);
 }
 
@@ -91,6 +85,6 @@ extern "C" int rename(const char* from, const char* to)
         if (::lstat(from, &st) == 0)
             w.events.push_back({tw::test::DiskEvent::Rename, st.st_ino, QByteArray(to)});
     }
-    static const auto real = tw::test::next<int (*)(const char*, const char*)>("rename");
+    static const auto real = tw::test::libraryCall<int (*)(const char*, const char*)>("rename");
     return real(from, to);
 }

@@ -81,6 +81,37 @@ private slots:
         }
     }
 
+    // A width or height beyond any screen's pixels, more than a window can have, leaves that
+    // item at its default with one error-log line; the window's good place and other size are
+    // taken, not moved to make room for a window the screen's size.
+    void sizeBeyondAnyScreenTakesTheDefault_data()
+    {
+        QTest::addColumn<int>("item");  // 2 width, 3 height
+        QTest::addColumn<QString>("value");
+        QTest::newRow("width 1E+9") << 2 << "1E+9";
+        QTest::newRow("height 1E+9") << 3 << "1E+9";
+        QTest::newRow("height a pixel beyond the largest") << 3 << "251658240";
+    }
+    void sizeBeyondAnyScreenTakesTheDefault()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, value);
+        const char* keys[] = {"LogLeft", "LogTop", "LogWidth", "LogHeight"};
+        QStringList stored{"1500", "1200", "9000", "4500"};
+        stored[item] = value;
+        TestApp t([&](TestApp& a) {
+            for (int i = 0; i < 4; ++i)
+                a.seedSettings().set(QStringLiteral("Settings"), QLatin1String(keys[i]), stored[i]);
+        });
+        QRect expected(100, 80, 600, 300);
+        if (item == 2)
+            expected.setWidth(twipsToPixels(7965));
+        else
+            expected.setHeight(twipsToPixels(3075));
+        QCOMPARE(t->logWindow().geometry(), expected);
+        QCOMPARE(t.errorLogLines(QStringLiteral("frmLog.Form_Load")), 1);
+    }
+
     // Places a window can take, but not on this screen.
     void placeBroughtOnScreen_data()
     {
@@ -90,8 +121,10 @@ private slots:
         QTest::newRow("partly left") << QStringList{"-600", "1200", "9000", "4500"} << QRect(0, 80, 600, 300);
         QTest::newRow("wholly left") << QStringList{"-9000", "1200", "9000", "4500"} << QRect(56, 80, 600, 300);
         QTest::newRow("wholly above") << QStringList{"1500", "-1E+9", "9000", "4500"} << QRect(100, 103, 600, 300);
-        QTest::newRow("wider than the screen") << QStringList{"0", "1200", "1E+9", "4500"} << QRect(0, 80, 0, 300);
-        QTest::newRow("taller than the screen") << QStringList{"1500", "0", "9000", "1E+9"} << QRect(100, 0, 600, 0);
+        QTest::newRow("wider than the screen") << QStringList{"0", "1200", "60000", "4500"} << QRect(0, 80, 0, 300);
+        QTest::newRow("taller than the screen") << QStringList{"1500", "0", "9000", "60000"} << QRect(100, 0, 600, 0);
+        // As wide and as high as a window can be (16777215 pixels).
+        QTest::newRow("the largest size") << QStringList{"0", "0", "251658225", "251658225"} << QRect(0, 0, 0, 0);
     }
     void placeBroughtOnScreen()
     {
@@ -124,7 +157,7 @@ private slots:
             SettingsStore& s = a.seedSettings();
             s.set(QStringLiteral("Settings"), QStringLiteral("MainLeft"), QStringLiteral("-1E+9"));
             s.set(QStringLiteral("Settings"), QStringLiteral("MainTop"), QStringLiteral("-1E+9"));
-            s.set(QStringLiteral("Settings"), QStringLiteral("MainWidth"), QStringLiteral("1E+9"));
+            s.set(QStringLiteral("Settings"), QStringLiteral("MainWidth"), QStringLiteral("60000"));
             s.set(QStringLiteral("Settings"), QStringLiteral("MainHeight"), QStringLiteral("3000"));
             s.set(QStringLiteral("Settings"), QStringLiteral("MainState"), state);
         });
