@@ -25,7 +25,16 @@ ErrorLog::ErrorLog(const Paths& paths, ProgramState& state, const Clock& clock)
     m_traceFile.keepBelow(kMaxLogBytes);
 }
 
-ErrorLog::~ErrorLog() = default;
+ErrorLog::~ErrorLog()
+{
+    // The logs end here: what they lost is told as it stands.
+    for (LossRun& run : m_losses) {
+        m_lossesOwed = m_lossesOwed || run.going;
+        run.going = false;
+    }
+    if (m_lossesOwed)
+        tellLosses();
+}
 
 void ErrorLog::lowerSizeLimitForTest(qint64 bytes)
 {
@@ -59,10 +68,76 @@ void ErrorLog::append(LogFile& log, const QString& winPath, const QString& text)
     m_entry += "\r\n";
     log.add(m_entry);
     const LogFile::Result r = log.flush();
+    const bool error = &log == &m_errorFile;
+    countLosses(error ? LossLog::Error : LossLog::Trace,
+                error ? QStringLiteral("WriteErrorLog") : QStringLiteral("DebugTrace"), r);
     // Nothing leaves the logger; the entry it lost is told where the user looks.
     if (r.lost > 0 && hooks.show) {
         const QString description = QString::fromLatin1(RunError::describe(r.failure));
         hooks.show(description, description, QString());
+    }
+}
+
+void ErrorLog::countLosses(LossLog log, const QString& procName, const LogFile::Result& r)
+{
+    LossRun& run = m_losses[size_t(log)];
+    if (r.lost > 0) {
+        if (run.count == 0) {
+            run.procName = procName;
+            run.since = m_clock.now();
+        }
+        run.count += r.lost;
+        run.lastMs = LogFile::clockMs(m_clock);
+        run.going = true;
+        return;
+    }
+    if (r.written == 0)
+        return;
+    // A run that ended is told now; an entry the error log took brings in what waited for it.
+    if (endRun(run) || (log == LossLog::Error && m_lossesOwed))
+        tellLosses();
+}
+
+bool ErrorLog::endRun(LossRun& run)
+{
+    // A second without a loss: a log that loses and writes by turns on a nearly full disk
+    // is told once, not at each entry that still fits.
+    const qint64 now = LogFile::clockMs(m_clock);
+    if (!run.going || (now >= run.lastMs && now - run.lastMs < LogFile::kRecheckMs))
+        return false;
+    run.going = false;
+    m_lossesOwed = true;
+    return true;
+}
+
+void ErrorLog::tellLosses()
+{
+    static const char* const kLogNames[] = {"data log", "message log", "error log", "trace log"};
+    LossRun& own = m_losses[size_t(LossLog::Error)];
+    m_errorFile.setPath(kErrorLog);
+    for (;;) {
+        std::vector<LossRun*> told;
+        for (size_t i = 0; i < m_losses.size(); ++i) {
+            LossRun& run = m_losses[i];
+            if (run.count == 0 || run.going)
+                continue;
+            const QString lost = QString::number(run.count)
+                                 % (run.count == 1 ? QLatin1String(" entry") : QLatin1String(" entries"))
+                                 % u" of the " % QLatin1String(kLogNames[i]) % u" lost since "
+                                 % formatDateTime(run.since, u"mm/dd/yy hh:mm:ss");
+            toBytes(QString(longTime(m_clock.time()) % u"  " % run.procName % u" >>> " % lost), m_entry);
+            m_entry += "\r\n";
+            m_errorFile.add(m_entry);
+            told.push_back(&run);
+        }
+        const LogFile::Result r = m_errorFile.flush();
+        // The lines are written in order: those the error log did not take wait for its next entry.
+        for (qsizetype i = 0; i < r.written; ++i)
+            *told[size_t(i)] = LossRun{};
+        m_lossesOwed = r.lost > 0;
+        // The error log writes again: its own losses are told next.
+        if (r.lost > 0 || r.written == 0 || !endRun(own))
+            return;
     }
 }
 

@@ -6,7 +6,9 @@
 #include "core/LogFile.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -45,6 +47,17 @@ public:
     void ErrLog();
     void LogError(const QString& text);
 
+    // The logs whose lost entries are counted.
+    enum class LossLog { Data, Message, Error, Trace };
+    // What a write of a log's entries came to. Entries lost begin or lengthen the log's run of
+    // losses; an entry the log writes whole a second or more after the last loss ends it (a log
+    // that loses and writes by turns on a nearly full disk keeps one run). An ended run is told in
+    // one error-log line under `procName`: how many entries, since when. When the error log
+    // cannot take that line, it goes in with the next entry the error log writes whole, and
+    // later losses of the same log are told in it too. The error log's and the trace log's own
+    // entries are counted as well; runs still going when the log ends are told then.
+    void countLosses(LossLog log, const QString& procName, const LogFile::Result& r);
+
     // Owners of files that stay open between calls (the data and message logs) register how
     // to close them; ErrLog closes every one, leaving each in its owner's closed state.
     void addOpenFileCloser(std::function<void()> closer) { m_closers.push_back(std::move(closer)); }
@@ -72,6 +85,17 @@ private:
     // loses none), and follows its path (LogFile). An entry that could not be written is
     // reported in the log list and on the status bar, as a pending error with no context is.
     void append(LogFile& log, const QString& winPath, const QString& text);
+    struct LossRun {
+        QString procName;
+        qint64 count = 0;
+        QDateTime since;  // the program's clock at the first loss
+        qint64 lastMs = 0;  // and at the last, in milliseconds
+        bool going = false;  // the log has not written again since
+    };
+    // Ends a run at an entry its log wrote whole; true when it ended.
+    bool endRun(LossRun& run);
+    // Writes the line of every ended run, as far as the error log takes them.
+    void tellLosses();
 
     const Paths& m_paths;
     ProgramState& m_state;
@@ -82,6 +106,8 @@ private:
     QString m_pending;
     bool m_hasPending = false;
     std::vector<std::function<void()>> m_closers;
+    std::array<LossRun, 4> m_losses;  // by LossLog
+    bool m_lossesOwed = false;  // an ended run waits for the error log
 };
 
 // With the trace switch on, a main-window procedure's entry ("** frmMain." & name) and its

@@ -19,9 +19,9 @@ LogFile::LogFile(const Paths& paths, const Clock& clock) : m_paths(paths), m_clo
 
 LogFile::~LogFile() { close(); }
 
-qint64 LogFile::clockMs() const
+qint64 LogFile::clockMs(const Clock& clock)
 {
-    const Clock::Reading now = m_clock.reading();
+    const Clock::Reading now = clock.reading();
     return now.date.toJulianDay() * 86400000 + now.msecs;
 }
 
@@ -40,7 +40,7 @@ bool LogFile::open()
 {
     if (m_fd >= 0)
         return true;
-    const qint64 now = clockMs();
+    const qint64 now = clockMs(m_clock);
     // A failed open stands for a second (or until the clock goes back).
     if (m_failedMs && now >= *m_failedMs && now - *m_failedMs < kRecheckMs)
         return false;
@@ -128,7 +128,7 @@ LogFile::Result LogFile::flush()
 {
     if (m_ends.empty())
         return {};
-    const qint64 now = clockMs();
+    const qint64 now = clockMs(m_clock);
     checkPath(now);
     // A file removed since the last look would take the entries with it: that much is asked of
     // the open file itself at every write, which costs no look-up of the path.
@@ -184,7 +184,7 @@ LogFile::Result LogFile::writeWaiting()
     if (done == size) {
         m_size += size;
         m_midLine = false;
-        return {};
+        return {0, RunError::DeviceIOError, waitingEntries()};
     }
     // The entries written whole stay; the rest of the write is cut off where they end.
     const auto wholeEnd = std::upper_bound(m_ends.begin(), m_ends.end(), done);
@@ -205,7 +205,7 @@ LogFile::Result LogFile::writeWaiting()
         if (kept > 0)
             m_midLine = false;
     }
-    return {waitingEntries() - kept, RunError::DeviceIOError};
+    return {waitingEntries() - kept, RunError::DeviceIOError, kept};
 }
 
 }  // namespace tw

@@ -27,6 +27,8 @@ public:
     // How long a failed open stands and how often the path is looked at, in milliseconds of the
     // program's clock.
     static constexpr qint64 kRecheckMs = 1000;
+    // The program's clock in milliseconds, counted on across midnights.
+    static qint64 clockMs(const Clock& clock);
 
     LogFile(const Paths& paths, const Clock& clock);
     ~LogFile();
@@ -53,11 +55,12 @@ public:
     qsizetype waitingBytes() const { return m_waiting.size(); }
     qsizetype waitingEntries() const { return qsizetype(m_ends.size()); }
 
-    // What became of the entries a flush wrote: `lost` of them are not in the file, for
-    // `failure` (the file could not be opened, or the disk took no more).
+    // What became of the entries a flush wrote: `written` of them are in the file whole, `lost`
+    // are not, for `failure` (the file could not be opened, or the disk took no more).
     struct Result {
         qsizetype lost = 0;
         RunError::Kind failure = RunError::DeviceIOError;
+        qsizetype written = 0;
     };
     // Writes what waits (opening the file, following its path, keeping it below its size) and
     // forgets it, written or not.
@@ -68,7 +71,6 @@ public:
     static QString olderPath(const QString& nativePath);
 
 private:
-    qint64 clockMs() const;
     bool openNow(qint64 now);
     void checkPath(qint64 now);
     bool moveAside(qint64 now);

@@ -119,6 +119,7 @@ void Logs::OpenDatFile()
 void Logs::flush()
 {
     const LogFile::Result r = m_dataFile.flush();
+    m_app.errors().countLosses(ErrorLog::LossLog::Data, kWriterName, r);
     if (r.lost > 0)
         owe(r.failure);
 }
@@ -149,8 +150,15 @@ void Logs::CloseDatFile()
 
 void Logs::writeDataRecord(const QString& record)
 {
-    if (!dataLogOpen)
-        OpenDatFile();
+    if (!dataLogOpen) {
+        try {
+            OpenDatFile();
+        } catch (...) {
+            // The record the open was for is lost.
+            m_app.errors().countLosses(ErrorLog::LossLog::Data, kWriterName, {1, RunError::PathFileAccessError});
+            throw;
+        }
+    }
     if (dataLogFileNum == 0)
         return;  // refused by the guard: skipped until the log closes
     toBytes(record, m_recordBytes);
@@ -167,6 +175,7 @@ void Logs::writeMessageLog(const QString& line)
     placeLog(m_messageFile, m_app.optionValues().text(Options::Text::MessageFileName));
     m_messageFile.add(toBytes(line) + kCRLF);
     const LogFile::Result r = m_messageFile.flush();
+    m_app.errors().countLosses(ErrorLog::LossLog::Message, kWriterName, r);
     if (r.lost == 0)
         return;
     failed(r.failure);

@@ -4,7 +4,8 @@
 // line until something closes it, its records written at the end of each pass; the message log
 // stays open between messages, each written through at once. Both follow their path and write
 // whole lines only (LogFile); a line that could not be written is reported as the pass's error
-// and in the error log. Trimming and deleting ask the file-access guard first.
+// and in the error log, and counted there (ErrorLog::countLosses). Trimming and deleting ask the
+// file-access guard first.
 
 #include "core/LogFile.h"
 #include "core/RunError.h"

@@ -388,6 +388,40 @@ private slots:
         QCOMPARE(TestApp::readFile(path), first + logEntry(trace, "frmmain.after"));
     }
 
+    // Entries lost in a run that is still going when the log ends (the program closes) are
+    // told then, once the error log takes the line.
+    void lossesStillGoingAreToldAtTheEnd_data()
+    {
+        QTest::addColumn<bool>("trace");
+        QTest::newRow("error log") << false;
+        QTest::newRow("trace log") << true;
+    }
+    void lossesStillGoingAreToldAtTheEnd()
+    {
+        QFETCH(bool, trace);
+        TestApp t;
+        t->start();
+        t.setClockSeconds(36000);
+        const QString errorPath = t->errors().errorLogPath();
+        {
+            // A log of its own over the program's files, as the program's last guard makes one.
+            ErrorLog e(t->paths(), t->state(), t->clock());
+            writeLogEntry(e, trace, u"frmmain.first"_qs);
+            t.setClockSeconds(36001);
+            {
+                const FileSizeLimit full{rlim_t(logEntry(trace, "frmmain.first").size() + 10)};
+                QVERIFY(full.ok());
+                writeLogEntry(e, trace, u"frmmain.lost"_qs);
+                writeLogEntry(e, trace, u"frmmain.lost"_qs);
+            }
+            t.setClockSeconds(36003);
+            QVERIFY(!TestApp::readFile(errorPath).contains("lost since"));
+        }
+        QVERIFY(TestApp::readFile(errorPath)
+                    .endsWith("10:00:03  " + QByteArray(trace ? "DebugTrace" : "WriteErrorLog") + " >>> 2 entries of the "
+                              + (trace ? "trace" : "error") + " log lost since 03/07/24 10:00:01\r\n"));
+    }
+
     // Past their size the logs are moved to the one older file beside them ("log.old.txt") and
     // begun again: each file stays below the size, holds whole entries, and the two together
     // hold the latest entries in order.

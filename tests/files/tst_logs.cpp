@@ -190,6 +190,11 @@ private slots:
         t.feed(u"3\r"_qs);
         QCOMPARE(t.readFile(t.doc(u"missing/folder/d.txt"_qs)), QByteArray("1.000, ,3\r\n"));
         QCOMPARE(t.logLines().size(), 2);
+        // The two records are counted, and told once the log has written again for a second.
+        t.at(2);
+        t.feed(u"4\r"_qs);
+        QVERIFY(t.readFile(t->errors().errorLogPath())
+                    .contains("  frmmain.ProcessData >>> 2 entries of the data log lost since 03/07/24 10:00:00\r\n"));
     }
 
     // A full disk (a lowered file size limit) in the middle of the data log's records: the file
@@ -261,6 +266,194 @@ private slots:
         t.feed(big3 + u"\rafter\r"_qs);
         QCOMPARE(t.readFile(path), "first\r\nshort one\r\n" + big3.toLatin1() + "\r\nafter\r\n");
         QCOMPARE(t.logLines().size(), 2);
+    }
+
+    // Entries a log loses on a full disk are counted: once the log writes again (an entry whole
+    // a second or more after the last loss), one error-log line under the writing procedure
+    // tells how many and since when, and the error log's own losses are told once it takes
+    // entries again. The error log lies in the
+    // home folder, the other logs in the documents folder; a full folder is its files padded
+    // to the file size limit but for a little room (the limit holds for every file).
+    void lostEntriesAreCounted_data()
+    {
+        QTest::addColumn<QString>("log");
+        QTest::addColumn<bool>("homeFull");  // else only the documents folder
+        for (const char* log : {"data", "message", "error", "trace"})
+            for (const bool home : {true, false})
+                QTest::newRow((QByteArray(log) + (home ? " log, home full" : " log, documents full")).constData())
+                    << QString::fromLatin1(log) << home;
+    }
+    void lostEntriesAreCounted()
+    {
+        QFETCH(QString, log);
+        QFETCH(bool, homeFull);
+        LogFixture t;
+        t.check(u"mnuSaveMsgs"_qs);
+        ErrorLog& e = t->errors();
+        const QString errorPath = e.errorLogPath();
+        const QString path = log == u"data"      ? t.doc(u"SDat.txt"_qs)
+                             : log == u"message" ? t.doc(u"SMsg.txt"_qs)
+                             : log == u"error"   ? errorPath
+                                                 : e.traceLogPath();
+        const QString proc = log == u"error" ? u"WriteErrorLog"_qs
+                             : log == u"trace" ? u"DebugTrace"_qs
+                                               : u"frmmain.ProcessData"_qs;
+        // Each entry k is known in its file by its own text.
+        auto text = [&](int k) {
+            const QString n = QString::number(200000 + k);
+            return log == u"data" ? u", ,"_qs + n + u"\r"_qs
+                 : log == u"message" ? u"msg"_qs + n + u"\r"_qs
+                 : log == u"error" ? u"  frmmain.e"_qs + n + u" >>> "_qs
+                                   : u"**frmmain.t"_qs + n + u"\r"_qs;
+        };
+        // Entries `from` to `to`; device lines in one pass, whose data records the data log
+        // writes at once.
+        auto enter = [&](int from, int to) {
+            QString lines;
+            for (int k = from; k <= to; ++k) {
+                const QString n = QString::number(200000 + k);
+                if (log == u"data")
+                    lines += n + u"\r"_qs;
+                else if (log == u"message")
+                    lines += u"msg"_qs + n + u"\r"_qs;
+                else if (log == u"error")
+                    e.WriteErrorLog(u"frmmain.e"_qs + n);
+                else
+                    e.DebugTrace(u"frmmain.t"_qs + n);
+            }
+            // A pass leaves the last line of the buffer to the next: a comment closes them.
+            if (!lines.isEmpty())
+                t.feed(lines + u"' end\r"_qs);
+        };
+        auto lostOf = [&](const QString& file, int from, int to) {
+            const QString kept = QString::fromLatin1(t.readFile(file));
+            int lost = 0;
+            for (int k = from; k <= to; ++k)
+                lost += !kept.contains(text(k));
+            return lost;
+        };
+        auto countLines = [&](const QString& name) {
+            QStringList lines;
+            for (const QByteArray& line : t.readFile(errorPath).split('\n'))
+                if (line.contains(" of the " + name.toLatin1() + " lost since "))
+                    lines << QString::fromLatin1(line.trimmed());
+            return lines;
+        };
+        t.at(1);
+        enter(0, 0);
+        QCOMPARE(lostOf(path, 0, 0), 0);
+        const qint64 limit = 64 * 1024;
+        auto fill = [&](const QString& file) {
+            const qint64 size = QFileInfo(file).size();
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::Append));
+            f.write(QByteArray(limit - 40 - size - 2, '-') + "\r\n");
+        };
+        if (homeFull || log != u"error")
+            fill(path);
+        if (homeFull && path != errorPath)
+            fill(errorPath);
+        const int entries = 10;
+        {
+            const FileSizeLimit full{rlim_t(limit)};
+            QVERIFY(full.ok());
+            t.at(2);
+            for (int k = 1; k <= entries / 2; ++k)
+                enter(k, k);
+            t.at(3);
+            enter(entries / 2 + 1, entries);
+            // Told once the log writes again, not for each loss.
+            QCOMPARE(countLines(log + u" log"_qs), QStringList());
+        }
+        const int lost = lostOf(path, 1, entries);
+        QCOMPARE(lost > 0, log != u"error" || homeFull);
+        QVERIFY(lost < entries);  // the room left took some
+        // Each write of the data or message log that lost entries is a line of the error log,
+        // lost with it on a full home (the documents folder alone full: in the error log).
+        const int lossLines = log == u"data" ? lostOf(path, 1, entries / 2) + 1 : log == u"message" ? lost : 0;
+        QCOMPARE(t.readFile(errorPath).count(">>> Device I/O error"), homeFull ? 0 : lossLines);
+        // An entry that fits within the second after the last loss does not end the run yet.
+        t.at(3.5);
+        enter(entries + 1, entries + 1);
+        QCOMPARE(countLines(log + u" log"_qs), QStringList());
+        QCOMPARE(countLines(u"error log"_qs), QStringList());
+        t.at(5);
+        enter(entries + 2, entries + 2);
+        QCOMPARE(lostOf(path, 1, entries + 2), lost);
+        const QString since = u"03/07/24 10:00:02"_qs;
+        auto told = [&](const QString& procName, int count, const QString& name) {
+            return QStringList{u"10:00:05  "_qs + procName + u" >>> "_qs + QString::number(count)
+                               + (count == 1 ? u" entry"_qs : u" entries"_qs) + u" of the "_qs + name
+                               + u" lost since "_qs + since};
+        };
+        if (log != u"error")
+            QCOMPARE(countLines(log + u" log"_qs), told(proc, lost, log + u" log"_qs));
+        // The error log's own losses: the lines of the data and message logs' losses, or its
+        // own entries.
+        const int errorLost = log == u"error" ? lost : (homeFull ? lossLines : 0);
+        QCOMPARE(countLines(u"error log"_qs),
+                 errorLost > 0 ? told(u"WriteErrorLog"_qs, errorLost, u"error log"_qs) : QStringList());
+    }
+
+    // A run of losses that ends while the home folder is still full is told with the next
+    // entry the error log takes, with the error log's own losses when it had them (the data
+    // log's losses are lines of the error log; the trace log's are not).
+    void lossesAreToldWhenTheErrorLogTakesEntriesAgain_data()
+    {
+        QTest::addColumn<bool>("trace");
+        QTest::newRow("data log") << false;
+        QTest::newRow("trace log") << true;
+    }
+    void lossesAreToldWhenTheErrorLogTakesEntriesAgain()
+    {
+        QFETCH(bool, trace);
+        LogFixture t;
+        ErrorLog& e = t->errors();
+        const QString errorPath = e.errorLogPath();
+        const QString path = trace ? e.traceLogPath() : t.doc(u"SDat.txt"_qs);
+        auto enter = [&](int k) {
+            if (trace)
+                e.DebugTrace(u"frmmain.t"_qs + QString::number(100000 + k));
+            else
+                t.feed(QString::number(100000 + k) + u"\r"_qs);
+        };
+        const qint64 limit = 64 * 1024;
+        for (const QString& file : {path, errorPath})
+            t.write(file, QByteArray(limit - 40 - 2, '-') + "\r\n");
+        auto told = [&] {
+            QStringList lines;
+            for (const QByteArray& line : t.readFile(errorPath).split('\n'))
+                if (line.contains(" lost since "))
+                    lines << QString::fromLatin1(line.trimmed());
+            return lines;
+        };
+        int lost = 0;
+        {
+            const FileSizeLimit full{rlim_t(limit)};
+            QVERIFY(full.ok());
+            t.at(2);
+            for (int k = 1; k <= 5; ++k)
+                enter(k);
+            const QByteArray kept = t.readFile(path);
+            for (int k = 1; k <= 5; ++k)
+                lost += !kept.contains(QByteArray::number(100000 + k));
+            QVERIFY(lost > 0 && lost < 5);
+            // The log then writes again, to a file with room.
+            QVERIFY(QFile::remove(path));
+            t.at(4);
+            enter(6);
+            QVERIFY(t.readFile(path).contains("100006"));
+            QCOMPARE(told(), QStringList());
+        }
+        t.at(6);
+        e.WriteErrorLog(u"frmmain.after"_qs);
+        const QString count = QString::number(lost) + u" entries of the "_qs;
+        const QString since = u" log lost since 03/07/24 10:00:02"_qs;
+        QStringList expected{u"10:00:06  DebugTrace >>> "_qs + count + u"trace"_qs + since};
+        if (!trace)
+            expected = QStringList{u"10:00:06  frmmain.ProcessData >>> "_qs + count + u"data"_qs + since,
+                                   u"10:00:06  WriteErrorLog >>> "_qs + count + u"error"_qs + since};
+        QCOMPARE(told(), expected);
     }
 
     // A log removed or renamed while it is written, or its documents folder removed: once a
