@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -143,24 +144,64 @@ LogFile::Result LogFile::flush()
         forget();
         return r;
     }
-    if (m_maxBytes > 0 && m_size > 0 && m_size + m_waiting.size() > m_maxBytes) {
-        // The file is moved aside whole, replacing the older one, and a new one begun.
-        const QByteArray older = QFile::encodeName(olderPath(QFile::decodeName(m_native)));
-        if (::rename(m_native.constData(), older.constData()) != 0 && errno != ENOENT) {
-            forget();
-            return r;
+    if (m_maxBytes > 0 && !holdCurrentFile(now, r)) {
+        unlockFile();
+        forget();
+        return r;
+    }
+    r = writeWaiting();
+    unlockFile();
+    forget();
+    return r;
+}
+
+bool LogFile::holdCurrentFile(qint64 now, Result& r)
+{
+    for (int round = 0; round < 8; ++round) {
+        lockFile();
+        struct stat own {};
+        struct stat atPath {};
+        if (::fstat(m_fd, &own) != 0)
+            return true;
+        if (::stat(m_native.constData(), &atPath) == 0 && atPath.st_dev == own.st_dev && atPath.st_ino == own.st_ino) {
+            // Its size as it stands, with what the other writers added.
+            m_size = qint64(own.st_size);
+            if (m_size == 0 || m_size + m_waiting.size() <= m_maxBytes)
+                return true;
+            // The file is moved aside whole, replacing the older one, and a new one begun.
+            const QByteArray older = QFile::encodeName(olderPath(QFile::decodeName(m_native)));
+            if (::rename(m_native.constData(), older.constData()) != 0 && errno != ENOENT)
+                return false;
         }
+        // Another file at the path, or none: the entries go to the file at the path.
         close();
         m_midLine = false;
         if (!openNow(now)) {
             r.failure = RunError::PathFileAccessError;
-            forget();
-            return r;
+            return false;
         }
     }
-    r = writeWaiting();
-    forget();
-    return r;
+    // Another writer turns it as fast as it is opened: the file just opened takes the entries.
+    lockFile();
+    return true;
+}
+
+void LogFile::lockFile()
+{
+    // Another writer holds the lock for one write or turn; one that keeps it past a second, or
+    // a file system without locks, leaves the entries to the look at the path alone rather
+    // than hold the program.
+    for (qint64 waited = 0; waited < kRecheckMs; ++waited) {
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR))
+            return;
+        ::usleep(1000);
+    }
+}
+
+void LogFile::unlockFile()
+{
+    if (m_maxBytes > 0 && m_fd >= 0)
+        ::flock(m_fd, LOCK_UN);
 }
 
 LogFile::Result LogFile::writeWaiting()

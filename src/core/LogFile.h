@@ -8,7 +8,9 @@
 // folder) is seen at the next write, so that no entry goes into a file that is gone. An open
 // that failed is tried again only after a second, so a missing folder costs no look-up per
 // entry. A log may be kept below a size: past it the file becomes the one older file beside it
-// ("log.txt" → "log.old.txt") and a new file is begun.
+// ("log.txt" → "log.old.txt") and a new file is begun. Such a log may be written by other
+// programs too (the error log): each write goes, under the file's lock, to the file at the path
+// at that moment, so that no entry is lost at another writer's turn.
 
 #include "core/RunError.h"
 
@@ -73,7 +75,14 @@ public:
 private:
     bool openNow(qint64 now);
     void checkPath(qint64 now);
-    bool moveAside(qint64 now);
+    // A log kept below a size may have other writers (the error log: other programs). Under
+    // the file's lock, which they take too, the open file is made the one at the path, and it
+    // is turned first when the entries would take it past the size: no entry goes into a file
+    // after another writer turned it, and no writer turns a file that is no longer the log.
+    // False, with `r.failure`, when the entries cannot be written.
+    bool holdCurrentFile(qint64 now, Result& r);
+    void lockFile();
+    void unlockFile();
     Result writeWaiting();
     void forget();
 

@@ -15,7 +15,10 @@
 #include <QLabel>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace tw;
@@ -464,6 +467,111 @@ private slots:
         while (tail.size() < before.size() && k > 0)
             tail.prepend(written[--k]);
         QCOMPARE(before, tail);
+    }
+
+    // Two programs writing the same log (two writers of their own over the same files), by
+    // turns of varied length: every entry either wrote since the oldest one kept is in log.txt
+    // or log.old.txt, once each, and each file stays below the size. A writer turns the log
+    // only while the file at the path is the one it has open, and never writes into a file the
+    // other one has turned already, whether or not the clock has let it look at the path.
+    void twoWritersLoseNothingAtTheTurn_data()
+    {
+        QTest::addColumn<bool>("trace");
+        QTest::addColumn<double>("step");  // seconds of the clock per entry
+        for (const bool trace : {false, true}) {
+            const char* log = trace ? "trace log, " : "error log, ";
+            QTest::newRow((QByteArray(log) + "clock still").constData()) << trace << 0.0;
+            QTest::newRow((QByteArray(log) + "clock going").constData()) << trace << 0.01;
+        }
+    }
+    void twoWritersLoseNothingAtTheTurn()
+    {
+        QFETCH(bool, trace);
+        QFETCH(double, step);
+        TestApp t;
+        t->start();
+        t.setClockSeconds(36000);
+        ErrorLog& first = t->errors();
+        ErrorLog second(t->paths(), t->state(), t->clock());
+        const qint64 size = 1000;
+        first.lowerSizeLimitForTest(size);
+        second.lowerSizeLimitForTest(size);
+        const QString path = trace ? first.traceLogPath() : first.errorLogPath();
+        const int entries = 600;
+        quint32 seed = 12345;
+        int left = 0;
+        bool byFirst = true;
+        for (int i = 0; i < entries; ++i) {
+            if (left == 0) {
+                seed = seed * 1103515245u + 12345u;
+                left = 1 + int((seed >> 16) % 9);
+                byFirst = !byFirst;
+            }
+            --left;
+            t.setClockSeconds(36000 + i * step);
+            ErrorLog& e = byFirst ? first : second;
+            const QString name = u"frmmain.e"_qs + QString::number(i);
+            if (trace)
+                e.DebugTrace(name);
+            else
+                e.WriteErrorLog(name);
+        }
+        QList<int> kept;
+        for (const QString& file : {LogFile::olderPath(path), path}) {
+            const QByteArray text = TestApp::readFile(file);
+            QVERIFY(text.size() <= size);
+            for (const QByteArray& line : text.split('\n')) {
+                const qsizetype at = line.indexOf("frmmain.e");
+                if (at >= 0)
+                    kept << line.mid(at + 9, line.indexOf(trace ? '\r' : ' ', at) - at - 9).toInt();
+            }
+        }
+        std::sort(kept.begin(), kept.end());
+        QVERIFY(!kept.isEmpty() && kept.first() > 0);  // the log was turned more than once
+        QList<int> expected;
+        for (int i = kept.first(); i < entries; ++i)
+            expected << i;
+        QCOMPARE(kept, expected);
+    }
+
+    // Another program turning the log while this one writes: the entry waits for the turn
+    // (the file's lock) and goes to the new file at the path, not into the one turned away,
+    // though the clock has not let the writer look at the path yet.
+    void anotherProgramsTurnIsWaitedFor()
+    {
+        TestApp t;
+        t->start();
+        t.setClockSeconds(36000);
+        ErrorLog& e = t->errors();
+        const QString path = e.errorLogPath();
+        writeLogEntry(e, false, u"frmmain.before"_qs);
+        const QByteArray native = QFile::encodeName(path);
+        const QByteArray older = QFile::encodeName(LogFile::olderPath(path));
+        int ready[2];
+        QVERIFY(::pipe(ready) == 0);
+        const pid_t other = ::fork();
+        QVERIFY(other >= 0);
+        if (other == 0) {
+            // The other program's turn, with system calls only: the lock taken, the file moved
+            // aside a moment later and a new one begun, the lock let go.
+            const int fd = ::open(native.constData(), O_WRONLY | O_APPEND);
+            ::flock(fd, LOCK_EX);
+            ::write(ready[1], "x", 1);
+            const timespec moment{0, 50 * 1000 * 1000};
+            ::nanosleep(&moment, nullptr);
+            ::rename(native.constData(), older.constData());
+            ::close(::open(native.constData(), O_WRONLY | O_CREAT | O_APPEND, 0666));
+            ::_exit(0);
+        }
+        char c = 0;
+        QCOMPARE(::read(ready[0], &c, 1), ssize_t(1));
+        writeLogEntry(e, false, u"frmmain.after"_qs);
+        int status = -1;
+        QCOMPARE(::waitpid(other, &status, 0), other);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        QCOMPARE(TestApp::readFile(QFile::decodeName(older)), logEntry(false, "frmmain.before"));
+        QCOMPARE(TestApp::readFile(path), logEntry(false, "frmmain.after"));
     }
 
     void errLogReports()
