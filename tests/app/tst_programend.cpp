@@ -3,6 +3,7 @@
 // a kill loses no line it has answered for; a stop signal closes it as File > Exit does.
 
 #include "LinkFixture.h"
+#include "PtyPair.h"
 #include "TestApp.h"
 #include "core/Dialogs.h"
 #include "core/ProgramState.h"
@@ -204,7 +205,7 @@ private slots:
     {
         QTest::addColumn<QString>("wait");
         for (const char* w : {"message box", "question", "input box", "open dialog", "save dialog", "print set-up",
-                              "font dialog", "request dialog", "delay", "connect", "button editor"})
+                              "font dialog", "request dialog", "delay", "connect", "button editor", "grab"})
             QTest::newRow(w) << QString::fromLatin1(w);
     }
     void logsWrittenThroughBeforeAWait()
@@ -265,6 +266,22 @@ private slots:
             poll.start(1);
             t.queue(u"!DLAY 0.3\r!ZZZZ\r"_qs);
             t.runPass();
+        } else if (wait == u"grab") {
+            // "GRAB" runs events while it waits for the board's first byte, as "DLAY" does.
+            tw::test::PtyPair pty;
+            QVERIFY(pty.ok());
+            tw::test::serialOptions(t, pty.programEnd());
+            t->link().mnuConnect_Click();
+            QVERIFY(tw::test::connected(t));
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (t->rawdatain().text() == u"!ZZZZ\r")
+                    look();
+            });
+            poll.start(1);
+            t.queue(u"!GRAB 0.3\r!ZZZZ\r"_qs);
+            t.runPass();
+            t->link().mnuConnect_Click();
         } else if (wait == u"connect") {
             // The TCP connect waits for the peer: the peer finds the record in the file.
             tw::test::Gateway gw(tw::test::Gateway::Reply::Greeting);

@@ -2,6 +2,7 @@
 // goes out through the link's two send operations, which send nothing while "Connected" is
 // not ticked; GRAB reads the serial control directly.
 
+#include "core/Dialogs.h"
 #include "core/EngineContext.h"
 #include "core/Shell.h"
 #include "core/ProgramState.h"
@@ -140,6 +141,8 @@ void grab(EngineContext& app, Instruction& ins)
     if (!comm.PortOpen())
         return;
     const ReceivePump::TickHold hold(app.pump());
+    // The wait lets events run, and the program may be ended meanwhile.
+    app.dialogs().writeThrough();
     double limit = 1;
     if (val(ins.param) > 0)
         limit = val(ins.param);
