@@ -151,7 +151,10 @@ App::App(const AppConfig& cfg)
     m_interpreter->dataHooks.digitalArrival = [this] { m_objects->digitalArrival(); };
     m_interpreter->dataHooks.messageArrival = [this] { m_objects->messageArrival(); };
     m_interpreter->dataHooks.messageCode = [this] { m_objects->messageCode(); };
-    m_link->pump().pass = [this] { m_interpreter->ProcessData(); };
+    m_link->pump().pass = [this] {
+        m_interpreter->ProcessData();
+        showAfterStartupRun();
+    };
     // A serial event restarts the plot's real-time stamp base.
     m_link->hooks.commEvent = [this] { m_plot->time.plotStartStamp = m_plot->time.realTimeBase; };
     m_messages = std::make_unique<MessagesWindow>(*this);
@@ -462,9 +465,24 @@ void App::form_run()
         buf.appendFromDevice(arrived);
     }
     // Nobody is left with a splash and nothing else: when no macro will run (none queued, or
-    // its file is not there to open), the window appears now instead of through "SHOW".
+    // its file is not there to open), the window appears now instead of through "SHOW";
+    // otherwise once the macro has run, if it did not show it.
     if (queuedMacroMissing())
         main.showFromStartup();
+    else
+        m_startupRunWatched = true;
+}
+
+void App::showAfterStartupRun()
+{
+    // The routine's lines wait in front of the buffer until their passes take them; a line
+    // may let events run (and nested passes take the rest) before its own pass returns. It
+    // has ended, failed or was never found once no pass runs and no local text waits.
+    if (!m_startupRunWatched || m_interpreter->passRunning() || rawdatain().localTextWaits())
+        return;
+    m_startupRunWatched = false;
+    if (!m_main->shownFromStartup())
+        m_main->showFromStartup();
 }
 
 bool App::queuedMacroMissing() const

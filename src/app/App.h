@@ -111,7 +111,7 @@ public:
     void loadMainWindow();
     // The start-up run (the main window's deferred tick): the command line's macro or plot file,
     // or the start-up macro, queued; the automatic connection; the main window shown at once
-    // when no macro will show it.
+    // when no macro will run, else when the macro has run without showing it.
     void form_run();
     // Restores every default (`newplot`): plot, macro variables, drawing, the options dialog's
     // widgets, menus, toolbar and bars; each statement's failure is trapped on its own.
@@ -210,6 +210,9 @@ private:
     void wireObjectEditor();
     // The macro form_run queued will not run: none queued, no runner, or its file is missing.
     bool queuedMacroMissing() const;
+    // After a pump pass: once the start-up macro has stopped running, the main window is shown
+    // as "SHOW" shows it, unless a "SHOW" already did.
+    void showAfterStartupRun();
 
     Paths m_paths;
     SettingsStore m_settings;
@@ -222,6 +225,7 @@ private:
     std::function<void()> m_beforeOptionsLoad;
     bool m_optionsLoaded = false;
     QString m_queuedMacro;  // the macro file name form_run queued, empty when none
+    bool m_startupRunWatched = false;  // the start-up macro runs and the window waits for its end
     std::unique_ptr<LogWindow> m_log;
     std::unique_ptr<SplashWindows> m_splash;
     std::unique_ptr<OptionsDialog> m_options;

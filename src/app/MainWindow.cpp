@@ -535,6 +535,7 @@ void MainWindow::showFromStartup()
         if (*f.form)
             m_app.splash().unload(QLatin1String(f.form));
     }
+    m_shownFromStartup = true;
     show();
 }
 

@@ -118,6 +118,8 @@ public:
     void Timer5_Timer();
     void form_run();  // App::form_run
     void showFromStartup() override;
+    // "SHOW"'s step has run (the start-up's own showing included).
+    bool shownFromStartup() const { return m_shownFromStartup; }
     // The user data box `txtGetD` on the status strip (user field 0).
     void txtGetD_GotFocus();
     bool txtGetD_KeyPress(int code);  // true when the key was used
@@ -195,6 +197,7 @@ private:
     const ShellSwitch& switchOf(const QAction* action);
     QProgressBar* bar(Bar which) const;
     bool m_loaded = false;
+    bool m_shownFromStartup = false;
     // The outer height and width (twips) recorded by the last layout; empty before the first.
     std::optional<double> m_layoutHeight, m_layoutWidth;
 };

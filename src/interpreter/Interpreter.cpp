@@ -175,6 +175,11 @@ void Interpreter::endPassPumpOn() { m_app.pump().Timer3->start(); }
 
 void Interpreter::ProcessData()
 {
+    struct Depth {
+        int& n;
+        explicit Depth(int& count) : n(count) { ++n; }
+        ~Depth() { --n; }
+    } depth(m_passDepth);
     ReceiveBuffer& buf = m_app.rawdatain();
     // Entry.
     trimLog();

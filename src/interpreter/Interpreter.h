@@ -66,6 +66,8 @@ public:
 
     // One interpreter pass over the receive buffer.
     void ProcessData();
+    // A pass has begun and not returned yet (its current line may be letting events run).
+    bool passRunning() const { return m_passDepth > 0; }
 
     KeywordTable& keywordChain() { return m_chain; }
     // One step of a handler that goes on after the step fails: the failure is reported through
@@ -161,6 +163,7 @@ private:
     // The latest message, the split fields and the last digital line (the context's line state).
     LineState& m_lines;
     KeywordTable m_chain;
+    int m_passDepth = 0;  // passes begun and not returned (they may nest)
     DataSwitches m_dataSwitches;
     bool m_dataSwitchesFound = false;
     QElapsedTimer m_monotonic;    // started at the first event pass

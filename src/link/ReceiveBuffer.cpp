@@ -170,6 +170,16 @@ qsizetype ReceiveBuffer::lastIndexOf(QChar c) const
     return i < m_pos ? -1 : i - m_pos;
 }
 
+bool ReceiveBuffer::localTextWaits() const
+{
+    const qsizetype end = deviceTextWaits() ? m_devA : m_buf.size();
+    const QChar* d = m_buf.constData();
+    for (qsizetype i = m_pos; i < end; ++i)
+        if (d[i] != u' ' && d[i] != kLF)
+            return true;
+    return false;
+}
+
 bool ReceiveBuffer::isBlank() const
 {
     const QChar* d = m_buf.constData();

@@ -58,6 +58,10 @@ public:
     // front of it or after it stays out; local lines put among it (appendLines, before a device
     // line still arriving) are in it.
     bool deviceTextWaits() const { return m_devB > m_pos; }
+    // Text other than blanks and LFs waits in front of the delivered stretch (anywhere, when
+    // none waits): lines the program put in front (a macro routine's) still run before the
+    // board's.
+    bool localTextWaits() const;
     // Removes the delivered stretch.
     void dropDeviceText();
     // Removes and returns the device's unfinished last line: the delivered text after the last

@@ -81,6 +81,28 @@ void startAndConnect(TestApp& t, const TimedBoard& board, double waitSeconds)
     QVERIFY(tw::test::connected(t));
 }
 
+// Calls `seen` for each event of one type a widget receives.
+class EventSpy : public QObject {
+public:
+    EventSpy(QObject* watched, QEvent::Type type, std::function<void()> seen)
+        : m_type(type), m_seen(std::move(seen))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == m_type)
+            m_seen();
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_seen;
+};
+
 void runShow(App& app)
 {
     KeywordTable table;
@@ -494,6 +516,140 @@ private slots:
             QVERIFY(t->mainWindow().isVisible());
             QVERIFY(!t->splash().isLoaded(QStringLiteral("frmMsplash")));
         }
+    }
+
+    // Once the start-up macro has stopped running (ended, failed, or its routine never found),
+    // the main window shows and the splash goes, as "SHOW" would do it, when no "SHOW" has shown
+    // it; a macro that runs "SHOW" is shown by it, and no earlier. The start runs on its own
+    // timers here, as in the program.
+    void windowShowsAfterTheStartupMacro_data()
+    {
+        QTest::addColumn<QString>("name");       // stored "startupmac2"; empty: none stored
+        QTest::addColumn<QString>("file");       // the macro file in the Macro folder
+        QTest::addColumn<QByteArray>("macro");   // its text
+        QTest::addColumn<bool>("errorStop");     // "Stop plot on errors"
+        QTest::addColumn<QStringList>("before");  // the marker lines run when the window first shows
+        QTest::addColumn<QString>("waiting");     // the lines still waiting then
+        QTest::addColumn<QStringList>("all");     // the marker lines run in the end
+        QTest::addColumn<bool>("shown");         // the window shown in the end
+        const QByteArray shipped = TestApp::readFile(QFINDTESTDATA("../../resources/Macro/startup.twm"));
+        QVERIFY(!shipped.isEmpty());
+        const QStringList none;
+        QTest::newRow("routine missing") << "startup.nosuch" << "startup.twm" << QByteArray("INIT:\r\n!XONE\r\nENDMAC\r\n")
+                                         << false << none << "" << none << true;
+        QTest::newRow("macro without SHOW") << "mine.go" << "mine.twm" << QByteArray("GO:\r\n!NEWP\r\n!XONE\r\nENDMAC\r\n")
+                                            << false << QStringList{"XONE"} << "" << QStringList{"XONE"} << true;
+        QTest::newRow("macro whose lines fail")
+            << "" << "startup.twm" << QByteArray("INIT:\r\n!XONE\r\n!FORP a,b,!XTWO\r\n!MATH\r\n!XTRE\r\nENDMAC\r\n")
+            << false << QStringList{"XONE", "XTRE"} << "" << QStringList{"XONE", "XTRE"} << true;
+        QTest::newRow("a failing line ends it (stop on errors)")
+            << "" << "startup.twm" << QByteArray("INIT:\r\n!XONE\r\n!FORP a,b,!XTWO\r\n!XTRE\r\nENDMAC\r\n") << true
+            << QStringList{"XONE"} << "" << QStringList{"XONE"} << true;
+        QTest::newRow("macro runs SHOW") << "" << "startup.twm" << QByteArray("INIT:\r\n!SHOW\r\n!XONE\r\nENDMAC\r\n")
+                                         << false << none << "!XONE\r" << QStringList{"XONE"} << true;
+        QTest::newRow("macro shows, then hides") << "" << "startup.twm"
+                                                 << QByteArray("INIT:\r\n!SHOW\r\n!HIDE\r\n!XONE\r\nENDMAC\r\n") << false
+                                                 << none << "!HIDE\r!XONE\r" << QStringList{"XONE"} << false;
+        QTest::newRow("SHOW last, after a wait, in a routine it calls")
+            << "" << "startup.twm"
+            << QByteArray("INIT:\r\n!XONE\r\n!MACR .LAST\r\nENDMAC\r\nLAST:\r\n!XTWO\r\n!DLAY 0.3\r\n!XTRE\r\n!SHOW\r\nENDMAC\r\n")
+            << false << QStringList{"XONE", "XTWO", "XTRE"} << "" << QStringList{"XONE", "XTWO", "XTRE"} << true;
+        QTest::newRow("shipped start-up macro")
+            << "" << "startup.twm" << shipped << false << none << "!MENU ON\r" << none << true;
+    }
+    void windowShowsAfterTheStartupMacro()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, macro);
+        QFETCH(bool, errorStop);
+        QFETCH(QStringList, before);
+        QFETCH(QString, waiting);
+        QFETCH(QStringList, all);
+        QFETCH(bool, shown);
+        TestApp t([&](TestApp& s) {
+            s.writeProgramFile(QStringLiteral("Macro/") + file, macro);
+            if (!name.isEmpty())
+                s.seedSettings().set(kSettings, QStringLiteral("startupmac2"), name);
+        });
+        MainWindow& m = t->mainWindow();
+        // What had run, and whether the splash was still up, when the window first showed.
+        int shows = 0;
+        QStringList runAtShow;
+        QString waitingAtShow;
+        bool splashAtShow = true;
+        EventSpy spy(&m, QEvent::Show, [&] {
+            if (shows++ == 0) {
+                runAtShow = t.unknownKeywordsRun();
+                waitingAtShow = t->rawdatain().text();
+                splashAtShow = t->splash().isLoaded(QStringLiteral("frmMsplash"));
+            }
+        });
+        t->start();
+        t.check(QStringLiteral("mnuErrorStop"), errorStop);
+        QVERIFY(!m.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(shows > 0, 20000);
+        QCOMPARE(runAtShow, before);
+        QCOMPARE(waitingAtShow, waiting);
+        QVERIFY(!splashAtShow);
+        // The macro's end, and what the program does after it.
+        QTRY_VERIFY_WITH_TIMEOUT(t->rawdatain().isEmpty() && !t->interpreter().passRunning(), 20000);
+        QCOMPARE(t.unknownKeywordsRun(), all);
+        QCOMPARE(m.isVisible(), shown);
+        QCOMPARE(shows, 1);
+        QVERIFY(!t->splash().isLoaded(QStringLiteral("frmMsplash")));
+        if (QTest::currentDataTag() == QByteArrayLiteral("routine missing"))
+            QCOMPARE(t.logLines().filter(QStringLiteral("Macro routine NOSUCHnot found in ")).size(), 1);
+        if (errorStop)
+            QCOMPARE(t.messageBoxes, QStringList{QStringLiteral("An error occured.  Please review the logs")});
+    }
+
+    // The board's text does not hold the window back: once the start-up macro has run, a line
+    // the board has not finished yet waits behind it, and the window shows all the same.
+    void windowShowsWhileTheBoardsLineWaits()
+    {
+        TimedBoard board({{0, "!XDEV\r12,3"}});
+        TestApp t(autoConnectWith("INIT:\r\n!XONE\r\nENDMAC\r\n"));
+        startAndConnect(t, board, 5);
+        QTRY_VERIFY_WITH_TIMEOUT(t->mainWindow().isVisible(), 20000);
+        QCOMPARE(t.unknownKeywordsRun(), (QStringList{"XONE", "XDEV"}));
+        QVERIFY(t->rawdatain().text().endsWith(u"12,3"_qs));
+        t->link().mnuConnect_Click();
+    }
+
+    // A routine whose last line lets events run is still running while it does, even when a
+    // board's line runs meanwhile and leaves the buffer without the routine's text: the window
+    // shows once the wait is over, not inside it.
+    void windowWaitsForTheRoutinesLastLine()
+    {
+        TestApp t([](TestApp& s) {
+            s.writeProgramFile(QStringLiteral("Macro/startup.twm"), "INIT:\r\n!XONE\r\n!DLAY 2.5\r\nENDMAC\r\n");
+        });
+        MainWindow& m = t->mainWindow();
+        int loopLevelAtShow = -1;
+        QStringList runAtShow;
+        EventSpy spy(&m, QEvent::Show, [&] {
+            if (loopLevelAtShow < 0) {
+                loopLevelAtShow = QThread::currentThread()->loopLevel();
+                runAtShow = t.unknownKeywordsRun();
+            }
+        });
+        // The board's line arrives once the wait has begun; the watchdog's pump runs it inside
+        // the wait.
+        QTimer board;
+        bool sent = false;
+        QObject::connect(&board, &QTimer::timeout, [&] {
+            if (!sent && t.unknownKeywordsRun().contains(QStringLiteral("XONE"))) {
+                sent = true;
+                t->rawdatain().appendFromDevice(QStringLiteral("!XDEV\r"));
+            }
+        });
+        board.start(10);
+        const int baseLevel = QThread::currentThread()->loopLevel();
+        t->start();
+        QTRY_VERIFY_WITH_TIMEOUT(loopLevelAtShow >= 0, 20000);
+        QCOMPARE(runAtShow, (QStringList{"XONE", "XDEV"}));
+        QCOMPARE(loopLevelAtShow, baseLevel);
     }
 
     // Whatever the queue size, the start ends with the main window shown: a stored size the
