@@ -1,10 +1,14 @@
 #include "app/ProgramRun.h"
+#include "app/StopSignals.h"
 
 #include <QApplication>
 #include <QFont>
 
 int main(int argc, char** argv)
 {
+    // A stop signal from the first moment on closes the program once it can, settings saved,
+    // instead of ending it halfway through its start.
+    tw::StopSignals::catchSignals();
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(tw::SettingsStore::titleApp());
     // Object and window texts name this face; the system has none of that name, and its own

@@ -478,7 +478,8 @@ void App::showAfterStartupRun()
     // The routine's lines wait in front of the buffer until their passes take them; a line
     // may let events run (and nested passes take the rest) before its own pass returns. It
     // has ended, failed or was never found once no pass runs and no local text waits.
-    if (!m_startupRunWatched || m_interpreter->passRunning() || rawdatain().localTextWaits())
+    if (!m_startupRunWatched || m_state.programEnding || m_interpreter->passRunning() ||
+        rawdatain().localTextWaits())
         return;
     m_startupRunWatched = false;
     if (!m_main->shownFromStartup())

@@ -45,6 +45,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <stdexcept>
@@ -501,6 +502,8 @@ void MainWindow::Form_Load()
 
 void MainWindow::Timer5_Timer()
 {
+    m_inStartupTick = true;
+    const auto tickDone = qScopeGuard([this] { m_inStartupTick = false; });
     progress(QStringLiteral("Loading run macro"));
     form_run();
     m_app.splash().unload(QStringLiteral("frmSplash"));

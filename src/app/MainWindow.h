@@ -116,6 +116,8 @@ public:
     void Form_Load();
     bool isLoaded() const { return m_loaded; }
     void Timer5_Timer();
+    // The start-up tick is running (it lets events run while the automatic connect waits).
+    bool startupTickRunning() const { return m_inStartupTick; }
     void form_run();  // App::form_run
     void showFromStartup() override;
     // "SHOW"'s step has run (the start-up's own showing included).
@@ -198,6 +200,7 @@ private:
     QProgressBar* bar(Bar which) const;
     bool m_loaded = false;
     bool m_shownFromStartup = false;
+    bool m_inStartupTick = false;
     // The outer height and width (twips) recorded by the last layout; empty before the first.
     std::optional<double> m_layoutHeight, m_layoutWidth;
 };

@@ -93,6 +93,8 @@ void MainWindow::Form_Unload()
 {
     const QString proc = QStringLiteral("frmmain.form_unload");
     auto step = [&](const std::function<void()>& body) { trapped(m_app, proc, body); };
+    // From here on the program is ending: a pass this was taken in stops and no link opens.
+    m_app.state().programEnding = true;
     if (hooks.unloadObjects)
         step(hooks.unloadObjects);
     step([&] {

@@ -6,6 +6,7 @@
 #include "link/Link.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
@@ -18,6 +19,8 @@ namespace tw {
 namespace {
 constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 int g_pipe[2] = {-1, -1};
+int g_pipeError = 0;  // why the pipe could not be made; 0 when it was, or not yet tried
+bool g_caught = false;
 
 extern "C" void onStopSignal(int)
 {
@@ -28,49 +31,81 @@ extern "C" void onStopSignal(int)
     [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
     errno = saved;
 }
-}  // namespace
 
-StopSignals::StopSignals(App& app) : m_app(app)
-{
-    if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        logFailure(m_app, QStringLiteral("Main"), QString::fromLocal8Bit(std::strerror(errno)));
-        return;
-    }
-    m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, [this] { signalArrived(); });
-    struct sigaction sa {};
-    sa.sa_handler = onStopSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    for (int s : kSignals)
-        ::sigaction(s, &sa, nullptr);
-}
-
-StopSignals::~StopSignals()
-{
-    for (int s : kSignals)
-        ::signal(s, SIG_DFL);
-    delete m_notifier;
-    for (int& fd : g_pipe) {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
-    }
-}
-
-void StopSignals::signalArrived()
+void drainPipe()
 {
     char bytes[64];
     while (::read(g_pipe[0], bytes, sizeof bytes) > 0) {
     }
-    // A signal again while the close runs (it lets events run) changes nothing.
-    if (m_closing)
+}
+}  // namespace
+
+void StopSignals::catchSignals()
+{
+    if (g_caught)
         return;
+    g_caught = true;
+    if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        g_pipeError = errno;
+        return;
+    }
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int s : kSignals) {
+        struct sigaction before {};
+        if (::sigaction(s, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(s, &sa, nullptr);
+    }
+}
+
+StopSignals::StopSignals(App& app) : m_app(app)
+{
+    catchSignals();
+    if (g_pipeError != 0) {
+        logFailure(m_app, QStringLiteral("Main"), QString::fromLocal8Bit(std::strerror(g_pipeError)));
+        return;
+    }
+    m_afterTick = new QTimer(this);
+    m_afterTick->setSingleShot(true);
+    m_afterTick->setInterval(50);
+    connect(m_afterTick, &QTimer::timeout, this, [this] { closeProgram(); });
+    // Bytes already in the pipe (a signal during the start) make it readable at once.
+    m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, [this] { signalArrived(); });
+}
+
+StopSignals::~StopSignals()
+{
+    delete m_notifier;
+    if (g_pipe[0] >= 0)
+        drainPipe();
+}
+
+void StopSignals::signalArrived()
+{
+    drainPipe();
+    closeProgram();
+}
+
+void StopSignals::closeProgram()
+{
+    MainWindow& main = m_app.mainWindow();
+    // A signal again while the close runs (it lets events run), or once the unload has begun,
+    // changes nothing.
+    if (m_closing || m_app.state().programEnding)
+        return;
+    // The start-up tick is the last step of the start: the close waits for its end.
+    if (main.startupTickRunning()) {
+        m_afterTick->start();
+        return;
+    }
     m_closing = true;
     // File > Exit's road (the main window's close: query, then unload), taken directly: a
     // main window not shown yet (a start-up macro still to show it) gets no close event.
-    guardEntry(m_app, QStringLiteral("frmmain.mnuFileExit_Click"), [this] {
-        MainWindow& main = m_app.mainWindow();
+    guardEntry(m_app, QStringLiteral("frmmain.mnuFileExit_Click"), [&main, this] {
         if (main.isChecked(QStringLiteral("mnuConnect")))
             m_app.link().mnuConnect_Click();
         bool cancel = false;
@@ -80,6 +115,7 @@ void StopSignals::signalArrived()
         main.Form_Unload();
         main.hide();
     });
+    // A close that was refused can be asked for again.
     m_closing = false;
 }
 

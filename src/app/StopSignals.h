@@ -4,10 +4,16 @@
 // question: the link is disconnected first, since the close is refused while it is connected.
 // The signal handler only writes a byte to a pipe; the close runs on the GUI thread when the
 // pipe's notifier fires, like any other event.
+//
+// The signals are caught from the process's first moment: one that comes while the program
+// starts waits in the pipe, and the close runs once the start is over (the main window loaded
+// and the start-up tick done). A signal the caller had set to be ignored (nohup, a background
+// job) stays ignored.
 
 #include <QObject>
 
 class QSocketNotifier;
+class QTimer;
 
 namespace tw {
 
@@ -15,18 +21,25 @@ class App;
 
 class StopSignals : public QObject {
 public:
-    // Installs the handlers; one instance at a time.
+    // Catches the stop signals for the rest of the process; the first call installs, later
+    // ones do nothing. main() calls it first of all.
+    static void catchSignals();
+    // Closes the program for each signal caught, those that came before it included. One
+    // instance at a time.
     explicit StopSignals(App& app);
-    // The system's default handlers back.
+    // The signals stay caught: the program is ending, and a late one must not cut its end short.
+    // What is left in the pipe is thrown away.
     ~StopSignals() override;
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
 private:
     void signalArrived();
+    void closeProgram();
 
     App& m_app;
     QSocketNotifier* m_notifier = nullptr;
+    QTimer* m_afterTick = nullptr;  // a close the start-up tick holds back, tried again
     bool m_closing = false;
 };
 

@@ -20,6 +20,9 @@ struct ProgramState {
     QString ConnectErrorText = QStringLiteral("Port number not available. Please check your setting.");
     QVariant AspectRatio;  // empty or 0 leaves the proportions free
     QString ExitErrorText = QStringLiteral("Please disconnect before exiting.");
+    // The main window's unload has begun: the program is ending. The pass it was taken in goes
+    // no further and no link opens.
+    bool programEnding = false;
 
     // Public members of the main window.
     QString ErrContext;

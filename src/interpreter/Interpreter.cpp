@@ -258,6 +258,10 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw)
     channelLabel = QStringLiteral("R");
     buf.joinContinuations();
     pumpEvents();
+    // The program was closed while events ran (here, or in the line before): the pass ends,
+    // the line stays untaken.
+    if (m_app.state().programEnding)
+        return Next::EndPass;
     m_app.state().ErrContext.clear();
     const double queueSize = opts.queueSize();
     const bool dtrControl = opts.dtrControl();

@@ -74,6 +74,9 @@ void Link::setConnectButton(bool pressed) { m_app.shell().setToolValue(QStringLi
 void Link::mnuConnect_Click()
 {
     Shell& w = m_app.shell();
+    // A program that is ending opens no link (closing it is still done).
+    if (m_app.state().programEnding && !w.isChecked(QStringLiteral("mnuConnect")))
+        return;
     m_app.state().bracecheck = false;
     m_app.pump().Timer3->start();
     const bool on = !w.isChecked(QStringLiteral("mnuConnect"));

@@ -102,6 +102,9 @@ void TcpLink::TCPSend(const QString& strSend)
 {
     QCoreApplication::processEvents();
     if (State() != 7) {
+        // The program was closed meanwhile, or is ending: no link opens.
+        if (m_app.state().programEnding)
+            return;
         Close();
         const Options& opt = m_app.optionValues();
         const double port = val(opt.tcpPortText());

@@ -5,6 +5,8 @@
 #include "LinkFixture.h"
 #include "PtyPair.h"
 #include "TestApp.h"
+#include "app/MainWindow.h"
+#include "app/StopSignals.h"
 #include "core/Dialogs.h"
 #include "core/ProgramState.h"
 #include "core/Windows.h"
@@ -14,6 +16,7 @@
 #include "ui/options/OptionsDialog.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
@@ -30,6 +33,7 @@
 #include <optional>
 
 #include <csignal>
+#include <sys/syscall.h>
 
 namespace {
 
@@ -46,6 +50,7 @@ public:
     {
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
         connect(&server, &QTcpServer::newConnection, this, [this] {
+            ++connections;
             m_peer = server.nextPendingConnection();
             m_peer->write(m_start);
             for (int k = 0; k < m_window; ++k)
@@ -54,8 +59,11 @@ public:
         });
     }
     quint16 port() const { return server.serverPort(); }
+    // The program has closed the link and everything it sent has been read.
+    bool closed() const { return m_peer && m_peer->state() == QAbstractSocket::UnconnectedState; }
 
     QTcpServer server;
+    int connections = 0;
     QList<int> answers;  // the numbers the program sent back, in order
     QByteArray other;    // anything else it sent
     // Called with each answer as it arrives, once it is in `answers`.
@@ -98,10 +106,15 @@ private:
     QByteArray m_received;
 };
 
-// The program started in a home folder of its own, connecting at its start to the board.
+// The stop signals as the program is started with them: ignored or not, none blocked.
+const int kStops[] = {SIGTERM, SIGHUP, SIGINT};
+
+// The program started in a home folder of its own, connecting at its start to the board. The
+// signals in `ignored` are ignored when it starts (as under nohup or in a background job); the
+// other stop signals have their default action, whatever the test itself was started with.
 class Program {
 public:
-    explicit Program(quint16 boardPort)
+    explicit Program(quint16 boardPort, QList<int> ignored = {})
     {
         for (const char* folder : {".config/Tracewell", "prog/Macro", "prog/Data"})
             QVERIFY(QDir(m_home.path()).mkpath(QLatin1String(folder)));
@@ -116,6 +129,13 @@ public:
         env.insert(QStringLiteral("TRACEWELL_HOME"), m_home.path() + QStringLiteral("/prog"));
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::MergedChannels);
+        process.setChildProcessModifier([ignored] {
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            for (int s : kStops)
+                ::signal(s, ignored.contains(s) ? SIG_IGN : SIG_DFL);
+        });
         process.start(QStringLiteral(TW_PROGRAM), {});
         QVERIFY(process.waitForStarted());
     }
@@ -135,6 +155,27 @@ public:
         return it.hasNext() ? read(it.next()) : QByteArray();
     }
     void signal(int sig) { QCOMPARE(::kill(pid_t(process.processId()), sig), 0); }
+    // The signal's bit in a mask line of the process's status ("SigCgt", "SigIgn").
+    bool statusBit(const char* mask, int sig) const
+    {
+        const QByteArray status = read(QStringLiteral("/proc/%1/status").arg(process.processId()));
+        const qsizetype at = status.indexOf(QByteArray(mask) + ":");
+        if (at < 0)
+            return false;
+        const qsizetype from = at + qsizetype(qstrlen(mask)) + 1;
+        const quint64 bits = status.mid(from, status.indexOf('\n', from) - from).trimmed().toULongLong(nullptr, 16);
+        return bits & (quint64(1) << (sig - 1));
+    }
+    bool catches(int sig) const { return statusBit("SigCgt", sig); }
+    bool ignores(int sig) const { return statusBit("SigIgn", sig); }
+    // The main thread sleeps, as it does through the splash pause (nothing else of the start
+    // sleeps).
+    bool sleeping() const
+    {
+        const QByteArray call = read(QStringLiteral("/proc/%1/syscall").arg(process.processId()));
+        const int number = call.left(call.indexOf(' ')).toInt();
+        return number == SYS_clock_nanosleep || number == SYS_nanosleep;
+    }
 
     QProcess process;
 
@@ -311,8 +352,9 @@ private slots:
     // as File > Exit does, without a question, and ends with 0; every line it answered for is
     // in the data log and the window's place is in the settings file. The board keeps 2,000
     // lines ahead (the queue made large enough), so that one pass goes on taking lines and
-    // their records wait in the log's buffer. The three programs run side by side: each waits
-    // seconds for its splash.
+    // their records wait in the log's buffer: the close is taken inside that pass, which ends
+    // there: no "!SEND" after it opens the link again. The three programs run side by side:
+    // each waits seconds for its splash.
     void stopSignalClosesAsExit()
     {
         const std::pair<int, const char*> stops[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}};
@@ -339,6 +381,8 @@ private slots:
             QVERIFY2(holdsAnswered(logged, board.answers), stops[i].second);
             // The unload wrote the window's place.
             QVERIFY2(program.ini().contains("MainState="), stops[i].second);
+            QTRY_VERIFY(board.closed());
+            QCOMPARE(board.connections, 1);
         }
     }
 
@@ -381,6 +425,191 @@ private slots:
                 missing << QStringLiteral("killed at answer %1: lines up to %2 not all in the log").arg(moments[i]).arg(last);
         }
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u"; ")));
+    }
+
+    // A stop signal at a known point of the start ends the program, once the start is over, as
+    // File > Exit does from there: status 0, the window's place written. The points: as soon as
+    // the signals are caught (before the program has a window), in the splash pause, and while
+    // the start-up tick waits for the board to answer its automatic connect (the board stays
+    // silent; the tick ends when its wait does, and no second connect follows). Three programs,
+    // one per signal, side by side.
+    void stopSignalDuringTheStart_data()
+    {
+        QTest::addColumn<int>("point");
+        QTest::newRow("signals just caught") << 0;
+        QTest::newRow("splash pause") << 1;
+        QTest::newRow("start-up tick waits for the board") << 2;
+    }
+    void stopSignalDuringTheStart()
+    {
+        QFETCH(int, point);
+        std::vector<std::unique_ptr<Board>> boards;
+        std::vector<std::unique_ptr<Program>> programs;
+        for (size_t i = 0; i < std::size(kStops); ++i) {
+            boards.push_back(std::make_unique<Board>(QByteArray(), 0));
+            programs.push_back(std::make_unique<Program>(boards.back()->port()));
+        }
+        auto reached = [&](size_t i) {
+            const Program& p = *programs[i];
+            switch (point) {
+            case 0:
+                return p.catches(kStops[i]);
+            case 1:
+                return p.sleeping();
+            default:
+                return boards[i]->connections > 0;
+            }
+        };
+        std::vector<bool> sent(std::size(kStops), false);
+        QDeadlineTimer deadline(60000);
+        while (std::find(sent.begin(), sent.end(), false) != sent.end() && !deadline.hasExpired()) {
+            for (size_t i = 0; i < sent.size(); ++i) {
+                if (!sent[i] && reached(i)) {
+                    programs[i]->signal(kStops[i]);
+                    sent[i] = true;
+                }
+            }
+            QCoreApplication::processEvents();
+        }
+        for (size_t i = 0; i < std::size(kStops); ++i) {
+            Program& program = *programs[i];
+            const QByteArray what = QByteArray::number(kStops[i]);
+            QVERIFY2(sent[i], what.constData());
+            // Another one's wait may have seen it end already.
+            QVERIFY2(program.process.state() == QProcess::NotRunning || program.process.waitForFinished(60000),
+                     what.constData());
+            QVERIFY2(program.process.exitStatus() == QProcess::NormalExit, what.constData());
+            QCOMPARE(program.process.exitCode(), 0);
+            QVERIFY2(program.ini().contains("MainState="), what.constData());
+            if (point == 2) {
+                QCoreApplication::processEvents();
+                QCOMPARE(boards[i]->connections, 1);
+            }
+        }
+    }
+
+    // A stop signal the program was started with ignored (nohup for SIGHUP, a background job
+    // for SIGINT) stays ignored: the program goes on taking the board's lines; SIGTERM still
+    // closes it as File > Exit does.
+    void ignoredSignalStaysIgnored_data()
+    {
+        QTest::addColumn<int>("sig");
+        QTest::newRow("SIGHUP under nohup") << int(SIGHUP);
+        QTest::newRow("SIGINT in a background job") << int(SIGINT);
+    }
+    void ignoredSignalStaysIgnored()
+    {
+        QFETCH(int, sig);
+        Board board("!QSIZ 1000000\r", 100);
+        Program program(board.port(), {sig});
+        QTRY_VERIFY_WITH_TIMEOUT(board.answers.size() >= 200 || program.process.state() == QProcess::NotRunning, 60000);
+        QVERIFY(program.ignores(sig));
+        QVERIFY(!program.catches(sig));
+        QVERIFY(program.catches(SIGTERM));
+        program.signal(sig);
+        const qsizetype before = board.answers.size();
+        QTRY_VERIFY_WITH_TIMEOUT(board.answers.size() >= before + 500 || program.process.state() == QProcess::NotRunning,
+                                 60000);
+        QCOMPARE(program.process.state(), QProcess::Running);
+        program.signal(SIGTERM);
+        QVERIFY(program.process.waitForFinished(30000));
+        QCOMPARE(program.process.exitCode(), 0);
+        QVERIFY(program.ini().contains("MainState="));
+    }
+
+    // A second signal in the middle of the unload does nothing more: the unload runs once, and
+    // the pass the close was taken in ends there, its next lines not run. The signals are the
+    // process's own, taken through the program's real road.
+    void secondSignalDuringTheUnload()
+    {
+        TestApp t;
+        t.startAndTick();
+        const tw::StopSignals stops(t.app());
+        tw::ShellHooks& hooks = t->mainWindow().hooks;
+        const auto unloadValues = hooks.unloadForm.value(u"frmValues"_qs);
+        int valuesUnloads = 0;
+        hooks.unloadForm.insert(u"frmValues"_qs, [&] {
+            if (valuesUnloads++ == 0)
+                QCOMPARE(::raise(SIGTERM), 0);
+            unloadValues();
+        });
+        t->rawdatain().clear();  // the start-up macro's line
+        t.queue(u"!SETD 1,one\r!SETD 2,two\r"_qs);
+        QCOMPARE(::raise(SIGTERM), 0);
+        t.runPass();
+        QVERIFY(t->state().programEnding);
+        QCOMPARE(valuesUnloads, 1);
+        const auto& fields = t->state().UserFields;
+        QCOMPARE(fields[1], u"0"_qs);
+        QCOMPARE(fields[2], u"0"_qs);
+        QVERIFY(!t->mainWindow().isVisible());
+        // Nor does a later one.
+        QCOMPARE(::raise(SIGHUP), 0);
+        QCoreApplication::processEvents();
+        t.runPass();
+        QCOMPARE(valuesUnloads, 1);
+        QCOMPARE(fields[1], u"0"_qs);
+    }
+
+    // A signal while the start-up tick's automatic connect waits for the board closes the
+    // program once the tick is over: the tick finishes its road first (it shows the window),
+    // and the close then closes everything, the window and the link, once.
+    void signalDuringTheStartupTick()
+    {
+        TestApp t([](TestApp& s) {
+            s.seedSettings().set(u"Settings"_qs, u"AutoConnect"_qs, u"True"_qs);
+            s.seedSettings().set(u"Settings"_qs, u"Startup"_qs, u"False"_qs);
+        });
+        tw::test::Gateway gateway(tw::test::Gateway::Reply::Nothing);
+        int connects = 0;
+        QObject::connect(&gateway.server, &QTcpServer::newConnection, [&] { ++connects; });
+        t->start();
+        tw::test::tcpOptions(t, gateway.port(), QString());
+        const tw::StopSignals stops(t.app());
+        tw::ShellHooks& hooks = t->mainWindow().hooks;
+        const auto unloadValues = hooks.unloadForm.value(u"frmValues"_qs);
+        int valuesUnloads = 0;
+        hooks.unloadForm.insert(u"frmValues"_qs, [&] {
+            ++valuesUnloads;
+            unloadValues();
+        });
+        // The signal comes once the board has the connect; the connect then waits its second.
+        QObject::connect(&gateway.server, &QTcpServer::newConnection, [] { QCOMPARE(::raise(SIGTERM), 0); });
+        t->mainWindow().Timer5->stop();
+        t->mainWindow().Timer5_Timer();
+        QCOMPARE(connects, 1);
+        QTRY_VERIFY(t->state().programEnding);
+        QCOMPARE(valuesUnloads, 1);
+        QVERIFY(!t->mainWindow().isVisible());
+        QVERIFY(!tw::test::connected(t));
+        QCOMPARE(connects, 1);
+    }
+
+    // A close taken while a send lets events run opens no link again: the send stops there;
+    // nor does a connect asked for afterwards.
+    void closeInsideASendOpensNoLink()
+    {
+        TestApp t;
+        t.startAndTick();
+        tw::test::Gateway gateway(tw::test::Gateway::Reply::Greeting);
+        int connects = 0;
+        QObject::connect(&gateway.server, &QTcpServer::newConnection, [&] { ++connects; });
+        QVERIFY(tw::test::useGateway(t, gateway, true));
+        QCOMPARE(connects, 1);
+        const tw::StopSignals stops(t.app());
+        QCOMPARE(::raise(SIGTERM), 0);
+        QString text = u"x"_qs;
+        t->link().sendata(text);
+        QVERIFY(t->state().programEnding);
+        QVERIFY(!tw::test::connected(t));
+        QCOMPARE(t->link().tcp().State(), 0);
+        QCOMPARE(connects, 1);
+        QVERIFY(t.messageBoxes.isEmpty());
+        t->link().mnuConnect_Click();
+        QVERIFY(!tw::test::connected(t));
+        QCOMPARE(t->link().tcp().State(), 0);
+        QTest::qWait(0);
+        QCOMPARE(connects, 1);
     }
 
     // A kill -9 while a box waits: every line the pass took before the box is in the data log.
