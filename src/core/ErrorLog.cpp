@@ -125,7 +125,7 @@ void ErrorLog::tellLosses()
                                  % (run.count == 1 ? QLatin1String(" entry") : QLatin1String(" entries"))
                                  % u" of the " % QLatin1String(kLogNames[i]) % u" lost since "
                                  % formatDateTime(run.since, u"mm/dd/yy hh:mm:ss");
-            toBytes(QString(longTime(m_clock.time()) % u"  " % run.procName % u" >>> " % lost), m_entry);
+            toBytes(errorLine(run.procName, lost), m_entry);
             m_entry += "\r\n";
             m_errorFile.add(m_entry);
             told.push_back(&run);
@@ -164,13 +164,18 @@ ProcTrace::~ProcTrace()
 void ErrorLog::WriteErrorLog(const QString& text)
 {
     const QString kept = m_pending;
-    append(m_errorFile, kErrorLog, longTime(m_clock.time()) % u"  " % text % u" >>> " % kept);
+    append(m_errorFile, kErrorLog, errorLine(text, kept));
     clearPending();
 }
 
 void ErrorLog::writeFailureLine(const QString& procName, const QString& description)
 {
-    append(m_errorFile, kErrorLog, longTime(m_clock.time()) % u"  " % procName % u" >>> " % description);
+    append(m_errorFile, kErrorLog, errorLine(procName, description));
+}
+
+QString ErrorLog::errorLine(const QString& procName, const QString& description) const
+{
+    return longTime(m_clock.time()) % u"  " % procName % u" >>> " % description;
 }
 
 void ErrorLog::closeLogFiles()

@@ -85,6 +85,8 @@ private:
     // loses none), and follows its path (LogFile). An entry that could not be written is
     // reported in the log list and on the status bar, as a pending error with no context is.
     void append(LogFile& log, const QString& winPath, const QString& text);
+    // An error-log entry without its line end: the time of day, the procedure, " >>> ", the text.
+    QString errorLine(const QString& procName, const QString& description) const;
     struct LossRun {
         QString procName;
         qint64 count = 0;
