@@ -119,9 +119,12 @@ bool ObjectEditor::fieldBoxEvent(QWidget* w, QEvent* e)
             static_cast<QLineEdit*>(w)->selectAll();
         return false;
     case QEvent::FocusOut: {
-        // Another window taking the focus, or a menu opening, leaves no field.
+        // Another window taking the focus, or a menu opening, leaves no field. Nor does the
+        // editor taking the field out of sight while it shows the entries anew (a drop's new
+        // object rebuilds the list): Qt then moves the focus on, in the middle of the rebuild,
+        // where an apply would write the shown fields into whatever entry the list holds.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || !w->isVisible())
             return false;
         if (i >= 0)
             txtObj_LostFocus(i);
