@@ -8,7 +8,6 @@
 #include "plot/PictureBox.h"
 
 #include <QApplication>
-#include <QChildEvent>
 #include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
@@ -24,9 +23,10 @@ ObjectAreaEvents::ObjectAreaEvents(App& app, PictureBox* area) : QObject(area), 
         drag.exec(Qt::MoveAction);
     };
     area->setAcceptDrops(true);
-    area->installEventFilter(this);
-    for (QObject* child : area->children())
-        watch(child);
+    // The application's filter sees an event before the widget it is for and that widget's own
+    // filters: a press on an object's inner part (a list's viewport, the text part of a
+    // drop-down, a scroll bar) is the object's before that part or its container takes it.
+    qApp->installEventFilter(this);
 
     Objects& objects = app.objects();
     auto handler = [&app, &objects](void (Objects::*f)(int, int, double, double), const QString& proc) {
@@ -40,27 +40,38 @@ ObjectAreaEvents::ObjectAreaEvents(App& app, PictureBox* area) : QObject(area), 
 
 ObjectAreaEvents::~ObjectAreaEvents() = default;
 
-void ObjectAreaEvents::watch(QObject* child)
+QWidget* ObjectAreaEvents::objectWidgetOf(QObject* o) const
 {
-    if (child->isWidgetType())
-        child->installEventFilter(this);
+    if (!o->isWidgetType())
+        return nullptr;
+    // Up to the widget that lies on the area; a window of its own (a drop-down's open list)
+    // is no part of the object.
+    for (auto* w = static_cast<QWidget*>(o); w && !w->isWindow(); w = w->parentWidget())
+        if (w->parentWidget() == m_area)
+            return w;
+    return nullptr;
 }
 
 bool ObjectAreaEvents::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_area)
         return areaEvent(event);
-    if (watched->isWidgetType() && watched->parent() == m_area)
-        return objectWidgetEvent(static_cast<QWidget*>(watched), event);
-    return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        if (QWidget* object = objectWidgetOf(watched))
+            return objectWidgetEvent(object, static_cast<QMouseEvent*>(event));
+        return false;
+    default:
+        return false;
+    }
 }
 
 bool ObjectAreaEvents::areaEvent(QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::ChildAdded:
-        watch(static_cast<QChildEvent*>(event)->child());
-        return false;
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* e = static_cast<QDragMoveEvent*>(event);
@@ -89,14 +100,13 @@ bool ObjectAreaEvents::areaEvent(QEvent* event)
     }
 }
 
-bool ObjectAreaEvents::objectWidgetEvent(QWidget* widget, QEvent* event)
+bool ObjectAreaEvents::objectWidgetEvent(QWidget* widget, QMouseEvent* e)
 {
-    // An object that may be dragged takes no left-button press, move or release of its own (the
-    // automatic drag mode): a press and a move start the drag.
-    switch (event->type()) {
+    // An object that may be dragged takes no left-button press, move or release of its own, on
+    // any part of it (the automatic drag mode): a press and a move start the drag.
+    switch (e->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
-        auto* e = static_cast<QMouseEvent*>(event);
         if (e->button() != Qt::LeftButton)
             return false;
         m_pending.reset();
@@ -109,7 +119,6 @@ bool ObjectAreaEvents::objectWidgetEvent(QWidget* widget, QEvent* event)
         return true;
     }
     case QEvent::MouseMove: {
-        auto* e = static_cast<QMouseEvent*>(event);
         if (!m_pending || m_pressed != widget)
             return false;
         if ((e->globalPosition().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()
@@ -118,7 +127,7 @@ bool ObjectAreaEvents::objectWidgetEvent(QWidget* widget, QEvent* event)
         return true;
     }
     case QEvent::MouseButtonRelease:
-        if (!m_pending || m_pressed != widget || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+        if (!m_pending || m_pressed != widget || e->button() != Qt::LeftButton)
             return false;
         m_pending.reset();
         return true;

@@ -1,8 +1,8 @@
 #pragma once
 // The object area's events, wired to the plot objects' handlers: the pointer's moves and
-// releases over `PicBack`, drops of our own drag data onto it, and the drags that an object's
-// widget starts on a left press and move while it may be dragged. It lives as long as the area
-// (its child) and watches every widget put on the area.
+// releases over `PicBack`, drops of our own drag data onto it, and the drags that an object
+// starts on a left press and move anywhere on it (its inner parts too) while it may be dragged.
+// It lives as long as the area (its child) and watches the program's events from the front.
 
 #include <QObject>
 #include <QPoint>
@@ -11,6 +11,7 @@
 #include <memory>
 
 class QMimeData;
+class QMouseEvent;
 class QWidget;
 
 namespace tw {
@@ -32,8 +33,9 @@ protected:
 
 private:
     bool areaEvent(QEvent* event);
-    bool objectWidgetEvent(QWidget* widget, QEvent* event);
-    void watch(QObject* child);
+    bool objectWidgetEvent(QWidget* widget, QMouseEvent* e);
+    // The object's widget on the area that `o` is or lies in; null for anything else.
+    QWidget* objectWidgetOf(QObject* o) const;
 
     App& m_app;
     PictureBox* m_area;

@@ -9,6 +9,7 @@
 #include "core/ErrorLog.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
+#include "objeditor/EditorHooks.h"
 #include "objects/ListControls.h"
 #include "objects/ObjectDrag.h"
 #include "objects/Objects.h"
@@ -25,6 +26,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <optional>
+
 namespace tw {
 
 namespace {
@@ -32,6 +35,20 @@ namespace {
 const QString kLostFocusProc = QStringLiteral("frmObjSet txtObj_lostfocus  ");
 
 bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+// What a drop puts in a value box in place of its text: a file's full path (from the media
+// list or its picture), or the tag of the widget dragged, which only the colour swatches carry
+// (their palette index). Samples, add-in files, reference names and moved objects give none.
+std::optional<QString> droppedValue(const ObjectDrag& drag)
+{
+    switch (drag.source) {
+    case ObjectDrag::Source::File:
+    case ObjectDrag::Source::Swatch:
+        return drag.text;
+    default:
+        return std::nullopt;
+    }
+}
 
 }  // namespace
 
@@ -68,6 +85,12 @@ void ObjectEditor::wireFieldBoxes()
     txtObjUpdate->setAcceptDrops(true);
     // A code box's drops arrive at its viewport.
     txtObjCode->viewport()->installEventFilter(m_fieldFilter);
+    // The add-in's value box: a drop only fills it; the control gets the text on Enter or when
+    // the box is left.
+    EditorHook::on(txtObjText).drop = [this](const QMimeData* data) {
+        if (const std::optional<QString> v = droppedValue(ObjectDrag::read(data)))
+            txtObjText->setText(*v);
+    };
     // "Set" has no action: a press takes the focus, so the field being edited runs its leaving rule.
     cmdOK->setFocusPolicy(Qt::StrongFocus);
 }
@@ -96,9 +119,12 @@ bool ObjectEditor::fieldBoxEvent(QWidget* w, QEvent* e)
             static_cast<QLineEdit*>(w)->selectAll();
         return false;
     case QEvent::FocusOut: {
-        // Another window taking the focus, or a menu opening, leaves no field.
+        // Another window taking the focus, or a menu opening, leaves no field. Nor does the
+        // editor taking the field out of sight while it shows the entries anew (a drop's new
+        // object rebuilds the list): Qt then moves the focus on, in the middle of the rebuild,
+        // where an apply would write the shown fields into whatever entry the list holds.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || !w->isVisible())
             return false;
         if (i >= 0)
             txtObj_LostFocus(i);
@@ -241,18 +267,12 @@ void ObjectEditor::dropOnBox(QWidget* w, const QMimeData* data)
         return;
     }
     auto* box = static_cast<QLineEdit*>(w);
-    switch (drag.source) {
-    case ObjectDrag::Source::Reference:
+    if (drag.source == ObjectDrag::Source::Reference)
         box->setText(box->text() + QLatin1Char('(') + drag.text + QLatin1Char(')'));
-        break;
-    case ObjectDrag::Source::File:
-    case ObjectDrag::Source::Swatch:
-        box->setText(drag.text);
-        break;
-    default:
-        // Samples, add-in files and moved objects carry no value for a field.
+    else if (const std::optional<QString> v = droppedValue(drag))
+        box->setText(*v);
+    else
         return;
-    }
     if (chkAutoSet->isChecked())
         OK_Click(int(std::find(txtObj.begin(), txtObj.end(), box) - txtObj.begin()));
 }

@@ -572,6 +572,80 @@ private slots:
         QCOMPARE(clicks, 2);
     }
 
+    // Every kind moves by a drag from the part of it that the user presses, its inner parts
+    // included, while objects are unlocked; locked, that part keeps its own mouse handling.
+    void everyKindMovesByADragFromAnywhereOnIt_data()
+    {
+        QTest::addColumn<QString>("line");
+        // The class of the part pressed (the widget at a third of the width, half the height):
+        // empty for the object's widget itself.
+        QTest::addColumn<QString>("part");
+        QTest::newRow("button") << "oButton.O=20,70,10,5" << "";
+        QTest::newRow("check box") << "oCheck.O=20,70,15,5" << "";
+        QTest::newRow("list: its viewport") << "oList.O=20,70,15,20,9,a,b,c" << "QWidget";
+        QTest::newRow("drop-down: its text part") << "oDrop.O=20,70,15,7,9,a,b,c" << "QLineEdit";
+        QTest::newRow("text box") << "oText.O=20,70,15,4" << "";
+        QTest::newRow("scrolling text: its viewport") << "oSText.O=20,70,15,10" << "QWidget";
+        QTest::newRow("label") << "oLabel.O=20,70,10,3" << "";
+        QTest::newRow("banner") << "oBanner.O=20,70,15,3" << "";
+        QTest::newRow("upright slider") << "oVSlider.O=20,70,3,15" << "";
+        QTest::newRow("slider across") << "oHSlider.O=20,70,15,5" << "";
+        QTest::newRow("meter") << "oMeter.O=20,70,20,20" << "";
+        QTest::newRow("gauge") << "oGauge.O=20,70,8,30" << "";
+        QTest::newRow("bar across") << "oHBar.O=20,70,15,3" << "";
+        QTest::newRow("upright bar") << "oVBar.O=20,70,3,15" << "";
+        QTest::newRow("image") << "oImage.O=20,70,10,15" << "";
+        QTest::newRow("image button") << "oImgBut.O=20,70,10,15" << "";
+        QTest::newRow("object plot") << "oPlot.O=20,70,40,30" << "";
+    }
+    void everyKindMovesByADragFromAnywhereOnIt()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, part);
+        ObjectFixture t;
+        QVERIFY(t.sizeArea(true));
+        PictureBox& a = area(t);
+        auto* events = a.findChild<ObjectAreaEvents*>();
+        QVERIFY(events);
+        std::unique_ptr<QMimeData> dragged;
+        events->startDrag = [&](QWidget*, std::unique_ptr<QMimeData> data) { dragged = std::move(data); };
+
+        t.line(u"!POBJ "_qs + line);
+        QCOMPARE(t.table().ObjCount, 1);
+        const PlotObjRec& rec = t.table().record(1);
+        QWidget* w = rec.widget();
+        const QRect before = w->geometry();
+        const QPoint inWidget(w->width() / 3, w->height() / 2);
+        QWidget* pressed = w->childAt(inWidget) ? w->childAt(inWidget) : w;
+        QCOMPARE(pressed == w ? QString() : QString::fromLatin1(pressed->metaObject()->className()), part);
+        const QPoint at = pressed->mapFrom(w, inWidget);
+        MouseCount own(pressed);
+        // Press, move past the drag distance; the release follows.
+        auto pressAndMove = [&] {
+            QTest::mousePress(pressed, Qt::LeftButton, {}, at);
+            QTest::mouseMove(pressed, at + QPoint(30, 20));
+        };
+        auto release = [&] { QTest::mouseRelease(pressed, Qt::LeftButton, {}, at + QPoint(30, 20)); };
+
+        // Locked: the part takes the press itself and nothing is dragged.
+        pressAndMove();
+        QCOMPARE(own.count, 1);
+        release();
+        QVERIFY(!dragged);
+        QCOMPARE(w->geometry(), before);
+
+        t.line(u"!POBJ UNLOCK"_qs);
+        own.count = 0;
+        pressAndMove();
+        QVERIFY(dragged);
+        QCOMPARE(own.count, 0);
+        release();
+        QVERIFY(drop(t, *dragged, 55.6, 40.2));
+        QCOMPARE(rec.leftPct, 55.0f);
+        QCOMPARE(rec.topPct, 40.0f);
+        QCOMPARE(w->geometry(), QRect(QPoint(qRound(a.toPixelX(55)), qRound(a.toPixelY(40))), before.size()));
+    }
+
     // ------------------------------------------------------------------ pointer over the area
 
     void pointerMoves()

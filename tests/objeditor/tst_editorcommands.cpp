@@ -616,6 +616,44 @@ private slots:
         QTest::keyClick(e.cboObjListOnly, Qt::Key_Down);
         QCOMPARE(t.addin(1).GetControlProp(u"Mode"_qs).toString(), e.cboObjListOnly->currentText());
     }
+
+    // A drop on the add-in's value box replaces its text with a file's path or the dragged
+    // widget's tag; the control gets it only on Enter.
+    void dropsOnTheAddinValueBox_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("text");  // "(path)": the media file's full path
+        QTest::newRow("media file list") << "File1" << "(path)";
+        QTest::newRow("media picture") << "PicImage" << "(path)";
+        QTest::newRow("colour swatch: its tag") << "picColor(12)" << "12";
+        QTest::newRow("reference name: no tag") << "lstValue" << "Text1";
+        QTest::newRow("palette sample: no tag") << "oMeter" << "Text1";
+    }
+    void dropsOnTheAddinValueBox()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, text);
+        EditorFixture t;
+        picture(t.programDir() + u"Media/pump.bmp"_qs, "BMP");
+        t.line(u"!POBJ TestCtl_obj.T1=10,80"_qs);
+        t.choose(5);
+        ObjectEditor& e = t.ed();
+        QVERIFY(t.shown(e.txtObjText));
+        clickItem(e.File1, u"pump.bmp"_qs);
+        e.lstValue->addItem(u"AINVAL"_qs);
+        e.lstValue->setCurrentRow(0);
+        const QString path = Paths::join(e.fileFolder(), u"pump.bmp"_qs);
+        if (text == u"(path)"_qs)
+            text = path;
+        e.txtObjText->setText(u"Text1"_qs);
+        const qsizetype calls = t.calls(1).size();
+
+        dropOn(e.txtObjText, e.dragData(e.findChild<QWidget*>(source)));
+        QCOMPARE(e.txtObjText->text(), text);
+        QCOMPARE(t.calls(1).size(), calls);
+        QTest::keyClick(e.txtObjText, Qt::Key_Return);
+        QCOMPARE(t.addin(1).GetControlProp(u"Level"_qs).toString(), text);
+    }
 };
 
 QTEST_MAIN(TestEditorCommands)

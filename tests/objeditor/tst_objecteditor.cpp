@@ -9,6 +9,7 @@
 #include "macro/MacroEngine.h"
 #include "objects/ObjectDrag.h"
 #include "plot/PictureBox.h"
+#include "ui/TabRows.h"
 
 #include <QCheckBox>
 #include <QDropEvent>
@@ -406,6 +407,54 @@ private slots:
         QCOMPARE(dragged[2].text, u"7"_qs);
         dropOnArea(t, last.get(), QPoint(100, 100));
         QCOMPARE(t.table().ObjCount, 1);
+    }
+
+    // A drop leaves the new object's name box with the focus, and the next drop's rebuild of the
+    // entry list takes that box out of sight: the editor hiding its own field is no leaving of
+    // it. Drops that work, and a click on the page's tab, report nothing; a drop that fails
+    // reports once.
+    void dropsFromTheOpenObjectsPageReportOnlyTheirFailures()
+    {
+        EditorFixture t;
+        QVERIFY(t.sizeArea(true));
+        t.toolbarPOBJ();
+        ObjectEditor& e = t.ed();
+        QVERIFY(QTest::qWaitForWindowExposed(&e));
+        auto* tabs = e.findChild<TabRows*>();
+        QVERIFY(tabs);
+        const QPoint objectsTab = tabs->tabRect(0).center();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, objectsTab);
+        QCOMPARE(e.SSTab1->currentIndex(), 0);
+
+        const QString errorLog = t->errors().errorLogPath();
+        dropOnArea(t, e.dragData(e.oImage).get(), QPoint(600, 300));
+        QCOMPARE(QApplication::focusWidget(), e.txtObjName);
+        dropOnArea(t, e.dragData(e.oMeter).get(), QPoint(100, 100));
+        dropOnArea(t, e.dragData(e.oPLOT).get(), QPoint(400, 300));
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, objectsTab);
+        QCOMPARE(t.messageBoxes, QStringList());
+        QCOMPARE(t.readFile(errorLog), QByteArray());
+        QCOMPARE(t.table().ObjCount, 3);
+        const char* const kinds[] = {"POBJ:OIMAGE", "POBJ:OMETER", "POBJ:OPLOT"};
+        for (int i = 1; i <= 3; ++i) {
+            QCOMPARE(t.table().record(i).kind, QLatin1String(kinds[i - 1]));
+            QCOMPARE(t.table().record(i).name, u"Obj"_qs + QString::number(i));
+        }
+        // Nothing was applied behind the user's back: an apply of the meter would have put its
+        // value at the middle of its scale.
+        QCOMPARE(t.table().record(2).value, QVariant(u"0"_qs));
+        QCOMPARE(e.drpObjects->currentText(), u"Obj3--OPLOT"_qs);
+        QCOMPARE(e.txtObjName->text(), u"Obj3"_qs);
+        QCOMPARE(QApplication::focusWidget(), e.txtObjName);
+
+        // An add-in file that makes no control: the instruction's one report.
+        const qsizetype lines = t.logLines().size();
+        dropOnArea(t, ObjectDrag::addinFile(u"gone.so"_qs).get(), QPoint(100, 100));
+        QCOMPARE(t.logLines().size(), lines + 1);
+        QVERIFY2(t.logLines().last().endsWith(u"Object Error: gone_OBJ.Obj4=12,84"_qs), qPrintable(t.logLines().last()));
+        QCOMPARE(t.messageBoxes, QStringList());
+        QCOMPARE(t.editorLogLines(), 0);
+        QCOMPARE(t.table().ObjCount, 3);
     }
 
     // Every palette sample drags the head of its kind, and the area makes an object of that kind
