@@ -626,6 +626,8 @@ void OptionsDialog::chkForm_Click() { m_app.shell().setChecked(QStringLiteral("m
 
 void OptionsDialog::SSTab1_LostFocus() { m_app.state().startUpParams = txtSUParams->text(); }
 
+void OptionsDialog::cmdNewPlot_Click() { m_app.newplot(); }
+
 void OptionsDialog::closeEvent(QCloseEvent* e)
 {
     // The close box only hides the dialog: its widgets are the settings.
@@ -703,6 +705,8 @@ void OptionsDialog::wireApplyButtons()
     wireCommand(cmdDataSet, "frmOptions.cmdDataSet_Click", &OptionsDialog::cmdDataSet_Click);
     wireCommand(cmdDefault, "frmOptions.cmdDefault_Click", &OptionsDialog::cmdDefault_Click);
     wireCommand(cmdTCPDef, "frmOptions.cmdTCPDef_Click", &OptionsDialog::cmdTCPDef_Click);
+    wireCommand(cmdFTPSet, "frmOptions.cmdFTPSet_Click", &OptionsDialog::cmdFTPSet_Click);
+    wireCommand(cmdNewPlot, "frmOptions.cmdNewPlot_Click", &OptionsDialog::cmdNewPlot_Click);
 }
 
 void OptionsDialog::readLinkSettings()
