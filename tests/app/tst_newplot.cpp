@@ -1,5 +1,6 @@
 // Restoring the defaults: what `newplot` puts back, what it reads from the store, the order of
-// its calls into other parts, its per-step traps and the default macro it queues.
+// its calls into other parts, its per-step traps, the default macro it queues and the options
+// dialog's button that runs it.
 
 #include "TestApp.h"
 #include "link/BinaryRecords.h"
@@ -23,7 +24,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
 
@@ -263,6 +266,29 @@ private slots:
         m.newplot();
         QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.newplot")), 1);
         QCOMPARE(calls.last(), QStringLiteral("layout"));
+    }
+
+    // The options dialog's "Start New Plot" restores the defaults at once, without the question
+    // that the "&New Plot" menu asks.
+    void startNewPlotButton()
+    {
+        TestApp t;
+        t->start();
+        OptionsDialog& o = t->options();
+        t->state().PlotTitle = QStringLiteral("Run 1");
+        t->macro().vars().MacVars[3] = QStringLiteral("x");
+        o.txtmax->setText(QStringLiteral("999"));
+        o.OK_Click();
+        QCOMPARE(t->plot().scale.AnalogMax, 999.0);
+        // The "Macro" tab is not offered to the user; the test opens it to press the button.
+        o.SSTab1->setTabEnabled(4, true);
+        o.cmdNewPlot->click();
+        QCOMPARE(t->state().PlotTitle, QString());
+        QCOMPARE(t->macro().vars().MacVars[3], QString());
+        QCOMPARE(o.txtmax->text(), QStringLiteral("250"));
+        QCOMPARE(t->plot().scale.AnalogMax, 250.0);
+        QVERIFY(t.messageBoxes.isEmpty());
+        QCOMPARE(t.errorLogLines(QStringLiteral("frmOptions.cmdNewPlot_Click")), 0);
     }
 
     void defaultMacro_data()

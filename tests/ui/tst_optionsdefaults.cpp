@@ -1,5 +1,5 @@
-// The options dialog's "Set as default" commands: the "Data" tab and the serial and TCP frames
-// stored in the per-user settings, and read back by a new plot or the next start. And the link
+// The options dialog's "Set as default" commands: the "Data" tab, the serial and TCP frames and
+// the FTP settings stored in the per-user settings, and read back by a new plot or the next start. And the link
 // kind chosen on the "Port" tab while a link is open.
 
 #include "LinkFixture.h"
@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QtTest>
 
 using namespace tw;
@@ -63,11 +64,12 @@ private slots:
         QVERIFY(o.cmdDataSet->isEnabled());
         QVERIFY(o.cmdDefault->isEnabled());
         QVERIFY(o.cmdTCPDef->isEnabled());
-        // No command stands behind the hidden tabs' buttons.
-        QVERIFY(!o.cmdFTPSet->isEnabled());
-        QVERIFY(!o.cmdNewPlot->isEnabled());
-        QVERIFY(!o.cmdEditMac->isEnabled());
-        QVERIFY(!o.cmdSelSUMacro->isEnabled());
+        // The hidden tabs' buttons: no user presses them, their pages are off. Behind the FTP
+        // settings' "Set as Default" and "Start New Plot" stands a command all the same.
+        for (QPushButton* b : {o.cmdFTPSet, o.cmdNewPlot, o.cmdEditMac, o.cmdSelSUMacro})
+            QVERIFY(!b->isEnabled());
+        QVERIFY(o.cmdFTPSet->isEnabledTo(o.SSTab1->widget(6)));
+        QVERIFY(o.cmdNewPlot->isEnabledTo(o.SSTab1->widget(4)));
     }
 
     void dataTabStored_data()
@@ -273,6 +275,57 @@ private slots:
         QCOMPARE(t->link().passwords().tcpPassword(), QStringLiteral("s3cretPw"));
         QVERIFY(!settingsFiles(t).contains("s3cretPw"));
         QCOMPARE(stored(t, "SER_TCP"), QStringLiteral("TCP"));
+    }
+
+    // "Set as Default" of the FTP settings keeps what "!FTPC" put in the boxes: five texts in the
+    // settings, the password in the secret store (for the session only where none answers) and
+    // never in the settings file. The next start reads them back.
+    void ftpStored_data()
+    {
+        QTest::addColumn<bool>("secretStore");
+        QTest::newRow("secret store") << true;
+        QTest::newRow("no secret store") << false;
+    }
+    void ftpStored()
+    {
+        QFETCH(bool, secretStore);
+        TestApp t([&](TestApp& s) { s.secrets->setAnswers(secretStore); });
+        t->start();
+        OptionsDialog& o = t->options();
+        t.queue(QStringLiteral("!FTPC ftp.lab.local , 2121,/upload,proxy.lab:8080,meter,FtpSecret9\r"));
+        t.runPass();
+        // The "Objects" tab is not offered to the user; the test opens it to press the button.
+        o.SSTab1->setTabEnabled(6, true);
+        o.cmdFTPSet->click();
+        const char* const keys[] = {"FTPSERVER", "FTPPORT", "FTPDIR", "FTPPROXY", "FTPUSER"};
+        const QStringList texts{"ftp.lab.local", "2121", "/upload", "proxy.lab:8080", "meter"};
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(stored(t, keys[i]), texts[i]);
+        QCOMPARE(stored(t, "FTPPASS"), QStringLiteral("<none>"));
+        QVERIFY(!settingsFiles(t).contains("FtpSecret9"));
+        QCOMPARE(t->link().passwords().ftpPassword(), QStringLiteral("FtpSecret9"));
+        QCOMPARE(t.secrets->contains(QLatin1String(LinkPasswords::kFtp)), secretStore);
+        // The other stored defaults are not touched.
+        QCOMPARE(stored(t, "SER_TCP"), QStringLiteral("<none>"));
+        QVERIFY(t.messageBoxes.isEmpty());
+        if (!secretStore)
+            return;
+
+        const auto secrets = t.secrets;
+        QStringList keep;
+        for (const char* k : keys)
+            keep << stored(t, k);
+        TestApp t2([&](TestApp& s) {
+            s.secrets = secrets;
+            for (int i = 0; i < 5; ++i)
+                s.seedSettings().set(kS, QLatin1String(keys[i]), keep[i]);
+        });
+        t2->start();
+        OptionsDialog& o2 = t2->options();
+        const QLineEdit* boxes[] = {o2.txtFTPServer, o2.txtFTPPort, o2.txtFTPDir, o2.txtFTPProxy, o2.txtFTPUserName};
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(boxes[i]->text(), texts[i]);
+        QCOMPARE(o2.txtFTPPassword->text(), QStringLiteral("FtpSecret9"));
     }
 
     // Choosing the other link kind while connected closes the open link once; the next

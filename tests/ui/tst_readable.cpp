@@ -2,9 +2,11 @@
 // option, a check box, a button, a tab, a status panel, a group box's title, a label, the line
 // of a box) gives it a box that holds the text's width and height in the widget's own font,
 // inside what its parents leave visible; a key that shows only a picture has one; and no two
-// shown widgets of one parent overlap, but where a window's design lays one over the other. The
-// windows are opened in turn as a user opens them; a failure names the window, the widget and
-// its text. The tests' font configuration makes the answer the same on every machine.
+// shown widgets of one parent overlap, but where a window's design lays one over the other. A
+// window whose pages are laid out for its own size shows every widget of them whole, with no
+// scrolling. The windows are opened in turn as a user opens them; a failure names the window,
+// the widget and its text. The tests' font configuration makes the answer the same on every
+// machine.
 
 #include "../objeditor/EditorFixture.h"
 #include "app/FileHelpCommands.h"
@@ -29,6 +31,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
@@ -79,6 +82,16 @@ bool intended(const QString& window, const QString& a, const QString& b)
     return false;
 }
 
+// The windows whose pages are laid out within the window's own size: at that size each widget
+// on them lies whole inside what the window shows, and no page needs scrolling.
+const char* const kShownWhole[] = {"frmOptions"};
+
+bool shownWhole(const QWidget* window)
+{
+    return std::any_of(std::begin(kShownWhole), std::end(kShownWhole),
+                       [window](const char* name) { return window->objectName() == QLatin1String(name); });
+}
+
 // The plot objects' places, sizes and fonts are the device's, not the windows' own.
 bool devicesOwn(const QWidget* w) { return w->objectName() == QLatin1String("PicBack"); }
 
@@ -91,7 +104,7 @@ QString show(const QSize& s) { return QStringLiteral("%1x%2").arg(s.width()).arg
 // The checks of one window and everything shown in it.
 class Readability {
 public:
-    Readability(QWidget* window, QStringList& faults) : m_window(window), m_faults(faults) {}
+    Readability(QWidget* window, QStringList& faults) : m_window(window), m_faults(faults), m_whole(shownWhole(window)) {}
 
     void check() { visit(m_window, m_window->rect()); }
 
@@ -327,11 +340,16 @@ private:
     void visit(QWidget* w, QRect visible)
     {
         if (w != m_window) {
-            visible &= QRect(w->mapTo(m_window, QPoint()), w->size());
+            const QRect own(w->mapTo(m_window, QPoint()), w->size());
+            if (m_whole && !visible.contains(own))
+                fault(w, QString(), QStringLiteral("shows only %1 of its %2").arg(show(visible & own), show(own)));
+            if (m_whole && qobject_cast<QScrollBar*>(w))
+                fault(w, QString(), QStringLiteral("a page needs scrolling"));
+            visible &= own;
             // What a scrolling page holds is reached by scrolling it.
             const QWidget* up = w->parentWidget();
-            if (up && up->objectName() == QLatin1String("qt_scrollarea_viewport"))
-                visible = QRect(w->mapTo(m_window, QPoint()), w->size());
+            if (!m_whole && up && up->objectName() == QLatin1String("qt_scrollarea_viewport"))
+                visible = own;
         }
         if (auto* l = qobject_cast<QLabel*>(w))
             label(l, visible);
@@ -361,6 +379,7 @@ private:
 
     QWidget* m_window;
     QStringList& m_faults;
+    bool m_whole;  // the window's pages show whole at its size
 };
 
 struct Fixture : EditorFixture {
@@ -432,17 +451,24 @@ void options(Fixture& t)
     mainWindow(t);
     t.key("Options");
     OptionsDialog& o = t->options();
+    // A first start: the dialog has its default size.
+    QCOMPARE(QSize(o.widthTwips(), o.heightTwips()), QSize(3795, 5505));
     for (int i = 0; i < o.SSTab1->count(); ++i) {
         if (!o.SSTab1->isTabEnabled(i))
             continue;
         o.SSTab1->setCurrentIndex(i);
         t.look(u"options, page "_qs + o.SSTab1->tabText(i));
     }
-    // The port page with either link's frame.
+    // The port page with either link's frame, the data page with each format's.
     o.SSTab1->setCurrentIndex(3);
     for (QRadioButton* link : {o.optTCP, o.optSer}) {
         link->click();
         t.look(u"options, page Port, "_qs + link->text());
+    }
+    o.SSTab1->setCurrentIndex(5);
+    for (QRadioButton* format : {o.optBinary, o.optParse, o.optACSII}) {
+        format->click();
+        t.look(u"options, page Data, "_qs + format->text());
     }
     // The button editor, opened by a right click on a button of the button bar.
     o.SSTab1->setCurrentIndex(7);

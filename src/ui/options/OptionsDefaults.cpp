@@ -1,5 +1,6 @@
-// The options dialog's "Set as default" commands: the "Data" tab and the serial and TCP frames
-// of the "Port" tab stored as the per-user defaults that the load and each new plot read back.
+// The options dialog's "Set as default" commands: the "Data" tab, the serial and TCP frames of
+// the "Port" tab and the FTP settings stored as the per-user defaults that the load and each new
+// plot read back.
 // Option buttons are stored as "True" / "False", check boxes as their value, lists as the list
 // position and free texts as typed. No question is asked and nothing is reported.
 // Then the new plot's side: the dialog's widgets put back, from those stored defaults or fixed.
@@ -128,6 +129,17 @@ void OptionsDialog::cmdTCPDef_Click()
     // The password goes to the secret store; its settings key is never written.
     m_app.link().passwords().storeTcpPassword(txtPassword->text());
     storeSetting("Echo_On", QString::number(value(chkMicroEcho)));
+}
+
+void OptionsDialog::cmdFTPSet_Click()
+{
+    storeSetting("FTPSERVER", txtFTPServer->text());
+    storeSetting("FTPPORT", txtFTPPort->text());
+    storeSetting("FTPDIR", txtFTPDir->text());
+    storeSetting("FTPPROXY", txtFTPProxy->text());
+    storeSetting("FTPUSER", txtFTPUserName->text());
+    // As the TCP password: into the secret store, never into the settings file.
+    m_app.link().passwords().storeFtpPassword(txtFTPPassword->text());
 }
 
 // --- The new plot's restore -----------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,7 +76,16 @@ QLabel* swatch(QWidget* parent, const char* name, ColorRef colour)
     return l;
 }
 
-// A tab page whose content scrolls when the dialog is smaller than the page.
+// The dialog keeps its small size (3795 x 5505 twips): its pages are laid out close, with narrow
+// margins and spacing, so that each shows whole at that size.
+void compact(QGridLayout* grid)
+{
+    grid->setContentsMargins(2, 4, 2, 4);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(3);
+}
+
+// A tab page whose content scrolls when the user makes the dialog smaller than the page.
 QGridLayout* addPage(QTabWidget* tabs, const QString& title)
 {
     auto* scroll = new QScrollArea(tabs);
@@ -83,9 +93,18 @@ QGridLayout* addPage(QTabWidget* tabs, const QString& title)
     scroll->setFrameShape(QFrame::NoFrame);
     auto* page = new QWidget(scroll);
     auto* grid = new QGridLayout(page);
+    compact(grid);
     grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     scroll->setWidget(page);
     tabs->addTab(scroll, title);
+    return grid;
+}
+
+// A frame of a page, laid out as close as the page.
+QGridLayout* frameGrid(QGroupBox* frame)
+{
+    auto* grid = new QGridLayout(frame);
+    compact(grid);
     return grid;
 }
 
@@ -162,28 +181,46 @@ void OptionsDialog::buildAxisTab()
     chkRealTime = checkBox(p, "chkRealTime", QStringLiteral("Real Time"));
     chkLogY = checkBox(p, "chkLogY", QStringLiteral("Use Log Axis"));
     cmdOK = commandButton(p, "cmdOK", QStringLiteral("Set"));
+    // The analog limits on the left, the time limits on the right, the time unit below them.
     int r = 0;
-    auto row = [&](const QString& label, QWidget* w) {
-        g->addWidget(new QLabel(label, p), r, 0);
-        g->addWidget(w, r++, 1, 1, 2);
+    auto pair = [&](const QString& label, QWidget* w, int column) {
+        g->addWidget(new QLabel(label, p), r, column);
+        g->addWidget(w, r, column + 1);
     };
-    row(QStringLiteral("Analog Max:"), txtmax);
-    row(QStringLiteral("Analog Min:"), txtmin);
-    row(QStringLiteral("Time Max:"), txtTimeMax);
-    row(QStringLiteral("Time Min:"), txtTimeMin);
-    g->addWidget(optSec, r, 0);
-    g->addWidget(optMin, r, 1);
-    g->addWidget(optHr, r++, 2);
-    row(QStringLiteral("Analog Multiplier:"), txtMult);
-    g->addWidget(new QLabel(QStringLiteral("Grid Lines"), p), r++, 0);
-    row(QStringLiteral("T(X):"), txtTLines);
-    row(QStringLiteral("A(Y):"), txtALines);
-    g->addWidget(new QLabel(QStringLiteral("Axis Labels"), p), r++, 0);
-    row(QStringLiteral("T(X):"), txtXlabel);
-    row(QStringLiteral("A(Y):"), txtYLabel);
+    pair(QStringLiteral("Analog Max:"), txtmax, 0);
+    pair(QStringLiteral("Time Max:"), txtTimeMax, 2);
+    ++r;
+    pair(QStringLiteral("Analog Min:"), txtmin, 0);
+    pair(QStringLiteral("Time Min:"), txtTimeMin, 2);
+    ++r;
+    auto* unitRow = new QHBoxLayout;
+    unitRow->setSpacing(4);
+    unitRow->addWidget(optSec);
+    unitRow->addWidget(optMin);
+    unitRow->addWidget(optHr);
+    unitRow->addStretch();
+    g->addLayout(unitRow, r++, 0, 1, 4);
+    pair(QStringLiteral("Analog Multiplier:"), txtMult, 0);
+    ++r;
+    // The grid-line counts and the axis labels, each a titled frame with its rows "T(X):" and
+    // "A(Y):", side by side.
+    auto frame = [&](const QString& title, QLineEdit* tx, QLineEdit* ay) {
+        auto* f = new QGroupBox(title, p);
+        QGridLayout* fg = frameGrid(f);
+        fg->addWidget(new QLabel(QStringLiteral("T(X):"), f), 0, 0);
+        fg->addWidget(tx, 0, 1);
+        fg->addWidget(new QLabel(QStringLiteral("A(Y):"), f), 1, 0);
+        fg->addWidget(ay, 1, 1);
+        return f;
+    };
+    auto* frames = new QHBoxLayout;
+    frames->setSpacing(4);
+    frames->addWidget(frame(QStringLiteral("Grid Lines"), txtTLines, txtALines), 2);
+    frames->addWidget(frame(QStringLiteral("Axis Labels"), txtXlabel, txtYLabel), 3);
+    g->addLayout(frames, r++, 0, 1, 4);
     g->addWidget(chkRealTime, r, 0);
-    g->addWidget(chkLogY, r++, 1, 1, 2);
-    g->addWidget(new QLabel(QStringLiteral("Data points change will reset plot."), p), r++, 0, 1, 3);
+    g->addWidget(chkLogY, r++, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Data points change will reset plot."), p), r++, 0, 1, 4);
     g->addWidget(cmdOK, r++, 0);
 }
 
@@ -194,6 +231,7 @@ void OptionsDialog::buildColorsTab()
     auto* palette = new QWidget(p);
     auto* pg = new QGridLayout(palette);
     pg->setContentsMargins(0, 0, 0, 0);
+    pg->setSpacing(2);
     for (int i = 0; i < 16; ++i) {
         picColor[size_t(i)] = swatch(palette, "picColor", 0);
         picColor[size_t(i)]->setProperty("index", i);
@@ -259,10 +297,11 @@ void OptionsDialog::buildFilesTab()
     row(QStringLiteral("File name for Message saves"), txtMsgFileName, QString());
     row(QStringLiteral("File name for data saves"), txtDatFileName, QString());
     g->addWidget(new QLabel(QStringLiteral("Files are saved to the data directory"), p), r++, 0, 1, 2);
-    g->addWidget(new QLabel(QStringLiteral("Files are saved to the application directory in Data, or directory "
-                                           "selected under 'Save Plot'"),
-                            p),
-                 r++, 0, 1, 2);
+    auto* plotsNote = new QLabel(QStringLiteral("Files are saved to the application directory in Data, or directory "
+                                                "selected under 'Save Plot'"),
+                                 p);
+    plotsNote->setWordWrap(true);
+    g->addWidget(plotsNote, r++, 0, 1, 2);
 }
 
 void OptionsDialog::buildPortTab()
@@ -278,12 +317,16 @@ void OptionsDialog::buildPortTab()
     chkMicroEcho = checkBox(p, "chkMicroEcho", QStringLiteral("Micro echoes data"));
     chkMicroEcho->setCheckState(Qt::Checked);
     int r = 0;
-    g->addWidget(optSer, r, 0);
-    g->addWidget(optTCP, r++, 1);
-    g->addWidget(chkMicroEcho, r++, 0, 1, 2);
+    auto* kindRow = new QHBoxLayout;
+    kindRow->setSpacing(8);
+    kindRow->addWidget(optSer);
+    kindRow->addWidget(optTCP);
+    kindRow->addWidget(chkMicroEcho);
+    kindRow->addStretch();
+    g->addLayout(kindRow, r++, 0, 1, 2);
 
     frmSerial = named(new QGroupBox(p), "frmSerial");
-    auto* s = new QGridLayout(frmSerial);
+    QGridLayout* s = frameGrid(frmSerial);
     auto combo = [this](const char* name) {
         auto* c = named(new QComboBox(frmSerial), name);
         c->setEditable(true);  // the box text may be any text
@@ -304,7 +347,7 @@ void OptionsDialog::buildPortTab()
     int sr = 0;
     auto srow = [&](const QString& label, QWidget* w) {
         s->addWidget(new QLabel(label, frmSerial), sr, 0);
-        s->addWidget(w, sr++, 1);
+        s->addWidget(w, sr++, 1, 1, 2);
     };
     srow(QStringLiteral("COM Port:"), cboCom);
     srow(QStringLiteral("Baud:"), cboBaud);
@@ -312,14 +355,15 @@ void OptionsDialog::buildPortTab()
     srow(QStringLiteral("Parity:"), cboParity);
     srow(QStringLiteral("Stop Bits:"), cboStopBits);
     srow(QStringLiteral("Queue Size:"), txtBuffer);
-    s->addWidget(chkDTR, sr++, 0, 1, 2);
-    s->addWidget(chkRts, sr++, 0, 1, 2);
-    s->addWidget(chkRTS_ON, sr++, 0, 1, 2);
-    s->addWidget(cmdDefault, sr++, 0);
+    s->addWidget(chkDTR, sr++, 0, 1, 3);
+    s->addWidget(chkRts, sr++, 0, 1, 3);
+    // The button beside the last box keeps the frame short.
+    s->addWidget(chkRTS_ON, sr, 0, 1, 2);
+    s->addWidget(cmdDefault, sr++, 2);
     g->addWidget(frmSerial, r++, 0, 1, 2);
 
     frmTCP = named(new QGroupBox(p), "frmTCP");
-    auto* t = new QGridLayout(frmTCP);
+    QGridLayout* t = frameGrid(frmTCP);
     txtIP = lineEdit(frmTCP, "txtIP");
     txtPort = lineEdit(frmTCP, "txtPort");
     txtPassword = lineEdit(frmTCP, "txtPassword");
@@ -383,7 +427,7 @@ void OptionsDialog::buildDataTab()
     formats->addButton(optParse);
     optACSII->setChecked(true);
     frmBinary = named(new QGroupBox(QStringLiteral("Binary Data"), p), "frmBinary");
-    auto* b = new QGridLayout(frmBinary);
+    QGridLayout* b = frameGrid(frmBinary);
     chkUseChecksum = checkBox(frmBinary, "chkUseChecksum", QStringLiteral("Use Checksum Byte"));
     txtBinNum = lineEdit(frmBinary, "txtBinNum", QStringLiteral("1"));
     b->addWidget(chkUseChecksum, 0, 0, 1, 2);
@@ -391,7 +435,7 @@ void OptionsDialog::buildDataTab()
     b->addWidget(txtBinNum, 1, 1);
     frmBinary->hide();
     frmParse = named(new QGroupBox(QStringLiteral("Special Delimter"), p), "frmParse");
-    auto* pl = new QGridLayout(frmParse);
+    QGridLayout* pl = frameGrid(frmParse);
     txtParseChar = lineEdit(frmParse, "txtParseChar", QStringLiteral(","));
     pl->addWidget(new QLabel(QStringLiteral("Delimiter Character(s):"), frmParse), 0, 0);
     pl->addWidget(txtParseChar, 0, 1);
@@ -626,6 +670,8 @@ void OptionsDialog::chkForm_Click() { m_app.shell().setChecked(QStringLiteral("m
 
 void OptionsDialog::SSTab1_LostFocus() { m_app.state().startUpParams = txtSUParams->text(); }
 
+void OptionsDialog::cmdNewPlot_Click() { m_app.newplot(); }
+
 void OptionsDialog::closeEvent(QCloseEvent* e)
 {
     // The close box only hides the dialog: its widgets are the settings.
@@ -703,6 +749,8 @@ void OptionsDialog::wireApplyButtons()
     wireCommand(cmdDataSet, "frmOptions.cmdDataSet_Click", &OptionsDialog::cmdDataSet_Click);
     wireCommand(cmdDefault, "frmOptions.cmdDefault_Click", &OptionsDialog::cmdDefault_Click);
     wireCommand(cmdTCPDef, "frmOptions.cmdTCPDef_Click", &OptionsDialog::cmdTCPDef_Click);
+    wireCommand(cmdFTPSet, "frmOptions.cmdFTPSet_Click", &OptionsDialog::cmdFTPSet_Click);
+    wireCommand(cmdNewPlot, "frmOptions.cmdNewPlot_Click", &OptionsDialog::cmdNewPlot_Click);
 }
 
 void OptionsDialog::readLinkSettings()

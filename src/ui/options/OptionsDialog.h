@@ -51,6 +51,10 @@ public:
     void cmdDataSet_Click();
     void cmdDefault_Click();
     void cmdTCPDef_Click();
+    // "Set as Default" of the FTP settings; the password goes to the secret store.
+    void cmdFTPSet_Click();
+    // "Start New Plot": the program's defaults restored, without a question.
+    void cmdNewPlot_Click();
 
     // Choosing colours: a palette swatch `picColor(i)` is dragged onto a target swatch, which
     // takes the dragged widget's background colour; the plot changes at the next "Set". The
