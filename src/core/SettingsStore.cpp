@@ -491,14 +491,17 @@ QString storedData(EngineContext& app, const QString& procName, QString value)
 {
     const QString read = value;
     // The line the value goes into is expanded before it runs: "(CR)" there becomes a CR, and in
-    // brace mode "(ER)" does. Removed until none is left, as one removal can join the pieces
-    // around it into another ("((CR)CR)").
+    // brace mode "(ER)" does. A "(;)" before the line's CR joins the next line to it, so it goes
+    // wherever it stands (the value may end a line, or a later step may cut what follows it).
+    // Removed until none is left, as one removal can join the pieces around it into another
+    // ("((CR)CR)", "((;);)").
     for (qsizetype before = -1; before != value.size();) {
         before = value.size();
         value.remove(u'\r');
         value.remove(u'\n');
         value.remove(QStringLiteral("(CR)"), Qt::CaseInsensitive);
         value.remove(QStringLiteral("(ER)"), Qt::CaseInsensitive);
+        value.remove(QStringLiteral("(;)"));
     }
     // The expansion takes the innermost bracket first and puts its value (or its bare name) in
     // its place, so brackets within brackets can still make one ("(C(R))" becomes "(CR)"), as

@@ -115,9 +115,11 @@ private:
 // A stored value that is data (a name, a label, a number as text) as it goes into a line of the
 // receive buffer, at once or later: without CRs and LFs, which would end the line there and run
 // the rest as a line of its own, without any "(CR)" or "(ER)" that the line's expansion (or
-// brace mode's queue) turns into a line break, however they are nested, and with brackets only
-// as plain pairs, so that the expansion cannot make a "(CR)" of the value's pieces. When it
-// held any such thing, the error-log line `procName` says so.
+// brace mode's queue) turns into a line break, without any "(;)", which would join the next
+// line to the value's, however they are nested, and with brackets only as plain pairs, so that
+// the expansion cannot make a "(CR)" of the value's pieces. When it held any such thing, the
+// error-log line `procName` says so. A caller that changes the value afterwards (cuts text out
+// of it) cleans the result again.
 QString storedData(EngineContext& app, const QString& procName, QString value);
 
 }  // namespace tw

@@ -11,6 +11,7 @@
 #include "core/ErrorLog.h"
 #include "core/Shell.h"
 #include "core/RunError.h"
+#include "core/SettingsStore.h"
 #include "core/TextNum.h"
 #include "link/LinkOptions.h"
 #include "link/ReceiveQueue.h"
@@ -152,6 +153,9 @@ void MacroEngine::mnuRunSU_Click()
     QString name = st.StartUpMacT.toUpper();
     name.remove(QLatin1String(".TWM"));
     name.remove(QLatin1String(".TXT"));
+    // The stored name was cleaned as it was read, but cutting the endings out can join what is
+    // left into a marker again ("(C.TXTR)" becomes "(CR)"): what goes into the line is cleaned.
+    name = storedData(m_app, QStringLiteral("frmmain.mnuRunSU_Click"), name);
     QString line = QStringLiteral("!MACR ") + name;
     if (!st.startUpParams.isEmpty())
         line += u',' + st.startUpParams;

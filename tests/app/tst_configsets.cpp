@@ -323,7 +323,8 @@ private slots:
     // A stored value is data: a line break in it never starts a line of its own. Each key the
     // restore puts into a line, its value holding a CR, a CR LF or an LF: only the key's own line
     // runs, with the value without the break, and the error log says so. In brace mode the
-    // line would take "(ER)" for a break: it is kept out too.
+    // line would take "(ER)" for a break: it is kept out too. Nor does a value join the next
+    // line to its own: a "(;)" at its end would make the board's next line part of it.
     void lineBreaksInValuesStayData_data()
     {
         QTest::addColumn<QString>("key");
@@ -350,6 +351,16 @@ private slots:
                 QTest::addRow("%s, %s", key, QString::fromLatin1(brk).replace(u'\r', QLatin1String("CR")).replace(u'\n', QLatin1String("LF")).toLatin1().constData())
                     << k << u"hello"_qs + QLatin1String(brk) + u"!SAVP injected"_qs << false << QStringList{line} << 1;
             }
+        // What would join the next line to the key's own, and what is left of it.
+        const Break joins[] = {{"(;)", ""}, {"((;);)", ""}, {"(;(CR))", ""}, {"((;)", ""}, {"(;", ";"}};
+        for (const char* key : {"L1", "AMAX", "TMIN", "XLBL", "YLBL"})
+            for (const auto& [join, kept] : joins) {
+                const QString k = QLatin1String(key);
+                const QString rest = u"Secs"_qs + QLatin1String(kept);
+                const QString line = k == u"L1" ? u"POBJ L1="_qs + rest : k + u' ' + rest;
+                QTest::addRow("%s, ending in %s", key, join) << k << u"Secs"_qs + QLatin1String(join) << false
+                                                             << QStringList{line} << 1;
+            }
         QTest::newRow("(ER) in brace mode") << "L1" << "hello(ER)!SAVP injected" << true << QStringList{} << 1;
         QTest::newRow("((ER)ER) in brace mode") << "L1" << "hello((ER)ER)!SAVP injected" << true << QStringList{} << 1;
         QTest::newRow("XLBL, ((ER)ER) in brace mode")
@@ -358,6 +369,8 @@ private slots:
         // takes them as it takes any.
         QTest::newRow("XLBL, plain pairs") << "XLBL" << "Speed (m/s) (max)" << false
                                            << QStringList{u"XLBL Speed m/s max"_qs} << 0;
+        QTest::newRow("XLBL, a ; in it") << "XLBL" << "Secs; total" << false << QStringList{u"XLBL Secs; total"_qs}
+                                         << 0;
     }
     void lineBreaksInValuesStayData()
     {
@@ -378,7 +391,10 @@ private slots:
             chain.add(QLatin1String(kw), [&seen, kw](Instruction& i) { seen << QLatin1String(kw) + i.param; });
         t.queue(QStringLiteral("!GSET inj\r"));
         t.drain();
+        t.queue(QStringLiteral("!ZZAB next\r"));
+        t.drain();
         QCOMPARE(seen, ran);
+        QCOMPARE(t.unknownKeywordsRun(), QStringList{u"ZZAB"_qs});
         QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.getCOnfig")), errors);
     }
 

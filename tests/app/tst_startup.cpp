@@ -717,28 +717,42 @@ private slots:
 
     // No stored value runs a line of its own on a road that expands the line it goes into,
     // however the break is hidden: the start-up parameters through "!MACS", the menu and a new
-    // plot's default macro, and a "[User]" value that "(GREG)" expands into a board's line. A
-    // form that one removal of "(CR)" leaves whole, or that the expansion makes of brackets
-    // within brackets, would run "!SREG" (which writes the settings) and "!ZZAA". (The start's
-    // own line carries brackets as "*" and "%": startupValuesAreData covers it.)
+    // plot's default macro, the start-up macro's name through "!MACS" and the menu, and a
+    // "[User]" value that "(GREG)" expands into a board's line. A form that one removal of
+    // "(CR)" leaves whole, that the expansion makes of brackets within brackets, or that cutting
+    // the name's endings out makes, would run "!SREG" (which writes the settings) and "!ZZAA".
+    // Nor does a value join the board's next line to its own: a "(;)" at its end, however
+    // nested, would make "!ZZAB" part of the value's line. (The start's own line carries
+    // brackets as "*" and "%": startupValuesAreData covers it.)
     void storedValueNeverRuns_data()
     {
         QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("form");
-        for (const char* road : {"!MACS", "menu", "new plot", "GREG"})
-            for (const char* form : {"((CR)CR)", "(C(CR)R)", "((cr)cr)", "(C(R))", "((C)R)"})
-                QTest::addRow("%s, %s", road, form) << road << form;
+        struct Road {
+            const char* road;
+            const char* section;
+            const char* key;
+        };
+        const Road roads[] = {{"!MACS", "Settings", "startupparams"}, {"menu", "Settings", "startupparams"},
+                              {"new plot", "Settings", "startupparams"}, {"GREG", "User", "key"},
+                              {"!MACS", "Settings", "startupmac2"},    {"menu", "Settings", "startupmac2"}};
+        for (const auto& [road, section, key] : roads)
+            for (const char* form : {"((CR)CR)", "(C(CR)R)", "((cr)cr)", "(C(R))", "((C)R)", "(C.txtR)", "(C.TWMR)",
+                                     "(C.T.twmXTR)", "(;)", "((;);)", "(;(CR))", "(;.txt)", "(;"})
+                QTest::addRow("%s, %s, %s", road, key, form) << road << section << key << form;
     }
     void storedValueNeverRuns()
     {
         QFETCH(QString, road);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
         QFETCH(QString, form);
-        const QString value = u"1"_qs + form + u"!SREG pwned,1"_qs + form + u"!ZZAA x"_qs;
+        const QString value = u"1"_qs + form + u"!SREG pwned,1"_qs + form + u"!ZZAA x"_qs + form;
         TestApp t([&](TestApp& s) {
             s.writeProgramFile(QStringLiteral("Macro/startup.twm"), "INIT:\r\n!SHOW\r\nENDMAC\r\n");
-            SettingsStore& st = s.seedSettings();
-            st.set(kSettings, QStringLiteral("startupparams"), value);
-            st.set(QStringLiteral("User"), QStringLiteral("key"), value);
+            s.seedSettings().set(section, key, value);
         });
         t.startAndTick();
         t.drain();
@@ -752,8 +766,44 @@ private slots:
         } else if (road == u"GREG")
             t.queue(QStringLiteral("(GREG;key;none)\r"));
         t.drain();
-        QVERIFY2(t.unknownKeywordsRun().isEmpty(), qPrintable(t.unknownKeywordsRun().join(u' ')));
+        t.queue(QStringLiteral("!ZZAB next\r"));
+        t.drain();
+        QCOMPARE(t.unknownKeywordsRun(), QStringList{u"ZZAB"_qs});
         QVERIFY(!t->settings().contains(SettingsStore::titleApp(), QStringLiteral("User"), QStringLiteral("pwned")));
+    }
+
+    // The start-up macro's name passes the load's cleaning as a plain pair of brackets; cutting
+    // its endings out can make a marker of it: the line queued by "Run Start-up Macro" holds
+    // the name cleaned after the cut, and the error log says so. A plain name is left as it is.
+    void startUpNameIsCleanedAsQueued_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("errors");
+        QTest::newRow("(CR) from .txt") << "x(C.txtR)!SREG pwned,1" << "X!SREG PWNED,1" << 1;
+        QTest::newRow("(CR) from .TWM") << "startup.twm(C.TWMR)!SAVP injected1" << "STARTUP!SAVP INJECTED1" << 1;
+        QTest::newRow("(CR) from both cuts") << "a(C.T.twmXTR)b" << "AB" << 1;
+        QTest::newRow("(;) from .TXT") << "x(;.TXT)" << "X" << 1;
+        QTest::newRow("plain name") << "Run (fast).twm" << "RUN (FAST)" << 0;
+        QTest::newRow("plain .txt name") << "startup.txt" << "STARTUP" << 0;
+    }
+    void startUpNameIsCleanedAsQueued()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, name);
+        QFETCH(int, errors);
+        TestApp t([&](TestApp& s) {
+            SettingsStore& st = s.seedSettings();
+            st.set(kSettings, QStringLiteral("Startup"), QStringLiteral("False"));
+            st.set(kSettings, QStringLiteral("startupmac2"), stored);
+        });
+        t.startAndTick();
+        t.drain();
+        QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.form_load")), 0);
+        t->macro().mnuRunSU_Click();
+        QCOMPARE(t->rawdatain().text(), u"!MACR "_qs + name + u'\r');
+        QCOMPARE(t->state().CurrentMacroFile, name);
+        QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.mnuRunSU_Click")), errors);
     }
 
     void showMakesThePlotPageVisibleOnlyWhenAsked()

@@ -176,6 +176,7 @@ private slots:
         QTest::newRow("address with a hidden (CR)") << "IP" << "127.0.0.1((CR)CR)!ZZAA" << "txtIP" << "127.0.0.1!ZZAA" << 1;
         QTest::newRow("port with brackets within brackets") << "Portnum" << "9001(C(R))!ZZAA" << "txtPort"
                                                               << "9001CR!ZZAA" << 1;
+        QTest::newRow("address ending in a nested (;)") << "IP" << "127.0.0.1((;);)" << "txtIP" << "127.0.0.1" << 1;
         QTest::newRow("ftp server") << "FTPSERVER" << "ftp.local" << "txtFTPServer" << "ftp.local" << 0;
     }
 
