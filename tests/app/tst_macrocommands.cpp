@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
@@ -515,6 +516,38 @@ private slots:
         QVERIFY(!t.w().isChecked(u"mnuSaveMsgs"_qs));
         QCOMPARE(t.app().sound().beeps(), beeps);
         QVERIFY(t.messageBoxes.isEmpty());
+    }
+    // The Logging menu's shortcuts work while the menus are hidden, as every start leaves them.
+    void shortcutsWithoutMenus_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("item");      // the switch the keys flip; empty: they ask
+        QTest::addColumn<QString>("question");  // the question they ask
+        QTest::newRow("Ctrl+F5") << QKeySequence(u"Ctrl+F5"_qs) << u"mnuSavDat"_qs << u""_qs;
+        QTest::newRow("Ctrl+Shift+F5") << QKeySequence(u"Ctrl+Shift+F5"_qs) << u""_qs
+                                       << u"Are you sure you wish to delete the date file?"_qs;
+        QTest::newRow("Ctrl+F6") << QKeySequence(u"Ctrl+F6"_qs) << u"mnuSaveMsgs"_qs << u""_qs;
+        QTest::newRow("Ctrl+Shift+F6") << QKeySequence(u"Ctrl+Shift+F6"_qs) << u""_qs
+                                       << u"Are you sure you wish to delete the message file?"_qs;
+        QTest::newRow("Ctrl+F7") << QKeySequence(u"Ctrl+F7"_qs) << u"mnuAutoSave"_qs << u""_qs;
+        QTest::newRow("Ctrl+F12") << QKeySequence(u"Ctrl+F12"_qs) << u"mnuAutoTime"_qs << u""_qs;
+    }
+    void shortcutsWithoutMenus()
+    {
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, item);
+        QFETCH(QString, question);
+        Fixture t;
+        QVERIFY(!t.w().isChecked(u"mnuShowMenu"_qs));
+        t.w().show();
+        t.w().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&t.w()));
+        QVERIFY(!t.w().menuBar()->isVisible());
+        t.yesNoAnswer = false;
+        QTest::keySequence(&t.w(), keys);
+        if (!item.isEmpty())
+            QVERIFY(t.w().isChecked(item));
+        QCOMPARE(t.messageBoxes, question.isEmpty() ? QStringList{} : QStringList{question});
     }
 };
 
