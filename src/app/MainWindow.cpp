@@ -204,6 +204,7 @@ void MainWindow::wireCommand(const QString& name, std::function<void()> command)
 {
     QAction* a = menuItem(name);
     a->setEnabled(true);
+    m_wired.insert(name.toLower());
     connect(a, &QAction::triggered, this, [this, a, name, command](bool checked) {
         if (a->isCheckable()) {
             // Qt has already flipped the mark; the command decides by the mark it had.
@@ -340,6 +341,12 @@ void MainWindow::setStopAtMax(bool on)
     setToolValue(QStringLiteral("Stop"), on ? 1 : 0);
 }
 
+
+void MainWindow::setTimeStamp(bool on)
+{
+    setToolValue(QStringLiteral("TimeStamp"), on ? 1 : 0);
+    setChecked(QStringLiteral("mnuTimeStamp"), on);
+}
 
 void MainWindow::setShiftAtMax(bool on)
 {

@@ -8,6 +8,7 @@
 #include "core/Shell.h"
 
 #include <QHash>
+#include <QSet>
 #include <QMainWindow>
 #include <functional>
 #include <memory>
@@ -78,6 +79,8 @@ public:
     // Puts an item the tree made itself (a sub-menu or a separator) under its name.
     void registerItem(const QString& name, QAction* action);
     void wireCommand(const QString& name, std::function<void()> command) override;
+    // Whether a command has been wired to the item (a hidden item shows as disabled all the same).
+    bool isWired(const QString& name) const { return m_wired.contains(name.toLower()); }
     // The control array `mnuMacButtonRun` (0 to 12) of the "&Defined" menu.
     QAction* mnuMacButtonRun(int index);
     // "&Defined" as a pop-up (opened by a right click on plot page 1).
@@ -104,6 +107,7 @@ public:
     void viewPage(bool page1) override;
     void drawOnPage(bool page1) override;
     void setStopAtMax(bool on) override;
+    void setTimeStamp(bool on) override;
     void setMaxByTime(bool byTime) override;
     void saveConfig(QString& name) override;
     void getCOnfig(QString& name) override;
@@ -190,6 +194,7 @@ private:
     // The link's lamps "C", "R" and "T" (lblconnected, lblRX, lblTX) in the strip frmT2.
     QLabel* m_lamps[3] = {};
     QHash<QString, QAction*> m_items;  // keyed by the lower-cased name
+    QSet<QString> m_wired;             // the items wireCommand reached, lower-cased
     // The same items by the name as callers write it: engines ask by name for every line, and
     // this spares lower-casing the name each time. Emptied whenever an item is registered.
     QHash<QString, QAction*> m_itemsAsWritten;

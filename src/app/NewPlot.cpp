@@ -115,8 +115,7 @@ void App::newplot()
     check("mnuAutoPrint", false);
     check("mnuErrT", true);
     check("mnuUseMsgs", false);
-    step([&] { main.tbToolBar->setValue(QStringLiteral("TimeStamp"), 1); });
-    check("mnuTimeStamp", true);
+    step([&] { main.setTimeStamp(true); });
     hook(hooks.CloseDatFile);
     check("mnuSavDat", false);
     opt.restoreFileName(step, FileName::DataFile);

@@ -110,6 +110,9 @@ public:
     virtual void setShiftAtMax(bool on) = 0;
     // "Stop at max": the menu mark and the toolbar's "Stop" together.
     virtual void setStopAtMax(bool on) = 0;
+    // Time stamps on logged lines: the toolbar's "TimeStamp" (which the writers read) and the
+    // mark of "Time Stamp data and messages" together.
+    virtual void setTimeStamp(bool on) = 0;
     // "Max based on time" (byTime) or "Max based on data points" checked, the other cleared,
     // the "Plot" panel refreshed.
     virtual void setMaxByTime(bool byTime) = 0;

@@ -9,7 +9,6 @@
 #include "files/FileGuard.h"
 #include "files/LogReplay.h"
 #include "link/Options.h"
-#include "core/Dialogs.h"
 
 #include <QFile>
 
@@ -246,23 +245,6 @@ void Logs::LimMsg(double kb)
 {
     closeMessageLog();  // the trimmed file replaces the open one
     trim(m_app.optionValues().text(Options::Text::MessageFileName), kb);
-}
-
-void Logs::mnuDelDat_Click()
-{
-    if (!m_app.dialogs().msgBoxYesNo(QStringLiteral("Are you sure you wish to delete the date file?")))
-        return;
-    // No window events between closing and deleting: a line taken meanwhile would reopen the
-    // log and write into the file about to go.
-    CloseDatFile();
-    DelDatFile();
-}
-
-void Logs::mnuDelMsgs_Click()
-{
-    if (!m_app.dialogs().msgBoxYesNo(QStringLiteral("Are you sure you wish to delete the message file?")))
-        return;
-    DelMsgFile();
 }
 
 }  // namespace tw

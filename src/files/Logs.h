@@ -53,9 +53,6 @@ public:
     // Keeps only the whole lines at the end of the log that fit in kb kilobytes (0 < kb < 65).
     void LimData(double kb);
     void LimMsg(double kb);
-    // "Delete Data File" and "Delete Message File": the question, then the deletion.
-    void mnuDelDat_Click();
-    void mnuDelMsgs_Click();
 
     // The file a log name stands for: a name holding ":" or starting with "/" as it stands,
     // any other in the documents folder.

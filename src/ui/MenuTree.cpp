@@ -250,6 +250,10 @@ MenuTreeResult buildMenuTree(MainWindow& main)
         if (d.flags & Hidden)
             a->setVisible(false);
         parent->addAction(a);
+        // The window holds the item too, so that its shortcut works while the menus are hidden
+        // (as every start leaves them); a shortcut of the menu alone lives only while the bar
+        // shows.
+        main.addAction(a);
     }
     // "&Defined": the thirteen programmable buttons, design captions "b0" to "b12".
     QMenu* defined = menus.value(QStringLiteral("mnuMacButtons"));

@@ -29,6 +29,7 @@ public:
 
     // Wires the action of a key into the dispatch and enables its button.
     void wire(const QString& key, std::function<void()> action);
+    bool isWired(const QString& key) const { return m_actions.contains(key); }
 
     // The press of a button (the toolbar toggles a check-style button before this runs).
     void tbToolBar_ButtonClick(QAction* button);

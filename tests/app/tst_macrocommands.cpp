@@ -10,14 +10,18 @@
 #include "link/ReceiveBuffer.h"
 #include "macro/MacroEngine.h"
 #include "ui/Dialogs.h"
+#include "platform/Sound.h"
 #include "ui/StatusPanels.h"
+#include "ui/Toolbar.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
 
@@ -32,6 +36,11 @@ struct Fixture : TestApp {
     void click(const char* item) { w().menuItem(QLatin1String(item))->trigger(); }
     QString buffer() { return app().rawdatain().text(); }
     QString panel(const char* key) { return w().status().panel(QLatin1String(key))->text(); }
+    // Data lines are taken (and logged while "Save Data to File" is checked) while plotting.
+    void plotting() { check(u"mnuPlotData"_qs); }
+    // A log file in the documents folder, and its lines.
+    QString doc(const QString& name) { return app().paths().toNative(app().state().DocPath + name); }
+    int lines(const QString& name) { return int(readFile(doc(name)).count("\r\n")); }
     QTimer* timer() { return app().macro().tmrMac; }
 };
 
@@ -48,7 +57,8 @@ private slots:
                               "mnuNewPStartup", "mnuUseDefault", "mnuUseA", "mnuUseMsgs", "mnuMacTimed",
                               "mnuMacTimerInt", "mnuMacReset", "mnuMacClick", "mnuOpenDat",
                               "mnuOpenMsg", "mnuAutoSave", "mnuAutoSnap", "mnuAutoPrint", "mnuAutoTime",
-                              "mnuSaveCurrent"})
+                              "mnuSaveCurrent", "mnuTimeStamp", "mnuSavDat", "mnuDelDat", "mnuSaveMsgs",
+                              "mnuDelMsgs"})
             QTest::newRow(i) << QString::fromLatin1(i) << true;
     }
     void itemsAreEnabled()
@@ -330,7 +340,8 @@ private slots:
         const struct {
             const char* item;
             QChar letter;
-        } rows[] = {{"mnuAutoSave", u'F'}, {"mnuAutoSnap", u'S'}, {"mnuAutoPrint", u'P'}};
+        } rows[] = {{"mnuSavDat", u'D'},   {"mnuSaveMsgs", u'M'},  {"mnuAutoSave", u'F'},
+                    {"mnuAutoSnap", u'S'}, {"mnuAutoPrint", u'P'}};
         for (const auto& r : rows) {
             for (bool on : {true, false}) {
                 t.click(r.item);
@@ -338,6 +349,205 @@ private slots:
                 QCOMPARE(t.panel("logging").chopped(2).contains(r.letter), on);
             }
         }
+    }
+
+    // The logging switches work from the menu as "!SAVD ON" and "!SAVM ON" work, and open or
+    // close nothing: the next line logged opens its file, and a log switched off takes no more
+    // lines (the data log stays open all the same).
+    void logSwitchesFromTheMenu_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("instruction");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QChar>("letter");
+        QTest::newRow("data") << u"mnuSavDat"_qs << u"!SAVD ON"_qs << u"1,2"_qs << u"SDat.txt"_qs << QChar(u'D');
+        QTest::newRow("messages") << u"mnuSaveMsgs"_qs << u"!SAVM ON"_qs << u"hello"_qs << u"SMsg.txt"_qs
+                                  << QChar(u'M');
+    }
+    void logSwitchesFromTheMenu()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, instruction);
+        QFETCH(QString, line);
+        QFETCH(QString, file);
+        QFETCH(QChar, letter);
+        Fixture t;
+        t.plotting();
+        Logs& logs = t.app().logs();
+        const bool data = file == u"SDat.txt"_qs;
+        t.run(u"!TSMP OFF\r"_qs);
+        t.w().menuItem(item)->trigger();
+        QVERIFY(t.w().isChecked(item));
+        QVERIFY(t.panel("logging").contains(letter));
+        QVERIFY(!QFile::exists(t.doc(file)));
+        QVERIFY(!logs.dataLogOpen);
+        t.w().menuItem(item)->trigger();
+        QVERIFY(!t.w().isChecked(item));
+
+        t.run(instruction + u'\r');
+        t.run(line + u'\r');
+        QCOMPARE(t.lines(file), 1);
+        t.w().menuItem(item)->trigger();  // logging stops from the menu
+        QVERIFY(!t.w().isChecked(item));
+        QVERIFY(!t.panel("logging").contains(letter));
+        QCOMPARE(logs.dataLogOpen, data);
+        t.run(line + u'\r');
+        QCOMPARE(t.lines(file), 1);
+        t.w().menuItem(item)->trigger();
+        t.run(line + u'\r');
+        QCOMPARE(t.lines(file), 2);
+        QVERIFY(t.messageBoxes.isEmpty());
+    }
+
+    // "Time Stamp data and messages" flips the toolbar's "TimeStamp", which the log writers
+    // read, and its mark follows the button whichever of the two was pressed last.
+    void timeStamp_data()
+    {
+        QTest::addColumn<QStringList>("presses");  // "menu" or "tool", in order
+        QTest::addColumn<bool>("stamped");
+        QTest::newRow("none") << QStringList{} << true;
+        QTest::newRow("menu") << QStringList{u"menu"_qs} << false;
+        QTest::newRow("menu twice") << QStringList{u"menu"_qs, u"menu"_qs} << true;
+        QTest::newRow("tool, then menu") << QStringList{u"tool"_qs, u"menu"_qs} << true;
+        QTest::newRow("menu, then tool") << QStringList{u"menu"_qs, u"tool"_qs} << true;
+        QTest::newRow("tool twice, then menu") << QStringList{u"tool"_qs, u"tool"_qs, u"menu"_qs} << false;
+    }
+    void timeStamp()
+    {
+        QFETCH(QStringList, presses);
+        QFETCH(bool, stamped);
+        Fixture t;
+        t.plotting();
+        Toolbar& bar = *t.w().tbToolBar;
+        for (const QString& p : presses) {
+            (p == u"menu"_qs ? t.w().menuItem(u"mnuTimeStamp"_qs) : bar.button(u"TimeStamp"_qs))->trigger();
+            QCOMPARE(t.w().isChecked(u"mnuTimeStamp"_qs), bar.value(u"TimeStamp"_qs) == 1);
+        }
+        QCOMPARE(bar.value(u"TimeStamp"_qs), stamped ? 1 : 0);
+        t.run(u"!SAVD ON\r1,2\r"_qs);
+        t.app().logs().CloseDatFile();
+        const QString logged = QString::fromLatin1(t.readFile(t.doc(u"SDat.txt"_qs)));
+        static const QRegularExpression stamp(u"^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d\\d,"_qs);
+        QVERIFY2(stamp.match(logged).hasMatch() == stamped, qPrintable(logged));
+    }
+
+    // The delete commands ask first, and No leaves the log as it was. "Delete Data File" closes
+    // the data log and lets what waits run once before the file goes: a line logged then goes
+    // with the file, and the next line begins a new file of its own.
+    void deleteLogs_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<bool>("yes");
+        for (const bool yes : {false, true}) {
+            QTest::newRow(yes ? "data, yes" : "data, no")
+                << u"mnuDelDat"_qs << u"Are you sure you wish to delete the date file?"_qs << yes;
+            QTest::newRow(yes ? "messages, yes" : "messages, no")
+                << u"mnuDelMsgs"_qs << u"Are you sure you wish to delete the message file?"_qs << yes;
+        }
+    }
+    void deleteLogs()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, question);
+        QFETCH(bool, yes);
+        Fixture t;
+        t.plotting();
+        Logs& logs = t.app().logs();
+        const bool data = item == u"mnuDelDat"_qs;
+        const QString file = data ? u"SDat.txt"_qs : u"SMsg.txt"_qs;
+        const QString line = data ? u"1,2\r"_qs : u"hello\r"_qs;
+        t.run(u"!TSMP OFF\r!SAVD ON\r!SAVM ON\r"_qs + line);
+        const QByteArray before = t.readFile(t.doc(file));
+        QCOMPARE(t.lines(file), 1);
+        // An event that waits behind the question: a line from the device.
+        bool ran = false;
+        bool openThen = true;
+        bool fileThen = false;
+        QObject waiting;
+        QTimer::singleShot(0, &waiting, [&] {
+            ran = true;
+            openThen = logs.dataLogOpen;
+            fileThen = QFile::exists(t.doc(file));
+            t.run(line);
+        });
+        t.yesNoAnswer = yes;
+        t.w().menuItem(item)->trigger();
+        QCOMPARE(t.messageBoxes, QStringList{question});
+        QCOMPARE(ran, data && yes);
+        if (!yes) {
+            QCOMPARE(t.readFile(t.doc(file)), before);
+            QCOMPARE(logs.dataLogOpen, data);
+            return;
+        }
+        QVERIFY(!QFile::exists(t.doc(file)));
+        if (!data)
+            return;
+        QVERIFY(!openThen);
+        QVERIFY(fileThen);
+        t.run(u"5,6\r"_qs);
+        logs.CloseDatFile();
+        QCOMPARE(t.lines(file), 1);
+        QVERIFY(t.readFile(t.doc(file)).endsWith(",5,6\r\n"));
+    }
+
+    // The message switch touches no file: with a message log that cannot be written, switching
+    // it neither beeps nor shows "A file error occurred" (the box its own failure would show);
+    // the message that cannot be logged is reported on the pass's own road.
+    void saveMessagesOpensNoFile()
+    {
+        Fixture t;
+        const QString blocker = t.doc(u"blocker"_qs);
+        {
+            QFile f(blocker);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        t.app().options().txtMsgFileName->setText(blocker + u"/SMsg.txt"_qs);
+        const int beeps = t.app().sound().beeps();
+        t.click("mnuSaveMsgs");
+        QVERIFY(t.w().isChecked(u"mnuSaveMsgs"_qs));
+        QCOMPARE(t.app().sound().beeps(), beeps);
+        QVERIFY(t.messageBoxes.isEmpty());
+        QVERIFY(t.logLines().isEmpty());
+        t.run(u"hello\r"_qs);
+        QCOMPARE(t.logLines().size(), 1);
+        t.click("mnuSaveMsgs");
+        QVERIFY(!t.w().isChecked(u"mnuSaveMsgs"_qs));
+        QCOMPARE(t.app().sound().beeps(), beeps);
+        QVERIFY(t.messageBoxes.isEmpty());
+    }
+    // The Logging menu's shortcuts work while the menus are hidden, as every start leaves them.
+    void shortcutsWithoutMenus_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("item");      // the switch the keys flip; empty: they ask
+        QTest::addColumn<QString>("question");  // the question they ask
+        QTest::newRow("Ctrl+F5") << QKeySequence(u"Ctrl+F5"_qs) << u"mnuSavDat"_qs << u""_qs;
+        QTest::newRow("Ctrl+Shift+F5") << QKeySequence(u"Ctrl+Shift+F5"_qs) << u""_qs
+                                       << u"Are you sure you wish to delete the date file?"_qs;
+        QTest::newRow("Ctrl+F6") << QKeySequence(u"Ctrl+F6"_qs) << u"mnuSaveMsgs"_qs << u""_qs;
+        QTest::newRow("Ctrl+Shift+F6") << QKeySequence(u"Ctrl+Shift+F6"_qs) << u""_qs
+                                       << u"Are you sure you wish to delete the message file?"_qs;
+        QTest::newRow("Ctrl+F7") << QKeySequence(u"Ctrl+F7"_qs) << u"mnuAutoSave"_qs << u""_qs;
+        QTest::newRow("Ctrl+F12") << QKeySequence(u"Ctrl+F12"_qs) << u"mnuAutoTime"_qs << u""_qs;
+    }
+    void shortcutsWithoutMenus()
+    {
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, item);
+        QFETCH(QString, question);
+        Fixture t;
+        QVERIFY(!t.w().isChecked(u"mnuShowMenu"_qs));
+        t.w().show();
+        t.w().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&t.w()));
+        QVERIFY(!t.w().menuBar()->isVisible());
+        t.yesNoAnswer = false;
+        QTest::keySequence(&t.w(), keys);
+        if (!item.isEmpty())
+            QVERIFY(t.w().isChecked(item));
+        QCOMPARE(t.messageBoxes, question.isEmpty() ? QStringList{} : QStringList{question});
     }
 };
 

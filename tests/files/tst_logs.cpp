@@ -6,6 +6,7 @@
 #include "ui/LogWindow.h"
 #include "ui/Toolbar.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -27,6 +28,7 @@ struct LogFixture : PlotFixture {
     }
     QString doc(const QString& name) const { return m_docs() + name; }
     Logs& logs() { return app().logs(); }
+    void menu(const QString& item) { app().mainWindow().menuItem(item)->trigger(); }
     void setDataName(const QString& name) { app().options().txtDatFileName->setText(name); }
     void setMsgName(const QString& name) { app().options().txtMsgFileName->setText(name); }
     static void write(const QString& path, const QByteArray& bytes)
@@ -609,17 +611,17 @@ private slots:
         LogFixture t;
         t.feed(u"1\r"_qs);
         t.yesNoAnswer = false;
-        t.logs().mnuDelDat_Click();
+        t.menu(u"mnuDelDat"_qs);
         QCOMPARE(t.messageBoxes, QStringList{u"Are you sure you wish to delete the date file?"_qs});
         QVERIFY(QFile::exists(t.doc(u"SDat.txt"_qs)));
         QVERIFY(t.logs().dataLogOpen);
         t.yesNoAnswer = true;
-        t.logs().mnuDelDat_Click();
+        t.menu(u"mnuDelDat"_qs);
         QVERIFY(!QFile::exists(t.doc(u"SDat.txt"_qs)));
         QVERIFY(!t.logs().dataLogOpen);
         t.write(t.doc(u"SMsg.txt"_qs), "m\r\n");
         t.messageBoxes.clear();
-        t.logs().mnuDelMsgs_Click();
+        t.menu(u"mnuDelMsgs"_qs);
         QCOMPARE(t.messageBoxes, QStringList{u"Are you sure you wish to delete the message file?"_qs});
         QVERIFY(!QFile::exists(t.doc(u"SMsg.txt"_qs)));
     }

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QtTest>
+#include <functional>
 
 using namespace tw;
 using tw::test::TestApp;
@@ -120,6 +121,46 @@ private slots:
         // A disabled item does nothing when triggered.
         m.menuItem(QStringLiteral("mnuConnect"))->trigger();
         QVERIFY(!m.isChecked(QStringLiteral("mnuConnect")));
+    }
+
+    // Every item of the whole tree that is neither a sub-menu nor a separator, hidden ones and
+    // the "&Defined" array included, and every toolbar key has its command once the program has
+    // started; a visible one is enabled. The rows come from the tree and the toolbar of one
+    // started program, so that an item added without a command fails here.
+    void everyItemHasItsCommand_data()
+    {
+        QTest::addColumn<bool>("wired");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<bool>("enabled");
+        TestApp t;
+        t->start();
+        MainWindow& m = t->mainWindow();
+        std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
+            for (QAction* a : actions) {
+                if (a->isSeparator())
+                    continue;
+                if (a->menu()) {
+                    walk(a->menu()->actions());
+                    continue;
+                }
+                QTest::newRow(qPrintable(a->objectName()))
+                    << m.isWired(a->objectName()) << a->isVisible() << a->isEnabled();
+            }
+        };
+        walk(m.menuBar()->actions());
+        const Toolbar& tb = *m.tbToolBar;
+        for (const QString& k : tb.keys())
+            QTest::newRow(qPrintable(u"tool "_qs + k)) << tb.isWired(k) << tb.button(k)->isVisible()
+                                                       << tb.button(k)->isEnabled();
+    }
+    void everyItemHasItsCommand()
+    {
+        QFETCH(bool, wired);
+        QFETCH(bool, visible);
+        QFETCH(bool, enabled);
+        QVERIFY(wired);
+        if (visible)
+            QVERIFY(enabled);
     }
 
     void showCommandsDecideByTheMark()

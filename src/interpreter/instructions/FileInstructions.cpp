@@ -92,11 +92,7 @@ void registerFileInstructions(EngineContext& app, KeywordTable& table)
     };
     table.add(QStringLiteral("AUTT"), [autoBase](Instruction&) { autoBase(true); });
     table.add(QStringLiteral("AUTP"), [autoBase](Instruction&) { autoBase(false); });
-    table.add(QStringLiteral("TSMP"), [&app](Instruction& ins) {
-        const bool on = switchOn(ins.param);
-        app.shell().setChecked(QStringLiteral("mnuTimeStamp"), on);
-        app.shell().setToolValue(QStringLiteral("TimeStamp"), on ? 1 : 0);
-    });
+    table.add(QStringLiteral("TSMP"), [&app](Instruction& ins) { app.shell().setTimeStamp(switchOn(ins.param)); });
     table.add(QStringLiteral("APDT"), [&app](Instruction& ins) {
         app.optionValues().setCheck(Options::Check::AppendDateTime, switchOn(ins.param) ? 1 : 0);
     });
