@@ -632,6 +632,43 @@ private slots:
         QVERIFY2(got.startsWith("asking") && got.count('\r') == 1, got.constData());
     }
 
+    // Under a file-size limit (`ulimit -f`, started as from a shell: SIGXFSZ at its default
+    // action) the program lives on: a write past the limit fails as on a full disk. The data log
+    // holds whole records only, in order, the error log tells the entries it lost, and at the
+    // exit the settings save (the file is larger than the limit) fails too and leaves the old
+    // file whole, with nothing half done.
+    void fileSizeLimit()
+    {
+        const rlim_t limit = 20000;
+        // One answer for every 50 lines: each failed write costs the error log one line, and it
+        // keeps room (it has the same limit) to tell the loss at the end.
+        Board board("!QSIZ 1000000\r" + kLogging, 20, 50);
+        Start start;
+        start.moreSettings = "[User]\nNotes=" + QByteArray(24000, 'n') + "\n";
+        start.fileSizeLimit = limit;
+        Program program(board.port(), {}, start);
+        const QByteArray before = program.ini();
+        QVERIFY(before.size() > qsizetype(limit));
+        // Lines enough to fill the data log several times over.
+        QTRY_VERIFY_WITH_TIMEOUT(board.answers.size() >= 100 || program.process.state() == QProcess::NotRunning,
+                                 120000);
+        QVERIFY2(program.process.state() == QProcess::Running, program.process.readAll().constData());
+        program.signal(SIGTERM);
+        QVERIFY(program.process.waitForFinished(30000));
+        QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.process.exitCode(), 0);
+        const QByteArray log = program.dataLog();
+        QVERIFY(log.size() <= qsizetype(limit));
+        const QList<QByteArray> logged = records(log);
+        QVERIFY(logged.size() > 100);
+        QVERIFY(logged.size() < board.answers.last());
+        for (qsizetype i = 0; i < logged.size(); ++i)
+            QCOMPARE(logged[i], dataLine(int(i)));
+        QVERIFY2(program.errorLog().contains(" of the data log lost since "), program.errorLog().constData());
+        QCOMPARE(program.ini(), before);
+        QCOMPARE(program.settingsFiles(), QStringList{u"Tracewell.ini"_qs});
+    }
+
     // The same inside the program's whole run, the box seen up when the signal comes: the box
     // is closed before the unload begins, and the start goes no further (the main window, which
     // the start would show after the box where no start-up macro is to run, never shows). The
