@@ -4,8 +4,31 @@
 #include <QApplication>
 #include <QFont>
 
+#include <csignal>
+
+namespace {
+extern "C" void onFileSizeLimit(int) {}
+
+// A write past the file-size limit (`ulimit -f`) fails with EFBIG and goes the road of every
+// failed write (whole entries, the loss told, the old settings file kept) instead of the signal
+// ending the program halfway through a record or a save. Caught rather than ignored, so that
+// the programs it starts get the default back; one the caller ignored stays ignored.
+void surviveFileSizeLimit()
+{
+    struct sigaction before {};
+    if (::sigaction(SIGXFSZ, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+        return;
+    struct sigaction sa {};
+    sa.sa_handler = onFileSizeLimit;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGXFSZ, &sa, nullptr);
+}
+}  // namespace
+
 int main(int argc, char** argv)
 {
+    surviveFileSizeLimit();
     // A stop signal from the first moment on closes the program once it can, settings saved,
     // instead of ending it halfway through its start.
     tw::StopSignals::catchSignals();

@@ -22,6 +22,7 @@
 #include "platform/Programs.h"
 #include "app/ObjectAreaEvents.h"
 #include "app/ObjectHostImpl.h"
+#include "app/StopSignals.h"
 #include "objects/ObjectControl.h"
 #include "objects/ObjectDrawing.h"
 #include "objects/Objects.h"
@@ -367,6 +368,8 @@ void App::start()
     QCoreApplication::processEvents();
 }
 
+bool App::stopSignalWaiting() { return StopSignals::waiting(); }
+
 void App::loadOptions()
 {
     if (m_optionsLoaded)
@@ -446,6 +449,9 @@ void App::form_run()
         trapped(*this, proc, [&] { m_fileHelpCommands->OpenPlot(); });
         trapped(*this, proc, [&] { main.redraw(); });
     }
+    // A close taken while a box of these steps waited (a stop signal) ends the start there.
+    if (st.programEnding)
+        return;
     if (main.isChecked(QStringLiteral("mnuAutoConnect"))) {
         // The queued line survives whatever the two calls do to the buffer. It must not run
         // while the connect waits for the device with events running, or it would run again
@@ -463,6 +469,8 @@ void App::form_run()
         // line it leaves unfinished is dropped if the link closes before it ends.
         buf.setText(kept);
         buf.appendFromDevice(arrived);
+        if (st.programEnding)
+            return;
     }
     // Nobody is left with a splash and nothing else: when no macro will run (none queued, or
     // its file is not there to open), the window appears now instead of through "SHOW";

@@ -17,6 +17,11 @@ namespace tw {
 
 int runProgram(const AppConfig& cfg, const Dialogs::Recorder& boxes)
 {
+    // The program ends only through its main window's unload (File > Exit, the window's close, a
+    // stop signal), never because a window closed: answering a box during the start, before
+    // the main window shows, must leave the start to go on.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QCoreApplication::setQuitLockEnabled(false);
     QString failure;
     try {
         App app(cfg);

@@ -5,6 +5,8 @@
 #include "core/ErrorLog.h"
 #include "link/Link.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -12,6 +14,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace tw {
@@ -38,6 +41,25 @@ void drainPipe()
     while (::read(g_pipe[0], bytes, sizeof bytes) > 0) {
     }
 }
+
+// Closes the modal boxes that are up, the last one first, as Cancel or Escape closes them: each
+// wait that showed one ends once control returns to it, with the answer that asks for nothing.
+void closeBoxes()
+{
+    // A box that will not close is hidden; the bound keeps a box that comes back from holding
+    // the close.
+    for (int n = 0; n < 100; ++n) {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        if (auto* dialog = qobject_cast<QDialog*>(box))
+            dialog->reject();
+        else
+            box->close();
+        if (QApplication::activeModalWidget() == box)
+            box->hide();
+    }
+}
 }  // namespace
 
 void StopSignals::catchSignals()
@@ -59,6 +81,14 @@ void StopSignals::catchSignals()
             continue;
         ::sigaction(s, &sa, nullptr);
     }
+}
+
+bool StopSignals::waiting()
+{
+    if (g_pipe[0] < 0)
+        return false;
+    pollfd p{g_pipe[0], POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
 }
 
 StopSignals::StopSignals(App& app) : m_app(app)
@@ -97,12 +127,17 @@ void StopSignals::closeProgram()
     // changes nothing.
     if (m_closing || m_app.state().programEnding)
         return;
-    // The start-up tick is the last step of the start: the close waits for its end.
-    if (main.startupTickRunning()) {
+    // The start-up tick is the last step of the start: the close waits for its end, unless a
+    // box holds the tick (the connect's, or one of the plot it opens): that waits for an answer
+    // that may never come. The close then runs inside the box's wait, and the tick goes no
+    // further once the box is gone.
+    if (main.startupTickRunning() && !QApplication::activeModalWidget()) {
         m_afterTick->start();
         return;
     }
     m_closing = true;
+    // Whatever box is up goes first, as the user would close it before File > Exit.
+    closeBoxes();
     // File > Exit's road (the main window's close: query, then unload), taken directly: a
     // main window not shown yet (a start-up macro still to show it) gets no close event.
     guardEntry(m_app, QStringLiteral("frmmain.mnuFileExit_Click"), [&main, this] {

@@ -6,9 +6,10 @@
 // pipe's notifier fires, like any other event.
 //
 // The signals are caught from the process's first moment: one that comes while the program
-// starts waits in the pipe, and the close runs once the start is over (the main window loaded
-// and the start-up tick done). A signal the caller had set to be ignored (nohup, a background
-// job) stays ignored.
+// starts waits in the pipe (it cuts the splash's pause short), and the close runs once the
+// start is over (the main window loaded and the start-up tick done), or at once where a box
+// holds the start. Boxes that are up are closed first, as Cancel would close them. A signal the
+// caller had set to be ignored (nohup, a background job) stays ignored.
 
 #include <QObject>
 
@@ -24,6 +25,8 @@ public:
     // Catches the stop signals for the rest of the process; the first call installs, later
     // ones do nothing. main() calls it first of all.
     static void catchSignals();
+    // A signal has come that no instance has taken yet (the start has not reached its loop).
+    static bool waiting();
     // Closes the program for each signal caught, those that came before it included. One
     // instance at a time.
     explicit StopSignals(App& app);

@@ -49,7 +49,8 @@ private:
 };
 
 // Waits `ms` milliseconds without handling window events; measured on the program's clock by
-// date and time, so that midnight within the wait neither prolongs nor shortens it.
-void pauseWithoutEvents(const Clock& clock, int ms);
+// date and time, so that midnight within the wait neither prolongs nor shortens it. `cutShort`,
+// where given, ends the wait early once it answers true.
+void pauseWithoutEvents(const Clock& clock, int ms, const std::function<bool()>& cutShort = {});
 
 }  // namespace tw

@@ -5,6 +5,7 @@
 #include "LinkFixture.h"
 #include "PtyPair.h"
 #include "TestApp.h"
+#include "WholeRun.h"
 #include "app/MainWindow.h"
 #include "app/StopSignals.h"
 #include "core/Dialogs.h"
@@ -15,12 +16,15 @@
 #include "ui/options/ButtonEditor.h"
 #include "ui/options/OptionsDialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -33,6 +37,7 @@
 #include <optional>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 
 namespace {
@@ -106,35 +111,77 @@ private:
     QByteArray m_received;
 };
 
+// A board that hangs up the moment the program connects: the connect the start makes fails,
+// and its box waits for an answer inside the start-up tick.
+class HangingUpBoard : public QObject {
+public:
+    HangingUpBoard()
+    {
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* peer = server.nextPendingConnection()) {
+                ++connections;
+                peer->abort();
+                peer->deleteLater();
+            }
+        });
+    }
+    quint16 port() const { return server.serverPort(); }
+
+    QTcpServer server;
+    int connections = 0;
+};
+
 // The stop signals as the program is started with them: ignored or not, none blocked.
 const int kStops[] = {SIGTERM, SIGHUP, SIGINT};
 
+// How a program is started beyond its board and its ignored signals.
+struct Start {
+    QByteArray startupMacro;  // the start-up macro's text; empty: no start-up macro runs
+    QByteArray moreSettings;  // sections after the link's settings
+    rlim_t fileSizeLimit = RLIM_INFINITY;  // the largest file it may write (`ulimit -f`)
+};
+
 // The program started in a home folder of its own, connecting at its start to the board. The
 // signals in `ignored` are ignored when it starts (as under nohup or in a background job); the
-// other stop signals have their default action, whatever the test itself was started with.
+// other stop signals and SIGXFSZ have their default action, whatever the test itself was
+// started with.
 class Program {
 public:
-    explicit Program(quint16 boardPort, QList<int> ignored = {})
+    explicit Program(quint16 boardPort, QList<int> ignored = {}, const Start& start = {})
     {
         for (const char* folder : {".config/Tracewell", "prog/Macro", "prog/Data"})
             QVERIFY(QDir(m_home.path()).mkpath(QLatin1String(folder)));
-        const QByteArray ini = "[Settings]\nAutoConnect=True\nStartup=False\nSER_TCP=TCP\nIP=127.0.0.1\nPortnum=" +
-                               QByteArray::number(boardPort) + "\n";
+        const QByteArray ini = "[Settings]\nAutoConnect=True\nStartup=" +
+                               QByteArray(start.startupMacro.isEmpty() ? "False" : "True") +
+                               "\nSER_TCP=TCP\nIP=127.0.0.1\nPortnum=" + QByteArray::number(boardPort) + "\n" +
+                               start.moreSettings;
         QFile file(iniPath());
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(ini) == ini.size() && file.flush());
         file.close();
+        if (!start.startupMacro.isEmpty()) {
+            QFile macro(m_home.path() + QStringLiteral("/prog/Macro/startup.twm"));
+            QVERIFY(macro.open(QIODevice::WriteOnly) && macro.write(start.startupMacro) == start.startupMacro.size() &&
+                    macro.flush());
+        }
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), m_home.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path() + QStringLiteral("/.config"));
         env.insert(QStringLiteral("TRACEWELL_HOME"), m_home.path() + QStringLiteral("/prog"));
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.setChildProcessModifier([ignored] {
+        const rlim_t limit = start.fileSizeLimit;
+        process.setChildProcessModifier([ignored, limit] {
             sigset_t none;
             sigemptyset(&none);
             ::sigprocmask(SIG_SETMASK, &none, nullptr);
             for (int s : kStops)
                 ::signal(s, ignored.contains(s) ? SIG_IGN : SIG_DFL);
+            ::signal(SIGXFSZ, SIG_DFL);
+            rlimit lowered{};
+            ::getrlimit(RLIMIT_FSIZE, &lowered);
+            lowered.rlim_cur = limit;
+            ::setrlimit(RLIMIT_FSIZE, &lowered);
         });
         process.start(QStringLiteral(TW_PROGRAM), {});
         QVERIFY(process.waitForStarted());
@@ -148,6 +195,13 @@ public:
     }
     QString iniPath() const { return m_home.path() + QStringLiteral("/.config/Tracewell/Tracewell.ini"); }
     QByteArray ini() const { return read(iniPath()); }
+    // The files of the settings folder: a save left half done leaves more than the one.
+    QStringList settingsFiles() const
+    {
+        return QDir(m_home.path() + QStringLiteral("/.config/Tracewell")).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+    // The error log ("c:\\log.txt": the home folder's log.txt).
+    QByteArray errorLog() const { return read(m_home.path() + QStringLiteral("/log.txt")); }
     // The data log, wherever the documents folder is.
     QByteArray dataLog() const
     {
@@ -232,6 +286,30 @@ bool holdsLinesUpTo(const QList<QByteArray>& logged, int last)
 }
 
 const QByteArray kLogging = "!SAVD ON\r!TSMP OFF\r";
+
+// Whether a window has been shown since it was first watched, however briefly.
+class ShowWatch : public QObject {
+public:
+    void watch(QWidget& window)
+    {
+        if (m_watched)
+            return;
+        m_watched = true;
+        shown = window.isVisible();
+        window.installEventFilter(this);
+    }
+    bool shown = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        shown = shown || e->type() == QEvent::Show;
+        return false;
+    }
+
+private:
+    bool m_watched = false;
+};
 
 }  // namespace
 
@@ -486,6 +564,184 @@ private slots:
                 QCOMPARE(boards[i]->connections, 1);
             }
         }
+    }
+
+    // A stop signal while a box holds the start closes the program as File > Exit does, at
+    // once rather than once someone answers: status 0, the settings written, no save left half
+    // done. The boxes: the start's automatic connect failing (the board hangs up; the signal
+    // comes as it does, so that the box is up or about to be), one program per stop signal;
+    // and a question of the start-up macro (the signal comes with the line the macro sends
+    // just before it), which closes as Cancel would: no answer goes to the board. The
+    // programs run side by side: each waits seconds for its splash.
+    void signalDuringAStartBox()
+    {
+        struct Row {
+            int sig;
+            bool question;
+            const char* name;
+        };
+        const Row rows[] = {{SIGTERM, false, "connect's box, SIGTERM"},
+                            {SIGHUP, false, "connect's box, SIGHUP"},
+                            {SIGINT, false, "connect's box, SIGINT"},
+                            {SIGTERM, true, "start-up macro's question, SIGTERM"}};
+        const QByteArray question = "INIT:\r\n!SEND asking\r\n!YNRQ Go on?,!SEND yes,!SEND no\r\nENDMAC\r\n";
+        std::vector<std::unique_ptr<HangingUpBoard>> hangingUp;
+        std::vector<std::unique_ptr<Board>> asking;
+        std::vector<std::unique_ptr<Program>> programs;
+        std::vector<std::function<bool()>> boxComing;
+        for (const Row& row : rows) {
+            if (row.question) {
+                asking.push_back(std::make_unique<Board>(QByteArray(), 0));
+                Board* board = asking.back().get();
+                Start start;
+                start.startupMacro = question;
+                programs.push_back(std::make_unique<Program>(board->port(), QList<int>{}, start));
+                boxComing.push_back([board] { return board->other.contains("asking"); });
+            } else {
+                hangingUp.push_back(std::make_unique<HangingUpBoard>());
+                HangingUpBoard* board = hangingUp.back().get();
+                programs.push_back(std::make_unique<Program>(board->port()));
+                boxComing.push_back([board] { return board->connections > 0; });
+            }
+        }
+        std::vector<bool> sent(std::size(rows), false);
+        QDeadlineTimer deadline(60000);
+        while (std::find(sent.begin(), sent.end(), false) != sent.end() && !deadline.hasExpired()) {
+            for (size_t i = 0; i < sent.size(); ++i) {
+                if (!sent[i] && boxComing[i]()) {
+                    programs[i]->signal(rows[i].sig);
+                    sent[i] = true;
+                }
+            }
+            QCoreApplication::processEvents();
+        }
+        for (size_t i = 0; i < std::size(rows); ++i) {
+            Program& program = *programs[i];
+            const char* what = rows[i].name;
+            QVERIFY2(sent[i], what);
+            // Held until an answer that never comes, it would not end at all.
+            QVERIFY2(program.process.state() == QProcess::NotRunning || program.process.waitForFinished(20000), what);
+            QVERIFY2(program.process.exitStatus() == QProcess::NormalExit, what);
+            QCOMPARE(program.process.exitCode(), 0);
+            QVERIFY2(program.ini().contains("MainState="), what);
+            QCOMPARE(program.settingsFiles(), QStringList{u"Tracewell.ini"_qs});
+        }
+        // The one line the board got is the macro's own, sent before the box.
+        QCoreApplication::processEvents();
+        const QByteArray& got = asking.front()->other;
+        QVERIFY2(got.startsWith("asking") && got.count('\r') == 1, got.constData());
+    }
+
+    // Under a file-size limit (`ulimit -f`, started as from a shell: SIGXFSZ at its default
+    // action) the program lives on: a write past the limit fails as on a full disk. The data log
+    // holds whole records only, in order, the error log tells the entries it lost, and at the
+    // exit the settings save (the file is larger than the limit) fails too and leaves the old
+    // file whole, with nothing half done.
+    void fileSizeLimit()
+    {
+        const rlim_t limit = 20000;
+        // One answer for every 50 lines: each failed write costs the error log one line, and it
+        // keeps room (it has the same limit) to tell the loss at the end.
+        Board board("!QSIZ 1000000\r" + kLogging, 20, 50);
+        Start start;
+        start.moreSettings = "[User]\nNotes=" + QByteArray(24000, 'n') + "\n";
+        start.fileSizeLimit = limit;
+        Program program(board.port(), {}, start);
+        const QByteArray before = program.ini();  // larger than the limit: no new one can be whole
+        // Lines enough to fill the data log several times over.
+        QTRY_VERIFY_WITH_TIMEOUT(board.answers.size() >= 100 || program.process.state() == QProcess::NotRunning,
+                                 120000);
+        QVERIFY2(program.process.state() == QProcess::Running, program.process.readAll().constData());
+        program.signal(SIGTERM);
+        QVERIFY(program.process.waitForFinished(30000));
+        QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.process.exitCode(), 0);
+        const QList<QByteArray> logged = records(program.dataLog());
+        QVERIFY(logged.size() > 100);
+        QVERIFY(logged.size() < board.answers.last());
+        for (qsizetype i = 0; i < logged.size(); ++i)
+            QCOMPARE(logged[i], dataLine(int(i)));
+        QVERIFY2(program.errorLog().contains(" of the data log lost since "), program.errorLog().constData());
+        QCOMPARE(program.ini(), before);
+        QCOMPARE(program.settingsFiles(), QStringList{u"Tracewell.ini"_qs});
+    }
+
+    // The same inside the program's whole run, the box seen up when the signal comes: the box
+    // is closed before the unload begins, and the start goes no further (the main window, which
+    // the start would show after the box where no start-up macro is to run, never shows). The
+    // signal is the process's own, taken through the program's real road.
+    void signalClosesTheStartBox_data()
+    {
+        QTest::addColumn<bool>("startupMacro");
+        QTest::newRow("no start-up macro") << false;
+        QTest::newRow("the start-up macro to run") << true;
+    }
+    void signalClosesTheStartBox()
+    {
+        QFETCH(bool, startupMacro);
+        tw::test::WholeRun run;
+        run.connectToNobody(startupMacro);
+        run.writeMacro(QStringLiteral("startup.twm"), "INIT:\r\n!DBUG ran\r\nENDMAC\r\n");
+        QString box;  // the box up when the signal came
+        bool held = false;
+        std::optional<bool> boxUpAtUnload;
+        ShowWatch mainShown;
+        QElapsedTimer sinceSignal;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* main = qobject_cast<tw::MainWindow*>(tw::test::WholeRun::mainWindow());
+            if (main)
+                mainShown.watch(*main);
+            auto* up = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!sinceSignal.isValid()) {
+                if (!up || !main)
+                    return;
+                box = up->text();
+                tw::ShellHooks& hooks = main->hooks;
+                hooks.unloadForm.insert(u"frmValues"_qs, [&boxUpAtUnload, unload = hooks.unloadForm.value(u"frmValues"_qs)] {
+                    boxUpAtUnload = QApplication::activeModalWidget() != nullptr;
+                    unload();
+                });
+                sinceSignal.start();
+                QCOMPARE(::raise(SIGTERM), 0);
+            } else if (!held && sinceSignal.elapsed() > 20000) {
+                // Held for an answer: it is given, so that the run can end.
+                held = true;
+                if (up)
+                    up->buttons().constFirst()->click();
+            } else if (sinceSignal.elapsed() > 40000) {
+                QCoreApplication::exit(9);
+            }
+        });
+        watch.start(10);
+        QCOMPARE(run.run(), 0);
+        QVERIFY2(box.contains(u"The TCP Connection failed."_qs), qPrintable(box));
+        QVERIFY(!held);
+        QCOMPARE(boxUpAtUnload, std::optional<bool>(false));
+        QVERIFY(!mainShown.shown);
+        QVERIFY(run.ini().contains("MainState="));
+        QCOMPARE(run.settingsFiles(), QStringList{u"Tracewell.ini"_qs});
+    }
+
+    // A stop signal during the splash's pause ends the pause: the program closes as File > Exit
+    // does as soon as its main window is loaded, rather than a minute later here.
+    void signalEndsTheSplashPause()
+    {
+        tw::test::WholeRun run;
+        run.writeSettings("[Settings]\nStartup=False\n");
+        run.cfg.splashPauseMs = 60000;
+        tw::StopSignals::catchSignals();
+        run.cfg.beforeOptionsLoad = [] { QCOMPARE(::raise(SIGTERM), 0); };
+        // A close that never came would leave the run going.
+        QTimer never;
+        never.setSingleShot(true);
+        QObject::connect(&never, &QTimer::timeout, [] { QCoreApplication::exit(9); });
+        never.start(120000);
+        QElapsedTimer took;
+        took.start();
+        QCOMPARE(run.run(), 0);
+        QVERIFY2(took.elapsed() < 30000, qPrintable(QString::number(took.elapsed())));
+        QVERIFY(run.ini().contains("MainState="));
     }
 
     // A stop signal the program was started with ignored (nohup for SIGHUP, a background job

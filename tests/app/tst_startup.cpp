@@ -3,6 +3,7 @@
 
 #include "LinkFixture.h"
 #include "TestApp.h"
+#include "WholeRun.h"
 #include "app/ProgramRun.h"
 #include "core/RunError.h"
 #include "interpreter/Interpreter.h"
@@ -18,15 +19,18 @@
 #include "ui/StatusPanels.h"
 #include "ui/Toolbar.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -893,6 +897,55 @@ private slots:
         const QByteArray log = TestApp::readFile(dir.path() + QStringLiteral("/home/log.txt"));
         QCOMPARE(log.count("  Main >>> "), fault ? 1 : 0);
         QCOMPARE(log.count("  Main >>> " + text.toUtf8() + "\r\n"), fault ? 1 : 0);
+    }
+
+    // A box answered during the start, before the main window shows, leaves the program
+    // running: the start goes on and the window shows as it would have without the box (here
+    // once the start-up macro has run), and the program ends only when it is closed, its
+    // settings written. The boxes: the automatic connect's (nothing listens), with the start-up
+    // macro still to run; a question of the start-up macro.
+    void answeredStartBoxLeavesTheProgram_data()
+    {
+        QTest::addColumn<bool>("connectBox");
+        QTest::newRow("the connect's box, the start-up macro to run") << true;
+        QTest::newRow("a question of the start-up macro") << false;
+    }
+    void answeredStartBoxLeavesTheProgram()
+    {
+        QFETCH(bool, connectBox);
+        tw::test::WholeRun run;
+        if (connectBox) {
+            run.connectToNobody(true);
+            run.writeMacro(QStringLiteral("startup.twm"), "INIT:\r\n!DBUG ran\r\nENDMAC\r\n");
+        } else {
+            run.writeSettings("[Settings]\nAutoConnect=False\nStartup=True\n");
+            run.writeMacro(QStringLiteral("startup.twm"), "INIT:\r\n!YNRQ Go on?,!DBUG yes,!DBUG no\r\nENDMAC\r\n");
+        }
+        QString answered;  // the box the user answered, as it read
+        bool shownAfter = false;
+        QDeadlineTimer deadline(60000);
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                if (answered.isEmpty()) {
+                    answered = box->text();
+                    box->buttons().constFirst()->click();
+                }
+                return;
+            }
+            auto* main = qobject_cast<MainWindow*>(tw::test::WholeRun::mainWindow());
+            if (!answered.isEmpty() && main && main->isVisible() && !shownAfter) {
+                shownAfter = true;
+                main->menuItem(QStringLiteral("mnuFileExit"))->trigger();
+            } else if (deadline.hasExpired()) {
+                QCoreApplication::exit(9);
+            }
+        });
+        user.start(10);
+        QCOMPARE(run.run(), 0);
+        QVERIFY2(answered.contains(connectBox ? u"The TCP Connection failed."_qs : u"Go on?"_qs), qPrintable(answered));
+        QVERIFY(shownAfter);
+        QVERIFY(run.ini().contains("MainState="));
     }
 };
 

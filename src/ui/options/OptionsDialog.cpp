@@ -852,8 +852,9 @@ void OptionsDialog::Form_Load()
     setPlotSettings();
     readLinkSettings();
     QCoreApplication::processEvents();
-    // The splash stays on screen meanwhile; no event is handled.
-    pauseWithoutEvents(m_app.clock(), m_app.splashPauseMs());
+    // The splash stays on screen meanwhile; no event is handled. A stop signal ends the pause:
+    // the program closes once its main window is loaded.
+    pauseWithoutEvents(m_app.clock(), m_app.splashPauseMs(), &App::stopSignalWaiting);
     m_app.loadMainWindow();
 }
 
