@@ -218,6 +218,22 @@ void logFailure(EngineContext& app, const QString& procName, const QString& desc
     errors.WriteErrorLog(procName);
 }
 
+QString quotedInput(QStringView text, qint64 more)
+{
+    QString shown;
+    shown.reserve(kQuotedChars);
+    qsizetype i = 0;
+    for (; i < text.size() && shown.size() < kQuotedChars; ++i)
+        if (text[i] != u'\r' && text[i] != u'\n')
+            shown += text[i];
+    for (; i < text.size(); ++i)
+        if (text[i] != u'\r' && text[i] != u'\n')
+            ++more;
+    if (more == 0)
+        return shown;
+    return shown % u"... (" % QString::number(more) % (more == 1 ? QLatin1String(" more character)") : QLatin1String(" more characters)"));
+}
+
 bool trapped(EngineContext& app, const QString& procName, const std::function<void()>& body)
 {
     return guardEntry(app, procName, body);

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 #include <array>
 #include <functional>
 #include <vector>
@@ -138,6 +139,14 @@ void logTrapped(EngineContext& app, const QString& procName);
 // A failure found without a throw, recorded as its trap would record it: `description` becomes
 // the pending error and one error-log line with `procName`.
 void logFailure(EngineContext& app, const QString& procName, const QString& description);
+
+// Board input quoted in an error-log entry (a line or the bytes of a record dropped): at most its
+// first kQuotedChars characters, then how many more there were, so that an entry stays one short
+// line whatever the board sent. Line breaks are left out (the entry stays one line) and are not
+// counted. `more`: characters of the same input that follow `text` and are not passed in (input
+// too large to be built whole).
+constexpr qsizetype kQuotedChars = 80;
+QString quotedInput(QStringView text, qint64 more = 0);
 
 // The last-resort guard of an event-loop entry (timer ticks, socket and serial slots) and of
 // each line of a pass: as `trapped`, without a function object, so that it costs nothing on

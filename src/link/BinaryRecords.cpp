@@ -9,7 +9,6 @@
 #include "link/Options.h"
 #include "core/Dialogs.h"
 
-#include <QStringList>
 #include <cmath>
 #include <utility>
 
@@ -20,7 +19,11 @@ QString BinaryRecords::frame(const QByteArray& chunk, double dataBytes, bool che
     // A size beyond any record (or none) frames single bytes.
     const qsizetype n = std::max<qsizetype>(1, wholeNumber<qsizetype>(dataBytes, Rounding::HalfAwayFromZero).value_or(1));
     const qsizetype r = n + (checksum ? 1 : 0);
-    const QByteArray data = oldData + chunk;
+    // The chunk joins the bytes that wait where they are: a record held over many chunks costs
+    // each chunk its own bytes only.
+    QByteArray data = std::move(oldData);
+    oldData = QByteArray();
+    data.append(chunk);
     qsizetype pos = 0;  // the front of the data not yet framed
     QString text;
     while (data.size() - pos >= r) {
@@ -45,18 +48,48 @@ QString BinaryRecords::frame(const QByteArray& chunk, double dataBytes, bool che
         text += record + u'\r';
         pos += r;
     }
-    oldData = data.mid(pos);
+    oldData = pos == 0 ? std::move(data) : data.mid(pos);
     return text;
 }
 
-QString BinaryRecords::takeUnfinishedRecord()
+double BinaryRecords::recordLength(double dataBytes)
 {
-    QStringList numbers;
-    for (const char b : std::as_const(oldData))
-        numbers << QString::number(static_cast<unsigned char>(b));
-    oldData.clear();
-    return numbers.join(u',');
+    if (std::isnan(dataBytes))
+        return 1;
+    return std::max(1.0, std::round(dataBytes));
 }
+
+void BinaryRecords::refuse(const QByteArray& chunk)
+{
+    refused.add(oldData);
+    refused.add(chunk);
+    oldData.clear();
+}
+
+DroppedBytes BinaryRecords::takeUnfinishedRecord()
+{
+    DroppedBytes cut;
+    cut.add(oldData);
+    oldData.clear();
+    return cut;
+}
+
+void DroppedBytes::add(QByteArrayView bytes)
+{
+    for (const char c : bytes) {
+        const int b = static_cast<unsigned char>(c);
+        if (m_head.size() <= kQuotedChars) {
+            if (m_bytes > 0)
+                m_head += u',';
+            m_head += QString::number(b);
+        } else {
+            m_more += (b < 10 ? 1 : b < 100 ? 2 : 3) + 1;  // its comma and its digits
+        }
+        ++m_bytes;
+    }
+}
+
+QString DroppedBytes::quoted() const { return quotedInput(m_head, m_more); }
 
 void mnuUseBinary_Click(EngineContext& app)
 {

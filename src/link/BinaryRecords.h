@@ -9,12 +9,30 @@
 // next byte; the lines of the good records framed before it are kept.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <functional>
 
 namespace tw {
 
 class EngineContext;
+
+// Bytes dropped from the framing, as a framed record shows its numbers ("4,5"), for an
+// error-log entry: the numbers of the first bytes and the count of the characters of the rest.
+// The text is never built whole, so that a board may send any number of bytes.
+class DroppedBytes {
+public:
+    void add(QByteArrayView bytes);
+    qint64 bytes() const { return m_bytes; }
+    bool isEmpty() const { return m_bytes == 0; }
+    // The numbers as an error-log entry quotes board input.
+    QString quoted() const;
+
+private:
+    QString m_head;      // the numbers of the first bytes, as many as an entry shows
+    qint64 m_more = 0;   // the characters of the numbers after them
+    qint64 m_bytes = 0;
+};
 
 class BinaryRecords {
 public:
@@ -28,10 +46,18 @@ public:
     // good records (empty when no whole record is there yet).
     QString frame(const QByteArray& chunk, double dataBytes, bool checksum, const FailureReport& report);
 
-    // The link closes: the bytes short of a whole record are taken out, shown as a framed
-    // record shows its numbers ("4,5"), so that the next connection's first byte starts a
-    // record. Empty when none wait.
-    QString takeUnfinishedRecord();
+    // The data bytes of a record for a byte count as set: its rounded value, at least 1 (the
+    // length the framing refuses or not; see Link::deliver).
+    static double recordLength(double dataBytes);
+    // The record length is refused: `chunk`, and the bytes that waited for the rest of a
+    // record, are dropped unframed and counted in `refused`.
+    void refuse(const QByteArray& chunk);
+    // Bytes dropped since the refusal began; empty while none is going on.
+    DroppedBytes refused;
+
+    // The link closes: the bytes short of a whole record are taken out, so that the next
+    // connection's first byte starts a record. Empty when none wait.
+    DroppedBytes takeUnfinishedRecord();
 
     // Bytes received but not yet framed.
     QByteArray oldData;

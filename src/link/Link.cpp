@@ -20,6 +20,7 @@
 
 #include <QTimer>
 #include <stdexcept>
+#include <utility>
 
 namespace tw {
 
@@ -141,9 +142,31 @@ void Link::connectFailed(bool connecting)
 
 // --- Received data ----------------------------------------------------------------------------
 
+QString Link::receiverName(Transport from)
+{
+    return from == Transport::Serial ? QStringLiteral("frmmain.DeviceComm_OnComm")
+                                     : QStringLiteral("frmOptions sckClient_DataArrival  ");
+}
+
 bool Link::deliver(const QByteArray& bytes, Transport from)
 {
     if (m_useBinary->isChecked()) {
+        // A record is never held beyond what the queue allows: the line of a record of n bytes
+        // has at least 2n characters, and the queue takes no more than twice its size. A longer
+        // record length is refused: the bytes are dropped as they come, nothing is held, and
+        // the refusal is told when it begins and, with what it dropped, when it ends.
+        const double length = BinaryRecords::recordLength(m_records->lenBinary);
+        const double queueSize = m_linkOptions->queueSize();
+        if (length > queueSize) {
+            if (m_records->refused.isEmpty())
+                logFailure(m_app, receiverName(from),
+                           QStringLiteral("Record length ") + numText(length)
+                               + QStringLiteral(" refused: more bytes than the queue size (") + numText(queueSize)
+                               + u')');
+            m_records->refuse(bytes);
+            return false;
+        }
+        tellRefused(receiverName(from));
         const bool checksum = from == Transport::Tcp || m_useChecksum->isChecked();
         const QString lines = m_records->frame(bytes, m_records->lenBinary, checksum,
                                                [&](const QString& record, int k) { checksumFailed(from, record, k); });
@@ -161,16 +184,25 @@ bool Link::deliver(const QByteArray& bytes, Transport from)
     return true;
 }
 
+void Link::tellRefused(const QString& procName)
+{
+    if (m_records->refused.isEmpty())
+        return;
+    const DroppedBytes dropped = std::exchange(m_records->refused, DroppedBytes());
+    logFailure(m_app, procName,
+               QStringLiteral("Refused record bytes dropped (") + QString::number(dropped.bytes())
+                   + QStringLiteral("): ") + dropped.quoted());
+}
+
 void Link::dropUnfinishedInput(const QString& procName)
 {
-    QString cut = m_rawdatain.takeUnfinishedLine();
-    if (!cut.isEmpty()) {
-        cut.remove(u'\n');  // the error log's entry stays one line
-        logFailure(m_app, procName, QStringLiteral("Incomplete line dropped: ") + cut);
-    }
-    const QString record = m_records->takeUnfinishedRecord();
+    const QString cut = m_rawdatain.takeUnfinishedLine();
+    if (!cut.isEmpty())
+        logFailure(m_app, procName, QStringLiteral("Incomplete line dropped: ") + quotedInput(cut));
+    const DroppedBytes record = m_records->takeUnfinishedRecord();
     if (!record.isEmpty())
-        logFailure(m_app, procName, QStringLiteral("Incomplete record dropped: ") + record);
+        logFailure(m_app, procName, QStringLiteral("Incomplete record dropped: ") + record.quoted());
+    tellRefused(procName);
 }
 
 void Link::checksumFailed(Transport from, const QString& record, int checksum)

@@ -48,13 +48,16 @@ public:
     // Every transport hands the bytes it received here: with binary input on they are framed
     // into records on the bytes themselves (TCP records always carry their checksum byte),
     // otherwise they are decoded once as single-byte characters; the text goes to the end of
-    // the receive buffer. Returns false when the bytes completed no record (nothing appended).
+    // the receive buffer. A record length beyond the queue size is refused: its bytes are
+    // dropped as they come, with error-log lines of the receiver. Returns false when the bytes
+    // completed no record (nothing appended).
     bool deliver(const QByteArray& bytes, Transport from);
 
     // The link closes or opens: the board's unfinished last line is dropped from the receive
     // buffer, and the bytes of a binary record cut short from the framing, each with an
     // error-log line of `procName`, so that they cannot join the first line or record of the
-    // next connection. Local lines waiting in the buffer stay.
+    // next connection; a refusal of the record length going on is told as ended. Local lines
+    // waiting in the buffer stay.
     void dropUnfinishedInput(const QString& procName);
 
     // While one lives, every text delivered is also added to `into`, in order: what arrived
@@ -127,6 +130,10 @@ private:
     bool echoMarked() const;
 
     void checksumFailed(Transport from, const QString& record, int checksum);
+    // The procedure that receives from a transport, as the error log names it.
+    static QString receiverName(Transport from);
+    // A refusal of the record length ends: what it dropped goes to the error log.
+    void tellRefused(const QString& procName);
 
     EngineContext& m_app;
     // "Connected", "Use Binary Data" and "Use Checksum", read for every delivery and send.

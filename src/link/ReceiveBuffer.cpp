@@ -170,6 +170,15 @@ qsizetype ReceiveBuffer::lastIndexOf(QChar c) const
     return i < m_pos ? -1 : i - m_pos;
 }
 
+qsizetype ReceiveBuffer::lineCount() const
+{
+    const QStringView pending = view();
+    const qsizetype ended = pending.count(kCR);
+    const QStringView rest = pending.mid(pending.lastIndexOf(kCR) + 1);
+    const bool unfinished = std::any_of(rest.begin(), rest.end(), [](QChar c) { return c != kLF; });
+    return ended + (unfinished ? 1 : 0);
+}
+
 bool ReceiveBuffer::localTextWaits() const
 {
     const qsizetype end = deviceTextWaits() ? m_devA : m_buf.size();

@@ -41,6 +41,9 @@ public:
     QChar at(qsizetype i) const { return m_buf.at(m_pos + i); }
     qsizetype indexOf(QChar c, qsizetype from = 0) const;  // -1 when absent
     qsizetype lastIndexOf(QChar c) const;                  // -1 when absent
+    // The lines waiting: those ended by a CR, and an unfinished last one (text other than LFs
+    // after the last CR).
+    qsizetype lineCount() const;
     // True when the content is empty or holds blanks only.
     bool isBlank() const;
     // Removes the first n characters and returns them.

@@ -234,6 +234,32 @@ private slots:
         QCOMPARE(lines[0].size(), qsizetype(8 + 2 + 16 + 5 + 1));
     }
 
+    // Board input quoted in an error-log entry: its first 80 characters and the count of the
+    // rest, line breaks left out, whatever the board sent.
+    void quotedBoardInput_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("more");
+        QTest::addColumn<QString>("quoted");
+        const QString m80(80, u'M');
+        QTest::newRow("short, whole") << "101,7" << qint64(0) << "101,7";
+        QTest::newRow("80 characters, whole") << m80 << qint64(0) << m80;
+        QTest::newRow("81 characters") << m80 + u'N' << qint64(0) << m80 + u"... (1 more character)"_qs;
+        QTest::newRow("a long line without its CR") << QString(293902, u'M') << qint64(0)
+                                                    << m80 + u"... (293822 more characters)"_qs;
+        QTest::newRow("line breaks left out") << u"1,2\r\n3"_qs + m80 + u"\n\r"_qs << qint64(0)
+                                              << u"1,23"_qs + QString(76, u'M') + u"... (4 more characters)"_qs;
+        QTest::newRow("more not passed in") << "4,5" << qint64(7) << "4,5... (7 more characters)";
+        QTest::newRow("more beyond 32 bits") << m80 + u'N' << (qint64(1) << 32) << m80 + u"... (4294967297 more characters)"_qs;
+    }
+    void quotedBoardInput()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, more);
+        QFETCH(QString, quoted);
+        QCOMPARE(quotedInput(text, more), quoted);
+    }
+
     void traceLog()
     {
         TestApp t;

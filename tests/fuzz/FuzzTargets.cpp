@@ -580,10 +580,12 @@ void runRecords(const std::uint8_t* data, std::size_t size)
     const qsizetype waiting = records.oldData.size();
     require(waiting < perRecord + (checksum ? 1 : 0), "only a record cut short waits");
     require(framedBytes + failures + waiting == bytes.size(), "no byte is lost or counted twice");
-    // The link closes: the record cut short is dropped whole, shown one number a byte.
-    const QString cut = records.takeUnfinishedRecord();
+    // The link closes: the record cut short is dropped whole, its first numbers shown in a short
+    // entry.
+    const DroppedBytes cut = records.takeUnfinishedRecord();
     require(records.oldData.isEmpty(), "nothing waits for the next connection");
-    require((cut.isEmpty() ? 0 : cut.count(u',') + 1) == waiting, "the dropped record shows its bytes");
+    require(cut.bytes() == waiting, "the dropped record counts its bytes");
+    require(cut.quoted().size() <= kQuotedChars + 30, "the dropped record's entry stays short");
 }
 
 // The text as the device's characters: one line, ended by its first CR when there is one.

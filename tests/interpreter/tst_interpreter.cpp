@@ -470,16 +470,47 @@ private slots:
         QCOMPARE(t.logLines(), (QStringList{u"ZZZA -- Invalid Command Code"_qs, u"ZZZB -- Invalid Command Code"_qs}));
     }
 
+    // Beyond twice the queue size the link is disconnected and the buffer emptied, told in a
+    // box; the error log keeps how many lines and characters were thrown away, and the board's
+    // unfinished line, which the disconnect drops, in an entry of its own.
+    void overflowDisconnects_data()
+    {
+        QTest::addColumn<QString>("queueSize");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("discarded");  // entries of the pass
+        QTest::addColumn<QStringList>("dropped");    // entries of the disconnect
+        QTest::newRow("one line") << "10" << "!MATH\r12345678901234567890\r"
+                                  << QStringList{u"The Queue had twice the specified data: 1 line (21 characters) discarded"_qs}
+                                  << QStringList{};
+        QTest::newRow("500 whole lines in one write")
+            << "2000" << u"1000,2000\r"_qs.repeated(500)
+            << QStringList{u"The Queue had twice the specified data: 499 lines (4990 characters) discarded"_qs}
+            << QStringList{};
+        QTest::newRow("lines and an unfinished one")
+            << "10" << "!MATH\r1234567890\r12345678901234"
+            << QStringList{u"The Queue had twice the specified data: 1 line (11 characters) discarded"_qs}
+            << QStringList{u"Incomplete line dropped: 12345678901234"_qs};
+        QTest::newRow("a long line without its CR")
+            << "10" << u"!MATH\r"_qs + QString(300000, u'M') << QStringList{}
+            << QStringList{u"Incomplete line dropped: "_qs + QString(80, u'M') + u"... (299920 more characters)"_qs};
+    }
     void overflowDisconnects()
     {
+        QFETCH(QString, queueSize);
+        QFETCH(QString, text);
+        QFETCH(QStringList, discarded);
+        QFETCH(QStringList, dropped);
         Fixture t;
-        t->options().txtBuffer->setText(u"10"_qs);
+        t->options().txtBuffer->setText(queueSize);
         t.check(u"mnuConnect"_qs);
-        t.queue(u"!MATH\r12345678901234567890\r"_qs);
+        t.queue(text);
         t.runPass();
         QVERIFY(t.buf().isEmpty());
+        QVERIFY(!t->mainWindow().isChecked(u"mnuConnect"_qs));
         QCOMPARE(t.messageBoxes,
                  QStringList{u"The Queue had twice the specified data- Disconnected\r\nDecrease the rate the data is sent"_qs});
+        QCOMPARE(t.errorLogEntries(u"frmmain.ProcessData"_qs), discarded);
+        QCOMPARE(t.errorLogEntries(u"frmmain.mnuConnect_Click"_qs), dropped);
     }
 
     void dtrRules()

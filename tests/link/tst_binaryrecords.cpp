@@ -1,5 +1,8 @@
+#include "HeapInUse.h"
 #include "TestApp.h"
 #include "app/MainWindow.h"
+#include "core/ErrorLog.h"
+#include "core/TextNum.h"
 #include "link/BinaryRecords.h"
 #include "link/DeviceComm.h"
 #include "link/Link.h"
@@ -14,9 +17,23 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QtTest>
+#include <cmath>
 
 using namespace tw;
+using tw::test::heapInUse;
 using tw::test::TestApp;
+
+namespace {
+// Bytes as a framed record shows them: "1,2,250".
+QString numbersOf(const QByteArray& bytes)
+{
+    QString out;
+    for (const char b : bytes)
+        out += QString::number(static_cast<unsigned char>(b)) + u',';
+    out.chop(1);
+    return out;
+}
+}  // namespace
 
 class TstBinaryRecords : public QObject {
     Q_OBJECT
@@ -187,6 +204,107 @@ private slots:
         t->link().deliver(after, from);
         QCOMPARE(t->rawdatain().text(), u"1,2,3\r10,11,12\r20,21,22\r"_qs);
         QVERIFY(t.logLines().isEmpty());  // no checksum error
+    }
+
+    // The line of a record of n bytes has at least 2n characters, and the queue takes no more
+    // than twice its size: a record as long as the queue size is framed, a longer one refused.
+    void recordLengthAgainstTheQueueSize_data()
+    {
+        QTest::addColumn<double>("length");
+        QTest::addColumn<QString>("queueSize");
+        QTest::addColumn<bool>("framed");
+        QTest::newRow("as long as the queue size") << 50.0 << "50" << true;
+        QTest::newRow("one byte more") << 51.0 << "50" << false;
+        QTest::newRow("rounded to the queue size") << 50.4 << "50" << true;
+        QTest::newRow("no number in the queue box") << 1.0 << "abc" << false;
+    }
+    void recordLengthAgainstTheQueueSize()
+    {
+        QFETCH(double, length);
+        QFETCH(QString, queueSize);
+        QFETCH(bool, framed);
+        TestApp t;
+        t.check(QStringLiteral("mnuUseBinary"));
+        t->options().txtBuffer->setText(queueSize);
+        t->link().records().lenBinary = length;
+        QByteArray bytes(51, '\x07');
+        QCOMPARE(t->link().deliver(bytes, Link::Transport::Serial), framed);
+        const qsizetype n = qsizetype(std::round(length));
+        QCOMPARE(t->rawdatain().text(), framed ? numbersOf(bytes.left(n)) + u'\r' : QString());
+        QCOMPARE(t->link().records().oldData.size(), framed ? 51 - n : 0);
+        QCOMPARE(t.errorLogEntries(u"frmmain.DeviceComm_OnComm"_qs).size(), framed ? 0 : 1);
+    }
+
+    // A board with a record length far beyond the queue (1E+9) and a stream of bytes: nothing
+    // is held, memory stays where it was, and the error log tells the refusal when it begins
+    // and, in one short line with the count, what it dropped when it ends: at the close, or
+    // when the length fits again, from which byte on records are framed at once.
+    void recordLengthBeyondTheQueueRefused_data()
+    {
+        QTest::addColumn<bool>("tcp");
+        QTest::addColumn<double>("length");
+        QTest::addColumn<int>("chunks");  // of 64 KB
+        QTest::addColumn<QString>("end");
+        QTest::newRow("1E+9 over TCP, closed") << true << 1e9 << 64 << "close";
+        QTest::newRow("1E+9 over the serial port, closed") << false << 1e9 << 64 << "close";
+        QTest::newRow("one byte beyond the queue, then a length that fits") << true << 4097.0 << 2 << "fits";
+    }
+    void recordLengthBeyondTheQueueRefused()
+    {
+        QFETCH(bool, tcp);
+        QFETCH(double, length);
+        QFETCH(int, chunks);
+        QFETCH(QString, end);
+        TestApp t;
+        Link& link = t->link();
+        BinaryRecords& records = link.records();
+        const Link::Transport from = tcp ? Link::Transport::Tcp : Link::Transport::Serial;
+        const QString receiver = tcp ? u"frmOptions sckClient_DataArrival  "_qs : u"frmmain.DeviceComm_OnComm"_qs;
+        const QString closer = tcp ? u"frmOptions sckClient_Close"_qs : u"frmmain.mnuConnect_Click"_qs;
+        t.check(QStringLiteral("mnuUseBinary"));
+        QCOMPARE(t->options().txtBuffer->text(), u"4096"_qs);
+        // A record was begun under the old length: its byte is dropped with the rest.
+        records.lenBinary = 3;
+        QVERIFY(!link.deliver(QByteArray("\x07"), from));
+        records.lenBinary = length;
+        QByteArray chunk(64 * 1024, Qt::Uninitialized);
+        for (qsizetype i = 0; i < chunk.size(); ++i)
+            chunk[i] = char(i % 256);
+        const qint64 heapBefore = heapInUse();
+        for (int i = 0; i < chunks; ++i)
+            QVERIFY(!link.deliver(chunk, from));
+        const qint64 heapAfter = heapInUse();
+        QVERIFY(t->rawdatain().isEmpty());
+        QVERIFY(records.oldData.isEmpty());
+        const qint64 dropped = 1 + qint64(chunks) * chunk.size();
+        QCOMPARE(records.refused.bytes(), dropped);
+        if (heapBefore >= 0)
+            QVERIFY2(heapAfter - heapBefore < 1024 * 1024,
+                     qPrintable(QString::number(heapAfter - heapBefore) + u" bytes more"_qs));
+        QCOMPARE(t.errorLogEntries(receiver),
+                 QStringList{u"Record length "_qs + numText(length) + u" refused: more bytes than the queue size (4096)"_qs});
+
+        QString told;
+        if (end == u"close") {
+            if (tcp)
+                link.tcp().tcpClosed();
+            else
+                link.serial().disconnectPort();
+            QCOMPARE(t.errorLogEntries(receiver).size(), 1);
+            QCOMPARE(t.errorLogEntries(closer).size(), 1);
+            told = t.errorLogEntries(closer).constFirst();
+        } else {
+            records.lenBinary = 3;
+            QVERIFY(link.deliver(QByteArray("\x01\x02\x03\x06"), from));
+            QCOMPARE(t->rawdatain().text(), u"1,2,3\r"_qs);
+            QCOMPARE(t.errorLogEntries(receiver).size(), 2);
+            told = t.errorLogEntries(receiver).constLast();
+        }
+        QVERIFY(records.refused.isEmpty());
+        // The whole of what was dropped, quoted as every entry quotes board input.
+        const QString all = numbersOf(QByteArray("\x07") + chunk.repeated(chunks));
+        QCOMPARE(told, u"Refused record bytes dropped ("_qs + QString::number(dropped) + u"): "_qs + quotedInput(all));
+        QVERIFY(told.size() < 200);
     }
 
     void useBinaryMenu()

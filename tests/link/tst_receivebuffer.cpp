@@ -429,36 +429,39 @@ private slots:
     // The device's unfinished last line, as the link drops it when it closes: the device text
     // after the last CR; local text stays wherever it was put. Steps: "D" device text delivered,
     // "F" local text in front, "E" local lines at the end (appendLines), "S" local text set,
-    // "J" continued lines joined, "X" LFs deleted.
+    // "J" continued lines joined, "X" LFs deleted. Before the drop, the lines waiting are counted
+    // as the queue's overflow counts them: those ended by a CR and an unfinished one.
     void unfinishedLine_data()
     {
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QString>("dropped");
         QTest::addColumn<QString>("left");
-        QTest::newRow("a line cut short") << QStringList{u"D100,7,7\r101,7"_qs} << "101,7" << "100,7,7\r";
-        QTest::newRow("cut in two arrivals") << QStringList{u"D100,7,7\r10"_qs, u"D1,7"_qs} << "101,7" << "100,7,7\r";
-        QTest::newRow("nothing after the last line") << QStringList{u"D1,2\r"_qs} << "" << "1,2\r";
-        QTest::newRow("an LF finishes the last line") << QStringList{u"D1,2\r\n"_qs} << "" << "1,2\r\n";
-        QTest::newRow("a line after the LF of the last one") << QStringList{u"D1,2\r\n3"_qs} << "3" << "1,2\r\n";
-        QTest::newRow("a lone line cut short") << QStringList{u"D4,5"_qs} << "4,5" << "";
+        QTest::addColumn<int>("lines");
+        QTest::newRow("a line cut short") << QStringList{u"D100,7,7\r101,7"_qs} << "101,7" << "100,7,7\r" << 2;
+        QTest::newRow("cut in two arrivals") << QStringList{u"D100,7,7\r10"_qs, u"D1,7"_qs} << "101,7" << "100,7,7\r" << 2;
+        QTest::newRow("nothing after the last line") << QStringList{u"D1,2\r"_qs} << "" << "1,2\r" << 1;
+        QTest::newRow("an LF finishes the last line") << QStringList{u"D1,2\r\n"_qs} << "" << "1,2\r\n" << 1;
+        QTest::newRow("a line after the LF of the last one") << QStringList{u"D1,2\r\n3"_qs} << "3" << "1,2\r\n" << 2;
+        QTest::newRow("a lone line cut short") << QStringList{u"D4,5"_qs} << "4,5" << "" << 1;
         QTest::newRow("a local line in front stays")
-            << QStringList{u"D1\r2,3"_qs, u"F!AAAA\r"_qs} << "2,3" << "!AAAA\r1\r";
+            << QStringList{u"D1\r2,3"_qs, u"F!AAAA\r"_qs} << "2,3" << "!AAAA\r1\r" << 3;
         QTest::newRow("local lines before the cut line stay")
-            << QStringList{u"D1\r2,3"_qs, u"E!BBBB\r\n"_qs} << "2,3" << "1\r!BBBB\r\n";
+            << QStringList{u"D1\r2,3"_qs, u"E!BBBB\r\n"_qs} << "2,3" << "1\r!BBBB\r\n" << 3;
         QTest::newRow("device text after local lines at the end")
-            << QStringList{u"E!BBBB\r"_qs, u"D2,3"_qs} << "2,3" << "!BBBB\r";
-        QTest::newRow("local text sharing the cut line stays") << QStringList{u"D2,3"_qs, u"F!CC"_qs} << "2,3" << "!CC";
-        QTest::newRow("local text alone") << QStringList{u"S!DDDD"_qs} << "" << "!DDDD";
+            << QStringList{u"E!BBBB\r"_qs, u"D2,3"_qs} << "2,3" << "!BBBB\r" << 2;
+        QTest::newRow("local text sharing the cut line stays") << QStringList{u"D2,3"_qs, u"F!CC"_qs} << "2,3" << "!CC" << 1;
+        QTest::newRow("local text alone") << QStringList{u"S!DDDD"_qs} << "" << "!DDDD" << 1;
         QTest::newRow("a continued device line goes whole")
-            << QStringList{u"D1\rA(;)\rB"_qs, u"J"_qs} << "A(ER)B" << "1\r";
+            << QStringList{u"D1\rA(;)\rB"_qs, u"J"_qs} << "A(ER)B" << "1\r" << 2;
         QTest::newRow("local lines between, their LFs deleted")
-            << QStringList{u"D1\r\n2"_qs, u"E!EE\r\n"_qs, u"X"_qs} << "2" << "1\r!EE\r";
+            << QStringList{u"D1\r\n2"_qs, u"E!EE\r\n"_qs, u"X"_qs} << "2" << "1\r!EE\r" << 3;
     }
     void unfinishedLine()
     {
         QFETCH(QStringList, steps);
         QFETCH(QString, dropped);
         QFETCH(QString, left);
+        QFETCH(int, lines);
         ReceiveBuffer buf;
         for (const QString& step : steps) {
             const QString arg = step.mid(1);
@@ -483,6 +486,7 @@ private slots:
                 break;
             }
         }
+        QCOMPARE(buf.lineCount(), qsizetype(lines));
         QCOMPARE(buf.takeUnfinishedLine(), dropped);
         QCOMPARE(buf.text(), left);
         // Once dropped, nothing more is.

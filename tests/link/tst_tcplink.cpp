@@ -1,3 +1,4 @@
+#include "HeapInUse.h"
 #include "LinkFixture.h"
 #include "PlotFixture.h"
 #include "TestApp.h"
@@ -395,6 +396,53 @@ private slots:
         QCOMPARE(t.readFile(dataLog), QByteArray("0.000, ,1,2,3\r\n0.000, ,10,11,12\r\n0.000, ,20,21,22\r\n"));
         QCOMPARE(t.logLines(), QStringList{});  // no checksum error
         QCOMPARE(t.errorLogLines(u"frmOptions sckClient_Close"_qs), 1);
+    }
+
+    // A board sets a record length of 1E+9 and binary input, then streams 16 MB of bytes: the
+    // program holds none of them, its memory stays where it was, the close is quick, and each
+    // error-log entry is one short line (the refusal, and what it dropped with its count).
+    void boardsHugeRecordLengthHoldsNothing()
+    {
+        ReconnectingBoard board({QByteArray("!NUMB 1000000000\r!USEB ON\r")});
+        TestApp t;
+        tcpOptions(t, board.port(), QString());
+        t->link().mnuConnect_Click();
+        QVERIFY(connected(t));
+        BinaryRecords& records = t->link().records();
+        QTRY_VERIFY(t->mainWindow().isChecked(QStringLiteral("mnuUseBinary")) && records.lenBinary == 1e9);
+        QByteArray chunk(64 * 1024, Qt::Uninitialized);
+        for (qsizetype i = 0; i < chunk.size(); ++i)
+            chunk[i] = char(i * 7 % 256);
+        const qint64 stream = 256 * chunk.size();
+        const qint64 heapBefore = tw::test::heapInUse();
+        for (int i = 0; i < 256; ++i) {
+            board.peer->write(chunk);
+            // The board's own buffer stays small: it writes as the program reads.
+            QTRY_VERIFY_WITH_TIMEOUT(board.peer->bytesToWrite() == 0, 30000);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(records.refused.bytes(), stream, 30000);
+        const qint64 heapAfter = tw::test::heapInUse();
+        qInfo("heap: %lld bytes more after %lld bytes of records refused", heapAfter - heapBefore, stream);
+        if (heapBefore >= 0)
+            QVERIFY2(heapAfter - heapBefore < 4 * 1024 * 1024,
+                     qPrintable(QString::number(heapAfter - heapBefore) + u" bytes more"_qs));
+        QVERIFY(t->rawdatain().isEmpty());
+        QVERIFY(records.oldData.isEmpty());
+        QElapsedTimer closing;
+        closing.start();
+        t->link().mnuConnect_Click();
+        QVERIFY(closing.elapsed() < 5000);
+        QVERIFY(!connected(t));
+        QCOMPARE(t.messageBoxes, QStringList{});  // the queue never overflowed
+        QCOMPARE(t.errorLogEntries(u"frmOptions sckClient_DataArrival  "_qs),
+                 QStringList{u"Record length 1000000000 refused: more bytes than the queue size (4096)"_qs});
+        const QStringList told = t.errorLogEntries(u"frmOptions sckClient_Close"_qs);
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.constFirst().startsWith(u"Refused record bytes dropped (16777216): 0,7,14,21,"_qs),
+                 qPrintable(told.constFirst()));
+        QVERIFY(told.constFirst().endsWith(u" more characters)"_qs));
+        for (const QByteArray& line : t.readFile(t->errors().errorLogPath()).split('\n'))
+            QVERIFY(line.size() < 200);
     }
 
     // Once the program's event loop is told to quit (the close a stop signal runs inside a

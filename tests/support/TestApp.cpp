@@ -129,6 +129,18 @@ int TestApp::errorLogLines(const QString& procName) const
     return n;
 }
 
+QStringList TestApp::errorLogEntries(const QString& procName) const
+{
+    const QByteArray marker = "  " + procName.toUtf8() + " >>> ";
+    QStringList out;
+    for (const QByteArray& line : readFile(m_app->errors().errorLogPath()).split('\n')) {
+        const qsizetype at = line.indexOf(marker);
+        if (at >= 0)
+            out << QString::fromLatin1(line.mid(at + marker.size()).chopped(1));  // its CR
+    }
+    return out;
+}
+
 void TestApp::writeProgramFile(const QString& rel, const QByteArray& content)
 {
     const QString path = programDir() + rel;

@@ -64,6 +64,8 @@ public:
 
     // Lines of the error log "c:\log.txt" that name `procName`.
     int errorLogLines(const QString& procName) const;
+    // Their texts: what follows " >>> ", without the line end.
+    QStringList errorLogEntries(const QString& procName) const;
 
     // Writes a file under the program folder (relative path with "/").
     void writeProgramFile(const QString& rel, const QByteArray& content);
