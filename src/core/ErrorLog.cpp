@@ -1,5 +1,6 @@
 #include "core/ErrorLog.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "core/Clock.h"
@@ -23,6 +24,16 @@ ErrorLog::ErrorLog(const Paths& paths, ProgramState& state, const Clock& clock)
 {
     m_errorFile.keepBelow(kMaxLogBytes);
     m_traceFile.keepBelow(kMaxLogBytes);
+    m_lossTimer.setObjectName(QStringLiteral("tmrLosses"));
+    m_lossTimer.setSingleShot(true);
+    m_lossTimer.callOnTimeout([this] {
+        // An event-loop entry: nothing leaves it. A failure here has no log to go to; the
+        // runs stay as they are for the next entry.
+        try {
+            lossesTimer();
+        } catch (...) {
+        }
+    });
 }
 
 ErrorLog::~ErrorLog()
@@ -89,6 +100,9 @@ void ErrorLog::countLosses(LossLog log, const QString& procName, const LogFile::
         run.count += r.lost;
         run.lastMs = LogFile::clockMs(m_clock);
         run.going = true;
+        // Whatever the log does next, the run is looked at a second from now.
+        if (!m_lossTimer.isActive())
+            m_lossTimer.start(int(LogFile::kRecheckMs));
         return;
     }
     if (r.written == 0)
@@ -139,6 +153,26 @@ void ErrorLog::tellLosses()
         if (r.lost > 0 || r.written == 0 || !endRun(own))
             return;
     }
+}
+
+void ErrorLog::lossesTimer()
+{
+    for (LossRun& run : m_losses)
+        endRun(run);
+    if (m_lossesOwed)
+        tellLosses();
+    // The next look: when the run that goes on ends a second after its last loss, or in a
+    // second for lines the error log did not take.
+    const qint64 now = LogFile::clockMs(m_clock);
+    qint64 next = m_lossesOwed ? LogFile::kRecheckMs : 0;
+    for (const LossRun& run : m_losses) {
+        if (!run.going)
+            continue;
+        const qint64 left = std::clamp<qint64>(run.lastMs + LogFile::kRecheckMs - now, 1, LogFile::kRecheckMs);
+        next = next == 0 ? left : std::min(next, left);
+    }
+    if (next > 0)
+        m_lossTimer.start(int(next));
 }
 
 void ErrorLog::DebugTrace(const QString& text)

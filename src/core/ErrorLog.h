@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
+#include <QTimer>
 #include <array>
 #include <functional>
 #include <vector>
@@ -52,11 +53,13 @@ public:
     enum class LossLog { Data, Message, Error, Trace };
     // What a write of a log's entries came to. Entries lost begin or lengthen the log's run of
     // losses; an entry the log writes whole a second or more after the last loss ends it (a log
-    // that loses and writes by turns on a nearly full disk keeps one run). An ended run is told in
-    // one error-log line under `procName`: how many entries, since when. When the error log
-    // cannot take that line, it goes in with the next entry the error log writes whole, and
-    // later losses of the same log are told in it too. The error log's and the trace log's own
-    // entries are counted as well; runs still going when the log ends are told then.
+    // that loses and writes by turns on a nearly full disk keeps one run), and so does a second
+    // with no loss and no entry (a board gone quiet): a timer looks. An ended run is told in one
+    // error-log line under `procName`: how many entries, since when. When the error log cannot
+    // take that line, it goes in with the next entry the error log writes whole, or at the
+    // timer's next look, and later losses of the same log are told in it too. The error log's
+    // and the trace log's own entries are counted as well; runs still going when the log ends
+    // are told then.
     void countLosses(LossLog log, const QString& procName, const LogFile::Result& r);
 
     // Owners of files that stay open between calls (the data and message logs) register how
@@ -80,6 +83,8 @@ public:
     static constexpr qint64 kMaxLogBytes = 10 * 1024 * 1024;
     // Tests only: a lower size, so that a test need not write megabytes.
     void lowerSizeLimitForTest(qint64 bytes);
+    // The timer that ends runs of losses when no entry comes (tests wait for its look).
+    const QTimer& lossTimer() const { return m_lossTimer; }
 
 private:
     // Each log file stays open between entries, each entry written through at once (a crash
@@ -99,6 +104,9 @@ private:
     bool endRun(LossRun& run);
     // Writes the line of every ended run, as far as the error log takes them.
     void tellLosses();
+    // The timer's look: runs a second past their last loss end and are told, and lines that
+    // wait for the error log are tried again; it looks again while anything is left.
+    void lossesTimer();
 
     const Paths& m_paths;
     ProgramState& m_state;
@@ -111,6 +119,7 @@ private:
     std::vector<std::function<void()>> m_closers;
     std::array<LossRun, 4> m_losses;  // by LossLog
     bool m_lossesOwed = false;  // an ended run waits for the error log
+    QTimer m_lossTimer;  // single shot, armed while a run goes or a line waits
 };
 
 // With the trace switch on, a main-window procedure's entry ("** frmMain." & name) and its

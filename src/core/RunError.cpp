@@ -39,6 +39,7 @@ constexpr Entry kTable[] = {
     {RunError::PortAlreadyOpen, 8005, "Port already open"},
     {RunError::PortOpenFailed, 8012, "Port Open Failed"},
     {RunError::PortNotOpen, 8018, "Operation valid only when the port is open"},
+    {RunError::DeviceUnavailable, 68, "Device unavailable"},
     {RunError::InputPastEndOfFile, 62, "Input past end of file"},
     {RunError::PathNotFound, 76, "Path not found"},
     {RunError::OutOfMemory, 7, "Out of memory"},

@@ -39,6 +39,7 @@ public:
         PortAlreadyOpen,
         PortOpenFailed,
         PortNotOpen,
+        DeviceUnavailable,
         // File reads.
         InputPastEndOfFile,
         PathNotFound,

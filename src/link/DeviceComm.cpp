@@ -3,9 +3,11 @@
 
 #include "core/TextNum.h"
 
+#include <QPointer>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <algorithm>
+#include <poll.h>
 
 namespace tw {
 
@@ -145,10 +147,38 @@ void DeviceComm::openPort()
     }
     m_port = port;
     m_open = true;
+    m_goneTold = false;
     m_input.clear();
     setHandshaking(m_handshaking);
     applyLines();
     connect(port, &QSerialPort::readyRead, this, &DeviceComm::portReadable);
+    connect(port, &QSerialPort::errorOccurred, this,
+            [this, port](QSerialPort::SerialPortError e) { portFailed(port, int(e)); });
+}
+
+void DeviceComm::portFailed(QSerialPort* port, int error)
+{
+    if (port != m_port || m_goneTold)
+        return;
+    // A removed device is reported as a resource error, or (a hung-up terminal, whose reads
+    // find its end) as a read error again and again while the port stays open. The line is
+    // hung up then: an error of a port whose device is still there (a write that must wait,
+    // a modem line a pseudo-terminal lacks) leaves the link as it is.
+    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError && error != QSerialPort::WriteError)
+        return;
+    pollfd fd{int(port->handle()), POLLIN, 0};
+    const bool hungUp = ::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+    if (port->isOpen() && !hungUp)
+        return;
+    m_goneTold = true;
+    // The report may come inside a write or a wait of this control: the handler runs after it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, port = QPointer<QSerialPort>(port)] {
+            if (port && port == m_port && m_onGone)
+                m_onGone();
+        },
+        Qt::QueuedConnection);
 }
 
 void DeviceComm::applyLines()

@@ -94,6 +94,10 @@ public:
 
     // The control's event; the serial link installs `DeviceComm_OnComm` here.
     void setOnComm(std::function<void()> handler) { m_onComm = std::move(handler); }
+    // The open port's device went away (a USB adapter pulled, a pseudo-terminal's other end
+    // closed): the handler runs once for that port, from the event loop, never inside a call
+    // of this control; the port stays open until the handler closes it.
+    void setOnGone(std::function<void()> handler) { m_onGone = std::move(handler); }
 
     // Bytes that reached the port (the real port hands them over here; tests inject them).
     void received(const QByteArray& bytes);
@@ -113,6 +117,7 @@ public:
 private:
     void openPort();
     void portReadable();
+    void portFailed(QSerialPort* port, int error);
     void applyLines();
     bool inputLine(int signal) const;
 
@@ -121,6 +126,7 @@ private:
     QString m_settings = QStringLiteral("9600,N,8,1");
     QString m_portPath;
     std::function<void()> m_onComm;
+    std::function<void()> m_onGone;
     std::function<void()> m_receiveSteps;
     std::function<void()> m_beforeOutput;
     int m_commPort = 1;
@@ -132,6 +138,7 @@ private:
     bool m_dtr = false;
     bool m_open = false;
     bool m_nullDiscard = false;
+    bool m_goneTold = false;  // the open port's device went away: its handler is queued once
 };
 
 // Holds the receive events off (RThreshold 0) while it lives; on again (1) at its end, also

@@ -113,6 +113,15 @@ void Link::mnuConnect_Click()
     }
 }
 
+void Link::closedByFarEnd(const std::function<void()>& close)
+{
+    close();
+    setConnectedLamp(Red);
+    // A close by the far end ends a link that is in use; it never opens one.
+    if (m_app.shell().isChecked(QStringLiteral("mnuConnect")))
+        mnuConnect_Click();
+}
+
 void Link::connectFailed(bool connecting)
 {
     Shell& w = m_app.shell();

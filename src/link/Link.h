@@ -80,6 +80,11 @@ public:
     // Toggles the link: connects the chosen kind when "Connected" was not ticked, else
     // disconnects the kind that was connected.
     void mnuConnect_Click();
+    // The far end closed the link (a TCP peer, a serial device that went away): `close` closes
+    // the transport and drops the unfinished line or record, the lamp turns red, and a link in
+    // use ends as the toggle ends it ("Connected" unticked, the toolbar button raised), so that
+    // the next connect opens it anew.
+    void closedByFarEnd(const std::function<void()>& close);
 
     // Runs before any byte goes to the board, whatever sends it (both transports' writes call
     // it): what the logs hold buffered is written to their files first, so that a board is never

@@ -22,6 +22,9 @@ SerialLink::SerialLink(EngineContext& app, Link& link) : m_app(app), m_link(link
     comm.setOnComm([this] {
         guardEntry(m_app, QStringLiteral("frmmain.DeviceComm_OnComm"), [this] { DeviceComm_OnComm(); });
     });
+    comm.setOnGone([this] {
+        guardEntry(m_app, QStringLiteral("frmmain.DeviceComm_OnComm"), [this] { portGone(); });
+    });
     comm.setReceiveSteps([this] {
         trapped(m_app, QStringLiteral("frmmain.DeviceComm_OnComm"), [this] { receiveSteps(); });
     });
@@ -62,14 +65,23 @@ void SerialLink::connectPort()
     comm.setPortOpen(true);
 }
 
-void SerialLink::disconnectPort()
+void SerialLink::disconnectPort(const QString& procName)
 {
     DeviceComm& comm = m_link.deviceComm();
     if (comm.PortOpen()) {
         comm.setPortOpen(false);
         comm.setDTREnable(false);
     }
-    m_link.dropUnfinishedInput(QStringLiteral("frmmain.mnuConnect_Click"));
+    m_link.dropUnfinishedInput(procName);
+}
+
+void SerialLink::portGone()
+{
+    const QString proc = QStringLiteral("frmmain.DeviceComm_OnComm");
+    const QString description = QString::fromLatin1(RunError::describe(RunError::DeviceUnavailable));
+    logFailure(m_app, proc, description);
+    m_app.shell().statusReport(description);
+    m_link.closedByFarEnd([&] { disconnectPort(proc); });
 }
 
 void SerialLink::DeviceComm_OnComm()

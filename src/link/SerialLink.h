@@ -18,10 +18,14 @@ public:
 
     // The connect steps from the settings text to the opened port (a failure throws).
     void connectPort();
-    // Closes the port when open and drops DTR.
-    void disconnectPort();
+    // Closes the port when open and drops DTR; the unfinished line or record is dropped with
+    // an error-log line of `procName`.
+    void disconnectPort(const QString& procName = QStringLiteral("frmmain.mnuConnect_Click"));
 
     void DeviceComm_OnComm();
+    // The port's device went away: one error-log line, the status report, and the link closes
+    // as it does when a TCP peer closes.
+    void portGone();
     // The receive steps of the event (also run by the pump when bytes wait).
     void receiveSteps();
 

@@ -170,11 +170,7 @@ void TcpLink::sckclient_Close()
         Stat(QStringLiteral("TCP Connection Closed"));
         if (State() != 0)
             m_app.dialogs().msgBox(QStringLiteral("TCP Connection Closed"));
-        Close();
-        m_link.setConnectedLamp(Link::Red);
-        // A close by the peer ends a link that is in use; it never opens one.
-        if (m_app.shell().isChecked(QStringLiteral("mnuConnect")))
-            m_link.mnuConnect_Click();
+        m_link.closedByFarEnd([this] { Close(); });
     });
 }
 

@@ -67,6 +67,7 @@ private slots:
         QTest::newRow("no such port") << int(RunError::InvalidPortNumber) << 8002 << "Invalid Port Number";
         QTest::newRow("port closed") << int(RunError::PortNotOpen) << 8018
                                      << "Operation valid only when the port is open";
+        QTest::newRow("device gone") << int(RunError::DeviceUnavailable) << 68 << "Device unavailable";
     }
     void errorTable()
     {

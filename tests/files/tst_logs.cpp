@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 using namespace tw;
@@ -456,6 +459,121 @@ private slots:
             expected = QStringList{u"10:00:06  frmmain.ProcessData >>> "_qs + count + u"data"_qs + since,
                                    u"10:00:06  WriteErrorLog >>> "_qs + count + u"error"_qs + since};
         QCOMPARE(told(), expected);
+    }
+
+    // A board that goes quiet after space comes back (a last burst written whole within the
+    // second after the last loss, then nothing): the losses are told about a second after the
+    // last one all the same, the error log's own with them, and are in the file at once (a
+    // kill loses nothing). When the error log cannot take the line yet, it waits and goes in
+    // once there is room, with no other entry written.
+    void lossesAreToldWhenTheLogsGoQuiet_data()
+    {
+        QTest::addColumn<QString>("log");
+        QTest::addColumn<bool>("waits");  // the home folder still full at the timer's first look
+        for (const char* log : {"data", "message", "error", "trace"})
+            QTest::newRow((QByteArray(log) + " log").constData()) << QString::fromLatin1(log) << false;
+        for (const char* log : {"data", "trace"})
+            QTest::newRow((QByteArray(log) + " log, the error log full at first").constData())
+                << QString::fromLatin1(log) << true;
+    }
+    void lossesAreToldWhenTheLogsGoQuiet()
+    {
+        QFETCH(QString, log);
+        QFETCH(bool, waits);
+        LogFixture t;
+        t.check(u"mnuSaveMsgs"_qs);
+        ErrorLog& e = t->errors();
+        const QString errorPath = e.errorLogPath();
+        const QString path = log == u"data"      ? t.doc(u"SDat.txt"_qs)
+                             : log == u"message" ? t.doc(u"SMsg.txt"_qs)
+                             : log == u"error"   ? errorPath
+                                                 : e.traceLogPath();
+        const QString proc = log == u"error" ? u"WriteErrorLog"_qs
+                             : log == u"trace" ? u"DebugTrace"_qs
+                                               : u"frmmain.ProcessData"_qs;
+        // Entries `from` to `to` in one pass (the comment closes the pass's last line).
+        auto enter = [&](int from, int to) {
+            QString lines;
+            for (int k = from; k <= to; ++k) {
+                const QString n = QString::number(200000 + k);
+                if (log == u"data")
+                    lines += n + u"\r"_qs;
+                else if (log == u"message")
+                    lines += u"msg"_qs + n + u"\r"_qs;
+                else if (log == u"error")
+                    e.WriteErrorLog(u"frmmain.e"_qs + n);
+                else
+                    e.DebugTrace(u"frmmain.t"_qs + n);
+            }
+            if (!lines.isEmpty())
+                t.feed(lines + u"' end\r"_qs);
+        };
+        auto told = [&] {
+            QStringList lines;
+            for (const QByteArray& line : t.readFile(errorPath).split('\n'))
+                if (line.contains(" lost since "))
+                    lines << QString::fromLatin1(line.trimmed());
+            return lines;
+        };
+        t.at(1);
+        enter(0, 0);
+        // The home folder full: the log's file and the error log padded to the limit but for a
+        // little room.
+        const qint64 limit = 64 * 1024;
+        for (const QString& file : QSet<QString>{path, errorPath}) {
+            const qint64 size = QFileInfo(file).size();
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::Append));
+            f.write(QByteArray(limit - 40 - size - 2, '-') + "\r\n");
+        }
+        const QByteArray before = t.readFile(path);
+        const int entries = 5;
+        {
+            const FileSizeLimit full{rlim_t(limit)};
+            QVERIFY(full.ok());
+            t.at(2);
+            for (int k = 1; k <= entries; ++k)
+                enter(k, k);
+            if (waits) {
+                // The runs end at the timer's look, but the error log takes no line yet.
+                const QSignalSpy looked(&e.lossTimer(), &QTimer::timeout);
+                t.at(4);
+                QTRY_VERIFY_WITH_TIMEOUT(!looked.isEmpty(), 10000);
+                QCOMPARE(told(), QStringList());
+            }
+        }
+        const QByteArray kept = t.readFile(path);
+        int lost = 0;
+        for (int k = 1; k <= entries; ++k)
+            lost += !kept.contains(QByteArray::number(200000 + k));
+        QVERIFY(lost > 0 && lost < entries);
+        // Each data record or message lost is a line of the error log lost with it.
+        const int errorLost = log == u"trace"_qs ? 0 : lost;
+        if (!waits) {
+            // The last burst, written whole within the second after the last loss.
+            t.at(2.5);
+            enter(entries + 1, entries + 20);
+            const QByteArray burst = t.readFile(path);
+            for (int k = entries + 1; k <= entries + 20; ++k)
+                QVERIFY(burst.contains(QByteArray::number(200000 + k)));
+        }
+        QCOMPARE(told(), QStringList());
+        // Then nothing more comes.
+        const QString at = waits ? u"10:00:06  "_qs : u"10:00:04  "_qs;
+        t.at(waits ? 6 : 4);
+        auto line = [&](const QString& procName, int count, const QString& name) {
+            return at + procName + u" >>> "_qs + QString::number(count) + (count == 1 ? u" entry"_qs : u" entries"_qs)
+                   + u" of the "_qs + name + u" log lost since 03/07/24 10:00:02"_qs;
+        };
+        QStringList expected;
+        if (log != u"error"_qs && log != u"trace"_qs)
+            expected << line(proc, lost, log);
+        if (errorLost > 0)
+            expected << line(u"WriteErrorLog"_qs, errorLost, u"error"_qs);
+        if (log == u"trace"_qs)
+            expected << line(proc, lost, log);
+        QTRY_COMPARE_WITH_TIMEOUT(told(), expected, 10000);
+        QVERIFY(t.readFile(path).startsWith(before));
     }
 
     // A log removed or renamed while it is written, or its documents folder removed: once a

@@ -208,6 +208,81 @@ private slots:
         QVERIFY(t.readFile(t->errors().errorLogPath()).contains(" >>> Incomplete line dropped: 101,7\r\n"));
     }
 
+    // The port's device goes away (socat killed, as a USB adapter is pulled): the link closes as
+    // it does when a TCP peer closes, with one error-log line under the serial event's name and
+    // the cut line or record dropped and told; a port error of a device still there leaves it
+    // open. Once the device is back at its path, a connect opens it and its input comes.
+    void vanishedDeviceClosesTheLink_data()
+    {
+        QTest::addColumn<bool>("binary");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<QString>("dropped");
+        QTest::newRow("text") << false << QByteArray("1,2\r3,") << "Incomplete line dropped: 3,";
+        QTest::newRow("binary records") << true << QByteArray("\x01\x02\x03\x04\x05") << "Incomplete record dropped: 4,5";
+    }
+    void vanishedDeviceClosesTheLink()
+    {
+        QFETCH(bool, binary);
+        QFETCH(QByteArray, sent);
+        QFETCH(QString, dropped);
+        PtyPair pty;
+        if (!pty.ok())
+            QSKIP("socat is needed for a pseudo-terminal pair");
+        TestApp t;
+        t.setClockSeconds(36000);
+        serialOptions(t, pty.programEnd());
+        t.check(QStringLiteral("mnuUseBinary"), binary);
+        t->link().records().lenBinary = 3;
+        // The buffer is read here, not by the interpreter: the pump and its watchdog are held.
+        auto connectHeld = [&] {
+            t->link().mnuConnect_Click();
+            t->pump().Timer3->stop();
+            t->pump().Timer4->stop();
+        };
+        auto receive = [&](const QByteArray& bytes, const QString& buffer) {
+            pty.write(bytes);
+            QTRY_VERIFY((t->deviceComm().setRThreshold(1), t->rawdatain().text() == buffer));
+        };
+        connectHeld();
+        QVERIFY(connected(t));
+        receive(sent, binary ? u"1,2,3\r"_qs : u"1,2\r3,"_qs);
+        QTRY_VERIFY((t->deviceComm().setRThreshold(1), t->deviceComm().InBufferCount() == 0
+                                                           && t->link().records().oldData.size() == (binary ? 2 : 0)));
+        // A pseudo-terminal refuses the modem lines: an error of a port whose device is there.
+        t->deviceComm().setDTREnable(true);
+        t->deviceComm().setRTSEnable(true);
+        QCoreApplication::processEvents();
+        QVERIFY(connected(t));
+
+        pty.kill();
+        QTRY_VERIFY(!connected(t));
+        QVERIFY(!t->deviceComm().PortOpen());
+        QCOMPARE(lampColour(t, Shell::Lamp::Connected), Link::Red);
+        QCOMPARE(connectButton(t), 0);
+        QCOMPARE(t.status(), u"10:00:00:Device unavailable"_qs);
+        QCOMPARE(t.logLines(), QStringList{u"Device unavailable"_qs});
+        const QByteArray errors = t.readFile(t->errors().errorLogPath());
+        QCOMPARE(errors, "10:00:00  frmmain.DeviceComm_OnComm >>> Device unavailable\r\n10:00:00  "
+                         "frmmain.DeviceComm_OnComm >>> " + dropped.toLatin1() + "\r\n");
+        QVERIFY(!t->rawdatain().text().contains(u"3,"_qs));
+        QVERIFY(t.messageBoxes.isEmpty());
+        // Nothing more comes of the port that went.
+        QCoreApplication::processEvents();
+        QCOMPARE(t.readFile(t->errors().errorLogPath()), errors);
+
+        QVERIFY(pty.start());
+        connectHeld();
+        QVERIFY(connected(t));
+        QCOMPARE(lampColour(t, Shell::Lamp::Connected), Link::Green);
+        QCOMPARE(connectButton(t), 1);
+        receive(binary ? QByteArray("\x0a\x0b\x0c") : QByteArray("10,11\r"), binary ? u"10,11,12\r"_qs : u"10,11\r"_qs);
+        QCOMPARE(t.readFile(t->errors().errorLogPath()), errors);
+        // The new port's going is noticed too.
+        pty.kill();
+        QTRY_VERIFY(!connected(t));
+        QCOMPARE(t.readFile(t->errors().errorLogPath()).count(">>> Device unavailable\r\n"), 2);
+    }
+
     // Binary records of three bytes: the board sends a record and the start of the next, the
     // port closes and opens again, and the board sends two records. The cut record is dropped
     // with an error-log line; the new connection's records are framed from their first byte.

@@ -1,6 +1,7 @@
 #include "PtyPair.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
@@ -11,22 +12,41 @@ bool PtyPair::socatAvailable() { return !QStandardPaths::findExecutable(QStringL
 
 PtyPair::PtyPair()
 {
-    if (!socatAvailable() || !m_dir.isValid())
-        return;
+    if (socatAvailable() && m_dir.isValid())
+        start();
+}
+
+bool PtyPair::start()
+{
+    m_ok = false;
+    // Links a killed socat left name no device: the new pair makes its own.
+    QFile::remove(programEnd());
+    QFile::remove(deviceEnd());
     m_socat.start(QStringLiteral("socat"),
                   {QStringLiteral("-d"), QStringLiteral("-d"),
                    QStringLiteral("pty,raw,echo=0,link=") + programEnd(),
                    QStringLiteral("pty,raw,echo=0,link=") + deviceEnd()});
     if (!m_socat.waitForStarted(3000))
-        return;
+        return false;
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 5000 && !(QFileInfo::exists(programEnd()) && QFileInfo::exists(deviceEnd())))
         QThread::msleep(10);
     if (!QFileInfo::exists(programEnd()) || !QFileInfo::exists(deviceEnd()))
-        return;
+        return false;
     m_device.setPortName(deviceEnd());
     m_ok = m_device.open(QIODevice::ReadWrite);
+    return m_ok;
+}
+
+void PtyPair::kill()
+{
+    m_device.close();
+    if (m_socat.state() != QProcess::NotRunning) {
+        m_socat.kill();
+        m_socat.waitForFinished(3000);
+    }
+    m_ok = false;
 }
 
 PtyPair::~PtyPair()

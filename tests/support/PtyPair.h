@@ -15,6 +15,11 @@ public:
 
     // False when socat is missing or did not make the pair.
     bool ok() const { return m_ok; }
+    // The pair goes as a pulled adapter goes: socat is killed, so that the program's end hangs
+    // up and its path names no device.
+    void kill();
+    // A new pair at the same paths (after kill); false when it could not be made.
+    bool start();
     static bool socatAvailable();
 
     QString programEnd() const { return m_dir.path() + QStringLiteral("/a"); }
