@@ -461,6 +461,8 @@ private slots:
             << QByteArray("[Settings]\nPortnum=4\nQueue=5") << QByteArray("[Settings]\nIP=\"1.2\nPortnum=3\"\nQueue=50\nName=lab\n")
             << false << false;
         QTest::newRow("empty, beside no file") << QByteArray() << QByteArray("") << false << false;
+        QTest::newRow("empty, beside a file cut in its first line") << QByteArray("[Settings]") << QByteArray("") << false
+                                                                   << false;
         // Thirty keys, and the same cut short in its sixteenth.
         const QByteArray lab = labKeys(30, "new");
         const QByteArray cut = lab.left(lab.indexOf("k16=") + 6);
@@ -499,7 +501,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(saving));
         // The file the program reads: every key of it is read with its value.
         const QMap<QString, QString> expected = iniValues(putBack ? kept : live);
-        QVERIFY(!expected.isEmpty() || live.isEmpty());
+        QVERIFY(!expected.isEmpty() || !(putBack ? kept : live).contains('='));
         auto heldByTheStore = [&] {
             for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
                 const QString section = it.key().section(u'/', 0, 0);
