@@ -30,12 +30,14 @@ constexpr double kFloorTwips = 1500;
 // bits with a sign.
 constexpr int kMostScreenPixels = 32767;
 
-// The place a window's load read, kept with the window until it first shows: a window the run
-// never showed writes it back at its unload as it was read, not the place the screen rules gave
-// it on this screen.
+// The place a window's load read, kept with the window: a window the run never showed, still
+// where its load placed it, writes it back at its unload as it was read, not the place the
+// screen rules gave it on this screen. Once it shows, or the program moves or sizes it, its own
+// place is written.
 class PlaceAsRead : public QObject {
 public:
-    PlaceAsRead(QWidget& window, const StoredPlace& place) : QObject(&window), place(place)
+    PlaceAsRead(QWidget& window, const StoredPlace& place)
+        : QObject(&window), place(place), placed(window.pos(), window.size())
     {
         window.installEventFilter(this);
     }
@@ -47,7 +49,9 @@ public:
         }
         return false;
     }
+    bool holds(const QWidget& window) const { return !shown && QRect(window.pos(), window.size()) == placed; }
     const StoredPlace place;
+    const QRect placed;  // the frame's position and the window's size
     bool shown = false;
 };
 PlaceAsRead* placeAsRead(const QWidget& window)
@@ -235,8 +239,7 @@ StoredPlace readPlacement(App& app, const QWidget& window, const PlacementKeys& 
 void loadPlacement(App& app, QWidget& window, const PlacementKeys& keys)
 {
     StoredPlace place = readPlacement(app, window, keys);
-    delete placeAsRead(window);
-    new PlaceAsRead(window, place);
+    const StoredPlace read = place;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const double screenWidth = pixelsToTwips(screen->geometry().width());
         const double screenHeight = pixelsToTwips(screen->geometry().height());
@@ -250,6 +253,8 @@ void loadPlacement(App& app, QWidget& window, const PlacementKeys& keys)
     const QSize minimum = usableMinimum(window, keys.minWidth, keys.minHeight);
     moveOnScreen(window, QPoint(twipsToPixels(place.left), twipsToPixels(place.top)), fallback, minimum);
     keepOnScreenWhenFirstShown(app, window, fallback, minimum, QLatin1String(keys.proc));
+    delete placeAsRead(window);
+    new PlaceAsRead(window, read);
 }
 
 void keepOnScreen(QWidget& window, const QPoint& fallback, const QSize& minimum)
@@ -307,7 +312,7 @@ void savePlacement(App& app, const QWidget& window, const PlacementKeys& keys)
     const QString section = QLatin1String(keys.section);
     StoredPlace place{pixelsToTwips(window.x()), pixelsToTwips(window.y()), pixelsToTwips(window.width()),
                       pixelsToTwips(window.height())};
-    if (const PlaceAsRead* read = placeAsRead(window); read && !read->shown)
+    if (const PlaceAsRead* read = placeAsRead(window); read && read->holds(window))
         place = read->place;
     store.set(section, QLatin1String(keys.left), numText(place.left));
     store.set(section, QLatin1String(keys.top), numText(place.top));

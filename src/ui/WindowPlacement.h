@@ -78,8 +78,8 @@ void keepOnScreenWhenFirstShown(App& app, QWidget& window, const QPoint& fallbac
                                 const QString& procName);
 
 // Writes the four values, unless the window is minimised (the values saved before stay). A
-// window placed by loadPlacement that the run never showed writes the place it read: its good
-// values as they were, a bad one's default.
+// window placed by loadPlacement that the run never showed, and that is still where that placed
+// it, writes the place it read: its good values as they were, a bad one's default.
 void savePlacement(App& app, const QWidget& window, const PlacementKeys& keys);
 
 // Places a window that keeps no place of its own centred on `over` (the main window), within
