@@ -156,11 +156,18 @@ private slots:
             {"Settings", {"optionsLeft", "optionsTop", "optionsWidth", "optionsHeight"}, "frmOptions.Form_Load",
              {840, 1545, 3795, 5505}},
         };
+        // The player loads when it opens, placed with the frame of the main window that is up:
+        // its first showing does not move it.
+        const Window player{"Settings", {"PlayerLeft", "PlayerTop", "PlayerWidth2", "PlayerHeight2"},
+                            "frmplayer form_load  ", {840, 1545, 3045, 6645}};
         const QStringList stored{"1200", "450", "5400", "5400"};
         TestApp t([&](TestApp& a) {
             for (const Window& w : windows)
                 for (int i = 0; i < 4; ++i)
                     a.seedSettings().set(QLatin1String(w.section), QLatin1String(w.keys[i]), i == item ? value : stored[i]);
+            for (int i = 0; i < 4; ++i)
+                a.seedSettings().set(QLatin1String(player.section), QLatin1String(player.keys[i]),
+                                     i == item ? value : stored[i]);
         });
         t.startAndTick();
         QWidget* opened[] = {&t->logWindow(), &t->messages(), &t->valuesWindow(), &t->options()};
@@ -176,6 +183,21 @@ private slots:
                 w->hide();
             }
             onScreen << QRect(w->pos(), w->size());
+        }
+        if (shown) {
+            t->mainWindow().menuItem(QStringLiteral("mnuDatPlayer"))->trigger();
+            QWidget* form = t->playerWindow().loaded();
+            QVERIFY(form && form->isVisible());
+            QVERIFY(QTest::qWaitForWindowExposed(form));
+            QCoreApplication::processEvents();
+            QVERIFY(desktop.contains(form->frameGeometry()));
+            const QRect r(form->pos(), form->size());
+            form->close();
+            const int pixels[4] = {r.x(), r.y(), r.width(), r.height()};
+            for (int i = 0; i < 4; ++i)
+                QCOMPARE(QLatin1String(player.keys[i]) + u'=' +
+                             t->settings().get(QLatin1String(player.section), QLatin1String(player.keys[i])),
+                         QLatin1String(player.keys[i]) + u'=' + numText(pixelsToTwips(pixels[i])));
         }
         t->mainWindow().menuItem(QStringLiteral("mnuFileExit"))->trigger();
         for (size_t n = 0; n < std::size(windows); ++n) {
