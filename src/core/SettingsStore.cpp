@@ -10,11 +10,13 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -63,7 +65,7 @@ QByteArray withoutMark(const QByteArray& text)
 
 // The lines of an INI text that give a key: not blank, not a comment, not a section's name. Qt
 // ends a line at a CR or an LF, and writes every key on a line of its own. Its comments begin
-// with ";"; a line begun with "#" that holds a "=" it reads as a key.
+// with ";" (comment lines begun with "#" are made such before the lines are counted).
 int keyLines(const QByteArray& text)
 {
     QByteArray plain = withoutMark(text);
@@ -77,28 +79,41 @@ int keyLines(const QByteArray& text)
     return n;
 }
 
-// The text without what Qt reports as a line it cannot read though it loses nothing by it: the
-// byte-order mark (with it, Qt reports the first line unless that gives a key) and the comment
-// lines begun with "#" that hold no "=" (it passes over them). Each line keeps its end.
-QByteArray withoutHashComments(const QByteArray& text)
+// Qt's INI reader takes a line begun with ";" for a comment to its end, but a line begun with "#"
+// as any other line: a quote in it runs on over the lines after it, a backslash at its end joins
+// the next line to it (as in "# saved in C:\"), and a "=" makes it a key. The text with each such
+// line begun with ";" instead, byte for byte otherwise. The lines are found as Qt finds them:
+// blanks and line ends pass before a line's first character, and a line runs on over its end
+// within quotes or after a backslash, so that a "#" within a value is left as it is; a ";"
+// outside quotes ends a line, the rest of it a comment.
+QByteArray hashCommentsAsSemicolons(QByteArray text)
 {
-    const QByteArray plain = withoutMark(text);
-    QByteArray kept;
-    kept.reserve(plain.size());
-    qsizetype from = 0;
-    while (from < plain.size()) {
-        qsizetype end = from;
-        while (end < plain.size() && plain[end] != '\n' && plain[end] != '\r')
-            ++end;
-        const QByteArray line = plain.sliced(from, end - from);
-        const QByteArray bare = line.trimmed();
-        if (!(bare.startsWith('#') && !bare.contains('=')))
-            kept += line;
-        if (end < plain.size())
-            kept += plain[end++];
-        from = end;
+    const qsizetype n = text.size();
+    qsizetype i = text.startsWith(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    auto lineEnd = [](char c) { return c == '\n' || c == '\r'; };
+    while (i < n) {
+        while (i < n && (text[i] == ' ' || text[i] == '\t' || lineEnd(text[i])))
+            ++i;
+        if (i < n && (text[i] == '#' || text[i] == ';')) {
+            text[i] = ';';
+            while (i < n && !lineEnd(text[i]))
+                ++i;
+            continue;
+        }
+        for (bool quoted = false; i < n; ++i) {
+            const char c = text[i];
+            if (c == '"') {
+                quoted = !quoted;
+            } else if (c == '\\') {
+                // The character after it is taken as it is, a CR LF or LF CR pair whole.
+                if (++i + 1 < n && lineEnd(text[i]) && lineEnd(text[i + 1]) && text[i] != text[i + 1])
+                    ++i;
+            } else if (!quoted && (lineEnd(c) || c == ';')) {
+                break;
+            }
+        }
     }
-    return kept;
+    return text;
 }
 
 QByteArray readAll(const QString& path)
@@ -156,6 +171,60 @@ bool keepCopy(const QString& path, const QByteArray& kept)
     const QByteArray bytes = old.readAll();
     return old.error() == QFileDevice::NoError && ReplacingFile::replace(QFile::decodeName(kept), bytes);
 }
+
+// How Qt reads an INI text: its keys, and whether it met a line it could not read.
+struct Parsed {
+    QVariantMap values;
+    bool error = true;
+};
+Parsed parsedBy(QSettings& s)
+{
+    Parsed p;
+    // Each section is parsed at its first use: the keys first, then the status.
+    for (const QString& key : s.allKeys())
+        p.values.insert(key, s.value(key));
+    p.error = s.status() != QSettings::NoError;
+    return p;
+}
+// None where the text cannot be put in a file of its own to be read.
+std::optional<Parsed> parsed(const QByteArray& text)
+{
+    QTemporaryFile file;
+    if (!file.open() || file.write(text) != text.size() || !file.flush())
+        return std::nullopt;
+    QSettings s(file.fileName(), QSettings::IniFormat);
+    return parsedBy(s);
+}
+
+// A settings text as the store reads it, its comment lines begun with "#" taken as comments and
+// without the byte-order mark that Qt reads past (though it reports the line after it): its keys,
+// and whether it reads as written, with no line Qt could not read and a key for every key line (a
+// value that ran on over the lines after it, through a quote left open or a line-end backslash,
+// leaves fewer). `own`: Qt's reading of the text as it stands, where there is one.
+struct Reading {
+    QStringList keys;
+    bool asWritten = false;
+};
+Reading readingOf(const QByteArray& text, QSettings* own = nullptr)
+{
+    const QByteArray plain = withoutMark(hashCommentsAsSemicolons(text));
+    const std::optional<Parsed> p = own && plain == text ? parsedBy(*own) : parsed(plain);
+    if (!p)
+        return {};
+    return {p->values.keys(), !p->error && p->values.size() >= keyLines(plain)};
+}
+
+// Where a file kept aside goes: "<name><suffix>", else the first of "<name><suffix>.2", ".3", ...
+// that is free, so that a file kept at an earlier start, one that may hold the user's values, is
+// never replaced.
+QString freeName(const QString& path, const QString& suffix)
+{
+    const QString first = path + suffix;
+    QString name = first;
+    for (int n = 2; QFileInfo(name).exists() || QFileInfo(name).isSymLink(); ++n)
+        name = first + u'.' + QString::number(n);
+    return name;
+}
 }  // namespace
 
 SettingsStore::SettingsStore(const QString& folder, const QString& programFile) : m_folder(folder)
@@ -199,11 +268,12 @@ SettingsStore::File& SettingsStore::entry(const QString& app) const
     File* file = f.get();
     f->app = app;
     const QString name = m_folder + u'/' + app + QStringLiteral(".ini");
-    f->held = !recoverKept(name);
+    QByteArray found;  // the file as the store found it, before its comments were marked
+    f->held = !recoverKept(name) || !markComments(name, found);
     f->settings = std::make_unique<StoreSettings>(name, [this, file] { save(*file); });
     m_files.push_back(std::move(f));
     if (!file->held)
-        checkRead(*file);
+        checkRead(*file, found);
     return *file;
 }
 
@@ -215,16 +285,25 @@ bool SettingsStore::recoverKept(const QString& fileName) const
     struct stat st {};
     if (::lstat(kept.constData(), &st) != 0)
         return true;
-    // A save that did not finish left the old file beside the new one. It goes back where Qt
-    // reads it as it stands and the file in its place is not whole as a save checks it (or is
-    // missing, or lacks a key the old one held: a save only adds keys).
+    // A save that did not finish left the old file beside the one in its place: the same file (no
+    // new one was written yet), a whole new one (the old was not let go yet) or a new one cut short
+    // (the program or the power went while it was written). A save never takes a key out, so the
+    // old file goes back only where the file in its place is not whole (missing, not read as
+    // written, cut before its line end, or without a key the old one held) and the old one reads
+    // as written with keys, at least as many as that file: an empty, damaged or smaller file under
+    // that name, which no save left, never replaces the settings.
     const QString keptPath = QFile::decodeName(kept);
-    const QStringList keptKeys = QSettings(keptPath, QSettings::IniFormat).allKeys();
+    const QByteArray keptText = readAll(keptPath);
+    const QByteArray liveText = readAll(path);
+    const bool live = fileId(native).exists;
     bool putBack = false;
-    if (keptKeys.size() >= keyLines(readAll(keptPath)) && !(fileId(native) == fileId(kept))) {
-        const QStringList keys = QSettings(path, QSettings::IniFormat).allKeys();
-        putBack = !writtenWhole(readAll(path), keys.size()) ||
-                  !std::all_of(keptKeys.cbegin(), keptKeys.cend(), [&](const QString& k) { return keys.contains(k); });
+    if (!(fileId(native) == fileId(kept)) && keptText != liveText) {
+        const Reading old = readingOf(keptText);
+        const Reading now = readingOf(liveText);
+        const QSet<QString> liveKeys(now.keys.cbegin(), now.keys.cend());
+        const bool whole = live && now.asWritten && liveText.endsWith('\n') &&
+                           std::all_of(old.keys.cbegin(), old.keys.cend(), [&](const QString& k) { return liveKeys.contains(k); });
+        putBack = !whole && old.asWritten && !old.keys.isEmpty() && old.keys.size() >= now.keys.size();
     }
     if (!putBack) {
         ::unlink(kept.constData());
@@ -234,61 +313,59 @@ bool SettingsStore::recoverKept(const QString& fileName) const
                          QStringLiteral(" was left not whole by a save that did not finish; the file as it was before "
                                         "that save, kept as ") +
                          keptPath;
+    const QString notPutBack = said + QStringLiteral(", could not be put back; it is not written in this run");
+    // The file in its place is kept aside first, under a name of its own: whatever it holds stays
+    // with the user.
+    QString aside;
+    if (live) {
+        aside = freeName(path, QStringLiteral(".replaced"));
+        if (::rename(native.constData(), QFile::encodeName(aside).constData()) != 0) {
+            report(kReadProc, notPutBack);
+            return false;
+        }
+    }
     if (::rename(kept.constData(), native.constData()) == 0) {
-        report(kReadProc, said + QStringLiteral(", is put back"));
+        report(kReadProc, said + QStringLiteral(", is put back") +
+                              (aside.isEmpty() ? QString() : QStringLiteral("; the file found in its place is kept as ") + aside));
         return true;
     }
-    report(kReadProc, said + QStringLiteral(", could not be put back; it is not written in this run"));
+    if (!aside.isEmpty())
+        ::rename(QFile::encodeName(aside).constData(), native.constData());
+    report(kReadProc, notPutBack);
+    return false;
+}
+
+bool SettingsStore::markComments(const QString& fileName, QByteArray& found) const
+{
+    const QString path = savedPath(fileName);
+    found = readAll(path);
+    const QByteArray marked = hashCommentsAsSemicolons(found);
+    if (marked == found)
+        return true;
+    // Where Qt reads the "#" lines as comments anyway (they hold no "=", no quote and no line-end
+    // backslash), the file is left as it stands.
+    const std::optional<Parsed> asItStands = parsed(found);
+    const std::optional<Parsed> asComments = parsed(marked);
+    if (asItStands && asComments && asItStands->values == asComments->values)
+        return true;
+    if (ReplacingFile::replace(path, marked))
+        return true;
+    report(kReadProc, QStringLiteral("Settings file ") + fileName +
+                          QStringLiteral(" holds comment lines begun with \"#\" that would change how it is read, and they "
+                                         "could not be begun with \";\" in it; it is not written in this run"));
     return false;
 }
 
 QSettings& SettingsStore::file(const QString& app) const { return *entry(app).settings; }
 
-namespace {
-// Whether a text Qt reported a line it could not read in holds only comments begun with "#" and
-// a byte-order mark that Qt reads past: read again without them, it gives no error and the same
-// keys in the same sections. Where such a comment made Qt read on (a quote or a line-end
-// backslash in it takes the lines after it), a key is lost or leaves its section.
-bool onlyHashCommentsUnread(QSettings& s, const QByteArray& text)
+void SettingsStore::checkRead(File& f, const QByteArray& found) const
 {
-    const QByteArray plain = withoutHashComments(text);
-    if (plain == text)
-        return false;
-    QTemporaryFile file;
-    if (!file.open() || file.write(plain) != plain.size() || !file.flush())
-        return false;
-    QSettings again(file.fileName(), QSettings::IniFormat);
-    const QStringList keys = again.allKeys();
-    return again.status() == QSettings::NoError && keys == s.allKeys();
-}
-
-// Where a file's copy goes: "<name>.damaged", else the first of "<name>.damaged.2", ".3", ...
-// that is free, so that a copy made at an earlier start, the one that may hold the user's
-// values, is never replaced.
-QString freeCopyName(const QString& path)
-{
-    const QString first = path + QStringLiteral(".damaged");
-    QString copy = first;
-    for (int n = 2; QFileInfo(copy).exists() || QFileInfo(copy).isSymLink(); ++n)
-        copy = first + u'.' + QString::number(n);
-    return copy;
-}
-}  // namespace
-
-void SettingsStore::checkRead(File& f) const
-{
-    QSettings& s = *f.settings;
-    const QString path = s.fileName();
-    const QByteArray text = readAll(path);
-    // Read as it stands: no line Qt could not read, and a key for every key line (a value that
-    // ran on over the lines after it, through a quote left open or a line-end backslash, leaves
-    // fewer). Each section is parsed at its first use: the keys first, then the status.
-    const qsizetype keys = s.allKeys().size();
-    if (keys >= keyLines(text) && (s.status() != QSettings::FormatError || onlyHashCommentsUnread(s, text)))
+    const QString path = f.settings->fileName();
+    if (readingOf(found, f.settings.get()).asWritten)
         return;
-    const QString copy = freeCopyName(path);
+    const QString copy = freeName(path, QStringLiteral(".damaged"));
     const QString said = QStringLiteral("Settings file ") + path + QStringLiteral(" could not be read as written");
-    if (ReplacingFile::replace(copy, text)) {
+    if (ReplacingFile::replace(copy, found)) {
         report(kReadProc, said + QStringLiteral("; a copy is kept as ") + copy);
         return;
     }

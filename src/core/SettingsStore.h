@@ -8,7 +8,9 @@
 // value) is copied aside as "<name>.ini.damaged" before the store first writes it (a copy kept
 // before stays: the new one is "<name>.ini.damaged.2", ".3" and so on), and a save
 // that cannot be written whole leaves the old file as it was, also where the program ends in the
-// middle of it. Both are reported through the hook.
+// middle of it. Both are reported through the hook. Comment lines, begun with ";" or "#", are
+// comments: a "#" line that Qt would read as part of another line or as a key is begun with ";"
+// in the file before Qt reads it. (Qt's save writes the file without its comment lines.)
 
 #include <QMap>
 #include <QString>
@@ -95,11 +97,16 @@ private:
     QSettings& file(const QString& app) const;
     File& entry(const QString& app) const;
     // Before the first open of a file: the old file a save that did not finish kept beside it
-    // ("<name>.ini.saving") is put back where the file is not whole, else removed. False when it
-    // should go back and cannot: the file is then not written in this run.
+    // ("<name>.ini.saving") is put back where the file is not whole and holds no more keys, the
+    // file in its place kept aside ("<name>.ini.replaced", ".2", ...); else it is removed. False
+    // when it should go back and cannot: the file is then not written in this run.
     bool recoverKept(const QString& fileName) const;
-    // The first open of a file: a file Qt could not read whole is copied aside.
-    void checkRead(File& f) const;
+    // Then: where comment lines begun with "#" change how Qt reads the file, they are begun with
+    // ";" in it. `found`: the file as it was. False when it could not be written so: the file is
+    // then not written in this run.
+    bool markComments(const QString& fileName, QByteArray& found) const;
+    // The first open of a file: a file Qt could not read whole (`found`, as it was) is copied aside.
+    void checkRead(File& f, const QByteArray& found) const;
     void save(File& f) const;
     void report(const QString& procName, const QString& description) const;
     QString findGroup(QSettings& s, const QString& section) const;

@@ -26,6 +26,42 @@ namespace {
 // seen, grabbed and resized.
 constexpr double kFloorTwips = 1500;
 
+// The most pixels any screen has each way: the window systems hold a place on the screen in 16
+// bits with a sign.
+constexpr int kMostScreenPixels = 32767;
+
+// The place a window's load read, kept with the window: a window the run never showed, still
+// where its load placed it, writes it back at its unload as it was read, not the place the
+// screen rules gave it on this screen. Once it shows, or the program moves or sizes it, its own
+// place is written.
+class PlaceAsRead : public QObject {
+public:
+    PlaceAsRead(QWidget& window, const StoredPlace& place)
+        : QObject(&window), place(place), placed(window.pos(), window.size())
+    {
+        window.installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            shown = true;
+        }
+        return false;
+    }
+    bool holds(const QWidget& window) const { return !shown && QRect(window.pos(), window.size()) == placed; }
+    const StoredPlace place;
+    const QRect placed;  // the frame's position and the window's size
+    bool shown = false;
+};
+PlaceAsRead* placeAsRead(const QWidget& window)
+{
+    for (QObject* child : window.children())
+        if (auto* read = dynamic_cast<PlaceAsRead*>(child))
+            return read;
+    return nullptr;
+}
+
 // A window's frame on the screen, in 64 bits: a place read from a file may lie anywhere in the
 // pixels' range, where its far edge would not fit in an int.
 struct Box {
@@ -192,7 +228,7 @@ StoredPlace readPlacement(App& app, const QWidget& window, const PlacementKeys& 
     constexpr int nowhere = std::numeric_limits<int>::max();
     // A size beyond any screen's pixels, more than a window can have: the window system would
     // cut it down to the screen and move the window's good place to make it fit there.
-    constexpr int largest = QWIDGETSIZE_MAX;
+    constexpr int largest = kMostScreenPixels;
     const double left = number(keys.left, keys.defLeft, anywhere, nowhere);
     const double top = number(keys.top, keys.defTop, anywhere, nowhere);
     const double width = number(keys.width, keys.defWidth, minimum.width(), largest);
@@ -203,6 +239,7 @@ StoredPlace readPlacement(App& app, const QWidget& window, const PlacementKeys& 
 void loadPlacement(App& app, QWidget& window, const PlacementKeys& keys)
 {
     StoredPlace place = readPlacement(app, window, keys);
+    const StoredPlace read = place;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const double screenWidth = pixelsToTwips(screen->geometry().width());
         const double screenHeight = pixelsToTwips(screen->geometry().height());
@@ -216,6 +253,8 @@ void loadPlacement(App& app, QWidget& window, const PlacementKeys& keys)
     const QSize minimum = usableMinimum(window, keys.minWidth, keys.minHeight);
     moveOnScreen(window, QPoint(twipsToPixels(place.left), twipsToPixels(place.top)), fallback, minimum);
     keepOnScreenWhenFirstShown(app, window, fallback, minimum, QLatin1String(keys.proc));
+    delete placeAsRead(window);
+    new PlaceAsRead(window, read);
 }
 
 void keepOnScreen(QWidget& window, const QPoint& fallback, const QSize& minimum)
@@ -271,10 +310,14 @@ void savePlacement(App& app, const QWidget& window, const PlacementKeys& keys)
         return;
     SettingsStore& store = app.settings();
     const QString section = QLatin1String(keys.section);
-    store.set(section, QLatin1String(keys.left), numText(pixelsToTwips(window.x())));
-    store.set(section, QLatin1String(keys.top), numText(pixelsToTwips(window.y())));
-    store.set(section, QLatin1String(keys.width), numText(pixelsToTwips(window.width())));
-    store.set(section, QLatin1String(keys.height), numText(pixelsToTwips(window.height())));
+    StoredPlace place{pixelsToTwips(window.x()), pixelsToTwips(window.y()), pixelsToTwips(window.width()),
+                      pixelsToTwips(window.height())};
+    if (const PlaceAsRead* read = placeAsRead(window); read && read->holds(window))
+        place = read->place;
+    store.set(section, QLatin1String(keys.left), numText(place.left));
+    store.set(section, QLatin1String(keys.top), numText(place.top));
+    store.set(section, QLatin1String(keys.width), numText(place.width));
+    store.set(section, QLatin1String(keys.height), numText(place.height));
 }
 
 void centreOn(QWidget& window, const QWidget& over, const QSize& minimum)

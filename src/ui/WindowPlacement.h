@@ -48,7 +48,7 @@ QSize usableMinimum(const QWidget& window, double ruleWidth, double ruleHeight);
 
 // Reads the four values, each on its own. A value that is not a number, one no window can take
 // (beyond the pixels' range), a width or height below the window's usable minimum, or one beyond
-// any screen's pixels (more than a window can have, QWIDGETSIZE_MAX) leaves that item at its
+// any screen's pixels (more than 32767, which no window system takes) leaves that item at its
 // default and writes one error-log line naming `keys.proc`; the others are taken as stored.
 StoredPlace readPlacement(App& app, const QWidget& window, const PlacementKeys& keys);
 
@@ -77,7 +77,9 @@ void moveOnScreen(QWidget& window, const QPoint& to, const QPoint& fallback, con
 void keepOnScreenWhenFirstShown(App& app, QWidget& window, const QPoint& fallback, const QSize& minimum,
                                 const QString& procName);
 
-// Writes the four values, unless the window is minimised (the values saved before stay).
+// Writes the four values, unless the window is minimised (the values saved before stay). A
+// window placed by loadPlacement that the run never showed, and that is still where that placed
+// it, writes the place it read: its good values as they were, a bad one's default.
 void savePlacement(App& app, const QWidget& window, const PlacementKeys& keys);
 
 // Places a window that keeps no place of its own centred on `over` (the main window), within

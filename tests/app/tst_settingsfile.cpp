@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -39,6 +40,28 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(f.write(bytes), bytes.size());
     QVERIFY(f.flush());
+}
+
+// A section of `count` keys ("k01", "k02", ...), each valued `value` and its number.
+QByteArray labKeys(int count, const char* value)
+{
+    QByteArray text = "[Lab]\n";
+    for (int i = 1; i <= count; ++i)
+        text += "k" + QByteArray::number(i).rightJustified(2, '0') + '=' + value + QByteArray::number(i) + '\n';
+    return text;
+}
+
+// Qt's reading of an INI text, each value as text by "section/key".
+QMap<QString, QString> iniValues(const QByteArray& text)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/read.ini");
+    writeFile(path, text);
+    QSettings s(path, QSettings::IniFormat);
+    QMap<QString, QString> values;
+    for (const QString& key : s.allKeys())
+        values.insert(key, s.value(key).toString());
+    return values;
 }
 
 // File > Exit, as the user ends the program: the unload saves the settings.
@@ -94,12 +117,15 @@ private slots:
         QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[Settings]\nPortnum=3\nQueue=50\n") << false;
         QTest::newRow("byte-order mark, comments")
             << QByteArray("\xEF\xBB\xBF; written by hand\n# for the lab\n[Settings]\nPortnum=3\n") << false;
-        // A "#" line is no comment to Qt: a quote left open or a line-end backslash in it takes
-        // the lines after it (here the section's line, so that Portnum leaves its section).
-        QTest::newRow("# line, quote left open") << QByteArray("# the \"spare port\n[Settings]\nPortnum=3\n") << true;
-        QTest::newRow("# line, line-end backslash") << QByteArray("# the spare port \\\n[Settings]\nPortnum=3\n") << true;
+        // A quote or a line-end backslash in a "#" comment takes no line after it (here the
+        // section's line, so that Portnum would leave its section).
+        QTest::newRow("# line, quote left open") << QByteArray("# the \"spare port\n[Settings]\nPortnum=3\n") << false;
+        QTest::newRow("# line, line-end backslash") << QByteArray("# the spare port \\\n[Settings]\nPortnum=3\n") << false;
         QTest::newRow("# comment, line Qt cannot read")
             << QByteArray("# the lab's board\n[Settings]\nPortnum=3\nno key here\n") << true;
+        // The copy is the file as it was found, though its comment was marked for Qt to read.
+        QTest::newRow("# comment with a quote, line Qt cannot read")
+            << QByteArray("# the \"spare port\n[Settings]\nPortnum=3\nno key here\n") << true;
         QTest::newRow("two byte-order marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[Settings]\nPortnum=3\n") << true;
     }
     void damagedFileKeptAside()
@@ -121,6 +147,84 @@ private slots:
         again.hooks.report = [&](const QString&, const QString&) { ++reports; };
         QVERIFY(!again.keys(SettingsStore::titleApp(), QStringLiteral("Settings")).isEmpty());
         QCOMPARE(reports, 0);
+    }
+
+    // A comment line, begun with "#" or ";", never changes what the other lines mean: a quote, a
+    // line-end backslash or a "=" in it loses no key, puts none under another name and is no
+    // damage. Where a "#" line would change how the file is read, it is begun with ";" in the
+    // file before it is read; other comment lines are left as they are. A "#" within a value
+    // that runs on over its line is part of the value.
+    void commentLinesHideNoKey_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("read");  // the file as the store reads it, after its first open
+        QTest::addColumn<QStringList>("values");  // the keys of [Lab], "key=value"
+        const QStringList three{"k1=one", "k2=two", "k3=three"};
+        QTest::newRow("# line ended by a backslash")
+            << QByteArray("[Lab]\nk1=one\n# saved in C:\\\nk2=two\nk3=three\n")
+            << QByteArray("[Lab]\nk1=one\n; saved in C:\\\nk2=two\nk3=three\n") << three;
+        QTest::newRow("# line ended by a backslash, CR LF, indented")
+            << QByteArray("[Lab]\r\nk1=one\r\n \t# saved in C:\\\r\nk2=two\r\nk3=three\r\n")
+            << QByteArray("[Lab]\r\nk1=one\r\n \t; saved in C:\\\r\nk2=two\r\nk3=three\r\n") << three;
+        QTest::newRow("# line after a value with an escaped quote")
+            << QByteArray("[Lab]\nk1=5\\\" screen\n# saved in C:\\\nk2=two\nk3=three\n")
+            << QByteArray("[Lab]\nk1=5\\\" screen\n; saved in C:\\\nk2=two\nk3=three\n")
+            << QStringList{"k1=5\" screen", "k2=two", "k3=three"};
+        QTest::newRow("# line with a quote") << QByteArray("[Lab]\nk1=one\n# 5\" screen\nk2=two\nk3=three\n")
+                                              << QByteArray("[Lab]\nk1=one\n; 5\" screen\nk2=two\nk3=three\n") << three;
+        QTest::newRow("# line with a \"=\"") << QByteArray("[Lab]\nk1=one\n# baud=9600\nk2=two\nk3=three\n")
+                                               << QByteArray("[Lab]\nk1=one\n; baud=9600\nk2=two\nk3=three\n") << three;
+        QTest::newRow("# line ended by a backslash after a byte-order mark")
+            << QByteArray("\xEF\xBB\xBF# saved in C:\\\n[Lab]\nk1=one\nk2=two\nk3=three\n")
+            << QByteArray("\xEF\xBB\xBF; saved in C:\\\n[Lab]\nk1=one\nk2=two\nk3=three\n") << three;
+        // Read as comments by Qt: the file is left as it stands.
+        const QByteArray harmless = "# the lab's board\n[Lab]\nk1=one\n#\n  # spare\nk2=two\nk3=three\n";
+        QTest::newRow("# lines Qt passes over") << harmless << harmless << three;
+        const QByteArray semicolons = "[Lab]\nk1=one\n; saved in C:\\\n; 5\" screen\n; baud=9600\nk2=two\nk3=three\n";
+        QTest::newRow("; lines") << semicolons << semicolons << three;
+        // Within a quoted value that runs on over its line, and after a ";" that ends a line.
+        QTest::newRow("# within a value")
+            << QByteArray("[Lab]\nk1=\"one\n# two\"\n# 5\" screen\nk2=two ; # k3=no \"\n# saved in C:\\\nk3=three\n")
+            << QByteArray("[Lab]\nk1=\"one\n# two\"\n; 5\" screen\nk2=two ; # k3=no \"\n; saved in C:\\\nk3=three\n")
+            << QStringList{"k1=one\n# two", "k2=two", "k3=three"};
+    }
+    void commentLinesHideNoKey()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, read);
+        QFETCH(QStringList, values);
+        auto labValues = [&](auto valueOf, const QStringList& keys) {
+            QStringList found;
+            for (const QString& key : keys)
+                found << key + u'=' + valueOf(key);
+            return found;
+        };
+        QStringList keys;
+        for (const QString& v : values)
+            keys << v.section(u'=', 0, 0);
+        {
+            QTemporaryDir dir;
+            const QString path = dir.path() + QStringLiteral("/Tracewell.ini");
+            writeFile(path, text);
+            SettingsStore store(dir.path());
+            QStringList reports;
+            store.hooks.report = [&](const QString& proc, const QString& said) { reports << proc + u' ' + said; };
+            const QString lab = QStringLiteral("Lab");
+            QCOMPARE(store.keys(SettingsStore::titleApp(), lab), keys);
+            QCOMPARE(labValues([&](const QString& k) { return store.get(lab, k); }, keys), values);
+            QCOMPARE(TestApp::readFile(path), read);
+            QCOMPARE(reports, QStringList());
+        }
+        // The program, started and ended: no copy, no error line, and the saved file holds them.
+        TestApp t([&](TestApp& a) { writeFile(settingsFile(a), text); });
+        t.startAndTick();
+        exitProgram(t);
+        QCOMPARE(t.errorLogLines(QStringLiteral("SettingsStore.read")), 0);
+        QCOMPARE(QDir(t.settingsDir()).entryList(QDir::Files), QStringList{"Tracewell.ini"});
+        QSettings saved(settingsFile(t), QSettings::IniFormat);
+        saved.beginGroup(QStringLiteral("Lab"));
+        QCOMPARE(saved.childKeys(), keys);
+        QCOMPARE(labValues([&](const QString& k) { return saved.value(k).toString(); }, keys), values);
     }
 
     // A file found damaged again at a later start is copied aside under the next free numbered
@@ -331,28 +435,56 @@ private slots:
 
     // The old file that a save which did not finish (the program killed, the power gone) left
     // beside the settings file as "Tracewell.ini.saving" is put back at the next start where the
-    // file in its place is not whole, with a line in the error log; beside a whole file it is
-    // removed.
+    // file in its place is not whole and holds no more keys, with a line in the error log; the
+    // file it replaces is kept aside under a numbered name that the line gives. Beside a whole
+    // file, and wherever it is empty, damaged or smaller, it is removed: no key of the settings
+    // file is lost, at the start or at the exit.
     void keptFileAtStart_data()
     {
         QTest::addColumn<QByteArray>("live");  // null: none
         QTest::addColumn<QByteArray>("kept");  // null: the live file under a second name
         QTest::addColumn<bool>("putBack");
+        QTest::addColumn<bool>("asideBefore");  // a file kept aside at an earlier start is there
         const QByteArray whole = "[Settings]\nPortnum=3\n\n[User]\nName=lab\n";
-        QTest::newRow("beside a file cut short") << QByteArray("[Settings]\nPortnum=4\n\n[User]\nName=la") << whole << true;
-        QTest::newRow("beside a file cut at a line's end") << QByteArray("[Settings]\nPortnum=4\n") << whole << true;
-        QTest::newRow("beside no file") << QByteArray() << whole << true;
+        QTest::newRow("beside a file cut short") << QByteArray("[Settings]\nPortnum=4\n\n[User]\nName=la") << whole << true
+                                                 << false;
+        QTest::newRow("beside a file cut at a line's end") << QByteArray("[Settings]\nPortnum=4\n") << whole << true << false;
+        QTest::newRow("beside no file") << QByteArray() << whole << true << false;
         QTest::newRow("beside a whole file") << QByteArray("[Settings]\nPortnum=4\nQueue=50\n\n[User]\nName=lab\n")
-                                             << whole << false;
-        QTest::newRow("the same file under both names") << QByteArray("[Settings]\nPortnum=4") << QByteArray() << false;
+                                             << whole << false << false;
+        QTest::newRow("the same file under both names") << QByteArray("[Settings]\nPortnum=4") << QByteArray() << false
+                                                        << false;
         QTest::newRow("damaged, beside a file cut short")
-            << QByteArray("[Settings]\nPortnum=4\nQueue=5") << QByteArray("[Settings]\nIP=\"1.2\nPortnum=3\n") << false;
+            << QByteArray("[Settings]\nPortnum=4\nQueue=5") << QByteArray("[Settings]\nIP=\"1.2\nPortnum=3\n") << false
+            << false;
+        QTest::newRow("damaged with as many keys, beside a file cut short")
+            << QByteArray("[Settings]\nPortnum=4\nQueue=5") << QByteArray("[Settings]\nIP=\"1.2\nPortnum=3\"\nQueue=50\nName=lab\n")
+            << false << false;
+        QTest::newRow("empty, beside no file") << QByteArray() << QByteArray("") << false << false;
+        QTest::newRow("empty, beside a file cut in its first line") << QByteArray("[Settings]") << QByteArray("") << false
+                                                                   << false;
+        // Thirty keys, and the same cut short in its sixteenth.
+        const QByteArray lab = labKeys(30, "new");
+        const QByteArray cut = lab.left(lab.indexOf("k16=") + 6);
+        QTest::newRow("whole, beside one key it lacks") << lab << QByteArray("zz=1\n") << false << false;
+        QTest::newRow("whole, beside an older file of ten, one it lacks")
+            << lab << labKeys(9, "old") + "k99=old\n" << false << false;
+        QTest::newRow("cut short, beside an empty file") << cut << QByteArray("") << false << false;
+        QByteArray junk;
+        for (int c = 0; c < 256; ++c)
+            junk += char(c);
+        QTest::newRow("cut short, beside junk") << cut << junk << false << false;
+        QTest::newRow("cut short, beside the whole old file") << cut << labKeys(30, "old") << true << false;
+        QTest::newRow("cut short, beside a smaller old file") << cut << labKeys(15, "old") << false << false;
+        QTest::newRow("cut short, a file kept aside before") << cut << labKeys(30, "old") << true << true;
     }
     void keptFileAtStart()
     {
         QFETCH(QByteArray, live);
         QFETCH(QByteArray, kept);
         QFETCH(bool, putBack);
+        QFETCH(bool, asideBefore);
+        const QByteArray earlier = "[Lab]\nk01=earlier\n";
         TestApp t([&](TestApp& a) {
             if (!live.isNull())
                 writeFile(settingsFile(a), live);
@@ -361,17 +493,44 @@ private slots:
                                QFile::encodeName(settingsFile(a) + QStringLiteral(".saving")).constData()) == 0);
             else
                 writeFile(settingsFile(a) + QStringLiteral(".saving"), kept);
+            if (asideBefore)
+                writeFile(settingsFile(a) + QStringLiteral(".replaced"), earlier);
         });
         t.startAndTick();
-        QVERIFY(!QFileInfo::exists(settingsFile(t) + QStringLiteral(".saving")));
-        QCOMPARE(t->settings().get(QStringLiteral("Settings"), QStringLiteral("Portnum")),
-                 putBack ? QStringLiteral("3") : QStringLiteral("4"));
+        const QString saving = settingsFile(t) + QStringLiteral(".saving");
+        QVERIFY(!QFileInfo::exists(saving));
+        // The file the program reads: every key of it is read with its value.
+        const QMap<QString, QString> expected = iniValues(putBack ? kept : live);
+        QVERIFY(!expected.isEmpty() || !(putBack ? kept : live).contains('='));
+        auto heldByTheStore = [&] {
+            for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+                const QString section = it.key().section(u'/', 0, 0);
+                const QString key = it.key().section(u'/', 1);
+                QCOMPARE(it.key() + u'=' + t->settings().get(section, key), it.key() + u'=' + it.value());
+            }
+        };
+        heldByTheStore();
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(t.errorLogLines(QStringLiteral("SettingsStore.read")), putBack ? 1 : 0);
-        QCOMPARE(TestApp::readFile(t->errors().errorLogPath()).contains(", is put back"), putBack);
-        if (putBack)
-            QCOMPARE(t->settings().get(kUser, QStringLiteral("Name")), QStringLiteral("lab"));
+        const QByteArray errorLog = TestApp::readFile(t->errors().errorLogPath());
+        QCOMPARE(errorLog.contains(", is put back"), putBack);
+        const QString aside = settingsFile(t) + (asideBefore ? QStringLiteral(".replaced.2") : QStringLiteral(".replaced"));
+        const bool keptAside = putBack && !live.isNull();
+        QCOMPARE(QFileInfo::exists(aside), keptAside);
+        if (keptAside) {
+            QCOMPARE(TestApp::readFile(aside), live);
+            QVERIFY(errorLog.contains(QFile::encodeName(" " + saving + ", is put back; the file found in its place is kept as " +
+                                                        aside + "\r\n")));
+        }
+        if (asideBefore)
+            QCOMPARE(TestApp::readFile(settingsFile(t) + QStringLiteral(".replaced")), earlier);
         exitProgram(t);
-        QVERIFY(!QFileInfo::exists(settingsFile(t) + QStringLiteral(".saving")));
+        QVERIFY(!QFileInfo::exists(saving));
+        // The file saved at the exit holds them too.
+        const QMap<QString, QString> saved = iniValues(TestApp::readFile(settingsFile(t)));
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QCOMPARE(it.key() + u'=' + saved.value(it.key()), it.key() + u'=' + it.value());
     }
 
     // A save Qt cannot make at all (its lock file cannot be written) leaves the file as it was

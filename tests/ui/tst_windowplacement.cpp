@@ -6,6 +6,7 @@
 #include "TestApp.h"
 #include "app/MainWindow.h"
 #include "core/Dialogs.h"
+#include "core/TextNum.h"
 #include "core/Twips.h"
 #include "plot/PictureBox.h"
 #include "plot/Plot.h"
@@ -90,7 +91,7 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::newRow("width 1E+9") << 2 << "1E+9";
         QTest::newRow("height 1E+9") << 3 << "1E+9";
-        QTest::newRow("height a pixel beyond the largest") << 3 << "251658240";
+        QTest::newRow("height a pixel beyond the largest") << 3 << "491520";
     }
     void sizeBeyondAnyScreenTakesTheDefault()
     {
@@ -112,6 +113,113 @@ private slots:
         QCOMPARE(t.errorLogLines(QStringLiteral("frmLog.Form_Load")), 1);
     }
 
+    // A window the run never showed writes back at the exit the place it read: its good values
+    // as they were, not the place the screen rules gave it on this screen, and a value it could
+    // not take as its default. A width or height beyond any screen (more than the window
+    // systems' 32767 pixels) is such a value; one within it is good. A window that is shown is
+    // brought wholly onto the screen, and its place there is written back.
+    void placeOfAWindowNeverShownIsKept_data()
+    {
+        QTest::addColumn<int>("item");  // 0 left, 1 top, 2 width, 3 height
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("good");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("width 60000") << 2 << "60000" << true << false;
+        QTest::newRow("height 60000") << 3 << "60000" << true << false;
+        QTest::newRow("width of 32767 pixels") << 2 << "491505" << true << false;
+        QTest::newRow("height of 32768 pixels") << 3 << "491520" << false << false;
+        QTest::newRow("width 2.5E+8") << 2 << "2.5E+8" << false << false;
+        QTest::newRow("height 2.5E+8") << 3 << "2.5E+8" << false << false;
+        QTest::newRow("left beyond the screen") << 0 << "99990" << true << false;
+        QTest::newRow("top not a number") << 1 << "abc" << false << false;
+        QTest::newRow("width 60000, shown") << 2 << "60000" << true << true;
+        QTest::newRow("left beyond the screen, shown") << 0 << "99990" << true << true;
+    }
+    void placeOfAWindowNeverShownIsKept()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, value);
+        QFETCH(bool, good);
+        QFETCH(bool, shown);
+        struct Window {
+            const char* section;
+            const char* keys[4];
+            const char* proc;
+            double defaults[4];
+        };
+        const Window windows[] = {
+            {"Settings", {"LogLeft", "LogTop", "LogWidth", "LogHeight"}, "frmLog.Form_Load", {840, 1545, 7965, 3075}},
+            {"Messages", {"optionsLeft", "optionsTop", "optionsWidth", "optionsHeight"}, "frmMsgs.Form_Load",
+             {840, 1545, 7965, 2160}},
+            {"Values", {"optionsLeft", "optionsTop", "optionsWidth", "optionsHeight"}, "frmValues.Form_Load",
+             {840, 1545, 2640, 5565}},
+            {"Settings", {"optionsLeft", "optionsTop", "optionsWidth", "optionsHeight"}, "frmOptions.Form_Load",
+             {840, 1545, 3795, 5505}},
+        };
+        // The player loads when it opens, placed with the frame of the main window that is up:
+        // its first showing does not move it.
+        const Window player{"Settings", {"PlayerLeft", "PlayerTop", "PlayerWidth2", "PlayerHeight2"},
+                            "frmplayer form_load  ", {840, 1545, 3045, 6645}};
+        const QStringList stored{"1200", "450", "5400", "5400"};
+        TestApp t([&](TestApp& a) {
+            for (const Window& w : windows)
+                for (int i = 0; i < 4; ++i)
+                    a.seedSettings().set(QLatin1String(w.section), QLatin1String(w.keys[i]), i == item ? value : stored[i]);
+            for (int i = 0; i < 4; ++i)
+                a.seedSettings().set(QLatin1String(player.section), QLatin1String(player.keys[i]),
+                                     i == item ? value : stored[i]);
+        });
+        t.startAndTick();
+        QWidget* opened[] = {&t->logWindow(), &t->messages(), &t->valuesWindow(), &t->options()};
+        const QRect desktop = QGuiApplication::primaryScreen()->availableVirtualGeometry();
+        QList<QRect> onScreen;
+        for (QWidget* w : opened) {
+            QVERIFY(!w->isVisible());
+            if (shown) {
+                w->show();
+                QVERIFY(QTest::qWaitForWindowExposed(w));
+                QCoreApplication::processEvents();
+                QVERIFY(desktop.contains(w->frameGeometry()));
+                w->hide();
+            }
+            onScreen << QRect(w->pos(), w->size());
+        }
+        if (shown) {
+            t->mainWindow().menuItem(QStringLiteral("mnuDatPlayer"))->trigger();
+            QWidget* form = t->playerWindow().loaded();
+            QVERIFY(form && form->isVisible());
+            QVERIFY(QTest::qWaitForWindowExposed(form));
+            QCoreApplication::processEvents();
+            QVERIFY(desktop.contains(form->frameGeometry()));
+            const QRect r(form->pos(), form->size());
+            form->close();
+            const int pixels[4] = {r.x(), r.y(), r.width(), r.height()};
+            for (int i = 0; i < 4; ++i)
+                QCOMPARE(QLatin1String(player.keys[i]) + u'=' +
+                             t->settings().get(QLatin1String(player.section), QLatin1String(player.keys[i])),
+                         QLatin1String(player.keys[i]) + u'=' + numText(pixelsToTwips(pixels[i])));
+        }
+        t->mainWindow().menuItem(QStringLiteral("mnuFileExit"))->trigger();
+        for (size_t n = 0; n < std::size(windows); ++n) {
+            const Window& w = windows[n];
+            QCOMPARE(t.errorLogLines(QLatin1String(w.proc)), good ? 0 : 1);
+            const QRect& r = onScreen[qsizetype(n)];
+            const int pixels[4] = {r.x(), r.y(), r.width(), r.height()};
+            for (int i = 0; i < 4; ++i) {
+                const QString expected = shown  ? numText(pixelsToTwips(pixels[i]))
+                                         : i != item ? stored[i]
+                                         : good      ? numText(*toNumber(value))
+                                                     : numText(w.defaults[i]);
+                QCOMPARE(QLatin1String(w.keys[i]) + u'=' +
+                             t->settings().get(QLatin1String(w.section), QLatin1String(w.keys[i])),
+                         QLatin1String(w.keys[i]) + u'=' + expected);
+            }
+        }
+        // Where it was shown, the screen rules moved it: the item read is not what it writes back.
+        if (shown)
+            QVERIFY(t->settings().get(QStringLiteral("Settings"), QLatin1String(windows[0].keys[item])) != value);
+    }
+
     // Places a window can take, but not on this screen.
     void placeBroughtOnScreen_data()
     {
@@ -123,8 +231,8 @@ private slots:
         QTest::newRow("wholly above") << QStringList{"1500", "-1E+9", "9000", "4500"} << QRect(100, 103, 600, 300);
         QTest::newRow("wider than the screen") << QStringList{"0", "1200", "60000", "4500"} << QRect(0, 80, 0, 300);
         QTest::newRow("taller than the screen") << QStringList{"1500", "0", "9000", "60000"} << QRect(100, 0, 600, 0);
-        // As wide and as high as a window can be (16777215 pixels).
-        QTest::newRow("the largest size") << QStringList{"0", "0", "251658225", "251658225"} << QRect(0, 0, 0, 0);
+        // As wide and as high as a window can be (32767 pixels).
+        QTest::newRow("the largest size") << QStringList{"0", "0", "491505", "491505"} << QRect(0, 0, 0, 0);
     }
     void placeBroughtOnScreen()
     {
