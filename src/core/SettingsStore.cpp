@@ -297,15 +297,28 @@ bool SettingsStore::recoverKept(const QString& fileName) const
     const QByteArray liveText = readAll(path);
     const bool live = fileId(native).exists;
     bool putBack = false;
+    bool holdsMore = false;  // the old file holds a key the file in its place lacks
     if (!(fileId(native) == fileId(kept)) && keptText != liveText) {
         const Reading old = readingOf(keptText);
         const Reading now = readingOf(liveText);
         const QSet<QString> liveKeys(now.keys.cbegin(), now.keys.cend());
-        const bool whole = live && now.asWritten && liveText.endsWith('\n') &&
-                           std::all_of(old.keys.cbegin(), old.keys.cend(), [&](const QString& k) { return liveKeys.contains(k); });
+        holdsMore = !std::all_of(old.keys.cbegin(), old.keys.cend(), [&](const QString& k) { return liveKeys.contains(k); });
+        const bool whole = live && now.asWritten && liveText.endsWith('\n') && !holdsMore;
         putBack = !whole && old.asWritten && !old.keys.isEmpty() && old.keys.size() >= now.keys.size();
     }
     if (!putBack) {
+        // Not put back, but not thrown away while it holds a key the settings lack (a save cut
+        // short after more keys than the old file had, a key a save took out): it is kept aside.
+        if (holdsMore) {
+            const QString aside = freeName(path, QStringLiteral(".kept"));
+            const QString said = QStringLiteral("Settings file ") + fileName +
+                                 QStringLiteral(": the file as it was before a save that did not finish, ") + keptPath +
+                                 QStringLiteral(", holds keys it lacks");
+            const bool moved = ::rename(kept.constData(), QFile::encodeName(aside).constData()) == 0;
+            report(kReadProc, moved ? said + QStringLiteral("; it is kept as ") + aside
+                                    : said + QStringLiteral(" and could not be kept aside; it is not written in this run"));
+            return moved;
+        }
         ::unlink(kept.constData());
         return true;
     }

@@ -445,38 +445,42 @@ private slots:
         QTest::addColumn<QByteArray>("kept");  // null: the live file under a second name
         QTest::addColumn<bool>("putBack");
         QTest::addColumn<bool>("asideBefore");  // a file kept aside at an earlier start is there
+        // Not put back, but kept aside as "<name>.kept": it holds a key the file in its place lacks.
+        QTest::addColumn<bool>("oldKept");
         const QByteArray whole = "[Settings]\nPortnum=3\n\n[User]\nName=lab\n";
         QTest::newRow("beside a file cut short") << QByteArray("[Settings]\nPortnum=4\n\n[User]\nName=la") << whole << true
-                                                 << false;
-        QTest::newRow("beside a file cut at a line's end") << QByteArray("[Settings]\nPortnum=4\n") << whole << true << false;
-        QTest::newRow("beside no file") << QByteArray() << whole << true << false;
+                                                 << false << false;
+        QTest::newRow("beside a file cut at a line's end") << QByteArray("[Settings]\nPortnum=4\n") << whole << true << false << false;
+        QTest::newRow("beside no file") << QByteArray() << whole << true << false << false;
         QTest::newRow("beside a whole file") << QByteArray("[Settings]\nPortnum=4\nQueue=50\n\n[User]\nName=lab\n")
-                                             << whole << false << false;
+                                             << whole << false << false << false;
         QTest::newRow("the same file under both names") << QByteArray("[Settings]\nPortnum=4") << QByteArray() << false
-                                                        << false;
+                                                        << false << false;
         QTest::newRow("damaged, beside a file cut short")
             << QByteArray("[Settings]\nPortnum=4\nQueue=5") << QByteArray("[Settings]\nIP=\"1.2\nPortnum=3\n") << false
-            << false;
+            << false << true;
         QTest::newRow("damaged with as many keys, beside a file cut short")
             << QByteArray("[Settings]\nPortnum=4\nQueue=5") << QByteArray("[Settings]\nIP=\"1.2\nPortnum=3\"\nQueue=50\nName=lab\n")
-            << false << false;
-        QTest::newRow("empty, beside no file") << QByteArray() << QByteArray("") << false << false;
+            << false << false << true;
+        QTest::newRow("empty, beside no file") << QByteArray() << QByteArray("") << false << false << false;
         QTest::newRow("empty, beside a file cut in its first line") << QByteArray("[Settings]") << QByteArray("") << false
-                                                                   << false;
+                                                                   << false << false;
         // Thirty keys, and the same cut short in its sixteenth.
         const QByteArray lab = labKeys(30, "new");
         const QByteArray cut = lab.left(lab.indexOf("k16=") + 6);
-        QTest::newRow("whole, beside one key it lacks") << lab << QByteArray("zz=1\n") << false << false;
+        QTest::newRow("whole, beside one key it lacks") << lab << QByteArray("zz=1\n") << false << false << true;
         QTest::newRow("whole, beside an older file of ten, one it lacks")
-            << lab << labKeys(9, "old") + "k99=old\n" << false << false;
-        QTest::newRow("cut short, beside an empty file") << cut << QByteArray("") << false << false;
+            << lab << labKeys(9, "old") + "k99=old\n" << false << false << true;
+        QTest::newRow("cut short, beside an empty file") << cut << QByteArray("") << false << false << false;
         QByteArray junk;
         for (int c = 0; c < 256; ++c)
             junk += char(c);
-        QTest::newRow("cut short, beside junk") << cut << junk << false << false;
-        QTest::newRow("cut short, beside the whole old file") << cut << labKeys(30, "old") << true << false;
-        QTest::newRow("cut short, beside a smaller old file") << cut << labKeys(15, "old") << false << false;
-        QTest::newRow("cut short, a file kept aside before") << cut << labKeys(30, "old") << true << true;
+        QTest::newRow("cut short, beside junk") << cut << junk << false << false << false;
+        QTest::newRow("cut short, beside the whole old file") << cut << labKeys(30, "old") << true << false << false;
+        QTest::newRow("cut short, beside a smaller old file") << cut << labKeys(15, "old") << false << false << false;
+        QTest::newRow("cut short, beside a smaller old file with a key it lacks")
+            << cut << labKeys(9, "old") + "k99=old\n" << false << false << true;
+        QTest::newRow("cut short, a file kept aside before") << cut << labKeys(30, "old") << true << true << false;
     }
     void keptFileAtStart()
     {
@@ -484,6 +488,7 @@ private slots:
         QFETCH(QByteArray, kept);
         QFETCH(bool, putBack);
         QFETCH(bool, asideBefore);
+        QFETCH(bool, oldKept);
         const QByteArray earlier = "[Lab]\nk01=earlier\n";
         TestApp t([&](TestApp& a) {
             if (!live.isNull())
@@ -512,9 +517,16 @@ private slots:
         heldByTheStore();
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(t.errorLogLines(QStringLiteral("SettingsStore.read")), putBack ? 1 : 0);
+        QCOMPARE(t.errorLogLines(QStringLiteral("SettingsStore.read")), putBack || oldKept ? 1 : 0);
         const QByteArray errorLog = TestApp::readFile(t->errors().errorLogPath());
         QCOMPARE(errorLog.contains(", is put back"), putBack);
+        // An old file that is not put back but holds a key the settings lack is kept aside whole.
+        const QString keptAs = settingsFile(t) + QStringLiteral(".kept");
+        QCOMPARE(QFileInfo::exists(keptAs), oldKept);
+        if (oldKept) {
+            QCOMPARE(TestApp::readFile(keptAs), kept);
+            QVERIFY(errorLog.contains(QFile::encodeName(", holds keys it lacks; it is kept as " + keptAs + "\r\n")));
+        }
         const QString aside = settingsFile(t) + (asideBefore ? QStringLiteral(".replaced.2") : QStringLiteral(".replaced"));
         const bool keptAside = putBack && !live.isNull();
         QCOMPARE(QFileInfo::exists(aside), keptAside);
