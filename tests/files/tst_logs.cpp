@@ -34,6 +34,18 @@ struct LogFixture : PlotFixture {
     void menu(const QString& item) { app().mainWindow().menuItem(item)->trigger(); }
     void setDataName(const QString& name) { app().options().txtDatFileName->setText(name); }
     void setMsgName(const QString& name) { app().options().txtMsgFileName->setText(name); }
+    // The file of the "data", "message", "error" or "trace" log, and the procedure that writes it.
+    QString logPath(const QString& log)
+    {
+        return log == u"data"      ? doc(u"SDat.txt"_qs)
+             : log == u"message" ? doc(u"SMsg.txt"_qs)
+             : log == u"error"   ? app().errors().errorLogPath()
+                                 : app().errors().traceLogPath();
+    }
+    static QString writerOf(const QString& log)
+    {
+        return log == u"error" ? u"WriteErrorLog"_qs : log == u"trace" ? u"DebugTrace"_qs : u"frmmain.ProcessData"_qs;
+    }
     static void write(const QString& path, const QByteArray& bytes)
     {
         QDir().mkpath(QFileInfo(path).path());
@@ -296,13 +308,8 @@ private slots:
         t.check(u"mnuSaveMsgs"_qs);
         ErrorLog& e = t->errors();
         const QString errorPath = e.errorLogPath();
-        const QString path = log == u"data"      ? t.doc(u"SDat.txt"_qs)
-                             : log == u"message" ? t.doc(u"SMsg.txt"_qs)
-                             : log == u"error"   ? errorPath
-                                                 : e.traceLogPath();
-        const QString proc = log == u"error" ? u"WriteErrorLog"_qs
-                             : log == u"trace" ? u"DebugTrace"_qs
-                                               : u"frmmain.ProcessData"_qs;
+        const QString path = t.logPath(log);
+        const QString proc = LogFixture::writerOf(log);
         // Each entry k is known in its file by its own text.
         auto text = [&](int k) {
             const QString n = QString::number(200000 + k);
@@ -484,13 +491,8 @@ private slots:
         t.check(u"mnuSaveMsgs"_qs);
         ErrorLog& e = t->errors();
         const QString errorPath = e.errorLogPath();
-        const QString path = log == u"data"      ? t.doc(u"SDat.txt"_qs)
-                             : log == u"message" ? t.doc(u"SMsg.txt"_qs)
-                             : log == u"error"   ? errorPath
-                                                 : e.traceLogPath();
-        const QString proc = log == u"error" ? u"WriteErrorLog"_qs
-                             : log == u"trace" ? u"DebugTrace"_qs
-                                               : u"frmmain.ProcessData"_qs;
+        const QString path = t.logPath(log);
+        const QString proc = LogFixture::writerOf(log);
         // Entries `from` to `to` in one pass (the comment closes the pass's last line).
         auto enter = [&](int from, int to) {
             QString lines;

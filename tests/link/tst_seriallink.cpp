@@ -27,6 +27,26 @@ using tw::test::TestApp;
 
 using namespace tw::test;
 
+namespace {
+
+// Connects with the pump and its watchdog held, so that the receive buffer keeps what comes.
+void connectWithPumpHeld(TestApp& t)
+{
+    t->link().mnuConnect_Click();
+    t->pump().Timer3->stop();
+    t->pump().Timer4->stop();
+}
+
+// Sends bytes from the board's end until the receive buffer reads `buffer` (receive events are
+// armed again while the bytes come).
+void receiveInBuffer(TestApp& t, PtyPair& pty, const QByteArray& bytes, const QString& buffer)
+{
+    pty.write(bytes);
+    QTRY_VERIFY((t->deviceComm().setRThreshold(1), t->rawdatain().text() == buffer));
+}
+
+}  // namespace
+
 class TstSerialLink : public QObject {
     Q_OBJECT
 private slots:
@@ -233,16 +253,9 @@ private slots:
         serialOptions(t, pty.programEnd());
         t.check(QStringLiteral("mnuUseBinary"), binary);
         t->link().records().lenBinary = 3;
-        // The buffer is read here, not by the interpreter: the pump and its watchdog are held.
-        auto connectHeld = [&] {
-            t->link().mnuConnect_Click();
-            t->pump().Timer3->stop();
-            t->pump().Timer4->stop();
-        };
-        auto receive = [&](const QByteArray& bytes, const QString& buffer) {
-            pty.write(bytes);
-            QTRY_VERIFY((t->deviceComm().setRThreshold(1), t->rawdatain().text() == buffer));
-        };
+        // The buffer is read here, not by the interpreter.
+        auto connectHeld = [&] { connectWithPumpHeld(t); };
+        auto receive = [&](const QByteArray& bytes, const QString& buffer) { receiveInBuffer(t, pty, bytes, buffer); };
         connectHeld();
         QVERIFY(connected(t));
         receive(sent, binary ? u"1,2,3\r"_qs : u"1,2\r3,"_qs);
@@ -308,17 +321,9 @@ private slots:
         t.check(QStringLiteral("mnuUseBinary"));
         t.check(QStringLiteral("mnuUseChecksum"), checksum);
         t->link().records().lenBinary = 3;
-        // The buffer is read here, not by the interpreter: the pump and its watchdog are held,
-        // and receive events armed again while the bytes come.
-        auto connectHeld = [&] {
-            t->link().mnuConnect_Click();
-            t->pump().Timer3->stop();
-            t->pump().Timer4->stop();
-        };
-        auto receive = [&](const QByteArray& bytes, const QString& buffer) {
-            pty.write(bytes);
-            QTRY_VERIFY((t->deviceComm().setRThreshold(1), t->rawdatain().text() == buffer));
-        };
+        // The buffer is read here, not by the interpreter.
+        auto connectHeld = [&] { connectWithPumpHeld(t); };
+        auto receive = [&](const QByteArray& bytes, const QString& buffer) { receiveInBuffer(t, pty, bytes, buffer); };
         connectHeld();
         QVERIFY(connected(t));
         receive(checksum ? QByteArray("\x01\x02\x03\x06\x04\x05") : QByteArray("\x01\x02\x03\x04\x05"), u"1,2,3\r"_qs);

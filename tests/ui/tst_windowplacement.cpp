@@ -28,6 +28,34 @@
 using namespace tw;
 using tw::test::TestApp;
 
+namespace {
+
+// The windows whose place is kept in the settings: their keys, the procedure that reads them,
+// and their default place in twips.
+struct PlacedWindow {
+    const char* section;
+    const char* keys[4];
+    const char* proc;
+    QRect defaults;
+    double defaultAt(int i) const
+    {
+        return i == 0 ? defaults.x() : i == 1 ? defaults.y() : i == 2 ? defaults.width() : defaults.height();
+    }
+};
+const PlacedWindow kPlaced[] = {
+    {"Settings", {"LogLeft", "LogTop", "LogWidth", "LogHeight"}, "frmLog.Form_Load", {840, 1545, 7965, 3075}},
+    {"Messages", {"optionsLeft", "optionsTop", "optionsWidth", "optionsHeight"}, "frmMsgs.Form_Load",
+     {840, 1545, 7965, 2160}},
+    {"Values", {"optionsLeft", "optionsTop", "optionsWidth", "optionsHeight"}, "frmValues.Form_Load",
+     {840, 1545, 2640, 5565}},
+    {"Settings", {"optionsLeft", "optionsTop", "optionsWidth", "optionsHeight"}, "frmOptions.Form_Load",
+     {840, 1545, 3795, 5505}},
+    {"Settings", {"PlayerLeft", "PlayerTop", "PlayerWidth2", "PlayerHeight2"}, "frmplayer form_load  ",
+     {840, 1545, 3045, 6645}},
+};
+
+}  // namespace
+
 class TstWindowPlacement : public QObject {
     Q_OBJECT
 private slots:
@@ -44,26 +72,10 @@ private slots:
     void unusableValueTakesTheDefault()
     {
         QFETCH(QString, value);
-        struct Window {
-            const char* section;
-            const char* keys[4];
-            const char* proc;
-            QRect fresh;  // the default place, in twips
-        };
-        const Window windows[] = {
-            {"Settings", {"LogLeft", "LogTop", "LogWidth", "LogHeight"}, "frmLog.Form_Load", {840, 1545, 7965, 3075}},
-            {"Messages", {"optionsLeft", "optionsTop", "optionsWidth", "optionsHeight"}, "frmMsgs.Form_Load",
-             {840, 1545, 7965, 2160}},
-            {"Values", {"optionsLeft", "optionsTop", "optionsWidth", "optionsHeight"}, "frmValues.Form_Load",
-             {840, 1545, 2640, 5565}},
-            {"Settings", {"optionsLeft", "optionsTop", "optionsWidth", "optionsHeight"}, "frmOptions.Form_Load",
-             {840, 1545, 3795, 5505}},
-            {"Settings", {"PlayerLeft", "PlayerTop", "PlayerWidth2", "PlayerHeight2"}, "frmplayer form_load  ",
-             {840, 1545, 3045, 6645}},
-        };
+        const PlacedWindow windows[] = {kPlaced[0], kPlaced[1], kPlaced[2], kPlaced[3], kPlaced[4]};
         // Left and height damaged, top and width stored well.
         TestApp t([&](TestApp& a) {
-            for (const Window& w : windows) {
+            for (const PlacedWindow& w : windows) {
                 a.seedSettings().set(QLatin1String(w.section), QLatin1String(w.keys[0]), value);
                 a.seedSettings().set(QLatin1String(w.section), QLatin1String(w.keys[1]), QStringLiteral("1200"));
                 a.seedSettings().set(QLatin1String(w.section), QLatin1String(w.keys[2]), QStringLiteral("3000"));
@@ -74,9 +86,9 @@ private slots:
         QWidget* shown[] = {&t->logWindow(), &t->messages(), &t->valuesWindow(), &t->options(),
                             &t->playerWindow().form()};
         for (size_t i = 0; i < std::size(windows); ++i) {
-            const Window& w = windows[i];
-            const QRect expected(twipsToPixels(w.fresh.x()), twipsToPixels(1200), twipsToPixels(3000),
-                                 twipsToPixels(w.fresh.height()));
+            const PlacedWindow& w = windows[i];
+            const QRect expected(twipsToPixels(w.defaults.x()), twipsToPixels(1200), twipsToPixels(3000),
+                                 twipsToPixels(w.defaults.height()));
             QCOMPARE(shown[i]->geometry(), expected);
             QCOMPARE(t.errorLogLines(QLatin1String(w.proc)), 2);
         }
@@ -141,28 +153,13 @@ private slots:
         QFETCH(QString, value);
         QFETCH(bool, good);
         QFETCH(bool, shown);
-        struct Window {
-            const char* section;
-            const char* keys[4];
-            const char* proc;
-            double defaults[4];
-        };
-        const Window windows[] = {
-            {"Settings", {"LogLeft", "LogTop", "LogWidth", "LogHeight"}, "frmLog.Form_Load", {840, 1545, 7965, 3075}},
-            {"Messages", {"optionsLeft", "optionsTop", "optionsWidth", "optionsHeight"}, "frmMsgs.Form_Load",
-             {840, 1545, 7965, 2160}},
-            {"Values", {"optionsLeft", "optionsTop", "optionsWidth", "optionsHeight"}, "frmValues.Form_Load",
-             {840, 1545, 2640, 5565}},
-            {"Settings", {"optionsLeft", "optionsTop", "optionsWidth", "optionsHeight"}, "frmOptions.Form_Load",
-             {840, 1545, 3795, 5505}},
-        };
+        const PlacedWindow windows[] = {kPlaced[0], kPlaced[1], kPlaced[2], kPlaced[3]};
         // The player loads when it opens, placed with the frame of the main window that is up:
         // its first showing does not move it.
-        const Window player{"Settings", {"PlayerLeft", "PlayerTop", "PlayerWidth2", "PlayerHeight2"},
-                            "frmplayer form_load  ", {840, 1545, 3045, 6645}};
+        const PlacedWindow& player = kPlaced[4];
         const QStringList stored{"1200", "450", "5400", "5400"};
         TestApp t([&](TestApp& a) {
-            for (const Window& w : windows)
+            for (const PlacedWindow& w : windows)
                 for (int i = 0; i < 4; ++i)
                     a.seedSettings().set(QLatin1String(w.section), QLatin1String(w.keys[i]), i == item ? value : stored[i]);
             for (int i = 0; i < 4; ++i)
@@ -201,7 +198,7 @@ private slots:
         }
         t->mainWindow().menuItem(QStringLiteral("mnuFileExit"))->trigger();
         for (size_t n = 0; n < std::size(windows); ++n) {
-            const Window& w = windows[n];
+            const PlacedWindow& w = windows[n];
             QCOMPARE(t.errorLogLines(QLatin1String(w.proc)), good ? 0 : 1);
             const QRect& r = onScreen[qsizetype(n)];
             const int pixels[4] = {r.x(), r.y(), r.width(), r.height()};
@@ -209,7 +206,7 @@ private slots:
                 const QString expected = shown  ? numText(pixelsToTwips(pixels[i]))
                                          : i != item ? stored[i]
                                          : good      ? numText(*toNumber(value))
-                                                     : numText(w.defaults[i]);
+                                                     : numText(w.defaultAt(i));
                 QCOMPARE(QLatin1String(w.keys[i]) + u'=' +
                              t->settings().get(QLatin1String(w.section), QLatin1String(w.keys[i])),
                          QLatin1String(w.keys[i]) + u'=' + expected);
