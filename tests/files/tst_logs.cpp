@@ -42,6 +42,26 @@ struct LogFixture : PlotFixture {
              : log == u"error"   ? app().errors().errorLogPath()
                                  : app().errors().traceLogPath();
     }
+    // Entries `from` to `to` of that log, each known by its number 200000 + k; device lines go
+    // in one pass, whose data records the data log writes at once (a pass leaves the buffer's
+    // last line to the next: a comment closes them).
+    void enterEntries(const QString& log, int from, int to)
+    {
+        QString lines;
+        for (int k = from; k <= to; ++k) {
+            const QString n = QString::number(200000 + k);
+            if (log == u"data")
+                lines += n + u"\r"_qs;
+            else if (log == u"message")
+                lines += u"msg"_qs + n + u"\r"_qs;
+            else if (log == u"error")
+                app().errors().WriteErrorLog(u"frmmain.e"_qs + n);
+            else
+                app().errors().DebugTrace(u"frmmain.t"_qs + n);
+        }
+        if (!lines.isEmpty())
+            feed(lines + u"' end\r"_qs);
+    }
     static QString writerOf(const QString& log)
     {
         return log == u"error" ? u"WriteErrorLog"_qs : log == u"trace" ? u"DebugTrace"_qs : u"frmmain.ProcessData"_qs;
@@ -318,25 +338,7 @@ private slots:
                  : log == u"error" ? u"  frmmain.e"_qs + n + u" >>> "_qs
                                    : u"**frmmain.t"_qs + n + u"\r"_qs;
         };
-        // Entries `from` to `to`; device lines in one pass, whose data records the data log
-        // writes at once.
-        auto enter = [&](int from, int to) {
-            QString lines;
-            for (int k = from; k <= to; ++k) {
-                const QString n = QString::number(200000 + k);
-                if (log == u"data")
-                    lines += n + u"\r"_qs;
-                else if (log == u"message")
-                    lines += u"msg"_qs + n + u"\r"_qs;
-                else if (log == u"error")
-                    e.WriteErrorLog(u"frmmain.e"_qs + n);
-                else
-                    e.DebugTrace(u"frmmain.t"_qs + n);
-            }
-            // A pass leaves the last line of the buffer to the next: a comment closes them.
-            if (!lines.isEmpty())
-                t.feed(lines + u"' end\r"_qs);
-        };
+        auto enter = [&](int from, int to) { t.enterEntries(log, from, to); };
         auto lostOf = [&](const QString& file, int from, int to) {
             const QString kept = QString::fromLatin1(t.readFile(file));
             int lost = 0;
@@ -493,23 +495,7 @@ private slots:
         const QString errorPath = e.errorLogPath();
         const QString path = t.logPath(log);
         const QString proc = LogFixture::writerOf(log);
-        // Entries `from` to `to` in one pass (the comment closes the pass's last line).
-        auto enter = [&](int from, int to) {
-            QString lines;
-            for (int k = from; k <= to; ++k) {
-                const QString n = QString::number(200000 + k);
-                if (log == u"data")
-                    lines += n + u"\r"_qs;
-                else if (log == u"message")
-                    lines += u"msg"_qs + n + u"\r"_qs;
-                else if (log == u"error")
-                    e.WriteErrorLog(u"frmmain.e"_qs + n);
-                else
-                    e.DebugTrace(u"frmmain.t"_qs + n);
-            }
-            if (!lines.isEmpty())
-                t.feed(lines + u"' end\r"_qs);
-        };
+        auto enter = [&](int from, int to) { t.enterEntries(log, from, to); };
         auto told = [&] {
             QStringList lines;
             for (const QByteArray& line : t.readFile(errorPath).split('\n'))
