@@ -98,8 +98,9 @@ private:
     File& entry(const QString& app) const;
     // Before the first open of a file: the old file a save that did not finish kept beside it
     // ("<name>.ini.saving") is put back where the file is not whole and holds no more keys, the
-    // file in its place kept aside ("<name>.ini.replaced", ".2", ...); else it is removed. False
-    // when it should go back and cannot: the file is then not written in this run.
+    // file in its place kept aside ("<name>.ini.replaced", ".2", ...); else it is removed, or kept
+    // aside as "<name>.ini.kept" (".2", ...) where it holds a key the file lacks. False when it
+    // should go back or aside and cannot: the file is then not written in this run.
     bool recoverKept(const QString& fileName) const;
     // Then: where comment lines begun with "#" change how Qt reads the file, they are begun with
     // ";" in it. `found`: the file as it was. False when it could not be written so: the file is
