@@ -45,8 +45,10 @@ int encode(const cDIBSection& dib, int quality, QByteArray& out)
             o[2] = in[0];
         }
     }
+    // Emptied first: a buffer opened for writing alone keeps what it held, and a smaller picture
+    // would carry the end of an older, larger one after its own.
     QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
+    buffer.open(QIODevice::WriteOnly | QIODevice::Truncate);
     QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(quality);
     if (writer.write(picture))

@@ -65,6 +65,52 @@ QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Where the picture in JPEG bytes ends: just past the end-of-image marker that closes it, found
+// by walking the marker segments and the coded data (a 0xFF in coded data is followed by 0 or a
+// restart marker, so the first other marker there is the next segment or the end). -1 when the
+// bytes hold no whole picture.
+qsizetype jpegEnd(const QByteArray& b)
+{
+    auto at = [&b](qsizetype i) { return i < b.size() ? uchar(b.at(i)) : uchar(0); };
+    auto restart = [](uchar m) { return m >= 0xD0 && m <= 0xD7; };
+    if (at(0) != 0xFF || at(1) != 0xD8)
+        return -1;
+    qsizetype i = 2;
+    while (i + 1 < b.size()) {
+        if (at(i) != 0xFF)
+            return -1;
+        const uchar m = at(i + 1);
+        if (m == 0xFF) {
+            ++i;
+            continue;
+        }
+        if (m == 0xD9)
+            return i + 2;
+        if (restart(m) || m == 0x01) {
+            i += 2;
+            continue;
+        }
+        i += 2 + ((qsizetype(at(i + 2)) << 8) | at(i + 3));
+        if (m == 0xDA)
+            while (i + 1 < b.size() && !(at(i) == 0xFF && at(i + 1) != 0 && !restart(at(i + 1))))
+                ++i;
+    }
+    return -1;
+}
+
+// A picture that no JPEG quality makes small.
+QImage noise(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    quint32 r = 12345;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            r = r * 1103515245u + 12345u;
+            img.setPixel(x, y, r >> 8);
+        }
+    return img;
+}
+
 struct Fixture : tw::test::StartedApp {
     Fixture()
     {
@@ -409,6 +455,51 @@ private slots:
         QVERIFY(QDir(t.docPath()).entryList({u"*.jpg"_qs}, QDir::Files).isEmpty());
         // The names of the file that was not written are kept.
         QCOMPARE(t.snaps().LastSnapName, name + u".jpg"_qs);
+    }
+
+    // Every road to the encoder, after a larger picture was written: the smaller file ends
+    // where its own picture ends, with nothing of the older one after it.
+    void laterSmallerSnapshotHoldsOnlyItsPicture_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("file");  // "docs:" or "data:" and the name
+        QTest::newRow("!SNAP") << u"snap"_qs << u"docs:lowq.jpg"_qs;
+        QTest::newRow("Take Snapshot") << u"menu"_qs << u"docs:small.jpg"_qs;
+        QTest::newRow("object's SNAP") << u"object"_qs << u"data:Dial.jpg"_qs;
+        QTest::newRow("automatic at the maximum") << u"maximum"_qs << u"docs:small.jpg"_qs;
+    }
+    void laterSmallerSnapshotHoldsOnlyItsPicture()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, file);
+        Fixture t;
+        t.appendDateTime(false);
+        t.plot().PicData->setPicture(noise(t.plot().PicData->width(), t.plot().PicData->height()));
+        t.run(u"!JPGQ 100\r!SNAP whole\r"_qs);
+        const QByteArray whole = readAll(t.docPath() + u"whole.jpg"_qs);
+        QCOMPARE(jpegEnd(whole), whole.size());
+
+        t.plot().PicData->setPicture(blocks(t.plot().PicData->width(), t.plot().PicData->height()));
+        t.opt().txtAutoSnap->setText(u"small"_qs);
+        t.run(u"!JPGQ 5\r"_qs);
+        if (road == u"snap"_qs) {
+            t.run(u"!SNAP lowq\r"_qs);
+        } else if (road == u"menu"_qs) {
+            t.app().mainWindow().menuItem(u"mnuSnapshot"_qs)->trigger();
+        } else if (road == u"object"_qs) {
+            t.run(u"!POBJ oMeter.Dial=10,90,20,20\r!POBJ Dial.SNAP\r"_qs);
+        } else {
+            t.check(u"mnuAutoSnap"_qs);
+            t.run(u"!PLOT ON\r!MAXP\r!PNTS 2\r1,2\r3,4\r5,6\r"_qs);
+        }
+        const QString path = file.replace(u"docs:"_qs, t.docPath()).replace(u"data:"_qs, t.programDir() + u"Data/"_qs);
+        const QByteArray bytes = readAll(path);
+        QVERIFY2(!bytes.isEmpty(), qPrintable(u"nothing written to "_qs + path));
+        const qsizetype end = jpegEnd(bytes);
+        QVERIFY2(end > 0 && end < whole.size() / 2, "the later picture is not the smaller one");
+        QCOMPARE(bytes.size(), end);
+        QVERIFY(bytes.endsWith("\xff\xd9"));
+        QVERIFY(!QImage::fromData(bytes, "JPEG").isNull());
     }
 
     void automaticSnapshotAtTheMaximumIsWired()
