@@ -2,6 +2,7 @@
 
 #include "core/EngineContext.h"
 #include "core/ErrorLog.h"
+#include "core/LogList.h"
 #include "core/ReplacingFile.h"
 #include "core/Shell.h"
 #include "core/RunError.h"
@@ -11,6 +12,8 @@
 #include "link/Options.h"
 
 #include <QFile>
+#include <QStringList>
+#include <utility>
 
 namespace tw {
 
@@ -98,8 +101,16 @@ void Logs::failed(RunError::Kind failure)
 void Logs::OpenDatFile()
 {
     const QString name = m_app.optionValues().text(Options::Text::DataFileName);
-    if (!m_guardAsked || name != m_guardName)
+    if (!m_guardAsked || name != m_guardName) {
         guardAnswered(name, CheckKill(m_app, name));
+        // A refusal drops the records that wait for this log: said once, here, and the lines
+        // after it are skipped until the log closes.
+        if (!m_guardAllowed) {
+            const QString refused = QString::fromLatin1(RunError::describe(RunError::BadFileName));
+            m_app.errors().writeFailureLine(kWriterName, refused);
+            m_app.logList().addLog(refused);
+        }
+    }
     if (!m_guardAllowed) {
         dataLogFileNum = 0;
         dataLogOpen = true;
@@ -150,19 +161,55 @@ void Logs::CloseDatFile()
 void Logs::writeDataRecord(const QString& record)
 {
     if (!dataLogOpen) {
-        try {
-            OpenDatFile();
-        } catch (...) {
-            // The record the open was for is lost.
-            m_app.errors().countLosses(ErrorLog::LossLog::Data, kWriterName, {1, RunError::PathFileAccessError});
-            throw;
+        if (m_opening) {
+            // The guard's question for this log is up and the lines behind keep running: the
+            // record waits for the answer, after those that came before it.
+            m_waitingRecords.append(record);
+            return;
         }
+        openFor(record);
+        return;
     }
     if (dataLogFileNum == 0)
         return;  // refused by the guard: skipped until the log closes
+    addRecord(record);
+    writeWhenFull();
+}
+
+void Logs::openFor(const QString& record)
+{
+    // The record is copied: the lines taken while the guard asks build theirs in the same text.
+    m_waitingRecords = {record};
+    m_opening = true;
+    struct Opened {
+        Logs& logs;
+        ~Opened() { logs.m_opening = false; }
+    } opened{*this};
+    try {
+        OpenDatFile();
+    } catch (...) {
+        // The records the open was for are lost.
+        const qsizetype lost = std::exchange(m_waitingRecords, {}).size();
+        m_app.errors().countLosses(ErrorLog::LossLog::Data, kWriterName, {lost, RunError::PathFileAccessError});
+        throw;
+    }
+    const QStringList records = std::exchange(m_waitingRecords, {});
+    if (dataLogFileNum == 0)
+        return;  // refused: dropped
+    for (const QString& r : records)
+        addRecord(r);
+    writeWhenFull();
+}
+
+void Logs::addRecord(const QString& record)
+{
     toBytes(record, m_recordBytes);
     m_recordBytes += kCRLF;
     m_dataFile.add(m_recordBytes);
+}
+
+void Logs::writeWhenFull()
+{
     if (m_dataFile.waitingBytes() >= kBufferBytes) {
         flush();
         checkWritten();

@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -26,11 +27,14 @@ public:
 
     // --- Data log ---------------------------------------------------------------------------
     // Opens the data log for appending (creating it). The guard is asked once per name: after
-    // a refusal the log counts as open with no file, and lines are skipped until it closes.
+    // a refusal (told once, in the error log and the log list) the log counts as open with no
+    // file, and lines are skipped until it closes.
     void OpenDatFile();
     // Closes the data log; the next logged line opens it again.
     void CloseDatFile();
     // One data record (without its line end): the log is opened first when it is closed.
+    // While the guard's question for that opening is up, lines that nested passes take wait
+    // for the answer and are then written after the first, in order, or dropped with it.
     // Throws the failure when the log cannot be opened, or when records written on the way
     // (a full buffer) did not reach the file.
     void writeDataRecord(const QString& record);
@@ -62,6 +66,11 @@ public:
 
 private:
     void guardAnswered(const QString& name, bool allowed);
+    // Opens the log for the record and writes it with those that came while the guard asked.
+    void openFor(const QString& record);
+    void addRecord(const QString& record);
+    // Writes the buffered records once a pass has taken many of them.
+    void writeWhenFull();
     void deleteLog(const QString& boxText, const char* procName);
     void trim(const QString& boxText, double kb);
     // Points a log at the file a name stands for (the documents folder made again when it went).
@@ -80,6 +89,9 @@ private:
     QString m_guardName;  // the data-log name the guard answered for
     bool m_guardAsked = false;
     bool m_guardAllowed = false;
+    // While the log is being opened (the guard may be asking): the records waiting for it.
+    bool m_opening = false;
+    QStringList m_waitingRecords;
 };
 
 }  // namespace tw

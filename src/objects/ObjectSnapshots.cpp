@@ -56,6 +56,23 @@ void snapObject(Objects& objects, ObjectCall& call)
         const QDateTime now = app.clock().now();
         suffix = formatDateTime(now, u"mm-dd") + QStringLiteral("_at_") + formatDateTime(now, u"hh-mm-ss") + suffix;
     }
+    // The object's picture as it is now, its own: the guard's question below lets other lines
+    // run, and a snapshot among them fills and empties the shared converter.
+    const QImage picture = objectImage(objects, rec);
+
+    QString name = call.field(1);
+    if (name.isEmpty())
+        name = rec.name;
+    const QString dataFolder = app.paths().programDir() + QStringLiteral("Data\\");
+    const QString full = (name.contains(u':') ? QString() : dataFolder) + name + suffix;
+    // As for the page snapshot, the guard is asked before anything is written. The lines run
+    // while it asks set their own error texts: a refusal is reported with this one.
+    const bool allowed = CheckKill(app, full);
+    app.state().ErrContext = QStringLiteral("Object Snapshot error occured");
+    if (!allowed)
+        throw RunError(RunError::PermissionDenied);
+
+    // From here on no other line runs until the converter is empty again.
     Snapshots& snaps = app.snapshots();
     cDIBSection& dib = snaps.SnapDib();
     // The converter is shared with the page snapshot: it is left empty on every path.
@@ -63,17 +80,8 @@ void snapObject(Objects& objects, ObjectCall& call)
         cDIBSection& dib;
         ~Empty() { dib.ClearUp(); }
     } empty{dib};
-    snaps.pictest = objectImage(objects, rec);
+    snaps.pictest = picture;
     dib.CreateFromPicture(snaps.pictest);
-
-    QString name = call.field(1);
-    if (name.isEmpty())
-        name = rec.name;
-    const QString dataFolder = app.paths().programDir() + QStringLiteral("Data\\");
-    const QString full = (name.contains(u':') ? QString() : dataFolder) + name + suffix;
-    // As for the page snapshot, the guard is asked before anything is written.
-    if (!CheckKill(app, full))
-        throw RunError(RunError::PermissionDenied);
     snaps.LastSnapPath = QString(full).remove(dataFolder);
     if (!SaveJPG(dib, app.paths().toNative(full), Snapshots::qualityOf(opt.text(Options::Text::JpegQuality)))) {
         app.state().ErrContext = QStringLiteral("Failed to save the picture to the file: '") + full + u'\'';

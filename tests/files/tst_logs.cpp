@@ -1,13 +1,16 @@
 #include "FileSizeLimit.h"
 #include "PlotFixture.h"
 #include "app/MainWindow.h"
+#include "core/Dialogs.h"
 #include "files/Logs.h"
+#include "link/ReceiveBuffer.h"
 #include "ui/options/OptionsDialog.h"
 #include "ui/LogWindow.h"
 #include "ui/Toolbar.h"
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QSet>
@@ -608,7 +611,8 @@ private slots:
         QVERIFY(t.logLines().isEmpty());
     }
 
-    // The guard is asked once per name; after a refusal the lines are skipped silently.
+    // The guard is asked once per name; a refusal is told once and the lines after it are
+    // skipped silently.
     void refusedNameIsAskedOnceAndSkipped()
     {
         LogFixture t;
@@ -622,11 +626,90 @@ private slots:
         t.feed(u"5\r"_qs);
         QCOMPARE(t.messageBoxes.size(), 1);
         QVERIFY(!QFile::exists(t.doc(u"data.exe"_qs)));
-        QVERIFY(t.logLines().isEmpty());
+        QCOMPARE(t.logLines(), QStringList{u"Bad file name or number"_qs});
         t.setDataName(u"ok.txt"_qs);
         t.logs().CloseDatFile();
         t.feed(u"6\r"_qs);
         QCOMPARE(t.readFile(t.doc(u"ok.txt"_qs)), QByteArray("0.000, ,6\r\n"));
+    }
+
+    // The guard's question for the data log is up while the board goes on sending: the lines
+    // run in nested passes (run straight away, or by the pump while events run), and each
+    // record is written once, in order, after the one question, or dropped after No and that
+    // told once, or counted as lost with the first when the file cannot be opened.
+    void linesWhileTheGuardAsksAreLoggedOnce_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("byThePump");
+        QTest::addColumn<bool>("folderThere");
+        QTest::newRow("yes") << true << false << true;
+        QTest::newRow("no") << false << false << true;
+        QTest::newRow("yes, the pump's passes") << true << true << true;
+        QTest::newRow("yes, no such folder") << true << false << false;
+    }
+    void linesWhileTheGuardAsksAreLoggedOnce()
+    {
+        QFETCH(bool, answer);
+        QFETCH(bool, byThePump);
+        QFETCH(bool, folderThere);
+        LogFixture t;
+        t.check(u"mnuReqApp"_qs);
+        if (folderThere)
+            QVERIFY(QDir().mkpath(t.driveRoot() + u"rig"_qs));
+        const QString path = t.driveRoot() + u"rig/dl2.txt"_qs;
+        t.feed(u"!NAMD C:\\rig\\dl2.txt\r"_qs);
+        QCOMPARE(t.messageBoxes.size(), 1);  // the name itself, allowed
+        QStringList asked;
+        bool taken = true;
+        t->dialogs().setYesNoAnswerer([&](const QString& text, const QString&) {
+            asked << text;
+            if (asked.size() == 1) {
+                t.queue(u"53,54\r55,56\r' end\r"_qs);
+                if (byThePump) {
+                    QElapsedTimer waited;
+                    waited.start();
+                    while (t->rawdatain().indexOf(u'\r') >= 0 && waited.elapsed() < 30000)
+                        QTest::qWait(10);
+                    taken = t->rawdatain().indexOf(u'\r') < 0;
+                } else {
+                    t.drain();
+                }
+            }
+            return answer;
+        });
+        t.feed(u"!SAVD ON\r51,52\r"_qs);
+        QVERIFY2(taken, "the lines sent while the question was up were not taken within 30 s");
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.first().contains(u"C:\\rig\\dl2.txt"_qs), qPrintable(asked.first()));
+        if (!folderThere) {
+            QVERIFY(!QFile::exists(path));
+            QCOMPARE(t.logLines(), QStringList{u"Path/File access error"_qs});
+            // Told once the log writes again, a second later.
+            QVERIFY(QDir().mkpath(t.driveRoot() + u"rig"_qs));
+            t.at(2);
+            t.feed(u"57,58\r"_qs);
+            QCOMPARE(asked.size(), 1);
+            QCOMPARE(t.readFile(path), QByteArray("2.000, ,57,58\r\n"));
+            QVERIFY(t.readFile(t->errors().errorLogPath())
+                        .contains("  frmmain.ProcessData >>> 3 entries of the data log lost since "));
+            return;
+        }
+        QCOMPARE(t.data().DatPointer, 6);  // two channels a line
+        if (answer) {
+            QCOMPARE(t.readFile(path), QByteArray("0.000, ,51,52\r\n0.000, ,53,54\r\n0.000, ,55,56\r\n"));
+            QVERIFY(t.logLines().isEmpty());
+            QVERIFY(t.errorLogEntries(u"frmmain.ProcessData"_qs).isEmpty());
+            return;
+        }
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(t.logLines(), QStringList{u"Bad file name or number"_qs});
+        QCOMPARE(t.errorLogEntries(u"frmmain.ProcessData"_qs), QStringList{u"Bad file name or number"_qs});
+        // The log stays refused until it closes: no question, nothing more told.
+        t.feed(u"57,58\r"_qs);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(t.logLines().size(), 1);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(t.data().DatPointer, 8);
     }
 
     void trimming_data()

@@ -4,6 +4,7 @@
 
 #include "AddinFixture.h"
 #include "ObjectFixture.h"
+#include "core/Dialogs.h"
 #include "core/ProgramState.h"
 #include "files/Snapshots.h"
 #include "link/Options.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QtTest>
 
 using namespace tw;
@@ -265,6 +267,63 @@ private slots:
         t.line(u"!POBJ nothere.SNAP"_qs);
         QCOMPARE(t.status(), before);
         QCOMPARE(t.dataFiles(), QStringList{});
+    }
+
+    // An object snapshot waits for the guard's answer while the lines behind it run; another
+    // snapshot among them leaves this one's picture alone, and a refusal is reported with the
+    // object snapshot's own text.
+    void snapshotWhileAnotherRunsDuringTheQuestion_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QString>("otherFile");  // under the program folder
+        QTest::newRow("yes, an object's") << true << "!POBJ Dial.SNAP=d2" << "Data/d2.jpg";
+        QTest::newRow("no, an object's") << false << "!POBJ Dial.SNAP=d2" << "Data/d2.jpg";
+        QTest::newRow("yes, the page's") << true << "!SNAP page" << "docs/page.jpg";
+    }
+    void snapshotWhileAnotherRunsDuringTheQuestion()
+    {
+        QFETCH(bool, answer);
+        QFETCH(QString, other);
+        QFETCH(QString, otherFile);
+        Fixture t;
+        t.line(u"!POBJ oMeter.Dial=10,90,20,20"_qs);
+        t.line(u"!POBJ oPlot.P1=0,100,40,30,0,100"_qs);
+        PictureBox& pic = *t.control(u"P1"_qs).canvas();
+        pic.cls();
+        pic.setScale(0, 0, 100, 100);
+        QImage red(4, 4, QImage::Format_RGB32);
+        red.fill(toQColor(qbColor(12)));
+        pic.paintPicture(red, 0, 0, 50, 100);
+        t.check(u"mnuReqApp"_qs);
+        QVERIFY(QDir().mkpath(t.driveRoot() + u"shots"_qs));
+        int asked = 0;
+        t->dialogs().setYesNoAnswerer([&](const QString& text, const QString&) {
+            t.messageBoxes << text;
+            if (++asked == 1)
+                t.line(other + u"\r' end"_qs);
+            return answer;
+        });
+        t.line(u"!POBJ P1.SNAP=C:\\shots\\p1"_qs);
+        QCOMPARE(asked, 1);
+        QVERIFY2(t.messageBoxes.last().contains(u"C:\\shots\\p1.jpg"_qs), qPrintable(t.messageBoxes.last()));
+        const QString otherPath = otherFile.startsWith(u"docs/"_qs) ? t.app().state().DocPath + otherFile.mid(5)
+                                                                  : t.programDir() + otherFile;
+        QVERIFY2(!QImage(otherPath, "JPEG").isNull(), qPrintable(otherPath));
+        QVERIFY(t.snaps().SnapDib().isEmpty());
+        const QString shot = t.driveRoot() + u"shots/p1.jpg"_qs;
+        if (!answer) {
+            QVERIFY(!QFileInfo::exists(shot));
+            QCOMPARE(t.status(), u"10:30:05 Object Snapshot error occured"_qs);
+            QCOMPARE(t.logLines().value(t.logLines().size() - 1), u">10:30:05 Object Snapshot error occured"_qs);
+            return;
+        }
+        const QImage back(shot, "JPEG");
+        QCOMPARE(back.size(), pic.image().size());
+        QVERIFY(near(back.pixel(back.width() / 4, back.height() / 2), toQColor(qbColor(12)).rgb()));
+        QVERIFY(near(back.pixel(back.width() * 3 / 4, back.height() / 2), toQColor(qbColor(15)).rgb()));
+        QCOMPARE(t.snaps().LastSnapPath, u"C:\\shots\\p1.jpg"_qs);
+        QCOMPARE(t.status(), u"10:30:05:C:\\shots\\p1.jpg"_qs);
     }
 
     void snapshotOutsideAsksTheGuard()
