@@ -70,7 +70,7 @@ void snapObject(Objects& objects, ObjectCall& call)
     if (name.isEmpty())
         name = rec.name;
     const QString dataFolder = app.paths().programDir() + QStringLiteral("Data\\");
-    const QString full = (name.contains(u':') ? QString() : dataFolder) + name + suffix;
+    const QString full = Paths::inFolder(dataFolder, name) + suffix;
     // As for the page snapshot, the guard is asked before anything is written.
     if (!CheckKill(app, full))
         throw RunError(RunError::PermissionDenied);
