@@ -58,6 +58,13 @@ QString Paths::replacePathPart(const QString& text, const QString& part, const Q
     return out;
 }
 
+bool Paths::isFullPath(const QString& name) { return name.contains(u':') || name.startsWith(u'/'); }
+
+QString Paths::inFolder(const QString& folder, const QString& name)
+{
+    return isFullPath(name) ? name : folder + name;
+}
+
 QString Paths::join(const QString& dir, const QString& name)
 {
     if (dir.isEmpty())

@@ -36,6 +36,14 @@ public:
     // on the path itself existing (when none were listed).
     static QString resolveCase(const QString& nativePath, QStringList* listed = nullptr);
 
+    // Whether a file name the program is given names its own place: a drive ("c:\data\x.txt";
+    // any name holding ":", as names with a drive have always been told) or this system's root
+    // ("/srv/x.txt"). Every other name lies in the folder that the command keeps its files in.
+    static bool isFullPath(const QString& name);
+    // `name` as it stands when it is a full path, else `folder` & name (the folder's text ends
+    // with its separator).
+    static QString inFolder(const QString& folder, const QString& name);
+
     // Joins a folder and a name with exactly one separator between them.
     static QString join(const QString& dir, const QString& name);
 

@@ -159,8 +159,8 @@ public:
     bool outsideWindows(const DrawCall& c, double x, double y);
 
     // --- Pictures and the background image.
-    // The file a picture or sound text names, as a path of this system: a text without ":" in
-    // the program folder's media folder, else the text as a full path. Empty when the file lies
+    // The file a picture or sound text names, as a path of this system: a full path as it
+    // stands, any other text in the program folder's media folder. Empty when the file lies
     // outside the program folder and the current macro file's folder: nothing is read there.
     QString mediaFile(const QString& text) const;
     // Image1 := the picture file that `text` names. A file that cannot be read (or may not be)

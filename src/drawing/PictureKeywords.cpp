@@ -130,8 +130,7 @@ QString backgroundPreset(Drawing& d)
 QString Drawing::mediaFile(const QString& text) const
 {
     const Paths& paths = m_app.paths();
-    const QString path = text.contains(u':') ? paths.toNative(text)
-                                              : paths.toNative(paths.programDir() + QStringLiteral("media\\") + text);
+    const QString path = paths.toNative(Paths::inFolder(paths.programDir() + QStringLiteral("media\\"), text));
     return withinOwnFolders(m_app, path) ? path : QString();
 }
 

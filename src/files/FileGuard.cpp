@@ -38,23 +38,22 @@ bool CheckKill(EngineContext& app, const QString& killstr)
     }
     if (!app.shell().isChecked(QStringLiteral("mnuReqApp")))
         return true;
-    // A rooted name names a place of its own as surely as a drive colon does.
     // Blanks around a name are no part of the file it names (the name boxes keep it trimmed).
     const QString name = trim(killstr);
-    const bool rooted = name.startsWith(u'/');
-    if (!name.contains(u':') && !name.contains(QLatin1String("..")) && !rooted)
+    const bool full = Paths::isFullPath(name);
+    if (!full && !name.contains(QLatin1String("..")))
         return true;
 
     const Paths& paths = app.paths();
     const QString docs = app.state().DocPath;
     // A relative name lies in the documents folder, where the logs place it.
-    const QString target = canonicalPath(paths.toNative(name, name.contains(u':') || rooted ? QString() : docs));
+    const QString target = canonicalPath(paths.toNative(name, full ? QString() : docs));
 
     // The two logs under their relative names are the program's own files.
     const Options& opt = app.optionValues();
     for (const Options::Text box : {Options::Text::DataFileName, Options::Text::MessageFileName}) {
         const QString logName = opt.text(box);
-        if (logName.contains(u':') || logName.startsWith(u'/') || docs.isEmpty())
+        if (Paths::isFullPath(logName) || docs.isEmpty())
             continue;
         if (canonicalPath(paths.toNative(logName, docs)) == target)
             return true;

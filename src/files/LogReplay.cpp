@@ -123,7 +123,7 @@ void replay(EngineContext& app, const QString& fileName, bool timed)
 void chooseAndReplay(EngineContext& app, void (*replayFn)(EngineContext&, const QString&))
 {
     app.logs().CloseDatFile();
-    const QString start = app.state().DocPath + app.optionValues().text(Options::Text::DataFileName);
+    const QString start = Paths::inFolder(app.state().DocPath, app.optionValues().text(Options::Text::DataFileName));
     const QString chosen = app.dialogs().openFileName(
         start, {QStringLiteral("Logs (*.txt)"), QStringLiteral("All Files (*.*)")}, QStringLiteral("txt"));
     if (chosen.isEmpty())

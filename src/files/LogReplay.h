@@ -13,7 +13,7 @@ void logPlotRaw(EngineContext& app, const QString& fileName);
 void logPlotTimed(EngineContext& app, const QString& fileName);
 
 // The data log's file as the instructions name it: the name box's text, in the documents
-// folder unless it holds ":" or starts with "/".
+// folder unless it is a full path.
 QString replayFileName(EngineContext& app);
 
 // "Plot from Data Log" and "Plot from Data Log Using Time": the log closed, a file chosen

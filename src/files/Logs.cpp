@@ -69,9 +69,7 @@ Logs::~Logs()
 
 QString Logs::resolve(const QString& name) const
 {
-    if (name.contains(u':') || name.startsWith(u'/'))
-        return m_app.paths().toNative(name);
-    return m_app.paths().toNative(m_app.state().DocPath + name);
+    return m_app.paths().toNative(Paths::inFolder(m_app.state().DocPath, name));
 }
 
 QString Logs::dataLogPath() const { return resolve(m_app.optionValues().text(Options::Text::DataFileName)); }
@@ -87,7 +85,7 @@ void Logs::guardAnswered(const QString& name, bool allowed)
 void Logs::placeLog(LogFile& log, const QString& name)
 {
     // The same file as resolve() names; the documents folder is made again when it went.
-    if (name.contains(u':') || name.startsWith(u'/'))
+    if (Paths::isFullPath(name))
         log.setPath(name);
     else
         log.setPath(m_app.state().DocPath + name, m_app.state().DocPath);
@@ -236,8 +234,7 @@ void Logs::closeMessageLog()
 
 void Logs::deleteLog(const QString& boxText, const char* procName)
 {
-    const QString resolved = boxText.contains(u':') || boxText.startsWith(u'/') ? boxText
-                                                                                : m_app.state().DocPath + boxText;
+    const QString resolved = Paths::inFolder(m_app.state().DocPath, boxText);
     if (!CheckKill(m_app, resolved))
         return;
     trapped(m_app, QLatin1String(procName), [&] {

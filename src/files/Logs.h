@@ -58,8 +58,8 @@ public:
     void LimData(double kb);
     void LimMsg(double kb);
 
-    // The file a log name stands for: a name holding ":" or starting with "/" as it stands,
-    // any other in the documents folder.
+    // The file a log name stands for: a full path as it stands, any other name in the
+    // documents folder.
     QString resolve(const QString& name) const;
     QString dataLogPath() const;
     QString messageLogPath() const;

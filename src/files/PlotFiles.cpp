@@ -176,9 +176,7 @@ QString PlotFiles::savpFileName(const QString& param)
             name = QStringLiteral("Untitled");
         return folder + name + u'_' + stamp + QStringLiteral(".plt");
     }
-    if (!p.contains(u':'))
-        return folder + p + stamp + QStringLiteral(".plt");
-    return p + stamp + QStringLiteral(".plt");
+    return Paths::inFolder(folder, p) + stamp + QStringLiteral(".plt");
 }
 
 // --- Reader ----------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
+#include "files/FileGuard.h"
 #include "files/JpegWriter.h"
 #include "link/Options.h"
 #include "plot/Plot.h"
@@ -65,7 +66,7 @@ void Snapshots::reportFailure()
     m_app.shell().statusReport(QStringLiteral("Snapshot Error"), false);
 }
 
-void Snapshots::snapshot(QString& snapname)
+void Snapshots::snapshot(QString& snapname, bool askGuard)
 {
     snapname = trim(snapname);
     m_app.state().ErrContext = kErrContext;
@@ -82,29 +83,25 @@ void Snapshots::snapshot(QString& snapname)
             if (wholeWindow)
                 suffix.prepend(u'_');
         }
-        QString path;
+        // The window and page 0 go to the documents folder, page 1 to the program's data folder.
+        const bool inDocs = wholeWindow || mw.isChecked(QStringLiteral("mnuView0"));
+        const QString folder = inDocs ? st.DocPath : paths.programDir() + QStringLiteral("Data\\");
+        QString name = snapname + suffix;
+        if (wholeWindow)
+            name = trim(name).remove(u'"');
+        const QString path = Paths::inFolder(folder, name);
+        // The guard places a relative name in the documents folder itself.
+        if (askGuard && !CheckKill(m_app, inDocs ? name : path))
+            return;
+        LastSnapName = trim(name);
         if (wholeWindow) {
-            LastSnapName = trim(snapname + suffix).remove(u'"');
             windowCapture();
-            SnapDib().CreateFromPicture(pictest);
-            path = (snapname.contains(u':') ? QString() : st.DocPath) + snapname + suffix;
-            LastSnapPath = trim(path).remove(u'"');
-            path = LastSnapPath;
         } else {
-            LastSnapName = trim(snapname + suffix);
             Plot& plot = m_app.plot();
-            QString folder;
-            if (mw.isChecked(QStringLiteral("mnuView0"))) {
-                pictest = plot.PicData->image();
-                folder = st.DocPath;
-            } else {
-                pictest = plot.PicData2->image();
-                folder = paths.programDir() + QStringLiteral("Data\\");
-            }
-            SnapDib().CreateFromPicture(pictest);
-            path = (snapname.contains(u':') ? QString() : folder) + snapname + suffix;
-            LastSnapPath = path;
+            pictest = inDocs ? plot.PicData->image() : plot.PicData2->image();
         }
+        SnapDib().CreateFromPicture(pictest);
+        LastSnapPath = path;
         SaveJPG(SnapDib(), paths.toNative(path), qualityOf(opt.text(Options::Text::JpegQuality)));
         SnapDib().ClearUp();
         mw.statusReport(QStringLiteral("Snapshot Taken"), false);

@@ -19,10 +19,12 @@ public:
     ~Snapshots();
 
     // Writes the snapshot named `snapname` (trimmed first; a bare or relative name, or a path
-    // with a drive; no ".jpg"). On success `snapname` becomes the written file's name without
+    // or full path; no ".jpg"). On success `snapname` becomes the written file's name without
     // its folder; on failure it stays trimmed, the failure's description goes to the log list
-    // and status panel 2 shows "Snapshot Error". Never throws.
-    void snapshot(QString& snapname);
+    // and status panel 2 shows "Snapshot Error". With `askGuard` the file-access guard is asked
+    // about the very file to be written before anything is captured; a refusal writes and
+    // reports nothing. Never throws.
+    void snapshot(QString& snapname, bool askGuard = false);
 
     // The capture of the main window as it appears on the screen (what covers it included),
     // into the capture surface `pictest`; the widget's own rendering where the screen cannot be

@@ -121,7 +121,7 @@ QString dataLogField(EngineContext& app, const QString& name)
         close();
     const QString logName = app.optionValues().text(Options::Text::DataFileName);
     const QString path =
-        app.paths().toNative(logName.contains(u':') ? logName : Paths::join(app.state().DocPath, logName));
+        app.paths().toNative(Paths::isFullPath(logName) ? logName : Paths::join(app.state().DocPath, logName));
     QFile probe(path);
     if (!probe.open(QIODevice::ReadOnly))
         throw RunError(RunError::FileNotFound);

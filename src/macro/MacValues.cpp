@@ -72,7 +72,7 @@ QString macroFolder(MacValues& m)
 QString defaultMacroFolder(MacValues& m)
 {
     const QString mac = m.app().state().StartUpMac;
-    const QString full = mac.contains(u':') ? mac : programFolder(m) + QStringLiteral("macro/") + mac;
+    const QString full = Paths::inFolder(programFolder(m) + QStringLiteral("macro/"), mac);
     return removeAll(full.toUpper(), lastPart(mac).toUpper());
 }
 

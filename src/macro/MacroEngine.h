@@ -108,8 +108,6 @@ public:
 
     // The program folder's macro folder in the program's path form, ending in "\".
     QString macroFolder() const;
-    // A name that names its own folder: it holds a drive (":") or starts at the root ("/").
-    static bool isFullPath(const QString& name);
 
     // The macro files read so far: opened and looked up only when they changed on disk.
     const KeptFiles& macroFiles() const { return m_files; }

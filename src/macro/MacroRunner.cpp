@@ -80,13 +80,10 @@ MacroEngine::~MacroEngine() = default;
 
 QString MacroEngine::macroFolder() const { return m_app.paths().programDir() + QStringLiteral("Macro\\"); }
 
-bool MacroEngine::isFullPath(const QString& name) { return name.contains(u':') || name.startsWith(u'/'); }
-
 QString MacroEngine::lookupTableFile() const
 {
     QString file = m_app.state().StartUpMac;
-    if (!isFullPath(file))
-        file = m_app.paths().programDir() + QStringLiteral("macro\\") + file;
+    file = Paths::inFolder(m_app.paths().programDir() + QStringLiteral("macro\\"), file);
     file.remove(QLatin1String(".TWM"));
     return file + QStringLiteral(".TWT");
 }
@@ -214,7 +211,7 @@ MacroEngine::Call MacroEngine::splitCall(const QString& p) const
         n = st.StartUpMac;
     n = n.toUpper();
     n.remove(QLatin1String(".TWM"));
-    c.file = isFullPath(n) ? n : macroFolder() + n;
+    c.file = Paths::inFolder(macroFolder(), n);
     return c;
 }
 
@@ -312,7 +309,7 @@ QString MacroEngine::deriveName(Derived how, const QString& from) const
 {
     // A default macro name without its own folder lies in the program's macro folder.
     auto full = [this](const QString& f) {
-        return isFullPath(f) ? f : m_app.paths().programDir() + QStringLiteral("macro\\") + trim(f);
+        return Paths::isFullPath(f) ? f : m_app.paths().programDir() + QStringLiteral("macro\\") + trim(f);
     };
     QString name = from;
     switch (how) {

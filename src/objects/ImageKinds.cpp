@@ -49,14 +49,14 @@ ImageWidget& imageOf(const PlotObjRec& rec)
     return c->image();
 }
 
-// The full file name that a picture name gives: a name with ":" is used unchanged, any other
+// The full file name that a picture name gives: a full path is used unchanged, any other name
 // lies in the program's media folder.
 QString fullName(EngineContext& app, const QString& name)
 {
     const QString path = app.drawing().mediaFile(name);
     if (!path.isEmpty())
         return path;
-    return name.contains(u':') ? name : app.paths().programDir() + QStringLiteral("media\\") + name;
+    return Paths::inFolder(app.paths().programDir() + QStringLiteral("media\\"), name);
 }
 
 // Loads the picture that `name` gives into `image`. A file outside the program's and the

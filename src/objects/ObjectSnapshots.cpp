@@ -64,7 +64,7 @@ void snapObject(Objects& objects, ObjectCall& call)
     if (name.isEmpty())
         name = rec.name;
     const QString dataFolder = app.paths().programDir() + QStringLiteral("Data\\");
-    const QString full = (name.contains(u':') ? QString() : dataFolder) + name + suffix;
+    const QString full = Paths::inFolder(dataFolder, name) + suffix;
     // As for the page snapshot, the guard is asked before anything is written. The lines run
     // while it asks set their own error texts: a refusal is reported with this one.
     const bool allowed = CheckKill(app, full);

@@ -90,13 +90,13 @@ private:
     }
 
     // The picture's name as the "oBack=" line takes it back: a picture of the media folder is
-    // kept with the folder in front, and a name without ":" is read inside that folder again,
+    // kept with the folder in front, and a name that is no full path is read inside that folder again,
     // so the line names it by its own name alone.
     QString backPictureName() const
     {
         const QString media = m_app.paths().programDir() + QStringLiteral("media\\");
         const QString& image = m_objects.backImage;
-        return image.startsWith(media) && !image.mid(media.size()).contains(u':') ? image.mid(media.size()) : image;
+        return image.startsWith(media) && !Paths::isFullPath(image.mid(media.size())) ? image.mid(media.size()) : image;
     }
 
     void background()

@@ -29,7 +29,7 @@ double wholeNumber(const QString& field)
 void setBackPicture(Objects& objects, const QString& name)
 {
     EngineContext& app = objects.app();
-    const QString full = name.contains(u':') ? name : app.paths().programDir() + QStringLiteral("media\\") + name;
+    const QString full = Paths::inFolder(app.paths().programDir() + QStringLiteral("media\\"), name);
     // Pictures are read only inside the program's and the current macro's folders; outside
     // them, as missing or unreadable, there is no such file.
     const QString path = app.drawing().mediaFile(name);

@@ -12,7 +12,6 @@
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
-#include "core/FolderGuard.h"
 #include "objeditor/KindPage.h"
 #include "objects/Dials.h"
 #include "objects/ListControls.h"
@@ -23,7 +22,6 @@
 #include "plot/Plot.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -452,9 +450,9 @@ void ObjectEditor::fontRow(PlotObjRec& rec)
 
 QString ObjectEditor::completedPath(const QString& name) const
 {
-    if (name.isEmpty() || name.contains(u':') || QDir::isAbsolutePath(name))
+    if (name.isEmpty())
         return name;
-    return m_app.paths().programDir() + QStringLiteral("Media/") + name;
+    return Paths::inFolder(m_app.paths().programDir() + QStringLiteral("Media/"), name);
 }
 
 void ObjectEditor::preview(QLabel* box, const QString& path)
@@ -470,9 +468,7 @@ void ObjectEditor::preview(QLabel* box, const QString& path)
 QImage ObjectEditor::editorPicture(const QString& path) const
 {
     Drawing& drawing = m_app.drawing();
-    const QString file = QDir::isAbsolutePath(path) && !path.contains(u':')
-                             ? (withinOwnFolders(m_app, Paths::resolveCase(path)) ? Paths::resolveCase(path) : QString())
-                             : drawing.mediaFile(path);
+    const QString file = drawing.mediaFile(path);
     if (file.isEmpty())
         throw RunError(RunError::PermissionDenied);
     const QImage picture = drawing.pictures.load(file);

@@ -282,8 +282,8 @@ private:
     // A picture name completed to a full path: a bare name goes to the media folder.
     QString completedPath(const QString& name) const;
     void preview(QLabel* box, const QString& path);
-    // A picture as the editor reads it: a name in the media folder, a full path with ":" or a
-    // path absolute on this system, only inside the program's and the macro's folders.
+    // A picture as the editor reads it: a name in the media folder or a full path, only inside
+    // the program's and the macro's folders.
     QImage editorPicture(const QString& path) const;
     void widenFields();
 

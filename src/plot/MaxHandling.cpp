@@ -15,16 +15,13 @@ namespace tw {
 
 namespace {
 
-// The file name of the automatic save: a title without ":" lies in the program's data folder;
+// The file name of the automatic save: a title that is no full path lies in the program's data folder;
 // with "Append Date and Time to file names" the date and time of now follow the title.
 QString autoSaveName(EngineContext& app, const QString& title, bool appendDateTime, const QDateTime& now)
 {
-    QString name = title;
-    if (!title.contains(u':')) {
-        QString folder = app.paths().programDir();
-        folder.chop(1);
-        name = folder + QStringLiteral("\\data\\") + title;
-    }
+    QString folder = app.paths().programDir();
+    folder.chop(1);
+    QString name = Paths::inFolder(folder + QStringLiteral("\\data\\"), title);
     if (appendDateTime)
         name += formatDateTime(now, u"mm-dd") + QStringLiteral("_at_") + formatDateTime(now, u"hh-mm-ss");
     return app.paths().toNative(name + QStringLiteral(".plt"));

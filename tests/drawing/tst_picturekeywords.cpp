@@ -160,7 +160,8 @@ private slots:
         QTest::newRow("blank belongs to the name") << " green.bmp" << 1 << kFallback;
         QTest::newRow("climbing out of the folders") << "..\\..\\outside.bmp" << 1 << kFallback;
         QTest::newRow("a drive path elsewhere") << "C:\\outside.bmp" << 1 << kFallback;
-        QTest::newRow("a rooted path is in media") << "/green.bmp" << 0 << kTopRight;
+        QTest::newRow("a full path into media") << "<prog>Media/green.bmp" << 0 << kTopRight;
+        QTest::newRow("a full path elsewhere") << "<root>/outside.bmp" << 1 << kFallback;
         QTest::newRow("the macro file's folder") << "C:\\macros\\near.bmp" << 0 << kBottomRight;
         QTest::newRow("damaged") << "damaged.jpg" << 1 << kFallback;
         QTest::newRow("not a picture") << "notes.bmp" << 1 << kFallback;
@@ -172,6 +173,7 @@ private slots:
         QFETCH(int, errors);
         QFETCH(ColorRef, painted);
         Fixture t;
+        tail.replace(u"<prog>"_qs, t.programDir()).replace(u"<root>"_qs, t.root());
         t.writeProgramFile(u"Media/pics/a.bmp"_qs, encoded(solid(kBottomLeft), "BMP"));
         const QByteArray outside = encoded(solid(kTopLeft), "BMP");
         for (const QString& f : {t.root() + u"/outside.bmp"_qs, t.driveRoot() + u"outside.bmp"_qs}) {

@@ -308,6 +308,10 @@ private slots:
         t.line(u"!POBJ map="_qs);
         QVERIFY(t.status().contains(u"Object Error:"_qs));
         QCOMPARE(t.picture(1), solid(kBlue));
+        // A full path of this system names its own file.
+        t.line(u"!POBJ map="_qs + t.programDir() + u"Media/map.gif"_qs);
+        QCOMPARE(r.picturePath, t.programDir() + u"Media/map.gif"_qs);
+        QCOMPARE(t.picture(1), quadrants());
     }
 
     void setInTheLoggingModeTriesAgainLater()

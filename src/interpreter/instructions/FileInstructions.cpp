@@ -54,17 +54,17 @@ void fillTemplate(EngineContext& app, const QString& param)
     if (outName.isEmpty())
         outName = name;
     const Paths& paths = app.paths();
-    const QString source =
-        paths.toNative(name.contains(u':') ? name : paths.programDir() + QStringLiteral("macro\\") + name);
-    const QString output = paths.toNative(
-        outName.contains(u':') ? outName : paths.programDir() + QStringLiteral("data\\") + outName.toLower());
+    const bool fullOut = Paths::isFullPath(outName);
+    const QString source = paths.toNative(Paths::inFolder(paths.programDir() + QStringLiteral("macro\\"), name));
+    const QString output =
+        paths.toNative(fullOut ? outName : paths.programDir() + QStringLiteral("data\\") + outName.toLower());
     app.state().ErrContext = QStringLiteral("File not found: ") + source;
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         throw RunError(RunError::FileNotFound);  // nothing is written
     QString text = fromBytes(in.readAll());
     in.close();
-    if (!CheckKill(app, outName.contains(u':') ? outName : output)) {
+    if (!CheckKill(app, fullOut ? outName : output)) {
         app.state().ErrContext.clear();
         return;
     }

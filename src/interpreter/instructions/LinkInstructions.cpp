@@ -145,8 +145,8 @@ void butl(EngineContext& app, const Instruction& ins)
     QString name = ins.param.toUpper();
     name.remove(QStringLiteral(".BTN"));
     name = trim(name) + QStringLiteral(".btn");
-    const bool outside = name.contains(u':') || name.contains(QStringLiteral(".."));
-    const QString file = name.contains(u':') ? name : app.paths().programDir() + QStringLiteral("macro\\") + name;
+    const bool outside = Paths::isFullPath(name) || name.contains(QStringLiteral(".."));
+    const QString file = Paths::inFolder(app.paths().programDir() + QStringLiteral("macro\\"), name);
     // A file outside the program's Macro folder passes the file-access guard first.
     if (outside) {
         const auto& guard = app.link().hooks.CheckKill;

@@ -75,7 +75,7 @@ void registerMacroInstructions(EngineContext& app, KeywordTable& table)
         app.state().StartUpMac = name;
         const bool hasFolder = p.contains(u'\\') || p.contains(u'/');
         const QString f = hasFolder ? fileNamePart(p) : p;
-        QString dialog = MacroEngine::isFullPath(name) ? name : app.macro().macroFolder() + name;
+        QString dialog = Paths::inFolder(app.macro().macroFolder(), name);
         if (!f.isEmpty())
             dialog.remove(f);
         app.shell().CommonDialog2.FileName = dialog;

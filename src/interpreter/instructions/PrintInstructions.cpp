@@ -6,7 +6,6 @@
 #include "files/Printing.h"
 #include "files/Snapshots.h"
 #include "core/TextNum.h"
-#include "files/FileGuard.h"
 #include "interpreter/KeywordTable.h"
 #include "interpreter/instructions/Families.h"
 #include "link/Options.h"
@@ -27,16 +26,14 @@ void markSwitch(EngineContext& app, KeywordTable& table, const char* keyword, co
 void registerPrintInstructions(EngineContext& app, KeywordTable& table)
 {
     // SNAP [name]: the name, else the plot title, else "Untitled"; the file-access guard is
-    // asked before anything is written, as for a saved plot.
+    // asked about the picture's file before anything is written, as for a saved plot.
     table.add(QStringLiteral("SNAP"), [&app](Instruction& ins) {
         QString name = trim(ins.param);
         if (name.isEmpty())
             name = trim(app.state().PlotTitle);
         if (name.isEmpty())
             name = QStringLiteral("Untitled");
-        if (!CheckKill(app, name))
-            return;
-        app.snapshots().snapshot(name);
+        app.snapshots().snapshot(name, true);
         QCoreApplication::processEvents();
     });
     table.add(QStringLiteral("JPGQ"), [&app](Instruction& ins) { app.optionValues().setText(Options::Text::JpegQuality, trim(ins.param)); });

@@ -72,8 +72,7 @@ void openDocument(EngineContext& app, const QString& p)
     ProgramState& st = app.state();
     st.ErrContext = QStringLiteral("Could not find file for !APPA ") + p;
     const QString given = trim(p);
-    const bool full = given.contains(u':') || given.startsWith(u'/');
-    const QString path = app.paths().toNative(full ? given : st.DocPath + given);
+    const QString path = app.paths().toNative(Paths::inFolder(st.DocPath, given));
     if (!QFile(path).open(QIODevice::ReadOnly)) {
         st.lastTaskId = false;  // the opener's answer for a file it cannot find
         throw RunError(RunError::FileNotFound);

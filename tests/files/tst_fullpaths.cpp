@@ -1,0 +1,160 @@
+// File names that begin with "/" are this system's full paths for every command that takes a
+// file name, as names with a drive are: each command writes or reads exactly the file named,
+// and the file-access guard is asked about that same file.
+
+#include "PlotFixture.h"
+#include "app/MainWindow.h"
+#include "ui/Toolbar.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QtTest>
+
+using namespace tw;
+using tw::test::PlotFixture;
+
+namespace {
+
+// A program plotting live, with its documents folder, the date and time left out of file names
+// and a folder <abs> outside the program's folders, named by its full path.
+struct Fixture : PlotFixture {
+    Fixture()
+    {
+        SetupDocFolder(app().state(), app().paths());
+        app().mainWindow().tbToolBar->setValue(QStringLiteral("TimeStamp"), 0);
+        QDir().mkpath(abs());
+        writeProgramFile(QStringLiteral("Macro/tpl.twm"), "from the macro folder");
+        write(QStringLiteral("in.twm"), "from the full path");
+        write(QStringLiteral("old.txt"), "old log\r\n");
+        write(QStringLiteral("bar.btn"), "!LOGR from the button file\r\n");
+        write(QStringLiteral("m.twm"), "GO:\r\n!LOGR from the macro\r\nENDMAC\r\n");
+    }
+    QString abs() const { return root() + QStringLiteral("/srv/rig"); }
+    QString place(QString text) const { return text.replace(QStringLiteral("<abs>"), abs()); }
+    void write(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(abs() + u'/' + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    // Every file under <abs> with its bytes.
+    QMap<QString, QByteArray> outside() const
+    {
+        QMap<QString, QByteArray> files;
+        for (QDirIterator it(abs(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString path = it.next();
+            files.insert(path, readFile(path));
+        }
+        return files;
+    }
+    // The lines, one after the other; then, with `fill`, data lines until the plot is full.
+    void runLines(const QString& lines, bool fill)
+    {
+        feed(QStringLiteral("!APDT OFF\r") + place(lines) + u'\r');
+        if (fill) {
+            plot().axis.MaxDataPoints = 3;
+            data().reset(3);
+            for (int i = 1; i <= 4; ++i) {
+                at(i / 10.0);
+                feed(QString::number(i) + u'\r');
+            }
+        }
+    }
+};
+
+}  // namespace
+
+class TstFullPaths : public QObject {
+    Q_OBJECT
+private slots:
+    void commandsTakeTheFileNamed_data()
+    {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<bool>("fill");        // data lines until the plot is full
+        QTest::addColumn<QString>("file");     // the file looked at afterwards
+        QTest::addColumn<QByteArray>("holds"); // its bytes; "" a picture or plot, "-" gone
+        QTest::addColumn<QStringList>("asked"); // the files the guard's questions name, in order
+        const QString dl = QStringLiteral("<abs>/dl.txt");
+        QTest::newRow("snapshot") << "!SNAP <abs>/snapabs" << false << "<abs>/snapabs.jpg" << QByteArray()
+                                  << QStringList{"<abs>/snapabs.jpg"};
+        QTest::newRow("snapshot's name in the macro values")
+            << "!SNAP <abs>/shot\r!NAMD <abs>/dl.txt\r!LOGD (SNAP)" << false << dl
+            << QByteArray(" <abs>/shot.jpg\r\n") << QStringList{"<abs>/shot.jpg", dl};
+        QTest::newRow("plot file") << "!SAVP <abs>/plotabs" << false << "<abs>/plotabs.plt" << QByteArray()
+                                   << QStringList{"<abs>/plotabs.plt"};
+        QTest::newRow("data log and its look-up") << "!NAMD <abs>/dl.txt\r!LOGR 7,8\r!LOGD (0#1)" << false << dl
+                                                  << QByteArray("7,8\r\n 8\r\n") << QStringList{dl};
+        QTest::newRow("data log deleted") << "!NAMD <abs>/old.txt\r!DELD" << false << "<abs>/old.txt"
+                                          << QByteArray("-") << QStringList{"<abs>/old.txt"};
+        QTest::newRow("message log") << "!NAMM <abs>/msg.txt\r!SAVM ON\rhello" << false << "<abs>/msg.txt"
+                                     << QByteArray("hello\r\n") << QStringList{"<abs>/msg.txt"};
+        QTest::newRow("template from the macro folder") << "!TMPL tpl.twm,<abs>/out.txt" << false << "<abs>/out.txt"
+                                                        << QByteArray("from the macro folder\r\n")
+                                                        << QStringList{"<abs>/out.txt"};
+        QTest::newRow("template from a full path") << "!TMPL <abs>/in.twm,<abs>/out.txt" << false << "<abs>/out.txt"
+                                                   << QByteArray("from the full path\r\n")
+                                                   << QStringList{"<abs>/out.txt"};
+        QTest::newRow("object snapshot") << "!POBJ oMeter.Dial=10,90,20,20\r!POBJ Dial.SNAP=<abs>/obj" << false
+                                         << "<abs>/obj.jpg" << QByteArray() << QStringList{"<abs>/obj.jpg"};
+        QTest::newRow("automatic save at the maximum") << "!NAMA <abs>/auto\r!ASAV ON" << true << "<abs>/auto.plt"
+                                                       << QByteArray() << QStringList{"<abs>/auto"};
+        QTest::newRow("automatic snapshot at the maximum") << "!NAMS <abs>/asnap\r!ASNP ON" << true
+                                                           << "<abs>/asnap.jpg" << QByteArray()
+                                                           << QStringList{"<abs>/asnap"};
+        QTest::newRow("button file") << "!NAMD <abs>/dl.txt\r!BUTL <abs>/bar" << false << dl
+                                     << QByteArray("from the button file\r\n") << QStringList{dl, "<abs>/bar.btn"};
+        QTest::newRow("macro file") << "!NAMD <abs>/dl.txt\r!MACR <abs>/m.go" << false << dl
+                                    << QByteArray("from the macro\r\n") << QStringList{dl};
+    }
+    void commandsTakeTheFileNamed()
+    {
+        QFETCH(QString, lines);
+        QFETCH(bool, fill);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, holds);
+        QFETCH(QStringList, asked);
+
+        // Yes to every question: the named file is written (read, deleted) and nothing else.
+        {
+            Fixture t;
+            t.yesNoAnswer = true;
+            t.runLines(lines, fill);
+            // The files named, each once, in the order first asked about (a name's blanks are
+            // no part of it; the button instruction names its file in capitals).
+            QStringList named;
+            for (const QString& box : t.messageBoxes) {
+                const QString name = box.section(QStringLiteral("\r\n"), 1, 1).trimmed().toLower();
+                if (!named.contains(name))
+                    named << name;
+            }
+            QCOMPARE(named, t.place(asked.join(u'|')).toLower().split(u'|'));
+            const QString path = t.place(file);
+            if (holds == "-") {
+                QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+            } else if (holds.isEmpty()) {
+                QVERIFY2(QFileInfo(path).size() > 0, qPrintable(path + u" not written"_qs));
+                if (path.endsWith(u".jpg"_qs))
+                    QVERIFY2(!QImage(path, "JPEG").isNull(), qPrintable(path));
+            } else {
+                QCOMPARE(t.readFile(path), t.place(QString::fromLatin1(holds)).toLatin1());
+            }
+            // Nothing went to the folders the name would have meant before.
+            QVERIFY2(!QFileInfo::exists(t.programDir() + u"Data/srv"_qs), "written below the data folder");
+            QVERIFY2(!QFileInfo::exists(t->state().DocPath + u"srv"_qs), "written below the documents folder");
+        }
+        // No to every question: nothing under <abs> changes.
+        {
+            Fixture t;
+            t.yesNoAnswer = false;
+            const auto before = t.outside();
+            t.runLines(lines, fill);
+            QVERIFY(!t.messageBoxes.isEmpty());
+            QCOMPARE(t.outside(), before);
+        }
+    }
+};
+
+QTEST_MAIN(TstFullPaths)
+#include "tst_fullpaths.moc"
