@@ -42,7 +42,9 @@ bool ReplacingFile::open()
     m_target = QFile::encodeName(target);
     struct stat old {};
     const bool exists = ::stat(m_target.constData(), &old) == 0;
-    if (exists && (S_ISDIR(old.st_mode) || ::access(m_target.constData(), W_OK) != 0))
+    // Only a regular file is replaced: a device, a pipe, a folder or a socket under the name (or
+    // the name a link gives) would be taken away, a regular file left in its place.
+    if (exists && (!S_ISREG(old.st_mode) || ::access(m_target.constData(), W_OK) != 0))
         return false;
 
     // Created with the usual permissions (the mask applies); a replaced file's follow below.

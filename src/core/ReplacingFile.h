@@ -26,8 +26,9 @@ public:
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
     // Makes the file aside. False when it cannot be made (a missing folder, a folder that may
-    // not be written, an existing file that may not be replaced or is a folder); nothing is
-    // made then, and it may be tried again.
+    // not be written, an existing file that may not be replaced, or anything there that is not a
+    // regular file: a folder, a device, a pipe, a socket); nothing is made then, and it may be
+    // tried again.
     bool open();
     // Appends bytes to the file aside. False once any bytes could not be written, and for
     // every call after that.

@@ -16,6 +16,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 
 #include <fcntl.h>
@@ -134,6 +135,17 @@ FileId fileId(const QByteArray& native)
     if (::stat(native.constData(), &st) != 0)
         return {};
     return {true, st.st_dev, st.st_ino};
+}
+
+// Whether the name stands for something that is there and is not a regular file: a device, a
+// pipe (whose opening for reading waits for a writer), a folder, a socket. `followLinks`: a link
+// stands for what it names; else a link is itself something other than a file.
+bool otherThanAFile(const QString& path, bool followLinks)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    const int found = followLinks ? ::stat(native.constData(), &st) : ::lstat(native.constData(), &st);
+    return found == 0 && !S_ISREG(st.st_mode);
 }
 
 // The path a save writes: the file a link names, where the settings file is a link.
@@ -268,6 +280,19 @@ SettingsStore::File& SettingsStore::entry(const QString& app) const
     File* file = f.get();
     f->app = app;
     const QString name = m_folder + u'/' + app + QStringLiteral(".ini");
+    f->name = name;
+    if (otherThanAFile(name, true)) {
+        // Qt reads its file as it opens it, and a pipe would hold the program there: it gets a
+        // name where nothing is and nothing can be written instead (a resource path, read-only and
+        // never on the disk), one of its own, as Qt shares its files' values by name.
+        static std::atomic<int> standIns = 0;
+        f->notAFile = true;
+        f->settings = std::make_unique<StoreSettings>(QStringLiteral(":/tracewell/settings held in memory/") +
+                                                          QString::number(++standIns) + u'/' + app + QStringLiteral(".ini"),
+                                                      [this, file] { save(*file); });
+        m_files.push_back(std::move(f));
+        return *file;
+    }
     QByteArray found;  // the file as the store found it, before its comments were marked
     f->held = !recoverKept(name) || !markComments(name, found);
     f->settings = std::make_unique<StoreSettings>(name, [this, file] { save(*file); });
@@ -284,6 +309,10 @@ bool SettingsStore::recoverKept(const QString& fileName) const
     const QByteArray kept = native + ".saving";
     struct stat st {};
     if (::lstat(kept.constData(), &st) != 0)
+        return true;
+    // A save leaves a regular file under that name: anything else is none of its (a pipe would
+    // hold the start as it is read) and is neither read nor put back; the next save takes the name.
+    if (!S_ISREG(st.st_mode))
         return true;
     // A save that did not finish left the old file beside the one in its place: the same file (no
     // new one was written yet), a whole new one (the old was not let go yet) or a new one cut short
@@ -396,16 +425,30 @@ void SettingsStore::save(File& f) const
     // Said once until a save goes through again: a full disk fails every save after a change.
     auto failed = [&](const QString& how) {
         if (!f.failing)
-            report(kSaveProc, QStringLiteral("Settings file ") + s.fileName() + QStringLiteral(" could not be saved") + how);
+            report(kSaveProc, QStringLiteral("Settings file ") + f.name + QStringLiteral(" could not be saved") + how);
         f.failing = true;
     };
     const QString keptAsItWas = QStringLiteral("; the file is kept as it was");
+    const QString path = savedPath(f.name);
+    // Qt's save puts a new regular file in the place of what the name stands for, once it holds
+    // its lock file beside the name, which it reads where one is there (a pipe would hold the
+    // program there for good). A device, a pipe, a folder or a socket in either place is left as
+    // it is (a link to /dev/null must not leave a file in the device's place), and the values stay
+    // unsaved.
+    const QString lock = f.name + QStringLiteral(".lock");
+    const QString notAFile = f.notAFile || otherThanAFile(path, true) ? path
+                             : otherThanAFile(lock, false)            ? lock
+                                                                      : QString();
+    if (!notAFile.isEmpty()) {
+        f.refused = true;
+        failed(QStringLiteral(": ") + notAFile + QStringLiteral(" is not a regular file, and is left as it is"));
+        return;
+    }
     // Qt replaces the file by renaming a new one over it (over the file a link names, where the
     // settings file is a link), but a write that failed in its last flush still replaces it,
     // short or empty. The old file stays reachable under a second name meanwhile, so that a new
     // one that is not whole is undone in one step (and by the next start, where the program
     // ended in between).
-    const QString path = savedPath(s.fileName());
     const QByteArray native = QFile::encodeName(path);
     const QByteArray kept = native + ".saving";
     const FileId before = fileId(native);

@@ -11,6 +11,11 @@
 // middle of it. Both are reported through the hook. Comment lines, begun with ";" or "#", are
 // comments: a "#" line that Qt would read as part of another line or as a key is begun with ";"
 // in the file before Qt reads it. (Qt's save writes the file without its comment lines.)
+//
+// Only a regular file is ever read or replaced, also where the name is a link (the file it
+// names is replaced in place). A name that stands for anything else (a device such as /dev/null,
+// a pipe, a folder, a socket) is neither read nor written: its values last for the run, and a
+// save is refused and reported, as is one whose lock file beside the name is not a regular file.
 
 #include <QMap>
 #include <QString>
@@ -83,6 +88,7 @@ public:
 private:
     struct File {
         QString app;
+        QString name;  // the settings file's name, a link's own where it is a link
         std::unique_ptr<QSettings> settings;
         // What was written since the last whole save, by its full key: put again before each
         // save, so that a save that failed is made whole by the next one.
@@ -91,8 +97,12 @@ private:
         // put back: it is read, never written in this run.
         bool held = false;
         bool failing = false;  // the last save failed
-        // The last save was not made: the old file could be kept under no second name.
+        // The last save was not made: the old file could be kept under no second name, or a
+        // name the save writes does not stand for a regular file.
         bool refused = false;
+        // The name stood for no regular file at the first open: nothing of it is read, and the
+        // values written are held in memory only, never saved in this run.
+        bool notAFile = false;
     };
     QSettings& file(const QString& app) const;
     File& entry(const QString& app) const;
@@ -116,6 +126,7 @@ private:
     QString m_folder;
     QString m_fileApp;
     mutable std::vector<std::unique_ptr<File>> m_files;
+    mutable int m_standIns = 0;  // files held in memory only, so far
     bool m_keepAsked = false;
     mutable std::vector<Asked> m_asked;
 };

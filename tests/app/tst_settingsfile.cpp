@@ -6,6 +6,7 @@
 #include "DiskSyncWatch.h"
 #include "FileSizeLimit.h"
 #include "NoHardLinks.h"
+#include "NotAFile.h"
 #include "TestApp.h"
 #include "app/MainWindow.h"
 
@@ -18,14 +19,18 @@
 
 #include <cerrno>
 #include <optional>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace tw;
 using tw::test::DiskEvent;
 using tw::test::DiskSyncWatch;
 using tw::test::FileSizeLimit;
+using tw::test::NodeKind;
 using tw::test::NoHardLinks;
 using tw::test::TestApp;
+using tw::test::WatchedPipe;
 
 namespace {
 
@@ -63,6 +68,9 @@ QMap<QString, QString> iniValues(const QByteArray& text)
         values.insert(key, s.value(key).toString());
     return values;
 }
+
+// The system's null device, as the kernel numbers it.
+const NodeKind kNullDevice{S_IFCHR, makedev(1, 3)};
 
 // File > Exit, as the user ends the program: the unload saves the settings.
 void exitProgram(TestApp& t) { t->mainWindow().menuItem(QStringLiteral("mnuFileExit"))->trigger(); }
@@ -253,6 +261,128 @@ private slots:
             for (int i = 0; i <= start; ++i)
                 QCOMPARE(TestApp::readFile(dir.path() + u'/' + copies[i]), texts[i]);
         }
+    }
+
+    // A settings file's name that stands for no regular file (a link to a device, as made to
+    // /dev/null by a user who wants nothing kept; a pipe; a folder; a socket), or whose lock file
+    // beside it is none, is left as it is by the exit's save: nothing is read from it or written
+    // in its place, and the error log says once which name refused the save. The run goes on
+    // with the values it sets, and the program ends as usual. A link to a regular file is
+    // followed: the file it names is saved in place.
+    void saveLeavesWhatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("file");  // the name made: the program's settings or its sets'
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("saved");
+        const QString settings = QStringLiteral("Tracewell.ini");
+        // Before the row that links to the system's /dev/null: a process that could replace it
+        // meets a device of its own first.
+        QTest::newRow("a link to a device of the test's own") << settings << "link to own device" << false;
+        QTest::newRow("a link to /dev/null") << settings << "link to /dev/null" << false;
+        QTest::newRow("a pipe") << settings << "pipe" << false;
+        QTest::newRow("a link to a pipe") << settings << "link to pipe" << false;
+        QTest::newRow("a file made a link to a device of the test's own in the run")
+            << settings << "link to own device in the run" << false;
+        QTest::newRow("a folder") << settings << "folder" << false;
+        QTest::newRow("a link to a folder") << settings << "link to folder" << false;
+        QTest::newRow("a socket") << settings << "socket" << false;
+        QTest::newRow("its lock's name a pipe") << settings << "lock pipe" << false;
+        QTest::newRow("the sets' file a link to a device of the test's own")
+            << QStringLiteral("tracewell.ini") << "link to own device" << false;
+        QTest::newRow("a link to a regular file") << settings << "link to file" << true;
+        // Not read as the old file a save left: the save that follows takes the name.
+        QTest::newRow("the save's old file's name a pipe") << settings << "saving pipe" << true;
+    }
+    void saveLeavesWhatIsNoFile()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, what);
+        QFETCH(bool, saved);
+        static bool ownDeviceLeftAlone = false;
+        if (what == QLatin1String("link to /dev/null") && ::access("/dev", W_OK) == 0 && !ownDeviceLeftAlone)
+            QSKIP("this process may replace /dev/null: it links to it only after a device of the test's own was left alone");
+        // Made after the start, in the place of the settings file the program read.
+        const QString inTheRun = QStringLiteral(" in the run");
+        const bool later = what.endsWith(inTheRun);
+        if (later)
+            what.chop(inTheRun.size());
+        std::optional<WatchedPipe> pipe;
+        QString name, target, refused;
+        NodeKind nameWas, targetWas;
+        bool made = true;
+        auto make = [&](const TestApp& a) {
+            name = a.settingsDir() + u'/' + file;
+            const QString elsewhere = a.root() + QStringLiteral("/elsewhere");
+            QVERIFY(QDir().mkpath(elsewhere));
+            target = what.startsWith(QLatin1String("link to ")) ? elsewhere + QStringLiteral("/target") : name;
+            if (what == QLatin1String("link to /dev/null"))
+                target = QStringLiteral("/dev/null");
+            else if (what.endsWith(QLatin1String("own device")))
+                made = tw::test::makeNullDevice(target);
+            else if (what.endsWith(QLatin1String("pipe")))
+                made = pipe.emplace(what == QLatin1String("lock pipe")     ? name + QStringLiteral(".lock")
+                                    : what == QLatin1String("saving pipe") ? name + QStringLiteral(".saving")
+                                                                           : target)
+                           .made();
+            else if (what.endsWith(QLatin1String("folder")))
+                made = QDir().mkpath(target);
+            else if (what == QLatin1String("socket"))
+                made = tw::test::makeSocketName(target);
+            if (what == QLatin1String("link to file") || what == QLatin1String("lock pipe") ||
+                what == QLatin1String("saving pipe"))
+                writeFile(target, "[Settings]\nPortnum=3\n");
+            if (target != name)
+                QVERIFY(QFile::link(target, name));
+            nameWas = tw::test::nodeKind(name, false);
+            targetWas = tw::test::nodeKind(name, true);
+            refused = what == QLatin1String("lock pipe") ? name + QStringLiteral(".lock") : QFileInfo(target).canonicalFilePath();
+        };
+        TestApp t([&](TestApp& a) {
+            if (later)
+                writeFile(a.settingsDir() + u'/' + file, "[Settings]\nPortnum=3\n");
+            else
+                make(a);
+        });
+        t.startAndTick();
+        if (later) {
+            QVERIFY(QFile::remove(t.settingsDir() + u'/' + file));
+            make(t);
+        }
+        if (!made)
+            QSKIP("the node could not be made here (device nodes are made only where the process may)");
+        QVERIFY(nameWas.type != 0 && targetWas.type != 0);
+        t.run(QStringLiteral("!SREG Name,lab\r!SSET lab\r"));
+        QCOMPARE(t->settings().get(kUser, QStringLiteral("Name")), QStringLiteral("lab"));
+        QVERIFY(!t->settings().read(t->settings().fileApp(), QStringLiteral("lab"), QStringLiteral("AMAX")).isEmpty());
+        exitProgram(t);
+
+        QCOMPARE(tw::test::nodeKind(name, false), nameWas);
+        QCOMPARE(tw::test::nodeKind(name, true), targetWas);
+        QCOMPARE(tw::test::nodeKind(QStringLiteral("/dev/null"), false), kNullDevice);
+        if (pipe)
+            QCOMPARE(pipe->readers(), 0);
+        QCOMPARE(t.errorLogLines(QStringLiteral("SettingsStore.read")), 0);
+        const QStringList said{QStringLiteral("Settings file ") + name + QStringLiteral(" could not be saved: ") + refused +
+                               QStringLiteral(" is not a regular file, and is left as it is")};
+        QCOMPARE(t.errorLogEntries(QStringLiteral("SettingsStore.sync")), saved ? QStringList() : said);
+        // (A pipe is not read here: a reader waits on it for a writer.)
+        if (saved) {
+            const QByteArray text = TestApp::readFile(target);
+            QVERIFY2(text.contains("Portnum=3\n") && text.contains("Name=lab\n"), text.constData());
+        } else if (what == QLatin1String("lock pipe")) {
+            QCOMPARE(TestApp::readFile(target), QByteArray("[Settings]\nPortnum=3\n"));
+        }
+        // Nothing left beside it: the settings and the sets' file (the other saved), the lock made.
+        QStringList expected{QStringLiteral("Tracewell.ini"), QStringLiteral("tracewell.ini")};
+        if (what == QLatin1String("lock pipe"))
+            expected << QStringLiteral("Tracewell.ini.lock");
+        QStringList entries =
+            QDir(t.settingsDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        expected.sort();
+        entries.sort();
+        QCOMPARE(entries, expected);
+        if (what == QLatin1String("link to own device") && !QTest::currentTestFailed())
+            ownDeviceLeftAlone = true;
     }
 
     // A save that cannot be written whole, at the exit or the one Qt starts by itself after a

@@ -4,6 +4,7 @@
 
 #include "DiskSyncWatch.h"
 #include "FileSizeLimit.h"
+#include "NotAFile.h"
 #include "core/ReplacingFile.h"
 
 #include <QDir>
@@ -112,6 +113,10 @@ private slots:
         QTest::newRow("the disk refuses the sync") << "sync" << true;
         QTest::newRow("the name is a folder") << "folder" << false;
         QTest::newRow("missing folder") << "missing" << false;
+        // What is no regular file keeps its place (a pipe, a socket, a device a link names).
+        QTest::newRow("the name is a pipe") << "pipe" << false;
+        QTest::newRow("the name is a socket") << "socket" << false;
+        QTest::newRow("the name links to a device") << "device" << false;
     }
     void failureLeavesTheOldFile()
     {
@@ -123,7 +128,15 @@ private slots:
             path = dir.filePath(QStringLiteral("gone/f.txt"));
         else if (how == QLatin1String("folder"))
             QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("f.txt/inside")));
-        else
+        else if (how == QLatin1String("pipe"))
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
+        else if (how == QLatin1String("socket"))
+            QVERIFY(tw::test::makeSocketName(path));
+        else if (how == QLatin1String("device")) {
+            if (!tw::test::makeNullDevice(dir.filePath(QStringLiteral("null"))))
+                QSKIP("device nodes are made only where the process may");
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("null")), path));
+        } else
             put(path, kOld);
         const QStringList before = entries(dir.path());
         ReplacingFile file(path);

@@ -1,0 +1,74 @@
+#include "NotAFile.h"
+
+#include <QFile>
+
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace tw::test {
+
+WatchedPipe::WatchedPipe(const QString& path) : m_path(QFile::encodeName(path))
+{
+    m_made = ::mkfifo(m_path.constData(), 0644) == 0;
+    if (!m_made)
+        return;
+    m_watch = std::thread([this] {
+        while (!m_stop) {
+            // Without waiting: this open succeeds only while a reader has the pipe open.
+            const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                struct stat st {};
+                if (::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode))
+                    ++m_readers;
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+}
+
+WatchedPipe::~WatchedPipe()
+{
+    m_stop = true;
+    if (m_watch.joinable())
+        m_watch.join();
+}
+
+bool makeNullDevice(const QString& path)
+{
+    return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+}
+
+bool makeSocketName(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (size_t(native.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+}
+
+NodeKind nodeKind(const QString& path, bool followLinks)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if ((followLinks ? ::stat(native.constData(), &st) : ::lstat(native.constData(), &st)) != 0)
+        return {};
+    const mode_t type = st.st_mode & S_IFMT;
+    return {type, S_ISCHR(type) || S_ISBLK(type) ? st.st_rdev : dev_t(0)};
+}
+
+}  // namespace tw::test
