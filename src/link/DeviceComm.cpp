@@ -249,6 +249,15 @@ QByteArray DeviceComm::Input()
     return out;
 }
 
+void DeviceComm::discardInput()
+{
+    if (m_port) {
+        m_port->clear(QSerialPort::Input);
+        m_port->clearError();
+    }
+    m_input.clear();
+}
+
 void DeviceComm::pollInput(int ms)
 {
     if (!m_port)

@@ -59,6 +59,10 @@ public:
     // Input: all waiting input; reading it empties the input buffer. With NullDiscard on, zero
     // bytes never reach it.
     QByteArray Input();
+    // Discards every byte received so far: the input buffer's and, at an open port, what the
+    // system holds for the port (bytes the device sent before the port was opened are kept
+    // there and would otherwise come as new input a moment later).
+    void discardInput();
     // Waits up to `ms` for bytes at the open port and takes them into the input buffer without
     // handling window events (a reader that must not let other work run meanwhile).
     void pollInput(int ms);

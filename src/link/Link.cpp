@@ -91,7 +91,7 @@ void Link::mnuConnect_Click()
             if (on) {
                 m_serial->connectPort();
                 setConnectedLamp(Green);
-                m_app.deviceComm().Input();  // stale input
+                m_app.deviceComm().discardInput();  // stale input, the system's buffer too
                 setConnectButton(true);
             } else {
                 m_serial->disconnectPort();

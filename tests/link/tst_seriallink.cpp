@@ -482,6 +482,59 @@ private slots:
         QCOMPARE(t->deviceComm().RThreshold(), 1);
     }
 
+    // Lines a board sent before the connect wait in the system's buffer for the port; the
+    // connect discards them, so that only what comes after it is logged and plotted, however
+    // the connect is asked for and whatever the flow control.
+    void connectDiscardsWaitingInput_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("rtsCts");
+        QTest::newRow("the menu") << "menu" << 0;
+        QTest::newRow("the menu, RTS/CTS") << "menu" << 1;
+        QTest::newRow("a CONN line") << "CONN" << 0;
+    }
+    void connectDiscardsWaitingInput()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, rtsCts);
+        PtyPair pty;
+        if (!pty.ok())
+            QSKIP("socat is needed for a pseudo-terminal pair");
+        TestApp t;
+        t.startAndTick();
+        serialOptions(t, pty.programEnd());
+        OptionsDialog::setValue(t->options().chkRts, rtsCts);
+        t->mainWindow().menuItem(QStringLiteral("mnuPlotData"))->trigger();  // plotting on, as the user turns it on
+        t->logWindow().chkAnalog->setChecked(true);
+        QByteArray old;
+        for (int i = 1; i <= 300; ++i)
+            old += QByteArray::number(i) + ',' + QByteArray::number(i % 7) + '\r';
+        pty.write(old);
+        QTRY_VERIFY2_WITH_TIMEOUT(pty.waitingAtProgramEnd() == old.size(),
+                                  "the board's old lines waiting at the program's end", 5000);
+
+        if (how == u"menu") {
+            t->link().mnuConnect_Click();
+        } else {
+            t.queue(QStringLiteral("!CONN ON\r"));
+            QTRY_VERIFY2_WITH_TIMEOUT(connected(t), "the CONN line run by the pump", 5000);
+        }
+        QVERIFY(connected(t));
+        QVERIFY(t.messageBoxes.isEmpty());
+
+        const QStringList fresh{u"1001,1\r"_qs, u"1002,2\r"_qs, u"1003,3\r"_qs};
+        pty.write(fresh.join(QString()).toLatin1());
+        QTRY_VERIFY2_WITH_TIMEOUT(t.logLines().contains(fresh.last()) && t->rawdatain().isEmpty(),
+                                  "the lines sent after the connect taken by the pump", 5000);
+        QCOMPARE(t.logLines(), fresh);
+        // Their values alone are plotted (the first channel's points read here).
+        QStringList plotted;
+        for (int k = 0; k < t->plot().data.DatPointer; ++k)
+            if (t->plot().data.ptFlag.at(size_t(k)).value() == u"A0")
+                plotted << t->plot().data.ptText.at(size_t(k)).value().trimmed();
+        QCOMPARE(plotted, (QStringList{u"1001"_qs, u"1002"_qs, u"1003"_qs}));
+    }
+
     // Sending: the forms that reach the device.
     void sending_data()
     {

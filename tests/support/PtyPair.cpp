@@ -6,6 +6,10 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 namespace tw::test {
 
 bool PtyPair::socatAvailable() { return !QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty(); }
@@ -65,6 +69,18 @@ void PtyPair::write(const QByteArray& bytes)
 {
     m_device.write(bytes);
     m_device.waitForBytesWritten(1000);
+}
+
+int PtyPair::waitingAtProgramEnd() const
+{
+    const int fd = ::open(QFile::encodeName(programEnd()).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    int waiting = -1;
+    if (::ioctl(fd, FIONREAD, &waiting) != 0)
+        waiting = -1;
+    ::close(fd);
+    return waiting;
 }
 
 QByteArray PtyPair::readAll(int waitMs, qsizetype atLeast)

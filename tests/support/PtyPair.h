@@ -28,6 +28,10 @@ public:
     // The device side: write bytes, read what the program sent.
     void write(const QByteArray& bytes);
     QByteArray readAll(int waitMs = 1000, qsizetype atLeast = 1);
+    // Bytes the system holds at the program's end that no one has read yet (-1: not known). The
+    // end is opened and closed again without reading; socat keeps it open meanwhile, so that
+    // nothing it holds is lost by the close.
+    int waitingAtProgramEnd() const;
     // The device end itself, for a test that takes its bytes as they arrive (readyRead).
     QSerialPort& device() { return m_device; }
 
