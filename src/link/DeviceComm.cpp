@@ -278,6 +278,18 @@ void DeviceComm::setOutput(const QByteArray& bytes)
     m_port->flush();  // to the system's buffer now, as the control's output does
 }
 
+qint64 DeviceComm::OutBufferCount() const { return m_port ? m_port->bytesToWrite() : 0; }
+
+qint64 DeviceComm::discardOutput()
+{
+    const qint64 waiting = OutBufferCount();
+    if (m_port) {
+        m_port->clear(QSerialPort::Output);
+        m_port->clearError();
+    }
+    return waiting;
+}
+
 void DeviceComm::received(const QByteArray& bytes)
 {
     if (m_nullDiscard && bytes.contains('\0')) {

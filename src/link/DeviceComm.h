@@ -71,6 +71,11 @@ public:
     // logs through there).
     void setOutput(const QByteArray& bytes);
     void setBeforeOutput(std::function<void()> handler) { m_beforeOutput = std::move(handler); }
+    // OutBufferCount: bytes given to Output that the port has not yet handed to the system (the
+    // device does not take them: it holds its flow control or is not read).
+    qint64 OutBufferCount() const;
+    // Drops what waits to be sent, the port's and the system's; returns the port's count.
+    qint64 discardOutput();
 
     // The lines are set on the port when it is open; a port that has no such line (a
     // pseudo-terminal) keeps the property without it.

@@ -122,6 +122,14 @@ void Link::closedByFarEnd(const std::function<void()>& close)
         mnuConnect_Click();
 }
 
+void Link::sendStalled(const QString& procName, qint64 notSent, const std::function<void()>& close)
+{
+    const QString text = QStringLiteral("Device not reading");
+    logFailure(m_app, procName, text + QStringLiteral(": ") + QString::number(notSent) + QStringLiteral(" bytes not sent"));
+    m_app.shell().statusReport(text);
+    closedByFarEnd(close);
+}
+
 void Link::connectFailed(bool connecting)
 {
     Shell& w = m_app.shell();
@@ -282,12 +290,10 @@ void Link::sendata(QString& strout)
     }
     if (echoMarked())
         strout += QStringLiteral("|Q|");
-    if (serialChosen()) {
-        m_app.deviceComm().setOutput(toBytes(binary ? strout : strout + kCR));
-        flashTX();
-    } else {
+    if (serialChosen())
+        serialSend(toBytes(binary ? strout : strout + kCR));
+    else
         m_tcp->TCPSend(strout + kCR);
-    }
 }
 
 void Link::sendataR(QString& strout)
@@ -296,11 +302,23 @@ void Link::sendataR(QString& strout)
         return;
     if (echoMarked())
         strout += QStringLiteral("|Q|");
-    if (serialChosen()) {
-        m_app.deviceComm().setOutput(toBytes(strout));
-        flashTX();
-    } else {
+    if (serialChosen())
+        serialSend(toBytes(strout));
+    else
         m_tcp->TCPSend(strout);
+}
+
+void Link::serialSend(const QByteArray& bytes)
+{
+    DeviceComm& comm = m_app.deviceComm();
+    comm.setOutput(bytes);
+    flashTX();
+    if (comm.OutBufferCount() > kMostWaitingToSend) {
+        const QString proc = QStringLiteral("frmmain.sendata");
+        // Dropped before the close: a port whose device holds its flow control would make the
+        // close wait for them.
+        const qint64 waiting = comm.discardOutput();
+        sendStalled(proc, waiting, [&] { m_serial->disconnectPort(proc); });
     }
 }
 

@@ -86,6 +86,18 @@ public:
     // the next connect opens it anew.
     void closedByFarEnd(const std::function<void()>& close);
 
+    // The most bytes that may wait in the program to be sent to the board (1 MiB). A board that
+    // reads at all takes them long before: at 9600 baud they are 18 minutes of sending, at
+    // 115200 baud 90 s, over TCP the system's own buffers come first. Past it the board is not
+    // reading (a TCP peer that never reads its socket, a serial device holding its flow
+    // control) and the waiting bytes would grow without end.
+    static constexpr qint64 kMostWaitingToSend = 1 << 20;
+    // More than kMostWaitingToSend waits: the link is failed as a vanished one is. `close`
+    // closes the transport, dropping the `notSent` bytes that waited; one error-log line of
+    // `procName` tells them, the status bar and the log list say so, and "Connected" is
+    // unticked.
+    void sendStalled(const QString& procName, qint64 notSent, const std::function<void()>& close);
+
     // Runs before any byte goes to the board, whatever sends it (both transports' writes call
     // it): what the logs hold buffered is written to their files first, so that a board is never
     // answered for a line that a kill could still take from the logs.
@@ -130,6 +142,8 @@ public:
 
 private:
     void setConnectButton(bool pressed);
+    // Bytes to the serial port, the send lamp, and the bound on what waits.
+    void serialSend(const QByteArray& bytes);
     void connectFailed(bool connecting);
     bool serialChosen() const;
     bool echoMarked() const;

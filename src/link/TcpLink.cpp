@@ -133,6 +133,11 @@ void TcpLink::TCPSend(const QString& strSend)
         return;
     m_link.beforeOutput();
     sckclient->write(toBytes(strSend));
+    // Every send lets the events run first, which hands what waits to the system as far as it
+    // takes it: what waits still, the board has not read.
+    const qint64 waiting = sckclient->bytesToWrite();
+    if (waiting > Link::kMostWaitingToSend)
+        m_link.sendStalled(QStringLiteral("frmOptions TCPSend"), waiting, [this] { Close(); });
 }
 
 void TcpLink::tcpClosed()

@@ -583,6 +583,58 @@ private slots:
         QVERIFY(t->link().tmrTX->isActive());
     }
 
+    // Nothing reads the board's end (as nothing leaves a port whose device holds its flow
+    // control): what is sent waits with the program, never more than the bound and one send,
+    // and past the bound the link fails as a vanished device's does, telling how much was not
+    // sent.
+    void deviceNotReadingEndsTheLink_data()
+    {
+        QTest::addColumn<bool>("raw");
+        QTest::newRow("lines") << false;
+        QTest::newRow("raw text") << true;
+    }
+    void deviceNotReadingEndsTheLink()
+    {
+        QFETCH(bool, raw);
+        PtyPair pty;
+        if (!pty.ok())
+            QSKIP("socat is needed for a pseudo-terminal pair");
+        pty.device().close();  // socat keeps the end open; nobody reads it
+        TestApp t;
+        t.setClockSeconds(36000);
+        serialOptions(t, pty.programEnd());
+        OptionsDialog::setValue(t->options().chkMicroEcho, 0);
+        t->link().mnuConnect_Click();
+        QVERIFY(connected(t));
+        const QString text(1000, u'x');
+        const qint64 each = raw ? 1000 : 1001;
+        qint64 sent = 0;
+        while (connected(t) && sent < 64 * Link::kMostWaitingToSend) {
+            QString s = text;
+            raw ? t->link().sendataR(s) : t->link().sendata(s);
+            sent += each;
+        }
+        QVERIFY2(!connected(t), "the link failed before 64 MiB were sent");
+        QVERIFY(!t->deviceComm().PortOpen());
+        QCOMPARE(lampColour(t, Shell::Lamp::Connected), Link::Red);
+        QCOMPARE(connectButton(t), 0);
+        QCOMPARE(t.status(), u"10:00:00:Device not reading"_qs);
+        QCOMPARE(t.logLines(), QStringList{u"Device not reading"_qs});
+        QCOMPARE(t.messageBoxes, QStringList{});
+        const QStringList told = t.errorLogEntries(u"frmmain.sendata"_qs);
+        QCOMPARE(told.size(), 1);
+        static const QRegularExpression form(QStringLiteral("^Device not reading: (\\d+) bytes not sent$"));
+        const QRegularExpressionMatch m = form.match(told.constFirst());
+        QVERIFY2(m.hasMatch(), qPrintable(told.constFirst()));
+        const qint64 notSent = m.captured(1).toLongLong();
+        QVERIFY2(notSent > Link::kMostWaitingToSend && notSent <= Link::kMostWaitingToSend + each,
+                 qPrintable(told.constFirst()));
+        // Sends after the failure go nowhere.
+        QString s = text;
+        t->link().sendata(s);
+        QCOMPARE(t.errorLogEntries(u"frmmain.sendata"_qs), told);
+    }
+
     void notConnectedSendsNothing()
     {
         PtyPair pty;

@@ -7,6 +7,7 @@
 #include "files/Logs.h"
 #include "link/BinaryRecords.h"
 #include "link/Link.h"
+#include "link/LinkOptions.h"
 #include "link/LinkPasswords.h"
 #include "ui/options/OptionsDialog.h"
 #include "link/ReceivePump.h"
@@ -25,6 +26,7 @@
 #include <QtTest>
 #include <memory>
 
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 using namespace tw;
@@ -113,6 +115,42 @@ private:
     QTcpServer m_server;
 };
 }  // namespace
+
+// A board on 127.0.0.1 that sends "!SEND" lines and reads its socket, or never reads it: then
+// its receive buffer is small (set before the listen, so that the connection takes it) and the
+// test takes nothing from the socket, so that what the program sends waits with the program.
+class AnsweredBoard {
+public:
+    explicit AnsweredBoard(bool reads)
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        QVERIFY(fd >= 0);
+        if (!reads) {
+            const int size = 4096;
+            QVERIFY(::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size) == 0);
+        }
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        QVERIFY(::bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0);
+        QVERIFY(::listen(fd, 1) == 0);
+        QVERIFY(m_server.setSocketDescriptor(fd));
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this, reads] {
+            peer = m_server.nextPendingConnection();
+            if (reads)
+                QObject::connect(peer, &QTcpSocket::readyRead, peer, [this] { read += peer->readAll().size(); });
+            else
+                peer->setReadBufferSize(1);
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+
+    QTcpSocket* peer = nullptr;
+    qint64 read = 0;
+
+private:
+    QTcpServer m_server;
+};
 
 using namespace tw::test;
 
@@ -443,6 +481,76 @@ private slots:
         QVERIFY(told.constFirst().endsWith(u" more characters)"_qs));
         for (const QByteArray& line : t.readFile(t->errors().errorLogPath()).split('\n'))
             QVERIFY(line.size() < 200);
+    }
+
+    // A board sends "!SEND" lines, each answered with 1001 bytes. One that never reads its
+    // socket: what waits to be sent never passes the bound by more than one answer, and past it
+    // the link fails as a closed one does, without a box, telling how much was not sent. One
+    // that reads takes every answer of as many lines and keeps the link.
+    void boardThatNeverReadsEndsTheLink_data()
+    {
+        QTest::addColumn<bool>("reads");
+        QTest::newRow("the board never reads") << false;
+        QTest::newRow("the board reads") << true;
+    }
+    void boardThatNeverReadsEndsTheLink()
+    {
+        QFETCH(bool, reads);
+        AnsweredBoard board(reads);
+        TestApp t;
+        t.setClockSeconds(36000);
+        tcpOptions(t, board.port(), QStringLiteral("pw"));
+        OptionsDialog::setValue(t->options().chkMicroEcho, 0);
+        t->link().linkOptions().setQueueSizeText(QStringLiteral("1000000"));  // room for the board's bursts
+        t->link().mnuConnect_Click();
+        QVERIFY(connected(t));
+        QTRY_VERIFY2_WITH_TIMEOUT(board.peer, "the board's end of the connection", 5000);
+        const qint64 answer = 1001;
+        QByteArray burst;
+        for (int i = 0; i < 100; ++i)
+            burst += "!SEND " + QByteArray(answer - 1, 'x') + '\r';
+        // More than the bound and every buffer of the system between (a reader keeps up).
+        const qint64 most = 64 * Link::kMostWaitingToSend;
+        const qint64 readerTakes = 8 * Link::kMostWaitingToSend;
+        qint64 answered = 0;
+        const qint64 heapBefore = tw::test::heapInUse();
+        QElapsedTimer clock;
+        clock.start();
+        while (connected(t) && answered < (reads ? readerTakes : most) && clock.elapsed() < 120000) {
+            if (board.peer->bytesToWrite() == 0 && t->rawdatain().length() < burst.size()) {
+                board.peer->write(burst);
+                answered += 100 * answer;
+            }
+            QTest::qWait(1);
+        }
+        if (reads) {
+            QTRY_VERIFY2_WITH_TIMEOUT(board.read == qint64(2) + answered, "every answer read by the board", 60000);
+            QVERIFY(connected(t));
+            QVERIFY(t.errorLogEntries(u"frmOptions TCPSend"_qs).isEmpty());
+            return;
+        }
+        QVERIFY2(!connected(t), "the link failed before 64 MiB of answers or 120 s");
+        const qint64 heapAfter = tw::test::heapInUse();
+        qInfo("heap: %lld bytes more after %lld bytes of answers", heapAfter - heapBefore, answered);
+        if (heapBefore >= 0)
+            QVERIFY2(heapAfter - heapBefore < 16 * Link::kMostWaitingToSend,
+                     qPrintable(QString::number(heapAfter - heapBefore) + u" bytes more"_qs));
+        QCOMPARE(t->link().tcp().State(), 0);
+        QCOMPARE(t->link().tcp().sckclient->bytesToWrite(), qint64(0));
+        QCOMPARE(lamp(t), Link::Red);
+        QCOMPARE(t->mainWindow().tbToolBar->value(QStringLiteral("Connect")), 0);
+        QCOMPARE(t->options().lblStatus->text(), u"TCP Connection Closed"_qs);
+        QCOMPARE(t.status(), u"10:00:00:Device not reading"_qs);
+        QVERIFY(t.logLines().contains(u"Device not reading"_qs));
+        QCOMPARE(t.messageBoxes, QStringList{});
+        const QStringList told = t.errorLogEntries(u"frmOptions TCPSend"_qs);
+        QCOMPARE(told.size(), 1);
+        static const QRegularExpression form(QStringLiteral("^Device not reading: (\\d+) bytes not sent$"));
+        const QRegularExpressionMatch m = form.match(told.constFirst());
+        QVERIFY2(m.hasMatch(), qPrintable(told.constFirst()));
+        const qint64 notSent = m.captured(1).toLongLong();
+        QVERIFY2(notSent > Link::kMostWaitingToSend && notSent <= Link::kMostWaitingToSend + answer,
+                 qPrintable(told.constFirst()));
     }
 
     // Once the program's event loop is told to quit (the close a stop signal runs inside a
