@@ -9,6 +9,8 @@
 #include "platform/Installer.h"
 #include "ui/EditionForms.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
@@ -16,10 +18,72 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QTimer>
+#include <QPointer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tw {
+
+// Watches every window the program shows while the edition window is up. A box (a dialog or a
+// modal window) hides the splash, whose stay-on-top flag would keep it above the box under a
+// window manager; once no box is left the splash comes back, unless the program is ending
+// meanwhile or another box follows at once.
+class SplashStepBack : public QObject {
+public:
+    SplashStepBack(App& app, QWidget& splash) : m_app(app), m_splash(&splash) { qApp->installEventFilter(this); }
+    ~SplashStepBack() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        // Only the program's own showing and hiding: a window the user minimises or restores is
+        // not a box coming or going.
+        if ((type != QEvent::Show && type != QEvent::Hide) || event->spontaneous() || !watched->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        if (w == m_splash || !w->isWindow() || !(qobject_cast<QDialog*>(w) || w->isModal()))
+            return false;
+        if (type == QEvent::Show) {
+            if (std::find(m_boxes.begin(), m_boxes.end(), w) == m_boxes.end()) {
+                m_boxes.emplace_back(w);
+                // A box destroyed while shown sends no hide.
+                connect(w, &QObject::destroyed, this, [this] { boxGone(); });
+            }
+            if (m_splash && m_splash->isVisible()) {
+                m_splash->hide();
+                m_steppedBack = true;
+            }
+        } else {
+            boxGone();
+        }
+        return false;
+    }
+
+private:
+    void boxGone()
+    {
+        std::erase_if(m_boxes, [](const QPointer<QWidget>& b) { return !b || !b->isVisible(); });
+        if (m_boxes.empty() && m_steppedBack)
+            QTimer::singleShot(0, this, [this] { comeBack(); });
+    }
+    void comeBack()
+    {
+        std::erase_if(m_boxes, [](const QPointer<QWidget>& b) { return !b || !b->isVisible(); });
+        if (!m_boxes.empty() || !m_steppedBack || !m_splash || m_app.state().programEnding)
+            return;
+        m_steppedBack = false;
+        m_splash->show();
+    }
+
+    App& m_app;
+    QPointer<QWidget> m_splash;
+    std::vector<QPointer<QWidget>> m_boxes;  // the boxes up now
+    bool m_steppedBack = false;             // the splash was hidden for them
+};
 
 QImage drawSplashPicture(int w, int h)
 {
@@ -114,7 +178,11 @@ void StatusSplash::Timer1_Timer()
 
 SplashWindows::SplashWindows(App& app) : m_app(app), m_installer(startInstaller) {}
 
-SplashWindows::~SplashWindows() { delete m_lang.data(); }
+SplashWindows::~SplashWindows()
+{
+    m_stepBack.reset();
+    delete m_lang.data();
+}
 
 bool SplashWindows::showEditionSplash(const QString& editionCode)
 {
@@ -136,7 +204,9 @@ bool SplashWindows::showForm(const QString& formName)
             form = std::make_unique<R7TForm>(m_app, m_installer);
         else
             return false;  // that edition's window is not part of this build
+        m_stepBack.reset();
         m_edition = std::move(form);
+        m_stepBack = std::make_unique<SplashStepBack>(m_app, *m_edition);
     }
     m_edition->show();
     return true;
@@ -155,8 +225,10 @@ QString SplashWindows::editionSplashName() const { return m_edition ? m_edition-
 
 void SplashWindows::unload(const QString& formName)
 {
-    if (m_edition && m_edition->objectName() == formName)
+    if (m_edition && m_edition->objectName() == formName) {
+        m_stepBack.reset();
         m_edition.reset();
+    }
     else if (m_status && formName == QLatin1String("frmSplash"))
         m_status.reset();
 }

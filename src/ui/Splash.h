@@ -19,6 +19,7 @@ namespace tw {
 
 class App;
 class LangWindow;
+class SplashStepBack;
 
 // The picture of the start-up windows, w by h pixels.
 QImage drawSplashPicture(int w, int h);
@@ -64,7 +65,10 @@ public:
     explicit SplashWindows(App& app);
     ~SplashWindows();
 
-    // Shows the edition's start-up window modeless; the codes without one show nothing.
+    // Shows the edition's start-up window modeless; the codes without one show nothing. While
+    // it is up, it steps back (hides) for every box the program shows (a message box, a
+    // question, a request dialog, any modal window) and comes back once the last box has gone:
+    // a splash that stays on top would otherwise cover the box that the start waits for.
     // Returns false when the edition names a window this build does not carry.
     bool showEditionSplash(const QString& editionCode);
     // Shows the start-up window of that name ("frmMsplash", "frmBKPsplash", "frmR7T")
@@ -93,6 +97,8 @@ public:
 private:
     App& m_app;
     std::unique_ptr<QWidget> m_edition;
+    // Lives as long as the edition window: that window steps back while a box is up.
+    std::unique_ptr<SplashStepBack> m_stepBack;
     std::unique_ptr<StatusSplash> m_status;
     QPointer<LangWindow> m_lang;  // deletes itself when closed
     InstallerLauncher m_installer;

@@ -947,6 +947,97 @@ private slots:
         QVERIFY(shownAfter);
         QVERIFY(run.ini().contains("MainState="));
     }
+
+    // A box shown during the start is never covered by the splash, which stays on top of the
+    // program's other windows: the splash steps back while any box is up (the headless screen
+    // has no stacking to read, so it is hidden), comes back once the last box is answered while
+    // the start goes on, and goes when the main window shows. The boxes: the automatic connect's
+    // (nothing listens), then the start-up macro's question; the question alone. The answer
+    // queues a wait, during which the start still holds the splash.
+    void startBoxIsNotUnderTheSplash_data()
+    {
+        QTest::addColumn<bool>("connectBox");
+        QTest::addColumn<QStringList>("boxes");
+        const QString question = QStringLiteral("Go on?");
+        QTest::newRow("the connect's box, then a question") << true << QStringList{u"The TCP Connection failed."_qs, question};
+        QTest::newRow("a question of the start-up macro") << false << QStringList{question};
+    }
+    void startBoxIsNotUnderTheSplash()
+    {
+        QFETCH(bool, connectBox);
+        QFETCH(QStringList, boxes);
+        tw::test::WholeRun run;
+        if (connectBox)
+            run.connectToNobody(true);
+        else
+            run.writeSettings("[Settings]\nAutoConnect=False\nStartup=True\n");
+        run.writeMacro(QStringLiteral("startup.twm"), "INIT:\r\n!YNRQ Go on?,!DLAY 1,!DLAY 1\r\nENDMAC\r\n");
+        auto splash = [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("frmMsplash"))
+                    return w;
+            return static_cast<QWidget*>(nullptr);
+        };
+        QStringList answered;        // the boxes, as they read, in the order answered
+        QStringList underTheSplash;  // those that were up while the splash showed
+        int splashBack = 0;          // the splash shown again after the last box, before the window
+        bool splashAtWindow = true;  // the splash still there when the main window first showed
+        bool windowShown = false;
+        class Shows : public QObject {
+        public:
+            std::function<void(QWidget*)> seen;
+            bool eventFilter(QObject* o, QEvent* e) override
+            {
+                if (e->type() == QEvent::Show && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow())
+                    seen(static_cast<QWidget*>(o));
+                return false;
+            }
+        } shows;
+        shows.seen = [&](QWidget* w) {
+            if (w->objectName() == QLatin1String("frmMsplash") && answered.size() == boxes.size() && !windowShown)
+                ++splashBack;
+            if (w->objectName() == QLatin1String("frmMain") && !windowShown) {
+                windowShown = true;
+                splashAtWindow = splash() != nullptr;
+            }
+        };
+        qApp->installEventFilter(&shows);
+        QString waitingFor = QStringLiteral("the first box");
+        QDeadlineTimer deadline(60000);
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (deadline.hasExpired()) {
+                // Whatever box is up goes with the loops: the run ends here.
+                QCoreApplication::exit(9);
+                return;
+            }
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                if (QWidget* s = splash(); s && s->isVisible())
+                    underTheSplash << box->text();
+                answered << box->text();
+                box->buttons().constFirst()->click();
+                waitingFor = answered.size() < boxes.size() ? u"box "_qs + QString::number(answered.size() + 1)
+                                                            : u"the main window"_qs;
+                return;
+            }
+            auto* main = qobject_cast<MainWindow*>(tw::test::WholeRun::mainWindow());
+            if (windowShown && main && main->isVisible() && answered.size() == boxes.size() &&
+                waitingFor != u"the program's end") {
+                waitingFor = QStringLiteral("the program's end");
+                main->menuItem(QStringLiteral("mnuFileExit"))->trigger();
+            }
+        });
+        user.start(10);
+        const int code = run.run();
+        qApp->removeEventFilter(&shows);
+        QVERIFY2(code == 0, qPrintable(u"The run ended waiting for "_qs + waitingFor));
+        QCOMPARE(answered.size(), boxes.size());
+        for (int i = 0; i < boxes.size(); ++i)
+            QVERIFY2(answered.at(i).contains(boxes.at(i)), qPrintable(answered.at(i)));
+        QCOMPARE(underTheSplash, QStringList());
+        QVERIFY(splashBack > 0);
+        QVERIFY(!splashAtWindow);
+    }
 };
 
 QTEST_MAIN(TstStartup)
