@@ -126,7 +126,6 @@ private:
     QString m_folder;
     QString m_fileApp;
     mutable std::vector<std::unique_ptr<File>> m_files;
-    mutable int m_standIns = 0;  // files held in memory only, so far
     bool m_keepAsked = false;
     mutable std::vector<Asked> m_asked;
 };
