@@ -42,16 +42,30 @@ void ObjectEditor::wireCommands()
 
 void ObjectEditor::cmdDel_Click()
 {
+    ObjectTable& t = m_app.objects().table();
+    // The object listed as the question is asked. Lines run while it waits: they may make,
+    // delete or rename objects and rebuild the list, so the answer goes to that same object, found
+    // again by its control. One made meanwhile under its name or at its place is another object
+    // and stays. Only an object entry can be deleted; a stale choice never reaches a freed record.
+    const bool listed = t.ObjCurrent >= 1 && t.ObjCurrent <= t.ObjCount;
+    const int askedAt = t.ObjCurrent;
+    const unsigned askedIn = t.generation();
+    const std::weak_ptr<ObjectControl> askedFor = listed ? t.record(askedAt).control : nullptr;
     if (!m_app.dialogs().msgBoxYesNo(QStringLiteral("Delete listed object?")))
         return;
-    ObjectTable& t = m_app.objects().table();
-    if (t.ObjCount == 0)
+    if (!listed || t.ObjCount == 0)
         return;
-    // Only an object entry can be deleted; a stale choice never reaches the freed record.
-    if (t.ObjCurrent < 1 || t.ObjCurrent > t.ObjCount)
-        return;
+    int index = 0;
+    if (t.generation() == askedIn) {
+        index = askedAt;  // nothing was made, removed or renamed meanwhile
+    } else if (const std::shared_ptr<ObjectControl> control = askedFor.lock()) {
+        for (int i = 1; i <= t.ObjCount && index == 0; ++i)
+            if (t.record(i).control == control)
+                index = i;
+    }
+    if (index < 1 || index > t.ObjCount)
+        return;  // gone meanwhile
     const QString proc = QStringLiteral("frmobjset cmdDel  ");
-    const int index = t.ObjCurrent;
     if (!guardEntry(m_app, proc, [&] { m_app.objects().removeObject(index); }))
         guardEntry(m_app, proc, [&] { t.removeAt(index); });
     t.ObjCurrent = t.ObjCount;

@@ -199,6 +199,52 @@ private slots:
         QCOMPARE(e.drpObjects->count(), 9);
     }
 
+    // Lines that run while "Delete listed object?" waits may set values, make, delete or rename
+    // objects and rebuild the list: Yes deletes the object that was listed when it was asked,
+    // wherever it now stands, and nothing once it is gone, also where another took its name or
+    // its place meanwhile.
+    void deleteGoesToTheObjectAsked_data()
+    {
+        QTest::addColumn<QString>("meanwhile");  // the board's lines while the question waits
+        QTest::addColumn<QStringList>("left");   // the objects after Yes
+        QTest::newRow("nothing") << QString() << QStringList{"L1", "L3"};
+        QTest::newRow("a value set") << "!POBJ L1=5" << QStringList{"L1", "L3"};
+        QTest::newRow("an object made") << "!POBJ oLabel.L4=10,80" << QStringList{"L1", "L3", "L4"};
+        QTest::newRow("an object before it deleted") << "!POBJ L1.DELETE" << QStringList{"L3"};
+        QTest::newRow("it deleted") << "!POBJ L2.DELETE" << QStringList{"L1", "L3"};
+        QTest::newRow("it deleted, another made under its name")
+            << "!POBJ L2.DELETE\r\n!POBJ oLabel.L2=10,80" << QStringList{"L1", "L3", "L2"};
+        QTest::newRow("all cleared and made again")
+            << "!POBJ Clear\r\n!POBJ oLabel.L1=10,20\r\n!POBJ oLabel.L2=10,40\r\n!POBJ oLabel.L3=10,60"
+            << QStringList{"L1", "L2", "L3"};
+    }
+    void deleteGoesToTheObjectAsked()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QStringList, left);
+        EditorFixture t;
+        for (int i = 1; i <= 3; ++i)
+            t.line(u"!POBJ oLabel.L%1=10,%2"_qs.arg(i).arg(20 * i));
+        t.choose(4 + 2);
+        QCOMPARE(t.ed().txtObjName->text(), u"L2"_qs);
+        QStringList asked;
+        t->dialogs().setYesNoAnswerer([&](const QString& text, const QString&) {
+            asked << text;
+            if (!meanwhile.isEmpty())
+                t.line(meanwhile);
+            return true;
+        });
+        QTest::mouseClick(t.ed().cmdDel, Qt::LeftButton);
+        QCOMPARE(asked, QStringList{u"Delete listed object?"_qs});
+        QStringList names;
+        for (int i = 1; i <= t.table().ObjCount; ++i)
+            names << t.table().record(i).name;
+        QCOMPARE(names, left);
+        // Nothing failed on the way: no record that was not there was reached for.
+        const QByteArray errorLog = TestApp::readFile(t->errors().errorLogPath());
+        QVERIFY2(!errorLog.contains("cmdDel"), errorLog.constData());
+    }
+
     void deletingTheLastObjectStandsOnReset()
     {
         EditorFixture t;
