@@ -9,6 +9,7 @@
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 #include "files/PlotFileInput.h"
+#include "link/LinkOptions.h"
 #include "link/Options.h"
 #include "plot/Plot.h"
 #include "core/Dialogs.h"
@@ -292,6 +293,7 @@ void PlotFiles::openCurrent(const QString& text)
     if (!marker)
         throw RunError(RunError::InputPastEndOfFile);
 
+    const QString queueBefore = m_app.optionValues().text(Options::Text::QueueSize);
     m_app.newplot();
     struct RedrawsOff {
         bool& flag;
@@ -314,7 +316,16 @@ void PlotFiles::openCurrent(const QString& text)
 
     // From here a failing step is logged and the next one goes on.
     auto step = [this](const std::function<void()>& body) { trapped(m_app, kOpenProc, body); };
-    step([&] { m_app.optionValues().setText(Options::Text::QueueSize, QString::number(buf.length() + 500)); });
+    // The queued lines must not trip the queue limits: the queue size is raised where they need
+    // more room than it gives (with room to spare for what arrives meanwhile), and never lowered
+    // below what it was before the open, as a smaller size would stay for the rest of the run
+    // and trip at a board's usual rate.
+    step([&] {
+        const qsizetype needed = buf.length() + 500;
+        const QString wanted = val(queueBefore) >= double(needed) ? queueBefore : QString::number(needed);
+        if (m_app.linkOptions().queueSize() < val(wanted))
+            m_app.optionValues().setText(Options::Text::QueueSize, wanted);
+    });
     QString startText, countText;
     step([&] { startText = in.item(); });
     step([&] { countText = in.item(); });

@@ -9,6 +9,7 @@
 #include "drawing/Drawing.h"
 #include "files/PlotFiles.h"
 #include "interpreter/Interpreter.h"
+#include "link/LinkOptions.h"
 #include "ui/options/OptionsDialog.h"
 #include "macro/MacroEngine.h"
 #include "plot/Plot.h"
@@ -267,6 +268,56 @@ private slots:
         QVERIFY(t->rawdatain().text().remove(u'\r').isEmpty());
         // No header line of the file was refused.
         QVERIFY(t.logLines().filter(u"Not allowed"_qs).isEmpty());
+    }
+
+    // Opening a plot file raises the queue size where the lines it queues need more room than
+    // it gives, with 500 characters to spare, and never lowers it below what it was before the
+    // open (the new plot it starts gives back the stored size): a size lowered to the file's few
+    // lines would stay and trip the queue rule at a board's usual rate for the rest of the run.
+    void openKeepsRoomInTheQueue_data()
+    {
+        QTest::addColumn<QString>("size");      // the queue size set in the run before the open
+        QTest::addColumn<QString>("stored");    // the size stored in the settings ("": none)
+        QTest::addColumn<int>("comments");      // characters of comment lines added to the file's header
+        QTest::addColumn<QString>("expected");  // "": raised to what the header lines need
+        QTest::newRow("the default, a small plot") << "3000" << "" << 0 << "3000";
+        QTest::newRow("a larger size set in the run") << "100000" << "" << 0 << "100000";
+        QTest::newRow("the default, a header that fits") << "3000" << "" << 2000 << "3000";
+        QTest::newRow("a larger size stored") << "3000" << "100000" << 0 << "100000";
+        QTest::newRow("a small size stored") << "60" << "60" << 0 << "";
+        QTest::newRow("the default, a header it cannot hold") << "3000" << "" << 4000 << "";
+    }
+    void openKeepsRoomInTheQueue()
+    {
+        QFETCH(QString, size);
+        QFETCH(QString, stored);
+        QFETCH(int, comments);
+        QFETCH(QString, expected);
+        Fixture t;
+        t.fill(5);
+        const QString path = t.dataFile(u"small.plt"_qs);
+        t.files().SavePlot(path);
+        QByteArray file = TestApp::readFile(path);
+        QByteArray lines;
+        while (lines.size() < comments)
+            lines += "\"'a note on the run\"\r\n";
+        file.insert(file.indexOf('\n') + 1, lines);
+        t.writeFile(path, file);
+        if (!stored.isEmpty())
+            t->settings().set(u"Settings"_qs, u"Queue"_qs, stored);
+        t->linkOptions().setQueueSizeText(size);
+        t.open(path);
+        QCOMPARE(t.data().DatPointer, 5);
+        const QString after = t->options().txtBuffer->text();
+        if (!expected.isEmpty()) {
+            QCOMPARE(after, expected);
+            return;
+        }
+        // The file's header lines as they are queued (without quotes, each ended by a CR), and
+        // 500 more: at least the comments', at most the whole file's.
+        const qsizetype queued = QByteArray(lines).replace("\"", "").replace("\r\n", "\r").size();
+        const double n = val(after);
+        QVERIFY2(n >= queued + 500 && n <= file.size() + 500, qPrintable(after));
     }
 
     void savpNames_data()
