@@ -518,15 +518,15 @@ Interpreter::Next Interpreter::afterLine(const QString& line, const Switches& sw
     if (buf.length() > 2 * queueSize && sw.connected->isChecked()) {
         if (sw.connected->isChecked())
             mnuConnect_Click();
-        // The box tells that data was lost; the error log keeps how much (the board's unfinished
-        // line, which the disconnect dropped, has an entry of its own).
-        if (!buf.isEmpty()) {
-            const qsizetype lines = buf.lineCount();
+        // The box tells that data was lost; the error log keeps how much of the board's input
+        // (the program's own lines waiting go too, untold; the board's unfinished line, which the
+        // disconnect dropped, has an entry of its own).
+        const ReceiveBuffer::Delivered lost = buf.delivered();
+        if (lost.lines > 0)
             logFailure(m_app, QStringLiteral("frmmain.ProcessData"),
-                       QStringLiteral("The Queue had twice the specified data: ") + QString::number(lines)
-                           + (lines == 1 ? QStringLiteral(" line (") : QStringLiteral(" lines ("))
-                           + QString::number(buf.length()) + QStringLiteral(" characters) discarded"));
-        }
+                       QStringLiteral("The Queue had twice the specified data: ") + QString::number(lost.lines)
+                           + (lost.lines == 1 ? QStringLiteral(" line (") : QStringLiteral(" lines ("))
+                           + QString::number(lost.characters) + QStringLiteral(" characters) discarded"));
         buf.clear();
         flushBars();
         m_app.dialogs().msgBox(QStringLiteral("The Queue had twice the specified data- Disconnected\r\n"

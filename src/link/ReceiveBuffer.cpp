@@ -21,24 +21,39 @@ void ReceiveBuffer::resetAll()
     m_devA = m_devB = 0;
 }
 
+// Nothing pending: start over, keeping the storage's capacity.
+void ReceiveBuffer::emptyAll()
+{
+    m_buf.truncate(0);
+    m_from.truncate(0);
+    resetAll();
+}
+
 void ReceiveBuffer::setText(const QString& t)
 {
     m_buf = t;
+    m_from = QByteArray(t.size(), 0);
     resetAll();
 }
 
 void ReceiveBuffer::clear()
 {
     m_buf.clear();
+    m_from.clear();
     resetAll();
 }
 
-void ReceiveBuffer::append(const QString& t) { m_buf.append(t); }
+void ReceiveBuffer::append(const QString& t)
+{
+    m_buf.append(t);
+    m_from.append(t.size(), 0);
+}
 
 void ReceiveBuffer::appendFromDevice(const QString& t)
 {
     const qsizetype base = m_buf.size();
     m_buf.append(t);
+    m_from.append(t.size(), 1);
     qsizetype first = 0, last = t.size();
     while (first < last && t.at(first) == kLF)
         ++first;
@@ -57,10 +72,10 @@ void ReceiveBuffer::dropDeviceText()
         return;
     const qsizetype a = m_devA;
     m_buf.remove(a, m_devB - a);
+    m_from.remove(a, m_devB - a);
     m_devA = m_devB = 0;
     if (m_pos == m_buf.size()) {
-        m_buf.truncate(0);
-        resetAll();
+        emptyAll();
         return;
     }
     // What followed the stretch moved: the clean stretches end where it began.
@@ -87,9 +102,9 @@ QString ReceiveBuffer::takeUnfinishedLine()
         return {};
     QString out = m_buf.mid(from, m_devB - from);
     m_buf.truncate(from);  // the LFs after it go with it
+    m_from.truncate(from);
     if (m_pos == m_buf.size()) {
-        m_buf.truncate(0);
-        resetAll();
+        emptyAll();
         return out;
     }
     // The stretch ends at the last character before the line that is not an LF.
@@ -112,6 +127,7 @@ void ReceiveBuffer::appendLines(const QString& t)
         while (at < m_buf.size() && m_buf.at(at) == kLF)
             ++at;
     m_buf.insert(at, t);
+    m_from.insert(at, QByteArray(t.size(), 0));
     // What follows the inserted text moved: the clean stretches end where it starts, and the
     // moved tail is looked at again.
     m_joinB = std::min(m_joinB, at);
@@ -137,6 +153,7 @@ void ReceiveBuffer::prepend(const QString& t)
         // Fits into the consumed room in front: written in place.
         QChar* d = m_buf.data();
         std::copy(t.constBegin(), t.constEnd(), d + (m_pos - n));
+        std::fill_n(m_from.data() + (m_pos - n), n, char(0));
         m_pos -= n;
         return;
     }
@@ -147,8 +164,11 @@ void ReceiveBuffer::prepend(const QString& t)
     nb.fill(u' ', head);
     nb.append(t);
     nb.append(QStringView(m_buf).mid(m_pos));
+    QByteArray from(head + n, 0);
+    from.append(m_from.constData() + m_pos, m_from.size() - m_pos);
     const qsizetype delta = head + n - m_pos;
     m_buf = std::move(nb);
+    m_from = std::move(from);
     m_pos = head;
     shift(delta);
     if (!device)
@@ -170,13 +190,27 @@ qsizetype ReceiveBuffer::lastIndexOf(QChar c) const
     return i < m_pos ? -1 : i - m_pos;
 }
 
-qsizetype ReceiveBuffer::lineCount() const
+ReceiveBuffer::Delivered ReceiveBuffer::delivered() const
 {
-    const QStringView pending = view();
-    const qsizetype ended = pending.count(kCR);
-    const QStringView rest = pending.mid(pending.lastIndexOf(kCR) + 1);
-    const bool unfinished = std::any_of(rest.begin(), rest.end(), [](QChar c) { return c != kLF; });
-    return ended + (unfinished ? 1 : 0);
+    Delivered out;
+    bool inLine = false;  // the line so far holds a delivered character other than an LF
+    const QChar* d = m_buf.constData();
+    const char* f = m_from.constData();
+    for (qsizetype i = m_pos, e = m_buf.size(); i < e; ++i) {
+        const bool byLink = f[i] != 0;
+        if (byLink)
+            ++out.characters;
+        if (d[i] == kCR) {
+            if (byLink || inLine)
+                ++out.lines;
+            inLine = false;
+        } else if (byLink && d[i] != kLF) {
+            inLine = true;
+        }
+    }
+    if (inLine)
+        ++out.lines;
+    return out;
 }
 
 bool ReceiveBuffer::localTextWaits() const
@@ -211,9 +245,7 @@ void ReceiveBuffer::dropFront(qsizetype n)
     n = std::clamp<qsizetype>(n, 0, length());
     m_pos += n;
     if (m_pos == m_buf.size()) {
-        // Nothing pending: start over, keeping the storage's capacity.
-        m_buf.truncate(0);
-        resetAll();
+        emptyAll();
         return;
     }
     normalize();
@@ -251,6 +283,7 @@ void ReceiveBuffer::compactIfWorthIt()
     const qsizetype keep = kMinHeadroom;
     const qsizetype cut = m_pos - keep;
     m_buf.remove(0, cut);
+    m_from.remove(0, cut);
     m_pos = keep;
     shift(-cut);
     normalize();
@@ -306,10 +339,14 @@ void ReceiveBuffer::deleteLineFeeds()
     // holds only text put in front since the last deletion, never delivered text.
     if (a > m_pos && all.mid(m_pos, a - m_pos).indexOf(kLF) >= 0) {
         QChar* d = m_buf.data();
+        char* f = m_from.data();
         qsizetype w = a;
         for (qsizetype i = a - 1; i >= m_pos; --i)
-            if (d[i] != kLF)
-                d[--w] = d[i];
+            if (d[i] != kLF) {
+                --w;
+                d[w] = d[i];
+                f[w] = f[i];
+            }
         m_pos = w;
         frontCut = true;
     }
@@ -319,6 +356,7 @@ void ReceiveBuffer::deleteLineFeeds()
     const qsizetype end = m_buf.size();
     if (end > b && QStringView(m_buf).mid(b).indexOf(kLF) >= 0) {
         QChar* d = m_buf.data();
+        char* f = m_from.data();
         const qsizetype devA = m_devA, devB = m_devB;
         qsizetype w = b;
         for (qsizetype i = b; i < end; ++i) {
@@ -326,10 +364,14 @@ void ReceiveBuffer::deleteLineFeeds()
                 m_devA = w;
             if (i == devB)
                 m_devB = w;
-            if (d[i] != kLF)
-                d[w++] = d[i];
+            if (d[i] != kLF) {
+                d[w] = d[i];
+                f[w] = f[i];
+                ++w;
+            }
         }
         m_buf.truncate(w);
+        m_from.truncate(w);
         backCut = true;
     }
     // Deleting an LF can bring "(;)" and a CR together: the moved stretches are no longer known
@@ -341,8 +383,7 @@ void ReceiveBuffer::deleteLineFeeds()
     if (m_joinB < m_joinA)
         m_joinB = m_joinA;
     if (m_pos == m_buf.size()) {
-        m_buf.truncate(0);
-        resetAll();
+        emptyAll();
         return;
     }
     normalize();

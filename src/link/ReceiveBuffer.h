@@ -6,7 +6,8 @@
 // The buffer keeps the stretch of it that the link delivered and the interpreter has not taken
 // yet, moved along with the text around it, so that the flow-control rule can throw away what a
 // board sent and nothing else, and a link that closes can drop the board's unfinished last line
-// without touching local lines.
+// without touching local lines. It also knows of every character whether the link delivered it,
+// so that what a board loses can be counted apart from the program's own lines.
 //
 // The text is kept with a read position: taking a line only moves the position, and text put
 // in front goes into the room already consumed when it fits, so a line costs the same whatever
@@ -15,6 +16,7 @@
 // already satisfies them and only look at what was added since, with the same result as a
 // whole-buffer pass.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -41,9 +43,14 @@ public:
     QChar at(qsizetype i) const { return m_buf.at(m_pos + i); }
     qsizetype indexOf(QChar c, qsizetype from = 0) const;  // -1 when absent
     qsizetype lastIndexOf(QChar c) const;                  // -1 when absent
-    // The lines waiting: those ended by a CR, and an unfinished last one (text other than LFs
-    // after the last CR).
-    qsizetype lineCount() const;
+    // What of the pending text the link delivered: its characters, and its lines (each line
+    // that holds a delivered character other than an LF, or whose CR was delivered; an
+    // unfinished last line counts too).
+    struct Delivered {
+        qsizetype lines = 0;
+        qsizetype characters = 0;
+    };
+    Delivered delivered() const;
     // True when the content is empty or holds blanks only.
     bool isBlank() const;
     // Removes the first n characters and returns them.
@@ -77,8 +84,11 @@ private:
     void shift(qsizetype delta);
     void compactIfWorthIt();
     void resetAll();
+    void emptyAll();
 
     QString m_buf;
+    // One byte for each character of m_buf: 1 where the link delivered it.
+    QByteArray m_from;
     qsizetype m_pos = 0;  // read position in m_buf
     // Stretches of m_buf (absolute [a, b)) known to hold no "(;)"-CR and no LF respectively.
     qsizetype m_joinA = 0, m_joinB = 0;

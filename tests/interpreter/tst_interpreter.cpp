@@ -11,6 +11,7 @@
 #include "link/ReceivePump.h"
 #include "link/ReceiveQueue.h"
 #include "ui/LogWindow.h"
+#include "ui/Toolbar.h"
 #include "ui/options/OptionsDialog.h"
 
 #include <QCheckBox>
@@ -473,37 +474,60 @@ private slots:
     // Beyond twice the queue size the link is disconnected and the buffer emptied, told in a
     // box; the error log keeps how many lines and characters were thrown away, and the board's
     // unfinished line, which the disconnect drops, in an entry of its own.
+    // The count told is of the board's input that was lost, whatever the program's own lines
+    // waiting beside it: put in front (the empty line a plotted analog line queues, a macro's
+    // lines) or at the end.
     void overflowDisconnects_data()
     {
         QTest::addColumn<QString>("queueSize");
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("text");  // the board's
+        QTest::addColumn<bool>("plot");
+        QTest::addColumn<QString>("front");  // local lines put in front
+        QTest::addColumn<QString>("back");   // and at the end
         QTest::addColumn<QStringList>("discarded");  // entries of the pass
         QTest::addColumn<QStringList>("dropped");    // entries of the disconnect
-        QTest::newRow("one line") << "10" << "!MATH\r12345678901234567890\r"
+        QTest::newRow("one line") << "10" << "!MATH\r12345678901234567890\r" << false << "" << ""
                                   << QStringList{u"The Queue had twice the specified data: 1 line (21 characters) discarded"_qs}
                                   << QStringList{};
         QTest::newRow("500 whole lines in one write")
-            << "2000" << u"1000,2000\r"_qs.repeated(500)
+            << "2000" << u"1000,2000\r"_qs.repeated(500) << false << "" << ""
             << QStringList{u"The Queue had twice the specified data: 499 lines (4990 characters) discarded"_qs}
             << QStringList{};
+        QTest::newRow("500 whole lines in one write, plotted")
+            << "2000" << u"1000,2000\r"_qs.repeated(500) << true << "" << ""
+            << QStringList{u"The Queue had twice the specified data: 499 lines (4990 characters) discarded"_qs}
+            << QStringList{};
+        QTest::newRow("local lines in front and at the end")
+            << "10" << u"1234567890\r"_qs.repeated(3) << false << "!MATH\r!ZZLB\r" << "!ZZLC\r"
+            << QStringList{u"The Queue had twice the specified data: 3 lines (33 characters) discarded"_qs}
+            << QStringList{};
+        QTest::newRow("local lines alone") << "10" << "" << false << "!MATH\r" + QString(30, u'L') + u'\r' << ""
+                                           << QStringList{} << QStringList{};
         QTest::newRow("lines and an unfinished one")
-            << "10" << "!MATH\r1234567890\r12345678901234"
+            << "10" << "!MATH\r1234567890\r12345678901234" << false << "" << ""
             << QStringList{u"The Queue had twice the specified data: 1 line (11 characters) discarded"_qs}
             << QStringList{u"Incomplete line dropped: 12345678901234"_qs};
         QTest::newRow("a long line without its CR")
-            << "10" << u"!MATH\r"_qs + QString(300000, u'M') << QStringList{}
+            << "10" << u"!MATH\r"_qs + QString(300000, u'M') << false << "" << "" << QStringList{}
             << QStringList{u"Incomplete line dropped: "_qs + QString(80, u'M') + u"... (299920 more characters)"_qs};
     }
     void overflowDisconnects()
     {
         QFETCH(QString, queueSize);
         QFETCH(QString, text);
+        QFETCH(bool, plot);
+        QFETCH(QString, front);
+        QFETCH(QString, back);
         QFETCH(QStringList, discarded);
         QFETCH(QStringList, dropped);
         Fixture t;
         t->options().txtBuffer->setText(queueSize);
         t.check(u"mnuConnect"_qs);
+        t.check(u"mnuPlotData"_qs, plot);
+        t->mainWindow().tbToolBar->setValue(u"Plot"_qs, plot ? 1 : 0);
         t.queue(text);
+        t.buf().prepend(front);
+        t.buf().append(back);
         t.runPass();
         QVERIFY(t.buf().isEmpty());
         QVERIFY(!t->mainWindow().isChecked(u"mnuConnect"_qs));

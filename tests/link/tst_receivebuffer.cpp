@@ -39,6 +39,24 @@ struct Origins {
             }
         return {first, last};
     }
+    // The link's part of the text: its characters, and the lines (the text cut after each CR,
+    // the last piece unfinished) that hold one of its characters other than an LF.
+    ReceiveBuffer::Delivered board(const QString& text) const
+    {
+        ReceiveBuffer::Delivered out;
+        out.characters = of.count(u'd');
+        for (qsizetype start = 0; start < text.size();) {
+            const qsizetype cr = text.indexOf(u'\r', start);
+            const qsizetype end = cr < 0 ? text.size() : cr + 1;
+            for (qsizetype i = start; i < end; ++i)
+                if (of.at(i) == u'd' && text.at(i) != u'\n') {
+                    ++out.lines;
+                    break;
+                }
+            start = end;
+        }
+        return out;
+    }
 };
 }  // namespace
 
@@ -48,9 +66,9 @@ private slots:
     // Random writes, takes and whole-buffer rules, checked step by step against plain strings.
     // The alphabet is made of the characters the rules look at, so that matches form across
     // every kind of seam (front writes, back writes, deleted LFs, taken lines). Each character's
-    // origin is followed too: whether the link's text waits, and what throwing it away leaves
-    // (everything put in front, everything after the link's last character, none of its
-    // characters).
+    // origin is followed too: whether the link's text waits, how much of it (the overflow's
+    // count), and what throwing it away leaves (everything put in front, everything after the
+    // link's last character, none of its characters).
     void incrementalRulesMatchWholeBuffer()
     {
         const QStringList pieces = {u"(;)"_qs, u"\r"_qs, u"\n"_qs, u"("_qs, u";"_qs, u")"_qs, u"ab"_qs,
@@ -230,6 +248,12 @@ private slots:
                     QFAIL(qPrintable(QStringLiteral("round %1 step %2 after %3").arg(round).arg(step).arg(opName)));
                 QCOMPARE(buf.length(), ref.size());
                 QCOMPARE(buf.lastIndexOf(u'\r'), ref.lastIndexOf(u'\r'));
+                const ReceiveBuffer::Delivered got = buf.delivered(), want = origin.board(ref);
+                if (got.lines != want.lines || got.characters != want.characters)
+                    QFAIL(qPrintable(QStringLiteral("round %1 step %2 after %3: the link's text counted %4 lines (%5 "
+                                                    "characters), %6 (%7) wait")
+                                         .arg(round).arg(step).arg(opName)
+                                         .arg(got.lines).arg(got.characters).arg(want.lines).arg(want.characters)));
                 if (buf.deviceTextWaits() != (origin.delivered(ref).first >= 0))
                     QFAIL(qPrintable(QStringLiteral("round %1 step %2 after %3: delivered text %4")
                                          .arg(round).arg(step).arg(opName)
@@ -428,33 +452,40 @@ private slots:
 
     // The device's unfinished last line, as the link drops it when it closes: the device text
     // after the last CR; local text stays wherever it was put. Steps: "D" device text delivered,
-    // "F" local text in front, "E" local lines at the end (appendLines), "S" local text set,
-    // "J" continued lines joined, "X" LFs deleted. Before the drop, the lines waiting are counted
-    // as the queue's overflow counts them: those ended by a CR and an unfinished one.
+    // "F" local text in front, "E" local lines at the end (appendLines), "B" local text at the
+    // very end, "S" local text set, "J" continued lines joined, "X" LFs deleted. After the drop,
+    // what is left of the board's input is counted as the queue's overflow then counts it: its
+    // lines (a line the program ended counts when it holds the board's text) and characters.
     void unfinishedLine_data()
     {
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QString>("dropped");
         QTest::addColumn<QString>("left");
         QTest::addColumn<int>("lines");
-        QTest::newRow("a line cut short") << QStringList{u"D100,7,7\r101,7"_qs} << "101,7" << "100,7,7\r" << 2;
-        QTest::newRow("cut in two arrivals") << QStringList{u"D100,7,7\r10"_qs, u"D1,7"_qs} << "101,7" << "100,7,7\r" << 2;
-        QTest::newRow("nothing after the last line") << QStringList{u"D1,2\r"_qs} << "" << "1,2\r" << 1;
-        QTest::newRow("an LF finishes the last line") << QStringList{u"D1,2\r\n"_qs} << "" << "1,2\r\n" << 1;
-        QTest::newRow("a line after the LF of the last one") << QStringList{u"D1,2\r\n3"_qs} << "3" << "1,2\r\n" << 2;
-        QTest::newRow("a lone line cut short") << QStringList{u"D4,5"_qs} << "4,5" << "" << 1;
+        QTest::addColumn<int>("characters");
+        QTest::newRow("a line cut short") << QStringList{u"D100,7,7\r101,7"_qs} << "101,7" << "100,7,7\r" << 1 << 8;
+        QTest::newRow("cut in two arrivals")
+            << QStringList{u"D100,7,7\r10"_qs, u"D1,7"_qs} << "101,7" << "100,7,7\r" << 1 << 8;
+        QTest::newRow("nothing after the last line") << QStringList{u"D1,2\r"_qs} << "" << "1,2\r" << 1 << 4;
+        QTest::newRow("an LF finishes the last line") << QStringList{u"D1,2\r\n"_qs} << "" << "1,2\r\n" << 1 << 5;
+        QTest::newRow("a line after the LF of the last one")
+            << QStringList{u"D1,2\r\n3"_qs} << "3" << "1,2\r\n" << 1 << 5;
+        QTest::newRow("a lone line cut short") << QStringList{u"D4,5"_qs} << "4,5" << "" << 0 << 0;
         QTest::newRow("a local line in front stays")
-            << QStringList{u"D1\r2,3"_qs, u"F!AAAA\r"_qs} << "2,3" << "!AAAA\r1\r" << 3;
+            << QStringList{u"D1\r2,3"_qs, u"F!AAAA\r"_qs} << "2,3" << "!AAAA\r1\r" << 1 << 2;
         QTest::newRow("local lines before the cut line stay")
-            << QStringList{u"D1\r2,3"_qs, u"E!BBBB\r\n"_qs} << "2,3" << "1\r!BBBB\r\n" << 3;
+            << QStringList{u"D1\r2,3"_qs, u"E!BBBB\r\n"_qs} << "2,3" << "1\r!BBBB\r\n" << 1 << 2;
         QTest::newRow("device text after local lines at the end")
-            << QStringList{u"E!BBBB\r"_qs, u"D2,3"_qs} << "2,3" << "!BBBB\r" << 2;
-        QTest::newRow("local text sharing the cut line stays") << QStringList{u"D2,3"_qs, u"F!CC"_qs} << "2,3" << "!CC" << 1;
-        QTest::newRow("local text alone") << QStringList{u"S!DDDD"_qs} << "" << "!DDDD" << 1;
+            << QStringList{u"E!BBBB\r"_qs, u"D2,3"_qs} << "2,3" << "!BBBB\r" << 0 << 0;
+        QTest::newRow("a local line ending the board's, more board lines after")
+            << QStringList{u"D1\r2,"_qs, u"B!Q\r"_qs, u"D3\r4"_qs} << "4" << "1\r2,!Q\r3\r" << 3 << 6;
+        QTest::newRow("local text sharing the cut line stays")
+            << QStringList{u"D2,3"_qs, u"F!CC"_qs} << "2,3" << "!CC" << 0 << 0;
+        QTest::newRow("local text alone") << QStringList{u"S!DDDD"_qs} << "" << "!DDDD" << 0 << 0;
         QTest::newRow("a continued device line goes whole")
-            << QStringList{u"D1\rA(;)\rB"_qs, u"J"_qs} << "A(ER)B" << "1\r" << 2;
+            << QStringList{u"D1\rA(;)\rB"_qs, u"J"_qs} << "A(ER)B" << "1\r" << 1 << 2;
         QTest::newRow("local lines between, their LFs deleted")
-            << QStringList{u"D1\r\n2"_qs, u"E!EE\r\n"_qs, u"X"_qs} << "2" << "1\r!EE\r" << 3;
+            << QStringList{u"D1\r\n2"_qs, u"E!EE\r\n"_qs, u"X"_qs} << "2" << "1\r!EE\r" << 1 << 2;
     }
     void unfinishedLine()
     {
@@ -462,6 +493,7 @@ private slots:
         QFETCH(QString, dropped);
         QFETCH(QString, left);
         QFETCH(int, lines);
+        QFETCH(int, characters);
         ReceiveBuffer buf;
         for (const QString& step : steps) {
             const QString arg = step.mid(1);
@@ -475,6 +507,9 @@ private slots:
             case 'E':
                 buf.appendLines(arg);
                 break;
+            case 'B':
+                buf.append(arg);
+                break;
             case 'S':
                 buf.setText(arg);
                 break;
@@ -486,9 +521,10 @@ private slots:
                 break;
             }
         }
-        QCOMPARE(buf.lineCount(), qsizetype(lines));
         QCOMPARE(buf.takeUnfinishedLine(), dropped);
         QCOMPARE(buf.text(), left);
+        QCOMPARE(buf.delivered().lines, qsizetype(lines));
+        QCOMPARE(buf.delivered().characters, qsizetype(characters));
         // Once dropped, nothing more is.
         QCOMPARE(buf.takeUnfinishedLine(), QString());
     }
