@@ -32,10 +32,12 @@ SerialLink::SerialLink(EngineContext& app, Link& link) : m_app(app), m_link(link
         [this] { trapped(m_app, QStringLiteral("frmOptions.cboCom_DropDown"), [this] { cboCom_DropDown(); }); });
 }
 
+bool SerialLink::namesDevicePath(const QString& boxText) { return boxText.contains(u'/'); }
+
 void SerialLink::setPort(DeviceComm& comm, const QString& boxText)
 {
     const QString t = trim(boxText);
-    if (t.contains(u'/')) {
+    if (namesDevicePath(t)) {
         comm.setPortPath(t);
         return;
     }

@@ -38,6 +38,8 @@ public:
     // The port named by the text of the port box: a device path as it stands, otherwise the
     // number after deleting "COM" in any letter case.
     static void setPort(DeviceComm& comm, const QString& boxText);
+    // Whether the port box's text names a device path rather than a port number.
+    static bool namesDevicePath(const QString& boxText);
 
 private:
     void lineError(const QString& logText, const QString& statusText);

@@ -57,6 +57,49 @@ private slots:
         QVERIFY(t.logLines().isEmpty());
     }
 
+    // The port field: a device path keeps its letters as given (file names are case-sensitive
+    // here); a port number, with or without "COM", is upper-cased with the other fields.
+    void portField_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("number") << "!PORT 3,9600,8,n,1" << " 3";
+        QTest::newRow("COM in lower case") << "!PORT com3,9600,8,n,1" << " COM3";
+        QTest::newRow("device path") << "!PORT /dev/ttyUSB0,9600,8,n,1" << " /dev/ttyUSB0";
+        QTest::newRow("relative path") << "!PORT ./ttys_low,9600,8,n,1" << " ./ttys_low";
+    }
+    void portField()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, box);
+        Fixture t;
+        t.run(line + u'\r');
+        QVERIFY(t.o().optSer->isChecked());
+        QCOMPARE(t.o().cboCom->currentText(), box);
+        QCOMPARE(t.o().cboParity->currentText(), u"N"_qs);
+    }
+
+    // A start-up macro names a pseudo-terminal by its path, with lower-case letters, and
+    // connects: the board's line reaches the program and the program's answer the board.
+    void portDevicePathConnects()
+    {
+        tw::test::PtyPair pty;
+        if (!pty.ok())
+            QSKIP("socat is needed for a pseudo-terminal pair");
+        QVERIFY2(pty.programEnd() != pty.programEnd().toUpper(), qPrintable(pty.programEnd()));
+        Fixture t;
+        OptionsDialog::setValue(t.o().chkMicroEcho, 0);
+        t.run(u"!PORT "_qs + pty.programEnd() + u",9600,8,n,1\r!CONN ON\r"_qs);
+        QVERIFY2(t.messageBoxes.isEmpty(), qPrintable(t.messageBoxes.join(u'|')));
+        QVERIFY(tw::test::connected(t));
+        QCOMPARE(t->deviceComm().portLocation(), pty.programEnd());
+        pty.write("!SEND pong\r");
+        QByteArray answer;
+        QTRY_VERIFY2_WITH_TIMEOUT((answer += pty.readAll(10, 0), answer == "pong\r"),
+                                  qPrintable(u"the program's answer to the board, so far: "_qs + QString::fromLatin1(answer)),
+                                  10000);
+    }
+
     void portBadCheckValueIsReported()
     {
         Fixture t;

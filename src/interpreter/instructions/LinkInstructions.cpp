@@ -15,6 +15,7 @@
 #include "link/Link.h"
 #include "link/LinkOptions.h"
 #include "link/Options.h"
+#include "link/SerialLink.h"
 #include "macro/Expansion.h"
 
 
@@ -51,7 +52,8 @@ void port(EngineContext& app, const Instruction& ins)
     using Check = Options::Check;
     Options& o = app.optionValues();
     // The address, port and password of a TCP gateway are kept as typed (a password changed to
-    // upper case could never match); the serial fields are upper-cased.
+    // upper case could never match), and so is a device path (this system's file names are
+    // case-sensitive); the other serial fields are upper-cased.
     const QStringList typed = fieldsOf(app, ins.param);
     if (equalsCI(trim(typed.value(0)), u"TCP")) {
         o.chooseSerial(false);
@@ -62,7 +64,8 @@ void port(EngineContext& app, const Instruction& ins)
     }
     const QStringList f = fieldsOf(app, ins.param.toUpper());
     o.chooseSerial(true);
-    setIfGiven(o, Text::SerialPort, f.value(0));
+    const QString portField = typed.value(0);
+    setIfGiven(o, Text::SerialPort, SerialLink::namesDevicePath(portField) ? portField : f.value(0));
     setIfGiven(o, Text::Baud, f.value(1));
     setIfGiven(o, Text::Bits, f.value(2), true);
     setIfGiven(o, Text::Parity, f.value(3));
