@@ -1,7 +1,7 @@
 #include "core/FolderGuard.h"
 
 #include "core/EngineContext.h"
-#include "core/Shell.h"
+#include "core/ProgramState.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +18,21 @@ bool within(const QString& path, const QString& folder)
     if (folder == QLatin1String("/"))
         return true;
     return path == folder || path.startsWith(folder + u'/');
+}
+
+// The folder of the macro file last run, canonical; empty when there is none or when it is the
+// root, the home folder (or the folder that "c:\" stands for) or a folder holding one of them:
+// a macro file there would put all of it inside.
+QString macroFolderInside(EngineContext& app)
+{
+    const QString ran = app.state().ranMacroFolder;
+    if (ran.isEmpty())
+        return {};
+    const QString folder = canonicalPath(ran);
+    for (const QString& home : {QDir::homePath(), app.paths().driveRoot()})
+        if (within(canonicalPath(home), folder))
+            return {};
+    return folder;
 }
 
 }  // namespace
@@ -53,14 +68,9 @@ QString canonicalPath(const QString& nativePath)
 
 bool withinOwnFolders(EngineContext& app, const QString& nativePath)
 {
-    const Paths& paths = app.paths();
     const QString target = canonicalPath(nativePath);
-    const QString program = canonicalPath(paths.programDir());
-    const QString macroFile = app.shell().CommonDialog2.FileName;
-    const QString macroDir = macroFile.isEmpty()
-                                 ? QString()
-                                 : canonicalPath(QFileInfo(paths.toNative(macroFile)).absolutePath());
-    return within(target, program) || within(target, macroDir);
+    const QString program = canonicalPath(app.paths().programDir());
+    return within(target, program) || within(target, macroFolderInside(app));
 }
 
 }  // namespace tw

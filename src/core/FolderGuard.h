@@ -1,7 +1,8 @@
 #pragma once
 // The folder test of the file-access guard: whether a path lies inside the program's own folders
-// (the program folder and the current macro file's folder). The guard asks it before a file is
-// changed; the picture and sound readers ask it before a file outside those folders is read.
+// (the program folder and the folder of the macro file last found and run). The guard asks it
+// before a file is changed; the picture and sound readers ask it before a file outside those
+// folders is read.
 
 #include <QString>
 
@@ -10,7 +11,8 @@ namespace tw {
 class EngineContext;
 
 // Whether a path of this system lies, once ".." and links are resolved, inside the program
-// folder or the current macro file's folder.
+// folder or the folder of the macro file last found and run (never when that folder is the
+// root, the home folder or a folder holding either).
 bool withinOwnFolders(EngineContext& app, const QString& nativePath);
 
 // The path a name stands for with ".." and links resolved, also where the file or some of its

@@ -48,6 +48,10 @@ struct ProgramState {
     double lastClickX = 255;
     double lastClickY = 255;
     QString CurrentMacroFile;
+    // The folder (a path of this system) of the macro file whose lines were last found and
+    // queued: the file guard and the picture and sound readers count it as inside. A macro file
+    // that is not found leaves it as it was; empty until a macro file runs.
+    QString ranMacroFolder;
     bool errorReported = false;
     // The result of the last document opening (APPA) or the process id of the program last
     // started (APPE); empty until then. APPS types into the program it names.

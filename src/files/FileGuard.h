@@ -2,8 +2,8 @@
 // The file-access guard `CheckKill`: asked before an instruction renames a log, and before the
 // data or message log, a template's output or an automatic save name is replaced, trimmed or
 // deleted. Program, library and script files and names with wildcards are always refused;
-// while "Security Request" is checked, a file outside the program folder and the current
-// macro file's folder is touched only when the user allows it.
+// while "Security Request" is checked, a file outside the program folder and the folder of
+// the macro file last found and run is touched only when the user allows it.
 
 // The guard's folder test comes with it.
 #include "core/FolderGuard.h"

@@ -20,6 +20,7 @@
 #include "core/LogList.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTimer>
@@ -403,9 +404,14 @@ void MacroEngine::MacRun(int flag)
     }
 
     QString routine;
+    QString ranFile;  // the file, found and read, whose lines run
     if (MacRoutineName.isEmpty()) {
         routine = text;
-    } else if (!findRoutine(text, MacRoutineName, routine)) {
+        if (!text.isEmpty())
+            ranFile = path;
+    } else if (findRoutine(text, MacRoutineName, routine)) {
+        ranFile = path;
+    } else {
         // The default macro file is the fallback for a routine the named file lacks.
         QString f = derivedName(Derived::DefaultMacro, st.StartUpMac);
         QString fallback = readMacroFile(f);
@@ -418,7 +424,10 @@ void MacroEngine::MacRun(int flag)
                                      derivedName(Derived::ShortNameAnyCase, f));
             return;
         }
+        ranFile = f;
     }
+    if (!ranFile.isEmpty())
+        st.ranMacroFolder = QFileInfo(m_app.paths().toNative(ranFile)).absolutePath();
 
     // The routine ends before "EndMac"; a run of the whole file starts after "INIT:".
     const qsizetype end = routine.indexOf(QLatin1String("EndMac"), 0, Qt::CaseInsensitive);

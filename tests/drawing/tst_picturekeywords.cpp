@@ -186,7 +186,13 @@ private slots:
         QVERIFY(near.open(QIODevice::WriteOnly));
         near.write(encoded(solid(kBottomRight), "BMP"));
         near.close();
-        t->mainWindow().CommonDialog2.FileName = u"C:\\macros\\run.TWM"_qs;
+        // A macro file run from there puts its folder inside.
+        QFile macro(t.driveRoot() + u"macros/run.twm"_qs);
+        QVERIFY(macro.open(QIODevice::WriteOnly));
+        macro.write("GO:\r\n' nothing to do\r\nENDMAC\r\n");
+        macro.close();
+        t.queue(u"!MACR C:\\macros\\run.go\r"_qs);
+        t.drain();
         t.writeProgramFile(u"Media/damaged.jpg"_qs, encoded(solid(kTopLeft), "JPG").left(200));
         t.writeProgramFile(u"Media/notes.bmp"_qs, "just some text\r\n");
         t.writeProgramFile(u"Media/huge.bmp"_qs, hugeBitmapHeader());

@@ -13,13 +13,22 @@ using tw::test::TestApp;
 
 namespace {
 
-// A program with its documents folder and a current macro file in <root>/macros/sub.
+// A program with its documents folder that has run a macro file in <root>/macros/sub.
 struct GuardFixture : TestApp {
-    GuardFixture()
+    explicit GuardFixture(bool runMacro = true)
     {
         SetupDocFolder(app().state(), app().paths());
         QDir(root()).mkpath(QStringLiteral("macros/sub"));
-        app().mainWindow().CommonDialog2.FileName = macroDir() + QStringLiteral("m.twm");
+        writeFile(macroDir() + QStringLiteral("m.twm"), "GO:\r\n' nothing to do\r\nENDMAC\r\n");
+        writeProgramFile(QStringLiteral("Macro/tpl.twm"), "from the template");
+        if (runMacro)
+            run(QStringLiteral("!MACR ") + macroDir() + QStringLiteral("m.go\r"));
+    }
+    static void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
     }
     QString macroDir() const { return root() + QStringLiteral("/macros/sub/"); }
     // <prog>, <macro>, <docs> and <root> stand for the folders.
@@ -88,6 +97,67 @@ private slots:
         }
     }
 
+    // The folder of a macro file counts as inside only once that file was found and run, and
+    // never when it is the root, the home folder (what "c:\" stands for) or a folder holding
+    // either. Each write outside then asks, and No leaves the file as it was.
+    void macroFolderCountsOnlyWhenFoundAndRun_data()
+    {
+        QTest::addColumn<QString>("before");  // run first, after the macro of <macro> ran
+        QTest::addColumn<QString>("lines");   // the write
+        QTest::addColumn<QString>("target");  // the file it names; <old>: it holds "old" first
+        QTest::addColumn<bool>("asks");
+        const QString namd = QStringLiteral("!NAMD <out>b.txt\r!LOGD x");
+        const QString profile = QStringLiteral("!TMPL tpl.twm,C:\\.profile");
+        QTest::newRow("missing macro at the root, data log")
+            << "!MACR /nonexistent.go" << namd << "<out>b.txt" << true;
+        QTest::newRow("missing macro at the root, template climbing from the drive")
+            << "!MACR /nonexistent.go" << "!TMPL tpl.twm,C:\\..\\srv\\rig\\c.txt" << "<old><out>c.txt" << true;
+        QTest::newRow("missing macro in the folder written") << "!MACR <out>none" << namd << "<out>b.txt" << true;
+        QTest::newRow("missing macro at the drive root") << "!MACR C:\\none.go" << profile << "<old>C:/.profile" << true;
+        QTest::newRow("macro run in the home folder") << "!MACR C:\\home.go" << profile << "<old>C:/.profile" << true;
+        QTest::newRow("macro run in a folder holding the home")
+            << "!MACR <root>/up.go" << profile << "<old>C:/.profile" << true;
+        QTest::newRow("default macro named at the root") << "!DEFS /nothing.twm" << namd << "<out>b.txt" << true;
+        QTest::newRow("the folder of the macro that ran stays inside")
+            << "!MACR /nonexistent.go" << "!NAMD <macro>b.txt\r!LOGD x" << "<macro>b.txt" << false;
+    }
+    void macroFolderCountsOnlyWhenFoundAndRun()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, lines);
+        QFETCH(QString, target);
+        QFETCH(bool, asks);
+        GuardFixture t;
+        QDir(t.root()).mkpath(QStringLiteral("srv/rig"));
+        const QByteArray macro = "GO:\r\n' nothing to do\r\nENDMAC\r\n";
+        GuardFixture::writeFile(t.driveRoot() + QStringLiteral("home.twm"), macro);
+        GuardFixture::writeFile(t.root() + QStringLiteral("/up.twm"), macro);
+        auto place = [&t](QString text) {
+            return t.expand(text.replace(QStringLiteral("<out>"), t.root() + QStringLiteral("/srv/rig/")));
+        };
+        const bool old = target.startsWith(QStringLiteral("<old>"));
+        const QString file = place(target.mid(old ? 5 : 0)).replace(QStringLiteral("C:/"), t.driveRoot());
+        if (old)
+            GuardFixture::writeFile(file, "old");
+
+        t.run(QStringLiteral("!TSMP OFF\r") + place(before) + u'\r');
+        QCOMPARE(t.messageBoxes, QStringList());
+        t.yesNoAnswer = false;
+        t.run(place(lines) + u'\r');
+        if (asks) {
+            QVERIFY2(!t.messageBoxes.isEmpty(), "no question");
+            for (const QString& box : t.messageBoxes)
+                QVERIFY2(box.startsWith(QStringLiteral("A file outside the macro directory")), qPrintable(box));
+            if (old)
+                QCOMPARE(t.readFile(file), QByteArray("old"));
+            else
+                QVERIFY2(!QFileInfo::exists(file), qPrintable(file));
+        } else {
+            QCOMPARE(t.messageBoxes, QStringList());
+            QCOMPARE(t.readFile(file), QByteArray(" x\r\n"));
+        }
+    }
+
     // Links are followed before ".." climbs: a link inside the program folder that points
     // elsewhere leads outside.
     void linksAreResolved()
@@ -102,11 +172,10 @@ private slots:
                  QFileInfo(t.root()).canonicalFilePath() + QStringLiteral("/x.txt"));
     }
 
-    // Without a current macro file only the program folder is inside.
+    // Before any macro file has run only the program folder is inside.
     void noMacroFolderPutsNothingInside()
     {
-        GuardFixture t;
-        t->mainWindow().CommonDialog2.FileName.clear();
+        GuardFixture t(false);
         t.yesNoAnswer = false;
         QVERIFY(!CheckKill(t.app(), t.macroDir() + QStringLiteral("x.txt")));
         QVERIFY(CheckKill(t.app(), t.programDir() + QStringLiteral("x.txt")));
