@@ -113,7 +113,7 @@ public:
     const KeptFiles& macroFiles() const { return m_files; }
 
 private:
-    QString readMacroFile(const QString& path);
+    QString readMacroFile(const QString& path, bool& missTold);
     void runCall(const QString& text);
     void macroStatistic(int channel, const QString& value);
 

@@ -345,14 +345,18 @@ QString MacroEngine::deriveName(Derived how, const QString& from) const
 // The macro file read whole, each line ending in CR alone: CR LF becomes CR, and a lone LF (as
 // editors here write line ends) becomes CR too. A file that cannot be read gives no text and
 // one error-log line. Every data line may run a routine: the file's bytes are kept until it
-// changes on disk, and a missing file is reported without a throw.
-QString MacroEngine::readMacroFile(const QString& path)
+// changes on disk, and a missing file is reported without a throw. A run looks for up to four
+// names (the file, its older form, the default macro and its older form): it tells a missing
+// one once, `missTold` saying whether it has already.
+QString MacroEngine::readMacroFile(const QString& path, bool& missTold)
 {
     QString text;
     trapped(m_app, kProc, [&] {
         const std::optional<QByteArray> bytes = m_files.read(m_app.paths(), path);
         if (!bytes) {
-            logFailure(m_app, kProc, QString::fromUtf8(RunError::describe(RunError::FileNotFound)));
+            if (!missTold)
+                logFailure(m_app, kProc, QString::fromUtf8(RunError::describe(RunError::FileNotFound)));
+            missTold = true;
             return;
         }
         // The same kept bytes as last time (shared, so their storage is still theirs): the
@@ -386,7 +390,8 @@ void MacroEngine::MacRun(int flag)
     QString path = w.CommonDialog2.FileName;
     st.ErrContext = QStringLiteral("Error opening the macro file: ") + path +
                     QStringLiteral("--Ensure correct syntax and spelling");
-    QString text = readMacroFile(path);
+    bool missTold = false;
+    QString text = readMacroFile(path, missTold);
     atLeast(text.size(), 200);
     st.CurrentMacroFile = derivedName(Derived::ShortName, path);
 
@@ -398,7 +403,7 @@ void MacroEngine::MacRun(int flag)
     if (text.isEmpty()) {
         path = derivedName(Derived::OlderForm, path);
         w.CommonDialog2.FileName = path;
-        text = readMacroFile(path);
+        text = readMacroFile(path, missTold);
         atLeast(text.size(), 200);
         st.CurrentMacroFile = derivedName(Derived::ShortNameAnyCase, path);
     }
@@ -414,10 +419,10 @@ void MacroEngine::MacRun(int flag)
     } else {
         // The default macro file is the fallback for a routine the named file lacks.
         QString f = derivedName(Derived::DefaultMacro, st.StartUpMac);
-        QString fallback = readMacroFile(f);
+        QString fallback = readMacroFile(f, missTold);
         if (fallback.isEmpty()) {
             f = derivedName(Derived::DefaultMacroOlderForm, f);
-            fallback = readMacroFile(f);
+            fallback = readMacroFile(f, missTold);
         }
         if (!findRoutine(fallback, MacRoutineName, routine)) {
             m_app.logList().addLog(QStringLiteral("Macro routine ") + MacRoutineName + QStringLiteral("not found in ") +

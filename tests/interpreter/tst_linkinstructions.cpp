@@ -262,15 +262,20 @@ private slots:
         QVERIFY(t.logLines().isEmpty());
     }
 
+    // The instruction reads the Macro folder itself: a file kept in Macro/buttons/, where the
+    // button bar's Load and Save open, is named with its sub-folder.
     void butlMissingFile()
     {
         Fixture t;
+        t.writeProgramFile(u"Macro/buttons/nothere.btn"_qs, "!BUTC 6,Kept,y\r");
         t.queue(u"!BUTL nothere\r!BUTC 5,Later,x\r"_qs);
         t.drain();
         QCOMPARE(t.logLines().size(), 1);
         QVERIFY(t.logLines().at(0).contains(u"Button file does not exist "_qs));
         QVERIFY(t.logLines().at(0).contains(u"NOTHERE.btn"_qs));
         QCOMPARE(t.o().cmdMacButton[5]->text(), u"Later"_qs);
+        t.run(u"!BUTL buttons\\nothere\r"_qs);
+        QCOMPARE(t.o().cmdMacButton[6]->text(), u"Kept"_qs);
     }
 
     // A file outside the Macro folder passes the file-access guard; refused, nothing is queued.

@@ -361,8 +361,9 @@ private slots:
         t.engine().vars().MacVarCount = 0;  // the names the last run gives
         t.run(u"!MACR k.go\r"_qs);
         QCOMPARE(t.ran(), ran);
-        // A removed file: the file and its older name, then the default macro and its older name.
-        QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.MacRun")), edit == u"removed" ? 4 : 0);
+        // A removed file: told once for the file and its older name, then the default macro and
+        // its older name.
+        QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.MacRun")), edit == u"removed" ? 1 : 0);
     }
 
     // A kept file or folder is trusted once a change after the read would show in its times:
@@ -432,7 +433,7 @@ private slots:
     // A DEFAULT routine whose file is missing, run for every data line, looks for the file
     // once (each of its four names), not for every line: the miss stands for a second of the
     // program's clock, or until the clock is set back. A file put in place meanwhile runs at
-    // the first line after that. The error log gets every line's four entries.
+    // the first line after that. The error log gets one entry for every line.
     void missingFileIsLookedForAgainAfterASecond_data()
     {
         QTest::addColumn<int>("laterMs");  // the clock's move after the file was put in place
@@ -459,16 +460,52 @@ private slots:
             lines += u"1,2\r"_qs;
         t.run(lines);
         QCOMPARE(files.looks() - looks, 4);
-        // Each line's four entries, as the trap of the failure writes them.
+        // Each line's entry, as the trap of the failure writes it.
         const QByteArray entry = "10:00:00  frmmain.MacRun >>> File not found\r\n";
-        QCOMPARE(TestApp::readFile(t->errors().errorLogPath()), entry.repeated(4 * 200));
+        QCOMPARE(TestApp::readFile(t->errors().errorLogPath()), entry.repeated(200));
         t.write(u"<prog>Macro/absent.twm"_qs, "DEFAULT:\r\n!MVAR zdef\r\nENDMAC\r\n");
         t.setClock(start.addMSecs(laterMs));
         t.run(u"3,4\r"_qs);
         QCOMPARE(t.ran(), found ? QStringList{"zdef"} : QStringList{});
         QCOMPARE(t.var(1), u"4"_qs);
         QCOMPARE(files.looks() - looks, found ? 5 : 4);
-        QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.MacRun")), 4 * (found ? 200 : 201));
+        QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.MacRun")), found ? 200 : 201);
+    }
+
+    // One "!MACR" that finds no file tells it once in the error log, however many of the four
+    // names (the file, its older form, the default macro and its older form) it looked for.
+    void failedCallIsLoggedOnce_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("defaultMacro");  // its file's text, empty: no such file
+        QTest::addColumn<QStringList>("ran");
+        QTest::addColumn<QString>("logged");  // the log list's last line, empty: none
+        const QByteArray def = "GO:\r\n!MVAR d\r\nENDMAC\r\n";
+        QTest::newRow("whole run") << "!MACR none" << "" << QStringList{} << "";
+        QTest::newRow("routine, at the root") << "!MACR /nonexistent.go" << "" << QStringList{}
+                                              << "Macro routine GOnot found in def.txt";
+        QTest::newRow("routine, at the drive root") << "!MACR C:\\none.go" << "" << QStringList{}
+                                                    << "Macro routine GOnot found in def.txt";
+        QTest::newRow("routine found in the default macro") << "!MACR none.go" << QString::fromLatin1(def)
+                                                            << QStringList{"d"} << "";
+        QTest::newRow("routine in neither found file") << "!MACR plain.go" << "" << QStringList{}
+                                                       << "Macro routine GOnot found in def.txt";
+    }
+    void failedCallIsLoggedOnce()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, defaultMacro);
+        QFETCH(QStringList, ran);
+        QFETCH(QString, logged);
+        Fixture t;
+        t.write(u"<prog>Macro/plain.twm"_qs, "!MVAR p\r\n");
+        t->state().StartUpMac = u"def"_qs;
+        if (!defaultMacro.isEmpty())
+            t.write(u"<prog>Macro/def.twm"_qs, defaultMacro.toLatin1());
+        t.run(line + u'\r');
+        QCOMPARE(t.errorLogEntries(QStringLiteral("frmmain.MacRun")), QStringList{u"File not found"_qs});
+        QCOMPARE(t.ran(), ran);
+        QCOMPARE(t.logLines().value(t.logLines().size() - 1), logged);
     }
 
     // A missing file writes the error log and queues nothing; the error context keeps the file.
@@ -479,7 +516,7 @@ private slots:
         t.engine().MacCallText.clear();
         t.engine().MacRun(0);
         QCOMPARE(t->rawdatain().length(), 0);
-        QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.MacRun")), 2);  // the file and its older form
+        QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.MacRun")), 1);  // once for the file and its older form
         QVERIFY(t->state().ErrContext.startsWith(u"Error opening the macro file: "_qs));
         QVERIFY(t->state().ErrContext.endsWith(u"NONE.TWM--Ensure correct syntax and spelling"_qs));
     }
