@@ -83,12 +83,14 @@ void snapObject(Objects& objects, ObjectCall& call)
     snaps.pictest = picture;
     dib.CreateFromPicture(snaps.pictest);
     snaps.LastSnapPath = QString(full).remove(dataFolder);
-    if (!SaveJPG(dib, app.paths().toNative(full), Snapshots::qualityOf(opt.text(Options::Text::JpegQuality)))) {
+    const QString file = app.paths().toNative(full);
+    if (!SaveJPG(dib, file, Snapshots::qualityOf(opt.text(Options::Text::JpegQuality)))) {
         app.state().ErrContext = QStringLiteral("Failed to save the picture to the file: '") + full + u'\'';
         app.errors().ErrLog();
     }
     dib.ClearUp();
-    app.shell().statusReport(full, false);
+    // The status names the file as this system's path.
+    app.shell().statusReport(file, false);
 }
 
 }  // namespace

@@ -189,9 +189,8 @@ private slots:
         t.app().optionValues().setCheck(Options::Check::AppendDateTime, suffix ? 1 : 0);
         t.line(u"!POBJ "_qs + line);
         QCOMPARE(t.dataFiles(), QStringList{file});
-        const QString full = t.app().paths().programDir() + u"Data\\"_qs + file;
         QCOMPARE(t.snaps().LastSnapPath, file);
-        QCOMPARE(t.status(), u"10:30:05:"_qs + full);
+        QCOMPARE(t.status(), u"10:30:05:"_qs + t.programDir() + u"Data/"_qs + file);
         QVERIFY(t.snaps().SnapDib().isEmpty());
         // The decoded picture is the dial's canvas.
         const QImage back(t.dataFile(file), "JPEG");
@@ -323,7 +322,7 @@ private slots:
         QVERIFY(near(back.pixel(back.width() / 4, back.height() / 2), toQColor(qbColor(12)).rgb()));
         QVERIFY(near(back.pixel(back.width() * 3 / 4, back.height() / 2), toQColor(qbColor(15)).rgb()));
         QCOMPARE(t.snaps().LastSnapPath, u"C:\\shots\\p1.jpg"_qs);
-        QCOMPARE(t.status(), u"10:30:05:C:\\shots\\p1.jpg"_qs);
+        QCOMPARE(t.status(), u"10:30:05:"_qs + shot);
     }
 
     void snapshotOutsideAsksTheGuard()
