@@ -11,6 +11,7 @@
 #include "MixedLines.h"
 #include "app/FileHelpCommands.h"
 #include "app/MainWindow.h"
+#include "core/Dialogs.h"
 #include "core/ProgramState.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
@@ -359,6 +360,46 @@ void benchGridPictures(const char* name, qint64 budgetMs)
         std::printf("%s_decoded_again %d\n", name, cache.decodes() - decoded);
 }
 
+// The processor time of a start (the options and main window loads and the start-up tick) of
+// an instance whose stored start-up macro name is `name`, in milliseconds.
+double startMs(const QString& name)
+{
+    QTemporaryDir dir;
+    for (const char* sub : {"prog/Macro", "prog/Data", "docs", "home", "settings"})
+        QDir(dir.path()).mkpath(QLatin1String(sub));
+    {
+        QFile ini(dir.path() + QStringLiteral("/settings/Tracewell.ini"));
+        if (!ini.open(QIODevice::WriteOnly) || ini.write("[Settings]\nStartup=True\nstartupmac2=" + name.toUtf8() + "\n") < 0)
+            std::printf("start_settings_not_written\n");
+    }
+    tw::AppConfig cfg;
+    cfg.paths.programDir = dir.path() + QStringLiteral("/prog/");
+    cfg.paths.documentsDir = dir.path() + QStringLiteral("/docs/");
+    cfg.paths.driveRoot = dir.path() + QStringLiteral("/home/");
+    cfg.settingsFolder = dir.path() + QStringLiteral("/settings");
+    cfg.splashPauseMs = 0;
+    tw::App app(cfg);
+    app.dialogs().setRecorder([](const QString&, const QString&) {});
+    CpuClock clock;
+    clock.start();
+    app.start();
+    app.mainWindow().Timer5->stop();
+    app.mainWindow().Timer5_Timer();
+    return clock.nsecsElapsed() / 1e6;
+}
+
+// What a stored start-up macro name of 200 KB, a marker nested 50,000 deep, adds to the start:
+// the median of five starts' difference to a start with a plain name, in milliseconds.
+void benchNestedStoredName()
+{
+    const int deep = 50000;
+    const QString nested = u"(C"_qs.repeated(deep) + u"(CR)"_qs + u"R)"_qs.repeated(deep);
+    std::vector<double> added;
+    for (int i = 0; i < 5; ++i)
+        added.push_back(startMs(nested) - startMs(QStringLiteral("startup.twm")));
+    report("start_ms_added_by_200KB_nested_name", median(added), "ms");
+}
+
 // An instance taking the mixed lines of a long run (MixedLines.h) 500 at a time.
 struct MixedLinesApp {
     BenchApp b;
@@ -692,13 +733,16 @@ const std::vector<OwnFigure>& ownFigures()
         {"grid_ms_50_imgp", [](qint64 ms) { benchGridPictures("grid_ms_50_imgp", ms); }},
         {"plot_file", [](qint64) { benchPlotFile(1000000); }},
         {"late_lines_speed_ratio", [](qint64) { lateLines("late_lines_speed_ratio", 5); }},
+        {"start_ms_added_by_200KB_nested_name", [](qint64) { benchNestedStoredName(); }},
     };
     return list;
 }
 
 const std::vector<Most>& mostBars()
 {
-    static const std::vector<Most> list = {{"bytes_per_stored_point", 32}, {"max_points_set_ms_3m", 5}};
+    // A stored value may add no more than a tenth of a second to the start, however it nests.
+    static const std::vector<Most> list = {
+        {"bytes_per_stored_point", 32}, {"max_points_set_ms_3m", 5}, {"start_ms_added_by_200KB_nested_name", 100}};
     return list;
 }
 

@@ -618,34 +618,53 @@ bool plainPairs(QStringView text)
     }
     return !open;
 }
+
+// The length of the marker that `text` ends with ("(CR)" or "(ER)" in any case, "(;)"), else 0.
+qsizetype markerAtEnd(QStringView text)
+{
+    if (text.endsWith(u"(;)"))
+        return 3;
+    if (text.size() < 4)
+        return 0;
+    const QStringView tail = text.right(4);
+    return tail.compare(u"(CR)", Qt::CaseInsensitive) == 0 || tail.compare(u"(ER)", Qt::CaseInsensitive) == 0 ? 4 : 0;
+}
 }  // namespace
 
-QString storedData(EngineContext& app, const QString& procName, QString value)
+QString cleanedStoredData(QStringView value)
 {
-    const QString read = value;
     // The line the value goes into is expanded before it runs: "(CR)" there becomes a CR, and in
     // brace mode "(ER)" does. A "(;)" before the line's CR joins the next line to it, so it goes
     // wherever it stands (the value may end a line, or a later step may cut what follows it).
-    // Removed until none is left, as one removal can join the pieces around it into another
-    // ("((CR)CR)", "((;);)").
-    for (qsizetype before = -1; before != value.size();) {
-        before = value.size();
-        value.remove(u'\r');
-        value.remove(u'\n');
-        value.remove(QStringLiteral("(CR)"), Qt::CaseInsensitive);
-        value.remove(QStringLiteral("(ER)"), Qt::CaseInsensitive);
-        value.remove(QStringLiteral("(;)"));
+    // One removal can join the pieces around it into another ("((CR)CR)", "((;);)"), so none
+    // may be left however they nest. Markers never overlap, so whatever order they go in, the
+    // same text is left: one pass that drops a marker the moment its ")" completes it, and
+    // breaks as they come, gives it in time linear in the value's length.
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value) {
+        if (c == u'\r' || c == u'\n')
+            continue;
+        out.append(c);
+        if (c == u')')
+            out.chop(markerAtEnd(out));
     }
     // The expansion takes the innermost bracket first and puts its value (or its bare name) in
     // its place, so brackets within brackets can still make one ("(C(R))" becomes "(CR)"), as
     // can a bracket left open that a later value closes. Only plain pairs keep their brackets.
-    if (!plainPairs(value)) {
-        value.remove(u'(');
-        value.remove(u')');
+    if (!plainPairs(out)) {
+        out.remove(u'(');
+        out.remove(u')');
     }
-    if (value != read)
+    return out;
+}
+
+QString storedData(EngineContext& app, const QString& procName, const QString& value)
+{
+    QString cleaned = cleanedStoredData(value);
+    if (cleaned != value)
         logFailure(app, procName, QString::fromUtf8(RunError::describe(RunError::InvalidPropertyValue)));
-    return value;
+    return cleaned;
 }
 
 }  // namespace tw

@@ -138,6 +138,8 @@ private:
 // the expansion cannot make a "(CR)" of the value's pieces. When it held any such thing, the
 // error-log line `procName` says so. A caller that changes the value afterwards (cuts text out
 // of it) cleans the result again.
-QString storedData(EngineContext& app, const QString& procName, QString value);
+QString storedData(EngineContext& app, const QString& procName, const QString& value);
+// The cleaning alone, without the report.
+QString cleanedStoredData(QStringView value);
 
 }  // namespace tw

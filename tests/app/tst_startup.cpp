@@ -723,8 +723,9 @@ private slots:
     // however the break is hidden: the start-up parameters through "!MACS", the menu and a new
     // plot's default macro, the start-up macro's name through "!MACS" and the menu, and a
     // "[User]" value that "(GREG)" expands into a board's line. A form that one removal of
-    // "(CR)" leaves whole, that the expansion makes of brackets within brackets, or that cutting
-    // the name's endings out makes, would run "!SREG" (which writes the settings) and "!ZZAA".
+    // "(CR)" leaves whole (at any depth: one nested 50,000 deep takes no longer to clean), that
+    // the expansion makes of brackets within brackets, or that cutting the name's endings out
+    // makes, would run "!SREG" (which writes the settings) and "!ZZAA".
     // Nor does a value join the board's next line to its own: a "(;)" at its end, however
     // nested, would make "!ZZAB" part of the value's line. (The start's own line carries
     // brackets as "*" and "%": startupValuesAreData covers it.)
@@ -742,10 +743,15 @@ private slots:
         const Road roads[] = {{"!MACS", "Settings", "startupparams"}, {"menu", "Settings", "startupparams"},
                               {"new plot", "Settings", "startupparams"}, {"GREG", "User", "key"},
                               {"!MACS", "Settings", "startupmac2"},    {"menu", "Settings", "startupmac2"}};
-        for (const auto& [road, section, key] : roads)
+        // A marker nested 50,000 deep: 200 KB.
+        const int deep = 50000;
+        const QString nested = u"(C"_qs.repeated(deep) + u"(CR)"_qs + u"R)"_qs.repeated(deep);
+        for (const auto& [road, section, key] : roads) {
             for (const char* form : {"((CR)CR)", "(C(CR)R)", "((cr)cr)", "(C(R))", "((C)R)", "(C.txtR)", "(C.TWMR)",
                                      "(C.T.twmXTR)", "(;)", "((;);)", "(;(CR))", "(;.txt)", "(;"})
                 QTest::addRow("%s, %s, %s", road, key, form) << road << section << key << form;
+            QTest::addRow("%s, %s, nested %d deep", road, key, deep) << road << section << key << nested;
+        }
     }
     void storedValueNeverRuns()
     {
