@@ -5,6 +5,7 @@
 #include "LinkFixture.h"
 #include "PtyPair.h"
 #include "TestApp.h"
+#include "BoxUser.h"
 #include "WholeRun.h"
 #include "app/MainWindow.h"
 #include "app/StopSignals.h"
@@ -411,16 +412,13 @@ private slots:
             t->link().mnuConnect_Click();
         } else if (wait == u"button editor") {
             // A right click on a button opens its editor, modal.
-            QTimer close;
-            QObject::connect(&close, &QTimer::timeout, [&] {
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (qobject_cast<tw::ButtonEditor*>(w) && w->isVisible()) {
-                        look();
-                        w->close();
-                    }
+            tw::test::NextBox editor([&](QWidget& box) {
+                if (qobject_cast<tw::ButtonEditor*>(&box))
+                    look();
+                box.close();
             });
-            close.start(1);
             t->options().cmdMacButton_MouseUp(0, Qt::RightButton);
+            QVERIFY2(!editor.gaveUp(), editor.failure(u"the button editor"_qs).constData());
         }
         QVERIFY(seen);
         QCOMPARE(*seen, QByteArray("1,2\r\n"));
@@ -552,7 +550,7 @@ private slots:
         for (size_t i = 0; i < std::size(kStops); ++i) {
             Program& program = *programs[i];
             const QByteArray what = QByteArray::number(kStops[i]);
-            QVERIFY2(sent[i], what.constData());
+            QVERIFY2(sent[i], ("signal " + what + ": the point of the start not reached within 60 s").constData());
             // Another one's wait may have seen it end already.
             QVERIFY2(program.process.state() == QProcess::NotRunning || program.process.waitForFinished(60000),
                      what.constData());
@@ -618,7 +616,7 @@ private slots:
         for (size_t i = 0; i < std::size(rows); ++i) {
             Program& program = *programs[i];
             const char* what = rows[i].name;
-            QVERIFY2(sent[i], what);
+            QVERIFY2(sent[i], (QByteArray(what) + ": the box not coming within 60 s").constData());
             // Held until an answer that never comes, it would not end at all.
             QVERIFY2(program.process.state() == QProcess::NotRunning || program.process.waitForFinished(20000), what);
             QVERIFY2(program.process.exitStatus() == QProcess::NormalExit, what);
@@ -687,8 +685,7 @@ private slots:
         std::optional<bool> boxUpAtUnload;
         ShowWatch mainShown;
         QElapsedTimer sinceSignal;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
+        tw::test::RunUser user(60000, [&](tw::test::RunUser& u) {
             auto* main = qobject_cast<tw::MainWindow*>(tw::test::WholeRun::mainWindow());
             if (main)
                 mainShown.watch(*main);
@@ -703,18 +700,20 @@ private slots:
                     unload();
                 });
                 sinceSignal.start();
+                u.waitingFor = QStringLiteral("the program's end after SIGTERM");
                 QCOMPARE(::raise(SIGTERM), 0);
             } else if (!held && sinceSignal.elapsed() > 20000) {
                 // Held for an answer: it is given, so that the run can end.
                 held = true;
+                u.waitingFor = QStringLiteral("the program's end after SIGTERM and the box's answer");
                 if (up)
                     up->buttons().constFirst()->click();
-            } else if (sinceSignal.elapsed() > 40000) {
-                QCoreApplication::exit(9);
             }
         });
-        watch.start(10);
-        QCOMPARE(run.run(), 0);
+        user.waitingFor = QStringLiteral("the connect's box");
+        const int code = run.run();
+        QVERIFY2(!user.gaveUp(), user.failure().constData());
+        QCOMPARE(code, 0);
         QVERIFY2(box.contains(u"The TCP Connection failed."_qs), qPrintable(box));
         QVERIFY(!held);
         QCOMPARE(boxUpAtUnload, std::optional<bool>(false));
@@ -733,13 +732,13 @@ private slots:
         tw::StopSignals::catchSignals();
         run.cfg.beforeOptionsLoad = [] { QCOMPARE(::raise(SIGTERM), 0); };
         // A close that never came would leave the run going.
-        QTimer never;
-        never.setSingleShot(true);
-        QObject::connect(&never, &QTimer::timeout, [] { QCoreApplication::exit(9); });
-        never.start(120000);
+        tw::test::RunUser user(120000, [](tw::test::RunUser&) {});
+        user.waitingFor = QStringLiteral("the program's end after SIGTERM in the splash's pause");
         QElapsedTimer took;
         took.start();
-        QCOMPARE(run.run(), 0);
+        const int code = run.run();
+        QVERIFY2(!user.gaveUp(), user.failure().constData());
+        QCOMPARE(code, 0);
         QVERIFY2(took.elapsed() < 30000, qPrintable(QString::number(took.elapsed())));
         QVERIFY(run.ini().contains("MainState="));
     }

@@ -24,7 +24,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -909,7 +908,8 @@ private slots:
     // running: the start goes on and the window shows as it would have without the box (here
     // once the start-up macro has run), and the program ends only when it is closed, its
     // settings written. The boxes: the automatic connect's (nothing listens), with the start-up
-    // macro still to run; a question of the start-up macro.
+    // macro still to run; a question of the start-up macro. No other box follows: one that did
+    // is left up, and the run is ended at the user's deadline, the test naming it.
     void answeredStartBoxLeavesTheProgram_data()
     {
         QTest::addColumn<bool>("connectBox");
@@ -928,28 +928,33 @@ private slots:
             run.writeMacro(QStringLiteral("startup.twm"), "INIT:\r\n!YNRQ Go on?,!DBUG yes,!DBUG no\r\nENDMAC\r\n");
         }
         QString answered;  // the box the user answered, as it read
+        QStringList later;  // boxes up after it, as they read
         bool shownAfter = false;
-        QDeadlineTimer deadline(60000);
-        QTimer user;
-        QObject::connect(&user, &QTimer::timeout, [&] {
+        tw::test::RunUser user(60000, [&](tw::test::RunUser& u) {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 if (answered.isEmpty()) {
                     answered = box->text();
                     box->buttons().constFirst()->click();
+                    u.waitingFor = QStringLiteral("the main window after the box");
+                } else if (!later.contains(box->text())) {
+                    later << box->text();  // left up: the run is not to go on
                 }
                 return;
             }
             auto* main = qobject_cast<MainWindow*>(tw::test::WholeRun::mainWindow());
             if (!answered.isEmpty() && main && main->isVisible() && !shownAfter) {
                 shownAfter = true;
+                u.waitingFor = QStringLiteral("the program's end after File > Exit");
                 main->menuItem(QStringLiteral("mnuFileExit"))->trigger();
-            } else if (deadline.hasExpired()) {
-                QCoreApplication::exit(9);
             }
         });
-        user.start(10);
-        QCOMPARE(run.run(), 0);
+        user.waitingFor = QStringLiteral("the start's box");
+        const int code = run.run();
+        const QByteArray boxesAfter = " (boxes after the first: " + later.join(u"; ").toUtf8() + ")";
+        QVERIFY2(!user.gaveUp(), (user.failure() + boxesAfter).constData());
+        QCOMPARE(code, 0);
         QVERIFY2(answered.contains(connectBox ? u"The TCP Connection failed."_qs : u"Go on?"_qs), qPrintable(answered));
+        QCOMPARE(later, QStringList());
         QVERIFY(shownAfter);
         QVERIFY(run.ini().contains("MainState="));
     }
@@ -1008,35 +1013,29 @@ private slots:
             }
         };
         qApp->installEventFilter(&shows);
-        QString waitingFor = QStringLiteral("the first box");
-        QDeadlineTimer deadline(60000);
-        QTimer user;
-        QObject::connect(&user, &QTimer::timeout, [&] {
-            if (deadline.hasExpired()) {
-                // Whatever box is up goes with the loops: the run ends here.
-                QCoreApplication::exit(9);
-                return;
-            }
+        bool exited = false;
+        tw::test::RunUser user(60000, [&](tw::test::RunUser& u) {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 if (QWidget* s = splash(); s && s->isVisible())
                     underTheSplash << box->text();
                 answered << box->text();
                 box->buttons().constFirst()->click();
-                waitingFor = answered.size() < boxes.size() ? u"box "_qs + QString::number(answered.size() + 1)
-                                                            : u"the main window"_qs;
+                u.waitingFor = answered.size() < boxes.size() ? u"box "_qs + QString::number(answered.size() + 1)
+                                                              : u"the main window"_qs;
                 return;
             }
             auto* main = qobject_cast<MainWindow*>(tw::test::WholeRun::mainWindow());
-            if (windowShown && main && main->isVisible() && answered.size() == boxes.size() &&
-                waitingFor != u"the program's end") {
-                waitingFor = QStringLiteral("the program's end");
+            if (windowShown && main && main->isVisible() && answered.size() >= boxes.size() && !exited) {
+                exited = true;
+                u.waitingFor = QStringLiteral("the program's end after File > Exit");
                 main->menuItem(QStringLiteral("mnuFileExit"))->trigger();
             }
         });
-        user.start(10);
+        user.waitingFor = QStringLiteral("the first box");
         const int code = run.run();
         qApp->removeEventFilter(&shows);
-        QVERIFY2(code == 0, qPrintable(u"The run ended waiting for "_qs + waitingFor));
+        QVERIFY2(!user.gaveUp(), user.failure().constData());
+        QCOMPARE(code, 0);
         QCOMPARE(answered.size(), boxes.size());
         for (int i = 0; i < boxes.size(); ++i)
             QVERIFY2(answered.at(i).contains(boxes.at(i)), qPrintable(answered.at(i)));

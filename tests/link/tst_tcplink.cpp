@@ -1,4 +1,5 @@
 #include "HeapInUse.h"
+#include "ClosedPort.h"
 #include "LinkFixture.h"
 #include "PlotFixture.h"
 #include "TestApp.h"
@@ -34,16 +35,6 @@ using tw::test::TestApp;
 
 namespace {
 ColorRef lamp(TestApp& t) { return t->shell().lampColor(Shell::Lamp::Connected); }
-
-// A port on 127.0.0.1 where nobody listens.
-quint16 closedPort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    const quint16 p = s.serverPort();
-    s.close();
-    return p;
-}
 
 // A board on 127.0.0.1 that, once connected, sends its preamble and then `lines` three-channel
 // data lines of 10 characters at `perSecond`, by the wall clock: a line late to go (the program
@@ -213,7 +204,8 @@ private slots:
     void unreachablePort()
     {
         TestApp t;
-        tcpOptions(t, closedPort(), QStringLiteral("abc"));
+        const tw::test::ClosedPort closed;
+        tcpOptions(t, closed.port(), QStringLiteral("abc"));
         t->link().mnuConnect_Click();
         QCOMPARE(t.messageBoxes, QStringList{u"The TCP Connection failed.\r\nThe IP/Port setting may be incorrect,\r\n"
                                              u"or the Gateway may not be listening or is currently busy"_qs});

@@ -2,8 +2,10 @@
 // The program's whole run as main() makes it (runProgram: the start, the event loop, the end),
 // inside the test process and in folders of its own. Nothing stands in for the user: its boxes
 // are the real ones and wait, and the run ends only where the program ends it. A test answers
-// a box or sends a signal from a timer while the run goes on.
+// a box or sends a signal as the user (RunUser) while the run goes on.
 
+#include "BoxUser.h"
+#include "ClosedPort.h"
 #include "app/ProgramRun.h"
 #include "platform/SecretStore.h"
 
@@ -13,6 +15,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 
 namespace tw::test {
 
@@ -32,14 +35,12 @@ public:
 
     // The settings file the run starts with.
     void writeSettings(const QByteArray& ini) { write(iniPath(), ini); }
-    // Settings that connect at the start over TCP to a port of 127.0.0.1 where nothing listens,
-    // the start-up macro on or off.
+    // Settings that connect at the start over TCP to a port of 127.0.0.1 where nothing listens
+    // (held closed for the run), the start-up macro on or off.
     void connectToNobody(bool startupMacro)
     {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        const QByteArray port = QByteArray::number(probe.serverPort());
-        probe.close();
+        m_closedPort = std::make_unique<ClosedPort>();
+        const QByteArray port = QByteArray::number(m_closedPort->port());
         writeSettings("[Settings]\nAutoConnect=True\nStartup=" + QByteArray(startupMacro ? "True" : "False") +
                       "\nSER_TCP=TCP\nIP=127.0.0.1\nPortnum=" + port + "\n");
     }
@@ -83,6 +84,7 @@ private:
     }
 
     QTemporaryDir m_dir;
+    std::unique_ptr<ClosedPort> m_closedPort;
 };
 
 }  // namespace tw::test

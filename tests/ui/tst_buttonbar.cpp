@@ -1,6 +1,7 @@
 // The button bar: running buttons, button files (save, load, the reader), the user's default
 // bar in the settings store, and the button editor opened by a right click.
 
+#include "BoxUser.h"
 #include "TestApp.h"
 #include "app/MainWindow.h"
 #include "core/SettingsStore.h"
@@ -71,13 +72,13 @@ struct Fixture : TestApp {
     }
 
     // Releases `mouse` over bar button `index`; `act` runs while an editor is open (modal: the
-    // release returns once it is closed). True when an editor opened.
+    // release returns once it is closed). True when an editor opened. An editor still up at the
+    // deadline is closed, and the test fails.
     bool clickButton(int index, Qt::MouseButton mouse, const std::function<void(ButtonEditor&)>& act = {})
     {
         bool opened = false;
-        QObject scope;
-        QTimer::singleShot(0, &scope, [&] {
-            auto* e = qobject_cast<ButtonEditor*>(QApplication::activeModalWidget());
+        tw::test::NextBox next([&](QWidget& box) {
+            auto* e = qobject_cast<ButtonEditor*>(&box);
             if (!e)
                 return;
             opened = true;
@@ -87,6 +88,8 @@ struct Fixture : TestApp {
                 e->reject();
         });
         QTest::mouseClick(o().cmdMacButton[size_t(index)], mouse);
+        if (next.gaveUp())
+            QTest::qFail(next.failure(u"the button editor"_qs).constData(), __FILE__, __LINE__);
         return opened;
     }
 

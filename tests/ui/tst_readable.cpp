@@ -9,6 +9,7 @@
 // machine.
 
 #include "../objeditor/EditorFixture.h"
+#include "BoxUser.h"
 #include "app/FileHelpCommands.h"
 #include "core/Dialogs.h"
 #include "ui/options/OptionsDialog.h"
@@ -473,14 +474,15 @@ void options(Fixture& t)
     // The button editor, opened by a right click on a button of the button bar.
     o.SSTab1->setCurrentIndex(7);
     QString shown;
-    QTimer::singleShot(0, [&t, &shown] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+    tw::test::NextBox editor([&t, &shown](QWidget& box) {
+        if (auto* d = qobject_cast<QDialog*>(&box)) {
             shown = d->objectName();
             t.look(u"button editor"_qs);
             d->reject();
         }
     });
     QTest::mouseRelease(o.cmdMacButton[0], Qt::RightButton);
+    QVERIFY2(!editor.gaveUp(), editor.failure(u"the button editor"_qs).constData());
     QCOMPARE(shown, u"frmMacButton"_qs);
 }
 

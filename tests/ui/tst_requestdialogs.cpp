@@ -241,6 +241,10 @@ private slots:
         bool active = false;
         t->dialogs().setRequestScript([&](QDialog& d) {
             active = QTest::qWaitForWindowActive(&d);
+            if (!active) {
+                d.reject();  // the instruction waits until it closes
+                return;
+            }
             QTest::keyClicks(QApplication::focusWidget(), u"abc"_qs);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         });
