@@ -441,6 +441,8 @@ void App::form_run()
                                               st.StartUpMacT, st.startUpParams, buf.text()});
     if (queued.buffer)
         buf.setText(*queued.buffer);
+    if (!queued.macro.isEmpty())
+        st.ownMacroLine = *queued.buffer;
     if (queued.currentMacroFile)
         st.CurrentMacroFile = *queued.currentMacroFile;
     m_queuedMacro = queued.macro;

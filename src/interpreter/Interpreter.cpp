@@ -298,6 +298,11 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw)
         line = v.toString();
         buf.dropFront(p + 1);
     }
+    // The program's own start-up line is not the board's: the character check passes it once.
+    QString& ownLine = m_app.state().ownMacroLine;
+    const bool programsOwn = !ownLine.isEmpty() && line == ownLine;
+    if (programsOwn)
+        ownLine.clear();
     if (log.terminalMode() && !line.isEmpty()) {
         line.remove(kCR);
         line.remove(kLF);
@@ -346,7 +351,7 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw)
         return stamped;
 
     // Character check.
-    if (!sw.useBinary->isChecked() && !braces && sw.errT->isChecked()) {
+    if (!programsOwn && !sw.useBinary->isChecked() && !braces && sw.errT->isChecked()) {
         for (QChar c : std::as_const(line)) {
             const int code = c.unicode() < 128 ? c.unicode() : charCode(c);
             if (code < 10 || code > 127) {

@@ -159,6 +159,7 @@ void MacroEngine::mnuRunSU_Click()
         line += u',' + st.startUpParams;
     line += u'\r';
     m_app.rawdatain().setText(line);
+    st.ownMacroLine = line;
     st.CurrentMacroFile = name;
 }
 

@@ -815,6 +815,46 @@ private slots:
         QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.mnuRunSU_Click")), errors);
     }
 
+    // A start-up macro whose name holds letters beyond ASCII runs, named in the settings, on
+    // the command line, or run again through "Run Start-Up Macro": the program's own "!MACR"
+    // line names a file of this system, and the character check, which is there for the
+    // board's bytes, passes it. The board's line of the same text is still refused.
+    void startupMacroNamedBeyondAscii_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("line");  // the start's own line
+        QTest::newRow("settings") << u"settings"_qs << u"!MACR MESS\u00b7UNG \u00dc\r"_qs;
+        QTest::newRow("command line") << u"command line"_qs << u"!MACR MESS\u00b7UNG \u00dc.TWM\r"_qs;
+        QTest::newRow("menu") << u"menu"_qs << u"!MACR MESS\u00b7UNG \u00dc\r"_qs;
+    }
+    void startupMacroNamedBeyondAscii()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, line);
+        const QString file = u"Mess\u00b7ung \u00fc.twm"_qs;
+        TestApp t([&](TestApp& s) {
+            s.writeProgramFile(u"Macro/"_qs + file, "INIT:\r\n!XONE\r\nENDMAC\r\n");
+            if (road == u"command line")
+                s.commandLine = s.programDir() + u"Macro/"_qs + file;
+            else
+                s.seedSettings().set(kSettings, QStringLiteral("startupmac2"), file);
+            if (road == u"menu")
+                s.seedSettings().set(kSettings, QStringLiteral("Startup"), QStringLiteral("False"));
+        });
+        t.startAndTick();
+        if (road == u"menu")
+            t->macro().mnuRunSU_Click();
+        QCOMPARE(t->rawdatain().text(), line);
+        QVERIFY(t->mainWindow().isChecked(QStringLiteral("mnuErrT")));
+        t.drain();
+        QCOMPARE(t.unknownKeywordsRun(), QStringList{u"XONE"_qs});
+        QCOMPARE(t.logLines().filter(QStringLiteral("Bad Data")), QStringList());
+        t.queue(line);
+        t.drain();
+        QCOMPARE(t.unknownKeywordsRun(), QStringList{u"XONE"_qs});
+        QCOMPARE(t.logLines().filter(QStringLiteral("Bad Data in : !MACR MESS")).size(), 1);
+    }
+
     void showMakesThePlotPageVisibleOnlyWhenAsked()
     {
         TestApp t;
