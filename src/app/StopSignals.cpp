@@ -42,24 +42,6 @@ void drainPipe()
     }
 }
 
-// Closes the modal boxes that are up, the last one first, as Cancel or Escape closes them: each
-// wait that showed one ends once control returns to it, with the answer that asks for nothing.
-void closeBoxes()
-{
-    // A box that will not close is hidden; the bound keeps a box that comes back from holding
-    // the close.
-    for (int n = 0; n < 100; ++n) {
-        QWidget* box = QApplication::activeModalWidget();
-        if (!box)
-            return;
-        if (auto* dialog = qobject_cast<QDialog*>(box))
-            dialog->reject();
-        else
-            box->close();
-        if (QApplication::activeModalWidget() == box)
-            box->hide();
-    }
-}
 }  // namespace
 
 void StopSignals::catchSignals()
@@ -80,6 +62,24 @@ void StopSignals::catchSignals()
         if (::sigaction(s, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
             continue;
         ::sigaction(s, &sa, nullptr);
+    }
+}
+
+// Each wait that showed a box ends once control returns to it, with the answer that asks for
+// nothing.
+void StopSignals::closeBoxes()
+{
+    // The bound keeps a box that comes back at once from holding the close.
+    for (int n = 0; n < 100; ++n) {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        if (auto* dialog = qobject_cast<QDialog*>(box))
+            dialog->reject();
+        else
+            box->close();
+        if (QApplication::activeModalWidget() == box)
+            box->hide();
     }
 }
 

@@ -27,6 +27,9 @@ public:
     static void catchSignals();
     // A signal has come that no instance has taken yet (the start has not reached its loop).
     static bool waiting();
+    // Closes the modal boxes that are up, the last one first, as Cancel or Escape closes them;
+    // a box that will not close is hidden.
+    static void closeBoxes();
     // Closes the program for each signal caught, those that came before it included. One
     // instance at a time.
     explicit StopSignals(App& app);

@@ -47,6 +47,18 @@ struct Fixture : ObjectFixture {
         return files;
     }
     Snapshots& snaps() { return app().snapshots(); }
+    // An object plot P1 with its left half painted red on white.
+    PictureBox& halfRedPlot()
+    {
+        line(u"!POBJ oPlot.P1=0,100,40,30,0,100"_qs);
+        PictureBox& pic = *control(u"P1"_qs).canvas();
+        pic.cls();
+        pic.setScale(0, 0, 100, 100);
+        QImage red(4, 4, QImage::Format_RGB32);
+        red.fill(toQColor(qbColor(12)));
+        pic.paintPicture(red, 0, 0, 50, 100);
+        return pic;
+    }
 };
 
 // Whether every pixel of the image is `c`.
@@ -64,6 +76,14 @@ bool near(QRgb a, QRgb b)
 {
     return std::abs(qRed(a) - qRed(b)) < 24 && std::abs(qGreen(a) - qGreen(b)) < 24
            && std::abs(qBlue(a) - qBlue(b)) < 24;
+}
+
+// Whether `back` is the picture halfRedPlot() drew: its size, red on the left, white on the right.
+bool halfRed(const QImage& back, const PictureBox& pic)
+{
+    return back.size() == pic.image().size()
+           && near(back.pixel(back.width() / 4, back.height() / 2), toQColor(qbColor(12)).rgb())
+           && near(back.pixel(back.width() * 3 / 4, back.height() / 2), toQColor(qbColor(15)).rgb());
 }
 
 }  // namespace
@@ -204,19 +224,11 @@ private slots:
     void snapshotOfAnObjectPlotByPixels()
     {
         Fixture t;
-        t.line(u"!POBJ oPlot.P1=0,100,40,30,0,100"_qs);
-        PictureBox& pic = *t.control(u"P1"_qs).canvas();
-        pic.cls();
-        pic.setScale(0, 0, 100, 100);
-        QImage red(4, 4, QImage::Format_RGB32);
-        red.fill(toQColor(qbColor(12)));
-        pic.paintPicture(red, 0, 0, 50, 100);
+        PictureBox& pic = t.halfRedPlot();
         t.line(u"!POBJ P1.SNAP=shot"_qs);
         QVERIFY2(t.status().endsWith(u"shot.jpg"_qs), qPrintable(t.status()));
         const QImage back(t.dataFile(u"shot.jpg"_qs), "JPEG");
-        QCOMPARE(back.size(), pic.image().size());
-        QVERIFY(near(back.pixel(back.width() / 4, back.height() / 2), toQColor(qbColor(12)).rgb()));
-        QVERIFY(near(back.pixel(back.width() * 3 / 4, back.height() / 2), toQColor(qbColor(15)).rgb()));
+        QVERIFY(halfRed(back, pic));
     }
 
     void snapshotFailures_data()
@@ -287,13 +299,7 @@ private slots:
         QFETCH(QString, otherFile);
         Fixture t;
         t.line(u"!POBJ oMeter.Dial=10,90,20,20"_qs);
-        t.line(u"!POBJ oPlot.P1=0,100,40,30,0,100"_qs);
-        PictureBox& pic = *t.control(u"P1"_qs).canvas();
-        pic.cls();
-        pic.setScale(0, 0, 100, 100);
-        QImage red(4, 4, QImage::Format_RGB32);
-        red.fill(toQColor(qbColor(12)));
-        pic.paintPicture(red, 0, 0, 50, 100);
+        PictureBox& pic = t.halfRedPlot();
         t.check(u"mnuReqApp"_qs);
         QVERIFY(QDir().mkpath(t.driveRoot() + u"shots"_qs));
         int asked = 0;
@@ -318,9 +324,7 @@ private slots:
             return;
         }
         const QImage back(shot, "JPEG");
-        QCOMPARE(back.size(), pic.image().size());
-        QVERIFY(near(back.pixel(back.width() / 4, back.height() / 2), toQColor(qbColor(12)).rgb()));
-        QVERIFY(near(back.pixel(back.width() * 3 / 4, back.height() / 2), toQColor(qbColor(15)).rgb()));
+        QVERIFY(halfRed(back, pic));
         QCOMPARE(t.snaps().LastSnapPath, u"C:\\shots\\p1.jpg"_qs);
         QCOMPARE(t.status(), u"10:30:05:"_qs + shot);
     }

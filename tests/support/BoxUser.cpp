@@ -1,27 +1,12 @@
 #include "BoxUser.h"
 
+#include "app/StopSignals.h"
+
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDialog>
 #include <QWidget>
 
 namespace tw::test {
-
-void closeModalBoxes()
-{
-    // The bound keeps a box that comes back at once from holding the close.
-    for (int n = 0; n < 100; ++n) {
-        QWidget* box = QApplication::activeModalWidget();
-        if (!box)
-            return;
-        if (auto* dialog = qobject_cast<QDialog*>(box))
-            dialog->reject();
-        else
-            box->close();
-        if (QApplication::activeModalWidget() == box)
-            box->hide();
-    }
-}
 
 NextBox::NextBox(std::function<void(QWidget& box)> answer, int ms)
     : m_answer(std::move(answer)), m_deadline(ms), m_ms(ms)
@@ -37,7 +22,7 @@ NextBox::NextBox(std::function<void(QWidget& box)> answer, int ms)
             m_look.stop();
             if (QApplication::activeModalWidget()) {
                 m_gaveUp = true;
-                closeModalBoxes();
+                StopSignals::closeBoxes();
             }
         }
     });

@@ -15,10 +15,6 @@ class QWidget;
 
 namespace tw::test {
 
-// Closes the modal boxes that are up, the last one first, as Cancel or Escape closes them; a
-// box that will not close is hidden.
-void closeModalBoxes();
-
 // Answers the box that a step opens, whenever it comes up: `answer` gets the first modal box
 // seen, once. A box still up once the deadline has passed (left unanswered, left up by the
 // answer, or another one) is closed as Cancel would close it, so that the step returns; gaveUp()
