@@ -137,8 +137,9 @@ void FileHelpCommands::OpenPlot() { m_app.plotFiles().OpenPlot(); }
 
 void FileHelpCommands::mnuFileSavePlot_Click()
 {
-    const QString name = m_app.dialogs().getSaveFileName(
-        m_app.shell().CommonDialog4.FileName, QStringLiteral("Plots (*.plt);;All Files (*)"), QStringLiteral("plt"));
+    const QString start = m_app.plotFiles().dialogStart(m_app.shell().CommonDialog4.FileName);
+    const QString name = m_app.dialogs().getSaveFileName(start, QStringLiteral("Plots (*.plt);;All Files (*)"),
+                                                         QStringLiteral("plt"));
     if (name.isEmpty())
         return;  // cancelled
     m_app.shell().CommonDialog4.FileName = name;
@@ -153,7 +154,7 @@ void FileHelpCommands::mnuFileSavePlot_Click()
 void FileHelpCommands::mnuOpenPlot_Click()
 {
     const QString name = m_app.dialogs().getOpenFileName(
-        m_app.shell().CommonDialog1.FileName,
+        m_app.plotFiles().dialogStart(m_app.shell().CommonDialog1.FileName),
         QStringLiteral("Plots (*.plt);;Macros (*.twm);;Logs (*.txt);;Snapshots (*.jpg);;All Files (*)"),
         QStringLiteral("plt"));
     if (name.isEmpty())

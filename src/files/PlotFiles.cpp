@@ -180,6 +180,12 @@ QString PlotFiles::savpFileName(const QString& param)
     return Paths::inFolder(folder, p) + stamp + QStringLiteral(".plt");
 }
 
+QString PlotFiles::dialogStart(const QString& kept) const
+{
+    const Paths& paths = m_app.paths();
+    return paths.toNative(Paths::inFolder(paths.programDir() + QStringLiteral("Data/"), kept));
+}
+
 // --- Reader ----------------------------------------------------------------------------------
 
 bool PlotFiles::lineAllowed(const QString& line) const

@@ -63,6 +63,12 @@ public:
     // The name of the automatic save at the maximum.
     QString autoSaveFileName();
 
+    // Where a plot file dialog starts, from the name the dialog keeps (in the program's Windows
+    // form or this system's): that name as a path of this system when it has its own folder,
+    // else in the program's Data folder, where the program puts plot files. Never a name left
+    // to the process's current folder.
+    QString dialogStart(const QString& kept) const;
+
     // The line a plot file may run, or false with the line to report.
     bool lineAllowed(const QString& line) const;
 

@@ -444,8 +444,9 @@ void PlayerWindow::File1_DblClick()
 void PlayerWindow::cmdOpen_Click()
 {
     Shell& mw = m_app.shell();
-    const QString name = m_app.dialogs().getOpenFileName(
-        mw.CommonDialog1.FileName, QStringLiteral("Plots (*.plt);;All Files (*)"), QStringLiteral("plt"));
+    const QString start = m_app.plotFiles().dialogStart(mw.CommonDialog1.FileName);
+    const QString name = m_app.dialogs().getOpenFileName(start, QStringLiteral("Plots (*.plt);;All Files (*)"),
+                                                         QStringLiteral("plt"));
     if (name.isEmpty())
         return;  // cancelled
     try {

@@ -14,11 +14,13 @@
 #include "macro/MacroEngine.h"
 #include "plot/Plot.h"
 #include "ui/Dialogs.h"
+#include "ui/PlayerWindow.h"
 #include "ui/StatusPanels.h"
 #include "ui/Toolbar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -691,6 +693,92 @@ private slots:
         t->dialogs().setFileChooser([&](bool save, const QString&) { return save ? saved : QString(); });
         mw.tbToolBar->tbToolBar_ButtonClick(mw.tbToolBar->button(u"Save Plot"_qs));
         QVERIFY(QFile::exists(saved));
+    }
+
+    // The plot dialogs start in the program's Data folder, where the program puts plot files,
+    // whatever folder the process runs in; a dialog that kept a name starts from it (Save Plot
+    // from its own last choice, the open dialogs from the last plot saved or opened).
+    void plotDialogsStart_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("expected");  // {data}: the Data folder, {else}: the other folder
+        const struct {
+            const char* before;
+            const char* save;
+            const char* open;  // Open Plot and the player's Open
+        } rows[] = {
+            {"nothing", "{data}", "{data}Untitled.plt"},
+            {"SAVP", "{data}", "{data}run.plt"},
+            {"automatic save", "{data}", "{data}ASave.plt"},
+            {"saved elsewhere", "{else}saved.plt", "{else}saved.plt"},
+            {"opened elsewhere", "{data}", "{else}opened.plt"},
+        };
+        for (const auto& r : rows) {
+            const QString before = QLatin1String(r.before);
+            QTest::addRow("Save Plot after %s", r.before) << u"save"_qs << before << QString::fromLatin1(r.save);
+            QTest::addRow("Open Plot after %s", r.before) << u"open"_qs << before << QString::fromLatin1(r.open);
+            QTest::addRow("player's Open after %s", r.before) << u"player"_qs << before << QString::fromLatin1(r.open);
+        }
+    }
+    void plotDialogsStart()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, before);
+        QFETCH(QString, expected);
+        Fixture t;
+        const QString elsewhere = t.root() + u"/elsewhere/"_qs;
+        QVERIFY(QDir().mkpath(elsewhere));
+        // The process runs in yet another folder, which no dialog may start in.
+        const QString cwdBefore = QDir::currentPath();
+        const QString cwd = t.root() + u"/cwd"_qs;
+        QVERIFY(QDir().mkpath(cwd));
+        QVERIFY(QDir::setCurrent(cwd));
+        struct RestoreCwd {
+            QString path;
+            ~RestoreCwd() { QDir::setCurrent(path); }
+        } restore{cwdBefore};
+        OptionsDialog::setValue(t->options().chkAppendDT, 0);
+        MainWindow& mw = t->mainWindow();
+        QString answer;
+        t->dialogs().setFileChooser([&](bool, const QString&) { return answer; });
+        if (before == u"SAVP"_qs) {
+            t.run(u"!SAVP run\r"_qs);
+        } else if (before == u"automatic save"_qs) {
+            t.check(u"mnuPlotData"_qs);
+            t.check(u"mnuAutoSave"_qs);
+            t.fill(5);
+            t.plot().axis.MaxDataPoints = 5;
+            double time = 1;
+            t.plot().CheckMax(time);
+            QVERIFY(QFile::exists(t.dataFile(u"ASave.plt"_qs)));
+        } else if (before == u"saved elsewhere"_qs) {
+            answer = elsewhere + u"saved.plt"_qs;
+            mw.menuItem(u"mnuFileSavePlot"_qs)->trigger();
+            QVERIFY(QFile::exists(answer));
+        } else if (before == u"opened elsewhere"_qs) {
+            answer = elsewhere + u"opened.plt"_qs;
+            t.files().SavePlot(answer);
+            mw.menuItem(u"mnuOpenPlot"_qs)->trigger();
+        }
+        QVERIFY2(t.messageBoxes.isEmpty(), qPrintable(t.messageBoxes.join(u" | "_qs)));
+
+        QStringList starts;
+        QList<bool> saves;
+        t->dialogs().setFileChooser([&](bool save, const QString& start) {
+            starts << start;
+            saves << save;
+            return QString();  // cancelled
+        });
+        if (dialog == u"save"_qs)
+            mw.menuItem(u"mnuFileSavePlot"_qs)->trigger();
+        else if (dialog == u"open"_qs)
+            mw.menuItem(u"mnuOpenPlot"_qs)->trigger();
+        else
+            t->playerWindow().form().cmdOpen_Click();
+        expected.replace(u"{data}"_qs, t.dataFile({})).replace(u"{else}"_qs, elsewhere);
+        QCOMPARE(starts, QStringList{expected});
+        QCOMPARE(saves, QList<bool>{dialog == u"save"_qs});
     }
 
     // Open Plot of a macro file runs it without loading it into the macro editor: what its
