@@ -64,13 +64,20 @@ QString Dialogs::getSaveFileName(const QString& startName, const QString& filter
     return chooseSaveFile(startName, filter, suffix);
 }
 
-void Dialogs::openInTextEditor(const QString& path)
+bool Dialogs::launchTextEditor(const QString& path)
 {
-    if (m_editorLauncher) {
-        m_editorLauncher(path);
-        return;
-    }
-    startTextEditor(path);
+    return m_editorLauncher ? m_editorLauncher(path) : startTextEditor(path);
+}
+
+bool Dialogs::openInTextEditor(const QString& path)
+{
+    if (launchTextEditor(path))
+        return true;
+    msgBox(QStringLiteral("No text editor could be started for %1\n"
+                          "Set the environment variable TRACEWELL_TEXT_EDITOR to the editor's program.")
+               .arg(path),
+           {}, Icon::Exclamation);
+    return false;
 }
 
 void Dialogs::setOpener(Opener o)

@@ -114,11 +114,15 @@ public:
     QString getSaveFileName(const QString& startName, const QString& filter, const QString& suffix);
     void setFileChooser(FileChooser c);
 
-    // Opens a file in the desktop's text editor and does not wait; a file that does not exist
-    // is handed over all the same. Tests install a launcher that records.
-    using Launcher = std::function<void(const QString& path)>;
-    void openInTextEditor(const QString& path);
+    // Starts the text editor on a file and does not wait; a file that does not exist is handed
+    // over all the same. False when no editor could be started; the user is not told. Tests
+    // install a launcher that records and answers for the editor.
+    using Launcher = std::function<bool(const QString& path)>;
+    bool launchTextEditor(const QString& path);
     void setTextEditorLauncher(Launcher l) { m_editorLauncher = std::move(l); }
+    // The same, and when no editor could be started a box tells the user, naming the file and
+    // how to choose the editor.
+    bool openInTextEditor(const QString& path);
 
     // Opens a document with the program the system associates with it: false when the system
     // could not hand it over. Tests install an opener (which always succeeds).
@@ -171,7 +175,8 @@ protected:
     virtual QString chooseOpenFile(const QString& startName, const QString& filter, const QString& suffix,
                                    bool anyName) = 0;
     virtual QString chooseSaveFile(const QString& startName, const QString& filter, const QString& suffix) = 0;
-    virtual void startTextEditor(const QString& path) = 0;
+    // False when no editor could be started.
+    virtual bool startTextEditor(const QString& path) = 0;
     virtual bool openOnDesktop(const QUrl& url) = 0;
     virtual bool pageSetup(QPrinter& printer) = 0;
     virtual bool pickFont(QFont& font) = 0;

@@ -10,7 +10,8 @@ namespace tw {
 // is the program named by the environment variable TRACEWELL_TEXT_EDITOR when it is set, else
 // the first of a few common desktop text editors found on the search path, else the desktop's
 // opener. The file is passed as an argument of its own, never through a shell. False when
-// nothing could be started.
+// nothing could be started (a TRACEWELL_TEXT_EDITOR that names no program included); an opener
+// that started counts as started, whatever it then finds.
 bool startTextEditor(const QString& file);
 
 }  // namespace tw

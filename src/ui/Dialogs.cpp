@@ -70,7 +70,7 @@ QString WidgetDialogs::chooseSaveFile(const QString& startName, const QString& f
     return dlg.selectedFiles().constFirst();
 }
 
-void WidgetDialogs::startTextEditor(const QString& path) { tw::startTextEditor(path); }
+bool WidgetDialogs::startTextEditor(const QString& path) { return tw::startTextEditor(path); }
 
 bool WidgetDialogs::openOnDesktop(const QUrl& url) { return UrlOpener().open(url); }
 

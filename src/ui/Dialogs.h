@@ -14,7 +14,7 @@ protected:
     QString chooseOpenFile(const QString& startName, const QString& filter, const QString& suffix,
                            bool anyName) override;
     QString chooseSaveFile(const QString& startName, const QString& filter, const QString& suffix) override;
-    void startTextEditor(const QString& path) override;
+    bool startTextEditor(const QString& path) override;
     bool openOnDesktop(const QUrl& url) override;
     bool pageSetup(QPrinter& printer) override;
     bool pickFont(QFont& font) override;

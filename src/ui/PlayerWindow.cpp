@@ -421,6 +421,7 @@ void PlayerWindow::File1_DblClick()
     const QString name = fileName();
     const QString kind = kindOf(name);
     Shell& mw = m_app.shell();
+    bool loaded = true;
     try {
         if (kind == QLatin1String("PLT")) {
             showPlotView();
@@ -433,12 +434,14 @@ void PlayerWindow::File1_DblClick()
             txtData->setText(mediaReadout(m_app, m_filePath, name));
             m_app.sound().play(fullName(name), true);
         } else if (kind == QLatin1String("TXT")) {
-            // The system's own opener: no command text is built from the name.
-            m_app.dialogs().openDocument(fullName(name));
+            // The name goes to the editor as an argument of its own, never through a shell.
+            loaded = m_app.dialogs().launchTextEditor(fullName(name));
         }
     } catch (...) {
-        m_app.dialogs().msgBox(QStringLiteral("An unspecified error occurred loading the file"));
+        loaded = false;
     }
+    if (!loaded)
+        m_app.dialogs().msgBox(QStringLiteral("An unspecified error occurred loading the file"));
 }
 
 void PlayerWindow::cmdOpen_Click()

@@ -10,6 +10,7 @@
 #include "link/ReceiveBuffer.h"
 #include "macro/MacroEngine.h"
 #include "ui/Dialogs.h"
+#include "ui/PlayerWindow.h"
 #include "platform/Sound.h"
 #include "ui/StatusPanels.h"
 #include "ui/Toolbar.h"
@@ -19,9 +20,11 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 
@@ -323,6 +326,91 @@ private slots:
         expected.replace(u"~"_qs, t.app().paths().toNative(t.app().state().DocPath));
         QCOMPARE(t.editorLaunches, QStringList{expected});
         QCOMPARE(t.app().logs().dataLogOpen, !data);
+    }
+
+    // Every command that starts the text editor, with the real launcher: when the editor named
+    // by TRACEWELL_TEXT_EDITOR cannot be started the user is told, the file named (the player
+    // with its own text); when it starts, it gets the file and nothing is told.
+    void noEditor_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("starts");
+        QTest::addColumn<QString>("file");  // "~" the program folder, "@" the documents folder
+        const QString data = u"@data log.txt"_qs;
+        const QString macro = u"~Macro/pump.twm"_qs;
+        const QString table = u"~Macro/PUMP.TWT"_qs;
+        const QString notes = u"~Data/notes.txt"_qs;
+        QTest::newRow("Open Data File") << u"mnuOpenDat"_qs << false << data;
+        QTest::newRow("Open Message File") << u"mnuOpenMsg"_qs << false << u"@messages.txt"_qs;
+        QTest::newRow("Edit Macro") << u"mnuEditMacro"_qs << false << macro;
+        QTest::newRow("Edit Lookup File") << u"mnuLUF"_qs << false << table;
+        QTest::newRow("instruction") << u"!ESPT"_qs << false << table;
+        QTest::newRow("player") << u"player"_qs << false << notes;
+        QTest::newRow("Open Data File, editor starts") << u"mnuOpenDat"_qs << true << data;
+        QTest::newRow("player, editor starts") << u"player"_qs << true << notes;
+    }
+    void noEditor()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, starts);
+        QFETCH(QString, file);
+        Fixture t;
+        file.replace(u"~"_qs, t.programDir()).replace(u"@"_qs, t.app().paths().toNative(t.app().state().DocPath));
+        // The editor that starts is a script that writes down the file it was given, beside itself.
+        const QString editor = t.root() + (starts ? u"/editor"_qs : u"/no such editor"_qs);
+        const QString record = editor + u".out"_qs;
+        if (starts) {
+            QFile script(editor);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\nprintf %s \"$1\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.out\"\n");
+            script.close();
+            QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+        }
+        const QByteArray before = qgetenv("TRACEWELL_TEXT_EDITOR");
+        const bool wasSet = qEnvironmentVariableIsSet("TRACEWELL_TEXT_EDITOR");
+        const auto restore = qScopeGuard([&] {
+            if (wasSet)
+                qputenv("TRACEWELL_TEXT_EDITOR", before);
+            else
+                qunsetenv("TRACEWELL_TEXT_EDITOR");
+        });
+        qputenv("TRACEWELL_TEXT_EDITOR", QFile::encodeName(editor));
+        t.app().dialogs().setTextEditorLauncher({});
+
+        OptionsDialog& o = t.app().options();
+        o.txtDatFileName->setText(u"data log.txt"_qs);
+        o.txtMsgFileName->setText(u"messages.txt"_qs);
+        t.writeProgramFile(u"Macro/pump.twm"_qs, "");
+        t.writeProgramFile(u"Data/notes.txt"_qs, "");
+        t.openFileAnswer = t.programDir() + u"Macro/pump.twm"_qs;
+        t.app().state().StartUpMac = u"PUMP.TWM"_qs;
+        if (road == u"player") {
+            t.click("mnuDatPlayer");
+            PlayerWindow& w = t.app().playerWindow().form();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            w.Command3->click();  // "Data"
+            const QList<QListWidgetItem*> item = w.File1->findItems(u"notes.txt"_qs, Qt::MatchExactly);
+            QCOMPARE(item.size(), 1);
+            const QPoint at = w.File1->visualItemRect(item.constFirst()).center();
+            QTest::mouseClick(w.File1->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(w.File1->viewport(), Qt::LeftButton, {}, at);
+        } else if (road.startsWith(u'!')) {
+            t.run(road + u'\r');
+        } else {
+            t.click(qPrintable(road));
+        }
+
+        if (starts) {
+            QVERIFY(t.messageBoxes.isEmpty());
+            QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(record), "the started editor writing down its file", 20000);
+            QCOMPARE(QString::fromLocal8Bit(TestApp::readFile(record)), file);
+        } else if (road == u"player") {
+            QCOMPARE(t.messageBoxes, QStringList{u"An unspecified error occurred loading the file"_qs});
+        } else {
+            QCOMPARE(t.messageBoxes.size(), 1);
+            QVERIFY2(t.messageBoxes.constFirst().contains(file), qPrintable(t.messageBoxes.constFirst()));
+            QVERIFY2(t.messageBoxes.constFirst().contains(u"TRACEWELL_TEXT_EDITOR"_qs), qPrintable(t.messageBoxes.constFirst()));
+        }
     }
 
     void loggingSwitches()

@@ -506,7 +506,7 @@ private slots:
     }
 
     // A double click opens a plot file and puts the position at its end, plays a sound file or
-    // opens a text file with the system's opener; other files do nothing.
+    // opens a text file in the text editor; other files do nothing.
     void doubleClicks()
     {
         Fixture t;
@@ -537,14 +537,15 @@ private slots:
 
         QVERIFY(w.selectFile(u"notes.txt"_qs));
         w.File1_DblClick();
-        QCOMPARE(t.opened, QStringList{t.programDir() + u"Data/notes.txt"_qs});
+        QCOMPARE(t.editorLaunches, QStringList{t.programDir() + u"Data/notes.txt"_qs});
         QVERIFY(w.selectFile(u"beep.wav"_qs));
         w.File1_DblClick();
         QCOMPARE(w.txtData->text(), QDir::cleanPath(t.programDir() + u"Data"_qs).replace(u'/', u'\\') + u"\\beep.wav"_qs);
         QCOMPARE(t->sound().requests().last(), t.programDir() + u"Data/beep.wav|interrupt"_qs);
         QVERIFY(w.selectFile(u"macro.twm"_qs));
         w.File1_DblClick();
-        QCOMPARE(t.opened.size(), 1);
+        QCOMPARE(t.editorLaunches.size(), 1);
+        QVERIFY(t.opened.isEmpty());
         QVERIFY(t.messageBoxes.isEmpty());
     }
 

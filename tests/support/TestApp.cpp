@@ -43,7 +43,10 @@ TestApp::TestApp(const std::function<void(TestApp&)>& prepare)
         openedDocuments << (url.isLocalFile() ? url.toLocalFile() : url.toString());
         return openerWorks;
     });
-    m_app->dialogs().setTextEditorLauncher([this](const QString& path) { editorLaunches << path; });
+    m_app->dialogs().setTextEditorLauncher([this](const QString& path) {
+        editorLaunches << path;
+        return editorWorks;
+    });
     m_app->dialogs().setFileAnswerer([this](const QString& start) {
         fileDialogStarts << start;
         return openFileAnswer;

@@ -47,8 +47,10 @@ public:
     QStringList openedDocuments;
     QList<QUrl> openedUrls;
     bool openerWorks = true;
-    // Files handed to the text editor; no editor is started in a test.
+    // Files handed to the text editor; no editor is started in a test. The editor starts when
+    // `editorWorks` (false: none could be started).
     QStringList editorLaunches;
+    bool editorWorks = true;
 
     // The entry's start-up road up to the end of the deferred start-up tick, without waiting
     // for the tick's second.
