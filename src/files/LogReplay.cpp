@@ -141,11 +141,12 @@ void logPlotRaw(EngineContext& app, const QString& fileName) { replay(app, fileN
 
 void logPlotTimed(EngineContext& app, const QString& fileName)
 {
-    // The history lines end with the replay, also when it fails.
+    // The history lines end with the replay, also when it fails; the lines that follow go on
+    // on the replay's time axis.
     struct HistoryOff {
-        TimeBase& time;
-        ~HistoryOff() { time.historyMode = false; }
-    } off{app.plot().time};
+        EngineContext& app;
+        ~HistoryOff() { app.plot().time.endHistory(app.clock().reading()); }
+    } off{app};
     replay(app, fileName, true);
 }
 

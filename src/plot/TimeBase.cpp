@@ -11,6 +11,21 @@ double TimeBase::elapsedAt(double clockSeconds) const
     return std::floor((clockSeconds + dayOffset - plotStartTimer) * 100.0 + 1e-6) / 100.0;
 }
 
+void TimeBase::endHistory(const Clock::Reading& now)
+{
+    if (!historyMode)
+        return;
+    historyMode = false;
+    // Live line times count from a reading in seconds since midnight: the history start's time
+    // of day, taken back by the whole days from its date to today (a start yesterday at
+    // 23:59:30 reads -30). The days go there rather than into the day offset, which counts
+    // only the midnights still to come and would overflow for a start long ago.
+    const qint64 days = realTimeBase.date().daysTo(now.date);
+    plotStartTimer = realTimeBase.time().msecsSinceStartOfDay() / 1000.0 - double(days) * 86400.0;
+    dayOffset = 0;
+    afternoonSeen = now.msecs > 43200 * 1000;
+}
+
 QString TimeBase::stampText(const Clock::Reading& now)
 {
     const qint64 second = now.date.toJulianDay() * 86400 + now.msecs / 1000;

@@ -19,6 +19,7 @@ struct TimeBase {
 
     // --- The clock side.
     double plotStartTimer = 0;   // clock reading at the plot reset; in history mode the history start
+                                 // (after it, that start as a reading: below 0 for an earlier day)
     qint32 dayOffset = 0;        // seconds added for each midnight passed
     bool afternoonSeen = false;  // a line was taken after noon
     bool historyMode = false;    // lines take their time from "!HISD" lines
@@ -27,6 +28,11 @@ struct TimeBase {
     double lineTime = 0;         // elapsed plot time of the line, seconds, two decimals
     QString lineStamp;           // date, blank and time of the line
     bool hisdLine = false;       // the line came from a "!HISD" line (it brought its own time)
+
+    // Ends history mode with the plot's time base kept: the start that "!HISS" gave (a date
+    // value) becomes a clock base in seconds, so that the lines that follow continue the
+    // history's time axis and their times mean the same date-times as the history's.
+    void endHistory(const Clock::Reading& now);
 
     // Resets the day offset and the noon flag (the plot reset does this).
     void resetDayOffset()

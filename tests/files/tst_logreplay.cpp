@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 #include "files/LogReplay.h"
 #include "files/Logs.h"
+#include "core/TextNum.h"
 #include "ui/options/OptionsDialog.h"
 #include "ui/LogWindow.h"
 #include "ui/Toolbar.h"
@@ -180,6 +181,67 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::exception, logPlotTimed(t.app(), bad));
         QVERIFY(!t.plot().time.historyMode);
         QVERIFY(!t.ran().contains(u"!HISS 12/11/24 10:00"_qs));
+    }
+
+    // A data log written earlier by the program, replayed with its times, then live lines: they
+    // continue the replay's time axis in seconds, so that the plot time and the clock time it
+    // stands for agree with the clock, and the live point is drawn on the plot.
+    void liveLinesAfterTimedReplay_data()
+    {
+        QTest::addColumn<QDateTime>("written");  // the log's first line; its second a second later
+        QTest::addColumn<QDateTime>("replayed");
+        QTest::addColumn<QDateTime>("live");
+        QTest::addColumn<QString>("expected");  // the live line's "(PTIME) (PRDT)"
+        const QDate day(2024, 3, 7);
+        const auto at = [](QDate d, int h, int m, int s, int ms = 0) { return QDateTime(d, QTime(h, m, s, ms)); };
+        QTest::newRow("a minute earlier") << at(day, 9, 59, 0, 250) << at(day, 10, 0, 0) << at(day, 10, 0, 5, 500)
+                                          << "65.5 03/07/24 10:00:05";
+        QTest::newRow("written before midnight") << at(day.addDays(-1), 23, 59, 30) << at(day, 0, 0, 10)
+                                                 << at(day, 0, 0, 20) << "50 03/07/24 00:00:20";
+        QTest::newRow("days earlier") << at(day.addDays(-3), 10, 0, 0) << at(day, 10, 0, 0) << at(day, 10, 0, 2)
+                                      << "259202 03/07/24 10:00:02";
+        QTest::newRow("midnight after the replay") << at(day, 23, 58, 0) << at(day, 23, 59, 0)
+                                                   << at(day.addDays(1), 0, 0, 10) << "130 03/08/24 00:00:10";
+    }
+    void liveLinesAfterTimedReplay()
+    {
+        QFETCH(QDateTime, written);
+        QFETCH(QDateTime, replayed);
+        QFETCH(QDateTime, live);
+        QFETCH(QString, expected);
+        ReplayFixture t;
+        const double plotTime = val(expected.section(u' ', 0, 0));
+        Plot& p = t.plot();
+        p.scale.TimeMax = plotTime + 10;  // the time axis from 0 reaches the live point
+        t->mainWindow().tbToolBar->setValue(u"TimeStamp"_qs, 1);
+        t.setClock(written);
+        t.feed(u"!RSET\r!SAVD ON\r125\r"_qs);
+        t.setClock(written.addSecs(1));
+        t.feed(u"125\r"_qs);
+        t.setClock(replayed);
+        t.feed(u"!HLOG\r"_qs);
+        QCOMPARE(t.data().ptTime[1].value().number(), 1.0);  // the replay keeps the log's own times
+
+        t.setClock(live);
+        t.feed(u"125\rnow (PTIME) (PRDT)\r"_qs);
+        QCOMPARE(t->lineState().lastMessage, u"now "_qs + expected);
+        const double x = t.data().ptTime[size_t(t.data().DatPointer - 1)].value().number();
+        QCOMPARE(x, plotTime);
+        QVERIFY2(p.scale.TimeMin <= x && x <= p.scale.TimeMax, "the live point lies within the time axis");
+        QVERIFY2(t.colourNear(x, 125, p.colors.AnalogColor), "the live point is drawn where its time is");
+    }
+
+    // A midnight that falls between the replay's last line and its end is counted once, by the
+    // date, and not again by the next line.
+    void midnightAtTheEndOfHistory()
+    {
+        ReplayFixture t;
+        t.setClock(QDateTime(QDate(2024, 3, 6), QTime(23, 59, 50)));
+        t.feed(u"!HISS 03/06/24 23:59:30\r"_qs);
+        t.setClock(QDateTime(QDate(2024, 3, 7), QTime(0, 0, 10)));
+        t.plot().time.endHistory(t->clock().reading());
+        t.feed(u"now (PTIME) (PRDT)\r"_qs);
+        QCOMPARE(t->lineState().lastMessage, u"now 40 03/07/24 00:00:10"_qs);
     }
 
     // The instructions close the data log first, so every line written is replayed; the
