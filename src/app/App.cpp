@@ -441,7 +441,7 @@ void App::form_run()
                                               st.StartUpMacT, st.startUpParams, buf.text()});
     if (queued.buffer)
         buf.setText(*queued.buffer);
-    if (!queued.macro.isEmpty())
+    if (queued.buffer && !queued.macro.isEmpty())
         st.ownMacroLine = *queued.buffer;
     if (queued.currentMacroFile)
         st.CurrentMacroFile = *queued.currentMacroFile;

@@ -60,9 +60,6 @@ public:
 
     // The file name the "SAVP" instruction saves to, from its parameter text.
     QString savpFileName(const QString& param);
-    // The name of the automatic save at the maximum.
-    QString autoSaveFileName();
-
     // Where a plot file dialog starts, from the name the dialog keeps (in the program's Windows
     // form or this system's): that name as a path of this system when it has its own folder,
     // else in the program's Data folder, where the program puts plot files. Never a name left
