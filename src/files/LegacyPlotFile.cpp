@@ -5,6 +5,7 @@
 #include "core/EngineContext.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
+#include "drawing/DrawKeywords.h"
 #include "drawing/Drawing.h"
 #include "files/PlotFileInput.h"
 #include "files/PlotFiles.h"
@@ -187,10 +188,13 @@ void PlotFiles::openLegacy(const QString& version, const QString& text)
 
     if (p.aunits)
         st.Aunits = *p.aunits;
-    if (p.rightGap)
+    // The gaps reach their menu marks too: a later save writes the marks, not the gaps.
+    if (p.rightGap) {
         st.rightGraphicsGap = val(*p.rightGap);
+        mw.setChecked(QStringLiteral("mnuRGAP"), st.rightGraphicsGap != 1);
+    }
     if (p.topGap)
-        plot.topGap = *p.topGap;
+        setTopGap(m_app, *p.topGap);
     if (p.hasLook) {
         PlotColors& c = plot.colors;
         c.GridColor = p.colors[0];
