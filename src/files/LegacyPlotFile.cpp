@@ -188,11 +188,10 @@ void PlotFiles::openLegacy(const QString& version, const QString& text)
 
     if (p.aunits)
         st.Aunits = *p.aunits;
-    // The gaps reach their menu marks too: a later save writes the marks, not the gaps.
-    if (p.rightGap) {
+    // The right gap's mark follows the gap at the reset below.
+    if (p.rightGap)
         st.rightGraphicsGap = val(*p.rightGap);
-        mw.setChecked(QStringLiteral("mnuRGAP"), st.rightGraphicsGap != 1);
-    }
+    // The top gap reaches its menu mark, which a later save writes.
     if (p.topGap)
         setTopGap(m_app, *p.topGap);
     if (p.hasLook) {
