@@ -5,6 +5,7 @@
 #include "core/EngineContext.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
+#include "drawing/DrawKeywords.h"
 #include "drawing/Drawing.h"
 #include "files/PlotFileInput.h"
 #include "files/PlotFiles.h"
@@ -187,10 +188,12 @@ void PlotFiles::openLegacy(const QString& version, const QString& text)
 
     if (p.aunits)
         st.Aunits = *p.aunits;
+    // The right gap's mark follows the gap at the reset below.
     if (p.rightGap)
         st.rightGraphicsGap = val(*p.rightGap);
+    // The top gap reaches its menu mark, which a later save writes.
     if (p.topGap)
-        plot.topGap = *p.topGap;
+        setTopGap(m_app, *p.topGap);
     if (p.hasLook) {
         PlotColors& c = plot.colors;
         c.GridColor = p.colors[0];

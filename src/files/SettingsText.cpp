@@ -178,6 +178,13 @@ QString PlotFiles::BuildData()
 
     const PlotScale& sc = plot.scale;
     const AxisSettings& ax = plot.axis;
+    // The two axis switches go before the lines that they rewrite when they run: the
+    // logarithmic scale puts in the analog limits it keeps for itself, real time puts "Time"
+    // in the time-axis label. The span and the label written after them come back as they were.
+    if (checked("mnuRealTime"))
+        w.row("' Show real time", QStringLiteral("!RTIM ON"));
+    if (checked("mnuLogY"))
+        w.row("' Log Y Scale", QStringLiteral("!LOGY ON"));
     w.row("' Set analog span", QStringLiteral("!SPAN ") + signedForm(sc.AnalogMin) + u',' + signedForm(sc.AnalogMax));
     w.row("' Set max time", QStringLiteral("!TMAX ") + numText(sc.TimeMax));
     if (plot.timeOffsetSet)
@@ -213,13 +220,9 @@ QString PlotFiles::BuildData()
         w.row("' Set max shift amount", QStringLiteral("!SAMT ") + signedForm(st.maxShiftPercent));
     if (plot.shiftPercent != 20)
         w.row("' Set plot shift amount ", QStringLiteral("!PAMT ") + signedForm(plot.shiftPercent));
-    if (checked("mnuRealTime"))
-        w.row("' Show real time", QStringLiteral("!RTIM ON"));
     if (ax.TimeGridLines != 10 || ax.AnalogGridLines != 10)
         w.row("' Set number of grid lines X and Y",
               QStringLiteral("!GRID ") + signedForm(ax.TimeGridLines) + u',' + signedForm(ax.AnalogGridLines));
-    if (checked("mnuLogY"))
-        w.row("' Log Y Scale", QStringLiteral("!LOGY ON"));
     const double areaMode = plot.PlotAreaMode.isValid() ? val(plot.PlotAreaMode.toString()) : 0;
     if (areaMode != 0)
         w.row("' Plot mode 2 (0-255)", QStringLiteral("!PMOD ") + signedForm(areaMode));

@@ -67,6 +67,10 @@ const QHash<QString, Setup>& setups()
          }},
         {u"buttons"_qs, [](TestApp& t) { t->plotFiles().setMacroBox(u"chkButtons"_qs, u"1"_qs); }},
         {u"title"_qs, [](TestApp& t) { t->state().PlotTitle = u"  Run 1 "_qs; }},
+        {u"log y and real time"_qs,
+         [](TestApp& t) {
+             t.run(u"!LOGY ON\r!RTIM ON\r!SPAN 1E-05,1E+20\r"_qs);
+         }},
     };
     return s;
 }
@@ -112,6 +116,11 @@ private slots:
         QTest::newRow("password never written") << u"port tcp"_qs << false << u"secret"_qs << false;
         QTest::newRow("port not in a plot file") << u"port tcp"_qs << true << u"!PORT"_qs << false;
         QTest::newRow("buttons in a plot file") << u"buttons"_qs << true << u"\r\n!BUTC 12,"_qs << true;
+        // The axis switches come first: run after the span, the log scale would put its own
+        // limits in place of the span.
+        QTest::newRow("axis switches before the span")
+            << u"log y and real time"_qs << true << u"\r\n!DEFS (ME)\r\n!RTIM ON\r\n!LOGY ON\r\n!SPAN  1E-05, 1E+20\r\n"_qs
+            << true;
         QTest::newRow("queue size only in macros") << u"none"_qs << false << u"!QSIZ"_qs << false;
     }
     void lines()
