@@ -696,8 +696,16 @@ private slots:
         a.state().lastClickY = 50;
         QCOMPARE(value(a, u"XA"_qs), u"25"_qs);
         QCOMPARE(value(a, u"YA"_qs), u"80"_qs);
-        QCOMPARE(value(a, u"XF"_qs), numText(25 - setx));
-        QCOMPARE(value(a, u"YF"_qs), numText(80 - sety));
+        // A failure shows as its number, so that every row reports.
+        const auto shown = [&a](const QString& name) {
+            try {
+                return value(a, name);
+            } catch (const RunError& e) {
+                return u"failure "_qs + QString::number(int(e.kind()));
+            }
+        };
+        QCOMPARE(shown(u"XF"_qs), numText(25 - setx));
+        QCOMPARE(shown(u"YF"_qs), numText(80 - sety));
         QCOMPARE(replacedata(a, u"v XF=(XF) YF=(YF)"_qs, 0), u"v XF="_qs + numText(25 - setx) + u" YF="_qs + numText(80 - sety));
     }
 
