@@ -214,13 +214,15 @@ std::optional<double> scanRadix(QStringView s, qsizetype& i)
     return double(qint32(quint32(value & 0xFFFFFFFFull)));
 }
 
-// The characters a number can be made of: digits, signs, the point, the exponent letters,
-// hexadecimal digits and the radix marks. Any other character ends every number.
-bool canBeInNumber(QChar c)
+// The characters a decimal number can be made of (digits, signs, the point, the exponent
+// letters) or, with `radix`, an "&H" / "&O" number (digits, hexadecimal digits, the marks and
+// the "&" suffix). Any other character ends the number.
+bool canBeInNumber(QChar c, bool radix)
 {
     const char16_t ch = c.unicode();
-    return isDigit(c) || hexDigit(c) >= 0 || ch == u'+' || ch == u'-' || ch == u'.' || ch == u'&' || ch == u'h'
-           || ch == u'H' || ch == u'o' || ch == u'O';
+    if (radix)
+        return hexDigit(c) >= 0 || ch == u'&' || ch == u'h' || ch == u'H' || ch == u'o' || ch == u'O';
+    return isDigit(c) || ch == u'+' || ch == u'-' || ch == u'.' || ch == u'e' || ch == u'E' || ch == u'd' || ch == u'D';
 }
 
 double numericValue(QStringView s, bool fastPath)
@@ -235,12 +237,13 @@ double numericValue(QStringView s, bool fastPath)
     }
     // Blanks, tabs and line feeds are skipped wherever they stand ("1 5" reads as 15): the
     // scanners read the text without them, up to the first character that ends any number.
+    const bool radix = i < s.size() && s[i] == u'&';
     qsizetype end = i;
     bool skipped = false;
     for (; end < s.size(); ++end) {
         if (skippedInNumber(s[end]))
             skipped = true;
-        else if (!canBeInNumber(s[end]))
+        else if (!canBeInNumber(s[end], radix))
             break;
     }
     QString kept;

@@ -164,6 +164,8 @@ private slots:
         QTest::newRow("blanks around the point") << "1 . 5" << 1.5;
         QTest::newRow("blank in the fraction") << "0.2 5x" << 0.25;
         QTest::newRow("blank before the exponent") << "1 e 3" << 1000.0;
+        QTest::newRow("D exponent") << "1.5D3" << 1500.0;
+        QTest::newRow("D exponent after a blank") << "2 d-2" << 0.02;
         QTest::newRow("blank, then a second point") << "1.2 .3" << 1.2;
         QTest::newRow("blank, then a sign") << "1 -5" << 1.0;
         QTest::newRow("blank, then a comma") << "1 5 ,2" << 15.0;
