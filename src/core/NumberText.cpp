@@ -80,10 +80,14 @@ std::string scanDecimal(QStringView s, qsizetype& i, bool allowSign)
     return out;
 }
 
+// Blanks, tabs and line feeds: the numeric value reads on past them wherever they stand.
+bool skippedInNumber(QChar c) { return c == u' ' || c == u'\t' || c == u'\n'; }
+
 // The common case of a decimal reading, done without building its text: a sign, at most 15
 // digits with an optional point, no exponent. The digits as a whole number are exact in a
 // double, and one division by an exact power of ten rounds correctly, so the result is the
-// one the general reading gives. nullopt (i unchanged) for anything else.
+// one the general reading gives. nullopt (i unchanged) for anything else, and where what
+// follows the number, past blanks, tabs and line feeds, could still continue it.
 std::optional<double> plainDecimal(QStringView s, qsizetype& i)
 {
     static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
@@ -115,8 +119,11 @@ std::optional<double> plainDecimal(QStringView s, qsizetype& i)
     }
     if (digits == 0)
         return std::nullopt;
-    if (j < n && (s[j] == u'e' || s[j] == u'E' || s[j] == u'd' || s[j] == u'D'))
-        return std::nullopt;  // perhaps an exponent
+    qsizetype k = j;
+    while (k < n && skippedInNumber(s[k]))
+        ++k;
+    if (k < n && (isDigit(s[k]) || (s[k] == u'.' && !point) || s[k] == u'e' || s[k] == u'E' || s[k] == u'd' || s[k] == u'D'))
+        return std::nullopt;  // more digits, a point or perhaps an exponent
     double v = double(m) / kPow10[frac];
     if (negative)
         v = -v;
@@ -207,25 +214,56 @@ std::optional<double> scanRadix(QStringView s, qsizetype& i)
     return double(qint32(quint32(value & 0xFFFFFFFFull)));
 }
 
-}  // namespace
-
-std::optional<double> readPlainDecimal(QStringView s, qsizetype& i) { return plainDecimal(s, i); }
-
-double val(QStringView s)
+// The characters a decimal number can be made of (digits, signs, the point, the exponent
+// letters) or, with `radix`, an "&H" / "&O" number (digits, hexadecimal digits, the marks and
+// the "&" suffix). Any other character ends the number.
+bool canBeInNumber(QChar c, bool radix)
 {
-    qsizetype i = 0;
-    while (i < s.size() && (s[i] == u' ' || s[i] == u'\t' || s[i] == u'\n' || s[i] == u'\r'))
-        ++i;
-    if (i < s.size() && s[i] == u'&') {
-        auto r = scanRadix(s, i);
-        return r ? *r : 0.0;
-    }
-    if (const std::optional<double> plain = plainDecimal(s, i))
-        return *plain;
-    return parseAscii(scanDecimal(s, i, true));
+    const char16_t ch = c.unicode();
+    if (radix)
+        return hexDigit(c) >= 0 || ch == u'&' || ch == u'h' || ch == u'H' || ch == u'o' || ch == u'O';
+    return isDigit(c) || ch == u'+' || ch == u'-' || ch == u'.' || ch == u'e' || ch == u'E' || ch == u'd' || ch == u'D';
 }
 
-std::optional<double> toNumber(QStringView s)
+double numericValue(QStringView s, bool fastPath)
+{
+    qsizetype i = 0;
+    while (i < s.size() && (skippedInNumber(s[i]) || s[i] == u'\r'))
+        ++i;
+    if (fastPath) {
+        qsizetype j = i;
+        if (const std::optional<double> plain = plainDecimal(s, j))
+            return *plain;
+    }
+    // Blanks, tabs and line feeds are skipped wherever they stand ("1 5" reads as 15): the
+    // scanners read the text without them, up to the first character that ends any number.
+    const bool radix = i < s.size() && s[i] == u'&';
+    qsizetype end = i;
+    bool skipped = false;
+    for (; end < s.size(); ++end) {
+        if (skippedInNumber(s[end]))
+            skipped = true;
+        else if (!canBeInNumber(s[end], radix))
+            break;
+    }
+    QString kept;
+    QStringView t = s.mid(i, end - i);
+    if (skipped) {
+        kept.reserve(t.size());
+        for (QChar c : t)
+            if (!skippedInNumber(c))
+                kept.append(c);
+        t = kept;
+    }
+    qsizetype j = 0;
+    if (j < t.size() && t[j] == u'&') {
+        const std::optional<double> r = scanRadix(t, j);
+        return r ? *r : 0.0;
+    }
+    return parseAscii(scanDecimal(t, j, true));
+}
+
+std::optional<double> strictNumber(QStringView s, bool fastPath)
 {
     qsizetype i = 0;
     while (i < s.size() && isBlank(s[i]))
@@ -236,7 +274,7 @@ std::optional<double> toNumber(QStringView s)
     std::optional<double> result;
     if (i < s.size() && s[i] == u'&') {
         result = scanRadix(s, i);
-    } else if (const std::optional<double> plain = plainDecimal(s, i)) {
+    } else if (const std::optional<double> plain = fastPath ? plainDecimal(s, i) : std::nullopt) {
         result = plain;
     } else {
         const std::string t = scanDecimal(s, i, true);
@@ -252,9 +290,20 @@ std::optional<double> toNumber(QStringView s)
     return result;
 }
 
+}  // namespace
+
+std::optional<double> readPlainDecimal(QStringView s, qsizetype& i) { return plainDecimal(s, i); }
+
+double val(QStringView s) { return numericValue(s, true); }
+
+std::optional<double> toNumber(QStringView s) { return strictNumber(s, true); }
+
 bool isNumeric(QStringView s) { return toNumber(s).has_value(); }
 
 namespace textnum {
+
+double generalValue(QStringView s) { return numericValue(s, false); }
+std::optional<double> generalNumber(QStringView s) { return strictNumber(s, false); }
 
 Digits significantDigits(double v, int count)
 {

@@ -17,9 +17,9 @@
 
 namespace tw {
 
-// Numeric value of a text: the leading number after blanks ("&H" hex and "&O" octal too),
-// reading stops at the first character that cannot continue the number; 0 when there is none.
-// Never fails.
+// Numeric value of a text: the leading number, blanks, tabs and line feeds skipped wherever they
+// stand ("1 5" is 15; "&H" hex, "&O" octal too), reading stops at the first other character
+// that cannot continue it; 0 when there is none. Never fails.
 double val(QStringView s);
 // The common number form at s[i] (a sign, at most 15 digits with an optional point, no
 // exponent), read as val reads it; i moves past it. None (i unchanged) for any other text.

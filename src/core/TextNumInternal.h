@@ -1,8 +1,11 @@
 #pragma once
 // What the files behind core/TextNum.h share among themselves (NumberText, TextBytes, DateText,
-// FormatPattern): no other file includes this.
+// FormatPattern), and the general number readings for the tests that hold the fast paths to
+// them: no other file includes this.
 
 #include <QChar>
+#include <QStringView>
+#include <optional>
 #include <string>
 
 namespace tw::textnum {
@@ -17,5 +20,10 @@ struct Digits {
     int exp = 0;         // v = d1.d2d3... * 10^exp
 };
 Digits significantDigits(double v, int count);
+
+// val and toNumber read by the general scanners alone, without the fast path for plain
+// decimals: what val and toNumber give for every text.
+double generalValue(QStringView s);
+std::optional<double> generalNumber(QStringView s);
 
 }  // namespace tw::textnum

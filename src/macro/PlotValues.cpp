@@ -85,12 +85,17 @@ double areaY(MacValues& m)
     return 255 - divided((clickY(m) - page->scaleTop()) * 255, page->scaleHeight());
 }
 
-// A drawing-window corner as a plain number; a corner given with a unit letter is none.
+// A drawing-window corner as a plain number: blanks around it and the "," that ends the token
+// of a "COOR" field or a converted time allowed; a corner given with a unit letter is none.
 double cornerNumber(const DrawValue& v)
 {
     if (!v.isText())
         return v.number();
-    const std::optional<double> n = toNumber(v.token());
+    const QString token = v.token();
+    QStringView t = trimmedView(token);
+    if (t.endsWith(u','))
+        t.chop(1);
+    const std::optional<double> n = toNumber(t);
     if (!n)
         throw RunError(RunError::TypeMismatch);
     return *n;

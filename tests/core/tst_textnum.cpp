@@ -1,9 +1,11 @@
 #include "core/RunError.h"
 #include "core/TextNum.h"
+#include "core/TextNumInternal.h"
 
 #include <QtTest>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <clocale>
 #include <limits>
 
@@ -150,6 +152,27 @@ private slots:
         QTest::newRow("point then 400 zeros") << QStringLiteral("0.") + QString(400, u'0') + u'1' << 0.0;
         QTest::newRow("exponent below") << "1E-400" << 0.0;
         QTest::newRow("fraction beyond") << QString(320, u'9') + QStringLiteral(".5") << inf;
+        // Blanks, tabs and line feeds are skipped wherever they stand; a carriage return only
+        // before the number.
+        QTest::newRow("blank inside") << "1 5" << 15.0;
+        QTest::newRow("letters after") << "12abc" << 12.0;
+        QTest::newRow("tab inside") << "1\t5" << 15.0;
+        QTest::newRow("line feed inside") << "1\n5" << 15.0;
+        QTest::newRow("carriage return inside") << "1\r5" << 1.0;
+        QTest::newRow("carriage return before") << "\r 5" << 5.0;
+        QTest::newRow("blank after the sign") << "- 5" << -5.0;
+        QTest::newRow("blanks around the point") << "1 . 5" << 1.5;
+        QTest::newRow("blank in the fraction") << "0.2 5x" << 0.25;
+        QTest::newRow("blank before the exponent") << "1 e 3" << 1000.0;
+        QTest::newRow("D exponent") << "1.5D3" << 1500.0;
+        QTest::newRow("D exponent after a blank") << "2 d-2" << 0.02;
+        QTest::newRow("blank, then a second point") << "1.2 .3" << 1.2;
+        QTest::newRow("blank, then a sign") << "1 -5" << 1.0;
+        QTest::newRow("blank, then a comma") << "1 5 ,2" << 15.0;
+        QTest::newRow("sixteen digits with blanks") << "123456789012345 6" << 1234567890123456.0;
+        QTest::newRow("hex with blanks") << "&H F F" << 255.0;
+        QTest::newRow("blank after the ampersand") << "& H1F" << 31.0;
+        QTest::newRow("long suffix after a blank") << "&HFFFF &" << 65535.0;
     }
     void val()
     {
@@ -172,6 +195,44 @@ private slots:
         }
     }
 
+    // The fast path for plain decimals gives what the general reading gives, bit for bit, for
+    // every text: texts drawn at random from the characters numbers are made of, the blanks the
+    // numeric value skips and a few that end a number. The generator is the test's own, with a
+    // fixed seed: the texts are the same on every machine and library.
+    void fastPathAgreesWithGeneralReading()
+    {
+        static constexpr char16_t kAlphabet[] = u"01234567890123456789    \t\n\r++--..eEdD&&HhOoFfx,";
+        constexpr int kLetters = int(std::size(kAlphabet)) - 1;
+        quint64 state = 0x9E3779B97F4A7C15ull;
+        auto next = [&state] {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            return state;
+        };
+        const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+        for (int n = 0; n < 300000; ++n) {
+            QString t;
+            const int length = int(next() % 25);
+            for (int k = 0; k < length; ++k)
+                t += QChar(kAlphabet[next() % kLetters]);
+            const QByteArray shown = QByteArray("text \"") + t.toLatin1().toPercentEncoding(" +-.&,") + '"';
+            QVERIFY2(same(tw::val(t), textnum::generalValue(t)), shown.constData());
+            const std::optional<double> strict = toNumber(t);
+            const std::optional<double> general = textnum::generalNumber(t);
+            QVERIFY2(strict.has_value() == general.has_value() && (!strict || same(*strict, *general)),
+                     shown.constData());
+            // Where the plain reading takes a number, the text up to where it stopped reads the same.
+            qsizetype end = 0;
+            if (const std::optional<double> plain = readPlainDecimal(t, end)) {
+                QVERIFY2(same(*plain, textnum::generalValue(t)), shown.constData());
+                QVERIFY2(same(*plain, textnum::generalValue(QStringView(t).left(end))), shown.constData());
+            } else {
+                QVERIFY2(end == 0, shown.constData());
+            }
+        }
+    }
+
     void strict_data()
     {
         QTest::addColumn<QString>("text");
@@ -182,6 +243,8 @@ private slots:
         QTest::newRow("exponent") << "2E-3" << true << 0.002;
         QTest::newRow("hex") << "&H10" << true << 16.0;
         QTest::newRow("trailing text") << "750 abc" << false << 0.0;
+        QTest::newRow("blank inside") << "1 5" << false << 0.0;
+        QTest::newRow("blank before the exponent") << "1 e3" << false << 0.0;
         QTest::newRow("empty") << "" << false << 0.0;
         QTest::newRow("word") << "maybe" << false << 0.0;
         QTest::newRow("sign only") << "-" << false << 0.0;

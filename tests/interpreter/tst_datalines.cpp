@@ -70,6 +70,7 @@ private slots:
         QTest::newRow("one field, multiplier 2") << "5\r" << 2.0 << QStringList{u"A0"_qs} << "10";
         QTest::newRow("a field that is no number") << "1,abc,3\r" << 1.0 << QStringList{u"A0"_qs, u"A2"_qs} << "1";
         QTest::newRow("first field no number") << "-x,7\r" << 1.0 << QStringList{u"A1"_qs} << "^LINE  0,7, 0,7,1 ";
+        QTest::newRow("a blank inside is no number") << "1 5,7\r" << 1.0 << QStringList{u"A1"_qs} << "^LINE  0,7, 0,7,1 ";
         QTest::newRow("channels 0 to 8 only")
             << "0,1,2,3,4,5,6,7,8,9,10\r" << 1.0
             << QStringList{u"A0"_qs, u"A1"_qs, u"A2"_qs, u"A3"_qs, u"A4"_qs, u"A5"_qs, u"A6"_qs, u"A7"_qs, u"A8"_qs}
@@ -286,6 +287,11 @@ private slots:
         QCOMPARE(s.ChanCount[2], 1.0);  // hidden behind the empty field
         QCOMPARE(*s.ChanAve[0], 8.75);
         QCOMPARE(t.inkedPixels(), 0);
+        // A field's numeric value skips the blanks inside it.
+        t.feed(u"1 5,2\r"_qs);
+        QCOMPARE(s.ChanValueText[0], u"1 5"_qs);
+        QCOMPARE(*s.ChanValue[0], 15.0);
+        QCOMPARE(*s.ChanValue[1], 2.0);
     }
 
     // The DEFAULT routine of the default macro runs with the line's fields as its values; the

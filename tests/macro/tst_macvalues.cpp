@@ -9,6 +9,7 @@
 #include "link/DeviceComm.h"
 #include "link/FieldSplit.h"
 #include "ui/options/OptionsDialog.h"
+#include "macro/Expansion.h"
 #include "macro/MacMath.h"
 #include "macro/MacroEngine.h"
 
@@ -664,6 +665,50 @@ private slots:
         QCOMPARE(::value(t.app(), name), value);
     }
 
+    // "XF" and "YF": the click's area units less the window's start corner taken as a number,
+    // however the window was set (its corners keep the "," of a "COOR" field or of a converted
+    // time). The fixture's page: a click at 2.5, 50 is XA 25, YA 80.
+    void windowReadouts_data()
+    {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<double>("setx");
+        QTest::addColumn<double>("sety");
+        QTest::newRow("default window") << "" << 0.0 << 0.0;
+        QTest::newRow("COOR") << "^COOR 0,0,20,20\r" << 0.0 << 0.0;
+        QTest::newRow("COOR whole numbers") << "^COOR 10,5,90,95\r" << 10.0 << 5.0;
+        QTest::newRow("COOR negative") << "^COOR -10,-40,20,20\r" << -10.0 << -40.0;
+        QTest::newRow("COOR decimals") << "@COOR 2.5,-0.75,20,20\r" << 2.5 << -0.75;
+        QTest::newRow("SETX and SETY") << "^SETX 10\r^SETY 5\r" << 10.0 << 5.0;
+        QTest::newRow("SETX and SETY after COOR") << "^COOR 1,2,20,20\r^SETX -3.5\r^SETY .25\r" << -3.5 << 0.25;
+        QTest::newRow("SETX a time mark") << "^SETX T1\r^SETY L1\r" << 3.0 << 3.0;
+    }
+    void windowReadouts()
+    {
+        QFETCH(QString, lines);
+        QFETCH(double, setx);
+        QFETCH(double, sety);
+        PlotFixture t;
+        App& a = t.app();
+        t->drawing().setDrawWindowDefaults();
+        t.at(3);
+        t.feed(lines);
+        a.state().lastClickX = 2.5;
+        a.state().lastClickY = 50;
+        QCOMPARE(value(a, u"XA"_qs), u"25"_qs);
+        QCOMPARE(value(a, u"YA"_qs), u"80"_qs);
+        // A failure shows as its number, so that every row reports.
+        const auto shown = [&a](const QString& name) {
+            try {
+                return value(a, name);
+            } catch (const RunError& e) {
+                return u"failure "_qs + QString::number(int(e.kind()));
+            }
+        };
+        QCOMPARE(shown(u"XF"_qs), numText(25 - setx));
+        QCOMPARE(shown(u"YF"_qs), numText(80 - sety));
+        QCOMPARE(replacedata(a, u"v XF=(XF) YF=(YF)"_qs, 0), u"v XF="_qs + numText(25 - setx) + u" YF="_qs + numText(80 - sety));
+    }
+
     // Area mode 1 reads the page's scale; a logarithmic scale is undone for "YR" only.
     void clickReadoutsOtherScales()
     {
@@ -691,17 +736,22 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("zeroTimeSpan");
         QTest::addColumn<int>("failure");
-        QTest::newRow("XA zero time span") << "XA" << true << int(RunError::DivisionByZero);
-        QTest::newRow("XF zero time span") << "XF" << true << int(RunError::DivisionByZero);
-        QTest::newRow("XF SETX with a unit") << "XF" << false << int(RunError::TypeMismatch);
-        QTest::newRow("YF SETY empty") << "YF" << false << int(RunError::TypeMismatch);
-        QTest::newRow("XP zero-width window") << "XP" << false << int(RunError::DivisionByZero);
+        QTest::addColumn<QString>("setx");
+        QTest::newRow("XA zero time span") << "XA" << true << int(RunError::DivisionByZero) << "10a";
+        QTest::newRow("XF zero time span") << "XF" << true << int(RunError::DivisionByZero) << "10a";
+        QTest::newRow("XF SETX with a unit") << "XF" << false << int(RunError::TypeMismatch) << "10a";
+        QTest::newRow("XF SETX with a unit, a COOR field") << "XF" << false << int(RunError::TypeMismatch) << "10a,";
+        QTest::newRow("XF SETX only a comma") << "XF" << false << int(RunError::TypeMismatch) << ",";
+        QTest::newRow("XF SETX two commas") << "XF" << false << int(RunError::TypeMismatch) << "10,,";
+        QTest::newRow("YF SETY empty") << "YF" << false << int(RunError::TypeMismatch) << "10a";
+        QTest::newRow("XP zero-width window") << "XP" << false << int(RunError::DivisionByZero) << "10a";
     }
     void clickReadoutFailures()
     {
         QFETCH(QString, name);
         QFETCH(bool, zeroTimeSpan);
         QFETCH(int, failure);
+        QFETCH(QString, setx);
         PlotFixture t;
         App& a = t.app();
         if (zeroTimeSpan) {
@@ -710,9 +760,9 @@ private slots:
         }
         a.state().lastClickX = 7;
         DrawWindow& w = a.drawing().window;
-        w.SETX = DrawValue::text(u"10a"_qs);
+        w.SETX = DrawValue::text(setx);
         w.SETY = DrawValue::text(QString());
-        w.ENDX = DrawValue::text(u"10a"_qs);
+        w.ENDX = DrawValue::text(setx);
         QCOMPARE(failureOf(a, name), failure);
         QCOMPARE(a.state().ErrContext, QStringLiteral("Error returning macro value ") + name);
     }

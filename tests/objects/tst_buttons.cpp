@@ -68,6 +68,7 @@ private slots:
         QTest::newRow("width") << "10,50,20" << QRectF(10, 50, 20, 5) << "Go" << 8;
         QTest::newRow("blank sizes take the defaults") << "1,2,  ,  " << QRectF(1, 98, 10, 5) << "Go" << 8;
         QTest::newRow("leading numbers for x and y") << " 7abc, 25.5x" << QRectF(7, 74.5, 10, 5) << "Go" << 8;
+        QTest::newRow("blanks inside x and y") << "6 0,5 0,10,5,x" << QRectF(60, 50, 10, 5) << "x" << 8;
         QTest::newRow("sizes with blanks around") << "0,0, 30 , 8 ,Start,12" << QRectF(0, 100, 30, 8) << "Start" << 12;
         QTest::newRow("blank caption takes the name") << "0,0,5,5,   ,9" << QRectF(0, 100, 5, 5) << "Go" << 9;
         QTest::newRow("size made whole, half down to even") << "0,0,5,5,A,12.5" << QRectF(0, 100, 5, 5) << "A" << 12;

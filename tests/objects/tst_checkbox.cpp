@@ -75,6 +75,7 @@ private slots:
         QTest::newRow("back 4, text 12") << "1,50,,,Go,0,4,12" << "Go" << 0 << 4 << 12 << 9;
         QTest::newRow("colour made whole") << "1,50,,,Go,0,3.5,2.5" << "Go" << 0 << 4 << 2 << 9;
         QTest::newRow("colour is a leading number") << "1,50,,,Go,0, 15abc" << "Go" << 0 << 15 << 0 << 9;
+        QTest::newRow("colour with a blank inside") << "1,50,,,Go,0,1 5,1 2" << "Go" << 0 << 15 << 12 << 9;
         QTest::newRow("blank font size reads 0") << "1,50,,,Go,0,,,  " << "Go" << 0 << -1 << 0 << 0;
         QTest::newRow("font size made whole") << "1,50,,,Go,0,,,12.5" << "Go" << 0 << -1 << 0 << 12;
     }

@@ -7,6 +7,7 @@
 #include "Pixels.h"
 #include "app/MainWindow.h"
 #include "core/RunError.h"
+#include "macro/Expansion.h"
 #include "objects/Dials.h"
 
 #include <QApplication>
@@ -228,6 +229,7 @@ private slots:
         const QList<float> start{0, 100, 100, 0};
         QTest::newRow("value with a unit") << "M1.Set=12.50V" << QVariant(u"12.5"_qs) << start << false;
         QTest::newRow("no number") << "M1.Set=abc" << QVariant(u"0"_qs) << start << false;
+        QTest::newRow("value with a blank inside") << "M1=1 5" << QVariant(u"15"_qs) << start << false;
         QTest::newRow("scale min only") << "M1.Set=,5" << QVariant(u"0"_qs) << QList<float>{5, 100, 100, 0} << false;
         QTest::newRow("all five") << "M1.Set=7,1,9,2,8" << QVariant(u"7"_qs) << QList<float>{1, 9, 8, 2} << false;
         QTest::newRow("fractions kept") << "M1.Set=,0.5,99.5" << QVariant(u"0"_qs) << QList<float>{0.5f, 99.5f, 100, 0} << false;
@@ -248,6 +250,15 @@ private slots:
         QCOMPARE(r.value, value);
         QCOMPARE((QList<float>{r.num1, r.num2, r.num3, r.num4}), limits);
         QCOMPARE(t.status().endsWith(u"Object Error:  "_qs + line), fails);
+    }
+
+    // A value with a blank inside is its number, also where a line reads it back.
+    void valueWithABlankInside()
+    {
+        Dials t;
+        t.line(u"!POBJ oMeter.M1=10,90"_qs);
+        t.line(u"!POBJ M1=1 5"_qs);
+        QCOMPARE(replacedata(t.app(), u"m=[M1]"_qs, 0), u"m=15"_qs);
     }
 
     void creationFailures_data()

@@ -69,6 +69,14 @@ private slots:
                                       "!POBJ oTImer0= 0\r\n"_qs);
     }
 
+    // Number fields with blanks inside read as their numbers, and the text writes those.
+    void blanksInsideNumberFields()
+    {
+        Text t;
+        t.line(u"!POBJ oButton.BX=6 0,5 0,10,5,x"_qs);
+        QVERIFY2(t.plotText().contains(u"!POBJ oButton.BX=60.,50.,10.,5.,x,"_qs), qPrintable(t.plotText()));
+    }
+
     void aButtonOnAWhiteArea()
     {
         Text t;
