@@ -517,6 +517,7 @@ private slots:
         QTest::newRow("back picture") << "back picture" << false << u"!POBJ oBack=x:\\a b.bmp"_qs;
         QTest::newRow("name in the head") << "name" << false << u"'   B 1 -- OBUTTON *****"_qs;
         QTest::newRow("name in the lines") << "name" << false << u"!POBJ oButton.B 1=10.,80.,15.,5.,Go,10"_qs;
+        QTest::newRow("name in the code line") << "name" << false << u"!POBJ B 1.C=!AAAA"_qs;
         QTest::newRow("add-in saved data") << "saved data" << false << u"!O Tank.Load=1 2"_qs;
     }
     void writtenTextsKeepTheirLine()
@@ -534,6 +535,7 @@ private slots:
         } else if (what == u"back picture"_qs) {
             t.objects().backImage = u"x:\\a\nb.bmp"_qs;
         } else if (what == u"name"_qs) {
+            t.line(u"!POBJ B.C=!AAAA"_qs);
             t.table().record(1).name = u"B\r\n1"_qs;
         } else if (what == u"saved data"_qs) {
             t.line(u"!POBJ TestCtl_obj.Tank=10,80"_qs);
