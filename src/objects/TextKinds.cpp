@@ -246,8 +246,8 @@ void setField(ObjectCall& call, PlotObjRec& rec)
 void textBoxText(ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm)
 {
     out.creation(r, "!POBJ oText.", nm, [&](const ObjectControl& c) {
-        return QStringList{ObjectsTextWriter::marked(variantText(r.value)), paletteText(c.backColor()), paletteText(c.foreColor()),
-                           QString::number(r.fontSize)};
+        return QStringList{ObjectsTextWriter::marked(variantText(r.value)), paletteText(c.backColor()),
+                           paletteText(c.foreColor()), QString::number(r.fontSize)};
     });
     out.fontLine(r, nm);
 }

@@ -1,7 +1,7 @@
 // The objects text of objects made by real "!POBJ" lines: its exact lines and order, the forms
 // of the plot file and of the macro, failures that lose one step, the text run again giving the
-// same objects (also through a saved and reopened plot file), and the object lines a plot file
-// may run.
+// same objects (also through a saved and reopened plot file, line breaks in its texts included),
+// and the object lines a plot file may run.
 
 #include "AddinFixture.h"
 #include "app/MainWindow.h"
