@@ -107,6 +107,8 @@ QString crLineBreaks(QString text)
     return text;
 }
 
+QString lineBreaksAs(const QString& text, QStringView mark) { return replaced(crLineBreaks(text), u"\r", mark); }
+
 namespace {
 // Windows-1252 codes 128..159; 0 marks the five codes without a character, which map to the
 // control character of the same number so that every byte survives a round trip.

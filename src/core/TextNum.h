@@ -103,6 +103,9 @@ QString replaced(QString s, QStringView from, QStringView to);
 // The line breaks of a text file as the receive buffer takes them: CR LF and a lone LF each
 // become one CR (files written on this system often end their lines with LF alone).
 QString crLineBreaks(QString text);
+// Every line break of a text (CR LF, or a CR or an LF alone) becomes `mark`: a text that must stay
+// on one line, its breaks in the form its reader takes back.
+QString lineBreaksAs(const QString& text, QStringView mark);
 
 // Single-byte character codes (Windows-1252): device bytes and character/code conversions.
 int charCode(QChar c);          // code 0..255 of a character; '?' (63) when it has no code

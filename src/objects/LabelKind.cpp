@@ -228,10 +228,11 @@ void registerLabelKind(Objects& objects)
     k.create = [&objects](ObjectCall& call, const QString& name) { createLabel(objects, call, name); };
     k.set = [&objects](ObjectCall& call, int index) { setLabel(objects, call, objects.table().record(index)); };
     k.clear = [&objects](ObjectCall&, int index) { labelOf(objects.table().record(index)).setText(QString()); };
+    // A line break of the caption travels as "\n", which the creation shows as a break again.
     k.writeText = [](ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm) {
         out.creation(r, "!POBJ oLabel.", nm, [&](const ObjectControl& c) {
-            return QStringList{variantText(r.value), paletteText(c.backColor()), paletteText(c.foreColor()),
-                               QString::number(r.fontSize), numText(c.border())};
+            return QStringList{ObjectsTextWriter::marked(variantText(r.value)), paletteText(c.backColor()),
+                               paletteText(c.foreColor()), QString::number(r.fontSize), numText(c.border())};
         });
         out.fontLine(r, nm);
     };

@@ -465,9 +465,11 @@ void entriesText(ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm,
     QStringList entries;
     bool comma = false;
     out.step([&] {
-        entries = ObjectsTextWriter::controlOf(r).entries();
-        for (const QString& e : std::as_const(entries))
+        // No instruction reads a line break of an entry back: it stays on the line as a blank.
+        for (const QString& e : ObjectsTextWriter::controlOf(r).entries()) {
+            entries << ObjectsTextWriter::oneLine(e);
             comma = comma || e.contains(u',');
+        }
         return QString();
     });
     const QString size = QString::number(r.fontSize);

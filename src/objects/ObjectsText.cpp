@@ -51,9 +51,10 @@ public:
     }
 
 private:
+    // A head: an empty line, then the comment.
     void head(const QString& comment)
     {
-        line([&] { return kCrLf + comment; });
+        step([&] { return kCrLf + oneLine(comment) + kCrLf; });
     }
     // A condition that fails counts as met, after its error-log line.
     template <class F>
@@ -105,7 +106,7 @@ private:
         if (holds([&] { return !m_objects.backImage.isEmpty(); })) {
             head(QStringLiteral("' Set Back Color ******** "));
             // Ended by the CR LF that opens the next head, or by nothing at the end.
-            step([&] { return QStringLiteral("!POBJ oBack=") + backPictureName(); });
+            step([&] { return QStringLiteral("!POBJ oBack=") + oneLine(backPictureName()); });
             return;
         }
         auto areaColour = [&] {
@@ -138,7 +139,7 @@ private:
             if (trim(*code).isEmpty())
                 continue;
             head(QLatin1String(comment));
-            line([&] { return QLatin1String(keyword) + *code; });
+            line([&] { return QLatin1String(keyword) + ObjectsTextWriter::code(*code); });
         }
     }
 
@@ -150,7 +151,7 @@ private:
                 continue;
             const QString number = QString::number(n);
             head(QStringLiteral("' Timer ") + number + QStringLiteral(" code and interval ********"));
-            line([&] { return QStringLiteral("!POBJ oTimer") + number + QStringLiteral(".C=") + t.tag; });
+            line([&] { return QStringLiteral("!POBJ oTimer") + number + QStringLiteral(".C=") + code(t.tag); });
             // Timer 0's line keeps its blank after "=", timer 1's has none.
             line([&] {
                 return QStringLiteral("!POBJ oTImer") + number + (n == 0 ? QStringLiteral("= ") : QStringLiteral("="))
@@ -163,7 +164,7 @@ private:
     {
         head(QStringLiteral("'   ") + r.name + QStringLiteral(" -- ") + QString(r.kind).remove(QLatin1String("POBJ:"))
              + QStringLiteral(" *****"));
-        const QString nm = QString(r.name).remove(QLatin1String("POBJ:"));
+        const QString nm = oneLine(QString(r.name).remove(QLatin1String("POBJ:")));
         if (const ObjectKind* kind = m_objects.kindOf(r); kind && kind->writeText)
             kind->writeText(*this, r, nm);
         else if (r.kind.contains(QLatin1String("OCX")))
@@ -206,7 +207,7 @@ private:
     {
         const QString lead = QStringLiteral("!POBJ ") + nm;
         if (!r.updateCode.isEmpty())
-            line([&] { return lead + QStringLiteral(".U=") + r.updateCode; });
+            line([&] { return lead + QStringLiteral(".U=") + code(r.updateCode); });
         if (holds([&] { return !controlOf(r).isVisible(); }))
             line([&] { return lead + QStringLiteral(".V=0"); });
         // A tip that names a kind is the editor's own hint, not the user's.
@@ -217,7 +218,7 @@ private:
             line([&] { return lead + QStringLiteral(".tip=") + controlOf(r).tip(); });
         if (!r.code.isEmpty()) {
             line([] { return QStringLiteral("'-- Event Code"); });
-            line([&] { return lead + QStringLiteral(".C=") + r.code + kCrLf; });
+            step([&] { return lead + QStringLiteral(".C=") + code(r.code) + kCrLf + kCrLf; });
         }
     }
 
@@ -228,6 +229,12 @@ private:
 }  // namespace
 
 void ObjectsTextWriter::failed() { logTrapped(m_app, QStringLiteral("frmmain.BuildObj")); }
+
+QString ObjectsTextWriter::marked(const QString& text) { return lineBreaksAs(text, u"\\n"); }
+
+QString ObjectsTextWriter::code(const QString& text) { return lineBreaksAs(text, u"(ER)"); }
+
+QString ObjectsTextWriter::oneLine(const QString& text) { return lineBreaksAs(text, u" "); }
 
 ObjectControl& ObjectsTextWriter::controlOf(const PlotObjRec& rec)
 {

@@ -33,11 +33,12 @@ public:
             failed();
         }
     }
-    // A line of its own, ended by CR LF.
+    // A line of its own, ended by CR LF. A line break left in its text becomes a blank
+    // (`oneLine`): whatever a text holds, it never cuts the line.
     template <class F>
     void line(F&& body)
     {
-        step([&] { return body() + QStringLiteral("\r\n"); });
+        step([&] { return oneLine(body()) + QStringLiteral("\r\n"); });
     }
     // The creation line of a kind: `head` ("!POBJ oButton."), the name, the geometry of the
     // control, then each field.
@@ -52,6 +53,14 @@ public:
     static QString geometry(const ObjectControl& c);
     // The record's control; a record without one fails.
     static ObjectControl& controlOf(const PlotObjRec& rec);
+
+    // A text kept on its one line, each line break in it (CR LF, or a CR or an LF alone) in the
+    // form that the instruction reading it takes back: the line mark "\n" in the texts that show
+    // it as a break (text boxes, scrolling texts, labels), "(ER)" in code, and a blank where no
+    // instruction reads a break back (the closest that comes back).
+    static QString marked(const QString& text);
+    static QString code(const QString& text);
+    static QString oneLine(const QString& text);
 
     const QString& text() const { return m_text; }
 

@@ -241,12 +241,13 @@ void setField(ObjectCall& call, PlotObjRec& rec)
     }
 }
 
-// The text box's lines in the objects text.
+// The text box's lines in the objects text. A line break of the text (typed text is stored as
+// shown) travels as "\n", which the creation shows as a break again.
 void textBoxText(ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm)
 {
     out.creation(r, "!POBJ oText.", nm, [&](const ObjectControl& c) {
-        return QStringList{variantText(r.value), paletteText(c.backColor()), paletteText(c.foreColor()),
-                           QString::number(r.fontSize)};
+        return QStringList{ObjectsTextWriter::marked(variantText(r.value)), paletteText(c.backColor()),
+                           paletteText(c.foreColor()), QString::number(r.fontSize)};
     });
     out.fontLine(r, nm);
 }
@@ -258,7 +259,7 @@ void scrollTextText(ObjectsTextWriter& out, const PlotObjRec& r, const QString& 
     QString text;
     bool comma = false;
     out.step([&] {
-        text = replaced(ObjectsTextWriter::controlOf(r).text(), u"\r\n", u"\\n");
+        text = ObjectsTextWriter::marked(ObjectsTextWriter::controlOf(r).text());
         comma = text.contains(u',');
         return QString();
     });

@@ -740,6 +740,26 @@ private slots:
         QFETCH(QString, lines);
         QCOMPARE(tw::crLineBreaks(text), lines);
     }
+
+    void lineBreaksAs_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("mark");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("CR LF is one break") << "a\r\nb" << "\\n" << "a\\nb";
+        QTest::newRow("CR alone") << "a\rb" << "(ER)" << "a(ER)b";
+        QTest::newRow("LF alone") << "a\nb" << " " << "a b";
+        QTest::newRow("LF CR is two breaks") << "a\n\rb" << " " << "a  b";
+        QTest::newRow("breaks at both ends") << "\r\na\n" << "(ER)" << "(ER)a(ER)";
+        QTest::newRow("no break") << "a b" << "(ER)" << "a b";
+    }
+    void lineBreaksAs()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, mark);
+        QFETCH(QString, line);
+        QCOMPARE(tw::lineBreaksAs(text, mark), line);
+    }
 };
 
 QTEST_MAIN(TstTextNum)

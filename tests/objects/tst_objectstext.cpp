@@ -1,15 +1,19 @@
 // The objects text of objects made by real "!POBJ" lines: its exact lines and order, the forms
 // of the plot file and of the macro, failures that lose one step, the text run again giving the
-// same objects (also through a saved and reopened plot file), and the object lines a plot file
-// may run.
+// same objects (also through a saved and reopened plot file, line breaks in its texts included),
+// and the object lines a plot file may run.
 
 #include "AddinFixture.h"
 #include "app/MainWindow.h"
 #include "core/ProgramState.h"
 #include "core/Shell.h"
 #include "files/PlotFiles.h"
+#include "objects/ListControls.h"
+#include "objects/ObjectValues.h"
 #include "objects/ObjectsText.h"
+#include "plot/Plot.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QtTest>
 
@@ -53,6 +57,31 @@ struct Text : AddinFixture {
     }
     QString font(int index) { return table().record(index).control->font().family(); }
 };
+
+// What the objects text writes of an object, as it stands, property by property.
+QMap<QString, QString> describe(ObjectFixture& t, int i)
+{
+    const PlotObjRec& r = t.table().record(i);
+    const ObjectControl& c = *r.control;
+    const QFont f = c.font();
+    const QRectF p = c.place();
+    return {
+        {u"kind"_qs, r.kind},
+        {u"name"_qs, r.name},
+        {u"shown"_qs, c.text()},
+        {u"value"_qs, variantText(r.value)},
+        {u"entries"_qs, c.entries().join(u'|')},
+        {u"colours"_qs, paletteText(c.backColor()) + u',' + paletteText(c.foreColor()) + u','
+                            + QString::number(c.backStyle()) + u',' + QString::number(c.border())},
+        {u"font"_qs, f.family() + u',' + QString::number(r.fontSize) + u',' + numText(f.pointSizeF()) + u','
+                         + QString::number(f.bold()) + QString::number(f.italic())},
+        {u"place"_qs, ObjectsTextWriter::geometry(p.left(), p.top(), p.width(), p.height())},
+        {u"visible"_qs, QString::number(c.isVisible())},
+        {u"tip"_qs, c.tip()},
+        {u"code"_qs, r.code},
+        {u"update"_qs, r.updateCode},
+    };
+}
 
 }  // namespace
 
@@ -347,6 +376,183 @@ private slots:
         else
             QCOMPARE(text, QString(whole).remove(lost));
         QVERIFY(text.endsWith(u"!POBJ Tank.tip=deep\r\n"_qs));
+    }
+
+    // A text that holds a line break (the board's "\n", the user's typing, a code's "(ER)", or a
+    // break the object was given otherwise, CR LF or a CR or an LF alone) never cuts its line of
+    // the plot file: saved with "!FORM ON" and "!SAVP", opened again through the Open Plot menu,
+    // the object comes back as it was, its break in the form its instruction reads back (a blank
+    // where none reads one back), and the open runs no stray line.
+    void lineBreaksSurviveASavedPlot_data()
+    {
+        QTest::addColumn<QStringList>("lines");       // the board's lines that make the object
+        QTest::addColumn<QString>("how");             // how the break got in
+        QTest::addColumn<QString>("text");            // the board's line, what was typed or given
+        QTest::addColumn<QStringList>("properties");  // what holds the break
+        QTest::addColumn<QString>("was");             // they hold before the save
+        QTest::addColumn<QString>("back");            // and after the open
+        const QStringList box{u"!POBJ oText.T5=5,95,90,90,m"_qs};
+        const QStringList scroll{u"!POBJ oSText.S=5,95,40,40,x,14,1,10"_qs};
+        const QStringList label{u"!POBJ oLabel.L=5,50,30,10,x,14,1,10,1"_qs};
+        const QStringList button{u"!POBJ oButton.B=10,80,15,5,Go,10"_qs};
+        const QStringList value{u"value"_qs};
+        QTest::newRow("text box: the board's \\n, then Tab")
+            << box << "board, then Tab" << u"!POBJ T5=m\\nn"_qs << value << u"m\r\nn"_qs << u"m\\nn"_qs;
+        QTest::newRow("text box: a CR alone") << box << "given text" << u"m\rn"_qs << value << u"m\rn"_qs << u"m\\nn"_qs;
+        QTest::newRow("text box: an LF alone") << box << "given text" << u"m\nn"_qs << value << u"m\nn"_qs << u"m\\nn"_qs;
+        QTest::newRow("scrolling text: Enter typed")
+            << scroll << "typed" << u"one\ntwo"_qs << value << u"one\\ntwo"_qs << u"one\\ntwo"_qs;
+        QTest::newRow("scrolling text: Enter typed after a comma")
+            << scroll << "typed" << u"a, b\nc"_qs << value << u"a, b\\nc"_qs << u"a, b\\nc"_qs;
+        QTest::newRow("label: the board's \\n")
+            << label << "board" << u"!POBJ L=up\\ndown"_qs << value << u"up\\ndown"_qs << u"up\\ndown"_qs;
+        // A comma ends the board's text: the rest is the back colour (a word reads as black).
+        QTest::newRow("label: the board's comma") << label << "board" << u"!POBJ L=Hi, there"_qs << value << u"Hi"_qs
+                                                  << u"Hi"_qs;
+        QTest::newRow("label: a CR LF") << label << "given text" << u"up\r\ndown"_qs << value << u"up\r\ndown"_qs
+                                        << u"up\\ndown"_qs;
+        QTest::newRow("banner: a CR LF, read back as a blank")
+            << QStringList{u"!POBJ oBanner.Ban=5,90,30,5,News,1,14,10,3"_qs} << "given text" << u"a\r\nb"_qs
+            << QStringList{u"value"_qs, u"shown"_qs} << u"a\r\nb"_qs << u"a b"_qs;
+        QTest::newRow("button caption: a CR LF, read back as a blank")
+            << button << "given caption" << u"Go\r\nnow"_qs << QStringList{u"shown"_qs} << u"Go\r\nnow"_qs << u"Go now"_qs;
+        QTest::newRow("check box caption: an LF alone, read back as a blank")
+            << QStringList{u"!POBJ oCheck.C=20,60,12,5,Switch,1,3,14,9"_qs} << "given caption" << u"on\noff"_qs
+            << QStringList{u"shown"_qs} << u"on\noff"_qs << u"on off"_qs;
+        QTest::newRow("list entry: a CR LF, read back as a blank")
+            << QStringList{u"!POBJ oList.Li=10,90,20,30,8,a,b"_qs} << "given entry" << u"c\r\nd"_qs
+            << QStringList{u"entries"_qs} << u"c\r\nd|a|b"_qs << u"c d|a|b"_qs;
+        QTest::newRow("drop-down entry: a CR alone, read back as a blank")
+            << QStringList{u"!POBJ oDrop.D=40,90,20,7,8,a,b"_qs} << "given entry" << u"c\rd"_qs
+            << QStringList{u"entries"_qs} << u"c\rd|a|b"_qs << u"c d|a|b"_qs;
+        QTest::newRow("event code: (ER)") << button << "board" << u"!POBJ B.C=!AAAA(ER)!BBBB"_qs
+                                          << QStringList{u"code"_qs} << u"!AAAA(ER)!BBBB"_qs << u"!AAAA(ER)!BBBB"_qs;
+        QTest::newRow("event code: a CR LF") << button << "given code" << u"!AAAA\r\n!BBBB"_qs
+                                             << QStringList{u"code"_qs} << u"!AAAA\r\n!BBBB"_qs << u"!AAAA(ER)!BBBB"_qs;
+        QTest::newRow("update code: an LF alone") << button << "given update code" << u"!AAAA\n!BBBB"_qs
+                                                  << QStringList{u"update"_qs} << u"!AAAA\n!BBBB"_qs << u"!AAAA(ER)!BBBB"_qs;
+        QTest::newRow("tip: a CR LF, read back as a blank")
+            << button << "given tip" << u"two\r\nlines"_qs << QStringList{u"tip"_qs} << u"two\r\nlines"_qs << u"two lines"_qs;
+    }
+    void lineBreaksSurviveASavedPlot()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, how);
+        QFETCH(QString, text);
+        QFETCH(QStringList, properties);
+        QFETCH(QString, was);
+        QFETCH(QString, back);
+        Text t;
+        QVERIFY(onScreen(t));
+        // A banner keeps showing its text as written, not a scroll step of it.
+        t.objects().tmrBanner.stop();
+        for (const QString& l : std::as_const(lines))
+            t.line(l);
+        PlotObjRec& r = t.table().record(1);
+        QWidget* w = r.widget();
+        if (how == u"board, then Tab"_qs) {
+            clickInto(w);
+            t.line(text);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        } else if (how == u"typed"_qs) {
+            clickInto(w);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            const QStringList parts = text.split(u'\n');
+            for (qsizetype k = 0; k < parts.size(); ++k) {
+                if (k > 0)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QTest::keyClicks(QApplication::focusWidget(), parts.at(k));
+            }
+            clickBeside(t);
+        } else if (how == u"board"_qs) {
+            t.line(text);
+        } else if (how == u"given text"_qs) {  // as the object editor gives a text kind its text
+            r.value = text;
+            r.control->setText(text);
+        } else if (how == u"given caption"_qs) {
+            r.control->setText(text);
+        } else if (how == u"given entry"_qs) {
+            entryControlOf(r)->insertEntry(0, text);  // the selected entry stays the last
+        } else if (how == u"given tip"_qs) {
+            r.control->setTip(text);
+        } else if (how == u"given code"_qs) {
+            r.code = text;
+        } else if (how == u"given update code"_qs) {
+            r.updateCode = text;
+        }
+        t.drain();
+        const QMap<QString, QString> before = describe(t, 1);
+        for (const QString& p : std::as_const(properties))
+            QCOMPARE(before.value(p), was);
+
+        t.line(u"!FORM ON"_qs);
+        t.line(u"!APDT OFF"_qs);  // the file's name as given
+        t.line(u"!SAVP tb"_qs);
+        const QString path = t.programDir() + u"Data/tb.plt"_qs;
+        QVERIFY(QFile::exists(path));
+        t.line(u"!POBJ Clear"_qs);
+        QCOMPARE(t.table().ObjCount, 0);
+        t.openFileAnswer = path;
+        t->mainWindow().menuItem(u"mnuOpenPlot"_qs)->trigger();
+        t.drain();
+        QVERIFY(t.messageBoxes.isEmpty());
+        QCOMPARE(t.table().ObjCount, 1);
+        const QMap<QString, QString> after = describe(t, 1);
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            const QString& key = it.key();
+            // A break shows as a break, whichever characters make it.
+            const bool shownOnly = key == u"shown"_qs && !properties.contains(key);
+            const QString expected = properties.contains(key) ? back : shownOnly ? crLineBreaks(it.value()) : it.value();
+            const QString got = shownOnly ? crLineBreaks(after.value(key)) : after.value(key);
+            QVERIFY2(got == expected, qPrintable(key + u": "_qs + got + u" instead of "_qs + expected));
+        }
+        // No line of the file was cut: none was refused, none gave a point or a message.
+        QVERIFY(t.logLines().filter(u"Not allowed"_qs).isEmpty());
+        QCOMPARE(t->plot().data.DatPointer, 0);
+        QVERIFY(t.unknownKeywordsRun().isEmpty());
+        QCOMPARE(t.errorLogLines(u"frmmain.BuildObj"_qs), 0);
+    }
+
+    // Every other text the objects text writes stays on its line too: the special codes and the
+    // timers' code keep a break as "(ER)", names, pictures and an add-in's saved data as a blank.
+    void writtenTextsKeepTheirLine_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("macro");  // the macro's text (timers), else the plot file's
+        QTest::addColumn<QString>("line");
+        QTest::newRow("special code") << "special code" << false << u"!POBJ oBack.C=!AAAA(ER)!BBBB"_qs;
+        QTest::newRow("timer code") << "timer code" << true << u"!POBJ oTimer1.C=!AAAA(ER)!BBBB"_qs;
+        QTest::newRow("back picture") << "back picture" << false << u"!POBJ oBack=x:\\a b.bmp"_qs;
+        QTest::newRow("name in the head") << "name" << false << u"'   B 1 -- OBUTTON *****"_qs;
+        QTest::newRow("name in the lines") << "name" << false << u"!POBJ oButton.B 1=10.,80.,15.,5.,Go,10"_qs;
+        QTest::newRow("name in the code line") << "name" << false << u"!POBJ B 1.C=!AAAA"_qs;
+        QTest::newRow("add-in saved data") << "saved data" << false << u"!O Tank.Load=1 2"_qs;
+    }
+    void writtenTextsKeepTheirLine()
+    {
+        QFETCH(QString, what);
+        QFETCH(bool, macro);
+        QFETCH(QString, line);
+        Text t;
+        t.line(u"!POBJ oButton.B=10,80,15,5,Go,10"_qs);
+        if (what == u"special code"_qs) {
+            t.objects().oBackCode = u"!AAAA\r\n!BBBB"_qs;
+        } else if (what == u"timer code"_qs) {
+            t.objects().PTimer[1].tag = u"!AAAA\r!BBBB"_qs;
+            t.objects().PTimer[1].timer.setInterval(1000);
+        } else if (what == u"back picture"_qs) {
+            t.objects().backImage = u"x:\\a\nb.bmp"_qs;
+        } else if (what == u"name"_qs) {
+            t.line(u"!POBJ B.C=!AAAA"_qs);
+            t.table().record(1).name = u"B\r\n1"_qs;
+        } else if (what == u"saved data"_qs) {
+            t.line(u"!POBJ TestCtl_obj.Tank=10,80"_qs);
+            AddinFixture::savedData(u"1\r\n2"_qs);
+        }
+        const QString text = macro ? t.macroText() : t.plotText();
+        const QString joined = QString(text).remove(u"\r\n"_qs);
+        QVERIFY2(!joined.contains(u'\r') && !joined.contains(u'\n'), qPrintable(text));
+        QVERIFY2((u"\r\n"_qs + text).contains(u"\r\n"_qs + line + u"\r\n"_qs), qPrintable(text));
     }
 
     void plotFileObjectLines_data()

@@ -25,32 +25,6 @@ QPlainTextEdit* areaOf(ObjectFixture& t, int i)
     return qobject_cast<QPlainTextEdit*>(t.table().record(i).widget());
 }
 
-// The main window shown and active, so that clicks move the focus as a user's would.
-bool onScreen(ObjectFixture& t)
-{
-    if (!t.sizeArea(true))
-        return false;
-    QWidget& w = t->mainWindow();
-    w.activateWindow();
-    return QTest::qWaitForWindowActive(&w);
-}
-
-// A click on the object area beside every object (its lower right corner).
-void clickBeside(ObjectFixture& t)
-{
-    PictureBox* area = t->objectHost().PicBack();
-    QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(area->width() - 5, area->height() - 5));
-    QCoreApplication::processEvents();
-}
-
-void clickInto(QWidget* w)
-{
-    if (auto* area = qobject_cast<QPlainTextEdit*>(w))
-        w = area->viewport();
-    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-    QCoreApplication::processEvents();
-}
-
 }  // namespace
 
 class TestTextKinds : public QObject {

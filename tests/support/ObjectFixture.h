@@ -13,6 +13,7 @@
 #include "objects/Objects.h"
 #include "plot/PictureBox.h"
 
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QWidget>
 #include <memory>
@@ -129,5 +130,31 @@ public:
 private:
     std::optional<ReceivePump::PassHold> m_passHold;
 };
+
+// The main window shown and active, so that clicks move the focus as a user's would.
+inline bool onScreen(ObjectFixture& t)
+{
+    if (!t.sizeArea(true))
+        return false;
+    QWidget& w = t->mainWindow();
+    w.activateWindow();
+    return QTest::qWaitForWindowActive(&w);
+}
+
+// A click on the object area beside every object (its lower right corner).
+inline void clickBeside(ObjectFixture& t)
+{
+    PictureBox* area = t->objectHost().PicBack();
+    QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(area->width() - 5, area->height() - 5));
+    QCoreApplication::processEvents();
+}
+
+inline void clickInto(QWidget* w)
+{
+    if (auto* area = qobject_cast<QPlainTextEdit*>(w))
+        w = area->viewport();
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    QCoreApplication::processEvents();
+}
 
 }  // namespace tw::test
