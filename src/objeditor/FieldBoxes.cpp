@@ -29,6 +29,7 @@
 #include <QRadioButton>
 
 #include <optional>
+#include <utility>
 
 namespace tw {
 
@@ -120,8 +121,8 @@ bool ObjectEditor::fieldBoxEvent(QWidget* w, QEvent* e)
         if (i >= 0 || w == txtObjName) {
             auto* box = static_cast<QLineEdit*>(w);
             box->selectAll();
-            // The press that gave the focus puts the cursor where it lands, and its release
-            // drops a selection it landed in: the whole text is selected again after it.
+            // The press that gave the focus puts the cursor where it lands: the whole text is
+            // selected again at its release.
             if (static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason)
                 m_clickedInto = box;
         }
@@ -158,13 +159,9 @@ bool ObjectEditor::fieldBoxEvent(QWidget* w, QEvent* e)
         return false;
     }
     case QEvent::MouseButtonRelease: {
-        if (w == m_clickedInto && !m_forwarding) {
-            m_clickedInto = nullptr;
-            m_forwarding = true;
-            QCoreApplication::sendEvent(w, e);
-            m_forwarding = false;
-            static_cast<QLineEdit*>(w)->selectAll();
-            return true;
+        if (w == m_clickedInto) {
+            std::exchange(m_clickedInto, nullptr)->selectAll();
+            return false;
         }
         auto* box = qobject_cast<QCheckBox*>(w);
         if (!box || m_forwarding || (box != chkVisible && box != chkGrid && box != chkReset))

@@ -313,7 +313,7 @@ private:
     bool fieldHandlersOff() const;
     EntryControl* currentList();
     FieldBoxFilter* m_fieldFilter = nullptr;
-    bool m_forwarding = false;  // a box's own release handling runs first
+    bool m_forwarding = false;  // a check box's own release handling runs first
     QLineEdit* m_clickedInto = nullptr;  // a field box the mouse gave the focus, until the release
 
     // While the editor shows its entries anew it hides and shows its boxes; Qt would hand the
