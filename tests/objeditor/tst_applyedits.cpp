@@ -69,22 +69,7 @@ void drop(QWidget* target, std::unique_ptr<QMimeData> data)
     QCoreApplication::sendEvent(target, &e);
 }
 
-// The editor shown and active, so that focus changes reach its boxes.
-void activate(EditorFixture& t)
-{
-    t.ed().show();
-    t.ed().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&t.ed()));
-}
-
 int pictureLines(EditorFixture& t) { return t.errorLogLines(QStringLiteral("frmobjset OK_Click  ")); }
-
-// Keys typed as the window system delivers them: to whatever widget has the focus.
-void typeKeys(EditorFixture& t, const char* keys)
-{
-    for (const char* k = keys; *k; ++k)
-        QTest::keyClick(t.ed().windowHandle(), *k);
-}
 
 }  // namespace
 
@@ -489,7 +474,7 @@ private slots:
     {
         EditorFixture t;
         PlotObjRec& rec = t.showNew(u"!POBJ oButton.B1=10,50"_qs);
-        activate(t);
+        t.activate();
         ObjectEditor& e = t.ed();
         // Entering selects the whole text.
         box(t, 1)->setText(u"40"_qs);
@@ -511,7 +496,7 @@ private slots:
     {
         EditorFixture t;
         PlotObjRec& rec = t.showNew(u"!POBJ oButton.B1=10,50"_qs);
-        activate(t);
+        t.activate();
         ObjectEditor& e = t.ed();
         e.chkAutoSet->setChecked(false);
         // Only the update box edited: no flag, so the reload shows the stored text again.
@@ -557,13 +542,13 @@ private slots:
         QFETCH(QString, typed);
         EditorFixture t;
         PlotObjRec& rec = t.showNew(line);
-        activate(t);
+        t.activate();
         ObjectEditor& e = t.ed();
         e.chkAutoSet->setChecked(autoSet);
         const bool locked = t.table().objLock;
         QTest::mouseClick(e.txtObjName, Qt::LeftButton);
         QCOMPARE(e.txtObjName->selectedText(), u"GoB"_qs);
-        typeKeys(t, "Go2");
+        t.typeKeys(u"Go2"_qs);
         QCOMPARE(e.txtObjName->text(), u"Go2"_qs);
         const QString shown = box(t, landed)->text();
         QVERIFY(!shown.isEmpty());
@@ -575,7 +560,7 @@ private slots:
         QVERIFY(t.entries().contains(u"Go2--"_qs + rec.kind.mid(5)));
         QCOMPARE(QApplication::focusWidget(), box(t, landed));
         QCOMPARE(box(t, landed)->selectedText(), shown);
-        typeKeys(t, typed.toLatin1().constData());
+        t.typeKeys(typed);
         QCOMPARE(box(t, landed)->text(), typed);
         QVERIFY(!e.chkUnlock->isChecked());
         QCOMPARE(t.table().objLock, locked);
@@ -589,12 +574,12 @@ private slots:
     {
         EditorFixture t;
         t.showNew(u"!POBJ oButton.B1=10,50"_qs);
-        activate(t);
+        t.activate();
         QTest::mouseClick(box(t, 2), Qt::LeftButton);
         QCOMPARE(box(t, 2)->selectedText(), box(t, 2)->text());
         QTest::mouseClick(box(t, 4), Qt::LeftButton, {}, QPoint(4, box(t, 4)->height() / 2));
         QCOMPARE(box(t, 4)->selectedText(), u"B1"_qs);
-        typeKeys(t, "Go");
+        t.typeKeys(u"Go"_qs);
         QCOMPARE(box(t, 4)->text(), u"Go"_qs);
         // A second click in the box that has the focus only places the cursor.
         QTest::mouseClick(box(t, 4), Qt::LeftButton, {}, QPoint(4, box(t, 4)->height() / 2));
@@ -628,7 +613,7 @@ private slots:
     {
         EditorFixture t;
         PlotObjRec& rec = t.showNew(u"!POBJ oButton.B1=10,50"_qs);
-        activate(t);
+        t.activate();
         ObjectEditor& e = t.ed();
         QVERIFY(e.chkVisible->isChecked());
         QTest::mouseClick(e.chkVisible, Qt::LeftButton);

@@ -11,7 +11,6 @@
 #include "objects/ObjectsText.h"
 
 #include <QDropEvent>
-#include <QFocusEvent>
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -52,26 +51,6 @@ void setTextOf(QWidget* w, const QString& text)
         code->setPlainText(text);
     else
         static_cast<QLineEdit*>(w)->setText(text);
-}
-
-// A widget left as the window system tells it.
-void leave(QWidget* w)
-{
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(w, &out);
-}
-
-void activate(EditorFixture& t)
-{
-    t.ed().show();
-    t.ed().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&t.ed()));
-}
-
-void typeKeys(EditorFixture& t, const QString& keys)
-{
-    for (QChar k : keys)
-        QTest::keyClick(t.ed().windowHandle(), k.toLatin1());
 }
 
 // The objects text as the macro editor takes it.
@@ -169,13 +148,13 @@ private slots:
     {
         EditorFixture t;
         PlotObjRec& rec = t.showNew(u"!POBJ oBanner.B1=10,50,20,5,Banner"_qs);
-        activate(t);
+        t.activate();
         ObjectEditor& e = t.ed();
         QTest::mouseClick(e.txtObj[4], Qt::LeftButton);
-        typeKeys(t, u"Hi, banner"_qs);
+        t.typeKeys(u"Hi, banner"_qs);
         QTest::mouseClick(e.txtObjName, Qt::LeftButton);
         QCOMPARE(t.messageBoxes, QStringList{comma("Text:")});
-        typeKeys(t, u"N2"_qs);
+        t.typeKeys(u"N2"_qs);
         QTest::mouseClick(e.txtObj[6], Qt::LeftButton);
         QCOMPARE(t.messageBoxes, (QStringList{comma("Text:"), comma("Text:")}));
         QCOMPARE(e.txtObjName->text(), u"N2"_qs);
@@ -243,15 +222,15 @@ private slots:
         ObjectEditor& e = t.ed();
         const QString code = u"!SETD 0,\u0394"_qs;
         e.txtReset->setPlainText(code);
-        leave(e.txtReset);
+        EditorFixture::leave(e.txtReset);
         e.txtBackCode->setPlainText(code);
-        leave(e.txtBackCode);
+        EditorFixture::leave(e.txtBackCode);
         QCOMPARE(t.objects().oResetCode, QString());
         QCOMPARE(t.objects().oBackCode, QString());
         QCOMPARE(e.txtReset->toPlainText(), code);
         t->rawdatain().setText(QString());
         e.txtBackColor->setText(u"p\u0394.png"_qs);
-        leave(e.txtBackColor);
+        EditorFixture::leave(e.txtBackColor);
         e.txtTimer1->setPlainText(code);
         QTest::mouseClick(e.cmdTimers, Qt::LeftButton);
         QCOMPARE(t->rawdatain().text(), QString());
@@ -260,7 +239,7 @@ private slots:
                                               uncoded(u"The timer 1 code"_qs, kDelta)}));
         // Mended, each is taken.
         e.txtReset->setPlainText(u"!SETD 0,1"_qs);
-        leave(e.txtReset);
+        EditorFixture::leave(e.txtReset);
         QCOMPARE(t.objects().oResetCode, u"!SETD 0,1"_qs);
         e.txtTimer1->setPlainText(QString());
         QTest::mouseClick(e.cmdTimers, Qt::LeftButton);
