@@ -175,6 +175,28 @@ void toBytes(QStringView text, QByteArray& out)
         d[i] = char(charCode(QChar(s[i])));
 }
 
+QString firstUncodedChar(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'?' || charCode(c) != '?')
+            continue;
+        const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        return text.mid(i, pair ? 2 : 1).toString();
+    }
+    return {};
+}
+
+QString unstorableReason(const QString& what, QStringView text, bool commaFree)
+{
+    if (commaFree && text.contains(u','))
+        return what + QStringLiteral(" cannot contain a comma.");
+    const QString c = firstUncodedChar(text);
+    if (!c.isEmpty())
+        return what + QStringLiteral(" cannot contain \"") + c + QStringLiteral("\": files cannot hold that character.");
+    return {};
+}
+
 int compareCodes(QStringView a, QStringView b)
 {
     const qsizetype n = std::min(a.size(), b.size());

@@ -114,6 +114,14 @@ QString fromBytes(const QByteArray& bytes);
 QByteArray toBytes(QStringView text);
 // The same into `out` (its bytes replaced), which keeps its storage from call to call.
 void toBytes(QStringView text, QByteArray& out);
+// The first character of a text that has no single-byte code (a character beyond the basic
+// plane whole); empty when every one has. Such a character would reach a file as "?".
+QString firstUncodedChar(QStringView text);
+// Why a text the user typed for a field of the program's files cannot be kept as typed: a comma
+// where the field's line has no room for one (`commaFree`), or a character without a
+// single-byte code. Empty when it can be kept. `what` names the field for the user ("A button
+// caption"); the reason reads "A button caption cannot contain a comma.".
+QString unstorableReason(const QString& what, QStringView text, bool commaFree);
 
 // Text order by single-byte character code (case-sensitive): negative, 0 or positive.
 int compareCodes(QStringView a, QStringView b);

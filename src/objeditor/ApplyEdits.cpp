@@ -84,6 +84,9 @@ void ObjectEditor::OK_Click(int index)
     t.ObjCurrent = qint16(drpObjects->currentIndex() - 4);
     if (t.ObjCurrent == 0)
         return;
+    // Nothing is applied while a text the files could not keep stays in its box, told.
+    if (refusesUnstorable())
+        return;
     try {
         applyShown();
     } catch (...) {
@@ -131,6 +134,55 @@ void ObjectEditor::applyShown()
     rec.updateCode = txtObjUpdate->text();
     rec.name = txtObjName->text();
     applyKind(rec, c);
+}
+
+namespace {
+QString boxCalled(const QString& caption) { return QStringLiteral("The \"") + caption + QStringLiteral("\" box"); }
+}  // namespace
+
+QString ObjectEditor::unstorableText(const PlotObjRec& rec, int slot) const
+{
+    using Kept = KindPage::Kept;
+    QString reason;
+    const auto check = [&reason](const QString& what, const QString& text, bool commaFree) {
+        if (reason.isEmpty())
+            reason = unstorableReason(what, text, commaFree);
+    };
+    if (slot < 0)
+        check(boxCalled(QStringLiteral("Name:")), txtObjName->text(), false);
+    if (const KindPage* page = pageOf(rec))
+        for (const KindPage::Slot& s : page->fields)
+            if (s.kept != Kept::Number && (slot < 0 || s.index == slot))
+                check(boxCalled(QLatin1String(s.caption)), txtObj.at(size_t(s.index))->text(), s.kept == Kept::Field);
+    if (slot >= 0)
+        return reason;
+    // The tip, the update text and the code are written whole after their "=": commas stay.
+    check(boxCalled(QStringLiteral("Text Tip:")), txtTT->text(), false);
+    check(boxCalled(QStringLiteral(".Set update:")), txtObjUpdate->text(), false);
+    check(boxCalled(QStringLiteral("Event Code:")), MacroEditor::boxText(txtObjCode), false);
+    return reason;
+}
+
+bool ObjectEditor::refusesUnstorable(int slot)
+{
+    const ObjectTable& t = m_app.objects().table();
+    const int index = drpObjects->currentIndex() - 4;
+    if (index < 1 || index > t.ObjCount)
+        return false;
+    const QString reason = unstorableText(t.record(index), slot);
+    if (reason.isEmpty())
+        return false;
+    m_app.dialogs().msgBox(reason);
+    return true;
+}
+
+bool ObjectEditor::refusesUnstorable(const QString& what, const QString& text)
+{
+    const QString reason = unstorableReason(what, text, false);
+    if (reason.isEmpty())
+        return false;
+    m_app.dialogs().msgBox(reason);
+    return true;
 }
 
 void ObjectEditor::applyFont(PlotObjRec& rec, ObjectControl& c)

@@ -39,13 +39,16 @@ void selectAllOnFocus(QLineEdit* box, std::function<void()> also = {})
 void ObjectEditor::wireAreaBoxes()
 {
     Objects& objects = m_app.objects();
-    const std::pair<QPlainTextEdit*, QString Objects::*> codeBoxes[] = {{txtBackCode, &Objects::oBackCode},
-                                                                       {txtoAnalogCode, &Objects::oAnalogCode},
-                                                                       {txtoMessageCode, &Objects::oMessageCode},
-                                                                       {txtReset, &Objects::oResetCode}};
-    for (const auto& [box, code] : codeBoxes) {
-        EditorHook::on(box).focusOut = [this, &objects, box = box, code = code] {
-            objects.*code = stored(box);
+    const std::tuple<QPlainTextEdit*, QString Objects::*, const char*> codeBoxes[] = {
+        {txtBackCode, &Objects::oBackCode, "The back-click code"},
+        {txtoAnalogCode, &Objects::oAnalogCode, "The analog arrival code"},
+        {txtoMessageCode, &Objects::oMessageCode, "The message arrival code"},
+        {txtReset, &Objects::oResetCode, "The reset code"}};
+    for (const auto& [box, code, what] : codeBoxes) {
+        EditorHook::on(box).focusOut = [this, &objects, box = box, code = code, what = what] {
+            // A code the files could not keep stays in its box, told, and is not taken.
+            if (!refusesUnstorable(QLatin1String(what), stored(box)))
+                objects.*code = stored(box);
             if (box == txtReset)
                 editPending = false;
         };
@@ -70,7 +73,7 @@ void ObjectEditor::wireAreaBoxes()
         default:
             return;
         }
-        addRaw(m_app, QStringLiteral("!POBJ oBack=") + txtBackColor->text());
+        txtBackColor_LostFocus();
     };
 
     connect(cmdTimers, &QPushButton::clicked, this, [this] { cmdTimers_Click(); });
@@ -84,12 +87,22 @@ void ObjectEditor::wireAreaBoxes()
     connect(cmdPPER, &QPushButton::clicked, this, [this] { cmdPPER_Click(); });
 }
 
-void ObjectEditor::txtBackColor_LostFocus() { addRaw(m_app, QStringLiteral("!POBJ oBack=") + txtBackColor->text()); }
+void ObjectEditor::txtBackColor_LostFocus()
+{
+    // A picture name the files could not keep stays in the box, told, and is not queued.
+    if (refusesUnstorable(QStringLiteral("The \"Back Color or Image:\" box"), txtBackColor->text()))
+        return;
+    addRaw(m_app, QStringLiteral("!POBJ oBack=") + txtBackColor->text());
+}
 
 void ObjectEditor::cmdTimers_Click()
 {
     const std::tuple<const char*, QPlainTextEdit*, QLineEdit*> timers[] = {{"0", txtTimer0, txtTimer0T},
                                                                           {"1", txtTimer1, txtTimer1T}};
+    // Neither timer is set while a code the files could not keep stays in its box, told.
+    for (const auto& [n, code, interval] : timers)
+        if (refusesUnstorable(QStringLiteral("The timer ") + QLatin1String(n) + QStringLiteral(" code"), stored(code)))
+            return;
     for (const auto& [n, code, interval] : timers) {
         const QString t = QLatin1String(n);
         m_app.rawdatain().prepend(QStringLiteral("!POBJ oTimer") + t + QStringLiteral(".code=") + stored(code) + u'\r'

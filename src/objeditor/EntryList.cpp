@@ -155,6 +155,7 @@ void ObjectEditor::fillSpecialBoxes()
 
 void ObjectEditor::drpObjects_Click()
 {
+    const FocusHold hold(*this);
     FrmObjOCX->hide();
     editPending = false;
     if (listFilling)
@@ -178,6 +179,7 @@ void ObjectEditor::drpObjects_Click()
 
 void ObjectEditor::load_names()
 {
+    const FocusHold hold(*this);
     editPending = false;
     hideOptionalFields();
     Label3->hide();
@@ -194,6 +196,7 @@ void ObjectEditor::load_names()
 
 void ObjectEditor::Load_object(int indexnum)
 {
+    const FocusHold hold(*this);
     ObjectTable& t = m_app.objects().table();
     FrmObjOCX->hide();
     if (indexnum != 0)
@@ -246,9 +249,11 @@ void ObjectEditor::showObject()
         picImgD->clear();
     });
     step([&] {
+        // Pending window events run, but keys and clicks wait until the object shows: typed
+        // ahead, they belong to the box the user chose, which gets its focus back only then.
         listFilling = true;
         refillList();
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         if (drpObjects->count() > 5) {
             const int index = t.ObjCurrent + 4;
             if (index < 0 || index >= drpObjects->count())
@@ -256,7 +261,7 @@ void ObjectEditor::showObject()
             selectEntry(index);
         }
         listFilling = false;
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     step([&] {
         Objects& objects = m_app.objects();

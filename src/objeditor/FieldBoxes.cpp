@@ -1,7 +1,8 @@
 // The editing behaviour of the editor's field boxes and check boxes: whole-text selection on
 // entry, the arrow keys on place and size, Enter, leaving a field, the "List Add:" item rule,
 // check-box releases and the drops of the editor's own drags. What they hand on goes through
-// the one apply routine.
+// the one apply routine. And the focus kept where the user put it while the entries are shown
+// anew.
 
 #include "objeditor/ObjectEditor.h"
 
@@ -14,6 +15,7 @@
 #include "objects/ObjectDrag.h"
 #include "objects/Objects.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -27,6 +29,7 @@
 #include <QRadioButton>
 
 #include <optional>
+#include <utility>
 
 namespace tw {
 
@@ -115,10 +118,18 @@ bool ObjectEditor::fieldBoxEvent(QWidget* w, QEvent* e)
     const int i = boxIndex(w);
     switch (e->type()) {
     case QEvent::FocusIn:
-        if (i >= 0 || w == txtObjName)
-            static_cast<QLineEdit*>(w)->selectAll();
+        if (i >= 0 || w == txtObjName) {
+            auto* box = static_cast<QLineEdit*>(w);
+            box->selectAll();
+            // The press that gave the focus puts the cursor where it lands: the whole text is
+            // selected again at its release.
+            if (static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason)
+                m_clickedInto = box;
+        }
         return false;
     case QEvent::FocusOut: {
+        if (w == m_clickedInto)
+            m_clickedInto = nullptr;
         // Another window taking the focus, or a menu opening, leaves no field. Nor does the
         // editor taking the field out of sight while it shows the entries anew (a drop's new
         // object rebuilds the list): Qt then moves the focus on, in the middle of the rebuild,
@@ -148,6 +159,10 @@ bool ObjectEditor::fieldBoxEvent(QWidget* w, QEvent* e)
         return false;
     }
     case QEvent::MouseButtonRelease: {
+        if (w == m_clickedInto) {
+            std::exchange(m_clickedInto, nullptr)->selectAll();
+            return false;
+        }
         auto* box = qobject_cast<QCheckBox*>(w);
         if (!box || m_forwarding || (box != chkVisible && box != chkGrid && box != chkReset))
             return false;
@@ -229,6 +244,9 @@ void ObjectEditor::addListItem()
 {
     QLineEdit* box = txtObj[5];
     EntryControl* list = currentList();
+    // An entry the files could not keep stays in the box, told, for the user to mend.
+    if (refusesUnstorable(5))
+        return;
     trapped(m_app, kLostFocusProc, [&] {
         if (!list)
             throw RunError(RunError::ObjectNotSet);
@@ -245,6 +263,10 @@ void ObjectEditor::addListItem()
 
 void ObjectEditor::txtObjName_LostFocus()
 {
+    // A text the files could not keep stays shown, told, for the user to mend: the object is
+    // not shown anew over it.
+    if ((chkAutoSet->isChecked() || editPending) && refusesUnstorable())
+        return;
     if (chkAutoSet->isChecked())
         OK_Click(0);
     Load_object(0);
@@ -275,6 +297,47 @@ void ObjectEditor::dropOnBox(QWidget* w, const QMimeData* data)
         return;
     if (chkAutoSet->isChecked())
         OK_Click(int(std::find(txtObj.begin(), txtObj.end(), box) - txtObj.begin()));
+}
+
+namespace {
+
+// Takes every focus event of the widget it watches.
+class FocusEventsTaken : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        return e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut;
+    }
+};
+
+}  // namespace
+
+ObjectEditor::FocusHold::FocusHold(ObjectEditor& editor) : m_editor(editor)
+{
+    QWidget* focus = QApplication::focusWidget();
+    // Only a focus inside the editor is held; an open list keeps its own.
+    if (editor.m_focusHeld || !focus || focus == &editor || focus->window() != &editor
+        || QApplication::activePopupWidget())
+        return;
+    editor.m_focusHeld = true;
+    m_chosen = focus;
+    m_quiet = std::make_unique<FocusEventsTaken>();
+    focus->installEventFilter(m_quiet.get());
+    editor.setFocus(Qt::OtherFocusReason);
+}
+
+ObjectEditor::FocusHold::~FocusHold()
+{
+    if (!m_quiet)
+        return;
+    m_editor.m_focusHeld = false;
+    if (m_chosen)
+        m_chosen->removeEventFilter(m_quiet.get());
+    m_quiet.reset();
+    // Unless something else took the focus meanwhile (a box that was told), it goes back.
+    const QWidget* now = QApplication::focusWidget();
+    if (m_chosen && m_chosen->isVisible() && m_chosen->isEnabled() && (!now || now == &m_editor))
+        m_chosen->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace tw

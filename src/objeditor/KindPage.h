@@ -39,12 +39,17 @@ struct KindPage {
     // What a slot reads of the object. `face` is the system button colour, which the button
     // rule shows as "7".
     using Reader = std::function<QString(const PlotObjRec& rec, ObjectControl& control, ColorRef face)>;
+    // What the files keep of a box's text: only its number, the text itself (any character with
+    // a single-byte code, commas included), or the text as a field of the kind's creation line,
+    // where a comma would end it.
+    enum class Kept { Number, Text, Field };
     struct Slot {
         int index;
         const char* caption;
         Reader value;  // null: the box is emptied
         int width;
         bool boxShown = true;  // the image pages keep the path boxes hidden behind their previews
+        Kept kept = Kept::Number;
     };
     enum Extra : unsigned {
         FontRow = 1,

@@ -264,8 +264,15 @@ void registerKindPages(Objects& objects)
                                      {5, "Scale Max:", num(&PlotObjRec::num2), 800},
                                      {6, "Alarm Min:", num(&PlotObjRec::num4), 800},
                                      {7, "Alarm Max:", num(&PlotObjRec::num3), 800}};
-    const std::vector<Slot> texts = {{4, "Text:", kValue, 1300}, {5, "Back Color:", kBack, 500}, {6, "Text Color:", kFore, 500}};
-    const std::vector<Slot> list = {{5, "List Add:", nullptr, 1300}};
+    using K = KindPage::Kept;
+    // A text box's text is a field of its creation line; a scrolling text's, holding a comma,
+    // is added whole after it.
+    const auto texts = [](K text) {
+        return std::vector<Slot>{
+            {4, "Text:", kValue, 1300, true, text}, {5, "Back Color:", kBack, 500}, {6, "Text Color:", kFore, 500}};
+    };
+    // Entries holding a comma are added whole, one line each.
+    const std::vector<Slot> list = {{5, "List Add:", nullptr, 1300, true, K::Text}};
     const std::vector<Slot> slider = {{4, "Min:", kMin, 1000}, {5, "Max:", kMax, 1000}, {6, "Value:", kWidgetValue, 1000}};
     const std::vector<Slot> bar = {{4, "Max:", kMax, 1000}, {5, "Value:", kWidgetValue, 1000}};
 
@@ -278,30 +285,30 @@ void registerKindPages(Objects& objects)
                     {5, "Y Max:", num(&PlotObjRec::num4), 800},
                     {6, "X Min:", num(&PlotObjRec::num1), 800},
                     {7, "X Max:", num(&PlotObjRec::num3), 800},
-                    {8, "Channel:", kText1, 300},
-                    {9, "Y Label:", text(&PlotObjRec::var5), 800},
-                    {10, "X Label:", text(&PlotObjRec::var4), 800}},
+                    {8, "Channel:", kText1, 300, true, K::Field},
+                    {9, "Y Label:", text(&PlotObjRec::var5), 800, true, K::Field},
+                    {10, "X Label:", text(&PlotObjRec::var4), 800, true, K::Field}},
                    E::GridBoxes | E::AutoLimits,
                    applyPlot});
-    page("OTEXT", {".Set Update: text,back color,font color", texts, E::FontRow, applyField});
-    page("OSTEXT", {".Set Update: text,back color,font color", texts, E::FontRow, applyField});
+    page("OTEXT", {".Set Update: text,back color,font color", texts(K::Field), E::FontRow, applyField});
+    page("OSTEXT", {".Set Update: text,back color,font color", texts(K::Text), E::FontRow, applyField});
     page("OLABEL", {"Update .Set=text,back color,font color",
-                    {{4, "Text:", kValue, 1300},
+                    {{4, "Text:", kValue, 1300, true, K::Field},
                      {5, "Back Color:", kButtonBack, 500},
                      {6, "Text Color:", kFore, 500},
                      {8, "Border (0/1):", kBorder, 200}},
                     E::FontRow | E::NoCodeCaption,
                     applyLabel});
     page("OBANNER", {"Update .Set=text,back color,font color, speed",
-                     {{4, "Text:", kValue, 1300},
+                     {{4, "Text:", kValue, 1300, true, K::Field},
                       {5, "Back Color:", kButtonBack, 500},
                       {6, "Text Color:", kFore, 500},
                       {8, "Speed:", text(&PlotObjRec::var1), 500}},
                      E::FontRow | E::NoCode,
                      applyBanner});
-    page("OBUTTON", {"Update .Set=text", {{4, "Text:", kCaption, 1300}}, E::FontRow, applyButton});
+    page("OBUTTON", {"Update .Set=text", {{4, "Text:", kCaption, 1300, true, K::Field}}, E::FontRow, applyButton});
     page("OCHECK", {"Update .Set=value",
-                    {{4, "Text:", kCaption, 1300},
+                    {{4, "Text:", kCaption, 1300, true, K::Field},
                      {5, "Value (0/1):", kValue, 200},
                      {6, "Back Color:", kButtonBack, 500},
                      {7, "Text Color:", kFore, 500}},
@@ -315,15 +322,15 @@ void registerKindPages(Objects& objects)
     page("OHBAR", {"Update .Set=value,max", bar, E::NoCode, applyBar});
     page("OVBAR", {"Update .Set=value,max", bar, E::NoCode, applyBar});
     page("OIMAGE", {"Update .Set=media path\\image",
-                    {{4, "Image:", kImage, 1300, false}, {5, "Border(1/0):", kBorder, 200}},
+                    {{4, "Image:", kImage, 1300, false, K::Field}, {5, "Border(1/0):", kBorder, 200}},
                     E::ClearButton | E::Previews,
                     applyImage,
                     clearPictures});
     page("OIMGBUT", {"Update .Set=value (0,1)",
-                     {{4, "Image0:", kImage, 1300, false},
+                     {{4, "Image0:", kImage, 1300, false, K::Field},
                       {5, "Border(1/0):", kBorder, 200},
-                      {6, "Image1:", kText1, 1300, false},
-                      {7, "Value:", kValue, 200}},
+                      {6, "Image1:", kText1, 1300, false, K::Field},
+                      {7, "Value:", kValue, 200, true, K::Field}},
                      E::ClearButton | E::Previews | E::SecondPreview,
                      applyImageButton,
                      clearPictures});

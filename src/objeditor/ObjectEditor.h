@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -290,6 +291,14 @@ private:
     // --- Applying edits (ApplyEdits.cpp).
     void applyShown();
     void applyKind(PlotObjRec& rec, ObjectControl& c);
+    // The reason why a text the apply would write cannot be kept as typed by the files (a comma
+    // in a field of the kind's creation line, a character without a single-byte code); empty
+    // when every one can. `slot` >= 0 asks of that field box alone.
+    QString unstorableText(const PlotObjRec& rec, int slot = -1) const;
+    // The same for the object the entry list selects, told in a box: true when refused.
+    bool refusesUnstorable(int slot = -1);
+    // A special box's text told in a box when the files cannot keep it: true when refused.
+    bool refusesUnstorable(const QString& what, const QString& text);
 
     // --- Field boxes: keys, focus, check-box releases and drops (FieldBoxes.cpp).
     friend class FieldBoxFilter;
@@ -305,6 +314,26 @@ private:
     EntryControl* currentList();
     FieldBoxFilter* m_fieldFilter = nullptr;
     bool m_forwarding = false;  // a check box's own release handling runs first
+    QLineEdit* m_clickedInto = nullptr;  // a field box the mouse gave the focus, until the release
+
+    // While the editor shows its entries anew it hides and shows its boxes; Qt would hand the
+    // focus of a box it hides on along the chain, to a widget the user never chose ("Unlock Plot
+    // Objects" ticked by the next space). Meanwhile the focus waits on the window, the widget
+    // that had it hearing nothing of the move, and then goes back to that widget when it still
+    // shows. Holds nest; the outermost one acts.
+    class FocusHold {
+    public:
+        explicit FocusHold(ObjectEditor& editor);
+        ~FocusHold();
+        FocusHold(const FocusHold&) = delete;
+        FocusHold& operator=(const FocusHold&) = delete;
+
+    private:
+        ObjectEditor& m_editor;
+        QPointer<QWidget> m_chosen;
+        std::unique_ptr<QObject> m_quiet;  // takes the chosen widget's focus events meanwhile
+    };
+    bool m_focusHeld = false;
 
     App& m_app;
     std::vector<QWidget*> m_samples;  // the drag sources of the palette pages

@@ -699,6 +699,42 @@ private slots:
         QCOMPARE(toBytes(fromBytes(all)), all);  // every device byte survives the round trip
     }
 
+    // A file keeps a text as typed only when every character has a single-byte code (a pair of
+    // surrogates is named whole) and, in a field of a comma-separated line, no comma stands.
+    void unstorableReason_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("commaFree");
+        QTest::addColumn<QString>("uncoded");
+        QTest::addColumn<QString>("reason");
+        const QString noChar = u" cannot contain \""_qs;
+        const QString why = u"\": files cannot hold that character."_qs;
+        QTest::newRow("empty") << "" << true << "" << "";
+        QTest::newRow("plain, question mark included") << "Go? now" << true << "" << "";
+        QTest::newRow("letters of the code page") << u"Caf\u00e9 \u20ac \u0178 \u00ff"_qs << true << "" << "";
+        QTest::newRow("comma in a field") << "Hi, banner" << true << "" << "A caption cannot contain a comma.";
+        QTest::newRow("comma where one may stand") << "Hi, banner" << false << "" << "";
+        QTest::newRow("Greek letter") << u"\u0394t"_qs << false << u"\u0394"_qs << u"A caption"_qs + noChar + u"\u0394"_qs + why;
+        QTest::newRow("first of several") << u"a\u2192b\u0394"_qs << false << u"\u2192"_qs
+                                          << u"A caption"_qs + noChar + u"\u2192"_qs + why;
+        QTest::newRow("beyond the basic plane, whole") << u"ok \U0001F600"_qs << false << u"\U0001F600"_qs
+                                                       << u"A caption"_qs + noChar + u"\U0001F600"_qs + why;
+        QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << false << QString(QChar(0xD800))
+                                        << u"A caption"_qs + noChar + QString(QChar(0xD800)) + why;
+        QTest::newRow("comma told first") << u"a,\u0394"_qs << true << u"\u0394"_qs << "A caption cannot contain a comma.";
+    }
+    void unstorableReason()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, commaFree);
+        QFETCH(QString, uncoded);
+        QFETCH(QString, reason);
+        QCOMPARE(firstUncodedChar(text), uncoded);
+        QCOMPARE(tw::unstorableReason(u"A caption"_qs, text, commaFree), reason);
+        // What it finds is what the bytes would lose.
+        QCOMPARE(fromBytes(toBytes(text)) == text, uncoded.isEmpty());
+    }
+
     void variantText_data()
     {
         QTest::addColumn<QVariant>("value");

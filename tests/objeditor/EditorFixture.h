@@ -7,7 +7,9 @@
 #include "objeditor/ObjectEditor.h"
 #include "ui/Toolbar.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -54,6 +56,30 @@ public:
     }
 
     bool shown(const QWidget* w) { return w->isVisibleTo(&ed()); }
+
+    // The editor shown and active, so that focus changes reach its boxes.
+    void activate()
+    {
+        ed().show();
+        ed().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&ed()));
+    }
+
+    // Keys typed as the window system delivers them: to whatever widget has the focus.
+    void typeKeys(const QString& keys)
+    {
+        for (QChar k : keys)
+            QTest::keyClick(ed().windowHandle(), k.toLatin1());
+    }
+
+    // A widget that had the focus leaves it, as the window system tells it.
+    static void leave(QWidget* w)
+    {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(w, &in);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(w, &out);
+    }
 
     // Captions and texts of the field slots 4 to 10 that are shown, as "caption=text".
     QStringList shownSlots()

@@ -69,14 +69,6 @@ void drop(QWidget* target, std::unique_ptr<QMimeData> data)
     QCoreApplication::sendEvent(target, &e);
 }
 
-// The editor shown and active, so that focus changes reach its boxes.
-void activate(EditorFixture& t)
-{
-    t.ed().show();
-    t.ed().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&t.ed()));
-}
-
 int pictureLines(EditorFixture& t) { return t.errorLogLines(QStringLiteral("frmobjset OK_Click  ")); }
 
 }  // namespace
@@ -482,7 +474,7 @@ private slots:
     {
         EditorFixture t;
         PlotObjRec& rec = t.showNew(u"!POBJ oButton.B1=10,50"_qs);
-        activate(t);
+        t.activate();
         ObjectEditor& e = t.ed();
         // Entering selects the whole text.
         box(t, 1)->setText(u"40"_qs);
@@ -504,7 +496,7 @@ private slots:
     {
         EditorFixture t;
         PlotObjRec& rec = t.showNew(u"!POBJ oButton.B1=10,50"_qs);
-        activate(t);
+        t.activate();
         ObjectEditor& e = t.ed();
         e.chkAutoSet->setChecked(false);
         // Only the update box edited: no flag, so the reload shows the stored text again.
@@ -523,6 +515,76 @@ private slots:
         QCOMPARE(rec.name, u"Go"_qs);
         QVERIFY(t.entries().contains(u"Go--OBUTTON"_qs));
         QVERIFY(!e.editPending);
+    }
+
+    // The name typed, then a click or Tab into another box: leaving the name applies it and
+    // shows the object anew, and the box the user chose keeps the keys that follow, its whole
+    // text selected; nothing reaches a widget the user did not choose.
+    void keysAfterANameGoToTheBoxChosen_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("into");  // the field box clicked into; -1: Tab
+        QTest::addColumn<bool>("autoSet");
+        QTest::addColumn<int>("landed");  // the field box that takes the keys
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("banner, click into Text:") << "!POBJ oBanner.GoB=10,50,20,5,Banner" << 4 << true << 4 << "X Y";
+        QTest::newRow("button, click into Text:, Auto Set off") << "!POBJ oButton.GoB=10,50" << 4 << false << 4 << "X Y";
+        QTest::newRow("plot, click into X Label:") << "!POBJ oPlot.GoB=10,50,30,30,0,100,0,10,1,1,0,Time,Volts" << 10
+                                                   << true << 10 << "X Y";
+        QTest::newRow("button, Tab into Left:") << "!POBJ oButton.GoB=10,50" << -1 << true << 0 << "12";
+    }
+    void keysAfterANameGoToTheBoxChosen()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, into);
+        QFETCH(bool, autoSet);
+        QFETCH(int, landed);
+        QFETCH(QString, typed);
+        EditorFixture t;
+        PlotObjRec& rec = t.showNew(line);
+        t.activate();
+        ObjectEditor& e = t.ed();
+        e.chkAutoSet->setChecked(autoSet);
+        const bool locked = t.table().objLock;
+        QTest::mouseClick(e.txtObjName, Qt::LeftButton);
+        QCOMPARE(e.txtObjName->selectedText(), u"GoB"_qs);
+        t.typeKeys(u"Go2"_qs);
+        QCOMPARE(e.txtObjName->text(), u"Go2"_qs);
+        const QString shown = box(t, landed)->text();
+        QVERIFY(!shown.isEmpty());
+        if (into >= 0)
+            QTest::mouseClick(box(t, into), Qt::LeftButton);
+        else
+            QTest::keyClick(e.windowHandle(), Qt::Key_Tab);
+        QCOMPARE(rec.name, u"Go2"_qs);
+        QVERIFY(t.entries().contains(u"Go2--"_qs + rec.kind.mid(5)));
+        QCOMPARE(QApplication::focusWidget(), box(t, landed));
+        QCOMPARE(box(t, landed)->selectedText(), shown);
+        t.typeKeys(typed);
+        QCOMPARE(box(t, landed)->text(), typed);
+        QVERIFY(!e.chkUnlock->isChecked());
+        QCOMPARE(t.table().objLock, locked);
+        QVERIFY(!t->rawdatain().text().contains(u"unlock"_qs, Qt::CaseInsensitive));
+        QCOMPARE(t.messageBoxes, QStringList());
+        QCOMPARE(t.editorLogLines(), 0);
+    }
+
+    // A click into a field box selects its whole text, as Tab does, so typing replaces it.
+    void aClickSelectsTheWholeText()
+    {
+        EditorFixture t;
+        t.showNew(u"!POBJ oButton.B1=10,50"_qs);
+        t.activate();
+        QTest::mouseClick(box(t, 2), Qt::LeftButton);
+        QCOMPARE(box(t, 2)->selectedText(), box(t, 2)->text());
+        QTest::mouseClick(box(t, 4), Qt::LeftButton, {}, QPoint(4, box(t, 4)->height() / 2));
+        QCOMPARE(box(t, 4)->selectedText(), u"B1"_qs);
+        t.typeKeys(u"Go"_qs);
+        QCOMPARE(box(t, 4)->text(), u"Go"_qs);
+        // A second click in the box that has the focus only places the cursor.
+        QTest::mouseClick(box(t, 4), Qt::LeftButton, {}, QPoint(4, box(t, 4)->height() / 2));
+        QCOMPARE(box(t, 4)->selectedText(), QString());
+        QCOMPARE(QApplication::focusWidget(), box(t, 4));
     }
 
     void typingSetsThePendingFlag_data()
@@ -551,7 +613,7 @@ private slots:
     {
         EditorFixture t;
         PlotObjRec& rec = t.showNew(u"!POBJ oButton.B1=10,50"_qs);
-        activate(t);
+        t.activate();
         ObjectEditor& e = t.ed();
         QVERIFY(e.chkVisible->isChecked());
         QTest::mouseClick(e.chkVisible, Qt::LeftButton);

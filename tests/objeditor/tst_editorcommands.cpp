@@ -31,15 +31,6 @@ using namespace tw::test;
 
 namespace {
 
-// A widget leaves the focus as the window system tells it.
-void leave(QWidget* w)
-{
-    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-    QApplication::sendEvent(w, &in);
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(w, &out);
-}
-
 // Drops `data` on `w` as the window system delivers a drop.
 void dropOn(QWidget* w, std::unique_ptr<QMimeData> data)
 {
@@ -95,7 +86,7 @@ private slots:
         QCOMPARE(buffer(t), u"!POBJ oTimer1.code=\r!POBJ oTimer1=0\r!POBJ oTimer0.code=a(ER)b\r!POBJ oTimer0=2\r10,20\r"_qs);
         // Leaving any of the four boxes queues all four lines again, changed or not.
         t->rawdatain().clear();
-        leave(e.txtTimer1T);
+        EditorFixture::leave(e.txtTimer1T);
         QCOMPARE(buffer(t).count(u"!POBJ oTimer"_qs), 4);
         // An interval box selects its text on focus and drops pending edits.
         e.editPending = true;
@@ -111,18 +102,18 @@ private slots:
         ObjectEditor& e = t.ed();
         e.txtReset->setPlainText(u"x\ny"_qs);
         e.editPending = true;
-        leave(e.txtReset);
+        EditorFixture::leave(e.txtReset);
         QCOMPARE(t.objects().oResetCode, u"x(ER)y"_qs);
         QVERIFY(!e.editPending);
         e.txtBackCode->setPlainText(u"!B1\n!B2"_qs);
         e.editPending = true;
-        leave(e.txtBackCode);
+        EditorFixture::leave(e.txtBackCode);
         QCOMPARE(t.objects().oBackCode, u"!B1(ER)!B2"_qs);
         QVERIFY(e.editPending);
         e.txtoAnalogCode->setPlainText(u"!A"_qs);
-        leave(e.txtoAnalogCode);
+        EditorFixture::leave(e.txtoAnalogCode);
         e.txtoMessageCode->setPlainText(u"!M"_qs);
-        leave(e.txtoMessageCode);
+        EditorFixture::leave(e.txtoMessageCode);
         QCOMPARE(t.objects().oAnalogCode, u"!A"_qs);
         QCOMPARE(t.objects().oMessageCode, u"!M"_qs);
         QVERIFY(buffer(t).isEmpty());
@@ -134,8 +125,8 @@ private slots:
         picture(t.programDir() + u"Media/pump.bmp"_qs, "BMP");
         ObjectEditor& e = t.ed();
         e.txtBackColor->setText(u"3"_qs);
-        leave(e.txtBackColor);
-        leave(e.txtBackColor);
+        EditorFixture::leave(e.txtBackColor);
+        EditorFixture::leave(e.txtBackColor);
         QCOMPARE(buffer(t), u"!POBJ oBack=3\r\n!POBJ oBack=3\r\n"_qs);
         t->rawdatain().clear();
         dropOn(e.txtBackColor, ObjectDrag::swatch(u"12"_qs));
@@ -653,7 +644,7 @@ private slots:
         QVERIFY(t.calls(1).contains(u"setcontrolprop(Level,42)"_qs));
         QCOMPARE(t.addin(1).GetControlProp(u"Level"_qs).toString(), u"42"_qs);
         e.txtObjText->setText(u"7"_qs);
-        leave(e.txtObjText);
+        EditorFixture::leave(e.txtObjText);
         QCOMPARE(t.addin(1).GetControlProp(u"Level"_qs).toString(), u"7"_qs);
         // The fixed list of "Mode": choosing an entry passes it.
         clickItem(e.drpProps, u"Mode"_qs);

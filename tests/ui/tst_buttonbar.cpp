@@ -549,6 +549,45 @@ private slots:
         QCOMPARE(t.code(3), u"!AAAA"_qs);
         QCOMPARE(t.menu(3), u"On Off"_qs);
     }
+
+    // A button file, and a plot's or macro's button lines, carry a caption between two commas
+    // and the code after them, in single-byte codes: what they could not carry back is refused
+    // with the reason, the editor staying open and the button unchanged; the rest is taken.
+    void editorRefusesWhatItsFileCannotHold_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("refused");
+        const QString why = u"\": files cannot hold that character."_qs;
+        QTest::newRow("Greek letter in the caption") << u"\u0394 Flow"_qs << "!AAAA"
+                                                     << u"A button caption cannot contain \"\u0394"_qs + why;
+        QTest::newRow("Greek letter in the code") << "Flow" << u"!SETD 0,\u0394"_qs
+                                                  << u"A button's macro cannot contain \"\u0394"_qs + why;
+        QTest::newRow("emoji in the caption") << u"Go \U0001F600"_qs << "!AAAA"
+                                              << u"A button caption cannot contain \"\U0001F600"_qs + why;
+        QTest::newRow("letters of the code page") << u"Caf\u00e9 \u20ac"_qs << u"!SETD 0,\u00e9"_qs << "";
+        QTest::newRow("commas in the code") << "Both" << "!AAAA 1,2(CR)!BBBB 3,4" << "";
+    }
+    void editorRefusesWhatItsFileCannotHold()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, code);
+        QFETCH(QString, refused);
+        Fixture t;
+        t.showButtonsTab();
+        bool stayed = false;
+        QVERIFY(t.clickButton(3, Qt::RightButton, [&](ButtonEditor& e) {
+            e.txtCaption->setText(caption);
+            e.txtCode->setText(code);
+            e.cmdOK->click();
+            stayed = e.isVisible();
+        }));
+        QCOMPARE(stayed, !refused.isEmpty());
+        QCOMPARE(t.messageBoxes, refused.isEmpty() ? QStringList() : QStringList{refused});
+        QCOMPARE(t.caption(3), refused.isEmpty() ? caption : u"Disconnect"_qs);
+        QCOMPARE(t.code(3), refused.isEmpty() ? code : u"!CONN OFF"_qs);
+        QCOMPARE(t.menu(3), refused.isEmpty() ? caption : u"Disconnect"_qs);
+    }
 };
 
 QTEST_MAIN(TstButtonBar)

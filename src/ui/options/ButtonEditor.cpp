@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "core/ErrorLog.h"
 #include "core/Shell.h"
+#include "core/TextNum.h"
 #include "ui/options/OptionsDialog.h"
 #include "core/Dialogs.h"
 
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <tuple>
 
 namespace tw {
 
@@ -52,9 +55,14 @@ ButtonEditor::ButtonEditor(App& app, QWidget* parent) : QDialog(parent), m_app(a
 
 void ButtonEditor::cmdOK_Click()
 {
-    if (txtCaption->text().contains(u',')) {
-        m_app.dialogs().msgBox(QStringLiteral("A button caption cannot contain a comma."));
-        return;
+    // A button file (and a plot's or macro's button lines) must carry both texts back whole.
+    for (const auto& [what, text, commaFree] :
+         {std::tuple{QStringLiteral("A button caption"), txtCaption->text(), true},
+          std::tuple{QStringLiteral("A button's macro"), txtCode->text(), false}}) {
+        if (const QString reason = unstorableReason(what, text, commaFree); !reason.isEmpty()) {
+            m_app.dialogs().msgBox(reason);
+            return;
+        }
     }
     OptionsDialog& o = m_app.options();
     const int i = o.MacButtonEditIndex;

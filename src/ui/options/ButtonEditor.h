@@ -19,8 +19,9 @@ public:
     explicit ButtonEditor(App& app, QWidget* parent = nullptr);
 
     // "OK": the caption, the code as typed ("(CR)" kept) and the "&Defined" menu entry take
-    // the typed texts, then the editor closes. A caption holding "," is refused with a box and
-    // the editor stays open: a button file could not carry it back.
+    // the typed texts, then the editor closes. A caption holding "," or either text holding a
+    // character without a single-byte code is refused with a box and the editor stays open: a
+    // button file could not carry it back.
     void cmdOK_Click();
     // "Cancel" (and the close box): closes without any change.
     void cmdCancel_Click();
