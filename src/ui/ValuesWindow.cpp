@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -155,7 +156,8 @@ ValuesWindow::ValuesWindow(App& app, QWidget* parent) : QWidget(parent, Qt::Wind
     SSTab1->addTab(data, QStringLiteral("Data"));
 
     // Tab "Pntr": a number in the read-outs' forms is wider than half the narrow window, so each
-    // notation's X and Y boxes stand one under the other below its heading, at full width.
+    // notation's X and Y boxes stand one under the other below its heading, at full width. The
+    // object background's boxes show a short "0.0" form and keep one line.
     auto* pntr = new QWidget(SSTab1);
     auto* p = new QGridLayout(pntr);
     p->setContentsMargins(4, 4, 4, 4);
@@ -173,22 +175,29 @@ ValuesWindow::ValuesWindow(App& app, QWidget* parent) : QWidget(parent, Qt::Wind
         {"Absolute (a)", &txtXA, "txtXA", &txtYA, "txtYA"},
         {"Offset (f) ", &txtXO, "txtXO", &txtYO, "txtYO"},
         {"Percent (p)", &txtXP, "txtXP", &txtYP, "txtYP"},
-        {"Object Background", &txtBackX, "txtBackX", &txtBackY, "txtBackY"},
     };
     r = 0;
     for (const PointerRow& row : pointerRows) {
         p->addWidget(label(pntr, QLatin1String(row.heading)), r++, 0, 1, 2);
-        const bool readOut = *row.x != txtBackX;
         for (const auto& [axis, b, name] : {std::tuple{"X", row.x, row.xName}, std::tuple{"Y", row.y, row.yName}}) {
-            *b = readOut ? new ReadOutBox(pntr) : new QLineEdit(pntr);
+            *b = new ReadOutBox(pntr);
             (*b)->setObjectName(QLatin1String(name));
             p->addWidget(label(pntr, QLatin1String(axis)), r, 0);
             p->addWidget(*b, r++, 1);
         }
     }
+    p->addWidget(label(pntr, QStringLiteral("Object Background")), r++, 0, 1, 2);
+    auto* back = new QHBoxLayout;
+    txtBackX = box(pntr, "txtBackX");
+    txtBackY = box(pntr, "txtBackY");
+    for (const auto& [axis, b] : {std::pair{"X", txtBackX}, std::pair{"Y", txtBackY}}) {
+        back->addWidget(label(pntr, QLatin1String(axis)));
+        back->addWidget(b, 1);
+    }
+    p->addLayout(back, r++, 0, 1, 2);
     chkBakcGrid = new QCheckBox(QStringLiteral("Show Grid"), pntr);
     chkBakcGrid->setObjectName(QStringLiteral("chkBakcGrid"));
-    p->addWidget(chkBakcGrid, r++, 0, 1, 3);
+    p->addWidget(chkBakcGrid, r++, 0, 1, 2);
     p->setRowStretch(r, 1);
     SSTab1->addTab(pntr, QStringLiteral("Pntr"));
 

@@ -478,6 +478,12 @@ void toolbarWindows(Fixture& t)
                 v.SSTab1->setCurrentIndex(i);
                 t.look(u"values, tab "_qs + v.SSTab1->tabText(i));
             }
+            // Made as small as it goes, the pointer's boxes still hold every number.
+            const QSize before = v.size();
+            v.SSTab1->setCurrentIndex(2);
+            v.resize(1, 1);
+            t.look(u"values, tab Pntr, smallest"_qs);
+            v.resize(before);
         }
         t.key(key);
     }
