@@ -30,6 +30,7 @@
 
 #include <QApplication>
 #include <QAction>
+#include <QBackingStore>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QCursor>
@@ -368,7 +369,11 @@ QImage MainWindow::grabWindow()
         // The window as it is now, painted whole and once before its pixels are read: a menu
         // that has just closed leaves its picture (and the menu bar its highlight) where the
         // window has not yet repainted, and every road to a capture must see the same window.
+        // The repaint leaves out what the opaque plot pictures cover, so the whole window is
+        // then put on the screen again.
         repaint();
+        if (QBackingStore* store = backingStore())
+            store->flush(QRegion(rect()), windowHandle());
         if (QScreen* s = screen()) {
             // The screen's pixels where the window lies; an off-screen platform has no screen,
             // only the pixels the window shows.
