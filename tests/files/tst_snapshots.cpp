@@ -536,6 +536,7 @@ private slots:
         MainWindow& w = t.app().mainWindow();
         t.run(u"!SHOW\r!MENU ON\r!SBAR ON\r"_qs);
         QVERIFY(QTest::qWaitForWindowExposed(&w));
+        t.settleLayout();  // the first showing's delayed layout, not between the two captures
         t.check(u"mnuForm"_qs);
         QAction* command = w.menuItem(item);
         const bool snapshot = item == u"mnuSnapshot"_qs;
