@@ -30,6 +30,7 @@
 
 #include <QApplication>
 #include <QAction>
+#include <QBackingStore>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QCursor>
@@ -364,10 +365,23 @@ QImage MainWindow::grabWindow()
     if (r.width() > 32767 || r.height() > 32767)
         throw RunError(RunError::Overflow);
     QImage picture;
-    // The screen's pixels where the window lies; an off-screen platform has none to read.
-    if (QGuiApplication::platformName() != QLatin1String("offscreen") && isVisible()) {
-        if (QScreen* s = screen())
-            picture = s->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
+    if (isVisible()) {
+        // The window as it is now, painted whole and once before its pixels are read: a menu
+        // that has just closed leaves its picture (and the menu bar its highlight) where the
+        // window has not yet repainted, and every road to a capture must see the same window.
+        // The repaint leaves out what the opaque plot pictures cover, so the whole window is
+        // then put on the screen again.
+        repaint();
+        if (QBackingStore* store = backingStore())
+            store->flush(QRegion(rect()), windowHandle());
+        if (QScreen* s = screen()) {
+            // The screen's pixels where the window lies; an off-screen platform has no screen,
+            // only the pixels the window shows.
+            if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+                picture = s->grabWindow(winId()).toImage();
+            else
+                picture = s->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
+        }
     }
     if (picture.isNull())
         picture = grab().toImage();

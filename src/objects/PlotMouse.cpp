@@ -64,7 +64,7 @@ void mouseMove(Objects& objects, PictureBox& pic, int button, double x, double y
     Plot& plot = app.plot();
     const PlotScale s = effectiveLimits(objects.table().record(index), plot.scale);
     plot.readCursor({s.TimeMin, s.TimeMax, s.AnalogMin, s.AnalogMax, false, &pic,
-                     QStringLiteral("frmmain.picObj_moouseMove")},
+                     QStringLiteral("frmmain.picObj_moouseMove"), true},
                     float(x), float(y));
     if (button == kLeft)
         app.shell().setClickPoint(float(x), float(y));

@@ -132,17 +132,24 @@ void Plot::readCursor(const ReadOutFrame& frame, double x, double y)
     });
     const double v = logY ? std::pow(10.0, lmax + lmin - y) : lmax + lmin - y;
     step([&] { r.txtPlotVal = format(v, m_app.state().ValueMask); });
-    r.txtXR = numText(x);
+    // A position reported in single precision keeps that precision where it is shown as it
+    // came (and in full-area units, worked out in it): its double digits past the seventh are
+    // noise. The area units are held as shown, for the offsets taken from them.
+    const bool singleX = frame.singlePosition;
+    const bool singleArea = frame.singlePosition && !areaModeZero();
+    const auto areaValue = [singleArea](double a) { return singleArea ? double(float(a)) : a; };
+    const auto areaText = [singleArea](double a) { return singleArea ? numTextSingle(a) : numText(a); };
+    r.txtXR = singleX ? numTextSingle(x) : numText(x);
     std::optional<double> xa;
     step([&] {
-        xa = areaUnitsX(frame, x);
-        r.txtXA = numText(*xa);
+        xa = areaValue(areaUnitsX(frame, x));
+        r.txtXA = areaText(*xa);
     });
     r.txtYR = numText(v);
     std::optional<double> ya;
     step([&] {
-        ya = areaUnitsY(frame, y);
-        r.txtYA = numText(*ya);
+        ya = areaValue(areaUnitsY(frame, y));
+        r.txtYA = areaText(*ya);
     });
     const auto corner = [this](int k, bool converted) {
         return hooks.drawWindowCorner ? hooks.drawWindowCorner(k, converted) : 0.0;

@@ -161,12 +161,16 @@ public:
     const QObject* dragStartSource = nullptr;
     // What a cursor read-out reads a picture in: its time and value limits (the pages' value
     // limits through LogC), whether values show as powers of ten, the picture whose scale area
-    // mode 1 reads, and the error-log name of the failing steps.
+    // mode 1 reads, and the error-log name of the failing steps. `singlePosition`: the picture
+    // reports the position in single precision (an object plot), so the read-outs that carry it
+    // unchanged (X in plot units, and X and Y in full-area units) show single-precision text;
+    // the others show the general number form.
     struct ReadOutFrame {
         double timeMin, timeMax, valueMin, valueMax;
         bool powersOfTen;
         PictureBox* picture;
         QString proc;
+        bool singlePosition = false;
     };
     // The ten read-outs of a cursor at (x, y) into `readOut`: each step that fails is logged
     // and skipped, one that would divide by an empty range silently (each move would log it).

@@ -11,11 +11,16 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <tuple>
 
 namespace tw {
 
@@ -38,6 +43,34 @@ QLabel* label(QWidget* parent, const QString& text)
     auto* l = new QLabel(text, parent);
     return l;
 }
+
+// A box of the cursor read-out: never narrower than the longest text a number can take in the
+// forms the read-outs write (the general form and the single-precision one), measured in the
+// box's own font, so that every number shows whole.
+class ReadOutBox : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+    QSize minimumSizeHint() const override
+    {
+        ensurePolished();
+        const QFontMetrics fm(font());
+        // A sign, every significant digit and the longest exponent, or the most zeros before them.
+        const QString longest[] = {numText(-1.23456789012345e+300), numText(-0.000123456789012345),
+                                   numTextSingle(-1.234568e+38), numTextSingle(-0.0001234568)};
+        int text = 0;
+        for (const QString& t : longest)
+            text = std::max(text, fm.horizontalAdvance(t));
+        // The line's own margin of 2 pixels at each side, the text margins, then the style's frame.
+        const QMargins tm = textMargins();
+        QStyleOptionFrame opt;
+        initStyleOption(&opt);
+        const QSize inner(text + 2 * 2 + tm.left() + tm.right(), fm.height());
+        const int width = style()->sizeFromContents(QStyle::CT_LineEdit, &opt, inner, this).width();
+        return {width, QLineEdit::minimumSizeHint().height()};
+    }
+    QSize sizeHint() const override { return minimumSizeHint().expandedTo(QLineEdit::sizeHint()); }
+};
 }  // namespace
 
 ValuesWindow::ValuesWindow(App& app, QWidget* parent) : QWidget(parent, Qt::Window), m_app(app)
@@ -122,11 +155,14 @@ ValuesWindow::ValuesWindow(App& app, QWidget* parent) : QWidget(parent, Qt::Wind
     d->setRowStretch(11, 1);
     SSTab1->addTab(data, QStringLiteral("Data"));
 
-    // Tab "Pntr".
+    // Tab "Pntr": a number in the read-outs' forms is wider than half the narrow window, so each
+    // notation's X and Y boxes stand one under the other below its heading, at full width. The
+    // object background's boxes show a short "0.0" form and keep one line.
     auto* pntr = new QWidget(SSTab1);
     auto* p = new QGridLayout(pntr);
-    p->addWidget(label(pntr, QStringLiteral("X")), 0, 1);
-    p->addWidget(label(pntr, QStringLiteral("Y")), 0, 2);
+    p->setContentsMargins(4, 4, 4, 4);
+    p->setVerticalSpacing(2);
+    p->setColumnStretch(1, 1);
     struct PointerRow {
         const char* heading;
         QLineEdit** x;
@@ -139,20 +175,29 @@ ValuesWindow::ValuesWindow(App& app, QWidget* parent) : QWidget(parent, Qt::Wind
         {"Absolute (a)", &txtXA, "txtXA", &txtYA, "txtYA"},
         {"Offset (f) ", &txtXO, "txtXO", &txtYO, "txtYO"},
         {"Percent (p)", &txtXP, "txtXP", &txtYP, "txtYP"},
-        {"Object Background", &txtBackX, "txtBackX", &txtBackY, "txtBackY"},
     };
-    r = 1;
+    r = 0;
     for (const PointerRow& row : pointerRows) {
-        p->addWidget(label(pntr, QLatin1String(row.heading)), r, 0);
-        *row.x = box(pntr, row.xName);
-        *row.y = box(pntr, row.yName);
-        p->addWidget(*row.x, r, 1);
-        p->addWidget(*row.y, r, 2);
-        ++r;
+        p->addWidget(label(pntr, QLatin1String(row.heading)), r++, 0, 1, 2);
+        for (const auto& [axis, b, name] : {std::tuple{"X", row.x, row.xName}, std::tuple{"Y", row.y, row.yName}}) {
+            *b = new ReadOutBox(pntr);
+            (*b)->setObjectName(QLatin1String(name));
+            p->addWidget(label(pntr, QLatin1String(axis)), r, 0);
+            p->addWidget(*b, r++, 1);
+        }
     }
+    p->addWidget(label(pntr, QStringLiteral("Object Background")), r++, 0, 1, 2);
+    auto* back = new QHBoxLayout;
+    txtBackX = box(pntr, "txtBackX");
+    txtBackY = box(pntr, "txtBackY");
+    for (const auto& [axis, b] : {std::pair{"X", txtBackX}, std::pair{"Y", txtBackY}}) {
+        back->addWidget(label(pntr, QLatin1String(axis)));
+        back->addWidget(b, 1);
+    }
+    p->addLayout(back, r++, 0, 1, 2);
     chkBakcGrid = new QCheckBox(QStringLiteral("Show Grid"), pntr);
     chkBakcGrid->setObjectName(QStringLiteral("chkBakcGrid"));
-    p->addWidget(chkBakcGrid, r++, 0, 1, 3);
+    p->addWidget(chkBakcGrid, r++, 0, 1, 2);
     p->setRowStretch(r, 1);
     SSTab1->addTab(pntr, QStringLiteral("Pntr"));
 

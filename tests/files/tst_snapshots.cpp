@@ -8,6 +8,7 @@
 #include "core/RunError.h"
 #include "files/DibSection.h"
 #include "files/JpegWriter.h"
+#include "files/Printing.h"
 #include "files/Snapshots.h"
 #include "ui/options/OptionsDialog.h"
 #include "macro/MacValues.h"
@@ -23,6 +24,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QtTest>
 
@@ -509,6 +512,77 @@ private slots:
         QVERIFY(t.plot().hooks.snapshot);
         t.plot().hooks.snapshot(t.opt().autoSnapName());
         QVERIFY(QFileInfo::exists(t.docPath() + u"ASave.jpg"_qs));
+    }
+
+    // --- The whole window chosen from the menu.
+
+    // A capture chosen from the File menu shows the window as it is once the menu has gone:
+    // the picture the same command takes by another road ("!SNAP", the item's key), with the
+    // menu's title no longer lit and the status bar painted once. The menu is opened and its
+    // item clicked as a user does.
+    void wholeWindowFromTheMenu_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("Take Snapshot") << "mnuSnapshot";
+        QTest::newRow("Snapshop to Clipboard") << "mnuClipboard";
+        QTest::newRow("Print...") << "mnuFilePrint";
+    }
+    void wholeWindowFromTheMenu()
+    {
+        QFETCH(QString, item);
+        Fixture t;
+        t.appendDateTime(false);
+        t.app().printing().printer().setOutputFileName(t.root() + u"/out.pdf"_qs);
+        MainWindow& w = t.app().mainWindow();
+        t.run(u"!SHOW\r!MENU ON\r!SBAR ON\r"_qs);
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        t.settleLayout();  // the first showing's delayed layout, not between the two captures
+        t.check(u"mnuForm"_qs);
+        QAction* command = w.menuItem(item);
+        const bool snapshot = item == u"mnuSnapshot"_qs;
+        // The other road twice: the second capture shows the status text the command leaves.
+        QImage other;
+        for (int i = 0; i < 2; ++i) {
+            QTest::qWait(20);
+            if (snapshot)
+                t.run(u"!SNAP other\r"_qs);
+            else
+                command->trigger();
+            other = t.snaps().pictest.convertToFormat(QImage::Format_RGB32);
+        }
+        QVERIFY(!other.isNull());
+        QTest::qWait(20);
+
+        QMenu* file = nullptr;
+        for (QObject* o : command->associatedObjects())
+            if (auto* m = qobject_cast<QMenu*>(o))
+                file = m;
+        QVERIFY(file);
+        QMenuBar* bar = w.menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+        QVERIFY(QTest::qWaitForWindowExposed(file));
+        QTest::qWait(20);  // the menu and the lit title painted
+        t.snaps().pictest = QImage();
+        QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(command).center());
+        QVERIFY(!file->isVisible());
+        const QImage fromMenu = t.snaps().pictest.convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(fromMenu.size(), other.size());
+        int differ = 0;
+        QRect where;
+        for (int y = 0; y < other.height(); ++y)
+            for (int x = 0; x < other.width(); ++x)
+                if (fromMenu.pixel(x, y) != other.pixel(x, y)) {
+                    ++differ;
+                    where |= QRect(x, y, 1, 1);
+                }
+        QVERIFY2(differ == 0, qPrintable(u"%1 pixels differ within %2,%3 %4x%5"_qs.arg(differ).arg(where.x()).arg(where.y()).arg(where.width()).arg(where.height())));
+        if (snapshot) {
+            // The files written: the same picture.
+            const QImage a(t.docPath() + u"ASave.jpg"_qs);
+            const QImage b(t.docPath() + u"other.jpg"_qs);
+            QVERIFY(!a.isNull());
+            QCOMPARE(a, b);
+        }
     }
 
     // --- Clipboard copies.

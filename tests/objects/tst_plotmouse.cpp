@@ -5,6 +5,7 @@
 #include "ObjectFixture.h"
 #include "core/ProgramState.h"
 #include "core/Shell.h"
+#include "drawing/Drawing.h"
 #include "plot/Plot.h"
 
 #include <QGuiApplication>
@@ -172,6 +173,51 @@ private slots:
         QCOMPARE(t.app().state().lastClickX, 12.0);
         QCOMPARE(t.app().state().lastClickY, 34.0);
         QCOMPARE(t.panel(8), u"X"_qs);
+    }
+
+    // Each read-out box in its own form: X in plot units, and X and Y in full-area units (area
+    // mode 1), as the position came, in single precision (7 digits: the double digits of a
+    // single-precision number past them are noise); the value, the graduated area units and
+    // the offsets and percentages worked out from them in the general form (15 digits). The
+    // object's limits are X 0 to 60 and Y 0 to 100; seven pixels make a unit of the picture.
+    void readOutForms_data()
+    {
+        QTest::addColumn<int>("areaMode");
+        QTest::addColumn<QPoint>("at");
+        // txtXR|txtYR|txtXA|txtYA|txtXO|txtYO|txtXP|txtYP
+        QTest::addColumn<QString>("texts");
+        QTest::newRow("graduated area") << 0 << QPoint(172, 75)
+                                        << "24.57143|89.2857141494751|40.9523804982503|89.2857141494751|"
+                                           "30.9523804982503|69.2857141494751|29.1428565979004|86.6071426868439";
+        QTest::newRow("full area") << 1 << QPoint(100, 50)
+                                   << "14.28571|92.8571429252625|79.6875|184.1667|69.6875|164.16667175293|8.5714282989502|"
+                                      "91.0714286565781";
+        QTest::newRow("whole numbers") << 0 << QPoint(35, 140) << "5|80|8.33333333333333|80|-1.66666666666667|60|-10|75";
+    }
+    void readOutForms()
+    {
+        QFETCH(int, areaMode);
+        QFETCH(QPoint, at);
+        QFETCH(QString, texts);
+        Fixture t;
+        QVERIFY(t.shown);
+        Plot& plot = t.app().plot();
+        plot.scale.AnalogMin = 0;
+        plot.scale.AnalogMax = 100;
+        plot.PlotAreaMode = areaMode;
+        DrawWindow& w = t->drawing().window;
+        w.SETX = 10.0;
+        w.SETY = 20.0;
+        w.ENDX = 60.0;
+        w.ENDY = 100.0;
+        t.line(u"!POBJ oPlot.P1=0,100,40,30,0,100,0,60"_qs);
+        PictureBox& p = *t.rec(1).control->canvas();
+        QCOMPARE(p.size(), QSize(320, 180));
+        p.setScale(0, 0, 320 / 7.0, 180 / 7.0);
+        move(p, Qt::NoButton, at);
+        const CursorReadOut& r = plot.readOut.values();
+        QCOMPARE(QStringList({r.txtXR, r.txtYR, r.txtXA, r.txtYA, r.txtXO, r.txtYO, r.txtXP, r.txtYP}).join(u'|'), texts);
+        QCOMPARE(t.errorLogLines(u"frmmain.picObj_moouseMove"_qs), 0);
     }
 
     void clickRunsTheCode()

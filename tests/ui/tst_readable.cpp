@@ -18,6 +18,8 @@
 #include "ui/EditionForms.h"
 #include "ui/Splash.h"
 #include "ui/TabRows.h"
+#include "ui/ValuesWindow.h"
+#include "core/TextNum.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -91,6 +93,25 @@ bool shownWhole(const QWidget* window)
 {
     return std::any_of(std::begin(kShownWhole), std::end(kShownWhole),
                        [window](const char* name) { return window->objectName() == QLatin1String(name); });
+}
+
+// The boxes that show a number in the program's number forms: each must hold the longest text
+// of those forms whole (what is typed may scroll; a number written there must not).
+const char* const kWholeNumbers[] = {"txtXR", "txtYR", "txtXA", "txtYA", "txtXO", "txtYO", "txtXP", "txtYP"};
+
+bool holdsNumbers(const QWidget* w)
+{
+    return w->window()->objectName() == QLatin1String("frmValues")
+           && std::any_of(std::begin(kWholeNumbers), std::end(kWholeNumbers),
+                          [w](const char* name) { return w->objectName() == QLatin1String(name); });
+}
+
+// The longest texts of the general form (15 digits) and the single-precision one (7 digits):
+// a sign, every digit and the longest exponent, or the most zeros before the digits.
+QStringList longestNumbers()
+{
+    return {numText(-1.23456789012345e+300), numText(-0.000123456789012345), numTextSingle(-1.234568e+38),
+            numTextSingle(-0.0001234568)};
 }
 
 // The plot objects' places, sizes and fonts are the device's, not the windows' own.
@@ -303,6 +324,13 @@ private:
         opt.state |= QStyle::State_Sunken;
         const QRect box = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).marginsRemoved(e->textMargins());
         fits(e, box, QSize(0, e->fontMetrics().height()), Qt::AlignLeft | Qt::AlignVCenter, e->text(), visible);
+        if (holdsNumbers(e)) {
+            // The line draws its text 2 pixels in from each side of its contents.
+            const QRect line = box.adjusted(2, 0, -2, 0);
+            for (const QString& n : longestNumbers())
+                fits(e, line, QSize(e->fontMetrics().horizontalAdvance(n), e->fontMetrics().height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, n, visible);
+        }
     }
 
     void menuBar(QMenuBar* bar)
@@ -443,6 +471,20 @@ void toolbarWindows(Fixture& t)
         t.key(key);
         QVERIFY2(windowsShown() > before, key);
         t.look(QLatin1String(key));
+        // Every page of the values window, at the size a first start gives it.
+        if (QLatin1String(key) == QLatin1String("Values")) {
+            ValuesWindow& v = t->valuesWindow();
+            for (int i = 0; i < v.SSTab1->count(); ++i) {
+                v.SSTab1->setCurrentIndex(i);
+                t.look(u"values, tab "_qs + v.SSTab1->tabText(i));
+            }
+            // Made as small as it goes, the pointer's boxes still hold every number.
+            const QSize before = v.size();
+            v.SSTab1->setCurrentIndex(2);
+            v.resize(1, 1);
+            t.look(u"values, tab Pntr, smallest"_qs);
+            v.resize(before);
+        }
         t.key(key);
     }
 }
