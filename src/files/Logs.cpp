@@ -89,17 +89,21 @@ void Logs::failed(RunError::Kind failure)
 void Logs::OpenDatFile()
 {
     const QString name = m_app.optionValues().text(Options::Text::DataFileName);
-    // Asked at every opening: a refusal lasts until the log closes.
-    if (!CheckKill(m_app, name)) {
-        // The records that wait for this log are dropped: said once, here, and the lines after
-        // it are skipped until the log closes or takes another name.
-        const QString refused = QString::fromLatin1(RunError::describe(RunError::BadFileName));
-        m_app.errors().writeFailureLine(kWriterName, refused);
-        m_app.logList().addLog(refused);
-        m_refusedName = name;
-        dataLogFileNum = 0;
-        dataLogOpen = true;
-        return;
+    // A Yes stands for the name for the rest of the run (an open that fails is tried again
+    // with each line, unasked); a No only until the log closes, when it is asked again.
+    if (name != m_allowedName) {
+        if (!CheckKill(m_app, name)) {
+            // The records that wait for this log are dropped: said once, here, and the lines
+            // after it are skipped until the log closes or takes another name.
+            const QString refused = QString::fromLatin1(RunError::describe(RunError::BadFileName));
+            m_app.errors().writeFailureLine(kWriterName, refused);
+            m_app.logList().addLog(refused);
+            m_refusedName = name;
+            dataLogFileNum = 0;
+            dataLogOpen = true;
+            return;
+        }
+        m_allowedName = name;
     }
     placeLog(m_dataFile, name);
     // A failed open is tried again after a second; each line meanwhile reports it.

@@ -26,10 +26,10 @@ public:
     ~Logs();
 
     // --- Data log ---------------------------------------------------------------------------
-    // Opens the data log for appending (creating it). The guard is asked at every opening:
-    // after a refusal (told once, in the error log and the log list) the log counts as open
-    // with no file, and lines are skipped until it closes or is given another name; the next
-    // line then opens it again through the guard.
+    // Opens the data log for appending (creating it). The guard's Yes stands for the name for
+    // the run; after a refusal (told once, in the error log and the log list) the log counts
+    // as open with no file, and lines are skipped until it closes or is given another name:
+    // the next line then opens it again through the guard.
     void OpenDatFile();
     // Closes the data log; the next logged line opens it again.
     void CloseDatFile();
@@ -86,6 +86,7 @@ private:
     std::optional<RunError::Kind> m_owed;  // a failure not yet reported in the log list
     QByteArray m_recordBytes;  // a record's bytes, its storage kept from record to record
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    QString m_allowedName;  // the data-log name the guard last allowed
     QString m_refusedName;  // the data-log name of the last refusal by the guard
     // While the log is being opened (the guard may be asking): the records waiting for it.
     bool m_opening = false;

@@ -136,6 +136,7 @@ private slots:
         QTest::newRow("full name") << "!APPA c:\\data\\plot.jpg" << "home/data/plot.jpg" << 1;
         QTest::newRow("rooted name") << "!APPA {root}/home/x.pdf" << "home/x.pdf" << 1;
         QTest::newRow("in the program folder") << "!APPA {root}/prog/Data/x.pdf" << "prog/Data/x.pdf" << 0;
+        QTest::newRow("after blanks, in other letters") << "!APPA   {root}/HOME/Sub/X.PDF" << "home/sub/x.pdf" << 1;
     }
     void appaOpens()
     {
@@ -153,7 +154,10 @@ private slots:
         t.feed(line.replace(QLatin1String("{root}"), t.root()));
         QCOMPARE(t.openedDocuments, QStringList{path});
         QCOMPARE(t->state().lastTaskId, QVariant(true));
-        QCOMPARE(t.messageBoxes.size(), guard);
+        // The guard asks about the file opened, as this system's full path.
+        QCOMPARE(t.messageBoxes,
+                 QStringList(guard, u"A file outside the macro directory is being access for change.\r\n"_qs + path
+                                        + u"\r\nAllow access?"_qs));
         QVERIFY(t.logLines().isEmpty());
     }
 
