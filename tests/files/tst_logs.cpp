@@ -171,6 +171,9 @@ private slots:
         QTest::newRow("sub-folder of the documents") << "logs\\a.txt" << "docs/Meridel/logs/a.txt" << 0;
         QTest::newRow("drive name") << "c:\\d.txt" << "home/d.txt" << 1;
         QTest::newRow("rooted name") << "<root>/abs.txt" << "abs.txt" << 1;
+        // Blanks around a name in its box are no part of it.
+        QTest::newRow("blanks around a name") << "  mine.txt " << "docs/Meridel/mine.txt" << 0;
+        QTest::newRow("blanks around a rooted name") << " <root>/abs.txt  " << "abs.txt" << 1;
     }
     void namesAndPlaces()
     {
@@ -188,7 +191,10 @@ private slots:
         t.check(u"mnuSaveMsgs"_qs);
         t.feed(u"hello\r"_qs);
         QVERIFY(t.readFile(path).endsWith("\r\nhello\r\n"));
-        QCOMPARE(t.messageBoxes.size(), questions);
+        // The question names the file written.
+        QCOMPARE(t.messageBoxes,
+                 QStringList(questions, u"A file outside the macro directory is being access for change.\r\n"_qs
+                                            + path + u"\r\nAllow access?"_qs));
     }
 
     // Any error report closes the log as CloseDatFile does: what was buffered is in the file
