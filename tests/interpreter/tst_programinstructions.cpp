@@ -193,6 +193,9 @@ private slots:
         QTest::newRow("shell script") << "go.sh" << QByteArray("ls") << false << true << false << 1 << false;
         QTest::newRow("not asked when off") << "go.sh" << QByteArray("ls") << false << false << false << 0 << true;
         QTest::newRow("restricted type") << "setup.exe" << QByteArray("MZ") << false << false << true << 1 << false;
+        // Blanks after the name are no part of the file opened, nor of the name judged.
+        QTest::newRow("restricted type, blanks after")
+            << "setup.exe  " << QByteArray("MZ") << false << false << true << 1 << false;
     }
     void appaRunnable()
     {
@@ -206,11 +209,11 @@ private slots:
         ProgFixture t;
         t.check(QStringLiteral("mnuReqApp"), secure);
         t.yesNoAnswer = answer;
-        t.writeDoc(name, content, exec);
+        t.writeDoc(name.trimmed(), content, exec);
         t.feed(QStringLiteral("!APPA ") + name);
         QCOMPARE(t.messageBoxes.size(), boxes);
         QCOMPARE(t.openedDocuments.size(), opened ? 1 : 0);
-        if (boxes == 1 && name != u"setup.exe"_qs)
+        if (boxes == 1 && !name.startsWith(u"setup.exe"_qs))
             QCOMPARE(t.messageBoxes.constFirst(),
                      QStringLiteral("The application \r\n") + t->state().DocPath + name + kQuestionTail);
     }
