@@ -1,5 +1,7 @@
 #include "core/Paths.h"
 
+#include "core/TextNum.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -63,6 +65,11 @@ bool Paths::isFullPath(const QString& name) { return name.contains(u':') || name
 QString Paths::inFolder(const QString& folder, const QString& name)
 {
     return isFullPath(name) ? name : folder + name;
+}
+
+QString Paths::filePath(const QString& folder, const QString& name) const
+{
+    return toNative(inFolder(folder, trim(name)));
 }
 
 QString Paths::join(const QString& dir, const QString& name)

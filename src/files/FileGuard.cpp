@@ -28,41 +28,45 @@ bool restrictedExtension(const QString& name)
 
 }  // namespace
 
-bool CheckKill(EngineContext& app, const QString& killstr)
+bool CheckKill(EngineContext& app, const GivenFile& file)
 {
     Dialogs& dialogs = app.dialogs();
+    const QString& killstr = file.name;
     if (restrictedExtension(killstr) || killstr.contains(u'*') || killstr.contains(u'?')) {
-        dialogs.msgBoxCritical(QStringLiteral("A restricted file type has attempted to be accessed.\r\n") + killstr
+        dialogs.msgBoxCritical(QStringLiteral("A restricted file type has attempted to be accessed.\r\n") + file.path
                                + QStringLiteral("\r\nAccess denied"));
         return false;
     }
     if (!app.shell().isChecked(QStringLiteral("mnuReqApp")))
         return true;
-    // Blanks around a name are no part of the file it names (the name boxes keep it trimmed).
+    // Blanks around a name are no part of the file it names.
     const QString name = trim(killstr);
-    const bool full = Paths::isFullPath(name);
-    if (!full && !name.contains(QLatin1String("..")))
+    if (!Paths::isFullPath(name) && !name.contains(QLatin1String("..")))
         return true;
 
     const Paths& paths = app.paths();
     const QString docs = app.state().DocPath;
-    // A relative name lies in the documents folder, where the logs place it.
-    const QString target = canonicalPath(paths.toNative(name, full ? QString() : docs));
+    const QString target = canonicalPath(file.path);
 
     // The two logs under their relative names are the program's own files.
     const Options& opt = app.optionValues();
     for (const Options::Text box : {Options::Text::DataFileName, Options::Text::MessageFileName}) {
         const QString logName = opt.text(box);
-        if (Paths::isFullPath(logName) || docs.isEmpty())
+        if (Paths::isFullPath(trim(logName)) || docs.isEmpty())
             continue;
-        if (canonicalPath(paths.toNative(logName, docs)) == target)
+        if (canonicalPath(paths.filePath(docs, logName)) == target)
             return true;
     }
 
     if (withinOwnFolders(app, target))
         return true;
     return dialogs.msgBoxYesNo(QStringLiteral("A file outside the macro directory is being access for change.\r\n")
-                               + killstr + QStringLiteral("\r\nAllow access?"));
+                               + file.path + QStringLiteral("\r\nAllow access?"));
+}
+
+bool CheckKill(EngineContext& app, const QString& killstr)
+{
+    return CheckKill(app, GivenFile(app.paths(), app.state().DocPath, killstr));
 }
 
 }  // namespace tw

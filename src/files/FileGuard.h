@@ -7,6 +7,7 @@
 
 // The guard's folder test comes with it.
 #include "core/FolderGuard.h"
+#include "core/Paths.h"
 
 #include <QString>
 
@@ -14,8 +15,24 @@ namespace tw {
 
 class EngineContext;
 
-// True: the file may be changed. May show a message box and wait for the user. A relative
-// name is taken in the documents folder, where the logs place it.
+// A file name that a command gives, with the file of this system it stands for: the guard is
+// asked about that file, and the command names it in its messages and opens it.
+struct GivenFile {
+    GivenFile(const Paths& paths, const QString& folder, const QString& given)
+        : name(given), path(paths.filePath(folder, given))
+    {
+    }
+    QString name;  // as the command gives it
+    QString path;  // Paths::filePath: a name that is no full path lies in the command's folder
+};
+
+// True: the file may be changed. May show a message box and wait for the user. A restricted
+// type or a wildcard is told by the name as given; the boxes name the file's path, and whether
+// it lies inside is judged on that path. A name that is no full path and does not climb ("..")
+// stays in its command's folder: allowed.
+bool CheckKill(EngineContext& app, const GivenFile& file);
+// The same for a name that lies in the documents folder when it is no full path, where the
+// logs place it.
 bool CheckKill(EngineContext& app, const QString& killstr);
 
 }  // namespace tw

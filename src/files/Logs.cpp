@@ -67,28 +67,18 @@ Logs::~Logs()
     m_app.shell().hooks.CloseDatFile = nullptr;
 }
 
-QString Logs::resolve(const QString& name) const
-{
-    return m_app.paths().toNative(Paths::inFolder(m_app.state().DocPath, name));
-}
+QString Logs::resolve(const QString& name) const { return m_app.paths().filePath(m_app.state().DocPath, name); }
 
 QString Logs::dataLogPath() const { return resolve(m_app.optionValues().text(Options::Text::DataFileName)); }
 QString Logs::messageLogPath() const { return resolve(m_app.optionValues().text(Options::Text::MessageFileName)); }
 
-void Logs::guardAnswered(const QString& name, bool allowed)
-{
-    m_guardName = name;
-    m_guardAsked = true;
-    m_guardAllowed = allowed;
-}
-
 void Logs::placeLog(LogFile& log, const QString& name)
 {
-    // The same file as resolve() names; the documents folder is made again when it went.
-    if (Paths::isFullPath(name))
-        log.setPath(name);
-    else
-        log.setPath(m_app.state().DocPath + name, m_app.state().DocPath);
+    // The same file as resolve() names (the log maps it to this system's path as it opens);
+    // the documents folder is made again when it went.
+    const QString given = tw::trim(name);
+    const QString docs = m_app.state().DocPath;
+    log.setPath(Paths::inFolder(docs, given), Paths::isFullPath(given) ? QString() : docs);
 }
 
 void Logs::failed(RunError::Kind failure)
@@ -99,20 +89,21 @@ void Logs::failed(RunError::Kind failure)
 void Logs::OpenDatFile()
 {
     const QString name = m_app.optionValues().text(Options::Text::DataFileName);
-    if (!m_guardAsked || name != m_guardName) {
-        guardAnswered(name, CheckKill(m_app, name));
-        // A refusal drops the records that wait for this log: said once, here, and the lines
-        // after it are skipped until the log closes.
-        if (!m_guardAllowed) {
+    // A Yes stands for the name for the rest of the run (an open that fails is tried again
+    // with each line, unasked); a No only until the log closes, when it is asked again.
+    if (name != m_allowedName) {
+        if (!CheckKill(m_app, name)) {
+            // The records that wait for this log are dropped: said once, here, and the lines
+            // after it are skipped until the log closes or takes another name.
             const QString refused = QString::fromLatin1(RunError::describe(RunError::BadFileName));
             m_app.errors().writeFailureLine(kWriterName, refused);
             m_app.logList().addLog(refused);
+            m_refusedName = name;
+            dataLogFileNum = 0;
+            dataLogOpen = true;
+            return;
         }
-    }
-    if (!m_guardAllowed) {
-        dataLogFileNum = 0;
-        dataLogOpen = true;
-        return;
+        m_allowedName = name;
     }
     placeLog(m_dataFile, name);
     // A failed open is tried again after a second; each line meanwhile reports it.
@@ -168,8 +159,15 @@ void Logs::writeDataRecord(const QString& record)
         openFor(record);
         return;
     }
-    if (dataLogFileNum == 0)
-        return;  // refused by the guard: skipped until the log closes
+    if (dataLogFileNum == 0) {
+        // Refused by the guard: skipped until the log closes, or until it is given another
+        // name, which is a new file for the guard to be asked about.
+        if (m_app.optionValues().text(Options::Text::DataFileName) == m_refusedName)
+            return;
+        CloseDatFile();
+        openFor(record);
+        return;
+    }
     addRecord(record);
     writeWhenFull();
 }
@@ -234,11 +232,11 @@ void Logs::closeMessageLog()
 
 void Logs::deleteLog(const QString& boxText, const char* procName)
 {
-    const QString resolved = Paths::inFolder(m_app.state().DocPath, boxText);
-    if (!CheckKill(m_app, resolved))
+    const GivenFile file(m_app.paths(), m_app.state().DocPath, boxText);
+    if (!CheckKill(m_app, file))
         return;
     trapped(m_app, QLatin1String(procName), [&] {
-        const QString path = resolve(boxText);
+        const QString& path = file.path;
         if (!QFile::exists(path))
             throw RunError(RunError::FileNotFound);
         if (!QFile::remove(path))
@@ -257,9 +255,10 @@ void Logs::trim(const QString& name, double kb)
 {
     if (!(kb > 0 && kb < 65))
         return;
-    if (!CheckKill(m_app, name))
+    const GivenFile file(m_app.paths(), m_app.state().DocPath, name);
+    if (!CheckKill(m_app, file))
         return;
-    const QString path = resolve(name);
+    const QString& path = file.path;
     const QByteArray text = readWhole(path);
     const qsizetype limit = qsizetype(kb * 1024);
     if (text.size() <= limit)

@@ -26,9 +26,10 @@ public:
     ~Logs();
 
     // --- Data log ---------------------------------------------------------------------------
-    // Opens the data log for appending (creating it). The guard is asked once per name: after
-    // a refusal (told once, in the error log and the log list) the log counts as open with no
-    // file, and lines are skipped until it closes.
+    // Opens the data log for appending (creating it). The guard's Yes stands for the name for
+    // the run; after a refusal (told once, in the error log and the log list) the log counts
+    // as open with no file, and lines are skipped until it closes or is given another name:
+    // the next line then opens it again through the guard.
     void OpenDatFile();
     // Closes the data log; the next logged line opens it again.
     void CloseDatFile();
@@ -65,7 +66,6 @@ public:
     QString messageLogPath() const;
 
 private:
-    void guardAnswered(const QString& name, bool allowed);
     // Opens the log for the record and writes it with those that came while the guard asked.
     void openFor(const QString& record);
     void addRecord(const QString& record);
@@ -86,9 +86,8 @@ private:
     std::optional<RunError::Kind> m_owed;  // a failure not yet reported in the log list
     QByteArray m_recordBytes;  // a record's bytes, its storage kept from record to record
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
-    QString m_guardName;  // the data-log name the guard answered for
-    bool m_guardAsked = false;
-    bool m_guardAllowed = false;
+    QString m_allowedName;  // the data-log name the guard last allowed
+    QString m_refusedName;  // the data-log name of the last refusal by the guard
     // While the log is being opened (the guard may be asking): the records waiting for it.
     bool m_opening = false;
     QStringList m_waitingRecords;

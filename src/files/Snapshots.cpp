@@ -90,8 +90,8 @@ void Snapshots::snapshot(QString& snapname, bool askGuard)
         if (wholeWindow)
             name = trim(name).remove(u'"');
         const QString path = Paths::inFolder(folder, name);
-        // The guard places a relative name in the documents folder itself.
-        if (askGuard && !CheckKill(m_app, inDocs ? name : path))
+        const GivenFile file(paths, folder, name);
+        if (askGuard && !CheckKill(m_app, file))
             return;
         LastSnapName = trim(name);
         if (wholeWindow) {
@@ -102,7 +102,7 @@ void Snapshots::snapshot(QString& snapname, bool askGuard)
         }
         SnapDib().CreateFromPicture(pictest);
         LastSnapPath = path;
-        SaveJPG(SnapDib(), paths.toNative(path), qualityOf(opt.text(Options::Text::JpegQuality)));
+        SaveJPG(SnapDib(), file.path, qualityOf(opt.text(Options::Text::JpegQuality)));
         SnapDib().ClearUp();
         mw.statusReport(QStringLiteral("Snapshot Taken"), false);
         snapname = fileNamePart(path);

@@ -31,13 +31,16 @@ struct GuardFixture : TestApp {
         f.write(bytes);
     }
     QString macroDir() const { return root() + QStringLiteral("/macros/sub/"); }
-    // <prog>, <macro>, <docs> and <root> stand for the folders.
+    // <prog>, <macro>, <docs>, <root> and <home> (the drive root) stand for the folders, <PROG>
+    // for the program folder in capitals.
     QString expand(QString name)
     {
         name.replace(QStringLiteral("<prog>"), programDir());
         name.replace(QStringLiteral("<macro>"), macroDir());
         name.replace(QStringLiteral("<docs>"), app().state().DocPath);
         name.replace(QStringLiteral("<root>"), root());
+        name.replace(QStringLiteral("<home>"), driveRoot());
+        name.replace(QStringLiteral("<PROG>"), programDir().toUpper());
         return name;
     }
 };
@@ -56,7 +59,10 @@ private slots:
         QTest::addColumn<QString>("box");    // start of the box shown, empty: none
         const QString denied = QStringLiteral("A restricted file type has attempted to be accessed.\r\n");
         const QString asks = QStringLiteral("A file outside the macro directory is being access for change.\r\n");
-        QTest::newRow("restricted in any case") << "A.ExE" << false << true << false << denied + "A.ExE\r\nAccess denied";
+        // The boxes name the file as this system's full path: a name without a folder lies in
+        // the documents folder, a drive root is the folder "c:\" stands for.
+        QTest::newRow("restricted in any case")
+            << "A.ExE" << false << true << false << denied + "<docs>A.ExE\r\nAccess denied";
         QTest::newRow("wildcard *") << "*.txt" << false << true << false << denied;
         QTest::newRow("wildcard ?") << "a?.txt" << true << true << false << denied;
         QTest::newRow("short name from its first character") << "a.com" << false << true << false << denied;
@@ -68,6 +74,15 @@ private slots:
         QTest::newRow("rooted outside, No") << "/srv/x.txt" << true << false << false << asks;
         QTest::newRow("rooted outside, switch off") << "/srv/x.txt" << false << false << true << "";
         QTest::newRow("drive name outside") << "c:\\x.txt" << true << false << false << asks;
+        QTest::newRow("drive name as this system's path")
+            << "c:\\sub\\x.txt" << true << true << true << asks + "<home>sub/x.txt\r\nAllow access?";
+        QTest::newRow("blanks around a name are no part of it")
+            << "  <root>/srv/x.txt " << true << true << true << asks + "<root>/srv/x.txt\r\nAllow access?";
+        QTest::newRow("restricted after blanks")
+            << "  <root>\\srv\\x.com" << true << true << false << denied + "<root>/srv/x.com\r\nAccess denied";
+        QTest::newRow("climbing name in the documents folder")
+            << "..\\x.txt" << true << true << true << asks + "<docs>../x.txt\r\nAllow access?";
+        QTest::newRow("program folder in other letters") << "<PROG>DATA/X.TXT" << true << false << true << "";
         QTest::newRow("climbing name") << "..\\x.txt" << true << false << false << asks;
         QTest::newRow("program folder") << "<prog>Data/x.txt" << true << false << true << "";
         QTest::newRow("program folder by its text") << "<prog>Data\\..\\Macro\\x.txt" << true << false << true << "";
@@ -93,7 +108,7 @@ private slots:
             QCOMPARE(t.messageBoxes, QStringList());
         } else {
             QCOMPARE(t.messageBoxes.size(), 1);
-            QVERIFY2(t.messageBoxes.first().startsWith(box), qPrintable(t.messageBoxes.first()));
+            QVERIFY2(t.messageBoxes.first().startsWith(t.expand(box)), qPrintable(t.messageBoxes.first()));
         }
     }
 

@@ -29,24 +29,41 @@ struct Fixture : PlotFixture {
         write(QStringLiteral("in.twm"), "from the full path");
         write(QStringLiteral("old.txt"), "old log\r\n");
         write(QStringLiteral("bar.btn"), "!LOGR from the button file\r\n");
+        // Another file on this system, whose name differs in case only.
+        write(QStringLiteral("BAR.btn"), "!LOGR from the other button file\r\n");
+        writeProgramFile(QStringLiteral("Macro/inprog.btn"), "!LOGR from the program folder\r\n");
+        QDir().mkpath(drive());
         write(QStringLiteral("m.twm"), "GO:\r\n!LOGR from the macro\r\nENDMAC\r\n");
     }
     QString abs() const { return root() + QStringLiteral("/srv/rig"); }
-    QString place(QString text) const { return text.replace(QStringLiteral("<abs>"), abs()); }
+    // A folder under the drive root ("C:\logs").
+    QString drive() const { return driveRoot() + QStringLiteral("logs"); }
+    // <abs>, <ABS> (the same in capitals), <root>, <drive>, <docs> and <PROG> (the program
+    // folder in capitals) stand for the folders.
+    QString place(QString text)
+    {
+        text.replace(QStringLiteral("<ABS>"), root() + QStringLiteral("/SRV/RIG"));
+        text.replace(QStringLiteral("<root>"), root());
+        text.replace(QStringLiteral("<abs>"), abs());
+        text.replace(QStringLiteral("<drive>"), drive());
+        text.replace(QStringLiteral("<docs>"), app().state().DocPath);
+        return text.replace(QStringLiteral("<PROG>"), programDir().toUpper());
+    }
     void write(const QString& name, const QByteArray& bytes)
     {
         QFile f(abs() + u'/' + name);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    // Every file under <abs> with its bytes.
+    // Every file under <abs> and <drive> with its bytes.
     QMap<QString, QByteArray> outside() const
     {
         QMap<QString, QByteArray> files;
-        for (QDirIterator it(abs(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-            const QString path = it.next();
-            files.insert(path, readFile(path));
-        }
+        for (const QString& folder : {abs(), drive()})
+            for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+                const QString path = it.next();
+                files.insert(path, readFile(path));
+            }
         return files;
     }
     // The lines, one after the other; then, with `fill`, data lines until the plot is full.
@@ -107,6 +124,54 @@ private slots:
                                      << QByteArray("from the button file\r\n") << QStringList{dl, "<abs>/bar.btn"};
         QTest::newRow("macro file") << "!NAMD <abs>/dl.txt\r!MACR <abs>/m.go" << false << dl
                                     << QByteArray("from the macro\r\n") << QStringList{dl};
+
+        // Each question names this system's full path of the very file then used: a name in
+        // Windows form, with blanks before it, in other letters than the file on disk, or
+        // without a folder (no question: it stays in its command's folder).
+        const QString old = QStringLiteral("<abs>/old.txt");
+        QTest::newRow("data log in Windows form after blanks")
+            << "!NAMD   C:\\logs\\M1.txt\r!LOGR 1,2" << false << "<drive>/M1.txt" << QByteArray("1,2\r\n")
+            << QStringList{"<drive>/M1.txt"};
+        QTest::newRow("data log with Windows separators after a blank")
+            << "!NAMD  <root>\\srv\\rig\\M2.txt\r!LOGR 3" << false << "<abs>/M2.txt" << QByteArray("3\r\n")
+            << QStringList{"<abs>/M2.txt"};
+        QTest::newRow("data log in other letters") << "!NAMD <ABS>/OLD.TXT\r!LOGR 4" << false << old
+                                                   << QByteArray("old log\r\n4\r\n") << QStringList{old};
+        QTest::newRow("data log climbing from the documents folder")
+            << "!NAMD ..\\..\\srv\\rig\\up.txt\r!LOGR 5" << false << "<abs>/up.txt" << QByteArray("5\r\n")
+            << QStringList{"<docs>../../srv/rig/up.txt"};
+        QTest::newRow("data log without a folder") << "!NAMD  own.txt\r!LOGR 6" << false << "<docs>own.txt"
+                                                   << QByteArray("6\r\n") << QStringList();
+        QTest::newRow("message log after a blank, other letters")
+            << "!NAMM  <ABS>/Old.Txt\r!SAVM ON\rhello" << false << old << QByteArray("old log\r\nhello\r\n")
+            << QStringList{old};
+        QTest::newRow("data log deleted, other letters") << "!NAMD <ABS>/OLD.txt\r!DELD" << false << old
+                                                         << QByteArray("-") << QStringList{old};
+        QTest::newRow("data log trimmed, other letters") << "!NAMD <ABS>/OLD.txt\r!LIMD 1" << false << old
+                                                         << QByteArray("old log\r\n") << QStringList{old};
+        QTest::newRow("message log trimmed, other letters") << "!NAMM <ABS>/OLD.txt\r!LIMM 1" << false << old
+                                                            << QByteArray("old log\r\n") << QStringList{old};
+        QTest::newRow("restricted type after a blank")
+            << "!NAMD  <ABS>/tool.EXE\r!LOGR 7" << false << "<abs>/tool.EXE" << QByteArray("-")
+            << QStringList{"<abs>/tool.EXE"};
+        QTest::newRow("snapshot in other letters") << "!SNAP <ABS>/Shot" << false << "<abs>/Shot.jpg"
+                                                   << QByteArray() << QStringList{"<abs>/Shot.jpg"};
+        QTest::newRow("snapshot without a folder") << "!SNAP  own" << false << "<docs>own.jpg" << QByteArray()
+                                                   << QStringList();
+        QTest::newRow("plot file in Windows form") << "!SAVP C:\\LOGS\\Run" << false << "<drive>/Run.plt"
+                                                   << QByteArray() << QStringList{"<drive>/Run.plt"};
+        QTest::newRow("template output after a blank, other letters")
+            << "!TMPL tpl.twm,  <ABS>/OLD.TXT" << false << old << QByteArray("from the macro folder\r\n")
+            << QStringList{old};
+        QTest::newRow("object snapshot in other letters")
+            << "!POBJ oMeter.Dial=10,90,20,20\r!POBJ Dial.SNAP=<ABS>/Obj" << false << "<abs>/Obj.jpg" << QByteArray()
+            << QStringList{"<abs>/Obj.jpg"};
+        QTest::newRow("button file in capitals, after a blank")
+            << "!NAMD <abs>/dl.txt\r!BUTL  <ABS>/bar.BTN" << false << dl << QByteArray("from the button file\r\n")
+            << QStringList{dl, "<abs>/bar.btn"};
+        QTest::newRow("button file of the program folder in capitals")
+            << "!NAMD <abs>/dl.txt\r!BUTL <PROG>MACRO/INPROG" << false << dl
+            << QByteArray("from the program folder\r\n") << QStringList{dl};
     }
     void commandsTakeTheFileNamed()
     {
@@ -121,16 +186,18 @@ private slots:
             Fixture t;
             t.yesNoAnswer = true;
             t.runLines(lines, fill);
-            // The files named, each once, in the order first asked about (a name's blanks are
-            // no part of it; the button instruction names its file in capitals).
+            // The files named, each once, in the order first asked about.
             QStringList named;
             for (const QString& box : t.messageBoxes) {
-                const QString name = box.section(QStringLiteral("\r\n"), 1, 1).trimmed().toLower();
+                const QString name = box.section(QStringLiteral("\r\n"), 1, 1);
                 if (!named.contains(name))
                     named << name;
             }
-            QCOMPARE(named, t.place(asked.join(u'|')).toLower().split(u'|'));
-            const QString path = t.place(file);
+            QStringList expected;
+            for (const QString& name : asked)
+                expected << t.place(name);
+            QCOMPARE(named, expected);
+            const QString path = QDir::cleanPath(t.place(file));
             if (holds == "-") {
                 QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
             } else if (holds.isEmpty()) {
@@ -150,7 +217,7 @@ private slots:
             t.yesNoAnswer = false;
             const auto before = t.outside();
             t.runLines(lines, fill);
-            QVERIFY(!t.messageBoxes.isEmpty());
+            QCOMPARE(t.messageBoxes.isEmpty(), asked.isEmpty());
             QCOMPARE(t.outside(), before);
         }
     }

@@ -171,6 +171,9 @@ private slots:
         QTest::newRow("sub-folder of the documents") << "logs\\a.txt" << "docs/Meridel/logs/a.txt" << 0;
         QTest::newRow("drive name") << "c:\\d.txt" << "home/d.txt" << 1;
         QTest::newRow("rooted name") << "<root>/abs.txt" << "abs.txt" << 1;
+        // Blanks around a name in its box are no part of it.
+        QTest::newRow("blanks around a name") << "  mine.txt " << "docs/Meridel/mine.txt" << 0;
+        QTest::newRow("blanks around a rooted name") << " <root>/abs.txt  " << "abs.txt" << 1;
     }
     void namesAndPlaces()
     {
@@ -188,7 +191,10 @@ private slots:
         t.check(u"mnuSaveMsgs"_qs);
         t.feed(u"hello\r"_qs);
         QVERIFY(t.readFile(path).endsWith("\r\nhello\r\n"));
-        QCOMPARE(t.messageBoxes.size(), questions);
+        // The question names the file written.
+        QCOMPARE(t.messageBoxes,
+                 QStringList(questions, u"A file outside the macro directory is being access for change.\r\n"_qs
+                                            + path + u"\r\nAllow access?"_qs));
     }
 
     // Any error report closes the log as CloseDatFile does: what was buffered is in the file
@@ -611,9 +617,9 @@ private slots:
         QVERIFY(t.logLines().isEmpty());
     }
 
-    // The guard is asked once per name; a refusal is told once and the lines after it are
-    // skipped silently.
-    void refusedNameIsAskedOnceAndSkipped()
+    // A refusal is told once and the lines after it are skipped silently until the log closes;
+    // the next line then asks the guard again.
+    void refusedLogIsToldOnceAndSkippedUntilItCloses()
     {
         LogFixture t;
         t.setDataName(u"data.exe"_qs);
@@ -622,11 +628,13 @@ private slots:
         QVERIFY(t.messageBoxes.first().startsWith(u"A restricted file type"_qs));
         QVERIFY(t.logs().dataLogOpen);
         QCOMPARE(t.logs().dataLogFileNum, 0);
+        QCOMPARE(t.logLines(), QStringList{u"Bad file name or number"_qs});
         t.logs().CloseDatFile();
         t.feed(u"5\r"_qs);
-        QCOMPARE(t.messageBoxes.size(), 1);
+        QCOMPARE(t.messageBoxes.size(), 2);
+        QVERIFY(t.messageBoxes.last().startsWith(u"A restricted file type"_qs));
         QVERIFY(!QFile::exists(t.doc(u"data.exe"_qs)));
-        QCOMPARE(t.logLines(), QStringList{u"Bad file name or number"_qs});
+        QCOMPARE(t.logLines(), QStringList(2, u"Bad file name or number"_qs));
         t.setDataName(u"ok.txt"_qs);
         t.logs().CloseDatFile();
         t.feed(u"6\r"_qs);
@@ -680,7 +688,8 @@ private slots:
         t.feed(u"!SAVD ON\r51,52\r"_qs);
         QVERIFY2(taken, "the lines sent while the question was up were not taken within 30 s");
         QCOMPARE(asked.size(), 1);
-        QVERIFY2(asked.first().contains(u"C:\\rig\\dl2.txt"_qs), qPrintable(asked.first()));
+        QCOMPARE(asked.first(), u"A file outside the macro directory is being access for change.\r\n"_qs + path
+                                    + u"\r\nAllow access?"_qs);
         if (!folderThere) {
             QVERIFY(!QFile::exists(path));
             QCOMPARE(t.logLines(), QStringList{u"Path/File access error"_qs});
@@ -710,6 +719,51 @@ private slots:
         QCOMPARE(t.logLines().size(), 1);
         QVERIFY(!QFile::exists(path));
         QCOMPARE(t.data().DatPointer, 8);
+    }
+
+    // A No to the data log lasts until the log closes (a data-log look-up, "!DELD", "!LIMD") or
+    // is given another name: the next record opens it again through the guard, which asks
+    // again while "Security Request" is checked and lets it open at once when it is not. The
+    // records meanwhile are dropped, told once.
+    void refusalLastsUntilTheLogCloses_data()
+    {
+        QTest::addColumn<QString>("closer");  // <dir>: the log's folder
+        QTest::addColumn<QString>("file");    // the file in <dir> the records then go to
+        QTest::addColumn<int>("questions");   // the guard's questions about it meanwhile
+        QTest::newRow("data-log look-up") << "!SEND c=(0#1)" << "dl.txt" << 1;
+        QTest::newRow("look-up, security off") << "!SEND c=(0#1)\r!SECR OFF" << "dl.txt" << 0;
+        QTest::newRow("deleted") << "!DELD" << "dl.txt" << 2;
+        QTest::newRow("trimmed") << "!LIMD 0" << "dl.txt" << 1;
+        QTest::newRow("another name") << "!NAMD <dir>/dl2.txt" << "dl2.txt" << 2;
+    }
+    void refusalLastsUntilTheLogCloses()
+    {
+        QFETCH(QString, closer);
+        QFETCH(QString, file);
+        QFETCH(int, questions);
+        LogFixture t;
+        t.check(u"mnuReqApp"_qs);
+        const QString dir = t.driveRoot() + u"rig"_qs;
+        QVERIFY(QDir().mkpath(dir));
+        const QString asks = u"A file outside the macro directory is being access for change.\r\n"_qs;
+        // The name is allowed, its opening refused.
+        t.yesNoAnswers = {true, false};
+        t.feed(u"!NAMD "_qs + dir + u"/dl.txt\r!SAVD ON\r11,11\r22,22\r33,33\r"_qs);
+        const QString refused = asks + dir + u"/dl.txt\r\nAllow access?"_qs;
+        QCOMPARE(t.messageBoxes, QStringList(2, refused));
+        QVERIFY(!QFile::exists(dir + u"/dl.txt"_qs));
+        QCOMPARE(t.logLines(), QStringList{u"Bad file name or number"_qs});
+
+        t.messageBoxes.clear();
+        t.feed(QString(closer).replace(u"<dir>"_qs, dir) + u"\r44,44\r55,55\r"_qs);
+        QStringList asked;
+        for (const QString& box : std::as_const(t.messageBoxes))
+            if (box.startsWith(asks))
+                asked << box;
+        const QString path = dir + u'/' + file;
+        QCOMPARE(asked, QStringList(questions, asks + path + u"\r\nAllow access?"_qs));
+        QCOMPARE(t.readFile(path), QByteArray("0.000, ,44,44\r\n0.000, ,55,55\r\n"));
+        QCOMPARE(t.logLines().count(u"Bad file name or number"_qs), 1);
     }
 
     void trimming_data()

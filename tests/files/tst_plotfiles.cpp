@@ -365,7 +365,8 @@ private slots:
         };
         t.queue(u"!SAVP C:\\plots\\other\r"_qs);
         t.runPass();
-        QCOMPARE(asked, QStringList{u"C:\\plots\\other.plt"_qs});
+        // It is asked about the file of this system that would be written.
+        QCOMPARE(asked, QStringList{t.driveRoot() + u"plots/other.plt"_qs});
         QVERIFY(!QFile::exists(t.driveRoot() + u"plots/other.plt"_qs));
     }
 

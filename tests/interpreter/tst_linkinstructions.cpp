@@ -272,7 +272,8 @@ private slots:
         t.drain();
         QCOMPARE(t.logLines().size(), 1);
         QVERIFY(t.logLines().at(0).contains(u"Button file does not exist "_qs));
-        QVERIFY(t.logLines().at(0).contains(u"NOTHERE.btn"_qs));
+        QVERIFY2(t.logLines().at(0).endsWith(u"Button file does not exist "_qs + t.programDir() + u"Macro/nothere.btn"_qs),
+                 qPrintable(t.logLines().at(0)));
         QCOMPARE(t.o().cmdMacButton[5]->text(), u"Later"_qs);
         t.run(u"!BUTL buttons\\nothere\r"_qs);
         QCOMPARE(t.o().cmdMacButton[6]->text(), u"Kept"_qs);

@@ -136,6 +136,7 @@ private slots:
         QTest::newRow("full name") << "!APPA c:\\data\\plot.jpg" << "home/data/plot.jpg" << 1;
         QTest::newRow("rooted name") << "!APPA {root}/home/x.pdf" << "home/x.pdf" << 1;
         QTest::newRow("in the program folder") << "!APPA {root}/prog/Data/x.pdf" << "prog/Data/x.pdf" << 0;
+        QTest::newRow("after blanks, in other letters") << "!APPA   {root}/HOME/Sub/X.PDF" << "home/sub/x.pdf" << 1;
     }
     void appaOpens()
     {
@@ -153,7 +154,10 @@ private slots:
         t.feed(line.replace(QLatin1String("{root}"), t.root()));
         QCOMPARE(t.openedDocuments, QStringList{path});
         QCOMPARE(t->state().lastTaskId, QVariant(true));
-        QCOMPARE(t.messageBoxes.size(), guard);
+        // The guard asks about the file opened, as this system's full path.
+        QCOMPARE(t.messageBoxes,
+                 QStringList(guard, u"A file outside the macro directory is being access for change.\r\n"_qs + path
+                                        + u"\r\nAllow access?"_qs));
         QVERIFY(t.logLines().isEmpty());
     }
 
@@ -189,6 +193,9 @@ private slots:
         QTest::newRow("shell script") << "go.sh" << QByteArray("ls") << false << true << false << 1 << false;
         QTest::newRow("not asked when off") << "go.sh" << QByteArray("ls") << false << false << false << 0 << true;
         QTest::newRow("restricted type") << "setup.exe" << QByteArray("MZ") << false << false << true << 1 << false;
+        // Blanks after the name are no part of the file opened, nor of the name judged.
+        QTest::newRow("restricted type, blanks after")
+            << "setup.exe  " << QByteArray("MZ") << false << false << true << 1 << false;
     }
     void appaRunnable()
     {
@@ -202,11 +209,11 @@ private slots:
         ProgFixture t;
         t.check(QStringLiteral("mnuReqApp"), secure);
         t.yesNoAnswer = answer;
-        t.writeDoc(name, content, exec);
+        t.writeDoc(name.trimmed(), content, exec);
         t.feed(QStringLiteral("!APPA ") + name);
         QCOMPARE(t.messageBoxes.size(), boxes);
         QCOMPARE(t.openedDocuments.size(), opened ? 1 : 0);
-        if (boxes == 1 && name != u"setup.exe"_qs)
+        if (boxes == 1 && !name.startsWith(u"setup.exe"_qs))
             QCOMPARE(t.messageBoxes.constFirst(),
                      QStringLiteral("The application \r\n") + t->state().DocPath + name + kQuestionTail);
     }

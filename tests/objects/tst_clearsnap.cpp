@@ -311,7 +311,9 @@ private slots:
         });
         t.line(u"!POBJ P1.SNAP=C:\\shots\\p1"_qs);
         QCOMPARE(asked, 1);
-        QVERIFY2(t.messageBoxes.last().contains(u"C:\\shots\\p1.jpg"_qs), qPrintable(t.messageBoxes.last()));
+        // The question names the file as this system's path.
+        QVERIFY2(t.messageBoxes.last().contains(u"\r\n"_qs + t.driveRoot() + u"shots/p1.jpg\r\n"_qs),
+                 qPrintable(t.messageBoxes.last()));
         const QString otherPath = otherFile.startsWith(u"docs/"_qs) ? t.app().state().DocPath + otherFile.mid(5)
                                                                   : t.programDir() + otherFile;
         QVERIFY2(!QImage(otherPath, "JPEG").isNull(), qPrintable(otherPath));
@@ -339,7 +341,8 @@ private slots:
         t.snaps().LastSnapPath = u"before"_qs;
         t.line(u"!POBJ Dial.SNAP=C:\\shots\\d1"_qs);
         QCOMPARE(t.messageBoxes.size(), 1);
-        QVERIFY2(t.messageBoxes.first().contains(u"C:\\shots\\d1.jpg"_qs), qPrintable(t.messageBoxes.first()));
+        QVERIFY2(t.messageBoxes.first().contains(u"\r\n"_qs + t.driveRoot() + u"shots/d1.jpg\r\n"_qs),
+                 qPrintable(t.messageBoxes.first()));
         QVERIFY2(t.status().endsWith(u"Object Snapshot error occured"_qs), qPrintable(t.status()));
         QVERIFY(QDir(t.driveRoot() + u"shots"_qs).isEmpty());
         QCOMPARE(t.snaps().LastSnapPath, u"before"_qs);

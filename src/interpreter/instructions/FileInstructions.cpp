@@ -54,24 +54,25 @@ void fillTemplate(EngineContext& app, const QString& param)
     if (outName.isEmpty())
         outName = name;
     const Paths& paths = app.paths();
-    const bool fullOut = Paths::isFullPath(outName);
-    const QString source = paths.toNative(Paths::inFolder(paths.programDir() + QStringLiteral("macro\\"), name));
-    const QString output =
-        paths.toNative(fullOut ? outName : paths.programDir() + QStringLiteral("data\\") + outName.toLower());
+    const QString source = paths.filePath(paths.programDir() + QStringLiteral("macro\\"), name);
+    // A name that is no full path is written lower-cased in the program's data folder.
+    const GivenFile output(paths, paths.programDir() + QStringLiteral("data\\"),
+                           Paths::isFullPath(outName) ? outName : outName.toLower());
     app.state().ErrContext = QStringLiteral("File not found: ") + source;
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         throw RunError(RunError::FileNotFound);  // nothing is written
     QString text = fromBytes(in.readAll());
     in.close();
-    if (!CheckKill(app, fullOut ? outName : output)) {
+    if (!CheckKill(app, output)) {
         app.state().ErrContext.clear();
         return;
     }
     text = replacedata(app, text, 0);
-    text.replace(QLatin1String("\\n"), containsCI(output, u"htm") ? QStringLiteral("<BR>") : QStringLiteral("\r\n"));
+    text.replace(QLatin1String("\\n"),
+                 containsCI(output.path, u"htm") ? QStringLiteral("<BR>") : QStringLiteral("\r\n"));
     const QByteArray bytes = toBytes(text) + "\r\n";
-    if (!ReplacingFile::replace(output, bytes))
+    if (!ReplacingFile::replace(output.path, bytes))
         throw RunError(RunError::PermissionDenied);
     app.state().ErrContext.clear();
 }

@@ -145,11 +145,13 @@ void butc(EngineContext& app, const Instruction& ins)
 
 void butl(EngineContext& app, const Instruction& ins)
 {
-    QString name = ins.param.toUpper();
-    name.remove(QStringLiteral(".BTN"));
+    // Every ".btn" goes, in any case; the name keeps its own letters, which on this system tell
+    // files apart.
+    QString name = ins.param;
+    name.remove(QStringLiteral(".BTN"), Qt::CaseInsensitive);
     name = trim(name) + QStringLiteral(".btn");
     const bool outside = Paths::isFullPath(name) || name.contains(QStringLiteral(".."));
-    const QString file = Paths::inFolder(app.paths().programDir() + QStringLiteral("macro\\"), name);
+    const QString file = app.paths().filePath(app.paths().programDir() + QStringLiteral("macro\\"), name);
     // A file outside the program's Macro folder passes the file-access guard first.
     if (outside) {
         const auto& guard = app.link().hooks.CheckKill;

@@ -17,9 +17,11 @@ void registerPlotFileInstructions(EngineContext& app, KeywordTable& table)
         PlotFiles& files = app.plotFiles();
         const QString name = trim(files.savpFileName(ins.param));
         app.shell().CommonDialog1.FileName = name;
-        if (files.hooks.CheckKill && !files.hooks.CheckKill(name))
+        // The name holds its folder: the file asked about is the file written.
+        const QString path = app.paths().filePath(QString(), name);
+        if (files.hooks.CheckKill && !files.hooks.CheckKill(path))
             return;
-        files.SavePlot(name);
+        files.SavePlot(path);
     });
 }
 

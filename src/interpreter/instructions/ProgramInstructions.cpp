@@ -71,15 +71,14 @@ void openDocument(EngineContext& app, const QString& p)
 {
     ProgramState& st = app.state();
     st.ErrContext = QStringLiteral("Could not find file for !APPA ") + p;
-    const QString given = trim(p);
-    const QString path = app.paths().toNative(Paths::inFolder(st.DocPath, given));
+    const GivenFile file(app.paths(), st.DocPath, trim(p));
+    const QString& path = file.path;
     if (!QFile(path).open(QIODevice::ReadOnly)) {
         st.lastTaskId = false;  // the opener's answer for a file it cannot find
         throw RunError(RunError::FileNotFound);
     }
     st.ErrContext.clear();
-    // The guard takes a relative name in the documents folder itself.
-    if (!CheckKill(app, given))
+    if (!CheckKill(app, file))
         return;
     if (runsAsProgram(path) && !allowedToRun(app, path))
         return;
