@@ -439,10 +439,9 @@ void App::form_run()
     const StartupQueue queued = startupQueue({cmd, m_paths.programDir(),
                                               cmd.isEmpty() && main.isChecked(QStringLiteral("mnuUseStartup")),
                                               st.StartUpMacT, st.startUpParams, buf.text()});
+    // A queued macro's "!MACR" line names a file the user chose: the program's own line.
     if (queued.buffer)
-        buf.setText(*queued.buffer);
-    if (queued.buffer && !queued.macro.isEmpty())
-        st.ownMacroLine = *queued.buffer;
+        buf.setText(*queued.buffer, queued.macro.isEmpty() ? ReceiveBuffer::Local::Checked : ReceiveBuffer::Local::Own);
     if (queued.currentMacroFile)
         st.CurrentMacroFile = *queued.currentMacroFile;
     m_queuedMacro = queued.macro;
@@ -459,7 +458,8 @@ void App::form_run()
         // while the connect waits for the device with events running, or it would run again
         // once put back. What the device sent meanwhile (a board that builds its panel as soon
         // as it is connected) follows it, in order: putting the buffer back must not lose it.
-        const QString kept = buf.text();
+        // The buffer is kept whole, with what it knows of its text (the own line stays own).
+        const ReceiveBuffer kept = buf;
         QString arrived;
         {
             const ReceivePump::PassHold hold(pump());
@@ -469,7 +469,7 @@ void App::form_run()
         }
         // What arrived stays the device's text: the flow-control rule may throw it away, and a
         // line it leaves unfinished is dropped if the link closes before it ends.
-        buf.setText(kept);
+        buf = kept;
         buf.appendFromDevice(arrived);
         if (st.programEnding)
             return;

@@ -10,6 +10,7 @@
 #include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
+#include "link/ReceiveBuffer.h"
 #include "ui/options/OptionsDialog.h"
 #include "macro/MacroEngine.h"
 #include "plot/Plot.h"
@@ -196,10 +197,12 @@ void App::newplot()
             return;
         const QString params = st.startUpParams.isEmpty() ? QString() : u',' + st.startUpParams;
         const QString name = st.StartUpMac.toUpper().remove(QStringLiteral(".TWM"));
+        // The program's own line: the default macro's name may hold letters beyond ASCII.
+        constexpr ReceiveBuffer::Local own = ReceiveBuffer::Local::Own;
         if (st.bracecheck)
-            rawdatain().prepend(QStringLiteral("{!MACR ") + name + params + QStringLiteral("}\r"));
+            rawdatain().prepend(QStringLiteral("{!MACR ") + name + params + QStringLiteral("}\r"), own);
         else
-            rawdatain().setText(QStringLiteral("!MACR ") + name + params + u'\r');
+            rawdatain().setText(QStringLiteral("!MACR ") + name + params + u'\r', own);
     });
 
     // 29: a new plot, laid out.

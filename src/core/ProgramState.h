@@ -29,11 +29,6 @@ struct ProgramState {
     QString PlotTitle;  // set by "TITL"; emptied by the defaults
     QString startUpParams;
     QString StartUpMacT = QStringLiteral("startup.twm");
-    // The "!MACR" line of the start-up macro (or the command line's) that the program put in
-    // front of the buffer, until the interpreter takes it. It names a file of this system,
-    // whose name may hold letters beyond ASCII: the character check, which is there for the
-    // board's bytes, passes it.
-    QString ownMacroLine;
     QString StartUpMac;
     QString Aunits;
     bool bracecheck = false;

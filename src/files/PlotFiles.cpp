@@ -314,7 +314,9 @@ void PlotFiles::openCurrent(const QString& text)
             if (hooks.addMessage)
                 hooks.addMessage(l.mid(4));
         } else if (lineAllowed(l)) {
-            buf.append(l + u'\r');
+            // What the program wrote comes back as its own lines, whatever letters its texts
+            // and names hold.
+            buf.append(l + u'\r', ReceiveBuffer::Local::Own);
         } else {
             mw.statusReport(l + QStringLiteral(" -- Not allowed in a plot file"));
         }

@@ -20,6 +20,7 @@
 #include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QTimer>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <exception>
@@ -57,6 +58,38 @@ constexpr qint64 kPumpIntervalNs = 2'000'000;
 bool startsNumber(QChar c)
 {
     return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.';
+}
+
+// The character check's rule: a single-byte code below 10 or above 127 is bad data.
+int checkedCode(QChar c) { return c.unicode() < 128 ? c.unicode() : charCode(c); }
+bool badCode(int code) { return code < 10 || code > 127; }
+
+// Whether the character check passes a line. `own` is the program's own line as it was queued
+// (empty for any other line): of the line as expanded it passes the characters the program
+// put there; a bad character the expansion added (a value, a table entry, text a board sent
+// earlier) is refused as in any line. So each bad character must stand in `own` as often as it
+// is used.
+bool passesCharacterCheck(QStringView line, QStringView own)
+{
+    std::array<int, 256> spare;  // filled only for an own line that needs it
+    bool counted = false;
+    for (QChar c : line) {
+        const int code = checkedCode(c);
+        if (!badCode(code))
+            continue;
+        if (own.isEmpty())
+            return false;
+        if (!counted) {
+            spare.fill(0);
+            for (QChar q : own)
+                if (const int k = checkedCode(q); badCode(k))
+                    ++spare[size_t(k)];
+            counted = true;
+        }
+        if (spare[size_t(code)]-- <= 0)
+            return false;
+    }
+    return true;
 }
 }  // namespace
 
@@ -288,6 +321,9 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw)
         buf.dropFront(1);
         return Next::NextLine;
     }
+    // The program's own line (own text up to its CR) is not the board's: the character check
+    // passes what it holds.
+    bool programsOwn = false;
     if (p > 0) {
         // Blanks trimmed at both ends; the line is copied once, the buffer only moves on.
         QStringView v = buf.view().left(p + 1);
@@ -296,13 +332,9 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw)
         while (!v.isEmpty() && v.back() == u' ')
             v.chop(1);
         line = v.toString();
+        programsOwn = buf.ownText(p + 1);
         buf.dropFront(p + 1);
     }
-    // The program's own start-up line is not the board's: the character check passes it once.
-    QString& ownLine = m_app.state().ownMacroLine;
-    const bool programsOwn = !ownLine.isEmpty() && line == ownLine;
-    if (programsOwn)
-        ownLine.clear();
     if (log.terminalMode() && !line.isEmpty()) {
         line.remove(kCR);
         line.remove(kLF);
@@ -346,20 +378,16 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw)
     if (braces && (line == QLatin1String("{}") || line == QLatin1String("{}\r")))
         return Next::NextLine;
 
+    const QString queued = programsOwn ? line : QString();  // shared, not copied
     const Next stamped = stampAndSplit(line);
     if (stamped != Next::NextLine)
         return stamped;
 
     // Character check.
-    if (!programsOwn && !sw.useBinary->isChecked() && !braces && sw.errT->isChecked()) {
-        for (QChar c : std::as_const(line)) {
-            const int code = c.unicode() < 128 ? c.unicode() : charCode(c);
-            if (code < 10 || code > 127) {
-                log.addLog(QStringLiteral("Bad Data in : ") + line + QStringLiteral(" Ascii value < 10 or >127"));
-                m_app.shell().statusReport(QStringLiteral("Bad Data"), false);
-                return Next::AfterLine;
-            }
-        }
+    if (!sw.useBinary->isChecked() && !braces && sw.errT->isChecked() && !passesCharacterCheck(line, queued)) {
+        log.addLog(QStringLiteral("Bad Data in : ") + line + QStringLiteral(" Ascii value < 10 or >127"));
+        m_app.shell().statusReport(QStringLiteral("Bad Data"), false);
+        return Next::AfterLine;
     }
     return classify(line, sw);
 }

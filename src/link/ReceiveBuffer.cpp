@@ -12,6 +12,11 @@ constexpr QChar kLF = u'\n';
 constexpr qsizetype kCompactMin = 64 * 1024;
 // Room kept in front after a rebuild, so that the next instructions put in front fit in place.
 constexpr qsizetype kMinHeadroom = 256;
+// Who put a character into the buffer (its byte in m_from).
+constexpr char kLocal = 0;
+constexpr char kDevice = 1;
+constexpr char kOwn = 2;
+char markOf(ReceiveBuffer::Local kind) { return kind == ReceiveBuffer::Local::Own ? kOwn : kLocal; }
 }  // namespace
 
 void ReceiveBuffer::resetAll()
@@ -29,10 +34,10 @@ void ReceiveBuffer::emptyAll()
     resetAll();
 }
 
-void ReceiveBuffer::setText(const QString& t)
+void ReceiveBuffer::setText(const QString& t, Local kind)
 {
     m_buf = t;
-    m_from = QByteArray(t.size(), 0);
+    m_from = QByteArray(t.size(), markOf(kind));
     resetAll();
 }
 
@@ -43,17 +48,17 @@ void ReceiveBuffer::clear()
     resetAll();
 }
 
-void ReceiveBuffer::append(const QString& t)
+void ReceiveBuffer::append(const QString& t, Local kind)
 {
     m_buf.append(t);
-    m_from.append(t.size(), 0);
+    m_from.append(t.size(), markOf(kind));
 }
 
 void ReceiveBuffer::appendFromDevice(const QString& t)
 {
     const qsizetype base = m_buf.size();
     m_buf.append(t);
-    m_from.append(t.size(), 1);
+    m_from.append(t.size(), kDevice);
     qsizetype first = 0, last = t.size();
     while (first < last && t.at(first) == kLF)
         ++first;
@@ -127,7 +132,7 @@ void ReceiveBuffer::appendLines(const QString& t)
         while (at < m_buf.size() && m_buf.at(at) == kLF)
             ++at;
     m_buf.insert(at, t);
-    m_from.insert(at, QByteArray(t.size(), 0));
+    m_from.insert(at, QByteArray(t.size(), kLocal));
     // What follows the inserted text moved: the clean stretches end where it starts, and the
     // moved tail is looked at again.
     m_joinB = std::min(m_joinB, at);
@@ -140,7 +145,7 @@ void ReceiveBuffer::appendLines(const QString& t)
     normalize();
 }
 
-void ReceiveBuffer::prepend(const QString& t)
+void ReceiveBuffer::prepend(const QString& t, Local kind)
 {
     const qsizetype n = t.size();
     if (n == 0)
@@ -153,7 +158,7 @@ void ReceiveBuffer::prepend(const QString& t)
         // Fits into the consumed room in front: written in place.
         QChar* d = m_buf.data();
         std::copy(t.constBegin(), t.constEnd(), d + (m_pos - n));
-        std::fill_n(m_from.data() + (m_pos - n), n, char(0));
+        std::fill_n(m_from.data() + (m_pos - n), n, markOf(kind));
         m_pos -= n;
         return;
     }
@@ -164,7 +169,8 @@ void ReceiveBuffer::prepend(const QString& t)
     nb.fill(u' ', head);
     nb.append(t);
     nb.append(QStringView(m_buf).mid(m_pos));
-    QByteArray from(head + n, 0);
+    QByteArray from(head, kLocal);
+    from.append(n, markOf(kind));
     from.append(m_from.constData() + m_pos, m_from.size() - m_pos);
     const qsizetype delta = head + n - m_pos;
     m_buf = std::move(nb);
@@ -197,7 +203,7 @@ ReceiveBuffer::Delivered ReceiveBuffer::delivered() const
     const QChar* d = m_buf.constData();
     const char* f = m_from.constData();
     for (qsizetype i = m_pos, e = m_buf.size(); i < e; ++i) {
-        const bool byLink = f[i] != 0;
+        const bool byLink = f[i] == kDevice;
         if (byLink)
             ++out.characters;
         if (d[i] == kCR) {
@@ -221,6 +227,14 @@ bool ReceiveBuffer::localTextWaits() const
         if (d[i] != u' ' && d[i] != kLF)
             return true;
     return false;
+}
+
+bool ReceiveBuffer::ownText(qsizetype n) const
+{
+    if (n <= 0 || n > length())
+        return false;
+    const char* f = m_from.constData() + m_pos;
+    return std::all_of(f, f + n, [](char c) { return c == kOwn; });
 }
 
 bool ReceiveBuffer::isBlank() const

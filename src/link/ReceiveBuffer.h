@@ -7,7 +7,8 @@
 // yet, moved along with the text around it, so that the flow-control rule can throw away what a
 // board sent and nothing else, and a link that closes can drop the board's unfinished last line
 // without touching local lines. It also knows of every character whether the link delivered it,
-// so that what a board loses can be counted apart from the program's own lines.
+// so that what a board loses can be counted apart from the program's own lines, and whether the
+// program marked it as its own line (below).
 //
 // The text is kept with a read position: taking a line only moves the position, and text put
 // in front goes into the room already consumed when it fits, so a line costs the same whatever
@@ -24,17 +25,26 @@ namespace tw {
 
 class ReceiveBuffer {
 public:
+    // Local text is either checked as the board's lines are, or the program's own lines: a
+    // "!MACR" line the program queues for a macro file the user chose, the lines of a plot file
+    // or a button file the program reads. The interpreter's character check, which is there for
+    // the bytes a board sends, passes a line that is own text from its first character to its
+    // CR. The mark lives with the characters and goes where they go (taken, cleared, emptied
+    // with the buffer); nothing the link delivers carries it, so no line a board sends passes
+    // by its text.
+    enum class Local { Checked, Own };
+
     // The pending content (a copy).
     QString text() const { return m_buf.mid(m_pos); }
     QStringView view() const { return QStringView(m_buf).mid(m_pos); }
     qsizetype length() const { return m_buf.size() - m_pos; }
     bool isEmpty() const { return m_buf.size() == m_pos; }
 
-    void setText(const QString& t);
+    void setText(const QString& t, Local kind = Local::Checked);
     void clear();
-    void appendFromDevice(const QString& t);  // text the link delivered
-    void append(const QString& t);            // local lines at the very end
-    void prepend(const QString& t);           // local instruction text
+    void appendFromDevice(const QString& t);                        // text the link delivered
+    void append(const QString& t, Local kind = Local::Checked);   // local lines at the very end
+    void prepend(const QString& t, Local kind = Local::Checked);  // local instruction text
     // Local lines for the end of the buffer: after its last complete line (its CR and any LFs
     // after it), so that a device line still arriving stays whole at the end.
     void appendLines(const QString& t);
@@ -51,6 +61,8 @@ public:
         qsizetype characters = 0;
     };
     Delivered delivered() const;
+    // True when each of the first n pending characters (n > 0) was put in as own text.
+    bool ownText(qsizetype n) const;
     // True when the content is empty or holds blanks only.
     bool isBlank() const;
     // Removes the first n characters and returns them.
@@ -87,7 +99,7 @@ private:
     void emptyAll();
 
     QString m_buf;
-    // One byte for each character of m_buf: 1 where the link delivered it.
+    // One byte for each character of m_buf: who put it there (link, local, own; see the .cpp).
     QByteArray m_from;
     qsizetype m_pos = 0;  // read position in m_buf
     // Stretches of m_buf (absolute [a, b)) known to hold no "(;)"-CR and no LF respectively.

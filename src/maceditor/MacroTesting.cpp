@@ -57,10 +57,11 @@ void MacroEditor::cmdTestClick_Click() { queueBox(txtdblClick); }
 void MacroEditor::runMacroFile()
 {
     // A macro of the program's Macro folder runs by its bare name. Pending lines, device data
-    // included, are dropped: what runs is the file as saved.
+    // included, are dropped: what runs is the file as saved. The line is the program's own: the
+    // chosen file's name may hold letters beyond ASCII.
     const QString name = Paths::replacePathPart(cdlMacro.FileName, m_app.paths().programDir() + QStringLiteral("Macro\\"),
                                                 {}, Qt::CaseSensitive);
-    m_app.rawdatain().setText(QStringLiteral("!MACR ") + name + u'\r');
+    m_app.rawdatain().setText(QStringLiteral("!MACR ") + name + u'\r', ReceiveBuffer::Local::Own);
 }
 
 }  // namespace tw

@@ -158,8 +158,8 @@ void MacroEngine::mnuRunSU_Click()
     if (!st.startUpParams.isEmpty())
         line += u',' + st.startUpParams;
     line += u'\r';
-    m_app.rawdatain().setText(line);
-    st.ownMacroLine = line;
+    // The line names a file the user chose, whose name may hold letters beyond ASCII.
+    m_app.rawdatain().setText(line, ReceiveBuffer::Local::Own);
     st.CurrentMacroFile = name;
 }
 

@@ -8,6 +8,9 @@
 #include "core/RunError.h"
 #include "interpreter/Interpreter.h"
 #include "macro/MacroEngine.h"
+#include "maceditor/MacroEditor.h"
+#include "core/TextNum.h"
+#include "link/Link.h"
 #include "link/ReceivePump.h"
 #include "app/MainWindow.h"
 #include "plot/Plot.h"
@@ -24,6 +27,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -815,44 +820,108 @@ private slots:
         QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.mnuRunSU_Click")), errors);
     }
 
-    // A start-up macro whose name holds letters beyond ASCII runs, named in the settings, on
-    // the command line, or run again through "Run Start-Up Macro": the program's own "!MACR"
-    // line names a file of this system, and the character check, which is there for the
+    // A macro file the user chose, whose name holds letters beyond ASCII, runs on every road
+    // by which the program queues a "!MACR" line for it: the start-up macro named in the
+    // settings or on the command line, "Run Start-Up Macro" (also from "Set current as Start-Up
+    // macro" and the instruction "MACS"), New Plot's default macro (by the board's "!NEWP" and
+    // by the menu; New Plot checks the trap) and the macro editor's Run. The program's own
+    // "!MACR" line names a file of this system, and the character check, which is there for the
     // board's bytes, passes it. The board's line of the same text is still refused.
     void startupMacroNamedBeyondAscii_data()
     {
         QTest::addColumn<QString>("road");
-        QTest::addColumn<QString>("line");  // the start's own line
-        QTest::newRow("settings") << u"settings"_qs << u"!MACR MESS\u00b7UNG \u00dc\r"_qs;
-        QTest::newRow("command line") << u"command line"_qs << u"!MACR MESS\u00b7UNG \u00dc.TWM\r"_qs;
-        QTest::newRow("menu") << u"menu"_qs << u"!MACR MESS\u00b7UNG \u00dc\r"_qs;
+        QTest::addColumn<QString>("line");  // the program's own line
+        QTest::addColumn<bool>("waits");    // the road leaves it in the buffer, to run later
+        QTest::newRow("settings") << u"settings"_qs << u"!MACR MESS\u00b7UNG \u00dc\r"_qs << true;
+        QTest::newRow("command line") << u"command line"_qs << u"!MACR MESS\u00b7UNG \u00dc.TWM\r"_qs << true;
+        QTest::newRow("menu") << u"menu"_qs << u"!MACR MESS\u00b7UNG \u00dc\r"_qs << true;
+        QTest::newRow("set as start-up macro") << u"set"_qs << u"!MACR MESS\u00b7UNG \u00dc\r"_qs << true;
+        QTest::newRow("MACS by the board") << u"MACS"_qs << u"!MACR MESS\u00b7UNG \u00dc\r"_qs << false;
+        QTest::newRow("NEWP by the board") << u"NEWP"_qs << u"!MACR MESS\u00b7UNG \u00dc\r"_qs << false;
+        QTest::newRow("New Plot menu") << u"New Plot"_qs << u"!MACR MESS\u00b7UNG \u00dc\r"_qs << true;
+        QTest::newRow("macro editor's Run") << u"editor"_qs << u"!MACR {dir}Mess \u00fc.twm\r"_qs << true;
     }
     void startupMacroNamedBeyondAscii()
     {
         QFETCH(QString, road);
         QFETCH(QString, line);
-        const QString file = u"Mess\u00b7ung \u00fc.twm"_qs;
+        QFETCH(bool, waits);
+        const QString file = road == u"editor" ? u"Mess \u00fc.twm"_qs : u"Mess\u00b7ung \u00fc.twm"_qs;
+        const QString macro = "INIT:\r\n!XONE\r\nENDMAC\r\n";
         TestApp t([&](TestApp& s) {
-            s.writeProgramFile(u"Macro/"_qs + file, "INIT:\r\n!XONE\r\nENDMAC\r\n");
+            s.writeProgramFile(u"Macro/"_qs + file, macro.toLatin1());
             if (road == u"command line")
                 s.commandLine = s.programDir() + u"Macro/"_qs + file;
-            else
+            else if (road != u"set")
                 s.seedSettings().set(kSettings, QStringLiteral("startupmac2"), file);
-            if (road == u"menu")
+            if (road != u"settings" && road != u"command line")
                 s.seedSettings().set(kSettings, QStringLiteral("Startup"), QStringLiteral("False"));
         });
+        // A folder of this system outside the program's, with a blank in its name.
+        const QString dir = t.root() + u"/home/user/my dir/"_qs;
+        line.replace(u"{dir}"_qs, dir);
         t.startAndTick();
-        if (road == u"menu")
+        Link& link = t->link();
+        auto fromBoard = [&](const QString& text) { link.deliver(toBytes(text), Link::Transport::Tcp); };
+        if (road == u"menu") {
             t->macro().mnuRunSU_Click();
-        QCOMPARE(t->rawdatain().text(), line);
-        QVERIFY(t->mainWindow().isChecked(QStringLiteral("mnuErrT")));
+        } else if (road == u"set") {
+            t.openFileAnswer = t.programDir() + u"Macro/"_qs + file;
+            t->mainWindow().menuItem(QStringLiteral("mnuDefStartupmac"))->trigger();
+        } else if (road == u"MACS") {
+            fromBoard(u"!MACS\r"_qs);
+        } else if (road == u"NEWP") {
+            fromBoard(u"!ERRT OFF\r!DEFS "_qs + file + u"\r!NPSU ON\r!NEWP\r"_qs);
+        } else if (road == u"New Plot") {
+            t->state().StartUpMac = file;
+            t.check(QStringLiteral("mnuNewPStartup"));
+            t.check(QStringLiteral("mnuErrT"), false);
+            t->mainWindow().menuItem(QStringLiteral("mnuNew"))->trigger();
+        } else if (road == u"editor") {
+            QVERIFY(QDir().mkpath(dir));
+            QFile f(dir + file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(macro.toLatin1());
+            f.close();
+            t->macroEditor().cdlMacro.FileName = dir + file;
+            t->macroEditor().Toolbar1->findChild<QAction*>(u"Run"_qs)->trigger();
+        }
+        if (waits)
+            QCOMPARE(t->rawdatain().text(), line);
         t.drain();
+        QVERIFY(t->mainWindow().isChecked(QStringLiteral("mnuErrT")));
         QCOMPARE(t.unknownKeywordsRun(), QStringList{u"XONE"_qs});
         QCOMPARE(t.logLines().filter(QStringLiteral("Bad Data")), QStringList());
+        const QString refused = u"Bad Data in : "_qs + line + u" Ascii value < 10 or >127"_qs;
         t.queue(line);
         t.drain();
         QCOMPARE(t.unknownKeywordsRun(), QStringList{u"XONE"_qs});
-        QCOMPARE(t.logLines().filter(QStringLiteral("Bad Data in : !MACR MESS")).size(), 1);
+        QCOMPARE(t.logLines().filter(refused).size(), 1);
+        // The same through the link's own road, as the board's bytes come.
+        fromBoard(line);
+        t.drain();
+        QCOMPARE(t.unknownKeywordsRun(), QStringList{u"XONE"_qs});
+        QCOMPARE(t.logLines().filter(refused).size(), 2);
+    }
+
+    // With the automatic connect, the start-up line is kept through the connect's wait with what
+    // the board sent meanwhile behind it: it stays the program's own line, and the board's the
+    // board's.
+    void autoConnectKeepsTheStartLineOwn()
+    {
+        const QString file = u"Mess\u00b7ung \u00fc.twm"_qs;
+        TimedBoard board({{300, "!XTWO\r"}});
+        TestApp t([&](TestApp& s) {
+            autoConnectWith("INIT:\r\n!XONE\r\nENDMAC\r\n")(s);
+            s.writeProgramFile(u"Macro/"_qs + file, "INIT:\r\n!XONE\r\nENDMAC\r\n");
+            s.seedSettings().set(kSettings, QStringLiteral("startupmac2"), file);
+        });
+        startAndConnect(t, board, 10);
+        QCOMPARE(t->rawdatain().text(), u"!MACR MESS\u00b7UNG \u00dc\r!XTWO\r"_qs);
+        t.drain();
+        QCOMPARE(t.unknownKeywordsRun(), (QStringList{u"XONE"_qs, u"XTWO"_qs}));
+        QCOMPARE(t.logLines().filter(QStringLiteral("Bad Data")), QStringList());
+        t->link().mnuConnect_Click();
     }
 
     void showMakesThePlotPageVisibleOnlyWhenAsked()

@@ -12,6 +12,8 @@
 #include "link/LinkOptions.h"
 #include "ui/options/OptionsDialog.h"
 #include "macro/MacroEngine.h"
+#include "objects/ObjectTable.h"
+#include "objects/Objects.h"
 #include "plot/Plot.h"
 #include "ui/Dialogs.h"
 #include "ui/PlayerWindow.h"
@@ -22,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -800,6 +803,81 @@ private slots:
         QVERIFY(edited.isEmpty());
         QVERIFY(t.messageBoxes.isEmpty());
         t->link().mnuConnect_Click();
+    }
+
+    // A plot file the program wrote keeps its objects' texts and names as they were, letters
+    // beyond ASCII included (a label "Größe °C", an image button whose picture is
+    // "Media/sub dir/grün.bmp"): opened again (File > Open Plot, the command line, the player),
+    // with the trap on, every object comes back. The board's line of the same text is still
+    // refused.
+    void objectsBeyondAsciiReopen_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("Open Plot") << u"menu"_qs;
+        QTest::newRow("command line") << u"command line"_qs;
+        QTest::newRow("player") << u"player"_qs;
+    }
+    void objectsBeyondAsciiReopen()
+    {
+        QFETCH(QString, road);
+        const QString label = u"Gr\u00f6\u00dfe \u00b0C"_qs;
+        const QString picture = u"sub dir\\gr\u00fcn.bmp"_qs;
+        const QString labelLine = u"!POBJ oLabel.L1=5,50,20,8,"_qs + label + u"\r"_qs;
+        auto withPicture = [](TestApp& a) {
+            QVERIFY(QDir().mkpath(a.programDir() + u"Media/sub dir"_qs));
+            QImage image(4, 4, QImage::Format_RGB32);
+            image.fill(Qt::green);
+            QVERIFY(image.save(a.programDir() + u"Media/sub dir/gr\u00fcn.bmp"_qs, "BMP"));
+        };
+        QByteArray saved;
+        {
+            TestApp maker(withPicture);
+            maker->start();
+            // The board's lines reach the objects while the trap is off.
+            maker.run(u"!ERRT OFF\r"_qs + labelLine + u"!POBJ oImgBut.B1=30,50,10,15,"_qs + picture +
+                      u",0,,0\r!ERRT ON\r!FORM ON\r!SAVP x\r"_qs);
+            QCOMPARE(maker.logLines().filter(u"Bad Data"_qs), QStringList());
+            // The name carries the date and time of the save.
+            const QStringList plots = QDir(maker.programDir() + u"Data"_qs).entryList({u"x*.plt"_qs}, QDir::Files);
+            QCOMPARE(plots.size(), 1);
+            saved = TestApp::readFile(maker.programDir() + u"Data/"_qs + plots.first());
+        }
+        QVERIFY(saved.contains(toBytes(label)));
+        QVERIFY(saved.contains(toBytes(picture)));
+        const QString path = u"Data/x.plt"_qs;
+        TestApp t([&](TestApp& a) {
+            withPicture(a);
+            a.writeProgramFile(path, saved);
+            if (road == u"command line")
+                a.commandLine = a.programDir() + path;
+        });
+        t.openFileAnswer = t.programDir() + path;
+        if (road == u"command line") {
+            t.startAndTick();
+        } else {
+            t->start();
+            if (road == u"menu")
+                t->mainWindow().menuItem(u"mnuOpenPlot"_qs)->trigger();
+            else
+                t->playerWindow().form().cmdOpen_Click();
+        }
+        t.drain();
+        QVERIFY(t->mainWindow().isChecked(u"mnuErrT"_qs));
+        QCOMPARE(t.logLines().filter(u"Bad Data"_qs), QStringList());
+        const ObjectTable& table = t->objects().table();
+        QStringList found;
+        for (int i = 1; i <= table.ObjCount; ++i) {
+            const PlotObjRec& rec = table.record(i);
+            if (rec.name == u"L1"_qs)
+                found << rec.name + u'=' + rec.value.toString();
+            if (rec.name == u"B1"_qs)
+                found << rec.name + u'=' + rec.imageFile;
+        }
+        QCOMPARE(found, (QStringList{u"L1="_qs + label, u"B1="_qs + picture}));
+        // The board's line of the same text is the board's bad data.
+        t.queue(labelLine);
+        t.drain();
+        QCOMPARE(t.logLines().filter(u"Bad Data in : "_qs + labelLine).size(), 1);
     }
 
     void commandLineOpensAPlotFile()

@@ -9,11 +9,14 @@
 #include "link/Link.h"
 #include "PtyPair.h"
 #include "link/ReceivePump.h"
+#include "link/ReceiveBuffer.h"
+#include "macro/MacroEngine.h"
 #include "link/ReceiveQueue.h"
 #include "ui/LogWindow.h"
 #include "ui/Toolbar.h"
 #include "ui/options/OptionsDialog.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -229,6 +232,91 @@ private slots:
         } else {
             QCOMPARE(t.logLines(), QStringList{u"ZZZZ -- Invalid Command Code"_qs});
         }
+    }
+
+    // The program's own lines (a "!MACR" line for a file the user chose, the lines of a plot or
+    // button file) pass the character check; the board's never do, whatever they look like, and
+    // the pass goes with the own text: a line that is not own text from its first character to
+    // its CR is checked, and so is what the expansion adds to an own line. Steps: "S" own text
+    // set, "A" own text at the end, "L" local text put in front (checked), "D" the board's bytes
+    // through the link, "C" Clear Queue, "P" passes until no line is left, "M" the macro file
+    // M.twm written with the text.
+    void ownLinesAndTheCharacterCheck_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("m1");  // the value of %m1
+        QTest::addColumn<QStringList>("ran");
+        QTest::addColumn<int>("refused");
+        const QString own = u"!ZONE \u00c4\r"_qs;
+        auto steps = [](std::initializer_list<QString> l) { return QStringList(l); };
+        QTest::newRow("own line passes") << steps({u"S"_qs + own, u"P"_qs}) << u""_qs << QStringList{u"ZONE"_qs} << 0;
+        QTest::newRow("the board's line of the same text")
+            << steps({u"D"_qs + own, u"P"_qs}) << u""_qs << QStringList() << 1;
+        QTest::newRow("the board's line right behind the own line")
+            << steps({u"S"_qs + own, u"D"_qs + own, u"P"_qs}) << u""_qs << QStringList{u"ZONE"_qs} << 1;
+        QTest::newRow("after the own line ran")
+            << steps({u"S"_qs + own, u"P"_qs, u"D"_qs + own, u"P"_qs}) << u""_qs << QStringList{u"ZONE"_qs} << 1;
+        QTest::newRow("after Clear Queue") << steps({u"S"_qs + own, u"C"_qs, u"D"_qs + own, u"P"_qs}) << u""_qs
+                                           << QStringList() << 1;
+        QTest::newRow("own text ending the board's unfinished line")
+            << steps({u"D!ZTWO x"_qs, u"A"_qs + own, u"P"_qs}) << u""_qs << QStringList() << 1;
+        QTest::newRow("the board's line continuing an own line")
+            << steps({u"A!ZONE \u00c4(;)\r"_qs, u"Dx\r"_qs, u"P"_qs}) << u""_qs << QStringList() << 1;
+        QTest::newRow("local text is checked") << steps({u"L"_qs + own, u"P"_qs}) << u""_qs << QStringList() << 1;
+        QTest::newRow("a macro file's lines are checked")
+            << steps({u"M"_qs + own, u"S!MACR M\r"_qs, u"P"_qs}) << u""_qs << QStringList() << 1;
+        QTest::newRow("expansion adds ASCII")
+            << steps({u"S!ZONE \u00c4 %m1\r"_qs, u"P"_qs}) << u"7"_qs << QStringList{u"ZONE"_qs} << 0;
+        QTest::newRow("expansion adds a letter the line holds")
+            << steps({u"S!ZONE \u00c4 %m1\r"_qs, u"P"_qs}) << u"\u00c4"_qs << QStringList() << 1;
+        QTest::newRow("expansion adds another letter")
+            << steps({u"S!ZONE \u00c4 %m1\r"_qs, u"P"_qs}) << u"\u00fc"_qs << QStringList() << 1;
+        QTest::newRow("expansion moves the own letters")
+            << steps({u"S!ZONE %m1 \u00c4\u00c4\r"_qs, u"P"_qs}) << u"x"_qs << QStringList{u"ZONE"_qs} << 0;
+        // What the mark would be, were it a character: the board's line refused all the same.
+        QString marked;
+        for (QChar c : own)
+            marked += QString(QChar(2)) + c;
+        QTest::newRow("the board's bytes with the mark's value")
+            << steps({u"D"_qs + marked, u"P"_qs}) << u""_qs << QStringList() << 1;
+    }
+    void ownLinesAndTheCharacterCheck()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, m1);
+        QFETCH(QStringList, ran);
+        QFETCH(int, refused);
+        Fixture t;
+        t->macro().vars().MacVars[1] = m1;
+        for (const QString& step : std::as_const(steps)) {
+            const QString arg = step.mid(1);
+            switch (step.at(0).unicode()) {
+            case 'S':
+                t.buf().setText(arg, ReceiveBuffer::Local::Own);
+                break;
+            case 'A':
+                t.buf().append(arg, ReceiveBuffer::Local::Own);
+                break;
+            case 'L':
+                t.buf().prepend(arg);
+                break;
+            case 'D':
+                t->link().deliver(toBytes(arg), Link::Transport::Serial);
+                break;
+            case 'C':
+                t->mainWindow().menuItem(u"mnuClearQue"_qs)->trigger();
+                break;
+            case 'M':
+                t.writeProgramFile(u"Macro/M.twm"_qs, toBytes(u"INIT:\r\n"_qs + arg + u"\nENDMAC\r\n"_qs));
+                break;
+            case 'P':
+                t.drain();
+                break;
+            }
+        }
+        QCOMPARE(t.unknownKeywordsRun(), ran);
+        QCOMPARE(t.logLines().filter(u"Bad Data in : "_qs).size(), refused);
+        QVERIFY(t.logLines().filter(u" Ascii value < 10 or >127"_qs).size() == refused);
     }
 
     void commentLines()

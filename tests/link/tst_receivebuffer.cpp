@@ -14,10 +14,22 @@ QString joinRef(QString s) { return s.replace(QLatin1String("(;)\r"), QLatin1Str
 QString lfRef(QString s) { return s.remove(u'\n'); }
 
 // Where each character of the reference came from: 'd' the link, 'f' put in front (or the
-// whole text set), 'b' put at the end or among the last lines. Kept beside the reference text,
-// one letter per character.
+// whole text set), 'b' put at the end or among the last lines; 'F' and 'B' the same as the
+// program's own lines. Kept beside the reference text, one letter per character.
 struct Origins {
     QString of;
+    // The last character put in front, own or not (-1 when none).
+    qsizetype lastFront() const { return std::max(of.lastIndexOf(u'f'), of.lastIndexOf(u'F')); }
+    // Whether the first n characters are all own text.
+    bool own(qsizetype n) const
+    {
+        if (n <= 0 || n > of.size())
+            return false;
+        for (qsizetype i = 0; i < n; ++i)
+            if (of.at(i) != u'F' && of.at(i) != u'B')
+                return false;
+        return true;
+    }
     // Removes the letters of the LFs of `text` (the text before the LFs are deleted).
     void dropLineFeeds(const QString& text)
     {
@@ -67,8 +79,8 @@ private slots:
     // The alphabet is made of the characters the rules look at, so that matches form across
     // every kind of seam (front writes, back writes, deleted LFs, taken lines). Each character's
     // origin is followed too: whether the link's text waits, how much of it (the overflow's
-    // count), and what throwing it away leaves (everything put in front, everything after the
-    // link's last character, none of its characters).
+    // count), what throwing it away leaves (everything put in front, everything after the
+    // link's last character, none of its characters), and which text is the program's own.
     void incrementalRulesMatchWholeBuffer()
     {
         const QStringList pieces = {u"(;)"_qs, u"\r"_qs, u"\n"_qs, u"("_qs, u";"_qs, u")"_qs, u"ab"_qs,
@@ -108,18 +120,20 @@ private slots:
                 case 0:
                 case 1: {
                     const QString t = randomText();
-                    buf.append(t);
+                    const bool own = rng->bounded(2) == 0;
+                    buf.append(t, own ? ReceiveBuffer::Local::Own : ReceiveBuffer::Local::Checked);
                     ref += t;
-                    origin.of += QString(t.size(), u'b');
+                    origin.of += QString(t.size(), own ? u'B' : u'b');
                     opName = "append";
                     break;
                 }
                 case 2:
                 case 3: {
                     const QString t = randomText();
-                    buf.prepend(t);
+                    const bool own = rng->bounded(2) == 0;
+                    buf.prepend(t, own ? ReceiveBuffer::Local::Own : ReceiveBuffer::Local::Checked);
                     ref.prepend(t);
-                    origin.of.prepend(QString(t.size(), u'f'));
+                    origin.of.prepend(QString(t.size(), own ? u'F' : u'f'));
                     opName = "prepend";
                     break;
                 }
@@ -160,9 +174,10 @@ private slots:
                         origin.of.clear();
                     } else if (rng->bounded(10) == 0) {
                         const QString t = randomText();
-                        buf.setText(t);
+                        const bool own = rng->bounded(2) == 0;
+                        buf.setText(t, own ? ReceiveBuffer::Local::Own : ReceiveBuffer::Local::Checked);
                         ref = t;
-                        origin.of = QString(t.size(), u'f');
+                        origin.of = QString(t.size(), own ? u'F' : u'f');
                     }
                     opName = "reset";
                     break;
@@ -199,7 +214,7 @@ private slots:
                     const QString after = buf.text();
                     const QString tail = ref.mid(last + 1);
                     const qsizetype kept = after.size() - tail.size();
-                    const qsizetype lastFront = origin.of.lastIndexOf(u'f');
+                    const qsizetype lastFront = origin.lastFront();
                     if (!after.endsWith(tail) || kept > first || kept <= lastFront || after.left(kept) != ref.left(kept))
                         QFAIL(qPrintable(QStringLiteral("round %1 step %2: dropping the delivered text left the wrong text")
                                              .arg(round).arg(step)));
@@ -217,8 +232,9 @@ private slots:
                     // Local text among the board's (put at the end, or among its last lines)
                     // shares the delivered stretch, which then may outlast the board's text:
                     // the line is taken from a copy, and the buffer goes on as it was.
-                    const qsizetype lastFront = origin.of.lastIndexOf(u'f');
-                    const bool shared = origin.of.mid(lastFront + 1).contains(u'b');
+                    const qsizetype lastFront = origin.lastFront();
+                    const QString afterFront = origin.of.mid(lastFront + 1);
+                    const bool shared = afterFront.contains(u'b') || afterFront.contains(u'B');
                     ReceiveBuffer copy = buf;
                     const QString taken = (shared ? copy : buf).takeUnfinishedLine();
                     opName = "unfinished";
@@ -258,6 +274,14 @@ private slots:
                     QFAIL(qPrintable(QStringLiteral("round %1 step %2 after %3: delivered text %4")
                                          .arg(round).arg(step).arg(opName)
                                          .arg(buf.deviceTextWaits() ? "seen, none waits" : "waits unseen")));
+                // The program's own text, up to the first line end and up to a random length.
+                const qsizetype firstCR = ref.indexOf(u'\r');
+                const qsizetype someLength = ref.isEmpty() ? 0 : rng->bounded(ref.size()) + 1;
+                for (const qsizetype n : {firstCR + 1, someLength})
+                    if (buf.ownText(n) != origin.own(n))
+                        QFAIL(qPrintable(QStringLiteral("round %1 step %2 after %3: the first %4 characters %5")
+                                             .arg(round).arg(step).arg(opName).arg(n)
+                                             .arg(origin.own(n) ? "are own text, not seen" : "seen as own text")));
             }
         }
     }

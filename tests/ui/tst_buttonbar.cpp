@@ -5,6 +5,7 @@
 #include "TestApp.h"
 #include "app/MainWindow.h"
 #include "core/SettingsStore.h"
+#include "core/TextNum.h"
 #include "ui/options/ButtonEditor.h"
 #include "link/Link.h"
 #include "ui/options/OptionsDialog.h"
@@ -281,6 +282,46 @@ private slots:
         }
         QCOMPARE(t.unknownKeywordsRun(), QStringList{"CCCC"});  // the waiting line ran after the file
         QVERIFY(t.messageBoxes.isEmpty());
+    }
+
+    // A bar saved with captions and codes beyond ASCII ("Größe °C") loads whole with the trap
+    // on, by "Load" and by "!BUTL": the file's lines are the program's own, not the board's.
+    // The board's "!BUTC" line of the same text is still refused.
+    void captionBeyondAsciiRoundTrip_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("Load") << u"Load"_qs;
+        QTest::newRow("BUTL by the board") << u"BUTL"_qs;
+    }
+    void captionBeyondAsciiRoundTrip()
+    {
+        QFETCH(QString, road);
+        Fixture t;
+        const QString caption = u"Gr\u00f6\u00dfe \u00b0C"_qs;
+        const QString code = u"!SEND \u00b0C"_qs;
+        t.o().cmdMacButton[3]->setText(caption);
+        t.o().MacButtonCode[3] = code;
+        const QString path = t.buttonsFolder() + u"units.btn"_qs;
+        QVERIFY(QDir().mkpath(t.buttonsFolder()));
+        t->dialogs().setFileChooser([&](bool, const QString&) { return path; });
+        t.o().cmdSetButtons->click();
+        QVERIFY(TestApp::readFile(path).contains(toBytes(u"!BUTC  3,"_qs + caption + u',' + code)));
+        t.scramble();
+        QVERIFY(t->mainWindow().isChecked(u"mnuErrT"_qs));
+        if (road == u"Load") {
+            t.o().cmdStandard->click();
+            t.drain();
+        } else {
+            t.run(u"!BUTL buttons\\units\r"_qs);
+        }
+        QCOMPARE(t.logLines().filter(u"Bad Data"_qs), QStringList());
+        QCOMPARE(t.caption(3), caption);
+        QCOMPARE(t.code(3), code);
+        QCOMPARE(t.menu(3), caption);
+        const QString boardLine = u"!BUTC 3,"_qs + caption + u",!XXXX\r"_qs;
+        t.run(boardLine);
+        QCOMPARE(t.code(3), code);
+        QCOMPARE(t.logLines().filter(u"Bad Data in : "_qs + boardLine).size(), 1);
     }
 
     // The file format has no room for a comma in a caption: the rest becomes part of the code.

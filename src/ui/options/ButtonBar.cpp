@@ -95,7 +95,9 @@ void OptionsDialog::openBTN()
     // waiting at the front of the buffer.
     if (!text.isEmpty() && !text.endsWith(u'\r'))
         text += u'\r';
-    m_app.link().rawdatain().prepend(text);
+    // The file's lines are the program's own (the bar writes captions of any letters), not the
+    // board's bytes that the character check is there for.
+    m_app.link().rawdatain().prepend(text, ReceiveBuffer::Local::Own);
 }
 
 QString OptionsDialog::buttonDefinition(int index) const
