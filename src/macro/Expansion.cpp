@@ -8,6 +8,7 @@
 #include "core/TextNum.h"
 #include "link/FieldSplit.h"
 #include "link/Options.h"
+#include "macro/BracketText.h"
 #include "macro/MacMath.h"
 #include "macro/MacroEngine.h"
 
@@ -254,19 +255,23 @@ QString replacedata(EngineContext& app, const QString& line, int mode)
     };
 
     // Bracketed tokens, from the last "(": each token's value replaces the bracketed text
-    // everywhere, and the scan starts again from the new end until nothing changes.
+    // everywhere, and the scan starts again from the new end until nothing changes. Nothing
+    // after the cursor holds a "(", so the last "(" of the text is the last one before it.
     QString text = line;
     if (mask.has(u'(')) {
+        BracketText w(u'(', u')');
+        w.reset(line, line.size());
         int rescans = 0;
         for (;;) {
-            const qsizetype open = text.lastIndexOf(u'(');
-            if (open < 0)
+            while (w.cursor() > 0 && w.before() != u'(')
+                w.stepLeft();
+            if (w.cursor() == 0)
                 break;
-            const qsizetype close = text.indexOf(u')', open);
+            const qsizetype close = w.closeAfter();
             if (close < 0)
                 break;
-            const QString bracketed = text.mid(open, close - open + 1);
-            QString name = bracketed.mid(1, bracketed.size() - 2);
+            QString name = w.after(close);
+            const QString bracketed = u'(' + name + u')';
             QString value = name;
             step([&] { value = macro.macValues(name); });
             if (name.indexOf(u'#') >= 1 && value == name)
@@ -280,14 +285,24 @@ QString replacedata(EngineContext& app, const QString& line, int mode)
                         tableLookup(app, name.left(sep), key, value);
                 });
             }
+            // The bracketed text holds no bracket inside, so it stands again only as another
+            // such pair, and all of those stand before the cursor.
+            const int others = w.pairsApart(bracketed);
             const qsizetype grows = value.size() - bracketed.size();
-            if (grows > 0 && text.size() + grows * text.count(bracketed) > kMaxExpandedLength)
+            if (grows > 0 && w.size() + grows * (1 + others) > kMaxExpandedLength)
                 rescans = kMaxRescans;
             else {
-                QString next = replaced(text, bracketed, value);
-                if (next == text)
+                // A value that differs from the bracketed text changes the line.
+                if (value == bracketed)
                     break;
-                text = std::move(next);
+                if (others == 0) {
+                    w.eraseBefore(1);
+                    w.eraseAfter(close + 1);
+                    w.insertBefore(value);
+                } else {
+                    const QString rewritten = replaced(w.text(), bracketed, value);
+                    w.reset(rewritten, rewritten.size());
+                }
                 ++rescans;
             }
             if (rescans >= kMaxRescans) {
@@ -298,6 +313,7 @@ QString replacedata(EngineContext& app, const QString& line, int mode)
                 throw RunError(RunError::Overflow);
             }
         }
+        text = w.text();
         mask = CharMask(text);
     }
 

@@ -5,6 +5,7 @@
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "link/FieldSplit.h"
+#include "macro/BracketText.h"
 #include "macro/MacroEngine.h"
 #include "macro/MathOps.h"
 #include "core/LogList.h"
@@ -113,7 +114,9 @@ MathOutcome evaluate(EngineContext& app, const MathOperands& m, const QString& s
     args.target = m.Target;
     args.midStart = midStart;
     args.midLength = midLength;
-    args.defaultYear = app.clock().date().year();
+    // Every step of a chain and every bracket of a line reads the year: the reading that looks
+    // the time zone up at most once a second.
+    args.defaultYear = app.clock().reading().date.year();
     const MathOutcome out = mathOperate(m.Op, args);
     if (out.matched) {
         v.MacVars[t] = out.value;
@@ -301,14 +304,19 @@ QString macMathIn(EngineContext& app, QString text)
         return text;
     MacroVars& v = app.macro().vars();
     // Right to left, so that an inner bracket is replaced before its outer one is reached; the
-    // scan goes on leftward on the text as it now stands.
-    for (qsizetype i = text.size() - 1; i >= 0; --i) {
-        if (i >= text.size() || text[i] != u'[')
+    // scan goes on leftward on the text as it now stands. The character looked at is the one
+    // before the cursor.
+    BracketText t(u'[', u']');
+    t.reset(text, text.size());
+    while (t.cursor() > 0) {
+        if (t.before() != u'[') {
+            t.stepLeft();
             continue;
-        const qsizetype close = text.indexOf(u']', i);
+        }
+        const qsizetype close = t.closeAfter();
         if (close < 0)
             break;
-        const QString expr = text.mid(i + 1, close - i - 1);
+        const QString expr = t.after(close);
         const QString whole = u'[' + expr + u']';
         const bool comparison = expr.contains(QLatin1String("==")) || expr.contains(QLatin1String(">=")) ||
                                 expr.contains(QLatin1String("<="));
@@ -316,9 +324,20 @@ QString macMathIn(EngineContext& app, QString text)
         macMath(app, (assignment ? QStringLiteral("!MATH ") : QStringLiteral("!MATH %m100=")) + expr + kCR);
         if (assignment)
             v.MacVars[100] = expr.left(expr.indexOf(u'='));
-        text = replaced(text, whole, v.MacVars[100]);
+        // Every occurrence of the bracket takes the result. A bracket without one inside that
+        // stands nowhere else is replaced where it stands; otherwise the whole text is rewritten
+        // and the scan goes on from the position before this bracket's, counted in the new text.
+        if (!t.openWithin(close) && t.pairsApart(whole) == 0) {
+            t.eraseBefore(1);
+            t.eraseAfter(close + 1);
+            t.insertAfter(v.MacVars[100]);
+        } else {
+            const qsizetype next = t.cursor() - 1;
+            const QString rewritten = replaced(t.text(), whole, v.MacVars[100]);
+            t.reset(rewritten, std::min(next, rewritten.size()));
+        }
     }
-    return text;
+    return t.text();
 }
 
 }  // namespace tw
