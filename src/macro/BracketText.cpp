@@ -10,6 +10,7 @@ void BracketText::reset(QStringView text, qsizetype cursor)
     m_beforeCloses.clear();
     m_afterOpens.clear();
     m_afterCloses.clear();
+    m_fewPairs.clear();
     m_pairs.clear();
     m_before.reserve(text.size());
     m_after.reserve(text.size());
@@ -21,11 +22,12 @@ void BracketText::reset(QStringView text, qsizetype cursor)
 
 QString BracketText::text() const
 {
-    QString out;
-    out.reserve(size());
-    out += m_before;
+    QString out(size(), Qt::Uninitialized);
+    QChar* to = out.data();
+    for (QChar c : m_before)
+        *to++ = c;
     for (qsizetype i = m_after.size() - 1; i >= 0; --i)
-        out += m_after[i];
+        *to++ = m_after[i];
     return out;
 }
 
@@ -48,10 +50,10 @@ bool BracketText::openWithin(qsizetype n) const
 
 QString BracketText::after(qsizetype n) const
 {
-    QString out;
-    out.reserve(n);
+    QString out(n, Qt::Uninitialized);
+    QChar* to = out.data();
     for (qsizetype i = m_after.size() - 1; i >= m_after.size() - n; --i)
-        out += m_after[i];
+        *to++ = m_after[i];
     return out;
 }
 
@@ -82,7 +84,7 @@ void BracketText::insertAfter(QStringView s)
 void BracketText::pushBefore(QChar c)
 {
     const qsizetype at = m_before.size();
-    m_before += c;
+    m_before.push_back(c);
     if (c == m_open) {
         m_beforeOpens.push_back(at);
     } else if (c == m_close) {
@@ -103,13 +105,13 @@ void BracketText::popBefore()
         if (openNearer(m_beforeOpens, m_beforeCloses))
             count(pairBefore(m_beforeOpens.back(), at), -1);
     }
-    m_before.chop(1);
+    m_before.pop_back();
 }
 
 void BracketText::pushAfter(QChar c)
 {
     const qsizetype at = m_after.size();
-    m_after += c;
+    m_after.push_back(c);
     if (c == m_close) {
         m_afterCloses.push_back(at);
     } else if (c == m_open) {
@@ -130,20 +132,64 @@ void BracketText::popAfter()
         if (closeNearer(m_afterOpens, m_afterCloses))
             count(pairAfter(at, m_afterCloses.back()), -1);
     }
-    m_after.chop(1);
+    m_after.pop_back();
 }
 
-QString BracketText::pairAfter(qsizetype open, qsizetype close) const
+quint64 BracketText::hashOf(QStringView s)
 {
-    QString out;
-    out.reserve(open - close + 1);
+    quint64 h = kHashStart;
+    for (QChar c : s)
+        h = hashStep(h, c);
+    return h;
+}
+
+quint64 BracketText::pairBefore(qsizetype open, qsizetype close) const
+{
+    quint64 h = kHashStart;
+    for (qsizetype i = open; i <= close; ++i)
+        h = hashStep(h, m_before[i]);
+    return h;
+}
+
+quint64 BracketText::pairAfter(qsizetype open, qsizetype close) const
+{
+    quint64 h = kHashStart;
     for (qsizetype i = open; i >= close; --i)
-        out += m_after[i];
-    return out;
+        h = hashStep(h, m_after[i]);
+    return h;
 }
 
-void BracketText::count(const QString& pair, int by)
+bool BracketText::pairElsewhere(QStringView pair) const
 {
+    const quint64 h = hashOf(pair);
+    if (!m_pairs.isEmpty())
+        return m_pairs.contains(h);
+    for (const auto& [hash, n] : m_fewPairs)
+        if (hash == h)
+            return true;
+    return false;
+}
+
+void BracketText::count(quint64 pair, int by)
+{
+    if (m_pairs.isEmpty()) {
+        for (qsizetype i = 0; i < m_fewPairs.size(); ++i) {
+            if (m_fewPairs[i].first != pair)
+                continue;
+            if ((m_fewPairs[i].second += by) == 0) {
+                m_fewPairs[i] = m_fewPairs.back();
+                m_fewPairs.pop_back();
+            }
+            return;
+        }
+        if (m_fewPairs.size() < kFewPairs) {
+            m_fewPairs.push_back({pair, by});
+            return;
+        }
+        for (const auto& [hash, n] : m_fewPairs)
+            m_pairs.insert(hash, n);
+        m_fewPairs.clear();
+    }
     auto it = m_pairs.find(pair);
     if (it == m_pairs.end())
         it = m_pairs.insert(pair, 0);

@@ -8,14 +8,16 @@
 //
 // The expansion replaces every occurrence of a pair's text, not only the one at the cursor. An
 // innermost pair (an opening bracket, text without brackets, the closing bracket) occurs where
-// another innermost pair reads the same, so the text also counts its innermost pairs by what
-// they read: the caller learns at once whether the pair at the cursor stands anywhere else, and
-// only when it does must the whole line be rewritten.
+// another innermost pair reads the same, so the text also counts its innermost pairs by a hash
+// of what they read: the caller learns at once whether the pair at the cursor may stand anywhere
+// else, and only then is the whole line rewritten (which gives the same text when, rarely, two
+// texts share a hash).
 
 #include <QHash>
 #include <QString>
 #include <QStringView>
-#include <vector>
+#include <QVarLengthArray>
+#include <utility>
 
 namespace tw {
 
@@ -48,37 +50,49 @@ public:
     void insertBefore(QStringView s);
     void insertAfter(QStringView s);
 
-    // How many innermost pairs that read `pair` stand wholly before or wholly after the cursor
-    // (not one that the cursor divides).
-    int pairsApart(const QString& pair) const { return m_pairs.value(pair); }
+    // Whether an innermost pair that reads `pair` may stand wholly before or wholly after the
+    // cursor (not the one the cursor divides). The pairs are counted by a hash of what they
+    // read: false means none does; true, rarely, may come of two texts with one hash.
+    bool pairElsewhere(QStringView pair) const;
 
 private:
+    using Positions = QVarLengthArray<qsizetype, 16>;
+    using Chars = QVarLengthArray<QChar, 256>;
+
     void pushBefore(QChar c);
     void popBefore();
     void pushAfter(QChar c);
     void popAfter();
     // Whether the last opening bracket of a side stands nearer the cursor than its last closing
     // one: then the two make an innermost pair.
-    static bool openNearer(const std::vector<qsizetype>& opens, const std::vector<qsizetype>& closes)
+    static bool openNearer(const Positions& opens, const Positions& closes)
     {
         return !opens.empty() && (closes.empty() || opens.back() > closes.back());
     }
-    static bool closeNearer(const std::vector<qsizetype>& opens, const std::vector<qsizetype>& closes)
+    static bool closeNearer(const Positions& opens, const Positions& closes)
     {
         return !closes.empty() && (opens.empty() || closes.back() > opens.back());
     }
-    // The text of an innermost pair before the cursor (from..to in `m_before`) or after it
-    // (from `open` down to `close` in the reversed `m_after`).
-    QString pairBefore(qsizetype open, qsizetype close) const { return m_before.mid(open, close - open + 1); }
-    QString pairAfter(qsizetype open, qsizetype close) const;
-    void count(const QString& pair, int by);
+    // A hash of a text, character by character in the text's order.
+    static constexpr quint64 kHashStart = 14695981039346656037ull;
+    static quint64 hashStep(quint64 h, QChar c) { return (h ^ c.unicode()) * 1099511628211ull; }
+    static quint64 hashOf(QStringView s);
+    // The hash of an innermost pair before the cursor (`open` to `close` in `m_before`) or after
+    // it (`open` down to `close` in the reversed `m_after`).
+    quint64 pairBefore(qsizetype open, qsizetype close) const;
+    quint64 pairAfter(qsizetype open, qsizetype close) const;
+    void count(quint64 pair, int by);
 
     QChar m_open, m_close;
-    QString m_before;  // in order
-    QString m_after;   // reversed: its last character stands right after the cursor
-    // Where the brackets of each side stand, in the order of the side's string.
-    std::vector<qsizetype> m_beforeOpens, m_beforeCloses, m_afterOpens, m_afterCloses;
-    QHash<QString, int> m_pairs;  // the innermost pairs wholly on one side, by what they read
+    Chars m_before;  // in order
+    Chars m_after;   // reversed: its last character stands right after the cursor
+    // Where the brackets of each side stand, in the order of the side's characters.
+    Positions m_beforeOpens, m_beforeCloses, m_afterOpens, m_afterCloses;
+    // The innermost pairs wholly on one side, by the hash of their text: a line's few in place,
+    // all of them in the table once there are more.
+    static constexpr qsizetype kFewPairs = 8;
+    QVarLengthArray<std::pair<quint64, int>, kFewPairs> m_fewPairs;
+    QHash<quint64, int> m_pairs;
 };
 
 }  // namespace tw

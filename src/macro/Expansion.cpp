@@ -260,7 +260,7 @@ QString replacedata(EngineContext& app, const QString& line, int mode)
     QString text = line;
     if (mask.has(u'(')) {
         BracketText w(u'(', u')');
-        w.reset(line, line.size());
+        w.reset(line, line.lastIndexOf(u'(') + 1);
         int rescans = 0;
         for (;;) {
             while (w.cursor() > 0 && w.before() != u'(')
@@ -286,22 +286,27 @@ QString replacedata(EngineContext& app, const QString& line, int mode)
                 });
             }
             // The bracketed text holds no bracket inside, so it stands again only as another
-            // such pair, and all of those stand before the cursor.
-            const int others = w.pairsApart(bracketed);
+            // such pair: once, unless another pair may read the same.
+            QString whole;
+            qsizetype occurrences = 1;
+            if (w.pairElsewhere(bracketed)) {
+                whole = w.text();
+                occurrences = whole.count(bracketed);
+            }
             const qsizetype grows = value.size() - bracketed.size();
-            if (grows > 0 && w.size() + grows * (1 + others) > kMaxExpandedLength)
+            if (grows > 0 && w.size() + grows * occurrences > kMaxExpandedLength)
                 rescans = kMaxRescans;
             else {
                 // A value that differs from the bracketed text changes the line.
                 if (value == bracketed)
                     break;
-                if (others == 0) {
+                if (occurrences == 1) {
                     w.eraseBefore(1);
                     w.eraseAfter(close + 1);
                     w.insertBefore(value);
                 } else {
-                    const QString rewritten = replaced(w.text(), bracketed, value);
-                    w.reset(rewritten, rewritten.size());
+                    const QString rewritten = replaced(whole, bracketed, value);
+                    w.reset(rewritten, rewritten.lastIndexOf(u'(') + 1);
                 }
                 ++rescans;
             }

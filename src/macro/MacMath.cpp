@@ -305,9 +305,9 @@ QString macMathIn(EngineContext& app, QString text)
     MacroVars& v = app.macro().vars();
     // Right to left, so that an inner bracket is replaced before its outer one is reached; the
     // scan goes on leftward on the text as it now stands. The character looked at is the one
-    // before the cursor.
+    // before the cursor; it starts after the last "[".
     BracketText t(u'[', u']');
-    t.reset(text, text.size());
+    t.reset(text, text.lastIndexOf(u'[') + 1);
     while (t.cursor() > 0) {
         if (t.before() != u'[') {
             t.stepLeft();
@@ -327,7 +327,7 @@ QString macMathIn(EngineContext& app, QString text)
         // Every occurrence of the bracket takes the result. A bracket without one inside that
         // stands nowhere else is replaced where it stands; otherwise the whole text is rewritten
         // and the scan goes on from the position before this bracket's, counted in the new text.
-        if (!t.openWithin(close) && t.pairsApart(whole) == 0) {
+        if (!t.openWithin(close) && !t.pairElsewhere(whole)) {
             t.eraseBefore(1);
             t.eraseAfter(close + 1);
             t.insertAfter(v.MacVars[100]);

@@ -229,6 +229,11 @@ private slots:
         QTest::newRow("an open bracket left of a value") << u"[ [%m9] 1]\r"_qs;
         QTest::newRow("a bracket round a value's bracket, twice") << u"[x [y] [x [%m9]y]\r"_qs;
         QTest::newRow("brackets left open") << u"[1 + 1] [\r"_qs;
+        // More brackets than a line usually holds, the last one as the first.
+        QString many = u"[%m1 = %m1 + 1]"_qs;
+        for (int i = 1; i <= 20; ++i)
+            many += u"[%m5 + %1]"_qs.arg(i);
+        QTest::newRow("twenty-two brackets, the last as the first") << many + u"[%m1 = %m1 + 1]\r"_qs;
         QTest::newRow("tokens nested") << u"(((FOO))) (TITLE) (MESSAGE)\r"_qs;
         QTest::newRow("the same token twice") << u"(x)(x)((x))\r"_qs;
         QTest::newRow("a token whose value is bracketed") << u"((%m8))[(TITLE)]\r"_qs;
