@@ -2,7 +2,15 @@
 
 namespace tw {
 
-void BracketText::reset(QStringView text, qsizetype cursor)
+void BracketText::reset(const QString& text, qsizetype cursor)
+{
+    m_split = false;
+    m_flat = text;
+    m_cursor = cursor;
+    m_flatReplacements = 0;
+}
+
+void BracketText::split()
 {
     m_before.clear();
     m_after.clear();
@@ -10,29 +18,36 @@ void BracketText::reset(QStringView text, qsizetype cursor)
     m_beforeCloses.clear();
     m_afterOpens.clear();
     m_afterCloses.clear();
-    m_fewPairs.clear();
     m_pairs.clear();
-    m_before.reserve(text.size());
-    m_after.reserve(text.size());
-    for (qsizetype i = 0; i < cursor; ++i)
-        pushBefore(text[i]);
-    for (qsizetype i = text.size() - 1; i >= cursor; --i)
-        pushAfter(text[i]);
+    m_before.reserve(size_t(m_flat.size()));
+    m_after.reserve(size_t(m_flat.size()));
+    for (qsizetype i = 0; i < m_cursor; ++i)
+        pushBefore(m_flat[i]);
+    for (qsizetype i = m_flat.size() - 1; i >= m_cursor; --i)
+        pushAfter(m_flat[i]);
+    m_flat.clear();
+    m_split = true;
 }
 
 QString BracketText::text() const
 {
+    if (!m_split)
+        return m_flat;
     QString out(size(), Qt::Uninitialized);
     QChar* to = out.data();
     for (QChar c : m_before)
         *to++ = c;
-    for (qsizetype i = m_after.size() - 1; i >= 0; --i)
-        *to++ = m_after[i];
+    for (auto c = m_after.rbegin(); c != m_after.rend(); ++c)
+        *to++ = *c;
     return out;
 }
 
 void BracketText::stepLeft()
 {
+    if (!m_split) {
+        --m_cursor;
+        return;
+    }
     const QChar c = before();
     popBefore();
     pushAfter(c);
@@ -40,50 +55,63 @@ void BracketText::stepLeft()
 
 qsizetype BracketText::closeAfter() const
 {
-    return m_afterCloses.empty() ? -1 : m_after.size() - 1 - m_afterCloses.back();
-}
-
-bool BracketText::openWithin(qsizetype n) const
-{
-    return !m_afterOpens.empty() && m_after.size() - 1 - m_afterOpens.back() < n;
+    if (!m_split) {
+        const qsizetype at = m_flat.indexOf(m_close, m_cursor);
+        return at < 0 ? -1 : at - m_cursor;
+    }
+    return m_afterCloses.empty() ? -1 : qsizetype(m_after.size()) - 1 - m_afterCloses.back();
 }
 
 QString BracketText::after(qsizetype n) const
 {
+    if (!m_split)
+        return m_flat.mid(m_cursor, n);
     QString out(n, Qt::Uninitialized);
     QChar* to = out.data();
-    for (qsizetype i = m_after.size() - 1; i >= m_after.size() - n; --i)
-        *to++ = m_after[i];
+    for (auto c = m_after.rbegin(); c != m_after.rbegin() + n; ++c)
+        *to++ = *c;
     return out;
 }
 
-void BracketText::eraseBefore(qsizetype n)
+qsizetype BracketText::occurrences(QStringView pair) const
 {
-    while (n-- > 0)
-        popBefore();
+    if (m_split && !pair.sliced(1).contains(m_open)) {
+        quint64 h = kHashStart;
+        for (QChar c : pair)
+            h = hashStep(h, c);
+        if (!m_pairs.contains(h))
+            return 1;
+    }
+    return text().count(pair);
 }
 
-void BracketText::eraseAfter(qsizetype n)
+void BracketText::replacePair(qsizetype close, QStringView value, Cursor cursor)
 {
-    while (n-- > 0)
+    if (!m_split) {
+        if (value.isEmpty())
+            m_flat.remove(m_cursor - 1, close + 2);
+        else
+            m_flat.replace(m_cursor - 1, close + 2, value.data(), value.size());
+        m_cursor += cursor == Cursor::BeforeValue ? -1 : value.size() - 1;
+        if (++m_flatReplacements >= kFlatReplacements)
+            split();
+        return;
+    }
+    popBefore();
+    for (qsizetype i = 0; i <= close; ++i)
         popAfter();
-}
-
-void BracketText::insertBefore(QStringView s)
-{
-    for (QChar c : s)
-        pushBefore(c);
-}
-
-void BracketText::insertAfter(QStringView s)
-{
-    for (qsizetype i = s.size() - 1; i >= 0; --i)
-        pushAfter(s[i]);
+    if (cursor == Cursor::BeforeValue) {
+        for (qsizetype i = value.size() - 1; i >= 0; --i)
+            pushAfter(value[i]);
+    } else {
+        for (QChar c : value)
+            pushBefore(c);
+    }
 }
 
 void BracketText::pushBefore(QChar c)
 {
-    const qsizetype at = m_before.size();
+    const qsizetype at = qsizetype(m_before.size());
     m_before.push_back(c);
     if (c == m_open) {
         m_beforeOpens.push_back(at);
@@ -96,8 +124,8 @@ void BracketText::pushBefore(QChar c)
 
 void BracketText::popBefore()
 {
-    const qsizetype at = m_before.size() - 1;
-    const QChar c = m_before[at];
+    const qsizetype at = qsizetype(m_before.size()) - 1;
+    const QChar c = m_before.back();
     if (c == m_open) {
         m_beforeOpens.pop_back();
     } else if (c == m_close) {
@@ -110,7 +138,7 @@ void BracketText::popBefore()
 
 void BracketText::pushAfter(QChar c)
 {
-    const qsizetype at = m_after.size();
+    const qsizetype at = qsizetype(m_after.size());
     m_after.push_back(c);
     if (c == m_close) {
         m_afterCloses.push_back(at);
@@ -123,8 +151,8 @@ void BracketText::pushAfter(QChar c)
 
 void BracketText::popAfter()
 {
-    const qsizetype at = m_after.size() - 1;
-    const QChar c = m_after[at];
+    const qsizetype at = qsizetype(m_after.size()) - 1;
+    const QChar c = m_after.back();
     if (c == m_close) {
         m_afterCloses.pop_back();
     } else if (c == m_open) {
@@ -135,19 +163,11 @@ void BracketText::popAfter()
     m_after.pop_back();
 }
 
-quint64 BracketText::hashOf(QStringView s)
-{
-    quint64 h = kHashStart;
-    for (QChar c : s)
-        h = hashStep(h, c);
-    return h;
-}
-
 quint64 BracketText::pairBefore(qsizetype open, qsizetype close) const
 {
     quint64 h = kHashStart;
     for (qsizetype i = open; i <= close; ++i)
-        h = hashStep(h, m_before[i]);
+        h = hashStep(h, m_before[size_t(i)]);
     return h;
 }
 
@@ -155,41 +175,12 @@ quint64 BracketText::pairAfter(qsizetype open, qsizetype close) const
 {
     quint64 h = kHashStart;
     for (qsizetype i = open; i >= close; --i)
-        h = hashStep(h, m_after[i]);
+        h = hashStep(h, m_after[size_t(i)]);
     return h;
-}
-
-bool BracketText::pairElsewhere(QStringView pair) const
-{
-    const quint64 h = hashOf(pair);
-    if (!m_pairs.isEmpty())
-        return m_pairs.contains(h);
-    for (const auto& [hash, n] : m_fewPairs)
-        if (hash == h)
-            return true;
-    return false;
 }
 
 void BracketText::count(quint64 pair, int by)
 {
-    if (m_pairs.isEmpty()) {
-        for (qsizetype i = 0; i < m_fewPairs.size(); ++i) {
-            if (m_fewPairs[i].first != pair)
-                continue;
-            if ((m_fewPairs[i].second += by) == 0) {
-                m_fewPairs[i] = m_fewPairs.back();
-                m_fewPairs.pop_back();
-            }
-            return;
-        }
-        if (m_fewPairs.size() < kFewPairs) {
-            m_fewPairs.push_back({pair, by});
-            return;
-        }
-        for (const auto& [hash, n] : m_fewPairs)
-            m_pairs.insert(hash, n);
-        m_fewPairs.clear();
-    }
     auto it = m_pairs.find(pair);
     if (it == m_pairs.end())
         it = m_pairs.insert(pair, 0);

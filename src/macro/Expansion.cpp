@@ -285,14 +285,8 @@ QString replacedata(EngineContext& app, const QString& line, int mode)
                         tableLookup(app, name.left(sep), key, value);
                 });
             }
-            // The bracketed text holds no bracket inside, so it stands again only as another
-            // such pair: once, unless another pair may read the same.
-            QString whole;
-            qsizetype occurrences = 1;
-            if (w.pairElsewhere(bracketed)) {
-                whole = w.text();
-                occurrences = whole.count(bracketed);
-            }
+            // The bracketed text holds no bracket inside: the pair at the cursor reads it.
+            const qsizetype occurrences = w.occurrences(bracketed);
             const qsizetype grows = value.size() - bracketed.size();
             if (grows > 0 && w.size() + grows * occurrences > kMaxExpandedLength)
                 rescans = kMaxRescans;
@@ -301,11 +295,9 @@ QString replacedata(EngineContext& app, const QString& line, int mode)
                 if (value == bracketed)
                     break;
                 if (occurrences == 1) {
-                    w.eraseBefore(1);
-                    w.eraseAfter(close + 1);
-                    w.insertBefore(value);
+                    w.replacePair(close, value, BracketText::Cursor::AfterValue);
                 } else {
-                    const QString rewritten = replaced(whole, bracketed, value);
+                    const QString rewritten = replaced(w.text(), bracketed, value);
                     w.reset(rewritten, rewritten.lastIndexOf(u'(') + 1);
                 }
                 ++rescans;

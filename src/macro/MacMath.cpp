@@ -28,6 +28,10 @@ struct MathOperands {
     double Target = 0;
 };
 
+// How much a chain's put-backs may lengthen its line. A put-back returns one operator for the
+// one the step consumed, so the line of a chain that ends hardly grows.
+constexpr qsizetype kMaxChainGrowth = 4096;
+
 bool cntlChecked(EngineContext& app) { return app.logList().logsControl(); }
 
 void traceEntry(EngineContext& app, const QString& text)
@@ -249,8 +253,14 @@ void macMath(EngineContext& app, QString text)
         line = newLine;
 
         const MathOutcome out = evaluate(app, m, step, f[2], f[3]);
-        if (out.putBack != PutBack::None && m.B && !m.B->isEmpty())
+        if (out.putBack != PutBack::None && m.B && !m.B->isEmpty()) {
             line = applyPutBack(line, out.putBack, *m.B);
+            // A second operand that starts with an empty field is not cut, so it puts the whole
+            // rest of the line back at every step: the line doubles and the chain never comes
+            // out unchanged. It fails as the loop instruction's endless text does.
+            if (line.size() > work.size() + kMaxChainGrowth)
+                throw RunError(RunError::OutOfStringSpace);
+        }
 
         if (cntl) {
             const int t = varIndex(m.Target);
@@ -327,10 +337,8 @@ QString macMathIn(EngineContext& app, QString text)
         // Every occurrence of the bracket takes the result. A bracket without one inside that
         // stands nowhere else is replaced where it stands; otherwise the whole text is rewritten
         // and the scan goes on from the position before this bracket's, counted in the new text.
-        if (!t.openWithin(close) && !t.pairElsewhere(whole)) {
-            t.eraseBefore(1);
-            t.eraseAfter(close + 1);
-            t.insertAfter(v.MacVars[100]);
+        if (t.occurrences(whole) == 1) {
+            t.replacePair(close, v.MacVars[100], BracketText::Cursor::BeforeValue);
         } else {
             const qsizetype next = t.cursor() - 1;
             const QString rewritten = replaced(t.text(), whole, v.MacVars[100]);

@@ -167,6 +167,11 @@ QString generated(QRandomGenerator& r)
     QString lastGroup = u"[1 + 1]"_qs;
     for (int n = 1 + r.bounded(8); n > 0; --n)
         line += piece(r, 0, lastGroup);
+    // Now and then a run of brackets that each stand once, on the right: replaced first, some
+    // thirty or more of them change how the rest of the line is worked.
+    if (r.bounded(4) == 0)
+        for (int k = 0, n = 30 + r.bounded(15); k < n; ++k)
+            line += u"[0 + %1]"_qs.arg(k);
     // Now and then a deep nest of one kind around what was made.
     if (r.bounded(10) == 0) {
         const int deep = 1 + r.bounded(60);
@@ -227,13 +232,16 @@ private slots:
         QTest::newRow("a value that is longer, twice before") << u"[%m2][%m2]x[[%m2]]\r"_qs;
         QTest::newRow("a value holding a bracket") << u"[1 + [%m7]] [%m9]x]\r"_qs;
         QTest::newRow("an open bracket left of a value") << u"[ [%m9] 1]\r"_qs;
-        QTest::newRow("a bracket round a value's bracket, twice") << u"[x [y] [x [%m9]y]\r"_qs;
         QTest::newRow("brackets left open") << u"[1 + 1] [\r"_qs;
-        // More brackets than a line usually holds, the last one as the first.
-        QString many = u"[%m1 = %m1 + 1]"_qs;
-        for (int i = 1; i <= 20; ++i)
-            many += u"[%m5 + %1]"_qs.arg(i);
-        QTest::newRow("twenty-two brackets, the last as the first") << many + u"[%m1 = %m1 + 1]\r"_qs;
+        // Forty brackets that stand once, on the right, are replaced before the two that stand
+        // twice: one written so, one a value makes.
+        QString forty;
+        for (int i = 1; i <= 40; ++i)
+            forty += u"[%m5 + %1]"_qs.arg(i);
+        QTest::newRow("a bracket twice, left of forty") << u"[%m1 = %m1 + 1] [%m1 = %m1 + 1]"_qs + forty + u'\r';
+        QTest::newRow("a value's bracket twice, left of forty") << u"[1] [%m2]"_qs + forty + u'\r';
+        QTest::newRow("a bracket round a value's bracket, twice, left of forty")
+            << u"[x [y] [x [%m9]y]"_qs + forty + u'\r';
         QTest::newRow("tokens nested") << u"(((FOO))) (TITLE) (MESSAGE)\r"_qs;
         QTest::newRow("the same token twice") << u"(x)(x)((x))\r"_qs;
         QTest::newRow("a token whose value is bracketed") << u"((%m8))[(TITLE)]\r"_qs;
