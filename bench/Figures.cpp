@@ -17,6 +17,7 @@
 #include "drawing/Drawing.h"
 #include "files/PlotFiles.h"
 #include "files/Snapshots.h"
+#include "macro/Expansion.h"
 #include "macro/MacroEngine.h"
 #include "objeditor/ObjectEditor.h"
 #include "objects/ObjectHost.h"
@@ -169,6 +170,22 @@ std::unique_ptr<Runner> valueLines(const QString& token)
                 app.objects().PlotObj(QStringLiteral("oButton.Obj%1=%2,50,5,5").arg(k).arg(k % 90));
         },
         [token](int) { return QStringLiteral("!PNTR ") + token + QStringLiteral("\r\n"); }, 5000);
+}
+
+// The start-up macro's line with a 100 KB parameter: the line expansion of "!MACR M," and the
+// parameter, expansions per second. `nested`: square brackets 50,000 deep around one number,
+// each level a bracket the expansion evaluates; else the same length of plain digits, which the
+// expansion only scans.
+std::unique_ptr<Runner> startupLine100KB(bool nested)
+{
+    const int deep = 50000;
+    const QString param =
+        nested ? u"["_qs.repeated(deep) + u"1"_qs + u"]"_qs.repeated(deep) : u"1"_qs.repeated(2 * deep + 1);
+    return std::make_unique<RepeatRunner>(
+        [line = u"!MACR M,"_qs + param + u'\r'](tw::App& app) -> std::function<void()> {
+            return [&app, line] { tw::replacedata(app, line, 0); };
+        },
+        false);
 }
 
 // One "!MACR" line runs a routine of n lines (each holds a "%m" reference, every other one is a
@@ -523,6 +540,9 @@ const std::vector<Bench>& benches()
                  perFill = 200 * 5;
              });
          }},
+        // A 100 KB value nested 50,000 deep must cost its evaluations, not its length squared.
+        {"nested_value_expansions_per_s_100KB", "lines/s", [] { return startupLine100KB(true); }},
+        {"plain_line_expansions_per_s_100KB", "lines/s", [] { return startupLine100KB(false); }},
         // Object value lines "!POBJ B<k>=<n>" over 100 buttons.
         {"object_sets_per_s", "lines/s",
          [] {
@@ -705,6 +725,9 @@ std::vector<Ratio> ratioBars()
         {"editor_shown_set_lines_per_s", "editor_hidden_set_lines_per_s", 0.8},
         {"object_value_lines_per_s_512_objects", "named_value_lines_per_s", 0.5},
         {"redraw_ms_100k_points", "redraw_ms_100k_objplot_points", 0.12},
+        // Each of the 50,000 levels costs one evaluation (a few microseconds): some 3e-4 of the
+        // scan of a plain line as long. Rewriting the whole line for each level made it 1e-5.
+        {"nested_value_expansions_per_s_100KB", "plain_line_expansions_per_s_100KB", 5e-5},
     };
 }
 

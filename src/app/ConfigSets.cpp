@@ -78,7 +78,7 @@ void getCOnfig(App& owner, QString& name)
     auto stored = [&](const QString& key) { return store.read(app, name, key); };
     // A value that goes into a line is data: its line breaks, and in an object's line the marks
     // that addRaw turns into one in brace mode, are kept out of it.
-    auto data = [&](const QString& key) { return storedData(owner, QStringLiteral("frmmain.getCOnfig"), stored(key)); };
+    auto data = [&](const QString& key) { return storedData(owner, QStringLiteral("frmmain.getCOnfig"), key, stored(key)); };
     ReceiveBuffer& buf = owner.rawdatain();
     ObjectTable& objects = owner.objects().table();
     for (int i = 1; i <= objects.ObjCount; ++i) {

@@ -445,11 +445,12 @@ void MainWindow::Form_Load()
     // The start-up macro's name and parameters go into the "!MACR" line the start queues.
     const QString loadProc = QStringLiteral("frmmain.form_load");
     loadStep([&] {
-        st.startUpParams = storedData(m_app, loadProc, store.get(settings, QStringLiteral("startupparams")));
+        const QString key = QStringLiteral("startupparams");
+        st.startUpParams = storedData(m_app, loadProc, key, store.get(settings, key));
     });
     loadStep([&] {
-        st.StartUpMacT =
-            storedData(m_app, loadProc, store.get(settings, QStringLiteral("startupmac2"), QStringLiteral("startup.twm")));
+        const QString key = QStringLiteral("startupmac2");
+        st.StartUpMacT = storedData(m_app, loadProc, key, store.get(settings, key, QStringLiteral("startup.twm")));
     });
     auto startupCaption = [&] {
         menuItem(QStringLiteral("mnuDefStartupmac"))

@@ -149,11 +149,11 @@ void logTrapped(EngineContext& app, const QString& procName);
 // the pending error and one error-log line with `procName`.
 void logFailure(EngineContext& app, const QString& procName, const QString& description);
 
-// Board input quoted in an error-log entry (a line or the bytes of a record dropped): at most its
-// first kQuotedChars characters, then how many more there were, so that an entry stays one short
-// line whatever the board sent. Line breaks are left out (the entry stays one line) and are not
-// counted. `more`: characters of the same input that follow `text` and are not passed in (input
-// too large to be built whole).
+// Board input quoted in an error-log entry (a line or the bytes of a record dropped, a stored
+// value the program refused): at most its first kQuotedChars characters, then how many more
+// there were, so that an entry stays one short line whatever the board sent. Line breaks are
+// left out (the entry stays one line) and are not counted. `more`: characters of the same input
+// that follow `text` and are not passed in (input too large to be built whole).
 constexpr qsizetype kQuotedChars = 80;
 QString quotedInput(QStringView text, qint64 more = 0);
 

@@ -659,11 +659,13 @@ QString cleanedStoredData(QStringView value)
     return out;
 }
 
-QString storedData(EngineContext& app, const QString& procName, const QString& value)
+QString storedData(EngineContext& app, const QString& procName, const QString& key, const QString& value)
 {
     QString cleaned = cleanedStoredData(value);
     if (cleaned != value)
-        logFailure(app, procName, QString::fromUtf8(RunError::describe(RunError::InvalidPropertyValue)));
+        logFailure(app, procName,
+                   QString::fromUtf8(RunError::describe(RunError::InvalidPropertyValue)) + QStringLiteral(": ") + key +
+                       u'=' + quotedInput(value));
     return cleaned;
 }
 

@@ -136,9 +136,10 @@ private:
 // brace mode's queue) turns into a line break, without any "(;)", which would join the next
 // line to the value's, however they are nested, and with brackets only as plain pairs, so that
 // the expansion cannot make a "(CR)" of the value's pieces. When it held any such thing, the
-// error-log line `procName` says so. A caller that changes the value afterwards (cuts text out
-// of it) cleans the result again.
-QString storedData(EngineContext& app, const QString& procName, const QString& value);
+// error-log line `procName` says so and names the value: its key and the value as stored, cut
+// short as the error log quotes input ("Invalid property value: startupparams=((( )))"). A
+// caller that changes the value afterwards (cuts text out of it) cleans the result again.
+QString storedData(EngineContext& app, const QString& procName, const QString& key, const QString& value);
 // The cleaning alone, without the report.
 QString cleanedStoredData(QStringView value);
 

@@ -8,6 +8,7 @@
 #include "core/TextNum.h"
 #include "link/FieldSplit.h"
 #include "link/Options.h"
+#include "macro/BracketText.h"
 #include "macro/MacMath.h"
 #include "macro/MacroEngine.h"
 
@@ -254,19 +255,23 @@ QString replacedata(EngineContext& app, const QString& line, int mode)
     };
 
     // Bracketed tokens, from the last "(": each token's value replaces the bracketed text
-    // everywhere, and the scan starts again from the new end until nothing changes.
+    // everywhere, and the scan starts again from the new end until nothing changes. Nothing
+    // after the cursor holds a "(", so the last "(" of the text is the last one before it.
     QString text = line;
     if (mask.has(u'(')) {
+        BracketText w(u'(', u')');
+        w.reset(line, line.lastIndexOf(u'(') + 1);
         int rescans = 0;
         for (;;) {
-            const qsizetype open = text.lastIndexOf(u'(');
-            if (open < 0)
+            while (w.cursor() > 0 && w.before() != u'(')
+                w.stepLeft();
+            if (w.cursor() == 0)
                 break;
-            const qsizetype close = text.indexOf(u')', open);
+            const qsizetype close = w.closeAfter();
             if (close < 0)
                 break;
-            const QString bracketed = text.mid(open, close - open + 1);
-            QString name = bracketed.mid(1, bracketed.size() - 2);
+            QString name = w.after(close);
+            const QString bracketed = u'(' + name + u')';
             QString value = name;
             step([&] { value = macro.macValues(name); });
             if (name.indexOf(u'#') >= 1 && value == name)
@@ -280,14 +285,21 @@ QString replacedata(EngineContext& app, const QString& line, int mode)
                         tableLookup(app, name.left(sep), key, value);
                 });
             }
+            // The bracketed text holds no bracket inside: the pair at the cursor reads it.
+            const qsizetype occurrences = w.occurrences(bracketed);
             const qsizetype grows = value.size() - bracketed.size();
-            if (grows > 0 && text.size() + grows * text.count(bracketed) > kMaxExpandedLength)
+            if (grows > 0 && w.size() + grows * occurrences > kMaxExpandedLength)
                 rescans = kMaxRescans;
             else {
-                QString next = replaced(text, bracketed, value);
-                if (next == text)
+                // A value that differs from the bracketed text changes the line.
+                if (value == bracketed)
                     break;
-                text = std::move(next);
+                if (occurrences == 1) {
+                    w.replacePair(close, value, BracketText::Cursor::AfterValue);
+                } else {
+                    const QString rewritten = replaced(w.text(), bracketed, value);
+                    w.reset(rewritten, rewritten.lastIndexOf(u'(') + 1);
+                }
                 ++rescans;
             }
             if (rescans >= kMaxRescans) {
@@ -298,6 +310,7 @@ QString replacedata(EngineContext& app, const QString& line, int mode)
                 throw RunError(RunError::Overflow);
             }
         }
+        text = w.text();
         mask = CharMask(text);
     }
 

@@ -5,6 +5,7 @@
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "link/FieldSplit.h"
+#include "macro/BracketText.h"
 #include "macro/MacroEngine.h"
 #include "macro/MathOps.h"
 #include "core/LogList.h"
@@ -26,6 +27,10 @@ struct MathOperands {
     QString targetText;
     double Target = 0;
 };
+
+// How much a chain's put-backs may lengthen its line. A put-back returns one operator for the
+// one the step consumed, so the line of a chain that ends hardly grows.
+constexpr qsizetype kMaxChainGrowth = 4096;
 
 bool cntlChecked(EngineContext& app) { return app.logList().logsControl(); }
 
@@ -113,7 +118,9 @@ MathOutcome evaluate(EngineContext& app, const MathOperands& m, const QString& s
     args.target = m.Target;
     args.midStart = midStart;
     args.midLength = midLength;
-    args.defaultYear = app.clock().date().year();
+    // Every step of a chain and every bracket of a line reads the year: the reading that looks
+    // the time zone up at most once a second.
+    args.defaultYear = app.clock().reading().date.year();
     const MathOutcome out = mathOperate(m.Op, args);
     if (out.matched) {
         v.MacVars[t] = out.value;
@@ -246,8 +253,14 @@ void macMath(EngineContext& app, QString text)
         line = newLine;
 
         const MathOutcome out = evaluate(app, m, step, f[2], f[3]);
-        if (out.putBack != PutBack::None && m.B && !m.B->isEmpty())
+        if (out.putBack != PutBack::None && m.B && !m.B->isEmpty()) {
             line = applyPutBack(line, out.putBack, *m.B);
+            // A second operand that starts with an empty field is not cut, so it puts the whole
+            // rest of the line back at every step: the line doubles and the chain never comes
+            // out unchanged. It fails as the loop instruction's endless text does.
+            if (line.size() > work.size() + kMaxChainGrowth)
+                throw RunError(RunError::OutOfStringSpace);
+        }
 
         if (cntl) {
             const int t = varIndex(m.Target);
@@ -301,14 +314,19 @@ QString macMathIn(EngineContext& app, QString text)
         return text;
     MacroVars& v = app.macro().vars();
     // Right to left, so that an inner bracket is replaced before its outer one is reached; the
-    // scan goes on leftward on the text as it now stands.
-    for (qsizetype i = text.size() - 1; i >= 0; --i) {
-        if (i >= text.size() || text[i] != u'[')
+    // scan goes on leftward on the text as it now stands. The character looked at is the one
+    // before the cursor; it starts after the last "[".
+    BracketText t(u'[', u']');
+    t.reset(text, text.lastIndexOf(u'[') + 1);
+    while (t.cursor() > 0) {
+        if (t.before() != u'[') {
+            t.stepLeft();
             continue;
-        const qsizetype close = text.indexOf(u']', i);
+        }
+        const qsizetype close = t.closeAfter();
         if (close < 0)
             break;
-        const QString expr = text.mid(i + 1, close - i - 1);
+        const QString expr = t.after(close);
         const QString whole = u'[' + expr + u']';
         const bool comparison = expr.contains(QLatin1String("==")) || expr.contains(QLatin1String(">=")) ||
                                 expr.contains(QLatin1String("<="));
@@ -316,9 +334,18 @@ QString macMathIn(EngineContext& app, QString text)
         macMath(app, (assignment ? QStringLiteral("!MATH ") : QStringLiteral("!MATH %m100=")) + expr + kCR);
         if (assignment)
             v.MacVars[100] = expr.left(expr.indexOf(u'='));
-        text = replaced(text, whole, v.MacVars[100]);
+        // Every occurrence of the bracket takes the result. A bracket without one inside that
+        // stands nowhere else is replaced where it stands; otherwise the whole text is rewritten
+        // and the scan goes on from the position before this bracket's, counted in the new text.
+        if (t.occurrences(whole) == 1) {
+            t.replacePair(close, v.MacVars[100], BracketText::Cursor::BeforeValue);
+        } else {
+            const qsizetype next = t.cursor() - 1;
+            const QString rewritten = replaced(t.text(), whole, v.MacVars[100]);
+            t.reset(rewritten, std::min(next, rewritten.size()));
+        }
     }
-    return text;
+    return t.text();
 }
 
 }  // namespace tw

@@ -85,8 +85,9 @@ QString macroName(MacValues& m)
 
 QString lang(MacValues& m)
 {
-    const QString stored = m.app().settings().get(QStringLiteral("Settings"), QStringLiteral("Lang"), QStringLiteral("EN"));
-    return storedData(m.app(), QStringLiteral("frmmain.MacValues"), stored);
+    const QString key = QStringLiteral("Lang");
+    const QString stored = m.app().settings().get(QStringLiteral("Settings"), key, QStringLiteral("EN"));
+    return storedData(m.app(), QStringLiteral("frmmain.MacValues"), key, stored);
 }
 
 QString version(MacValues&) { return versionValue(kVersionMajor, kVersionMinor, kVersionRevision); }
@@ -322,7 +323,7 @@ QString MacValues::lookup(QString& name)
                 FieldSplitter& f = m_app.fields();
                 f.ParseDataC(name);
                 f.ParsedFields[1] = trim(f.ParsedFields[1]);
-                value = storedData(m_app, QStringLiteral("frmmain.MacValues"),
+                value = storedData(m_app, QStringLiteral("frmmain.MacValues"), f.ParsedFields[1],
                                    m_app.settings().get(QStringLiteral("User"), f.ParsedFields[1], f.ParsedFields[2]));
             });
         }

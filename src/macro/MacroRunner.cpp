@@ -153,7 +153,7 @@ void MacroEngine::mnuRunSU_Click()
     name.remove(QLatin1String(".TXT"));
     // The stored name was cleaned as it was read, but cutting the endings out can join what is
     // left into a marker again ("(C.TXTR)" becomes "(CR)"): what goes into the line is cleaned.
-    name = storedData(m_app, QStringLiteral("frmmain.mnuRunSU_Click"), name);
+    name = storedData(m_app, QStringLiteral("frmmain.mnuRunSU_Click"), QStringLiteral("startupmac2"), name);
     QString line = QStringLiteral("!MACR ") + name;
     if (!st.startUpParams.isEmpty())
         line += u',' + st.startUpParams;

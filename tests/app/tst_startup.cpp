@@ -723,6 +723,53 @@ private slots:
         QVERIFY(t.unknownKeywordsRun().isEmpty());
     }
 
+    // A stored value the load refuses is named in the error log: its key and its value as
+    // stored, a long one cut short as the log quotes input (line breaks left out).
+    void refusedValueIsNamed_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("brackets in brackets") << "startupparams" << "((( )))"
+                                              << "Invalid property value: startupparams=((( )))";
+        QTest::newRow("a line break in the name") << "startupmac2" << "m.twm\r\n!ZZAA x"
+                                                  << "Invalid property value: startupmac2=m.twm!ZZAA x";
+        const int deep = 50000;
+        QTest::newRow("100 KB") << "startupparams" << u"("_qs.repeated(deep) + u"1"_qs + u")"_qs.repeated(deep)
+                                << u"Invalid property value: startupparams="_qs + u"("_qs.repeated(80) +
+                                       u"... (99921 more characters)"_qs;
+    }
+    void refusedValueIsNamed()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, entry);
+        TestApp t([&](TestApp& s) { s.seedSettings().set(kSettings, key, value); });
+        t.startAndTick();
+        QCOMPARE(t.errorLogEntries(QStringLiteral("frmmain.form_load")), QStringList{entry});
+    }
+
+    // Start-up parameters of 300 KB, square brackets 50,000 deep, each level adding one to the
+    // level inside: the start queues them as stored, and the macro gets the number they work
+    // out to.
+    void deeplyNestedParameters()
+    {
+        const int deep = 50000;
+        const QString params = u"["_qs.repeated(deep) + u"[%m1 = 4]"_qs + u" + 1]"_qs.repeated(deep);
+        TestApp t([&](TestApp& s) {
+            s.writeProgramFile(QStringLiteral("Macro/m.twm"), "INIT:\r\n!SHOW\r\nENDMAC\r\n");
+            SettingsStore& st = s.seedSettings();
+            st.set(kSettings, QStringLiteral("startupmac2"), QStringLiteral("m.twm"));
+            st.set(kSettings, QStringLiteral("startupparams"), params);
+        });
+        t.startAndTick();
+        QCOMPARE(t->rawdatain().text(), u"!MACR M,"_qs + params + u'\r');
+        t.drain();
+        QVERIFY(t->mainWindow().isVisible());
+        QCOMPARE(t->macro().vars().MacVars[0], QString::number(4 + deep));
+        QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.form_load")), 0);
+    }
+
     // No stored value runs a line of its own on a road that expands the line it goes into,
     // however the break is hidden: the start-up parameters through "!MACS", the menu and a new
     // plot's default macro, the start-up macro's name through "!MACS" and the menu, and a

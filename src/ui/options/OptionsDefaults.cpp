@@ -66,7 +66,8 @@ struct StoredDefaults {
 
     QString text(const char* key, const char* def) const
     {
-        return storedData(app, QStringLiteral("frmmain.newplot"), store.get(kSection, QLatin1String(key), QLatin1String(def)));
+        return storedData(app, QStringLiteral("frmmain.newplot"), QLatin1String(key),
+                          store.get(kSection, QLatin1String(key), QLatin1String(def)));
     }
     bool boolean(const char* key, const char* def) const
     {

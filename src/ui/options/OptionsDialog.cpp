@@ -704,8 +704,9 @@ void OptionsDialog::macbuttonload()
     for (int i = 0; i <= 12; ++i) {
         // A caption is data (it goes into the "!BUTC" lines of button and plot files); the code
         // is code, its line breaks its own.
-        const QString caption = st.get(section, QStringLiteral("Cap%1").arg(i), defaultButtonCaption(i));
-        cmdMacButton[size_t(i)]->setText(storedData(m_app, QStringLiteral("frmOptions.macbuttonload"), caption));
+        const QString key = QStringLiteral("Cap%1").arg(i);
+        const QString caption = st.get(section, key, defaultButtonCaption(i));
+        cmdMacButton[size_t(i)]->setText(storedData(m_app, QStringLiteral("frmOptions.macbuttonload"), key, caption));
         MacButtonCode[size_t(i)] = st.get(section, QStringLiteral("code%1").arg(i), defaultButtonCode(i));
     }
 }
@@ -759,7 +760,8 @@ void OptionsDialog::readLinkSettings()
     const QString s = QStringLiteral("Settings");
     // A stored text is data: its line breaks are kept out of it.
     auto get = [&](const char* key, const char* def) {
-        return storedData(m_app, QStringLiteral("frmOptions.Form_Load"), st.get(s, QLatin1String(key), QLatin1String(def)));
+        return storedData(m_app, QStringLiteral("frmOptions.Form_Load"), QLatin1String(key),
+                          st.get(s, QLatin1String(key), QLatin1String(def)));
     };
     auto whole = [&](const char* key, const char* def) -> std::optional<int> {
         const auto n = toNumber(get(key, def));
