@@ -121,13 +121,14 @@ bool ObjectEditor::fieldBoxEvent(QWidget* w, QEvent* e)
         if (i >= 0 || w == txtObjName) {
             auto* box = static_cast<QLineEdit*>(w);
             box->selectAll();
-            // The press that gave the focus puts the cursor where it lands: the whole text is
-            // selected again at its release.
+            // The press that gave the focus comes next and would put the cursor where it lands.
             if (static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason)
-                m_clickedInto = box;
+                m_focusPress = box;
         }
         return false;
     case QEvent::FocusOut: {
+        if (w == m_focusPress)
+            m_focusPress = nullptr;
         if (w == m_clickedInto)
             m_clickedInto = nullptr;
         // Another window taking the focus, or a menu opening, leaves no field. Nor does the
@@ -157,6 +158,21 @@ bool ObjectEditor::fieldBoxEvent(QWidget* w, QEvent* e)
         else if (w == txtObjCode || w == txtTT || w == txtObjName)
             editPending = true;
         return false;
+    }
+    case QEvent::MouseButtonPress: {
+        // A press after that of the focus: its release, if it ever came, is over.
+        m_clickedInto = nullptr;
+        if (w != m_focusPress)
+            return false;
+        // The box places the cursor first; then the whole text is selected, and again at the
+        // release, after whatever the box made of a move between. The release may never come:
+        // when leaving the name box shows the object anew, it hides and shows the box under the
+        // press, and the window forgets where the button went down.
+        QLineEdit* box = std::exchange(m_focusPress, nullptr);
+        QCoreApplication::sendEvent(box, e);
+        box->selectAll();
+        m_clickedInto = box;
+        return true;
     }
     case QEvent::MouseButtonRelease: {
         if (w == m_clickedInto) {

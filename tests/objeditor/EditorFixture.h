@@ -72,6 +72,14 @@ public:
             QTest::keyClick(ed().windowHandle(), k.toLatin1());
     }
 
+    // A left click as the window system delivers it: to the window, which hands the press and
+    // the release to the widget under the pointer (by default the middle of `w`).
+    void click(QWidget* w, QPoint at = {})
+    {
+        const QPoint pos = w->mapTo(&ed(), at.isNull() ? w->rect().center() : at);
+        QTest::mouseClick(ed().windowHandle(), Qt::LeftButton, {}, pos);
+    }
+
     // A widget that had the focus leaves it, as the window system tells it.
     static void leave(QWidget* w)
     {

@@ -532,6 +532,8 @@ private slots:
         QTest::newRow("plot, click into X Label:") << "!POBJ oPlot.GoB=10,50,30,30,0,100,0,10,1,1,0,Time,Volts" << 10
                                                    << true << 10 << "X Y";
         QTest::newRow("button, Tab into Left:") << "!POBJ oButton.GoB=10,50" << -1 << true << 0 << "12";
+        QTest::newRow("button, click into Left:") << "!POBJ oButton.GoB=10,50" << 0 << true << 0 << "12";
+        QTest::newRow("banner, click into Top:") << "!POBJ oBanner.GoB=10,50,20,5,Banner" << 1 << true << 1 << "7";
     }
     void keysAfterANameGoToTheBoxChosen()
     {
@@ -546,14 +548,15 @@ private slots:
         ObjectEditor& e = t.ed();
         e.chkAutoSet->setChecked(autoSet);
         const bool locked = t.table().objLock;
-        QTest::mouseClick(e.txtObjName, Qt::LeftButton);
+        t.click(e.txtObjName);
         QCOMPARE(e.txtObjName->selectedText(), u"GoB"_qs);
         t.typeKeys(u"Go2"_qs);
         QCOMPARE(e.txtObjName->text(), u"Go2"_qs);
         const QString shown = box(t, landed)->text();
         QVERIFY(!shown.isEmpty());
+        // The click ends past the text, where the press alone would leave the cursor.
         if (into >= 0)
-            QTest::mouseClick(box(t, into), Qt::LeftButton);
+            t.click(box(t, into), QPoint(box(t, into)->width() - 3, box(t, into)->height() / 2));
         else
             QTest::keyClick(e.windowHandle(), Qt::Key_Tab);
         QCOMPARE(rec.name, u"Go2"_qs);
@@ -562,6 +565,10 @@ private slots:
         QCOMPARE(box(t, landed)->selectedText(), shown);
         t.typeKeys(typed);
         QCOMPARE(box(t, landed)->text(), typed);
+        // A click in the box that has the focus only places the cursor, whether or not the
+        // release of the click that chose it came.
+        t.click(box(t, landed), QPoint(4, box(t, landed)->height() / 2));
+        QCOMPARE(box(t, landed)->selectedText(), QString());
         QVERIFY(!e.chkUnlock->isChecked());
         QCOMPARE(t.table().objLock, locked);
         QVERIFY(!t->rawdatain().text().contains(u"unlock"_qs, Qt::CaseInsensitive));
@@ -575,14 +582,14 @@ private slots:
         EditorFixture t;
         t.showNew(u"!POBJ oButton.B1=10,50"_qs);
         t.activate();
-        QTest::mouseClick(box(t, 2), Qt::LeftButton);
+        t.click(box(t, 2));
         QCOMPARE(box(t, 2)->selectedText(), box(t, 2)->text());
-        QTest::mouseClick(box(t, 4), Qt::LeftButton, {}, QPoint(4, box(t, 4)->height() / 2));
+        t.click(box(t, 4), QPoint(4, box(t, 4)->height() / 2));
         QCOMPARE(box(t, 4)->selectedText(), u"B1"_qs);
         t.typeKeys(u"Go"_qs);
         QCOMPARE(box(t, 4)->text(), u"Go"_qs);
         // A second click in the box that has the focus only places the cursor.
-        QTest::mouseClick(box(t, 4), Qt::LeftButton, {}, QPoint(4, box(t, 4)->height() / 2));
+        t.click(box(t, 4), QPoint(4, box(t, 4)->height() / 2));
         QCOMPARE(box(t, 4)->selectedText(), QString());
         QCOMPARE(QApplication::focusWidget(), box(t, 4));
     }
