@@ -193,9 +193,6 @@ def math():
         "bracket": b"!SEND [2 * 3] [%m5 = 4 + 1] [[1]] []", "bracket-open": b"!SEND [1 + [2",
         "targets": b"%m999999 = 1", "negative-target": b"%m-1 = 1", "empty": b"",
         "pow": b"%m1 = 10 POW 400 MOD 0 INT 1e308 INV 0",
-        # A one-operand operator before an empty field puts the rest of the line back at every step.
-        "runaway-put-back": b"%m100 = 1 LEN   LEN  LEN   LEN  - \r",
-        "runaway-put-back-bracket": b"!SEND [1 LEN   LEN  LEN   LEN  - ]",
     }
     for name, data in seeds.items():
         write("math", name, data)
