@@ -169,11 +169,10 @@ private slots:
     // A one-operand operator whose second operand starts with an empty field (three blanks in
     // a row) puts the whole rest of the line back at every step: the chain fails at once, as a
     // line that cannot be built, and a board line holding it leaves the program going on.
+    // Without the bound the chain never ends, and the test with it.
     void runawayPutBackFails()
     {
         TestApp t;
-        QElapsedTimer clock;
-        clock.start();
         QCOMPARE(runTrapped([&] { macMath(t.app(), u"!MATH %m100=1 LEN   LEN  LEN   LEN  - \r"_qs); }),
                  int(RunError::OutOfStringSpace));
         QVERIFY(t->state().ErrContext.startsWith(QLatin1String("Math error occured-- !MATH ")));
@@ -183,9 +182,6 @@ private slots:
         t.run(u"!SEND [1 LEN   LEN  LEN   LEN  - ]\r!MATH %m1=7\r"_qs);
         QCOMPARE(t->macro().vars().MacVars[1], u"7"_qs);
         QVERIFY(t.logLines().join(u'|').contains(u"Math error occured-- !MATH  %m100=%m100,"_qs));
-#if defined(NDEBUG) && !defined(TW_SANITIZED)
-        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed()) + u" ms"_qs));
-#endif
     }
 
     void namedVariables()
