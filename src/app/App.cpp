@@ -191,7 +191,6 @@ App::App(const AppConfig& cfg)
         h.BuildObj = [this](bool saving) { return tw::BuildObj(*m_objects, saving); };
         h.objectLineAllowed = [this](const QString& line) { return tw::objectLineAllowed(*m_objects, line); };
     }
-    m_link->hooks.CheckKill = [this](const QString& path) { return tw::CheckKill(*this, path); };
     m_player = std::make_unique<Player>(*this);
     m_player->PicImage = m_main->PicImage;
     m_playerWindow = std::make_unique<PlayerWindowOwner>(*this, *m_player);

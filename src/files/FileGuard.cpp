@@ -6,13 +6,18 @@
 #include "link/Options.h"
 #include "core/Dialogs.h"
 
+#include <QFileInfo>
+
 
 namespace tw {
 
 namespace {
 
-bool restrictedExtension(const QString& name)
+bool restrictedExtension(const QString& path)
 {
+    // The name of the file itself: the blanks a command's text may have after it are gone, and
+    // a folder's dots are none of its type.
+    const QString name = QFileInfo(path).fileName();
     // The first "." among the last five characters starts the extension, unless it is the
     // name's first character.
     const int from = std::max(1, int(name.size()) - 4);
@@ -28,19 +33,22 @@ bool restrictedExtension(const QString& name)
 
 }  // namespace
 
+GivenFile::GivenFile(const Paths& paths, const QString& folder, const QString& given)
+    : name(trim(given)), path(paths.filePath(folder, given))
+{
+}
+
 bool CheckKill(EngineContext& app, const GivenFile& file)
 {
     Dialogs& dialogs = app.dialogs();
-    const QString& killstr = file.name;
-    if (restrictedExtension(killstr) || killstr.contains(u'*') || killstr.contains(u'?')) {
+    const QString& name = file.name;
+    if (restrictedExtension(file.path) || name.contains(u'*') || name.contains(u'?')) {
         dialogs.msgBoxCritical(QStringLiteral("A restricted file type has attempted to be accessed.\r\n") + file.path
                                + QStringLiteral("\r\nAccess denied"));
         return false;
     }
     if (!app.shell().isChecked(QStringLiteral("mnuReqApp")))
         return true;
-    // Blanks around a name are no part of the file it names.
-    const QString name = trim(killstr);
     if (!Paths::isFullPath(name) && !name.contains(QLatin1String("..")))
         return true;
 

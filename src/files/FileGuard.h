@@ -17,19 +17,17 @@ class EngineContext;
 
 // A file name that a command gives, with the file of this system it stands for: the guard is
 // asked about that file, and the command names it in its messages and opens it.
+// Blanks around a name are no part of it, for every command alike.
 struct GivenFile {
-    GivenFile(const Paths& paths, const QString& folder, const QString& given)
-        : name(given), path(paths.filePath(folder, given))
-    {
-    }
-    QString name;  // as the command gives it
+    GivenFile(const Paths& paths, const QString& folder, const QString& given);
+    QString name;  // as the command gives it, without the blanks around it
     QString path;  // Paths::filePath: a name that is no full path lies in the command's folder
 };
 
-// True: the file may be changed. May show a message box and wait for the user. A restricted
-// type or a wildcard is told by the name as given; the boxes name the file's path, and whether
-// it lies inside is judged on that path. A name that is no full path and does not climb ("..")
-// stays in its command's folder: allowed.
+// True: the file may be changed. May show a message box and wait for the user. Everything is
+// judged on the file then used: its type on the file name of `path`, a wildcard in the name
+// that leads to it, and whether it lies inside on `path`, which the boxes name. A name that is
+// no full path and does not climb ("..") stays in its command's folder: allowed.
 bool CheckKill(EngineContext& app, const GivenFile& file);
 // The same for a name that lies in the documents folder when it is no full path, where the
 // logs place it.

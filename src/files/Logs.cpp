@@ -89,21 +89,24 @@ void Logs::failed(RunError::Kind failure)
 void Logs::OpenDatFile()
 {
     const QString name = m_app.optionValues().text(Options::Text::DataFileName);
-    // A Yes stands for the name for the rest of the run (an open that fails is tried again
-    // with each line, unasked); a No only until the log closes, when it is asked again.
-    if (name != m_allowedName) {
-        if (!CheckKill(m_app, name)) {
+    // A Yes stands for the file for the rest of the run (an open that fails is tried again
+    // with each line, unasked); a No only until the log closes, when it is asked again. Both
+    // are kept for the file the name stands for, whatever blanks its box holds around it.
+    const GivenFile file(m_app.paths(), m_app.state().DocPath, name);
+    if (file.path != m_allowedPath) {
+        if (!CheckKill(m_app, file)) {
             // The records that wait for this log are dropped: said once, here, and the lines
             // after it are skipped until the log closes or takes another name.
             const QString refused = QString::fromLatin1(RunError::describe(RunError::BadFileName));
             m_app.errors().writeFailureLine(kWriterName, refused);
             m_app.logList().addLog(refused);
             m_refusedName = name;
+            m_refusedPath = file.path;
             dataLogFileNum = 0;
             dataLogOpen = true;
             return;
         }
-        m_allowedName = name;
+        m_allowedPath = file.path;
     }
     placeLog(m_dataFile, name);
     // A failed open is tried again after a second; each line meanwhile reports it.
@@ -162,7 +165,9 @@ void Logs::writeDataRecord(const QString& record)
     if (dataLogFileNum == 0) {
         // Refused by the guard: skipped until the log closes, or until it is given another
         // name, which is a new file for the guard to be asked about.
-        if (m_app.optionValues().text(Options::Text::DataFileName) == m_refusedName)
+        // The box's text is compared first, which spares the path look-up for every record.
+        const QString& name = m_app.optionValues().text(Options::Text::DataFileName);
+        if (name == m_refusedName || dataLogPath() == m_refusedPath)
             return;
         CloseDatFile();
         openFor(record);

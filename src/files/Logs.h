@@ -86,8 +86,10 @@ private:
     std::optional<RunError::Kind> m_owed;  // a failure not yet reported in the log list
     QByteArray m_recordBytes;  // a record's bytes, its storage kept from record to record
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
-    QString m_allowedName;  // the data-log name the guard last allowed
-    QString m_refusedName;  // the data-log name of the last refusal by the guard
+    QString m_allowedPath;  // the data-log file the guard last allowed
+    // The data-log file of the last refusal by the guard, and the box text that named it.
+    QString m_refusedPath;
+    QString m_refusedName;
     // While the log is being opened (the guard may be asking): the records waiting for it.
     bool m_opening = false;
     QStringList m_waitingRecords;

@@ -132,9 +132,6 @@ public:
     struct Hooks {
         // A serial control event arrived (before it is handled).
         std::function<void()> commEvent;
-        // The file-access guard `CheckKill`: whether a file outside the program's folders may
-        // be used. Unset: allowed.
-        std::function<bool(const QString& name)> CheckKill;
     } hooks;
 
     QTimer* tmrRX = nullptr;  // 200 ms

@@ -1,6 +1,7 @@
 #include "TestApp.h"
 #include "app/MainWindow.h"
 #include "files/FileGuard.h"
+#include "files/Logs.h"
 #include "ui/options/OptionsDialog.h"
 
 #include <QDir>
@@ -66,7 +67,11 @@ private slots:
         QTest::newRow("wildcard *") << "*.txt" << false << true << false << denied;
         QTest::newRow("wildcard ?") << "a?.txt" << true << true << false << denied;
         QTest::newRow("short name from its first character") << "a.com" << false << true << false << denied;
-        QTest::newRow("extension with a blank") << "x.exe " << true << true << true << "";
+        QTest::newRow("restricted with a blank after it")
+            << "x.exe " << true << true << false << denied + "<docs>x.exe\r\nAccess denied";
+        QTest::newRow("restricted in a folder, blanks around")
+            << " <root>/srv/tool.Dll  " << false << true << false << denied + "<root>/srv/tool.Dll\r\nAccess denied";
+        QTest::newRow("a folder's dot is no type") << "<root>/x.exe/log" << false << true << true << "";
         QTest::newRow("leading dot is no extension") << ".dll" << true << true << true << "";
         QTest::newRow("dot beyond the last five") << "a.exe.txt" << true << true << true << "";
         QTest::newRow("plain name with the switch") << "SDat.txt" << true << false << true << "";
@@ -170,6 +175,60 @@ private slots:
         } else {
             QCOMPARE(t.messageBoxes, QStringList());
             QCOMPARE(t.readFile(file), QByteArray(" x\r\n"));
+        }
+    }
+
+    // Every command that names a file is refused a restricted type whatever blanks stand around
+    // the name: the guard judges the file the command would then use, and the box names it.
+    // Nothing is written, trimmed or deleted, and the log boxes keep their names.
+    void restrictedNamesWithBlanks_data()
+    {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("file");  // in the documents folder; "+" before it: it exists
+        QTest::newRow("!NAMD") << "!NAMD data.exe " << "data.exe";
+        QTest::newRow("!NAMD, blanks before") << "!NAMD   data.exe " << "data.exe";
+        QTest::newRow("!NAMM") << "!NAMM  msg.COM " << "msg.COM";
+        QTest::newRow("data log box") << "<box>data.exe \r!PLOT ON\r!SAVD ON\r1,2\r3,4" << "data.exe";
+        QTest::newRow("data log box, blanks before") << "<box>  data.vbs\r!PLOT ON\r!SAVD ON\r1,2" << "data.vbs";
+        QTest::newRow("!DELD") << "<box>data.exe \r!DELD" << "+data.exe";
+        QTest::newRow("!DELM") << "<msgbox>msg.sys \r!DELM" << "+msg.sys";
+        QTest::newRow("!LIMD") << "<box>data.exe \r!LIMD 0.001" << "+data.exe";
+        QTest::newRow("!LIMM") << "<msgbox> msg.ocx \r!LIMM 0.001" << "+msg.ocx";
+        QTest::newRow("!TMPL output") << "!TMPL tpl.twm, <docs>out.exe " << "out.exe";
+        QTest::newRow("!APPA") << "!APPA  tool.exe " << "+tool.exe";
+    }
+    void restrictedNamesWithBlanks()
+    {
+        QFETCH(QString, lines);
+        QFETCH(QString, file);
+        GuardFixture t;
+        const bool exists = file.startsWith(u'+');
+        const QString path = t->state().DocPath + file.mid(exists ? 1 : 0);
+        const QByteArray old = QByteArray(2000, 'o') + "\r\n";
+        if (exists)
+            GuardFixture::writeFile(path, old);
+        const QString dataBox = t->options().txtDatFileName->text();
+        const QString msgBox = t->options().txtMsgFileName->text();
+        for (QString line : lines.split(u'\r')) {
+            if (line.startsWith(QStringLiteral("<box>")))
+                t->options().txtDatFileName->setText(line.mid(5));
+            else if (line.startsWith(QStringLiteral("<msgbox>")))
+                t->options().txtMsgFileName->setText(line.mid(8));
+            else
+                t.run(t.expand(line) + u'\r');
+        }
+        t->logs().CloseDatFile();
+        QVERIFY2(!t.messageBoxes.isEmpty(), "no box");
+        for (const QString& box : t.messageBoxes)
+            QCOMPARE(box, QStringLiteral("A restricted file type has attempted to be accessed.\r\n") + path +
+                              QStringLiteral("\r\nAccess denied"));
+        if (exists)
+            QCOMPARE(t.readFile(path), old);
+        else
+            QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+        if (lines.startsWith(QStringLiteral("!NAM"))) {
+            QCOMPARE(t->options().txtDatFileName->text(), dataBox);
+            QCOMPARE(t->options().txtMsgFileName->text(), msgBox);
         }
     }
 

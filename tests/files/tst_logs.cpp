@@ -766,6 +766,40 @@ private slots:
         QCOMPARE(t.logLines().count(u"Bad file name or number"_qs), 1);
     }
 
+    // The guard's answers stand for the file the data-log box names: the same name with blanks
+    // around it is that file, neither asked about again nor let through after a No.
+    void answersStandForTheFileNamed()
+    {
+        LogFixture t;
+        t.check(u"mnuReqApp"_qs);
+        const QString dir = t.driveRoot() + u"rig"_qs;
+        QVERIFY(QDir().mkpath(dir));
+        const QString path = dir + u"/dl.txt"_qs;
+        const QString asks = u"A file outside the macro directory is being access for change.\r\n"_qs;
+
+        // Allowed: after the log closed, the name with blanks opens it unasked.
+        t.yesNoAnswers = {true};
+        t.setDataName(path);
+        t.feed(u"!SAVD ON\r11,11\r!SEND c=(0#1)\r"_qs);
+        t.setDataName(u"  "_qs + path + u" "_qs);
+        t.feed(u"22,22\r"_qs);
+        QCOMPARE(t.messageBoxes, QStringList{asks + path + u"\r\nAllow access?"_qs});
+        QCOMPARE(t.readFile(path), QByteArray("0.000, ,11,11\r\n0.000, ,22,22\r\n"));
+
+        // Refused: the name with blanks is still the refused file until the log closes.
+        t.feed(u"!SEND c=(0#1)\r"_qs);
+        t.messageBoxes.clear();
+        t.yesNoAnswers = {false};
+        t.yesNoAnswer = true;
+        t.setDataName(path + u"x"_qs);
+        t.feed(u"33,33\r"_qs);
+        t.setDataName(path + u"x "_qs);
+        t.feed(u"44,44\r"_qs);
+        QCOMPARE(t.messageBoxes, QStringList{asks + path + u"x\r\nAllow access?"_qs});
+        QVERIFY(!QFile::exists(path + u"x"_qs));
+        QCOMPARE(t.logLines().count(u"Bad file name or number"_qs), 1);
+    }
+
     void trimming_data()
     {
         QTest::addColumn<double>("kb");

@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QDir>
+#include <QFile>
 #include <QtTest>
 
 using namespace tw;
@@ -279,20 +281,28 @@ private slots:
         QCOMPARE(t.o().cmdMacButton[6]->text(), u"Kept"_qs);
     }
 
-    // A file outside the Macro folder passes the file-access guard; refused, nothing is queued.
+    // A file outside the Macro folder passes the file-access guard, which names the file read;
+    // refused, nothing is loaded. A file of the Macro folder is not asked about.
     void butlOutsideIsGuarded()
     {
         Fixture t;
-        t.writeProgramFile(u"other.btn"_qs, "!BUTC 4,Go,x\r");
-        QStringList asked;
-        t->link().hooks.CheckKill = [&](const QString& name) {
-            asked << name;
-            return false;
-        };
+        QVERIFY(QDir(t.root()).mkpath(u"srv"_qs));
+        QFile outside(t.root() + u"/srv/other.btn"_qs);
+        QVERIFY(outside.open(QIODevice::WriteOnly));
+        outside.write("!BUTC 4,Go,x\r");
+        outside.close();
+        t.writeProgramFile(u"Macro/inside.btn"_qs, "!BUTC 3,In,y\r");
+        t.check(u"mnuReqApp"_qs, true);
+        t.yesNoAnswer = false;
         const QString caption = t.o().cmdMacButton[4]->text();
-        t.run(u"!BUTL ..\\other\r"_qs);
-        QCOMPARE(asked.size(), 1);
+        t.run(u"!BUTL  "_qs + t.root() + u"/srv/other \r"_qs);
+        QCOMPARE(t.messageBoxes.size(), 1);
+        QVERIFY2(t.messageBoxes.at(0).contains(u"\r\n"_qs + t.root() + u"/srv/other.btn\r\n"_qs),
+                 qPrintable(t.messageBoxes.at(0)));
         QCOMPARE(t.o().cmdMacButton[4]->text(), caption);
+        t.run(u"!BUTL inside\r"_qs);
+        QCOMPARE(t.messageBoxes.size(), 1);
+        QCOMPARE(t.o().cmdMacButton[3]->text(), u"In"_qs);
     }
 
     // The port list opens nothing: the live port stays open and its next line arrives.

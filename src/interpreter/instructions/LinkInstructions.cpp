@@ -7,6 +7,7 @@
 #include "core/Paths.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
+#include "files/FileGuard.h"
 #include "interpreter/KeywordTable.h"
 #include "interpreter/instructions/Families.h"
 #include "link/BinaryRecords.h"
@@ -150,15 +151,11 @@ void butl(EngineContext& app, const Instruction& ins)
     QString name = ins.param;
     name.remove(QStringLiteral(".BTN"), Qt::CaseInsensitive);
     name = trim(name) + QStringLiteral(".btn");
-    const bool outside = Paths::isFullPath(name) || name.contains(QStringLiteral(".."));
-    const QString file = app.paths().filePath(app.paths().programDir() + QStringLiteral("macro\\"), name);
-    // A file outside the program's Macro folder passes the file-access guard first.
-    if (outside) {
-        const auto& guard = app.link().hooks.CheckKill;
-        if (guard && !guard(file))
-            return;
-    }
-    app.optionValues().openButtonFile(file);
+    // The file-access guard judges the file read: one outside the program's Macro folder may ask.
+    const GivenFile file(app.paths(), app.paths().programDir() + QStringLiteral("macro\\"), name);
+    if (!CheckKill(app, file))
+        return;
+    app.optionValues().openButtonFile(file.path);
 }
 
 }  // namespace

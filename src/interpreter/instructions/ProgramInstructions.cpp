@@ -71,7 +71,7 @@ void openDocument(EngineContext& app, const QString& p)
 {
     ProgramState& st = app.state();
     st.ErrContext = QStringLiteral("Could not find file for !APPA ") + p;
-    const GivenFile file(app.paths(), st.DocPath, trim(p));
+    const GivenFile file(app.paths(), st.DocPath, p);
     const QString& path = file.path;
     if (!QFile(path).open(QIODevice::ReadOnly)) {
         st.lastTaskId = false;  // the opener's answer for a file it cannot find
