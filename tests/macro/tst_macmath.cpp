@@ -3,6 +3,7 @@
 #include "core/ErrorLog.h"
 #include "app/MainWindow.h"
 #include "core/RunError.h"
+#include "macro/Expansion.h"
 #include "macro/MacMath.h"
 #include "macro/MacroEngine.h"
 #include "ui/LogWindow.h"
@@ -208,6 +209,8 @@ private slots:
         QString out;
         QCOMPARE(runTrapped([&] { out = macMathIn(t.app(), line); }), kOk);
         QCOMPARE(out, expected);
+        // The same in a line the interpreter expands.
+        QCOMPARE(replacedata(t.app(), u"!SEND "_qs + line + u'\r', -1), u"!SEND "_qs + expected + u'\r');
     }
 
     // A value that names itself behind an operator that puts it back grows the line at every
