@@ -1,5 +1,9 @@
 #include "macro/BracketText.h"
 
+#include "core/TextNum.h"
+
+#include <algorithm>
+
 namespace tw {
 
 void BracketText::reset(const QString& text, qsizetype cursor)
@@ -107,6 +111,20 @@ void BracketText::replacePair(qsizetype close, QStringView value, Cursor cursor)
         for (QChar c : value)
             pushBefore(c);
     }
+}
+
+void BracketText::replaceEvery(qsizetype close, const QString& pair, qsizetype occurrences, const QString& value,
+                               Cursor cursor)
+{
+    if (occurrences == 1) {
+        replacePair(close, value, cursor);
+        return;
+    }
+    const qsizetype before = this->cursor() - 1;  // where the pair's opening bracket stands
+    const QString rewritten = replaced(text(), pair, value);
+    const qsizetype at = cursor == Cursor::BeforeValue ? std::min(before, rewritten.size())
+                                                       : rewritten.lastIndexOf(m_open) + 1;
+    reset(rewritten, at);
 }
 
 void BracketText::pushBefore(QChar c)

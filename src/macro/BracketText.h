@@ -54,9 +54,18 @@ public:
     // `close` characters after it) gives way to `value`.
     void replacePair(qsizetype close, QStringView value, Cursor cursor);
 
+    // Every occurrence of the pair at the cursor, which reads `pair` and stands `occurrences`
+    // times in the text, gives way to `value`. A pair standing once is replaced where it stands
+    // (replacePair). Otherwise the whole text is rewritten, every occurrence at once, and starts
+    // flat again; the cursor then stands, for BeforeValue, at the position before the pair's,
+    // counted in the new text (the scan goes on leftward from there), and for AfterValue after
+    // the new text's last opening bracket (the scan starts again from the end).
+    void replaceEvery(qsizetype close, const QString& pair, qsizetype occurrences, const QString& value,
+                      Cursor cursor);
+
 private:
-    // Pairs replaced flat, each standing once, before the text is split: some twenty of them
-    // cost as much as the split.
+    // How many pairs are replaced flat, each where it stands, before the text is split. Every
+    // reset (a rewrite of the whole text among them) starts the count again.
     static constexpr int kFlatReplacements = 32;
 
     void split();

@@ -294,12 +294,7 @@ QString replacedata(EngineContext& app, const QString& line, int mode)
                 // A value that differs from the bracketed text changes the line.
                 if (value == bracketed)
                     break;
-                if (occurrences == 1) {
-                    w.replacePair(close, value, BracketText::Cursor::AfterValue);
-                } else {
-                    const QString rewritten = replaced(w.text(), bracketed, value);
-                    w.reset(rewritten, rewritten.lastIndexOf(u'(') + 1);
-                }
+                w.replaceEvery(close, bracketed, occurrences, value, BracketText::Cursor::AfterValue);
                 ++rescans;
             }
             if (rescans >= kMaxRescans) {

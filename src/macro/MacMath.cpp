@@ -10,6 +10,8 @@
 #include "macro/MathOps.h"
 #include "core/LogList.h"
 
+#include <QSet>
+
 #include <array>
 
 
@@ -24,13 +26,42 @@ struct MathOperands {
     QString A;
     QString Op;
     std::optional<QString> B;  // kept from step to step until a step writes it
+    bool bIsValue = false;     // B is a variable's value, not text of the line
     QString targetText;
     double Target = 0;
 };
 
-// How much a chain's put-backs may lengthen its line. A put-back returns one operator for the
-// one the step consumed, so the line of a chain that ends hardly grows.
+// How much a chain's put-backs may lengthen its line with its own text. A put-back of a field
+// of the line returns one operand for the two fields the step consumed, so the line of a chain
+// that ends grows by little more than the fields it holds at once; what a put-back brings in
+// from a variable's value is allowed on top of this, each value once (see ChainGrowth).
 constexpr qsizetype kMaxChainGrowth = 4096;
+
+// The bound on the growth of a chain's line. A second operand that starts with an empty field is
+// not cut, so it puts the whole rest of the line back at every step: the line doubles and the
+// chain never comes out unchanged. A value that holds its own operator and variable does the
+// same, a value's length at a time. Either is caught by the line outgrowing its start, the
+// margin and the values it named, each value counted once at the places it was first put back;
+// a value of any length that a chain puts back and consumes is allowed, however often.
+class ChainGrowth {
+public:
+    explicit ChainGrowth(qsizetype start) : m_limit(start + kMaxChainGrowth) {}
+    // The line after a put-back of `b`, which made it `grown` characters longer.
+    void putBack(const QString& b, bool isValue, qsizetype grown, qsizetype lineSize)
+    {
+        if (isValue && !m_values.contains(b)) {
+            m_values.insert(b);
+            m_limit += grown;
+        }
+        // It fails as the loop instruction's endless text does.
+        if (lineSize > m_limit)
+            throw RunError(RunError::OutOfStringSpace);
+    }
+
+private:
+    qsizetype m_limit;
+    QSet<QString> m_values;
+};
 
 bool cntlChecked(EngineContext& app) { return app.logList().logsControl(); }
 
@@ -66,10 +97,12 @@ int varIndex(double n)
 }
 
 // An operand written "%m" and an index reads the variable (an operator may come from one too).
-void readVariable(const MacroVars& v, QString& operand)
+bool readVariable(const MacroVars& v, QString& operand)
 {
-    if (operand.startsWith(QLatin1String("%m")))
-        operand = v.MacVars[varIndex(val(QStringView(operand).mid(2)))];
+    if (!operand.startsWith(QLatin1String("%m")))
+        return false;
+    operand = v.MacVars[varIndex(val(QStringView(operand).mid(2)))];
+    return true;
 }
 
 // Splits "target=A,Op,B" (both forms); `cutB` cuts B before a further comma (blank form).
@@ -88,6 +121,7 @@ void splitStep(EngineContext& app, const QString& step, MathOperands& m, bool cu
             if (cutB && k >= 1)
                 b.truncate(k);
             m.B = b;
+            m.bIsValue = false;
         }
     } else {
         // One value: a value name gives its value, anything else is assigned as written.
@@ -100,8 +134,8 @@ void splitStep(EngineContext& app, const QString& step, MathOperands& m, bool cu
     const MacroVars& v = app.macro().vars();
     readVariable(v, m.A);
     readVariable(v, m.Op);
-    if (m.B)
-        readVariable(v, *m.B);
+    if (m.B && readVariable(v, *m.B))
+        m.bIsValue = true;
     m.Target = val(QStringView(m.targetText).mid(2));
 }
 
@@ -231,6 +265,7 @@ void macMath(EngineContext& app, QString text)
     QString line = work;
     QString previous;
     StepSplits splits(app.fields());
+    ChainGrowth growth(work.size());
     for (;;) {
         QString step = app.macro().replaceNames(mid(line, 6));
         QString body;
@@ -254,12 +289,9 @@ void macMath(EngineContext& app, QString text)
 
         const MathOutcome out = evaluate(app, m, step, f[2], f[3]);
         if (out.putBack != PutBack::None && m.B && !m.B->isEmpty()) {
+            const qsizetype before = line.size();
             line = applyPutBack(line, out.putBack, *m.B);
-            // A second operand that starts with an empty field is not cut, so it puts the whole
-            // rest of the line back at every step: the line doubles and the chain never comes
-            // out unchanged. It fails as the loop instruction's endless text does.
-            if (line.size() > work.size() + kMaxChainGrowth)
-                throw RunError(RunError::OutOfStringSpace);
+            growth.putBack(*m.B, m.bIsValue, line.size() - before, line.size());
         }
 
         if (cntl) {
@@ -334,16 +366,9 @@ QString macMathIn(EngineContext& app, QString text)
         macMath(app, (assignment ? QStringLiteral("!MATH ") : QStringLiteral("!MATH %m100=")) + expr + kCR);
         if (assignment)
             v.MacVars[100] = expr.left(expr.indexOf(u'='));
-        // Every occurrence of the bracket takes the result. A bracket without one inside that
-        // stands nowhere else is replaced where it stands; otherwise the whole text is rewritten
-        // and the scan goes on from the position before this bracket's, counted in the new text.
-        if (t.occurrences(whole) == 1) {
-            t.replacePair(close, v.MacVars[100], BracketText::Cursor::BeforeValue);
-        } else {
-            const qsizetype next = t.cursor() - 1;
-            const QString rewritten = replaced(t.text(), whole, v.MacVars[100]);
-            t.reset(rewritten, std::min(next, rewritten.size()));
-        }
+        // Every occurrence of the bracket takes the result; the scan goes on from the position
+        // before this bracket's.
+        t.replaceEvery(close, whole, t.occurrences(whole), v.MacVars[100], BracketText::Cursor::BeforeValue);
     }
     return t.text();
 }

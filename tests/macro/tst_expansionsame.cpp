@@ -5,6 +5,7 @@
 // the variables and the fields, the error context, the log list and any failure must agree.
 
 #include "TestApp.h"
+#include "core/Clock.h"
 #include "core/LineState.h"
 #include "core/ProgramState.h"
 #include "core/RunError.h"
@@ -99,6 +100,8 @@ QString expandedByRewriting(App& app, const QString& line)
 // line names, the plot title and the last message (bracketed tokens).
 void preset(App& app)
 {
+    // The log list's lines carry the time of day: both instances read the same one.
+    app.clock().setSource([] { return QDateTime(QDate(2026, 12, 15), QTime(23, 42, 31)); });
     MacroVars& v = app.macro().vars();
     for (int i = 0; i <= 100; ++i)
         v.MacVars[size_t(i)].clear();

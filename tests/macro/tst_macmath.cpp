@@ -3,6 +3,7 @@
 #include "core/ErrorLog.h"
 #include "app/MainWindow.h"
 #include "core/RunError.h"
+#include "macro/Expansion.h"
 #include "macro/MacMath.h"
 #include "macro/MacroEngine.h"
 #include "ui/LogWindow.h"
@@ -182,6 +183,51 @@ private slots:
         t.run(u"!SEND [1 LEN   LEN  LEN   LEN  - ]\r!MATH %m1=7\r"_qs);
         QCOMPARE(t->macro().vars().MacVars[1], u"7"_qs);
         QVERIFY(t.logLines().join(u'|').contains(u"Math error occured-- !MATH  %m100=%m100,"_qs));
+    }
+
+    // A one-operand operator puts its second operand back, and when that is a variable its
+    // value of any length goes into the line: the chain ends as it does for a short value.
+    void longValuesPutBack_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("length");  // of %m6, "7" repeated
+        for (const int length : {1, 5120, 100000}) {
+            const QByteArray n = QByteArray::number(length);
+            QTest::newRow("SIN, put back after =%m100, " + n) << "r=[60 SIN %m6]" << "r=0.866025403784438" << length;
+            QTest::newRow("LEN, then a sum, " + n) << "r=[abc LEN %m6 + 1]" << "r=3" << length;
+            QTest::newRow("twice in one chain, " + n) << "r=[60 SIN %m6 x LEN %m6]" << "r=17" << length;
+        }
+    }
+    void longValuesPutBack()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, expected);
+        QFETCH(int, length);
+        TestApp t;
+        t->macro().vars().MacVars[6] = QString(length, u'7');
+        QString out;
+        QCOMPARE(runTrapped([&] { out = macMathIn(t.app(), line); }), kOk);
+        QCOMPARE(out, expected);
+        // The same in a line the interpreter expands.
+        QCOMPARE(replacedata(t.app(), u"!SEND "_qs + line + u'\r', -1), u"!SEND "_qs + expected + u'\r');
+    }
+
+    // A value that names itself behind an operator that puts it back grows the line at every
+    // step as the empty field does: the chain fails, however long the value.
+    void runawayThroughAValueFails_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("short") << "SIN,%m5,SIN,%m5";
+        QTest::newRow("long") << QStringLiteral("SIN,%m5,SIN,%m5,") + QString(6000, u'y');
+    }
+    void runawayThroughAValueFails()
+    {
+        QFETCH(QString, value);
+        TestApp t;
+        t->macro().vars().MacVars[5] = value;
+        QCOMPARE(runTrapped([&] { macMathIn(t.app(), QStringLiteral("[1 SIN %m5]")); }),
+                 int(RunError::OutOfStringSpace));
     }
 
     void namedVariables()
