@@ -281,7 +281,8 @@ std::optional<double> strictNumber(QStringView s, bool fastPath)
         if (!t.empty())
             result = parseAscii(t);
     }
-    if (!result)
+    // A magnitude beyond a double reads as infinity: such a text has no double value to stand for.
+    if (!result || !std::isfinite(*result))
         return std::nullopt;
     while (i < s.size() && isBlank(s[i]))
         ++i;

@@ -26,6 +26,9 @@ double val(QStringView s);
 std::optional<double> readPlainDecimal(QStringView s, qsizetype& i);
 
 // Strict conversion: the whole text (blanks around it allowed) must be a number, else nullopt.
+// The number is the text's double-precision value: a text beyond a double's range ("1e400")
+// has none and is no number; one too small for a double reads as 0 (or the nearest subnormal),
+// as val reads it.
 std::optional<double> toNumber(QStringView s);
 bool isNumeric(QStringView s);
 

@@ -252,9 +252,30 @@ private slots:
         QTest::newRow("plus sign") << "+7" << true << 7.0;
         QTest::newRow("drawing line") << "^LINE 1,2,3,4,0" << false << 0.0;
         QTest::newRow("bit pattern") << "%1010" << false << 0.0;
-        QTest::newRow("310 digits") << u'1' + QString(309, u'0') << true << std::numeric_limits<double>::infinity();
-        QTest::newRow("310 digits, negative") << QStringLiteral("-1") + QString(309, u'0') << true
-                                              << -std::numeric_limits<double>::infinity();
+        // A number is its double-precision value: beyond a double's range there is none, whether
+        // the exponent or the digits alone take the text there. Below it the text reads as 0 or
+        // the nearest subnormal, as the numeric value reads it.
+        QTest::newRow("exponent beyond") << "1e400" << false << 0.0;
+        QTest::newRow("exponent beyond, negative") << "-1e400" << false << 0.0;
+        QTest::newRow("exponent beyond, blanks around") << " 1E+400 " << false << 0.0;
+        QTest::newRow("D exponent beyond") << "1D400" << false << 0.0;
+        QTest::newRow("just beyond the largest") << "1.8e308" << false << 0.0;
+        // The largest double's fifteen-digit general form rounds up past it.
+        QTest::newRow("largest in the general form") << "1.79769313486232E+308" << false << 0.0;
+        QTest::newRow("310 digits") << u'1' + QString(309, u'0') << false << 0.0;
+        QTest::newRow("310 digits, negative") << QStringLiteral("-1") + QString(309, u'0') << false << 0.0;
+        QTest::newRow("1e308") << "1e308" << true << 1e308;
+        QTest::newRow("-1e308") << "-1e308" << true << -1e308;
+        QTest::newRow("largest") << "1.7976931348623157e308" << true << std::numeric_limits<double>::max();
+        QTest::newRow("309 digits within") << u'1' + QString(308, u'0') << true << 1e308;
+        QTest::newRow("smallest subnormal") << "4.9e-324" << true << std::numeric_limits<double>::denorm_min();
+        QTest::newRow("exponent below") << "1e-400" << true << 0.0;
+        // Words the number conversion of some libraries takes are no numbers here.
+        QTest::newRow("inf") << "inf" << false << 0.0;
+        QTest::newRow("-inf") << "-inf" << false << 0.0;
+        QTest::newRow("infinity") << "Infinity" << false << 0.0;
+        QTest::newRow("nan") << "nan" << false << 0.0;
+        QTest::newRow("Inf, the general form of infinity") << "Inf" << false << 0.0;
     }
     void strict()
     {

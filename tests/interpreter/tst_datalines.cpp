@@ -71,6 +71,8 @@ private slots:
         QTest::newRow("a field that is no number") << "1,abc,3\r" << 1.0 << QStringList{u"A0"_qs, u"A2"_qs} << "1";
         QTest::newRow("first field no number") << "-x,7\r" << 1.0 << QStringList{u"A1"_qs} << "^LINE  0,7, 0,7,1 ";
         QTest::newRow("a blank inside is no number") << "1 5,7\r" << 1.0 << QStringList{u"A1"_qs} << "^LINE  0,7, 0,7,1 ";
+        QTest::newRow("a field beyond a double is no number") << "1,1e400,3\r" << 1.0 << QStringList{u"A0"_qs, u"A2"_qs} << "1";
+        QTest::newRow("first field beyond a double") << "-1e400,7\r" << 1.0 << QStringList{u"A1"_qs} << "^LINE  0,7, 0,7,1 ";
         QTest::newRow("channels 0 to 8 only")
             << "0,1,2,3,4,5,6,7,8,9,10\r" << 1.0
             << QStringList{u"A0"_qs, u"A1"_qs, u"A2"_qs, u"A3"_qs, u"A4"_qs, u"A5"_qs, u"A6"_qs, u"A7"_qs, u"A8"_qs}

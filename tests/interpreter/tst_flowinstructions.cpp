@@ -88,7 +88,8 @@ private slots:
         QTest::newRow("largest double") << "1,1e308" << overflow;
         QTest::newRow("counting down from it") << "-1e308,1" << overflow;
         QTest::newRow("beyond a Long") << "1,2147483648" << overflow;
-        QTest::newRow("not finite") << "1,1e999" << overflow;
+        // A bound beyond a double's range is no number: the fault of a bound that is not one.
+        QTest::newRow("beyond a double") << "1,1e999" << u"Type mismatch"_qs;
         // Within the Long range, but lines that could never fit the string space: refused at
         // once, not after building a quarter of a gigabyte of text.
         const QString space = u"Out of string space"_qs;

@@ -32,6 +32,8 @@ private slots:
         row("= text", "=", "hello", kUnset, "hello");
         row("= pointer sign", "=", " & ", kUnset, "7");
         row("= hex text", "=", "&H10", kUnset, "16");
+        // A text beyond a double's range is no numeric text.
+        row("= beyond a double stays text", "=", "1e400", kUnset, "1e400");
         // Arithmetic
         row("* ", "*", "2.5", "4", "10");
         row("* unset B reads 0", "*", "3", kUnset, "0");
@@ -46,6 +48,7 @@ private slots:
         row("+ text join", "+", "abc", "def", "abcdef");
         row("+ text and unset", "+", "abc", kUnset, "abc");
         row("+ numeric A, text B", "+", "5", "x", "5");
+        row("+ A beyond a double joins", "+", "1e400", "1", "1e4001");
         row("+ times", "+", "10:00:00", "00:30:00", "10:30:00");
         row("+ date and time", "+", "12/31/99 23:30:00", "01:00:00", "01/01/00 00:30:00");
         row("+ time and non-date", "+", "10:00:00", "abc", "", RunError::WrongType);
@@ -186,6 +189,7 @@ private slots:
         QTest::newRow("negative length") << "1" << "-1" << "" << int(RunError::InvalidArgument);
         QTest::newRow("empty length") << "1" << "" << "" << int(RunError::WrongType);
         QTest::newRow("word start") << "x" << "1" << "" << int(RunError::WrongType);
+        QTest::newRow("start beyond a double") << "1e400" << "1" << "" << int(RunError::WrongType);
     }
     void mid()
     {

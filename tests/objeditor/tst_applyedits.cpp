@@ -89,18 +89,26 @@ private slots:
         QVERIFY(t.messageBoxes.isEmpty());
     }
 
+    // A box that holds no number: a word, or a number beyond a double's range.
+    void firstBadBoxStopsWithTheMessageBox_data()
+    {
+        QTest::addColumn<QString>("top");
+        QTest::newRow("word") << "abc";
+        QTest::newRow("beyond a double") << "1e400";
+    }
     void firstBadBoxStopsWithTheMessageBox()
     {
+        QFETCH(QString, top);
         EditorFixture t;
         PlotObjRec& rec = t.showNew(u"!POBJ oButton.B1=10,50"_qs);
-        const float left = rec.leftPct, top = rec.topPct;
+        const float left = rec.leftPct, top0 = rec.topPct;
         t.ed().chkAutoSet->setChecked(false);
         box(t, 0)->setText(u"20"_qs);
-        enter(t, 1, u"abc"_qs);
+        enter(t, 1, top);
         QCOMPARE(rec.control->place().left(), 20.0);
         QCOMPARE(t.messageBoxes, QStringList{kFailed});
         QCOMPARE(rec.leftPct, left);
-        QCOMPARE(rec.topPct, top);
+        QCOMPARE(rec.topPct, top0);
         QCOMPARE(t.editorLogLines(), 0);
         // A negative width is refused the same way.
         enter(t, 2, u"-5"_qs);

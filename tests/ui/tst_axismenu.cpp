@@ -91,6 +91,15 @@ private slots:
         QTest::newRow("grid x x") << "mnuGridX" << false << "x" << gx << "TimeGridLines" << "txtTLines" << false << 0.0 << "";
         QTest::newRow("grid y 4.5") << "mnuGridY" << false << "4.5" << gy << "AnalogGridLines" << "txtALines" << true << 4.5 << "4.5";
         QTest::newRow("grid y cancelled") << "mnuGridY" << false << "" << gy << "AnalogGridLines" << "txtALines" << false << 0.0 << "";
+        // A number is its double-precision value: a text beyond a double's range is none.
+        const QString tmax = u"Please enter the Time Maximum value"_qs;
+        QTest::newRow("max beyond a double") << "mnuAmax" << false << "1e400" << amax << "AnalogMax" << "txtmax" << false << 0.0 << "";
+        QTest::newRow("max beyond, negative") << "mnuAmax" << false << "-1e400" << amax << "AnalogMax" << "txtmax" << false << 0.0 << "";
+        QTest::newRow("min beyond, negative") << "mnuAmin" << false << "-1e400" << amin << "AnalogMin" << "txtmin" << false << 0.0 << "";
+        QTest::newRow("time max beyond") << "mnuTmax" << false << "1e400" << tmax << "TimeMax" << "txtTimeMax" << false << 0.0 << "";
+        QTest::newRow("grid x beyond") << "mnuGridX" << false << "1e400" << gx << "TimeGridLines" << "txtTLines" << false << 0.0 << "";
+        QTest::newRow("max 1e308") << "mnuAmax" << false << "1e308" << amax << "AnalogMax" << "txtmax" << true << 1e308 << "1e308";
+        QTest::newRow("min -1e308") << "mnuAmin" << false << "-1e308" << amin << "AnalogMin" << "txtmin" << true << -1e308 << "-1e308";
     }
     void numericPrompts()
     {
@@ -131,6 +140,29 @@ private slots:
             QVERIFY(page0Marked(p));
             QCOMPARE(t.logLines().size(), logBefore);
         }
+    }
+
+    // An answer beyond a double's range leaves the scale as it was: the labels and grid lines of
+    // the next redraw are those of the old scale, no grid failure is logged, and the next prompt
+    // offers the old maximum.
+    void answerBeyondADoubleKeepsTheScale()
+    {
+        PlotFixture t;
+        MainWindow& m = t->mainWindow();
+        Plot& p = t.plot();
+        m.redraw();
+        const QImage before = p.PicData->image();
+        Prompts ask(t);
+        ask.answer = u"1e400"_qs;
+        m.menuItem(u"mnuAmax"_qs)->trigger();
+        QCOMPARE(p.scale.AnalogMax, 250.0);
+        m.redraw();
+        QCOMPARE(p.PicData->image(), before);
+        QCOMPARE(t.errorLogLines(u"frmmain.Grid"_qs), 0);
+        ask.asked.clear();
+        ask.answer.clear();
+        m.menuItem(u"mnuAmax"_qs)->trigger();
+        QCOMPARE(ask.asked.value(1), u"250"_qs);
     }
 
     // The time limits are seconds whatever the time base; the options box shows the answer.

@@ -155,8 +155,8 @@ void registerFlowInstructions(EngineContext& app, KeywordTable& table)
         const auto last = toNumber(to);
         if (!first || !last)
             throw RunError(RunError::TypeMismatch);
-        // The counter is a whole number of the program's Long range: bounds beyond it (or not
-        // finite) would count for ever, since adding 1 no longer changes a counter that large.
+        // The counter is a whole number of the program's Long range: bounds beyond it would
+        // count for ever, since adding 1 no longer changes a counter that large.
         if (!(std::abs(*first) <= kLongMax && std::abs(*last) <= kLongMax))
             throw RunError(RunError::Overflow);
         const double step = val(from) > val(to) ? -1 : 1;
