@@ -14,6 +14,7 @@
 #include "objects/ObjectsText.h"
 #include "plot/PictureBox.h"
 
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 
@@ -32,6 +33,14 @@ protected:
         QLineEdit::mousePressEvent(e);
         if (pressed)
             pressed(e);
+    }
+    // The edit gesture opens the editor in place of the field's own menu.
+    void contextMenuEvent(QContextMenuEvent* e) override
+    {
+        if (Objects::editGestureMenu(*e))
+            e->accept();
+        else
+            QLineEdit::contextMenuEvent(e);
     }
 };
 

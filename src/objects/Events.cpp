@@ -7,6 +7,8 @@
 #include "objects/ObjectHost.h"
 #include "objects/Objects.h"
 
+#include <QContextMenuEvent>
+
 #include <stdexcept>
 
 namespace tw {
@@ -82,10 +84,24 @@ void Objects::action(const QWidget* control, bool erAnyCase, bool meAnyCase,
     }
 }
 
+namespace {
+
+// The gesture's keys: Shift alone (of Shift, Ctrl and Alt).
+bool gestureKeys(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == Qt::ShiftModifier;
+}
+
+}  // namespace
+
+bool Objects::editGestureMenu(const QContextMenuEvent& e)
+{
+    return e.reason() == QContextMenuEvent::Mouse && gestureKeys(e.modifiers());
+}
+
 bool Objects::editGesture(const QWidget* control, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
-    const Qt::KeyboardModifiers keys = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (!control || button != Qt::RightButton || keys != Qt::ShiftModifier)
+    if (!control || button != Qt::RightButton || !gestureKeys(modifiers))
         return false;
     bool made = false;
     for (int i = 1; i <= m_table.ObjCount; ++i) {

@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+class QContextMenuEvent;
 class QMimeData;
 
 namespace tw {
@@ -222,6 +223,9 @@ public:
     // current object, shows the editor while the toolbar is visible and loads the object in it.
     // True when the gesture was made.
     bool editGesture(const QWidget* control, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    // A context menu asked for by the mouse with the gesture's keys: an edit field shows none,
+    // the gesture opens the editor alone.
+    static bool editGestureMenu(const QContextMenuEvent& e);
     // An object's code prepared for queueing: "(ER)" → CR, "(ME)" → `name`.
     static QString preparedCode(const QString& code, const QString& name, bool erAnyCase, bool meAnyCase);
     // Who queues an object's code; each caller matches the two markers its own way (one row

@@ -18,6 +18,7 @@
 #include "objects/ObjectsText.h"
 #include "plot/PictureBox.h"
 
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -74,6 +75,14 @@ protected:
         Field::mousePressEvent(e);
         if (!events.leaving && events.pressed)
             events.pressed(e);
+    }
+    // The edit gesture opens the editor in place of the field's own menu.
+    void contextMenuEvent(QContextMenuEvent* e) override
+    {
+        if (Objects::editGestureMenu(*e))
+            e->accept();
+        else
+            Field::contextMenuEvent(e);
     }
 };
 using ObjTextBox = EventField<QLineEdit>;

@@ -25,15 +25,6 @@ namespace {
 QString stored(const QString& text) { return QString(text).replace(QLatin1String("\r\n"), QLatin1String("(ER)")); }
 QString stored(const QPlainTextEdit* box) { return stored(MacroEditor::boxText(box)); }
 
-void selectAllOnFocus(QLineEdit* box, std::function<void()> also = {})
-{
-    EditorHook::on(box).focusIn = [box, also] {
-        box->setSelection(0, int(box->text().size()));
-        if (also)
-            also();
-    };
-}
-
 }  // namespace
 
 void ObjectEditor::wireAreaBoxes()
@@ -54,7 +45,7 @@ void ObjectEditor::wireAreaBoxes()
         };
     }
 
-    selectAllOnFocus(txtBackColor);
+    WholeTextOnFocus::install(txtBackColor);
     EditorHook& back = EditorHook::on(txtBackColor);
     back.focusOut = [this] { txtBackColor_LostFocus(); };
     back.drop = [this](const QMimeData* data) {
@@ -79,10 +70,12 @@ void ObjectEditor::wireAreaBoxes()
     connect(cmdTimers, &QPushButton::clicked, this, [this] { cmdTimers_Click(); });
     for (QWidget* box : std::initializer_list<QWidget*>{txtTimer0, txtTimer0T, txtTimer1, txtTimer1T})
         EditorHook::on(box).focusOut = [this] { cmdTimers_Click(); };
-    for (QLineEdit* interval : {txtTimer0T, txtTimer1T})
-        selectAllOnFocus(interval, [this] { editPending = false; });
+    for (QLineEdit* interval : {txtTimer0T, txtTimer1T}) {
+        WholeTextOnFocus::install(interval);
+        EditorHook::on(interval).focusIn = [this] { editPending = false; };
+    }
     for (QLineEdit* pct : {txtFPERX, txtFPERY, txtPPERX, txtPPERY})
-        selectAllOnFocus(pct);
+        WholeTextOnFocus::install(pct);
     connect(cmdFPER, &QPushButton::clicked, this, [this] { cmdFPER_Click(); });
     connect(cmdPPER, &QPushButton::clicked, this, [this] { cmdPPER_Click(); });
 }

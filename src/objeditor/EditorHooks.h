@@ -5,6 +5,7 @@
 #include <QObject>
 #include <functional>
 
+class QLineEdit;
 class QMimeData;
 class QWidget;
 
@@ -24,6 +25,24 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+};
+
+// A box whose whole text is selected whenever it gains the focus, so that typing replaces it:
+// by Tab, by a click, and when the editor gives it back the focus after showing its entries
+// anew. The press of the click that gave the focus would put the cursor where it lands, and a
+// move before its release would shorten the selection: both are undone.
+class WholeTextOnFocus : public QObject {
+public:
+    static void install(QLineEdit* box);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    explicit WholeTextOnFocus(QLineEdit* box);
+    QLineEdit* m_box;
+    bool m_focusPress = false;  // the mouse gave the focus; its press is still to come
+    bool m_clickedInto = false;  // that press came; its release is still to come
 };
 
 }  // namespace tw

@@ -1,5 +1,5 @@
 // The editing behaviour of the editor's field boxes and check boxes: whole-text selection on
-// entry, the arrow keys on place and size, Enter, leaving a field, the "List Add:" item rule,
+// entry (the editor's one rule for it), the arrow keys on place and size, Enter, leaving a field, the "List Add:" item rule,
 // check-box releases and the drops of the editor's own drags. What they hand on goes through
 // the one apply routine. And the focus kept where the user put it while the entries are shown
 // anew.
@@ -29,7 +29,6 @@
 #include <QRadioButton>
 
 #include <optional>
-#include <utility>
 
 namespace tw {
 
@@ -81,7 +80,9 @@ void ObjectEditor::wireFieldBoxes()
     for (QLineEdit* box : txtObj) {
         box->setAcceptDrops(true);
         box->installEventFilter(m_fieldFilter);
+        WholeTextOnFocus::install(box);
     }
+    WholeTextOnFocus::install(txtObjName);
     for (QWidget* w : std::initializer_list<QWidget*>{txtObjName, txtTT, txtObjUpdate, txtObjCode, chkVisible,
                                                       chkGrid, chkReset})
         w->installEventFilter(m_fieldFilter);
@@ -117,20 +118,7 @@ bool ObjectEditor::fieldBoxEvent(QWidget* w, QEvent* e)
     };
     const int i = boxIndex(w);
     switch (e->type()) {
-    case QEvent::FocusIn:
-        if (i >= 0 || w == txtObjName) {
-            auto* box = static_cast<QLineEdit*>(w);
-            box->selectAll();
-            // The press that gave the focus comes next and would put the cursor where it lands.
-            if (static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason)
-                m_focusPress = box;
-        }
-        return false;
     case QEvent::FocusOut: {
-        if (w == m_focusPress)
-            m_focusPress = nullptr;
-        if (w == m_clickedInto)
-            m_clickedInto = nullptr;
         // Another window taking the focus, or a menu opening, leaves no field. Nor does the
         // editor taking the field out of sight while it shows the entries anew (a drop's new
         // object rebuilds the list): Qt then moves the focus on, in the middle of the rebuild,
@@ -159,26 +147,7 @@ bool ObjectEditor::fieldBoxEvent(QWidget* w, QEvent* e)
             editPending = true;
         return false;
     }
-    case QEvent::MouseButtonPress: {
-        // A press after that of the focus: its release, if it ever came, is over.
-        m_clickedInto = nullptr;
-        if (w != m_focusPress)
-            return false;
-        // The box places the cursor first; then the whole text is selected, and again at the
-        // release, after whatever the box made of a move between. The release may never come:
-        // when leaving the name box shows the object anew, it hides and shows the box under the
-        // press, and the window forgets where the button went down.
-        QLineEdit* box = std::exchange(m_focusPress, nullptr);
-        QCoreApplication::sendEvent(box, e);
-        box->selectAll();
-        m_clickedInto = box;
-        return true;
-    }
     case QEvent::MouseButtonRelease: {
-        if (w == m_clickedInto) {
-            std::exchange(m_clickedInto, nullptr)->selectAll();
-            return false;
-        }
         auto* box = qobject_cast<QCheckBox*>(w);
         if (!box || m_forwarding || (box != chkVisible && box != chkGrid && box != chkReset))
             return false;

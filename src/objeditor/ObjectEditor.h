@@ -314,8 +314,6 @@ private:
     EntryControl* currentList();
     FieldBoxFilter* m_fieldFilter = nullptr;
     bool m_forwarding = false;  // a check box's own release handling runs first
-    QLineEdit* m_focusPress = nullptr;   // a field box the mouse gave the focus, until the press
-    QLineEdit* m_clickedInto = nullptr;  // the same box after that press, until its release
 
     // While the editor shows its entries anew it hides and shows its boxes; Qt would hand the
     // focus of a box it hides on along the chain, to a widget the user never chose ("Unlock Plot

@@ -11,6 +11,7 @@
 #include "core/Paths.h"
 #include "core/ProgramState.h"
 #include "core/RunError.h"
+#include "core/TextNum.h"
 #include "objeditor/EditorHooks.h"
 #include "objects/ObjectDrag.h"
 #include "platform/Sound.h"
@@ -28,7 +29,6 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStorageInfo>
-#include <QTextStream>
 
 namespace tw {
 
@@ -64,16 +64,14 @@ std::vector<std::pair<QString, QString>> referenceEntries(const QString& program
     if (option < 0 || option > 2)
         return out;
     QFile f(Paths::resolveCase(programDir + QLatin1String(kReferenceFiles[option])));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!f.open(QIODevice::ReadOnly))
         return out;
-    QTextStream in(&f);
-    QString line;
-    while (in.readLineInto(&line)) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
+    // Single-byte characters and any of the line ends, as the program's other text files.
+    const QString text = crLineBreaks(fromBytes(f.readAll()));
+    for (const QStringView line : QStringView(text).split(u'\r')) {
         const qsizetype colon = line.indexOf(u':');
         if (colon >= 0)
-            out.emplace_back(line.left(colon), line.mid(colon + 1));
+            out.emplace_back(line.left(colon).toString(), line.mid(colon + 1).toString());
     }
     return out;
 }

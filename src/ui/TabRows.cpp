@@ -41,6 +41,9 @@ TabRows::TabRows(QTabWidget* tabs, int perRow, QWidget* parent) : QWidget(parent
     setObjectName(tabs->objectName() + QStringLiteral("Tabs"));
     setStyle(rowTabStyle());
     tabs->tabBar()->hide();
+    // The control hands the focus to its bar, which cannot take it hidden: Tab would stop at the
+    // control for good instead of going on to the page's boxes.
+    tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
     connect(tabs, &QTabWidget::currentChanged, this, qOverload<>(&QWidget::update));
 }
 

@@ -9,7 +9,11 @@
 #include "link/ReceiveBuffer.h"
 #include "ui/Toolbar.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 using namespace tw;
@@ -42,6 +46,27 @@ void buttons(ObjectFixture& t, std::initializer_list<std::pair<const char*, cons
         t.line(u"!POBJ oButton."_qs + QLatin1String(name));
     for (const auto& [name, code] : nameAndCode)
         t.line(u"!POBJ %1.C=%2"_qs.arg(QLatin1String(name), QLatin1String(code)));
+}
+
+// Whether a pop-up opened while `act` ran. It is closed again; one that waits for the user is
+// closed by a timer, so that the test never waits on it.
+bool popupDuring(const std::function<void()>& act)
+{
+    bool seen = false;
+    const auto closeOne = [&seen] {
+        if (QWidget* p = QApplication::activePopupWidget()) {
+            seen = true;
+            p->close();
+        }
+    };
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, closeOne);
+    watch.start();
+    act();
+    QCoreApplication::processEvents();
+    closeOne();
+    return seen;
 }
 
 // Analog lines take the plotting road.
@@ -150,6 +175,53 @@ private slots:
         QCOMPARE(t.table().ObjCurrent, made ? 2 : 1);
         QCOMPARE(calls.loaded, made ? QList<int>{0} : QList<int>{});
         QCOMPARE(calls.shown, made && toolbar ? 1 : 0);
+    }
+
+    // Shift with the right button on an edit field opens the object editor, and only that: the
+    // field's own menu (Undo, Cut, Paste …) stays for the right button alone.
+    void editGestureOnAnEditFieldOpensNoMenu_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("shift");
+        QTest::addColumn<bool>("byMouse");
+        for (const char* line : {"!POBJ oText.F1=10,80", "!POBJ oSText.F1=10,80", "!POBJ oBanner.F1=10,80"}) {
+            QTest::addRow("%s, Shift", line) << QString::fromLatin1(line) << true << true;
+            QTest::addRow("%s, no Shift", line) << QString::fromLatin1(line) << false << true;
+        }
+        // The menu key with Shift held is no gesture.
+        QTest::addRow("menu key with Shift") << u"!POBJ oText.F1=10,80"_qs << true << false;
+    }
+    void editGestureOnAnEditFieldOpensNoMenu()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, shift);
+        QFETCH(bool, byMouse);
+        ObjectFixture t;
+        QVERIFY(onScreen(t));
+        t.line(line);
+        EditorCalls calls;
+        watchEditor(t, calls);
+        QWidget* field = t.table().record(1).widget();
+        QVERIFY(field && field->isVisible());
+        // As the window system hands it on: the press, then the request for the menu, to the
+        // widget under the pointer (a scrolling text's viewport).
+        QWidget* under = field;
+        if (auto* area = qobject_cast<QPlainTextEdit*>(field))
+            under = area->viewport();
+        const QPoint at = under->rect().center();
+        const Qt::KeyboardModifiers keys = shift ? Qt::ShiftModifier : Qt::NoModifier;
+        const bool menu = popupDuring([&] {
+            if (byMouse)
+                QTest::mousePress(under, Qt::RightButton, keys, at);
+            QContextMenuEvent ask(byMouse ? QContextMenuEvent::Mouse : QContextMenuEvent::Keyboard, at,
+                                  under->mapToGlobal(at), keys);
+            QApplication::sendEvent(under, &ask);
+            if (byMouse)
+                QTest::mouseRelease(under, Qt::RightButton, keys, at);
+        });
+        const bool gesture = shift && byMouse;
+        QCOMPARE(menu, !gesture);
+        QCOMPARE(calls.loaded, gesture ? QList<int>{0} : QList<int>{});
     }
 
     void runControlCode()

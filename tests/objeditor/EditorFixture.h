@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 namespace tw::test {
@@ -78,6 +79,25 @@ public:
     {
         const QPoint pos = w->mapTo(&ed(), at.isNull() ? w->rect().center() : at);
         QTest::mouseClick(ed().windowHandle(), Qt::LeftButton, {}, pos);
+    }
+
+    // Tab pressed into `w`: the widget before it in the focus chain that Tab stops at takes the
+    // focus, then the key comes as the window system delivers it. A code box before it keeps
+    // the key for its text: then the focus comes as that key would bring it.
+    void tabInto(QWidget* w)
+    {
+        const auto stop = [this](QWidget* x) {
+            return x->isVisibleTo(&ed()) && x->isEnabled() && (x->focusPolicy() & Qt::TabFocus) && !x->focusProxy();
+        };
+        QWidget* before = w->previousInFocusChain();
+        while (before != w && !stop(before))
+            before = before->previousInFocusChain();
+        if (auto* code = qobject_cast<QPlainTextEdit*>(before); code && !code->tabChangesFocus()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+        before->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(ed().windowHandle(), Qt::Key_Tab);
     }
 
     // A widget that had the focus leaves it, as the window system tells it.

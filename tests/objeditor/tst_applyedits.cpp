@@ -3,6 +3,7 @@
 
 #include "EditorFixture.h"
 #include "core/Palette.h"
+#include "link/ReceivePump.h"
 #include "objects/ListControls.h"
 #include "objects/ObjectDrag.h"
 #include "objects/ObjectHost.h"
@@ -600,6 +601,87 @@ private slots:
         t.click(box(t, 4), QPoint(4, box(t, 4)->height() / 2));
         QCOMPARE(box(t, 4)->selectedText(), QString());
         QCOMPARE(QApplication::focusWidget(), box(t, 4));
+    }
+
+    // Every box that selects its whole text when it gains the focus does so alike, by a click
+    // (its release away from where the press left the cursor) or by Tab, also once the entries
+    // were shown anew: what is typed replaces the text, and leaving queues only that.
+    void enteringABoxSelectsItsWholeText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("entry");  // the entry shown: 0 "oTimers", 1 "oBack", 5 the button
+        QTest::addColumn<int>("page");  // the tab shown
+        QTest::addColumn<bool>("byClick");
+        QTest::addColumn<bool>("reload");  // another entry chosen and this one again first
+        QTest::addColumn<QString>("queued");  // the line that leaving the box queues
+        const struct {
+            const char* name;
+            int entry;
+            int page;
+            const char* queued;
+        } boxes[] = {{"txtObjName", 5, 0, ""},
+                     {"txtObj(0)", 5, 0, ""},
+                     {"txtObj(4)", 5, 0, ""},
+                     {"txtBackColor", 1, 0, "!POBJ oBack=12\r\n"},
+                     {"txtTimer0T", 0, 0, "!POBJ oTimer0=12\r"},
+                     {"txtTimer1T", 0, 0, "!POBJ oTimer1=12\r"},
+                     {"txtPPERX", 5, 3, ""},
+                     {"txtPPERY", 5, 3, ""},
+                     {"txtFPERX", 1, 3, ""},
+                     {"txtFPERY", 0, 3, ""}};
+        for (const auto& b : boxes)
+            for (const bool reload : {false, true})
+                for (const bool byClick : {true, false})
+                    QTest::addRow("%s, %s%s", b.name, reload ? "shown anew, " : "", byClick ? "click" : "Tab")
+                        << QString::fromLatin1(b.name) << b.entry << b.page << byClick << reload
+                        << QString::fromLatin1(b.queued);
+    }
+    void enteringABoxSelectsItsWholeText()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, entry);
+        QFETCH(int, page);
+        QFETCH(bool, byClick);
+        QFETCH(bool, reload);
+        QFETCH(QString, queued);
+        EditorFixture t;
+        PlotObjRec& rec = t.showNew(u"!POBJ oButton.B1=10,50"_qs);
+        // No pass takes the queued lines before they are read.
+        const ReceivePump::PassHold held(t->pump());
+        t.activate();
+        ObjectEditor& e = t.ed();
+        e.SSTab1->setCurrentIndex(page);
+        t.choose(entry);
+        if (reload) {
+            t.choose(entry == 1 ? 0 : 1);
+            t.choose(entry);
+        }
+        auto* b = e.findChild<QLineEdit*>(name);
+        QVERIFY(b && t.shown(b));
+        const QString shown = b->text();
+        QVERIFY(!shown.isEmpty());
+        t->rawdatain().clear();
+        e.drpObjects->setFocus(Qt::OtherFocusReason);
+        // The click ends past the text, where the press alone would leave the cursor.
+        if (byClick)
+            t.click(b, QPoint(b->width() - 3, b->height() / 2));
+        else
+            t.tabInto(b);
+        QCOMPARE(QApplication::focusWidget(), b);
+        QCOMPARE(b->selectedText(), shown);
+        t.typeKeys(u"12"_qs);
+        QCOMPARE(b->text(), u"12"_qs);
+        QTest::keyClick(e.windowHandle(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != b);
+        if (!queued.isEmpty())
+            QVERIFY2(t->rawdatain().text().contains(queued),
+                     qPrintable(t->rawdatain().text().replace(u'\r', u'|').replace(u'\n', u'/')));
+        if (name == u"txtObjName")
+            QCOMPARE(rec.name, u"12"_qs);
+        else if (name == u"txtObj(0)")
+            QCOMPARE(rec.leftPct, 12.f);
+        QCOMPARE(t.messageBoxes, QStringList());
+        QCOMPARE(t.editorLogLines(), 0);
     }
 
     void typingSetsThePendingFlag_data()

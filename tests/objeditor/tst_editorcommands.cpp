@@ -486,6 +486,24 @@ private slots:
         QCOMPARE(e.lstValue->count(), 0);
     }
 
+    // A reference file is single-byte text with any of the line ends, as the program's other
+    // text files: a name and a description with letters beyond ASCII show and copy as written.
+    void referenceListsReadSingleByteText()
+    {
+        EditorFixture t;
+        t.writeProgramFile(u"macvalues.txt"_qs, "Gr\xF6\xDF" "e:size in \x80\r\nLF:line feed\nCR:return\rLast:no end");
+        ObjectEditor& e = t.ed();
+        QStringList names;
+        for (int i = 0; i < e.lstValue->count(); ++i)
+            names << e.lstValue->item(i)->text();
+        QCOMPARE(names, (QStringList{u"Gr\u00F6\u00DFe"_qs, u"LF"_qs, u"CR"_qs, u"Last"_qs}));
+        clickItem(e.lstValue, u"Gr\u00F6\u00DFe"_qs);
+        QCOMPARE(QGuiApplication::clipboard()->text(), u"(Gr\u00F6\u00DFe)"_qs);
+        QCOMPARE(e.txtValInst->toPlainText(), u"size in \u20AC"_qs);
+        clickItem(e.lstValue, u"LF"_qs);
+        QCOMPARE(e.txtValInst->toPlainText(), u"line feed"_qs);
+    }
+
     void picturesDroppedOnTheImageBoxes()
     {
         EditorFixture t;

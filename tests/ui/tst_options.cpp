@@ -10,6 +10,7 @@
 #include "ui/StatusPanels.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -288,6 +289,29 @@ private slots:
         QCOMPARE(st.get(kSettings, QStringLiteral("optionsLeft")), QStringLiteral("2000"));
         QCOMPARE(st.get(kSettings, QStringLiteral("optionsTop"), QStringLiteral("<none>")), QStringLiteral("<none>"));
         QCOMPARE(st.get(kSettings, QStringLiteral("optionsWidth"), QStringLiteral("<none>")), QStringLiteral("<none>"));
+    }
+
+    // Tab goes from box to box of the page shown and round again: the tab control, whose own
+    // bar is hidden, holds it nowhere.
+    void tabGoesRoundThePage()
+    {
+        TestApp t;
+        t->start();
+        OptionsDialog& o = t->options();
+        o.SSTab1->setCurrentIndex(3);
+        o.show();
+        o.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&o));
+        o.cboBaud->setFocus(Qt::TabFocusReason);
+        QList<QWidget*> visited;
+        for (int i = 0; i < 100 && (visited.isEmpty() || QApplication::focusWidget() != o.cboBaud); ++i) {
+            QWidget* was = QApplication::focusWidget();
+            QTest::keyClick(o.windowHandle(), Qt::Key_Tab);
+            QVERIFY2(QApplication::focusWidget() != was, qPrintable(was->objectName()));
+            visited << QApplication::focusWidget();
+        }
+        QCOMPARE(QApplication::focusWidget(), o.cboBaud);
+        QVERIFY(visited.contains(o.cboCom));
     }
 
     // The user opens the dialog from the View menu, changes values on several tabs, closes it
