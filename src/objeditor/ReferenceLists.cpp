@@ -11,6 +11,7 @@
 #include "core/Paths.h"
 #include "core/ProgramState.h"
 #include "core/RunError.h"
+#include "core/TextNum.h"
 #include "objeditor/EditorHooks.h"
 #include "objects/ObjectDrag.h"
 #include "platform/Sound.h"
@@ -35,7 +36,7 @@ namespace tw {
 namespace {
 
 // The last three letters of a name, upper-cased (no test of the dot).
-QString ending(const QString& name) { return name.right(3).toUpper(); }
+QString ending(const QString& name) { return ucase(name.right(3)); }
 
 bool previewed(const QString& name)
 {
