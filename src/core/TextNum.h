@@ -93,7 +93,16 @@ QString trim(QStringView s);
 // The same trim as a view into the text: for comparisons that need no copy.
 QStringView trimmedView(QStringView s);
 
+// Upper case, letter for letter: each character becomes its own single upper-case letter, and a
+// character without one ("ß", "ﬁ", "ŉ") stays as it is. The length never changes, so a name
+// upper-cased still names its file, and a position in the upper-cased text is one in the text.
+// Every name, key or keyword the program upper-cases to match goes through here.
+QString ucase(QStringView s);
+QString ucase(const QString& s);  // the same text, shared, when nothing changes
+
 // 1-based, case-insensitive search: position of needle in hay from start, 0 when absent.
+// Texts that ucase makes equal match: a name upper-cased finds the name it came from, whatever
+// letters it holds.
 int instrCI(QStringView hay, QStringView needle, int start = 1);
 bool containsCI(QStringView hay, QStringView needle);
 bool equalsCI(QStringView a, QStringView b);

@@ -511,7 +511,7 @@ Interpreter::Next Interpreter::instructionLine(QString& line)
 {
     Instruction ins;
     ins.line = line;
-    ins.keyword = line.mid(1, 4).toUpper();
+    ins.keyword = ucase(line.mid(1, 4));
     ins.param = line.size() > 6 ? line.mid(5, line.size() - 6) : QString();
 
     if (m_app.logList().logsControl() && ins.keyword != QLatin1String("MATH")
@@ -602,7 +602,7 @@ void Interpreter::drawingLine(QString& line)
         const QString result = drawing.DrawData(QStringLiteral("^"), line, data.DatPointer, 0);
         // The pointer is read again: the drawing may have acted on the stored points.
         QString flag = data.ptFlag.at(data.nextSlot());
-        const QString upper = line.toUpper();
+        const QString upper = ucase(line);
         if (upper.contains(QLatin1String("ACHN"))) {
             const double channel = upper.contains(QLatin1String("POBJ"))
                                        ? val(QStringView(line).mid(upper.indexOf(QLatin1String("ACHN")) + 5))

@@ -281,11 +281,11 @@ bool objectLineAllowed(const Objects& objects, const QString& line)
 {
     // The instruction's text as the object front receives it.
     QString data;
-    if (line.mid(1, 2).toUpper() == QLatin1String("O "))
+    if (ucase(line.mid(1, 2)) == QLatin1String("O "))
         data = line.mid(3);
     else
         data = line.mid(6);
-    const QString whole = trim(data).toUpper();
+    const QString whole = ucase(trim(data));
     if (whole == QLatin1String("CLEAR"))
         return true;
     if (whole == QLatin1String("UPDATE") || whole == QLatin1String("LOCK") || whole == QLatin1String("UNLOCK"))
@@ -296,12 +296,12 @@ bool objectLineAllowed(const Objects& objects, const QString& line)
     if (!headPart.contains(u'.'))
         headPart += QStringLiteral(".Set");
     const qsizetype dot = headPart.indexOf(u'.');
-    const QString head = trim(QStringView(headPart).left(dot)).toUpper();
+    const QString head = ucase(trim(QStringView(headPart).left(dot)));
     if (head.contains(QLatin1String("_OBJ")) || head == QLatin1String("OCX") || objects.isKindKeyword(head))
         return true;
     if (head == QLatin1String("OTIMER0") || head == QLatin1String("OTIMER1"))
         return false;
-    const QString sub = Objects::longSubCommand(trim(QStringView(headPart).mid(dot + 1)).toUpper());
+    const QString sub = Objects::longSubCommand(ucase(trim(QStringView(headPart).mid(dot + 1))));
     static const QStringList allowed{QStringLiteral("CODE"), QStringLiteral("UPDATE"), QStringLiteral("VISIBLE"),
                                      QStringLiteral("TIP"),  QStringLiteral("FONT"),   QStringLiteral("SET"),
                                      QStringLiteral("CLEAR"), QStringLiteral("ADD")};

@@ -10,6 +10,7 @@
 #include "core/Paths.h"
 #include "core/RunError.h"
 #include "core/Shell.h"
+#include "core/TextNum.h"
 #include "link/ReceiveBuffer.h"
 #include "link/ReceiveQueue.h"
 #include "maceditor/MacroEditor.h"
@@ -152,7 +153,7 @@ void ObjectEditor::Command1_Click()
         *this, m_app,
         [this] {
             // The current macro file's folder: its name upper-cased, without its upper-cased title.
-            const QString full = m_app.shell().CommonDialog2.FileName.toUpper();
+            const QString full = ucase(m_app.shell().CommonDialog2.FileName);
             const qsizetype cut = std::max(full.lastIndexOf(u'\\'), full.lastIndexOf(u'/'));
             const QString title = full.mid(cut + 1);
             QString folder = full;
