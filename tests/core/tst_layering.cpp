@@ -220,7 +220,7 @@ private slots:
     // longer names its file.
     void oneUpperCaseRule()
     {
-        const QRegularExpression allowed(QStringLiteral("^core/TextBytes\\.cpp$|^files/FileGuard\\.cpp$"));
+        const QRegularExpression allowed(QStringLiteral("^core/TextBytes\\.cpp$"));
         QStringList found;
         for (const QString& entry : linesOf(QString(), QRegularExpression(QStringLiteral("\\.toUpper\\(\\)"))))
             if (!allowed.match(entry.section(u':', 0, 0)).hasMatch())
