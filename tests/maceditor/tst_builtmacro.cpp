@@ -176,7 +176,6 @@ private slots:
             before = plotOf(maker);
         }
         QVERIFY(saved.contains(toBytes(kSize)));
-        QCOMPARE(saved.contains("!ERRT ON"), trapOn);
         // Every text beyond ASCII is in the plot as it was made.
         QCOMPARE(before.objectCount, 20);
         QVERIFY(before.objects.join(u'\n').contains(u"!POBJ oButton.Gr\u00fcn="_qs));
@@ -200,8 +199,6 @@ private slots:
             t.queue(u"!MACR demo\r"_qs);
         }
         t.drain();
-        QCOMPARE(t.logLines().filter(u"Bad Data"_qs), QStringList());
-        QCOMPARE(t->mainWindow().isChecked(u"mnuErrT"_qs), trapOn);
         const Kept after = plotOf(t);
         QCOMPARE(after.objectCount, before.objectCount);
         QCOMPARE(after.objects, before.objects);
@@ -210,6 +207,11 @@ private slots:
         QCOMPARE(after.drawings, before.drawings);
         QCOMPARE(after.buttons, before.buttons);
         QCOMPARE(after.variables, before.variables);
+        QCOMPARE(t.logLines().filter(u"Bad Data"_qs), QStringList());
+        // The trap as it was when the macro was built: switched back on, or left off by the
+        // settings text's own "!ERRT OFF".
+        QCOMPARE(t->mainWindow().isChecked(u"mnuErrT"_qs), trapOn);
+        QCOMPARE(saved.contains("!ERRT ON"), trapOn);
     }
 
     // A line holding "(PATH)" or "(ME)" names the macro's folder or the macro itself once it
@@ -230,17 +232,12 @@ private slots:
             e.Toolbar1_ButtonClick(u"Save"_qs);
             saved = TestApp::readFile(maker.programDir() + file);
         }
-        QVERIFY2(saved.contains("!ERRT OFF\r\n!POBJ Run.C=!MACR (PATH)other.go\r\n!ERRT ON\r\n"), saved.constData());
-        QVERIFY2(saved.contains("INIT:\r\n'Set as default macro\r\n!ERRT OFF\r\n!DEFS (ME)\r\n!ERRT ON\r\n"),
-                 saved.constData());
         TestApp t([&](TestApp& a) {
             a.writeProgramFile(file, saved);
             a.commandLine = a.programDir() + file;
         });
         t.startAndTick();
         t.drain();
-        QCOMPARE(t.logLines().filter(u"Bad Data"_qs), QStringList());
-        QVERIFY(t->mainWindow().isChecked(u"mnuErrT"_qs));
         const ObjectTable& table = t->objects().table();
         QCOMPARE(table.ObjCount, 1);
         const QString code = table.record(1).code;
@@ -249,6 +246,11 @@ private slots:
         const QString defaultMacro = t->state().StartUpMac;
         QVERIFY2(defaultMacro.startsWith(kGreen, Qt::CaseInsensitive) && defaultMacro.contains(u"DEMO"_qs),
                  qPrintable(defaultMacro));
+        QCOMPARE(t.logLines().filter(u"Bad Data"_qs), QStringList());
+        QVERIFY(t->mainWindow().isChecked(u"mnuErrT"_qs));
+        QVERIFY2(saved.contains("!ERRT OFF\r\n!POBJ Run.C=!MACR (PATH)other.go\r\n!ERRT ON\r\n"), saved.constData());
+        QVERIFY2(saved.contains("INIT:\r\n'Set as default macro\r\n!ERRT OFF\r\n!DEFS (ME)\r\n!ERRT ON\r\n"),
+                 saved.constData());
     }
 
     // A macro file written by hand is checked line by line as before.
