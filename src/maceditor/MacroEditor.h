@@ -196,7 +196,7 @@ private:
     QString mediaFolder() const;
     QString pathRewrite(QString text) const;
     // The last step of every generated section: `trapSwitched` for the trap as it now stands
-    // and the current file's folder.
+    // and the current file's name.
     QString trapSwitchedSection(const QString& text) const;
     // Whether there is any object or special code to build the OBJECTS section from.
     bool objectsToBuild();
