@@ -254,6 +254,14 @@ void toBytes(QStringView text, QByteArray& out)
         d[i] = char(charCode(QChar(s[i])));
 }
 
+bool trapRefusesAny(QStringView text)
+{
+    for (QChar c : text)
+        if (trapRefusesCode(charCode(c)))
+            return true;
+    return false;
+}
+
 QString firstUncodedChar(QStringView text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -126,6 +126,12 @@ QString fromBytes(const QByteArray& bytes);
 QByteArray toBytes(QStringView text);
 // The same into `out` (its bytes replaced), which keeps its storage from call to call.
 void toBytes(QStringView text, QByteArray& out);
+// The "ASCII Error Trap" rule: a single-byte code below 10 or above 127 is bad data (a tab, a
+// control character, a letter beyond ASCII); CR and LF pass, and so does a character without a
+// single-byte code, which a file holds as "?".
+constexpr bool trapRefusesCode(int code) { return code < 10 || code > 127; }
+// Whether a text holds a character the trap refuses.
+bool trapRefusesAny(QStringView text);
 // The first character of a text that has no single-byte code (a character beyond the basic
 // plane whole); empty when every one has. Such a character would reach a file as "?".
 QString firstUncodedChar(QStringView text);

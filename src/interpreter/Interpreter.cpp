@@ -60,9 +60,8 @@ bool startsNumber(QChar c)
     return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.';
 }
 
-// The character check's rule: a single-byte code below 10 or above 127 is bad data.
+// The single-byte code the character check judges (`trapRefusesCode`); ASCII without a look-up.
 int checkedCode(QChar c) { return c.unicode() < 128 ? c.unicode() : charCode(c); }
-bool badCode(int code) { return code < 10 || code > 127; }
 
 // Whether the character check passes a line. `own` is the program's own line as it was queued
 // (empty for any other line): of the line as expanded it passes the characters the program
@@ -75,14 +74,14 @@ bool passesCharacterCheck(QStringView line, QStringView own)
     bool counted = false;
     for (QChar c : line) {
         const int code = checkedCode(c);
-        if (!badCode(code))
+        if (!trapRefusesCode(code))
             continue;
         if (own.isEmpty())
             return false;
         if (!counted) {
             spare.fill(0);
             for (QChar q : own)
-                if (const int k = checkedCode(q); badCode(k))
+                if (const int k = checkedCode(q); trapRefusesCode(k))
                     ++spare[size_t(k)];
             counted = true;
         }

@@ -797,6 +797,28 @@ private slots:
         QCOMPARE(toBytes(fromBytes(all)), all);  // every device byte survives the round trip
     }
 
+    // The "ASCII Error Trap" judges a character by its single-byte code.
+    void trapRefuses_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("plain ASCII up to code 127") << u"!TITL a~\x7f"_qs << false;
+        QTest::newRow("CR and LF pass") << "a\r\nb\n" << false;
+        QTest::newRow("code 10 passes, code 9 (tab) does not") << "a\tb" << true;
+        QTest::newRow("a control code below 9") << u"a\x01"_qs << true;
+        QTest::newRow("the code page's first code above 127") << u"\u20ac"_qs << true;
+        QTest::newRow("letters beyond ASCII") << u"Gr\u00f6\u00dfe"_qs << true;
+        QTest::newRow("degree sign") << u"5 \u00b0C"_qs << true;
+        QTest::newRow("without a single-byte code: held as \"?\"") << u"\u0394t"_qs << false;
+    }
+    void trapRefuses()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, refused);
+        QCOMPARE(trapRefusesAny(text), refused);
+    }
+
     // A file keeps a text as typed only when every character has a single-byte code (a pair of
     // surrogates is named whole) and, in a field of a comma-separated line, no comma stands.
     void unstorableReason_data()
