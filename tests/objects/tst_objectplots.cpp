@@ -549,24 +549,26 @@ private slots:
     }
 
     // After that first layout a resize keeps the refresh rule: the plot whose refresh flag is
-    // off keeps what was drawn on it, the other is cleared by the layout's redraw. The window
-    // shown maximised, or at the size it was laid out at while hidden (its timer lays it out
-    // once it is shown).
+    // off keeps what was drawn on it, the other is cleared by the layout's redraw. The plot made
+    // at the start or on the window already shown; the window shown maximised, or at the size
+    // it was laid out at while hidden (its timer lays it out once it is shown).
     void laterResizeKeepsTheRefreshRule_data()
     {
+        QTest::addColumn<int>("road");
         QTest::addColumn<QString>("mainState");
         QTest::addColumn<int>("refresh");
-        QTest::newRow("maximised, refresh 0") << u"2"_qs << 0;
-        QTest::newRow("maximised, refresh 1") << u"2"_qs << 1;
-        QTest::newRow("normal, refresh 0") << u"0"_qs << 0;
-        QTest::newRow("normal, refresh 1") << u"0"_qs << 1;
+        for (const auto& [road, name] : {std::pair{Road::CommandLine, "command line"}, {Road::OpenPlot, "Open Plot"}})
+            for (const auto& [state, shown] : {std::pair{u"2"_qs, "maximised"}, {u"0"_qs, "normal"}})
+                for (int r : {0, 1})
+                    QTest::addRow("%s, %s, refresh %d", name, shown, r) << int(road) << state << r;
     }
     void laterResizeKeepsTheRefreshRule()
     {
+        QFETCH(int, road);
         QFETCH(QString, mainState);
         QFETCH(int, refresh);
-        TestApp t([&](TestApp& s) { prepareRoad(s, Road::CommandLine, refresh, mainState); });
-        QVERIFY(runRoad(t, Road::CommandLine, refresh));
+        TestApp t([&](TestApp& s) { prepareRoad(s, Road(road), refresh, mainState); });
+        QVERIFY(runRoad(t, Road(road), refresh));
         MainWindow& m = t->mainWindow();
         QCOMPARE(m.isMaximized(), mainState == u"2"_qs);
         const ColorRef red = qbColor(12);
