@@ -1,7 +1,8 @@
 // Object plots and drawing on objects: creation fields, the point's road through the receive
 // buffer and the drawing line, the stored replay, the grids, "DRAW" on an object and on the
-// object area, "TRANSPARENT", and the main plot's state put back after every borrowing. Pixels
-// are read on the objects' own canvases.
+// object area, "TRANSPARENT", the main plot's state put back after every borrowing, and the
+// first drawing of a plot at the size the shown window gives it, by every road it arrives on.
+// Pixels are read on the objects' own canvases.
 
 #include "ObjectFixture.h"
 #include "PlotFixture.h"
@@ -146,9 +147,8 @@ bool runRoad(TestApp& t, Road road, int refresh)
         if (!laidOutShown(t))
             return false;
         t.openFileAnswer = t.programDir() + u"Data/p.plt"_qs;
-        if (road == Road::OpenPlot) {
+        if (road == Road::OpenPlot)
             app.mainWindow().menuItem(u"mnuOpenPlot"_qs)->trigger();
-        }
         else if (road == Road::Player)
             app.playerWindow().form().cmdOpen_Click();
         else
