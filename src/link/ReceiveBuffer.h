@@ -63,7 +63,8 @@ public:
         qsizetype characters = 0;
     };
     Delivered delivered() const;
-    // True when each of the first n pending characters (n > 0) was put in as own text.
+    // True when each of the first n pending characters (n > 0) was put in as own text, LFs
+    // aside, and one at least is not an LF.
     bool ownText(qsizetype n) const;
     // True when the content is empty or holds blanks only.
     bool isBlank() const;
