@@ -89,7 +89,7 @@ void ObjectEditor::cmdDelPOBJ_Click()
 {
     if (!m_app.dialogs().msgBoxYesNo(QStringLiteral("Clear all Plot Objects?")))
         return;
-    addRaw(m_app, QStringLiteral("!POBJ Clear"));
+    addRaw(m_app, QStringLiteral("!POBJ Clear"), ReceiveBuffer::Local::Own);
     txtPPERX->setText(QStringLiteral("100"));
     txtPPERY->setText(QStringLiteral("100"));
 }
@@ -118,7 +118,8 @@ void ObjectEditor::cmdFont_Click()
 
 void ObjectEditor::chkUnlock_Click()
 {
-    m_app.rawdatain().prepend(chkUnlock->isChecked() ? QStringLiteral("!POBJ unlock\r") : QStringLiteral("!POBJ lock\r"));
+    m_app.rawdatain().prepend(chkUnlock->isChecked() ? QStringLiteral("!POBJ unlock\r") : QStringLiteral("!POBJ lock\r"),
+                              ReceiveBuffer::Local::Own);
 }
 
 void ObjectEditor::cmdSave_Click()
