@@ -1,8 +1,9 @@
 // Lines the user composes or runs in the program's own windows pass the "ASCII Error Trap" as
 // the program's own: the object editor's Config tab and apply, a button of the button bar and
 // of the "&Defined" menu, the immediate lines of the log window and the macro editor, the macro
-// editor's "Test Code". The same text sent by a board is refused, and so is whatever a line's
-// expansion adds beyond what the user typed.
+// editor's "Test Code"; and the code the program keeps, when its object acts. The same text
+// sent by a board is refused, and so is whatever a line's expansion adds beyond what the user
+// typed.
 
 #include "BoxUser.h"
 #include "../objeditor/EditorFixture.h"
@@ -213,6 +214,52 @@ private slots:
             QVERIFY(!t.objects().PTimer[0].timer.isActive());
         if (road == u"picture" && refused == 0)
             QVERIFY(!t.objects().host().picPic()->picture().isNull());
+    }
+
+    // Code the program keeps (put there by the user's windows, a plot file, a built macro, or a
+    // board while the trap was off) runs as the program's own when its object acts: what it
+    // holds passes, what its expansion adds is checked.
+    void storedCodeRuns_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("m1");   // the value of %m1
+        QTest::addColumn<int>("refused");  // "Bad Data in : " reports
+        for (const char* road : {"object click", "RUN", "timer", "background click", "reset"}) {
+            QTest::newRow(road) << road << "" << 0;
+            QTest::newRow((QByteArray(road) + ", expansion adds a letter").constData()) << road << u"\u00fc"_qs << 1;
+        }
+    }
+    void storedCodeRuns()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, m1);
+        QFETCH(int, refused);
+        Fixture t;
+        QVERIFY(t.linked());
+        t->macro().vars().MacVars[1] = m1;
+        const QString code = u"!SEND Gr\u00f6\u00dfe%m1"_qs;
+        Objects& objects = t.objects();
+        if (road == u"object click" || road == u"RUN") {
+            t.run(u"!POBJ oButton.B1=10,50,10,10,Go\r"_qs);
+            PlotObjRec& rec = objects.table().record(objects.table().ObjCount);
+            rec.code = code;
+            if (road == u"RUN")
+                t.queue(u"!POBJ B1.RUN\r"_qs);
+            else
+                QTest::mouseClick(rec.widget(), Qt::LeftButton);
+        } else if (road == u"timer") {
+            objects.PTimer[0].tag = code;
+            objects.PTimer_Timer(0);
+        } else if (road == u"background click") {
+            objects.oBackCode = code;
+            objects.PicBack_MouseUp(1, 0, 50, 50);
+        } else {
+            objects.oResetCode = code;
+            t.queue(u"!RSET\r"_qs);
+        }
+        t.drain();
+        QCOMPARE(t.sent(), refused ? QString() : u"Gr\u00f6\u00dfe"_qs + m1 + u'\r');
+        QCOMPARE(t.logLines().filter(u"Bad Data in : "_qs).size(), refused);
     }
 };
 
