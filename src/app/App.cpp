@@ -127,7 +127,7 @@ App::App(const AppConfig& cfg)
         const int last = std::min(throughCount ? t.ObjCount : t.ObjCurrent, int(ObjectTable::kMaxObjects));
         for (int i = 0; i <= last; ++i) {
             const PlotObjRec& rec = t.record(i);
-            if (rec.name.trimmed().toUpper() == name)
+            if (ucase(rec.name.trimmed()) == name)
                 found.push_back(rec.control ? rec.control->canvas() : nullptr);
         }
         return found;
@@ -398,10 +398,10 @@ StartupQueue startupQueue(const StartupInput& in)
         if (containsCI(cmd, u".twm") || containsCI(cmd, u".txt")) {
             // The program's Macro folder is cut out, in its Windows and its native spelling.
             QString folder = in.programDir;
-            QString name = cmd.toUpper();
-            name.remove(folder.toUpper() + QStringLiteral("MACRO/"));
+            QString name = ucase(cmd);
+            name.remove(ucase(folder) + QStringLiteral("MACRO/"));
             folder.chop(1);
-            name.remove(folder.toUpper() + QStringLiteral("\\MACRO\\"));
+            name.remove(ucase(folder) + QStringLiteral("\\MACRO\\"));
             buffer = QStringLiteral("!MACR ") + name + u'\r';
             out.macro = bracketsReplaced(name);
         }
@@ -409,7 +409,7 @@ StartupQueue startupQueue(const StartupInput& in)
         out.openPlot = containsCI(cmd, u".plt");
     } else if (in.useStartup) {
         const QString params = in.startupParams.isEmpty() ? QString() : u',' + in.startupParams;
-        QString name = in.startupMacro.toUpper();
+        QString name = ucase(in.startupMacro);
         if (name.endsWith(QLatin1String(".TWM")))
             name.chop(4);
         if (name.endsWith(QLatin1String(".TXT")))
@@ -503,7 +503,7 @@ bool App::queuedMacroMissing() const
     if (!m_interpreter->keywordChain().contains(QStringLiteral("MACR")))
         return true;
     // The file the "MACR" line will open, in its own or its older form.
-    QString p = m_queuedMacro.toUpper();
+    QString p = ucase(m_queuedMacro);
     p.remove(QLatin1String(".TWM"));
     p.remove(QLatin1String(".TXT"));
     const QString n = m_macro->splitCall(p).file;

@@ -162,7 +162,7 @@ void FileHelpCommands::mnuOpenPlot_Click()
     m_app.shell().CommonDialog1.FileName = name;
     m_app.shell().setChecked(QStringLiteral("mnuNewPStartup"), false);
     try {
-        const QString ext = right(name, 4).toUpper();
+        const QString ext = ucase(right(name, 4));
         if (ext == QLatin1String(".TWM")) {
             m_app.shell().CommonDialog2.FileName = name;
             if (m_app.plotFiles().hooks.runMacroFile)

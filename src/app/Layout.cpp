@@ -112,10 +112,15 @@ void MainWindow::Form_Resize()
 
 void MainWindow::tmrResize_Timer()
 {
-    if (m_layoutHeight != heightTwips() || m_layoutWidth != widthTwips()) {
+    if (m_layoutHeight != heightTwips() || m_layoutWidth != widthTwips() || (isVisible() && !m_layoutShown)) {
         formResize();
         tmrResize->stop();
     }
+}
+
+bool MainWindow::laidOutShown() const
+{
+    return m_layoutShown && !isMinimized() && m_layoutHeight == heightTwips() && m_layoutWidth == widthTwips();
 }
 
 void MainWindow::formResize()
@@ -172,6 +177,7 @@ void MainWindow::formResize()
     step(sizing, [&] { sbStatusBar->panel(2)->setFrameStyle(QFrame::NoFrame); });
     m_layoutHeight = heightTwips();
     m_layoutWidth = widthTwips();
+    m_layoutShown = isVisible();
     // 100 units both ways; the left and top edges that "oBack" set stay.
     step(sizing, [&] { PicBack->setScale(PicBack->scaleLeft(), PicBack->scaleTop(), 100, 100); });
     step(sizing, [&] {

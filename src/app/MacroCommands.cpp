@@ -134,10 +134,10 @@ void MacroCommands::mnuDefStartupmac_Click()
         return;
 
     // A file in the program's macro folder is kept as its bare name, any other by its full path.
-    QString name = chosen.toUpper();
+    QString name = ucase(chosen);
     const QString dir = m_app.paths().programDir();
-    name.remove((dir + QStringLiteral("Macro/")).toUpper());
-    name.remove((QString(dir).replace(u'/', u'\\') + QStringLiteral("Macro\\")).toUpper());
+    name.remove(ucase(dir + QStringLiteral("Macro/")));
+    name.remove(ucase(QString(dir).replace(u'/', u'\\') + QStringLiteral("Macro\\")));
 
     ProgramState& st = m_app.state();
     st.StartUpMacT = name;

@@ -133,8 +133,12 @@ public:
 
     // --- Layout -----------------------------------------------------------------------------
     void Form_Resize() override;
-    // The debounce tick: lays out once the size differs from the last layout's.
+    // The debounce tick: lays out once the size differs from the last layout's, and once the
+    // window is shown when it was last laid out hidden.
     void tmrResize_Timer();
+    // The plot area has the place the shown window gives it: the window was laid out while
+    // shown, is not minimised, and has kept its size since.
+    bool laidOutShown() const;
     // The window's outer size in twips (the size the window system gives the window itself).
     double widthTwips() const;
     double heightTwips() const;
@@ -208,6 +212,8 @@ private:
     bool m_inStartupTick = false;
     // The outer height and width (twips) recorded by the last layout; empty before the first.
     std::optional<double> m_layoutHeight, m_layoutWidth;
+    // The last layout ran while the window was shown.
+    bool m_layoutShown = false;
 };
 
 }  // namespace tw

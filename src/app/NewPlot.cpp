@@ -196,7 +196,7 @@ void App::newplot()
         if (!main.isChecked(QStringLiteral("mnuNewPStartup")))
             return;
         const QString params = st.startUpParams.isEmpty() ? QString() : u',' + st.startUpParams;
-        const QString name = st.StartUpMac.toUpper().remove(QStringLiteral(".TWM"));
+        const QString name = ucase(st.StartUpMac).remove(QStringLiteral(".TWM"));
         // The program's own line: the default macro's name may hold letters beyond ASCII.
         constexpr ReceiveBuffer::Local own = ReceiveBuffer::Local::Own;
         if (st.bracecheck)

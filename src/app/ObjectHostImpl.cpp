@@ -34,6 +34,8 @@ bool MainObjectHost::toolbarVisible() const { return !m_app.mainWindow().tbToolB
 
 void MainObjectHost::formResize() { m_app.mainWindow().formResize(); }
 
+bool MainObjectHost::areaLaidOutShown() const { return m_app.mainWindow().laidOutShown(); }
+
 void MainObjectHost::setDefaultButton(QWidget* button)
 {
     if (m_defaultButton)

@@ -26,6 +26,7 @@ public:
     ColorRef buttonFace() const override;
     bool toolbarVisible() const override;
     void formResize() override;
+    bool areaLaidOutShown() const override;
     void setDefaultButton(QWidget* button) override;
     void setBackPoint(const QString& x, const QString& y) override;
     void Load_object(int& index) override;

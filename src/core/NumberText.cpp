@@ -525,12 +525,12 @@ QString variantText(const QVariant& v)
 
 bool switchOn(QStringView param)
 {
-    return param.toString().toUpper().contains(QLatin1String("ON")) || val(param) == 1.0;
+    return ucase(param).contains(QLatin1String("ON")) || val(param) == 1.0;
 }
 
 QString hexText(qint32 v)
 {
-    return QString::number(quint32(v), 16).toUpper();
+    return ucase(QString::number(quint32(v), 16));
 }
 
 std::optional<qint32> leadingHex32(QStringView s)

@@ -117,7 +117,7 @@ QString Paths::resolveCase(const QString& nativePath, QStringList* listed)
                 dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
             QString found;
             for (const QString& e : entries)
-                if (e.compare(part, Qt::CaseInsensitive) == 0) {
+                if (equalsCI(e, part)) {
                     found = e;
                     break;
                 }

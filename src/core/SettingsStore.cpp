@@ -498,7 +498,7 @@ QString SettingsStore::findGroup(QSettings& s, const QString& name) const
     const QString section = flat(name);
     const QStringList groups = s.childGroups();
     for (const QString& g : groups)
-        if (g.compare(section, Qt::CaseInsensitive) == 0)
+        if (equalsCI(g, section))
             return g;
     return {};
 }
@@ -510,7 +510,7 @@ QString SettingsStore::findKey(QSettings& s, const QString& group, const QString
     const QStringList ks = s.childKeys();
     s.endGroup();
     for (const QString& k : ks)
-        if (k.compare(key, Qt::CaseInsensitive) == 0)
+        if (equalsCI(k, key))
             return k;
     return {};
 }

@@ -58,6 +58,76 @@ QStringView trimmedView(QStringView s)
 
 QString trim(QStringView s) { return trimmedView(s).toString(); }
 
+namespace {
+
+// The upper-case letter of the character (or surrogate pair) at s[i], written to out[i...];
+// the number of UTF-16 units it takes, the same as the character's.
+qsizetype upperAt(QStringView s, qsizetype i, QChar* out)
+{
+    const QChar c = s[i];
+    if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+        const char32_t code = QChar::surrogateToUcs4(c, s[i + 1]);
+        char32_t upper = QChar::toUpper(code);
+        if (!QChar::requiresSurrogates(upper))  // a letter that would change its length stays
+            upper = code;
+        out[0] = QChar(QChar::highSurrogate(upper));
+        out[1] = QChar(QChar::lowSurrogate(upper));
+        return 2;
+    }
+    // QChar's own mapping is the single-letter one; a lone surrogate stays as it is.
+    out[0] = c.toUpper();
+    return 1;
+}
+
+// The first position whose character ucase changes; the text's size when there is none.
+qsizetype firstChanged(QStringView s)
+{
+    QChar pair[2];
+    for (qsizetype i = 0; i < s.size();) {
+        const QChar c = s[i];
+        if (c.unicode() < 0x80) {
+            if (c.unicode() >= u'a' && c.unicode() <= u'z')
+                return i;
+            ++i;
+            continue;
+        }
+        const qsizetype n = upperAt(s, i, pair);
+        if (pair[0] != c || (n == 2 && pair[1] != s[i + 1]))
+            return i;
+        i += n;
+    }
+    return s.size();
+}
+
+QString upperFrom(QStringView s, qsizetype from)
+{
+    QString out = s.toString();
+    QChar* o = out.data();
+    for (qsizetype i = from; i < s.size();)
+        i += upperAt(s, i, o + i);
+    return out;
+}
+
+// The dotless i is the one letter whose upper-case letter ("I") is another letter to Qt's
+// case-blind compare, which takes "I" for "i". A text that holds one is compared in upper case,
+// so that an upper-cased name still matches the name it came from.
+constexpr QChar kDotlessI(0x0131);
+bool upperFirst(QStringView a, QStringView b) { return a.contains(kDotlessI) || b.contains(kDotlessI); }
+
+}  // namespace
+
+QString ucase(QStringView s)
+{
+    const qsizetype from = firstChanged(s);
+    return from == s.size() ? s.toString() : upperFrom(s, from);
+}
+
+QString ucase(const QString& s)
+{
+    const qsizetype from = firstChanged(s);
+    return from == s.size() ? s : upperFrom(s, from);
+}
+
 int instrCI(QStringView hay, QStringView needle, int start)
 {
     if (start < 1)
@@ -66,16 +136,25 @@ int instrCI(QStringView hay, QStringView needle, int start)
         return 0;
     if (needle.isEmpty())
         return start;
-    const qsizetype p = hay.indexOf(needle, start - 1, Qt::CaseInsensitive);
+    // ucase keeps every position where it stands.
+    const qsizetype p = upperFirst(hay, needle) ? ucase(hay).indexOf(ucase(needle), start - 1, Qt::CaseInsensitive)
+                                                : hay.indexOf(needle, start - 1, Qt::CaseInsensitive);
     return p < 0 ? 0 : int(p) + 1;
 }
 
 bool containsCI(QStringView hay, QStringView needle)
 {
+    if (upperFirst(hay, needle))
+        return ucase(hay).contains(ucase(needle), Qt::CaseInsensitive);
     return hay.contains(needle, Qt::CaseInsensitive);
 }
 
-bool equalsCI(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool equalsCI(QStringView a, QStringView b)
+{
+    if (upperFirst(a, b))
+        return ucase(a).compare(ucase(b), Qt::CaseInsensitive) == 0;
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 QString mid(const QString& s, int start1, int len)
 {
@@ -173,6 +252,14 @@ void toBytes(QStringView text, QByteArray& out)
         return;
     for (qsizetype i = 0; i < n; ++i)
         d[i] = char(charCode(QChar(s[i])));
+}
+
+bool trapRefusesAny(QStringView text)
+{
+    for (QChar c : text)
+        if (trapRefusesCode(charCode(c)))
+            return true;
+    return false;
 }
 
 QString firstUncodedChar(QStringView text)

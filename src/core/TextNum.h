@@ -93,7 +93,16 @@ QString trim(QStringView s);
 // The same trim as a view into the text: for comparisons that need no copy.
 QStringView trimmedView(QStringView s);
 
+// Upper case, letter for letter: each character becomes its own single upper-case letter, and a
+// character without one ("ß", "ﬁ", "ŉ") stays as it is. The length never changes, so a name
+// upper-cased still names its file, and a position in the upper-cased text is one in the text.
+// Every name, key or keyword the program upper-cases to match goes through here.
+QString ucase(QStringView s);
+QString ucase(const QString& s);  // the same text, shared, when nothing changes
+
 // 1-based, case-insensitive search: position of needle in hay from start, 0 when absent.
+// Texts that ucase makes equal match: a name upper-cased finds the name it came from, whatever
+// letters it holds.
 int instrCI(QStringView hay, QStringView needle, int start = 1);
 bool containsCI(QStringView hay, QStringView needle);
 bool equalsCI(QStringView a, QStringView b);
@@ -117,6 +126,12 @@ QString fromBytes(const QByteArray& bytes);
 QByteArray toBytes(QStringView text);
 // The same into `out` (its bytes replaced), which keeps its storage from call to call.
 void toBytes(QStringView text, QByteArray& out);
+// The "ASCII Error Trap" rule: a single-byte code below 10 or above 127 is bad data (a tab, a
+// control character, a letter beyond ASCII); CR and LF pass, and so does a character without a
+// single-byte code, which a file holds as "?".
+constexpr bool trapRefusesCode(int code) { return code < 10 || code > 127; }
+// Whether a text holds a character the trap refuses.
+bool trapRefusesAny(QStringView text);
 // The first character of a text that has no single-byte code (a character beyond the basic
 // plane whole); empty when every one has. Such a character would reach a file as "?".
 QString firstUncodedChar(QStringView text);

@@ -233,13 +233,13 @@ QString Drawing::DrawData(const QString& prefix, const QString& line, int index,
         const QStringView head = QStringView(line).mid(1, 4);
         std::optional<quint32> code = keywordCode(head);
         if (!code) {
-            call.keyword = head.toString().toUpper();
+            call.keyword = ucase(head);
             code = keywordCode(call.keyword);
         }
         const auto it = code ? m_handlers.constFind(*code) : m_handlers.constEnd();
         if (it == m_handlers.constEnd()) {
             if (call.keyword.isNull())
-                call.keyword = head.toString().toUpper();
+                call.keyword = ucase(head);
             m_app.shell().statusReport(call.keyword + QStringLiteral(" -- Invalid Drawing Code"));
             return {};
         }

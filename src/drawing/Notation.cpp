@@ -91,7 +91,7 @@ QString Drawing::TConvert(const QString& token)
     if (!colon && (kept != 2 || !isDigit(second)))
         return token;
 
-    QString work = token.toUpper();
+    QString work = ucase(token);
     work.remove(u',');
     const bool clock = work.contains(u':');
     if (!clock) {
@@ -161,7 +161,7 @@ double Drawing::AconvertX(const QString& token)
     const QChar c = firstNonBlank(token);
     if (!isDigit(c) && c != u'-')
         return val(token);
-    const QString t = token.toUpper();
+    const QString t = ucase(token);
     const double n = val(t);
     if (t.contains(u'A'))
         return areaX(n);
@@ -197,7 +197,7 @@ double Drawing::AconvertY(const QString& token)
     if (!isDigit(c) && c != u'-' && c != u'D')
         return val(token);
     Plot& p = m_plot;
-    const QString t = token.toUpper();
+    const QString t = ucase(token);
     // A zero multiplier would divide by zero: it becomes a tiny one, for good.
     if (p.axis.AnalogMultiplier == 0)
         p.axis.AnalogMultiplier = 0.0001;
@@ -238,7 +238,7 @@ double Drawing::AconvertY(const QString& token)
 double Drawing::AconvertR(const QString& token)
 {
     const DepthGuard guard(m_convertDepth);
-    const QString t = token.toUpper();
+    const QString t = ucase(token);
     const double n = val(t);
     if (t.contains(u'A')) {
         if (modeZero())

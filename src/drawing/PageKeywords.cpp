@@ -26,7 +26,7 @@ std::vector<PictureBox*> objectsNamed(Drawing& d, const QString& name, bool thro
 {
     if (!d.hooks.objectPictures)
         return {};
-    return d.hooks.objectPictures(name.trimmed().toUpper(), throughCount);
+    return d.hooks.objectPictures(ucase(name.trimmed()), throughCount);
 }
 
 // "CPY0" and "CPY1": the page's image to the named objects, or under the other page.

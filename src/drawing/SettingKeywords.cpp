@@ -50,7 +50,7 @@ void displayLetters(EngineContext& app, const QString& args, bool switches, cons
         {'D', "mnuDigital", &c.DigitalColor, Swatch::Digital},
         {'R', "mnuDrawing", nullptr, Swatch::Back},
     };
-    const QString upper = args.toUpper();
+    const QString upper = ucase(args);
     for (const Letter& l : letters) {
         const qsizetype at = upper.indexOf(QLatin1Char(l.letter));
         if (l.colour && at >= 0 && at + 1 < upper.size() && upper.at(at + 1).isDigit()) {
@@ -128,7 +128,7 @@ void registerSettingKeywords(Drawing& d)
     // turned back into "(" and ")".
     d.addKeyword(QStringLiteral("MACR"), [&d, &st](DrawCall& c) {
         st.ErrContext = QStringLiteral("Error processing the Macro. Ensure syntax and spelling correct and file exists");
-        QString a = c.args.toUpper();
+        QString a = ucase(c.args);
         a.remove(QLatin1String(".TWM"));
         a.replace(u'*', u'(');
         a.replace(u'%', u')');

@@ -54,7 +54,7 @@ void TEXT(Drawing& d, const ShellSwitch* drawing, DrawCall& c)
     if (sizeToken.size() > 1) {
         // The size applies at once, before the colour field is read.
         const double v = d.drawArgValues[3].number();
-        const QString upper = sizeToken.toUpper();
+        const QString upper = ucase(sizeToken);
         double size = 0;
         if (upper.contains(u'A')) {
             size = v * 10;

@@ -24,7 +24,7 @@ bool restrictedExtension(const QString& path)
     const int dot = instrCI(name, u".", from);
     if (dot <= 1)
         return false;
-    const QString ext = name.mid(dot).toUpper();
+    const QString ext = ucase(name.mid(dot));
     for (const char* r : {"EXE", "DLL", "OCX", "COM", "SYS", "VBS"})
         if (ext == QLatin1String(r))
             return true;

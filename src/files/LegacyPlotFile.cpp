@@ -55,7 +55,7 @@ struct LegacyPlot {
 // A switch item: "#TRUE#" / "#FALSE#", the words in any case, or a number (not 0 is true).
 bool switchItem(const QString& s)
 {
-    const QString t = trim(s).toUpper();
+    const QString t = ucase(trim(s));
     if (t == QLatin1String("#TRUE#"))
         return true;
     if (t == QLatin1String("#FALSE#"))

@@ -195,8 +195,8 @@ bool PlotFiles::lineAllowed(const QString& line) const
     const QChar first = line.at(0);
     if (first != u'!' && first != u'@')
         return false;
-    const QString keyword = line.mid(1, 4).toUpper();
-    const bool objectLine = keyword == QLatin1String("POBJ") || line.mid(1, 2).toUpper() == QLatin1String("O ");
+    const QString keyword = ucase(line.mid(1, 4));
+    const bool objectLine = keyword == QLatin1String("POBJ") || ucase(line.mid(1, 2)) == QLatin1String("O ");
     if (objectLine)
         return hooks.objectLineAllowed && hooks.objectLineAllowed(line);
     if (first == u'@')

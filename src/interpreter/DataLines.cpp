@@ -202,7 +202,7 @@ void Interpreter::runDefaultRoutine(const QString& line)
 {
     if (!dataHooks.runDefaultRoutine)
         return;
-    QString call = m_app.state().StartUpMac.toUpper();
+    QString call = ucase(m_app.state().StartUpMac);
     call.remove(QLatin1String(".TWM"));
     call.remove(QLatin1String(".TXT"));
     call += QLatin1String(".default,");

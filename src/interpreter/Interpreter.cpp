@@ -11,6 +11,7 @@
 #include "link/Link.h"
 #include "link/LinkOptions.h"
 #include "link/LinkPasswords.h"
+#include "link/ReceiveBuffer.h"
 #include "link/ReceivePump.h"
 #include "macro/Expansion.h"
 #include "plot/Plot.h"
@@ -20,6 +21,7 @@
 #include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
@@ -60,36 +62,43 @@ bool startsNumber(QChar c)
     return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.';
 }
 
-// The character check's rule: a single-byte code below 10 or above 127 is bad data.
+// The single-byte code the character check judges (`trapRefusesCode`); ASCII without a look-up.
 int checkedCode(QChar c) { return c.unicode() < 128 ? c.unicode() : charCode(c); }
-bool badCode(int code) { return code < 10 || code > 127; }
+
+// The bad characters of the program's own line as it was queued, each of which the line as
+// expanded may use once: a bad character the expansion added (a value, a table entry, text a
+// board sent earlier) finds none left and is refused as in any line.
+class OwnCodes {
+public:
+    explicit OwnCodes(QStringView own)
+    {
+        m_spare.fill(0);
+        for (QChar q : own)
+            if (const int k = checkedCode(q); trapRefusesCode(k))
+                ++m_spare[size_t(k)];
+    }
+    // Uses up the bad characters of `text`; true when each of them was still there.
+    bool take(QStringView text)
+    {
+        bool all = true;
+        for (QChar c : text)
+            if (const int k = checkedCode(c); trapRefusesCode(k) && m_spare[size_t(k)]-- <= 0)
+                all = false;
+        return all;
+    }
+
+private:
+    std::array<int, 256> m_spare;
+};
 
 // Whether the character check passes a line. `own` is the program's own line as it was queued
 // (empty for any other line): of the line as expanded it passes the characters the program
-// put there; a bad character the expansion added (a value, a table entry, text a board sent
-// earlier) is refused as in any line. So each bad character must stand in `own` as often as it
-// is used.
+// put there, each as often as it stands in `own`.
 bool passesCharacterCheck(QStringView line, QStringView own)
 {
-    std::array<int, 256> spare;  // filled only for an own line that needs it
-    bool counted = false;
-    for (QChar c : line) {
-        const int code = checkedCode(c);
-        if (!badCode(code))
-            continue;
-        if (own.isEmpty())
-            return false;
-        if (!counted) {
-            spare.fill(0);
-            for (QChar q : own)
-                if (const int k = checkedCode(q); badCode(k))
-                    ++spare[size_t(k)];
-            counted = true;
-        }
-        if (spare[size_t(code)]-- <= 0)
-            return false;
-    }
-    return true;
+    if (std::none_of(line.begin(), line.end(), [](QChar c) { return trapRefusesCode(checkedCode(c)); }))
+        return true;
+    return !own.isEmpty() && OwnCodes(own).take(line);
 }
 }  // namespace
 
@@ -379,7 +388,7 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw)
         return Next::NextLine;
 
     const QString queued = programsOwn ? line : QString();  // shared, not copied
-    const Next stamped = stampAndSplit(line);
+    const Next stamped = stampAndSplit(line, queued);
     if (stamped != Next::NextLine)
         return stamped;
 
@@ -394,7 +403,7 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw)
 
 // Midnight roll-over, time stamp, expansion and split. Returns NextLine to go on with the line
 // (the caller's checks follow), Stopped when the error policy ended the pass.
-Interpreter::Next Interpreter::stampAndSplit(QString& line)
+Interpreter::Next Interpreter::stampAndSplit(QString& line, QStringView queued)
 {
     // One reading of the clock serves the whole line, so that the day offset and the time
     // agree when midnight falls between two steps.
@@ -412,8 +421,18 @@ Interpreter::Next Interpreter::stampAndSplit(QString& line)
         const qsizetype i = line.indexOf(kCR);
         if (i >= 0 && i != line.size() - 1) {
             const QString rest = line.mid(i + 1);
-            m_app.rawdatain().prepend(m_app.state().bracecheck ? u'{' + rest + u'}' : rest);
             line.truncate(i + 1);
+            // The rest of the program's own line ("(CR)" in a button's code) stays its own when
+            // the bad characters it holds are among those of the queued line that the first part
+            // has not used; otherwise it is checked as any line.
+            ReceiveBuffer::Local kind = ReceiveBuffer::Local::Checked;
+            if (!queued.isEmpty()) {
+                OwnCodes spare(queued);
+                spare.take(line);
+                if (spare.take(rest))
+                    kind = ReceiveBuffer::Local::Own;
+            }
+            m_app.rawdatain().prepend(m_app.state().bracecheck ? u'{' + rest + u'}' : rest, kind);
         }
     };
     if (!m_time.historyMode) {
@@ -511,7 +530,7 @@ Interpreter::Next Interpreter::instructionLine(QString& line)
 {
     Instruction ins;
     ins.line = line;
-    ins.keyword = line.mid(1, 4).toUpper();
+    ins.keyword = ucase(line.mid(1, 4));
     ins.param = line.size() > 6 ? line.mid(5, line.size() - 6) : QString();
 
     if (m_app.logList().logsControl() && ins.keyword != QLatin1String("MATH")
@@ -602,7 +621,7 @@ void Interpreter::drawingLine(QString& line)
         const QString result = drawing.DrawData(QStringLiteral("^"), line, data.DatPointer, 0);
         // The pointer is read again: the drawing may have acted on the stored points.
         QString flag = data.ptFlag.at(data.nextSlot());
-        const QString upper = line.toUpper();
+        const QString upper = ucase(line);
         if (upper.contains(QLatin1String("ACHN"))) {
             const double channel = upper.contains(QLatin1String("POBJ"))
                                        ? val(QStringView(line).mid(upper.indexOf(QLatin1String("ACHN")) + 5))

@@ -116,7 +116,8 @@ private:
     Switches switches();
 
     Next lineTurn(QString& line, const Switches& sw);
-    Next stampAndSplit(QString& line);
+    // `queued`: the program's own line as it was queued (empty for any other line).
+    Next stampAndSplit(QString& line, QStringView queued);
     Next classify(QString& line, const Switches& sw);
     Next instructionLine(QString& line);
     Next afterLine(const QString& line, const Switches& sw);

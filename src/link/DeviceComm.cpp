@@ -33,7 +33,7 @@ PortSettings parseSettings(const QString& text)
     if (!baud || *baud < 1 || *baud > 4'000'000 || *baud != vbInt(*baud))
         throw RunError(RunError::InvalidPropertyValue);
     s.baud = qint32(*baud);
-    const QString parity = trim(f[1]).toUpper();
+    const QString parity = ucase(trim(f[1]));
     if (parity == u"N")
         s.parity = QSerialPort::NoParity;
     else if (parity == u"E")

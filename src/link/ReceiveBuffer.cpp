@@ -233,8 +233,20 @@ bool ReceiveBuffer::ownText(qsizetype n) const
 {
     if (n <= 0 || n > length())
         return false;
+    // An LF says nothing (every line drops them): the one a checked line left behind its CR,
+    // where that line was skipped without the whole buffer's LFs going, does not make the
+    // own line after it the board's.
+    const QChar* d = m_buf.constData() + m_pos;
     const char* f = m_from.constData() + m_pos;
-    return std::all_of(f, f + n, [](char c) { return c == kOwn; });
+    bool any = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (d[i] == kLF)
+            continue;
+        if (f[i] != kOwn)
+            return false;
+        any = true;
+    }
+    return any;
 }
 
 bool ReceiveBuffer::isBlank() const

@@ -27,9 +27,11 @@ class ReceiveBuffer {
 public:
     // Local text is either checked as the board's lines are, or the program's own lines: a
     // "!MACR" line the program queues for a macro file the user chose, the lines of a plot file
-    // or a button file the program reads. The interpreter's character check, which is there for
-    // the bytes a board sends, passes a line that is own text from its first character to its
-    // CR. The mark lives with the characters and goes where they go (taken, cleared, emptied
+    // or a button file the program reads, and the lines the user composes or runs in the
+    // program's windows (the object editor's Config tab, a button's code, the immediate lines,
+    // the macro editor's Test Code). The interpreter's character check, which is there for the
+    // bytes a board sends, passes a line that is own text from its first character to its CR
+    // for what it holds as queued; what its expansion adds is checked. The mark lives with the characters and goes where they go (taken, cleared, emptied
     // with the buffer); nothing the link delivers carries it, so no line a board sends passes
     // by its text.
     enum class Local { Checked, Own };
@@ -61,7 +63,8 @@ public:
         qsizetype characters = 0;
     };
     Delivered delivered() const;
-    // True when each of the first n pending characters (n > 0) was put in as own text.
+    // True when each of the first n pending characters (n > 0) was put in as own text, LFs
+    // aside, and one at least is not an LF.
     bool ownText(qsizetype n) const;
     // True when the content is empty or holds blanks only.
     bool isBlank() const;

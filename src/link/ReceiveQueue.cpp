@@ -5,24 +5,24 @@
 
 namespace tw {
 
-void addRaw(EngineContext& app, const QString& rdata)
+void addRaw(EngineContext& app, const QString& rdata, ReceiveBuffer::Local kind)
 {
     if (rdata.isEmpty() && !app.state().bracecheck) {
         // An empty code (every analog line queues its arrival code): its line end alone.
         static const QString lineEnd = QStringLiteral("\r\n");
-        app.rawdatain().prepend(lineEnd);
+        app.rawdatain().prepend(lineEnd, kind);
         return;
     }
     QString t = rdata;
     if (app.state().bracecheck) {
         t.remove(u'\r');
         t.replace(QLatin1String("(ER)"), QLatin1String("\r"));
-        app.rawdatain().prepend(u'{' + t + QLatin1String("}\r"));
+        app.rawdatain().prepend(u'{' + t + QLatin1String("}\r"), kind);
         return;
     }
     t.remove(QLatin1String("(ER)"));
     t += QLatin1String("\r\n");
-    app.rawdatain().prepend(t);
+    app.rawdatain().prepend(t, kind);
 }
 
 void Queue(EngineContext& app, const QString& rdata) { addRaw(app, rdata); }

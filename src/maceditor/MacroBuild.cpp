@@ -1,5 +1,7 @@
 // Building sections from the current plot: Build all (`BuildMac`) and each page's "Update from
-// current", with the file names rewritten so that the macro moves with its folder.
+// current", with the file names rewritten so that the macro moves with its folder, and the
+// "ASCII Error Trap" switched off around the lines it would refuse, so that the macro brings
+// back texts beyond ASCII that the plot holds.
 
 #include "app/App.h"
 #include "core/ErrorLog.h"
@@ -25,6 +27,7 @@ namespace {
 const QString kBuildProc = QStringLiteral("frmmacro buildmac  ");
 const QString kObjectsProc = QStringLiteral("frmMacro cmdPOBJGet_click  ");
 const QString kPathMarker = QStringLiteral("(PATH)");
+const QString kJoined = QStringLiteral("(;)");
 
 // The page's placeholder while its main-menu routine switch is checked and the page is blank.
 struct Placeholder {
@@ -53,6 +56,48 @@ QString MacroEditor::pathRewrite(QString text) const
     text.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
     text = Paths::replacePathPart(text, mediaFolder(), {}, Qt::CaseInsensitive);
     return Paths::replacePathPart(text, macroFolder(), kPathMarker, Qt::CaseInsensitive);
+}
+
+QString MacroEditor::trapSwitched(const QString& text, bool trapOn, bool nameLines)
+{
+    auto refused = [nameLines](QStringView line) {
+        return trapRefusesAny(line) || (nameLines && (containsCI(line, kPathMarker) || containsCI(line, u"(ME)")));
+    };
+    // CR and LF pass the trap: a text without such lines is left as it is, line ends and all.
+    if (!refused(text))
+        return text;
+    // The box takes CR LF, a CR alone and an LF alone as line ends alike.
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\r', u'\n');
+    const QStringList lines = t.split(u'\n');
+    QStringList out;
+    bool off = false;
+    for (qsizetype i = 0; i < lines.size();) {
+        // A switch line inside a joined line would become part of it.
+        qsizetype end = i + 1;
+        while (end < lines.size() && lines.at(end - 1).endsWith(kJoined))
+            ++end;
+        bool bad = false;
+        for (qsizetype k = i; k < end && !bad; ++k)
+            bad = refused(lines.at(k));
+        if (bad && !off)
+            out << QStringLiteral("!ERRT OFF");
+        else if (!bad && off && trapOn)
+            out << QStringLiteral("!ERRT ON");
+        off = bad;
+        for (; i < end; ++i)
+            out << lines.at(i);
+    }
+    if (off && trapOn)
+        out << QStringLiteral("!ERRT ON");
+    return out.join(QStringLiteral("\r\n"));
+}
+
+QString MacroEditor::trapSwitchedSection(const QString& text) const
+{
+    // As the macro runs from this file, "(PATH)" becomes its folder and "(ME)" its name.
+    return trapSwitched(text, m_app.shell().isChecked(QStringLiteral("mnuErrT")), trapRefusesAny(cdlMacro.FileName));
 }
 
 bool MacroEditor::objectsToBuild()
@@ -95,13 +140,14 @@ void MacroEditor::buildObjects(bool pageButton)
         step([&](const QString& t) {
             return Paths::replacePathPart(t, shortFolder(nativeFileName()), kPathMarker, Qt::CaseInsensitive);
         });
-    } else if (!pageButton) {
-        return;
     }
-    if (pageButton)
-        step([](const QString& t) { return trim(t); });
-    // Each line of an object's code becomes a line of its own, joined on by "(;)".
-    step([](QString t) { return t.replace(QStringLiteral("(ER)"), QStringLiteral("(;)\r\n")); });
+    if (hasFolder || pageButton) {
+        if (pageButton)
+            step([](const QString& t) { return trim(t); });
+        // Each line of an object's code becomes a line of its own, joined on by "(;)".
+        step([](QString t) { return t.replace(QStringLiteral("(ER)"), QStringLiteral("(;)\r\n")); });
+    }
+    step([&](const QString& t) { return trapSwitchedSection(t); });
 }
 
 QString MacroEditor::drawingsText(QString t) const
@@ -111,7 +157,7 @@ QString MacroEditor::drawingsText(QString t) const
     if (list.DrawListCount() > 0)
         for (int i = 0; i <= list.DrawListCount(); ++i)
             t += QStringLiteral("\r\n") + list.entry(i);
-    return pathRewrite(t);
+    return trapSwitchedSection(pathRewrite(t));
 }
 
 QString MacroEditor::buttonsText() const
@@ -119,13 +165,13 @@ QString MacroEditor::buttonsText() const
     QString t;
     for (int i = 0; i <= 12; ++i)
         t += QStringLiteral("!BUTC ") + m_app.optionValues().buttonDefinition(i) + QStringLiteral("\r\n");
-    return pathRewrite(t);
+    return trapSwitchedSection(pathRewrite(t));
 }
 
 void MacroEditor::buildInit()
 {
     m_app.state().Saving = false;  // the macro form of the settings text
-    setBoxText(txtInit, pathRewrite(m_app.plotFiles().BuildData()));
+    setBoxText(txtInit, trapSwitchedSection(pathRewrite(m_app.plotFiles().BuildData())));
 }
 
 void MacroEditor::BuildMac()
@@ -166,7 +212,7 @@ void MacroEditor::cmdUpdateVar_Click()
     const MacroVars& v = m_app.macro().vars();
     for (int i = 0; i < std::clamp(v.MacVarCount, 0, MacroVars::kNameCount); ++i)
         t += QStringLiteral("!MVAR ") + v.MacVarNames.at(size_t(i)) + QStringLiteral("\r\n");
-    setBoxText(txtVariables, t);
+    setBoxText(txtVariables, trapSwitchedSection(t));
 }
 
 }  // namespace tw

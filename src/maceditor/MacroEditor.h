@@ -103,6 +103,15 @@ public:
     // A box's text with CR LF line ends, and setting it from such a text.
     static QString boxText(const QPlainTextEdit* box);
     static void setBoxText(QPlainTextEdit* box, const QString& text);
+    // A generated section's text as the built macro runs it whatever letters it holds: each run
+    // of lines that the "ASCII Error Trap" would refuse gets "!ERRT OFF" before it and, when the
+    // trap is to stay on (`trapOn`), "!ERRT ON" after it. A line is the logical line: lines
+    // joined by "(;)" at their ends stay together. With `nameLines`, a line holding "(PATH)" or
+    // "(ME)" counts as refused: the macro's folder or name, put in their place as it runs, hold
+    // such letters. Any other line is kept as it is; a text without such lines comes back
+    // unchanged.
+    static QString trapSwitched(const QString& text, bool trapOn, bool nameLines);
+
     // A widget by its name in any case: a check box gives "1" or "0", a text box its text (CR
     // LF), a label its caption; an unknown name gives the empty text. Setting a check box runs
     // its change handler when the value changes.
@@ -186,6 +195,9 @@ private:
     QString macroFolder() const;
     QString mediaFolder() const;
     QString pathRewrite(QString text) const;
+    // The last step of every generated section: `trapSwitched` for the trap as it now stands
+    // and the current file's name.
+    QString trapSwitchedSection(const QString& text) const;
     // Whether there is any object or special code to build the OBJECTS section from.
     bool objectsToBuild();
     void buildObjects(bool pageButton);

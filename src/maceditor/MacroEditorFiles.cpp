@@ -23,7 +23,7 @@ const QString kMacroSuffix = QStringLiteral("twm");
 
 bool isMacroName(const QString& name)
 {
-    const QString upper = name.toUpper();
+    const QString upper = ucase(name);
     return upper.contains(QLatin1String(".TWM")) || upper.contains(QLatin1String(".TXT"));
 }
 

@@ -14,7 +14,8 @@ namespace tw {
 
 void MacroEditor::queueBox(const QPlainTextEdit* box)
 {
-    m_app.rawdatain().prepend(boxText(box) + u'\r');
+    // The page's text is the user's own, not a board's bytes (the character check passes it).
+    m_app.rawdatain().prepend(boxText(box) + u'\r', ReceiveBuffer::Local::Own);
 }
 
 void MacroEditor::clearFirst(QPlainTextEdit* box, const QCheckBox* check, const QString& keyword)

@@ -167,12 +167,12 @@ void tableLookup(EngineContext& app, const QString& list, const QString& key, QS
     const QString file = app.macro().lookupTableFile();
     app.shell().cmdLookup.FileName = file;
     const QStringList lines = readLines(app.paths().toNative(file));
-    const QString header = list.toUpper() + u':';
+    const QString header = ucase(list) + u':';
     const QString bareKey = trim(key);
     bool inList = false;
     for (const QString& line : lines) {
         if (!inList) {
-            inList = ltrim(line).toUpper() == header;
+            inList = ucase(ltrim(line)) == header;
             continue;
         }
         if (equalsCI(trim(line), u"ENDLIST")) {

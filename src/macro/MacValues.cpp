@@ -73,14 +73,14 @@ QString defaultMacroFolder(MacValues& m)
 {
     const QString mac = m.app().state().StartUpMac;
     const QString full = Paths::inFolder(programFolder(m) + QStringLiteral("macro/"), mac);
-    return removeAll(full.toUpper(), lastPart(mac).toUpper());
+    return removeAll(ucase(full), ucase(lastPart(mac)));
 }
 
 // The current macro file, upper-cased, named without folder when it lies in the macro folder.
 QString macroName(MacValues& m)
 {
-    const QString folder = slashed(programFolder(m) + QStringLiteral("MACRO/")).toUpper();
-    return removeAll(slashed(currentMacroFile(m)).toUpper(), folder);
+    const QString folder = ucase(slashed(programFolder(m) + QStringLiteral("MACRO/")));
+    return removeAll(ucase(slashed(currentMacroFile(m))), folder);
 }
 
 QString lang(MacValues& m)
@@ -276,7 +276,7 @@ QString MacValues::lookup(QString& name)
     m_app.state().ErrContext = QStringLiteral("Error returning macro value ") + name;
     if (name.contains(u'&'))
         name.replace(u'&', pointerText());
-    const QString upper = name.toUpper();
+    const QString upper = ucase(name);
 
     QString value;
     const auto named = namedValues().constFind(upper);
@@ -335,7 +335,7 @@ QString MacValues::lookup(QString& name)
 
     name = trim(name);
     if (name.size() <= 3) {
-        const auto logic = logicTable().constFind(name.toUpper());
+        const auto logic = logicTable().constFind(ucase(name));
         if (logic != logicTable().constEnd())
             value = QString::number(*logic);
     }

@@ -148,7 +148,7 @@ void MacroEngine::PicData2_DblClick()
 void MacroEngine::mnuRunSU_Click()
 {
     ProgramState& st = m_app.state();
-    QString name = st.StartUpMacT.toUpper();
+    QString name = ucase(st.StartUpMacT);
     name.remove(QLatin1String(".TWM"));
     name.remove(QLatin1String(".TXT"));
     // The stored name was cleaned as it was read, but cutting the endings out can join what is
@@ -169,7 +169,7 @@ void MacroEngine::MACR(const QString& param)
 {
     // The whole text, routine name and values included, runs in upper case and without the
     // macro file extensions.
-    QString p = param.toUpper();
+    QString p = ucase(param);
     p.remove(QLatin1String(".TWM"));
     p.remove(QLatin1String(".TXT"));
     runCall(p);
@@ -211,7 +211,7 @@ MacroEngine::Call MacroEngine::splitCall(const QString& p) const
     }
     if (n.isEmpty())
         n = st.StartUpMac;
-    n = n.toUpper();
+    n = ucase(n);
     n.remove(QLatin1String(".TWM"));
     c.file = Paths::inFolder(macroFolder(), n);
     return c;
@@ -326,17 +326,17 @@ QString MacroEngine::deriveName(Derived how, const QString& from) const
     }
     case Derived::OlderForm:
         // Older macro files carry ".TXT".
-        name = name.toUpper();
+        name = ucase(name);
         name.remove(QLatin1String(".TXT"));
         name.replace(QLatin1String(".TWM"), QLatin1String(".TXT"));
         return name;
     case Derived::DefaultMacro:
-        if (!name.toUpper().contains(QLatin1String(".TWM")))
+        if (!ucase(name).contains(QLatin1String(".TWM")))
             name += QStringLiteral(".twm");
         return full(name);
     case Derived::DefaultMacroOlderForm:
         name.remove(QStringLiteral(".twm"), Qt::CaseInsensitive);
-        if (!name.toUpper().contains(QLatin1String(".TXT")))
+        if (!ucase(name).contains(QLatin1String(".TXT")))
             name += QStringLiteral(".txt");
         return full(name);
     }

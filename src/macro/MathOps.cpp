@@ -314,12 +314,12 @@ std::optional<bool> compareTexts(QStringView op, const QString& a, const QString
     return orderingHolds(op, compareCodes(ta, tb));
 }
 
-bool isMidOperator(const QString& op) { return op.toUpper() == u"MID"; }
+bool isMidOperator(const QString& op) { return ucase(op) == u"MID"; }
 
 MathOutcome mathOperate(const QString& op, const MathArgs& args)
 {
     MathOutcome out;
-    const QString upper = op.toUpper();
+    const QString upper = ucase(op);
     for (const Entry& e : catalogue()) {
         if (upper == QStringView(e.name)) {
             out.matched = true;

@@ -35,7 +35,7 @@ public:
     void runControlCode(qint16 index) override
     {
         const PlotObjRec& rec = m_objects.table().record(index);
-        addRaw(m_objects.app(), Objects::preparedCode(rec.code, rec.name, false, false));
+        addRaw(m_objects.app(), Objects::preparedCode(rec.code, rec.name, false, false), kStoredCode);
     }
     void Load_Obj_Edit(qint16 index) override
     {
@@ -73,7 +73,7 @@ void createAddin(Objects& objects, AddinHost& host, ObjectCall& call)
     ObjectTable& t = objects.table();
     if (!objects.underLimit())
         return;
-    const QString headUpper = call.head.toUpper();
+    const QString headUpper = ucase(call.head);
     const QString base = trim(QString(headUpper).remove(QLatin1String("_OBJ")).remove(QLatin1String("POBJ:")));
     const int n = ++objects.AddinCount;
     const int currentBefore = t.ObjCurrent;

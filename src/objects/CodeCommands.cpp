@@ -30,7 +30,7 @@ void registerCodeCommands(Objects& objects)
 {
     objects.registerSubCommand(QStringLiteral("CODE"), [&objects](ObjectCall& call) {
         const QString code = codeText(call);
-        const QString head = call.head.toUpper();
+        const QString head = ucase(call.head);
         if (head == QLatin1String("OTIMER1"))
             objects.PTimer[1].tag = code;
         else if (head == QLatin1String("OTIMER0"))
@@ -56,7 +56,7 @@ void registerCodeCommands(Objects& objects)
     objects.registerSubCommand(QStringLiteral("RUN"), [&objects](ObjectCall& call) {
         call.forEachMatch([&](int i) {
             const PlotObjRec& rec = objects.table().record(i);
-            addRaw(objects.app(), Objects::preparedCode(rec.code, rec.name, Objects::CodeCaller::Run));
+            addRaw(objects.app(), Objects::preparedCode(rec.code, rec.name, Objects::CodeCaller::Run), kStoredCode);
         });
     });
 

@@ -146,16 +146,16 @@ QString firstColumn(const QString& line)
 // the argument (trimmed, in capitals).
 QStringList tableBlock(const QStringList& lines, const QString& argument)
 {
-    const QString label = trim(argument).toUpper();
+    const QString label = ucase(trim(argument));
     QStringList out;
     bool inBlock = false;
     for (const QString& line : lines) {
         if (!inBlock) {
-            inBlock = line.toUpper() + QLatin1String("TABLE") == label;
+            inBlock = ucase(line) + QLatin1String("TABLE") == label;
             continue;
         }
         const QString column = firstColumn(line);
-        if (column.toUpper() == QLatin1String("ENDLIST"))
+        if (ucase(column) == QLatin1String("ENDLIST"))
             inBlock = false;
         else if (!column.isEmpty())
             out << column;

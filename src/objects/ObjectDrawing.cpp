@@ -153,28 +153,35 @@ void objGrid(Objects& objects)
 {
     EngineContext& app = objects.app();
     Plot& p = app.plot();
-    const QString me = QStringLiteral("frmmain.ObjGrid");
     ObjectTable& t = objects.table();
     for (int i = 1; i <= t.ObjCount; ++i) {
         const PlotObjRec& rec = t.record(i);
         if (rec.kind != objectPlotKind())
             continue;
         bool due = false;
-        trapped(app, me, [&] { due = flagOn(rec.var2) || p.forceObjGrids; });
-        if (!due)
-            continue;
-        trapped(app, me, [&] { pictureOf(rec).cls(); });
-        bool grid = false;
-        trapped(app, me, [&] { grid = flagOn(rec.var1); });
-        if (!grid)
-            continue;
-        ObjScales borrowed(app);
-        borrowed.keepOtherPage();
-        if (!trapped(app, me, [&] { borrowed.on(rec, true); }))
-            continue;
-        p.objGridMode = true;
-        trapped(app, me, [&] { p.Grid(false); });
+        trapped(app, QStringLiteral("frmmain.ObjGrid"), [&] { due = flagOn(rec.var2) || p.forceObjGrids; });
+        if (due)
+            regridPlot(objects, i);
     }
+}
+
+void regridPlot(Objects& objects, int index)
+{
+    EngineContext& app = objects.app();
+    Plot& p = app.plot();
+    const QString me = QStringLiteral("frmmain.ObjGrid");
+    const PlotObjRec& rec = objects.table().record(index);
+    trapped(app, me, [&] { pictureOf(rec).cls(); });
+    bool grid = false;
+    trapped(app, me, [&] { grid = flagOn(rec.var1); });
+    if (!grid)
+        return;
+    ObjScales borrowed(app);
+    borrowed.keepOtherPage();
+    if (!trapped(app, me, [&] { borrowed.on(rec, true); }))
+        return;
+    p.objGridMode = true;
+    trapped(app, me, [&] { p.Grid(false); });
 }
 
 std::vector<PictureBox*> objectPlotPictures(Objects& objects)

@@ -69,6 +69,9 @@ private:
 // `objGrid`: clears and grids the object plots (every one while Plot::forceObjGrids is set,
 // else those whose refresh flag is on; the grid only where the grid flag is on).
 void objGrid(Objects& objects);
+// One object plot (record `index`) cleared and, when its grid flag is on, gridded, whatever its
+// refresh flag: the step `objGrid` takes for each plot that is due.
+void regridPlot(Objects& objects, int index);
 // The pictures of the object plots in table order.
 std::vector<PictureBox*> objectPlotPictures(Objects& objects);
 // The plot's hooks into the object plots (objGrid, their pictures, the object area's clearing).

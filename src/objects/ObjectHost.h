@@ -33,6 +33,10 @@ public:
     virtual bool toolbarVisible() const = 0;
     // The window layout pass `formResize`.
     virtual void formResize() = 0;
+    // The object area has the place the shown main window gives it (it was laid out while the
+    // window was shown, and the window has kept its size since). Before that, whatever is
+    // drawn on an object is drawn at a size the object will not keep.
+    virtual bool areaLaidOutShown() const = 0;
     // The button that Return presses on the main window; null for none.
     virtual void setDefaultButton(QWidget* button) = 0;
     // The values window's boxes `txtBackX` and `txtBackY`.

@@ -123,7 +123,7 @@ const QHash<QString, std::vector<int>>& ObjectValues::byName()
     if (t.generation() != m_generation || t.ObjCount != m_count) {
         m_byName.clear();
         for (int i = 1; i <= t.ObjCount; ++i)
-            m_byName[t.record(i).name.toUpper()].push_back(i);
+            m_byName[ucase(t.record(i).name)].push_back(i);
         m_generation = t.generation();
         m_count = t.ObjCount;
     }
@@ -136,7 +136,7 @@ void ObjectValues::objectValue(const QString& name, QString& value)
     const int count = t.ObjCount;
     if (count <= 0)
         return;
-    const QString upper = name.toUpper();
+    const QString upper = ucase(name);
     // An object answers the whole name, or the name up to one of its "." (an add-in's property
     // may hold "." itself); these are the only names that can match.
     const QHash<QString, std::vector<int>>& names = byName();

@@ -233,7 +233,7 @@ void Objects::runInstruction(ObjectCall& call)
     // Compared without a copy: most instructions are long SET and DRAW lines.
     const QStringView whole = trimmedView(call.data);
     const auto wholeIs = [&](const char* word) {
-        return whole.size() == qsizetype(qstrlen(word)) && whole.toString().toUpper() == QLatin1String(word);
+        return whole.size() == qsizetype(qstrlen(word)) && ucase(whole) == QLatin1String(word);
     };
     if (wholeIs("CLEAR")) {
         clearAll(call);
@@ -336,11 +336,11 @@ const Objects::HeadPart& Objects::readHeadPart(QStringView text)
     const qsizetype dot = text.indexOf(u'.');
     hp.head = trim(dot < 0 ? text : text.left(dot));
     hp.sub = dot < 0 ? QStringLiteral("Set") : trim(text.mid(dot + 1));
-    hp.headUpper = hp.head.toUpper();
+    hp.headUpper = ucase(hp.head);
     hp.addin = hp.headUpper.contains(QLatin1String("_OBJ")) || hp.headUpper == QLatin1String("OCX");
     hp.kindKeyword = isKindKeyword(hp.headUpper);
     hp.subLong = hp.sub;
-    hp.subUpper = hp.sub.toUpper();
+    hp.subUpper = ucase(hp.sub);
     for (const auto& [shortForm, longForm] : kShortForms)
         if (hp.subUpper == QLatin1String(shortForm)) {
             hp.subUpper = QLatin1String(longForm);

@@ -280,15 +280,14 @@ QString BuildObj(Objects& objects, bool Saving) { return Builder(objects, Saving
 namespace {
 
 // Whether the drawing of a kept object drawing may run from a plot file: not one that runs
-// code (a macro routine, an object instruction) or reads a file (a picture, the background
-// image, a sound). Its keyword is read as the drawing frame reads it: the first four
-// characters of the trimmed text, upper-cased.
+// code (a macro routine, an object instruction), as no drawing line of a plot file may. Its
+// keyword is read as the drawing frame reads it: the first four characters of the trimmed
+// text, upper-cased. Pictures and sounds are read from the program's own folders only, as any
+// drawing line's are.
 bool objectDrawingAllowed(QStringView drawing)
 {
-    static const QStringList refused{QStringLiteral("MACR"), QStringLiteral("POBJ"), QStringLiteral("IMGP"),
-                                     QStringLiteral("IMGO"), QStringLiteral("IMGA"), QStringLiteral("BIMG"),
-                                     QStringLiteral("PWAV"), QStringLiteral("IWAV")};
-    return !refused.contains(trimmedView(drawing).left(4).toString().toUpper());
+    static const QStringList refused{QStringLiteral("MACR"), QStringLiteral("POBJ")};
+    return !refused.contains(ucase(trimmedView(drawing).left(4)));
 }
 
 }  // namespace
@@ -297,11 +296,11 @@ bool objectLineAllowed(const Objects& objects, const QString& line)
 {
     // The instruction's text as the object front receives it.
     QString data;
-    if (line.mid(1, 2).toUpper() == QLatin1String("O "))
+    if (ucase(line.mid(1, 2)) == QLatin1String("O "))
         data = line.mid(3);
     else
         data = line.mid(6);
-    const QString whole = trim(data).toUpper();
+    const QString whole = ucase(trim(data));
     if (whole == QLatin1String("CLEAR"))
         return true;
     if (whole == QLatin1String("UPDATE") || whole == QLatin1String("LOCK") || whole == QLatin1String("UNLOCK"))
@@ -312,12 +311,12 @@ bool objectLineAllowed(const Objects& objects, const QString& line)
     if (!headPart.contains(u'.'))
         headPart += QStringLiteral(".Set");
     const qsizetype dot = headPart.indexOf(u'.');
-    const QString head = trim(QStringView(headPart).left(dot)).toUpper();
+    const QString head = ucase(trim(QStringView(headPart).left(dot)));
     if (head.contains(QLatin1String("_OBJ")) || head == QLatin1String("OCX") || objects.isKindKeyword(head))
         return true;
     if (head == QLatin1String("OTIMER0") || head == QLatin1String("OTIMER1"))
         return false;
-    const QString sub = Objects::longSubCommand(trim(QStringView(headPart).mid(dot + 1)).toUpper());
+    const QString sub = Objects::longSubCommand(ucase(trim(QStringView(headPart).mid(dot + 1))));
     // The drawing list keeps a drawing on an object as "@POBJ name.DRAW=…" and the plot file
     // writes it so; the instruction form is none the program writes.
     if (sub == QLatin1String("DRAW"))

@@ -10,6 +10,7 @@
 #include "link/ReceiveBuffer.h"
 #include "objects/ObjectControl.h"
 #include "objects/ObjectDrawing.h"
+#include "objects/ObjectHost.h"
 #include "objects/Objects.h"
 #include "objects/ObjectValues.h"
 #include "objects/ObjectsText.h"
@@ -21,13 +22,37 @@ namespace tw {
 
 namespace {
 
+// A plot made before the object area had the place the shown window gives it (at the start,
+// before the window is shown or laid out) was first drawn at a size it does not keep.
+class PlotControl final : public ObjectControl {
+public:
+    using ObjectControl::ObjectControl;
+    bool drawnBeforePlaced = false;
+};
+
 std::shared_ptr<ObjectControl> makePlot(Objects& objects, PictureBox* area)
 {
     auto* pic = new PictureBox(area);
     pic->hide();
     pic->setBackColor(qbColor(15));
     wirePlotMouse(objects, *pic);
-    return std::make_shared<ObjectControl>(pic, area);
+    return std::make_shared<PlotControl>(pic, area);
+}
+
+// A plot drawn before the area had its place gets its real size at the first layout after
+// (MOVE and the window layout call this): its picture, drawn at another size, is cleared and
+// gridded again whatever its refresh flag, and the layout's redraw draws its stored points
+// again. From then on a resize leaves it to the refresh rule.
+void placePlot(Objects& objects, int index)
+{
+    const PlotObjRec& rec = objects.table().record(index);
+    auto* control = dynamic_cast<PlotControl*>(rec.control.get());
+    if (!control || !control->drawnBeforePlaced || !objects.host().areaLaidOutShown())
+        return;
+    control->drawnBeforePlaced = false;
+    const PictureBox* pic = control->canvas();
+    if (pic && pic->canvasSize() != pic->size())
+        regridPlot(objects, index);
 }
 
 // A text field that is empty after trimming takes `otherwise`.
@@ -51,6 +76,8 @@ void createPlot(Objects& objects, ObjectCall& call, const QString& name)
     const std::shared_ptr<ObjectControl> control = objects.newControl(*kind);
     const QRectF place = objects.place(*control);
     objects.showNew(*control);
+    if (auto* plot = dynamic_cast<PlotControl*>(control.get()))
+        plot->drawnBeforePlaced = !objects.host().areaLaidOutShown();
 
     objects.enter(control, name, *kind, place, [&](PlotObjRec& rec) {
         rec.num1 = rec.num2 = rec.num3 = rec.num4 = AutoLimit;
@@ -122,6 +149,7 @@ void registerObjectPlots(Objects& objects)
     k.clear = [&objects](ObjectCall&, int index) {
         static_cast<PictureBox&>(objects.table().record(index).control->live()).cls();
     };
+    k.resized = [&objects](int index) { placePlot(objects, index); };
     // A limit given as "A" is kept as -123456.
     k.writeText = [](ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm) {
         out.line([&] {

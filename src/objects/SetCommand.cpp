@@ -88,7 +88,7 @@ void setTimer(ObjectCall& call, TimerObject& t)
 void registerSetCommand(Objects& objects)
 {
     objects.registerSubCommand(QStringLiteral("SET"), [&objects](ObjectCall& call) {
-        const QString head = call.head.toUpper();
+        const QString head = ucase(call.head);
         if (head == QLatin1String("OBACK")) {
             const QString name = call.field(1);
             if (!name.isEmpty() && !toNumber(name))

@@ -1,5 +1,7 @@
 // The object area's boxes on the Config tab: code boxes store their code on leaving, the
-// background box and the timers queue their instructions, the percent rows queue theirs.
+// background box and the timers queue their instructions, the percent rows queue theirs. What
+// they queue is the user's own line (a picture "grün.bmp", a timer code of any letters), not a
+// board's bytes: the character check passes it as queued.
 
 #include "objeditor/ObjectEditor.h"
 
@@ -20,6 +22,8 @@
 namespace tw {
 
 namespace {
+
+constexpr ReceiveBuffer::Local kOwn = ReceiveBuffer::Local::Own;
 
 // A box's text as stored: every CR LF becomes "(ER)".
 QString stored(const QString& text) { return QString(text).replace(QLatin1String("\r\n"), QLatin1String("(ER)")); }
@@ -85,7 +89,7 @@ void ObjectEditor::txtBackColor_LostFocus()
     // A picture name the files could not keep stays in the box, told, and is not queued.
     if (refusesUnstorable(QStringLiteral("The \"Back Color or Image:\" box"), txtBackColor->text()))
         return;
-    addRaw(m_app, QStringLiteral("!POBJ oBack=") + txtBackColor->text());
+    addRaw(m_app, QStringLiteral("!POBJ oBack=") + txtBackColor->text(), kOwn);
 }
 
 void ObjectEditor::cmdTimers_Click()
@@ -99,18 +103,19 @@ void ObjectEditor::cmdTimers_Click()
     for (const auto& [n, code, interval] : timers) {
         const QString t = QLatin1String(n);
         m_app.rawdatain().prepend(QStringLiteral("!POBJ oTimer") + t + QStringLiteral(".code=") + stored(code) + u'\r'
-                                  + QStringLiteral("!POBJ oTimer") + t + u'=' + stored(interval->text()) + u'\r');
+                                  + QStringLiteral("!POBJ oTimer") + t + u'=' + stored(interval->text()) + u'\r',
+                                  kOwn);
     }
 }
 
 void ObjectEditor::cmdFPER_Click()
 {
-    m_app.rawdatain().prepend(QStringLiteral("!APER ") + txtFPERX->text() + u',' + txtFPERY->text() + u'\r');
+    m_app.rawdatain().prepend(QStringLiteral("!APER ") + txtFPERX->text() + u',' + txtFPERY->text() + u'\r', kOwn);
 }
 
 void ObjectEditor::cmdPPER_Click()
 {
-    m_app.rawdatain().prepend(QStringLiteral("!PPER ") + txtPPERX->text() + u',' + txtPPERY->text() + u'\r');
+    m_app.rawdatain().prepend(QStringLiteral("!PPER ") + txtPPERX->text() + u',' + txtPPERY->text() + u'\r', kOwn);
 }
 
 }  // namespace tw

@@ -10,6 +10,7 @@
 #include "core/Paths.h"
 #include "core/RunError.h"
 #include "core/Shell.h"
+#include "core/TextNum.h"
 #include "link/ReceiveBuffer.h"
 #include "link/ReceiveQueue.h"
 #include "maceditor/MacroEditor.h"
@@ -88,7 +89,7 @@ void ObjectEditor::cmdDelPOBJ_Click()
 {
     if (!m_app.dialogs().msgBoxYesNo(QStringLiteral("Clear all Plot Objects?")))
         return;
-    addRaw(m_app, QStringLiteral("!POBJ Clear"));
+    addRaw(m_app, QStringLiteral("!POBJ Clear"), ReceiveBuffer::Local::Own);
     txtPPERX->setText(QStringLiteral("100"));
     txtPPERY->setText(QStringLiteral("100"));
 }
@@ -117,7 +118,8 @@ void ObjectEditor::cmdFont_Click()
 
 void ObjectEditor::chkUnlock_Click()
 {
-    m_app.rawdatain().prepend(chkUnlock->isChecked() ? QStringLiteral("!POBJ unlock\r") : QStringLiteral("!POBJ lock\r"));
+    m_app.rawdatain().prepend(chkUnlock->isChecked() ? QStringLiteral("!POBJ unlock\r") : QStringLiteral("!POBJ lock\r"),
+                              ReceiveBuffer::Local::Own);
 }
 
 void ObjectEditor::cmdSave_Click()
@@ -152,7 +154,7 @@ void ObjectEditor::Command1_Click()
         *this, m_app,
         [this] {
             // The current macro file's folder: its name upper-cased, without its upper-cased title.
-            const QString full = m_app.shell().CommonDialog2.FileName.toUpper();
+            const QString full = ucase(m_app.shell().CommonDialog2.FileName);
             const qsizetype cut = std::max(full.lastIndexOf(u'\\'), full.lastIndexOf(u'/'));
             const QString title = full.mid(cut + 1);
             QString folder = full;

@@ -35,7 +35,7 @@ namespace tw {
 namespace {
 
 // The last three letters of a name, upper-cased (no test of the dot).
-QString ending(const QString& name) { return name.right(3).toUpper(); }
+QString ending(const QString& name) { return ucase(name.right(3)); }
 
 bool previewed(const QString& name)
 {

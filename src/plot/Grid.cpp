@@ -409,7 +409,7 @@ void Plot::Grid(bool /*flag*/)
         } leave{listReplayDepth};
         for (const QString& entry : entries) {
             step([&] {
-                const QString upper = entry.toUpper();
+                const QString upper = ucase(entry);
                 const bool pobj = upper.contains(QLatin1String("POBJ"));
                 if (upper.contains(QLatin1String("OBACK")) || (objGridMode && pobj))
                     hooks.DrawData(at, entry, 0, 0);

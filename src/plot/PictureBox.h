@@ -138,6 +138,9 @@ public:
     void setPicture(const QImage& picture);
     // Pixel of the canvas in device coordinates (tests, snapshots); -1 outside.
     qint64 pixel(int px, int py) const;
+    // The size the canvas has kept since it was last drawn on or painted: the widget's size
+    // then, which a later resize changes only at the next drawing.
+    QSize canvasSize() const { return m_canvas.size(); }
     // Ends the open painter so that the canvas can be handed on.
     void flush() const;
 

@@ -91,7 +91,7 @@ void Plot::ResetPlot()
         addRaw(m_app, QStringLiteral("!MACR .RESET"));
     const QString code = hooks.oResetCode ? hooks.oResetCode() : QString();
     if (!code.isEmpty())
-        addRaw(m_app, replaced(code, u"(ER)", u"\r"));
+        addRaw(m_app, replaced(code, u"(ER)", u"\r"), kStoredCode);
 }
 
 void Plot::CMM() { stats.clear(0, 10); }

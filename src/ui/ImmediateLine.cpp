@@ -146,7 +146,8 @@ void ImmediateLine::runInFront(App& app, const QString& text)
 {
     ReceiveBuffer& buf = app.rawdatain();
     const QString line = text + u'\r';
-    buf.prepend(app.state().bracecheck ? u'{' + text + QStringLiteral("}\r") : line);
+    // The typed line is the user's own, not a board's bytes (the character check passes it).
+    buf.prepend(app.state().bracecheck ? u'{' + text + QStringLiteral("}\r") : line, ReceiveBuffer::Local::Own);
     // Nothing else pending: the line runs now; otherwise the next pass takes it first.
     if (buf.view() == line)
         app.interpreter().ProcessData();

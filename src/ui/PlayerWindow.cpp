@@ -64,7 +64,7 @@ W* named(W* w, const char* name)
 }
 
 // The file name's last three characters, upper-cased.
-QString kindOf(const QString& name) { return right(name, 3).toUpper(); }
+QString kindOf(const QString& name) { return ucase(right(name, 3)); }
 
 bool isPicture(const QString& kind)
 {
@@ -345,7 +345,7 @@ void PlayerWindow::goToFolder(const QString& folder, const QString& fallback, co
 void PlayerWindow::Command1_Click()
 {
     // The folder of the current macro file: its name upper-cased less its upper-cased title.
-    const QString file = m_app.shell().CommonDialog2.FileName.toUpper();
+    const QString file = ucase(m_app.shell().CommonDialog2.FileName);
     const qsizetype cut = std::max(file.lastIndexOf(u'\\'), file.lastIndexOf(u'/'));
     const QString title = file.mid(cut + 1);
     QString folder = file;

@@ -877,23 +877,41 @@ private slots:
     void startupMacroNamedBeyondAscii_data()
     {
         QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("file");  // in the program's Macro folder, or beside the editor
         QTest::addColumn<QString>("line");  // the program's own line
         QTest::addColumn<bool>("waits");    // the road leaves it in the buffer, to run later
-        QTest::newRow("settings") << u"settings"_qs << u"!MACR MESS\u00b7UNG \u00dc\r"_qs << true;
-        QTest::newRow("command line") << u"command line"_qs << u"!MACR MESS\u00b7UNG \u00dc.TWM\r"_qs << true;
-        QTest::newRow("menu") << u"menu"_qs << u"!MACR MESS\u00b7UNG \u00dc\r"_qs << true;
-        QTest::newRow("set as start-up macro") << u"set"_qs << u"!MACR MESS\u00b7UNG \u00dc\r"_qs << true;
-        QTest::newRow("MACS by the board") << u"MACS"_qs << u"!MACR MESS\u00b7UNG \u00dc\r"_qs << false;
-        QTest::newRow("NEWP by the board") << u"NEWP"_qs << u"!MACR MESS\u00b7UNG \u00dc\r"_qs << false;
-        QTest::newRow("New Plot menu") << u"New Plot"_qs << u"!MACR MESS\u00b7UNG \u00dc\r"_qs << true;
-        QTest::newRow("macro editor's Run") << u"editor"_qs << u"!MACR {dir}Mess \u00fc.twm\r"_qs << true;
+        // A name with "ü", and one with "ß" too, which has no upper-case letter of its own and
+        // keeps its place in the upper-cased name.
+        const struct {
+            const char* tag;
+            QString name, upper, editorName;
+        } names[] = {
+            {"", u"Mess\u00b7ung \u00fc"_qs, u"MESS\u00b7UNG \u00dc"_qs, u"Mess \u00fc"_qs},
+            {", sharp s", u"Ma\u00df\u00b7ung \u00fc"_qs, u"MA\u00df\u00b7UNG \u00dc"_qs, u"Ma\u00df \u00fc"_qs},
+        };
+        for (const auto& n : names) {
+            const QString file = n.name + u".twm"_qs;
+            const QString plain = u"!MACR "_qs + n.upper + u'\r';
+            auto row = [&](const char* what, const char* road, const QString& f, const QString& line, bool waits) {
+                QTest::addRow("%s%s", what, n.tag) << QString::fromLatin1(road) << f << line << waits;
+            };
+            row("settings", "settings", file, plain, true);
+            row("command line", "command line", file, u"!MACR "_qs + n.upper + u".TWM\r"_qs, true);
+            row("menu", "menu", file, plain, true);
+            row("set as start-up macro", "set", file, plain, true);
+            row("MACS by the board", "MACS", file, plain, false);
+            row("NEWP by the board", "NEWP", file, plain, false);
+            row("New Plot menu", "New Plot", file, plain, true);
+            row("macro editor's Run", "editor", n.editorName + u".twm"_qs,
+                u"!MACR {dir}"_qs + n.editorName + u".twm\r"_qs, true);
+        }
     }
     void startupMacroNamedBeyondAscii()
     {
         QFETCH(QString, road);
+        QFETCH(QString, file);
         QFETCH(QString, line);
         QFETCH(bool, waits);
-        const QString file = road == u"editor" ? u"Mess \u00fc.twm"_qs : u"Mess\u00b7ung \u00fc.twm"_qs;
         const QString macro = "INIT:\r\n!XONE\r\nENDMAC\r\n";
         TestApp t([&](TestApp& s) {
             s.writeProgramFile(u"Macro/"_qs + file, macro.toLatin1());

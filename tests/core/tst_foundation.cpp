@@ -199,6 +199,10 @@ private slots:
         st.sync();
         SettingsStore again(t.settingsDir());
         QCOMPARE(again.get(QStringLiteral("Settings"), QStringLiteral("startupparams")), QStringLiteral("1,2"));
+        // Names beyond ASCII, found in upper case whatever letters they hold.
+        st.set(u"Gr\u00f6\u00dfe"_qs, u"\u0131tem"_qs, u"2"_qs);
+        QCOMPARE(st.get(u"GR\u00d6\u00dfE"_qs, u"ITEM"_qs), u"2"_qs);
+        QCOMPARE(st.get(u"GR\u00d6SSE"_qs, u"ITEM"_qs, u"none"_qs), u"none"_qs);
     }
 
     void pathMapping()
@@ -215,6 +219,11 @@ private slots:
         QCOMPARE(p.toNative(QStringLiteral("c:\\log.txt")), t.driveRoot() + QStringLiteral("log.txt"));
         QCOMPARE(p.toNative(QStringLiteral("C:\\Data\\new.plt")), t.driveRoot() + QStringLiteral("Data/new.plt"));
         QCOMPARE(Paths::join(QStringLiteral("/a/"), QStringLiteral("/b")), QStringLiteral("/a/b"));
+        // Names upper-cased letter for letter find their files whatever letters they hold.
+        t.writeProgramFile(u"Macro/Gr\u00f6\u00dfe.twm"_qs, "x");
+        t.writeProgramFile(u"Macro/\u0131tem.twm"_qs, "x");
+        QCOMPARE(p.toNative(t.programDir() + u"\\MACRO\\GR\u00d6\u00dfE.TWM"_qs), t.programDir() + u"Macro/Gr\u00f6\u00dfe.twm"_qs);
+        QCOMPARE(p.toNative(t.programDir() + u"\\MACRO\\ITEM.TWM"_qs), t.programDir() + u"Macro/\u0131tem.twm"_qs);
     }
 
     void errorLogLines()

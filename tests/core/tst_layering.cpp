@@ -214,6 +214,20 @@ private slots:
         if (!found.isEmpty())
             QFAIL(qPrintable(QStringLiteral("calls across the layers:\n  ") + found.join(QStringLiteral("\n  "))));
     }
+
+    // Names, keys and keywords are upper-cased by the one rule of the text helpers (ucase),
+    // letter for letter: Qt's own upper case of a text turns "ß" into "SS", and the name no
+    // longer names its file.
+    void oneUpperCaseRule()
+    {
+        const QRegularExpression allowed(QStringLiteral("^core/TextBytes\\.cpp$"));
+        QStringList found;
+        for (const QString& entry : linesOf(QString(), QRegularExpression(QStringLiteral("\\.toUpper\\(\\)"))))
+            if (!allowed.match(entry.section(u':', 0, 0)).hasMatch())
+                found << entry;
+        if (!found.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("upper-cased past the rule:\n  ") + found.join(QStringLiteral("\n  "))));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstLayering)

@@ -624,6 +624,83 @@ private slots:
         QCOMPARE(mid(QStringLiteral("abc"), 9), QString());
     }
 
+    // Upper case letter for letter: each character its own single upper-case letter, one
+    // without such a letter as it stands, so that the text keeps its length.
+    void upperCase_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("upper");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("ASCII") << u"demo_2.twm, on"_qs << u"DEMO_2.TWM, ON"_qs;
+        QTest::newRow("upper already") << u"GO:"_qs << u"GO:"_qs;
+        QTest::newRow("sharp s stays") << u"Größe"_qs << u"GRÖßE"_qs;
+        QTest::newRow("sharp s within") << u"straße.twm"_qs << u"STRAßE.TWM"_qs;
+        QTest::newRow("capital sharp s") << u"\u1E9E"_qs << u"\u1E9E"_qs;
+        QTest::newRow("ligature fi stays") << u"\uFB01lter"_qs << u"\uFB01LTER"_qs;
+        QTest::newRow("n with apostrophe stays") << u"\u0149"_qs << u"\u0149"_qs;
+        QTest::newRow("dotless i") << u"\u0131tem"_qs << u"ITEM"_qs;
+        QTest::newRow("final sigma") << u"\u03C2"_qs << u"\u03A3"_qs;
+        QTest::newRow("title-case dz") << u"\u01C5"_qs << u"\u01C4"_qs;
+        QTest::newRow("beyond the basic plane") << u"a\U00010428b"_qs << u"A\U00010400B"_qs;
+        QTest::newRow("lone surrogates stay") << u"a"_qs + QChar(0xD801) + u"b"_qs + QChar(0xDC28)
+                                              << u"A"_qs + QChar(0xD801) + u"B"_qs + QChar(0xDC28);
+    }
+    void upperCase()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, upper);
+        QCOMPARE(ucase(text), upper);
+        QCOMPARE(ucase(QStringView(text)), upper);
+        QVERIFY(equalsCI(upper, text));
+    }
+
+    // Every character upper-cased keeps its length and is still the same letter without regard
+    // to case, so a name upper-cased finds the name it came from.
+    void upperCaseOfEveryCharacter()
+    {
+        QStringList lost;
+        for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            const QString text = QString::fromUcs4(&c, 1);
+            const QString upper = ucase(text);
+            if (upper.size() != text.size() || !equalsCI(upper, text) || !equalsCI(text, upper)
+                || instrCI(u"#"_qs + text, upper, 2) != 2 || !containsCI(text, upper))
+                lost << QString::number(uint(c), 16);
+        }
+        QCOMPARE(lost, QStringList());
+    }
+
+    // Names compared without regard to case, as file names, settings keys and routine labels are.
+    void caseBlindNames_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("sharp s upper-cased") << u"GRÖßE.TWM"_qs << u"Größe.twm"_qs << true;
+        QTest::newRow("sharp s lower-cased") << u"größe"_qs << u"GRÖßE"_qs << true;
+        QTest::newRow("capital sharp s") << u"STRA\u1E9EE"_qs << u"straße"_qs << true;
+        QTest::newRow("SS is not sharp s") << u"GRÖSSE"_qs << u"Größe"_qs << false;
+        QTest::newRow("ligature fi") << u"\uFB01LTER"_qs << u"\uFB01lter"_qs << true;
+        QTest::newRow("FI is not the ligature") << u"FILTER"_qs << u"\uFB01lter"_qs << false;
+        QTest::newRow("dotless i upper-cased") << u"ITEM"_qs << u"\u0131tem"_qs << true;
+        QTest::newRow("dotless i lower") << u"item"_qs << u"\u0131tem"_qs << true;
+        QTest::newRow("dotted capital I") << u"\u0130"_qs << u"i"_qs << false;
+        QTest::newRow("beyond the basic plane") << u"\U00010400"_qs << u"\U00010428"_qs << true;
+        QTest::newRow("Kelvin sign") << u"\u212A"_qs << u"k"_qs << true;
+        QTest::newRow("other letters") << u"abc"_qs << u"abd"_qs << false;
+    }
+    void caseBlindNames()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, same);
+        QCOMPARE(equalsCI(a, b), same);
+        QCOMPARE(equalsCI(b, a), same);
+        QCOMPARE(containsCI(u"x "_qs + a + u" y"_qs, b), same);
+        QCOMPARE(instrCI(u"x "_qs + a + u" y "_qs + a, b, 2), same ? 3 : 0);
+    }
+
     void dateValues_data()
     {
         QTest::addColumn<QString>("text");
@@ -718,6 +795,28 @@ private slots:
         for (int i = 0; i < 256; ++i)
             all.append(char(i));
         QCOMPARE(toBytes(fromBytes(all)), all);  // every device byte survives the round trip
+    }
+
+    // The "ASCII Error Trap" judges a character by its single-byte code.
+    void trapRefuses_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("plain ASCII up to code 127") << u"!TITL a~\x7f"_qs << false;
+        QTest::newRow("CR and LF pass") << "a\r\nb\n" << false;
+        QTest::newRow("code 10 passes, code 9 (tab) does not") << "a\tb" << true;
+        QTest::newRow("a control code below 9") << u"a\x01"_qs << true;
+        QTest::newRow("the code page's first code above 127") << u"\u20ac"_qs << true;
+        QTest::newRow("letters beyond ASCII") << u"Gr\u00f6\u00dfe"_qs << true;
+        QTest::newRow("degree sign") << u"5 \u00b0C"_qs << true;
+        QTest::newRow("without a single-byte code: held as \"?\"") << u"\u0394t"_qs << false;
+    }
+    void trapRefuses()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, refused);
+        QCOMPARE(trapRefusesAny(text), refused);
     }
 
     // A file keeps a text as typed only when every character has a single-byte code (a pair of

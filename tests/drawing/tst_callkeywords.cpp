@@ -21,6 +21,7 @@ struct Fixture : ShapeFixture {
     Fixture()
     {
         writeProgramFile(u"Macro/TEST.TWM"_qs, "INIT:\r\nENDMAC\r\nGO:\r\n!USRS went\r\nENDMAC\r\n");
+        writeProgramFile(u"Macro/Gr\u00f6\u00dfe.twm"_qs, "INIT:\r\nENDMAC\r\nGO:\r\n!USRS went\r\nENDMAC\r\n");
         writeProgramFile(u"Macro/STARTUP.TWM"_qs, "INIT:\r\n!USRS started\r\nENDMAC\r\n");
         writeProgramFile(u"Media/ding.wav"_qs, "RIFF");
     }
@@ -49,6 +50,9 @@ private slots:
         QTest::newRow("extension cut") << "@MACR Test.twm.go" << "@MACR TEST.GO" << "TEST.TWM" << ".GO," << "!USRS went\r";
         QTest::newRow("queued brackets") << "~MACR test.go,*1%" << "~MACR TEST.GO,(1)" << "TEST.TWM" << ".GO,(1)"
                                          << "!USRS went\r";
+        // "ß" has no upper-case letter of its own: it stays, and the name still names its file.
+        QTest::newRow("sharp s") << u"^MACR gr\u00f6\u00dfe.go,1"_qs << u"^MACR GR\u00d6\u00dfE.GO,1"_qs
+                                 << u"GR\u00d6\u00dfE.TWM"_qs << u".GO,1"_qs << u"!USRS went\r"_qs;
         QTest::newRow("no argument: the default macro") << "~MACR" << "~MACR " << "STARTUP.TWM" << "" << "!USRS started\r";
     }
     void macro()

@@ -491,12 +491,12 @@ private slots:
         QTest::newRow("object drawing runs a macro") << u"@POBJ P1.DRAW=MACR x"_qs << false;
         QTest::newRow("object drawing runs a macro, short form") << u"@POBJ P1.D=  macr x"_qs << false;
         QTest::newRow("object drawing runs an object line") << u"@POBJ P1.DRAW=POBJ B1.Run"_qs << false;
-        QTest::newRow("object drawing of a picture") << u"@POBJ P1.DRAW=IMGP 1,2,3,4,x.bmp"_qs << false;
-        QTest::newRow("object drawing of a picture, or") << u"@POBJ P1.DRAW=IMGO 1,2,3,4,x.bmp"_qs << false;
-        QTest::newRow("object drawing of a picture, and") << u"@POBJ P1.DRAW=IMGA 1,2,3,4,x.bmp"_qs << false;
-        QTest::newRow("area background image") << u"@POBJ oBack.DRAW=BIMG x.bmp"_qs << false;
-        QTest::newRow("object drawing plays a sound") << u"@POBJ P1.DRAW=PWAV x.wav"_qs << false;
-        QTest::newRow("object drawing plays a sound at once") << u"@POBJ P1.DRAW=IWAV x.wav"_qs << false;
+        QTest::newRow("object drawing of a picture") << u"@POBJ P1.DRAW=IMGP 1,2,3,4,x.bmp"_qs << true;
+        QTest::newRow("object drawing of a picture, or") << u"@POBJ P1.DRAW=IMGO 1,2,3,4,x.bmp"_qs << true;
+        QTest::newRow("object drawing of a picture, and") << u"@POBJ P1.DRAW=IMGA 1,2,3,4,x.bmp"_qs << true;
+        QTest::newRow("area background image") << u"@POBJ oBack.DRAW=BIMG x.bmp"_qs << true;
+        QTest::newRow("object drawing plays a sound") << u"@POBJ P1.DRAW=PWAV x.wav"_qs << true;
+        QTest::newRow("object drawing plays a sound at once") << u"@POBJ P1.DRAW=IWAV x.wav"_qs << true;
         QTest::newRow("object drawing instruction") << u"!POBJ P1.DRAW=LINE 1,2,3,4,12"_qs << false;
         QTest::newRow("data line") << u"1,2,3"_qs << false;
         QTest::newRow("drawn-only line") << u"~RECT 1,2,3,4"_qs << false;

@@ -309,6 +309,9 @@ private slots:
         QTest::newRow("program folder") << "run.twm" << "<prog>Macro/run.twm" << "<prog>Macro\\RUN.TWM" << "RUN.TWM";
         QTest::newRow("folder with a dot") << "C:\\j.doe\\demo.twm" << "<drive>j.doe/demo.twm" << "C:\\J.DOE\\DEMO.TWM"
                                            << "C:\\J.DOE\\DEMO.TWM";
+        // "ß" has no upper-case letter of its own: it stays, and the name still names its file.
+        QTest::newRow("sharp s") << u"Gr\u00f6\u00dfe.twm"_qs << u"<prog>Macro/Gr\u00f6\u00dfe.twm"_qs
+                                 << u"<prog>Macro\\GR\u00d6\u00dfE.TWM"_qs << u"GR\u00d6\u00dfE.TWM"_qs;
     }
     void defaultRoutine()
     {

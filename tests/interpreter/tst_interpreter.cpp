@@ -273,6 +273,20 @@ private slots:
             << steps({u"S!ZONE \u00c4 %m1\r"_qs, u"P"_qs}) << u"\u00fc"_qs << QStringList() << 1;
         QTest::newRow("expansion moves the own letters")
             << steps({u"S!ZONE %m1 \u00c4\u00c4\r"_qs, u"P"_qs}) << u"x"_qs << QStringList{u"ZONE"_qs} << 0;
+        // An empty code queued in front ("\r\n", a click's) is skipped as a lone CR, its LF left
+        // at the front of the own line: the LF says nothing.
+        QTest::newRow("own line behind a skipped line's LF")
+            << steps({u"S"_qs + own, u"L\r\n"_qs, u"P"_qs}) << u""_qs << QStringList{u"ZONE"_qs} << 0;
+        // A line break the expansion makes ("(CR)") sends the rest back as a line of its own: it
+        // stays the program's for the letters the queued line holds that the first part has not
+        // used.
+        QTest::newRow("own line split by its expansion")
+            << steps({u"S!ZONE \u00c4(CR)!ZTWO \u00c4\r"_qs, u"P"_qs}) << u""_qs << QStringList{u"ZONE"_qs, u"ZTWO"_qs} << 0;
+        QTest::newRow("the split's rest with a letter the expansion added")
+            << steps({u"S!ZONE \u00c4(CR)!ZTWO %m1\r"_qs, u"P"_qs}) << u"\u00c4"_qs << QStringList{u"ZONE"_qs} << 1;
+        QTest::newRow("the split's rest behind a board's line")
+            << steps({u"S!ZONE x(CR)!ZTWO \u00c4\r"_qs, u"D"_qs + own, u"P"_qs}) << u""_qs << QStringList{u"ZONE"_qs, u"ZTWO"_qs}
+            << 1;
         // What the mark would be, were it a character: the board's line refused all the same.
         QString marked;
         for (QChar c : own)

@@ -20,15 +20,21 @@ struct Origins {
     QString of;
     // The last character put in front, own or not (-1 when none).
     qsizetype lastFront() const { return std::max(of.lastIndexOf(u'f'), of.lastIndexOf(u'F')); }
-    // Whether the first n characters are all own text.
-    bool own(qsizetype n) const
+    // Whether the first n characters of `text` are all own text, LFs aside (one at least not
+    // an LF).
+    bool own(const QString& text, qsizetype n) const
     {
         if (n <= 0 || n > of.size())
             return false;
-        for (qsizetype i = 0; i < n; ++i)
+        bool any = false;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (text.at(i) == u'\n')
+                continue;
             if (of.at(i) != u'F' && of.at(i) != u'B')
                 return false;
-        return true;
+            any = true;
+        }
+        return any;
     }
     // Removes the letters of the LFs of `text` (the text before the LFs are deleted).
     void dropLineFeeds(const QString& text)
@@ -278,10 +284,10 @@ private slots:
                 const qsizetype firstCR = ref.indexOf(u'\r');
                 const qsizetype someLength = ref.isEmpty() ? 0 : rng->bounded(ref.size()) + 1;
                 for (const qsizetype n : {firstCR + 1, someLength})
-                    if (buf.ownText(n) != origin.own(n))
+                    if (buf.ownText(n) != origin.own(ref, n))
                         QFAIL(qPrintable(QStringLiteral("round %1 step %2 after %3: the first %4 characters %5")
                                              .arg(round).arg(step).arg(opName).arg(n)
-                                             .arg(origin.own(n) ? "are own text, not seen" : "seen as own text")));
+                                             .arg(origin.own(ref, n) ? "are own text, not seen" : "seen as own text")));
             }
         }
     }

@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
+#include <functional>
 
 using namespace tw;
 
@@ -251,6 +252,122 @@ private slots:
         e.Toolbar1_ButtonClick(u"SaveAs"_qs);
         QCOMPARE(t.text(e.txtConstDraw), u"!CLRC\r\n@MACR (PATH)a.go \r\n"_qs);
         QVERIFY(tw::test::TestApp::readFile(target).contains("@MACR (PATH)a.go"));
+    }
+
+    // The trap switched around the lines it would refuse: whole logical lines ("(;)" joins), runs
+    // switched once, back on only when the trap was on.
+    void trapSwitched_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("trapOn");
+        QTest::addColumn<bool>("nameLines");  // the macro's file name holds letters beyond ASCII
+        QTest::addColumn<QString>("built");
+        const QString off = u"!ERRT OFF\r\n"_qs;
+        const QString on = u"!ERRT ON"_qs;
+        QTest::newRow("plain text as it was, line ends too") << "!TITL a\r\n@LINE 1\n!B\r" << true << true
+                                                             << "!TITL a\r\n@LINE 1\n!B\r";
+        QTest::newRow("one line") << u"!A\r\n!TITL Gr\u00f6\u00dfe\r\n!B"_qs << true << false
+                                  << u"!A\r\n"_qs + off + u"!TITL Gr\u00f6\u00dfe\r\n"_qs + on + u"\r\n!B"_qs;
+        QTest::newRow("trap off: not switched back") << u"!A\r\n!TITL Gr\u00f6\u00dfe\r\n!B"_qs << false << false
+                                                     << u"!A\r\n"_qs + off + u"!TITL Gr\u00f6\u00dfe\r\n!B"_qs;
+        QTest::newRow("a run switched once, the last line end kept")
+            << u"!TITL \u00b0\r\n!YLBL gr\u00fcn\r\n"_qs << true << false
+            << off + u"!TITL \u00b0\r\n!YLBL gr\u00fcn\r\n"_qs + on + u"\r\n"_qs;
+        QTest::newRow("two runs") << u"!A \u00fc\r\n!B\r\n!C \u00b0"_qs << true << false
+                                  << off + u"!A \u00fc\r\n"_qs + on + u"\r\n!B\r\n"_qs + off + u"!C \u00b0\r\n"_qs + on;
+        QTest::newRow("two runs, trap off") << u"!A \u00fc\r\n!B\r\n!C \u00b0"_qs << false << false
+                                            << off + u"!A \u00fc\r\n!B\r\n"_qs + off + u"!C \u00b0"_qs;
+        QTest::newRow("a tab") << "!SEND a\tb" << true << false << off + u"!SEND a\tb\r\n"_qs + on;
+        QTest::newRow("joined line, the letter in its first part")
+            << u"!POBJ B.C=!SEND gr\u00fcn(;)\r\n!BELL\r\n!X"_qs << true << false
+            << off + u"!POBJ B.C=!SEND gr\u00fcn(;)\r\n!BELL\r\n"_qs + on + u"\r\n!X"_qs;
+        QTest::newRow("joined line, the letter in its last part")
+            << u"!A\r\n!POBJ B.C=!BELL(;)\r\n!BELL(;)\r\n!SEND gr\u00fcn\r\n"_qs << true << false
+            << u"!A\r\n"_qs + off + u"!POBJ B.C=!BELL(;)\r\n!BELL(;)\r\n!SEND gr\u00fcn\r\n"_qs + on + u"\r\n"_qs;
+        QTest::newRow("a plain joined line after a run stays out")
+            << u"!TITL \u00fc\r\n!POBJ B.C=!A(;)\r\n!B"_qs << true << false
+            << off + u"!TITL \u00fc\r\n"_qs + on + u"\r\n!POBJ B.C=!A(;)\r\n!B"_qs;
+        QTest::newRow("line ends of every kind") << u"!A\r!TITL \u00fc\n!B"_qs << true << false
+                                                 << u"!A\r\n"_qs + off + u"!TITL \u00fc\r\n"_qs + on + u"\r\n!B"_qs;
+        QTest::newRow("(PATH) in a folder named beyond ASCII") << "!A\r\n@MACR (PATH)a.go \r\n" << true << true
+                                                               << u"!A\r\n"_qs + off + u"@MACR (PATH)a.go \r\n"_qs + on
+                                                                      + u"\r\n"_qs;
+        QTest::newRow("(PATH) in a plain folder") << "!A\r\n@MACR (PATH)a.go \r\n" << true << false
+                                                  << "!A\r\n@MACR (PATH)a.go \r\n";
+        QTest::newRow("(path) in any case") << "@MACR (path)a.go" << true << true << off + u"@MACR (path)a.go\r\n"_qs + on;
+        QTest::newRow("(ME) of a macro named beyond ASCII") << "'Set as default macro\r\n!DEFS (ME)\r\n!X" << true
+                                                            << true
+                                                            << u"'Set as default macro\r\n"_qs + off
+                                                                   + u"!DEFS (ME)\r\n"_qs + on + u"\r\n!X"_qs;
+        QTest::newRow("(ME) of a plain name") << "!DEFS (ME)" << true << false << "!DEFS (ME)";
+        QTest::newRow("a letter a file holds as ?") << u"!TITL \u0394t"_qs << true << false << u"!TITL \u0394t"_qs;
+    }
+    void trapSwitched()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, trapOn);
+        QFETCH(bool, nameLines);
+        QFETCH(QString, built);
+        QCOMPARE(MacroEditor::trapSwitched(text, trapOn, nameLines), built);
+    }
+
+    // Every page's "Update from current" and Build all switch the trap around a line beyond
+    // ASCII: back on when the trap is on as the page is built, not when it is off.
+    void pagesSwitchTheTrap_data()
+    {
+        QTest::addColumn<QString>("button");   // the page's "Update from current"
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("buildAll");    // Build all builds the page too
+        QTest::addColumn<QString>("setUp");    // lines run with the trap off
+        QTest::addColumn<QString>("line");     // the logical line as built
+        QTest::newRow("INIT: the title") << "cmdInitGet" << "txtInit" << true << u"!TITL Gr\u00f6\u00dfe \u00b0C"_qs
+                                         << u"!TITL Gr\u00f6\u00dfe \u00b0C"_qs;
+        QTest::newRow("INIT: the Y label") << "cmdInitGet" << "txtInit" << true << u"!YLBL gr\u00fcn"_qs
+                                           << u"!YLBL gr\u00fcn"_qs;
+        QTest::newRow("OBJECTS: joined code") << "cmdPOBJGet" << "txtObjects" << true
+                                              << u"!POBJ oButton.B1=10,80,15,5,Go,10\r!POBJ B1.C=!BELL(ER)!SEND gr\u00fcn"_qs
+                                              << u"!POBJ B1.C=!BELL(;)\r\n!SEND gr\u00fcn"_qs;
+        QTest::newRow("OBJECTS: a caption") << "cmdPOBJGet" << "txtObjects" << true
+                                            << u"!POBJ oLabel.L1=5,50,20,8,Gr\u00f6\u00dfe,12,14,9,1"_qs
+                                            << u"!POBJ oLabel.L1=5.,50.,20.,8.,Gr\u00f6\u00dfe,12,14,9,1"_qs;
+        QTest::newRow("Menu Buttons") << "cmdbuttonUpdate" << "txtButtons" << true << u"!BUTC 2,gr\u00fcn,!BELL"_qs
+                                      << u"!BUTC  2,gr\u00fcn,!BELL"_qs;
+        QTest::newRow("DCONST") << "cmdDCONSTUpdate" << "txtConstDraw" << true
+                                << u"@TEXT 10,10,1,0,Gr\u00f6\u00dfe"_qs << u"@TEXT 10,10,1,0,Gr\u00f6\u00dfe "_qs;
+        QTest::newRow("VARIABLES") << "cmdUpdateVar" << "txtVariables" << false << u"!MVAR gr\u00fcn=1"_qs
+                                   << u"!MVAR gr\u00fcn"_qs;
+    }
+    void pagesSwitchTheTrap()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, box);
+        QFETCH(bool, buildAll);
+        QFETCH(QString, setUp);
+        QFETCH(QString, line);
+        Fixture t;
+        MacroEditor& e = t.e();
+        t.run(u"!ERRT OFF\r"_qs + setUp + u"\r"_qs);
+        QCOMPARE(t.logLines().filter(u"Bad Data"_qs), QStringList());
+        auto* b = e.findChild<QPushButton*>(button);
+        QVERIFY(b);
+        const QString wrapped = u"!ERRT OFF\r\n"_qs + line + u"\r\n!ERRT ON"_qs;
+        for (const bool trapOn : {true, false}) {
+            t.check(u"mnuErrT"_qs, trapOn);
+            QList<std::function<void()>> builds{[&] { b->click(); }};
+            if (buildAll)
+                builds << [&] { e.BuildMac(); };
+            for (const auto& build : builds) {
+                e.setBox(box, QString());
+                build();
+                const QString built = e.box(box);
+                if (trapOn) {
+                    QVERIFY2(built.contains(wrapped), qPrintable(built));
+                } else {
+                    QVERIFY2(built.contains(u"!ERRT OFF\r\n"_qs + line), qPrintable(built));
+                    QVERIFY2(!built.contains(u"!ERRT ON"_qs), qPrintable(built));
+                }
+            }
+        }
     }
 
     // A failing step of Build all or of the OBJECTS page is logged and the rest still runs.

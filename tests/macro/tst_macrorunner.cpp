@@ -1,10 +1,13 @@
 #include "TestApp.h"
 #include "app/MainWindow.h"
 #include "core/KeptFiles.h"
+#include "core/Paths.h"
 #include "core/RunError.h"
 #include "interpreter/Interpreter.h"
 #include "ui/options/OptionsDialog.h"
 #include "macro/MacroEngine.h"
+#include "objeditor/ObjectEditor.h"
+#include "ui/PlayerWindow.h"
 #include "plot/Plot.h"
 
 #include <QDir>
@@ -227,6 +230,75 @@ private slots:
                                                                   : t.place(dialog);
         QCOMPARE(t->mainWindow().CommonDialog2.FileName, expected);
         QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.MacRun")), where.endsWith(u".txt"_qs) ? 1 : 0);
+    }
+
+    // A macro named with letters beyond ASCII runs by its name in any case, whatever letters the
+    // name holds: upper-casing keeps a letter without an upper-case letter of its own ("ß",
+    // "ﬁ"), so the name still names its file. Its folder is the current macro's folder ("PATH",
+    // "ME", and the "Macro" buttons of the object editor and the player).
+    void namesBeyondAscii_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("ran");
+        QTest::addColumn<QString>("me");
+        const QStringList init{u"i"_qs}, go{u"g1"_qs, u"g2"_qs};
+        QTest::newRow("sharp s") << u"<prog>Macro/Größe.twm"_qs << kSections << u"!MACR Größe"_qs << init
+                                 << u"GRÖßE.TWM"_qs;
+        QTest::newRow("sharp s, routine") << u"<prog>Macro/Größe.twm"_qs << kSections << u"!MACR größe.go,1"_qs << go
+                                          << u"GRÖßE.TWM"_qs;
+        QTest::newRow("umlaut") << u"<prog>Macro/Grün.twm"_qs << kSections << u"!MACR Grün"_qs << init << u"GRÜN.TWM"_qs;
+        QTest::newRow("capital sharp s") << u"<prog>Macro/straße.twm"_qs << kSections << u"!MACR STRA\u1E9EE.go"_qs << go
+                                         << u"STRA\u1E9EE.TWM"_qs;
+        QTest::newRow("ligature fi") << u"<prog>Macro/\uFB01lter.twm"_qs << kSections << u"!MACR \uFB01lter.go"_qs << go
+                                     << u"\uFB01LTER.TWM"_qs;
+        QTest::newRow("dotless i") << u"<prog>Macro/\u0131tem.twm"_qs << kSections << u"!MACR \u0131tem"_qs << init
+                                   << u"ITEM.TWM"_qs;
+        QTest::newRow("beyond the basic plane") << u"<prog>Macro/\U00010428.twm"_qs << kSections
+                                                << u"!MACR \U00010428.go"_qs << go << u"\U00010400.TWM"_qs;
+        QTest::newRow("ASCII") << u"<prog>Macro/demo.twm"_qs << kSections << u"!MACR Demo.go"_qs << go << u"DEMO.TWM"_qs;
+        QTest::newRow("folder under Macro") << u"<prog>Macro/Maße/Größe.twm"_qs << kSections
+                                            << u"!MACR maße\\größe.go"_qs << go << u"MAßE/GRÖßE.TWM"_qs;
+        QTest::newRow("folder from the root") << u"<drive>Maße/Größe.twm"_qs << kSections
+                                              << u"!MACR c:\\Maße\\Größe"_qs << init << u"C:/MAßE/GRÖßE.TWM"_qs;
+        QTest::newRow("the default macro") << u"<prog>Macro/Größe.twm"_qs << kSections
+                                           << u"!DEFS Größe\r!MACR .go"_qs << go << u"GRÖßE.TWM"_qs;
+        // The file's text is single-byte: "GRÖSSE:", then "Größe:".
+        QTest::newRow("routine named with sharp s")
+            << u"<prog>Macro/demo.twm"_qs << QByteArray("GR\xd6SSE:\r\n!MVAR s\r\nENDMAC\r\nGr\xf6\xdf" "e:\r\n!MVAR g\r\n")
+            << u"!MACR demo.größe"_qs << QStringList{u"g"_qs} << u"DEMO.TWM"_qs;
+    }
+    void namesBeyondAscii()
+    {
+        QFETCH(QString, where);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, line);
+        QFETCH(QStringList, ran);
+        QFETCH(QString, me);
+        Fixture t;
+        t.write(where, content);
+        const QString file = QFileInfo(t.place(where)).canonicalFilePath();
+        const QString folder = QFileInfo(file).path();
+        t.check(QStringLiteral("mnuErrT"), false);  // the board's lines beyond ASCII pass
+        t.run(line + u'\r');
+        QCOMPARE(t.ran(), ran);
+        QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.MacRun")), 0);
+        QCOMPARE(t.logLines(), QStringList{});
+        const Paths& paths = t->paths();
+        QCOMPARE(QFileInfo(paths.toNative(t->mainWindow().CommonDialog2.FileName)).canonicalFilePath(), file);
+        auto value = [&](const QString& name) {
+            QString n = name;
+            return t.engine().macValues(n);
+        };
+        QCOMPARE(QFileInfo(paths.toNative(value(u"PATH"_qs))).canonicalFilePath(), folder);
+        QCOMPARE(value(u"ME"_qs), me);
+        ObjectEditor& editor = t->objectEditor();
+        editor.Command1_Click();
+        QCOMPARE(QFileInfo(editor.fileFolder()).canonicalFilePath(), folder);
+        PlayerWindow& player = t->playerWindow().form();
+        player.Command1_Click();
+        QCOMPARE(QFileInfo(player.dirPath()).canonicalFilePath(), folder);
     }
 
     // A call without a file runs the routine from the last file; the default macro is the

@@ -1,7 +1,8 @@
 // Object plots and drawing on objects: creation fields, the point's road through the receive
 // buffer and the drawing line, the stored replay, the grids, "DRAW" on an object and on the
-// object area, "TRANSPARENT", and the main plot's state put back after every borrowing. Pixels
-// are read on the objects' own canvases.
+// object area, "TRANSPARENT", the main plot's state put back after every borrowing, and the
+// first drawing of a plot at the size the shown window gives it, by every road it arrives on.
+// Pixels are read on the objects' own canvases.
 
 #include "ObjectFixture.h"
 #include "PlotFixture.h"
@@ -12,7 +13,9 @@
 #include "link/Options.h"
 #include "objects/ObjectDrawing.h"
 #include "plot/PictureBox.h"
+#include "ui/PlayerWindow.h"
 
+#include <QAction>
 #include <QtTest>
 
 using namespace tw;
@@ -70,6 +73,118 @@ struct Borrowed {
     }
     bool operator==(const Borrowed&) const = default;
 };
+
+// --- An object plot drawn at the start, before the window has its size.
+
+// A plot file holding the object plot P1 (Y 0 to 100, X 0 to 60 s, its refresh flag given) and
+// one stored point of it: the segment from (10 s, 20) to (40 s, 80), in black. Laid out as the
+// program saves one: the settings, the objects, an empty drawing list.
+QByteArray plotFile(int refresh)
+{
+    return "\"Ver 3.0\"\r\n\"!TMAX 60\"\r\n\"!POBJ oPlot.P1=10,90,60,60,0,100,0,60,0,1," + QByteArray::number(refresh)
+           + ",Seconds,Volts\r\n\"\r\n\r\nSTARTDATA:\r\n\r\n1\r\n"
+             "\"A0 \",\"03/07/2024 10:00:10.00\",10,\"^POBJ P1.DRAW=LINE  10,20, 40,80,0  \",0\r\n\"   \",,,,\r\n";
+}
+
+// The same plot as a macro or a board builds it, with a kept drawing on it: a red line at 10
+// from 5 s to 55 s.
+QString panelLines(int refresh)
+{
+    return u"!POBJ oPlot.P1=10,90,60,60,0,100,0,60,0,1,"_qs + QString::number(refresh)
+           + u",Seconds,Volts\r\n@POBJ P1.DRAW=LINE 5,10,55,10,12\r\n"_qs;
+}
+
+// The roads by which an object plot reaches the program; "shown" makes it on a window already
+// shown and laid out, by the lines a macro or a board sends.
+enum class Road { CommandLine, StartupMacro, BoardBeforeShow, BoardBeforeLayout, OpenPlot, Player, Shown };
+
+// The plot file in the Data folder, the window's stored state ("2" maximised, "0" normal) and
+// the start-up macro switched off unless the road runs one: the main window then shows at the
+// start-up tick.
+void prepareRoad(TestApp& s, Road road, int refresh, const QString& mainState = u"2"_qs)
+{
+    s.writeProgramFile(u"Data/p.plt"_qs, plotFile(refresh));
+    s.seedSettings().set(u"Settings"_qs, u"MainState"_qs, mainState);
+    if (road == Road::CommandLine)
+        s.commandLine = s.programDir() + u"Data/p.plt"_qs;
+    if (road == Road::StartupMacro)
+        s.writeProgramFile(u"Macro/startup.twm"_qs, "INIT:\r\n" + panelLines(refresh).toLatin1() + "!SHOW\r\nENDMAC\r\n");
+    else
+        s.seedSettings().set(u"Settings"_qs, u"Startup"_qs, u"False"_qs);
+}
+
+// The main window shown and laid out by its own timer at the size it is shown at.
+bool laidOutShown(TestApp& t)
+{
+    MainWindow& m = t->mainWindow();
+    return QTest::qWaitForWindowExposed(&m) && QTest::qWaitFor([&] { return m.laidOutShown(); }, 5000);
+}
+
+// Runs a road; the window is then shown and laid out. False when it never is.
+bool runRoad(TestApp& t, Road road, int refresh)
+{
+    App& app = t.app();
+    switch (road) {
+    case Road::CommandLine:
+    case Road::StartupMacro:
+        t.startAndTick();
+        t.drain();  // the file's lines, or the macro's, as the pump takes them
+        break;
+    case Road::BoardBeforeShow:
+    case Road::BoardBeforeLayout:
+        app.start();
+        app.rawdatain().appendFromDevice(panelLines(refresh));
+        if (road == Road::BoardBeforeShow)
+            t.drain();
+        app.mainWindow().Timer5->stop();
+        app.mainWindow().Timer5_Timer();
+        t.drain();
+        break;
+    case Road::OpenPlot:
+    case Road::Player:
+    case Road::Shown:
+        t.startAndTick();
+        if (!laidOutShown(t))
+            return false;
+        t.openFileAnswer = t.programDir() + u"Data/p.plt"_qs;
+        if (road == Road::OpenPlot)
+            app.mainWindow().menuItem(u"mnuOpenPlot"_qs)->trigger();
+        else if (road == Road::Player)
+            app.playerWindow().form().cmdOpen_Click();
+        else
+            t.queue(panelLines(refresh));
+        t.drain();
+        break;
+    }
+    return laidOutShown(t) && t->objects().table().ObjCount == 1;
+}
+
+PictureBox& firstPlot(TestApp& t) { return *t->objects().table().record(1).control->canvas(); }
+
+// Pixels of colour c in the part of the picture between the given fractions of its width and
+// of its height.
+int inPart(const QImage& img, ColorRef c, double left, double top, double right, double bottom)
+{
+    int n = 0;
+    const QRgb want = toQColor(c).rgb();
+    for (int y = int(img.height() * top); y < int(img.height() * bottom); ++y)
+        for (int x = int(img.width() * left); x < int(img.width() * right); ++x)
+            n += (img.pixel(x, y) | 0xFF000000) == want;
+    return n;
+}
+
+// P1 as a road made it (empty when the road failed), and the grid's colour.
+struct Picture {
+    QImage image;
+    ColorRef grid = 0;
+};
+Picture pictureBy(Road road, int refresh)
+{
+    TestApp t([&](TestApp& s) { prepareRoad(s, road, refresh); });
+    if (!runRoad(t, road, refresh))
+        return {};
+    return {firstPlot(t).image(), t->plot().colors.GridColor};
+}
 
 }  // namespace
 
@@ -385,6 +500,118 @@ private slots:
         p.forceObjGrids = false;
         QVERIFY(t->shell().isChecked(u"mnuLogY"_qs));
         QCOMPARE(PlotObjects::onPlot(t.pic(2), 60, 30, 50), qint64(p.colors.GridColor));
+    }
+
+    // However an object plot arrives, at the start or later, it is first drawn at the size the
+    // shown window gives it, whatever its refresh flag: its grid reaches the right and lower
+    // edges of the picture, its stored point or kept drawing is there, and the picture is the
+    // one the same file or lines give on a window already shown and laid out.
+    void firstDrawnAtItsShownSize_data()
+    {
+        QTest::addColumn<int>("road");
+        QTest::addColumn<int>("refresh");
+        QTest::addColumn<bool>("file");    // the plot file's content; else the lines'
+        QTest::addColumn<bool>("traced");  // the road draws the file's stored point
+        QTest::addColumn<int>("like");     // the road whose picture it equals; -1: none
+        const int byFile = int(Road::OpenPlot), byLines = int(Road::Shown), none = -1;
+        for (int r : {0, 1}) {
+            const QByteArray f = ", refresh " + QByteArray::number(r);
+            QTest::newRow("command line" + f) << int(Road::CommandLine) << r << true << true << byFile;
+            QTest::newRow("start-up macro" + f) << int(Road::StartupMacro) << r << false << false << byLines;
+            QTest::newRow("board, before the show" + f) << int(Road::BoardBeforeShow) << r << false << false << byLines;
+            QTest::newRow("board, before the first layout" + f)
+                << int(Road::BoardBeforeLayout) << r << false << false << byLines;
+            QTest::newRow("File > Open Plot" + f) << int(Road::OpenPlot) << r << true << true << none;
+            QTest::newRow("player's open" + f) << int(Road::Player) << r << true << false << none;
+        }
+    }
+    void firstDrawnAtItsShownSize()
+    {
+        QFETCH(int, road);
+        QFETCH(int, refresh);
+        QFETCH(bool, file);
+        QFETCH(bool, traced);
+        QFETCH(int, like);
+        const Picture seen = pictureBy(Road(road), refresh);
+        const QImage& img = seen.image;
+        QVERIFY(!img.isNull());
+        QVERIFY(inPart(img, seen.grid, 0.9, 0, 1, 1) > 0);
+        QVERIFY(inPart(img, seen.grid, 0, 0.8, 1, 1) > 0);
+        if (traced)  // the segment crosses the middle of the picture
+            QVERIFY(inPart(img, qbColor(0), 0.3, 0.3, 0.7, 0.7) > 0);
+        if (!file)  // the red line reaches 55 s, near the right end
+            QVERIFY(inPart(img, qbColor(12), 0.6, 0, 1, 1) > 0);
+        if (like >= 0) {
+            const QImage shown = pictureBy(Road(like), refresh).image;
+            QCOMPARE(img.size(), shown.size());
+            QVERIFY(img == shown);
+        }
+    }
+
+    // After that first layout a resize keeps the refresh rule: the plot whose refresh flag is
+    // off keeps what was drawn on it, the other is cleared by the layout's redraw. The plot made
+    // at the start or on the window already shown; the window shown maximised, or at the size
+    // it was laid out at while hidden (its timer lays it out once it is shown).
+    void laterResizeKeepsTheRefreshRule_data()
+    {
+        QTest::addColumn<int>("road");
+        QTest::addColumn<QString>("mainState");
+        QTest::addColumn<int>("refresh");
+        for (const auto& [road, name] : {std::pair{Road::CommandLine, "command line"}, {Road::OpenPlot, "Open Plot"}})
+            for (const auto& [state, shown] : {std::pair{u"2"_qs, "maximised"}, {u"0"_qs, "normal"}})
+                for (int r : {0, 1})
+                    QTest::addRow("%s, %s, refresh %d", name, shown, r) << int(road) << state << r;
+    }
+    void laterResizeKeepsTheRefreshRule()
+    {
+        QFETCH(int, road);
+        QFETCH(QString, mainState);
+        QFETCH(int, refresh);
+        TestApp t([&](TestApp& s) { prepareRoad(s, Road(road), refresh, mainState); });
+        QVERIFY(runRoad(t, Road(road), refresh));
+        MainWindow& m = t->mainWindow();
+        QCOMPARE(m.isMaximized(), mainState == u"2"_qs);
+        const ColorRef red = qbColor(12);
+        // High on the plot: it stays on the picture when the window grows smaller.
+        t.run(u"~POBJ P1.DRAW=LINE 5,90,55,90,12\r\n"_qs);
+        QVERIFY(inPart(firstPlot(t).image(), red, 0, 0, 1, 1) > 0);
+        if (m.isMaximized())
+            m.showNormal();
+        else
+            m.resize(m.width() + 200, m.height() + 100);
+        QVERIFY(QTest::qWaitFor([&] { return !m.laidOutShown(); }, 5000));
+        QVERIFY(laidOutShown(t));
+        QCOMPARE(inPart(firstPlot(t).image(), red, 0, 0, 1, 1) > 0, refresh == 0);
+    }
+
+    // A plot that was drawn at the size it is shown at is left as it is by the first layout of
+    // the shown window: the window shown at the size it was laid out at while hidden, its timer
+    // lays it out once, and only the redraw's refresh rule applies.
+    void plotAtItsShownSizeIsLeftAsItIs_data()
+    {
+        QTest::addColumn<int>("refresh");
+        QTest::newRow("refresh 0") << 0;
+        QTest::newRow("refresh 1") << 1;
+    }
+    void plotAtItsShownSizeIsLeftAsItIs()
+    {
+        QFETCH(int, refresh);
+        TestApp t([&](TestApp& s) { prepareRoad(s, Road::CommandLine, refresh, u"0"_qs); });
+        t.startAndTick();
+        t.holdLayout();
+        t.drain();
+        MainWindow& m = t->mainWindow();
+        QVERIFY(m.isVisible());
+        QVERIFY(!m.laidOutShown());
+        QCOMPARE(t->objects().table().ObjCount, 1);
+        const PictureBox& pic = firstPlot(t);
+        const QSize drawnAt = pic.canvasSize();
+        QCOMPARE(drawnAt, pic.size());
+        t.run(u"~POBJ P1.DRAW=LINE 5,90,55,90,12\r\n"_qs);
+        m.tmrResize_Timer();
+        QVERIFY(m.laidOutShown());
+        QCOMPARE(pic.size(), drawnAt);
+        QCOMPARE(inPart(pic.image(), qbColor(12), 0, 0, 1, 1) > 0, refresh == 0);
     }
 
     void transparent()

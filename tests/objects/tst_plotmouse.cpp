@@ -7,7 +7,9 @@
 #include "core/Shell.h"
 #include "drawing/Drawing.h"
 #include "plot/Plot.h"
+#include "ui/LogWindow.h"
 
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QtTest>
 
@@ -138,6 +140,31 @@ private slots:
         t.drain();
         QCOMPARE(t.errorLogLines(u"frmmain.PlotObj  "_qs), 0);
         QCOMPARE(t.rec(1).num3, 30.0f);
+    }
+
+    // A plot the user named beyond ASCII: the zoom's line is the program's own and draws the
+    // grid; the board's line of the same text is refused by the trap.
+    void zoomOnAPlotNamedBeyondAscii()
+    {
+        Fixture t;
+        QVERIFY(t.shown);
+        const QString name = u"Gr\u00f6\u00dfe"_qs;
+        t.line(u"!ERRT OFF"_qs);
+        t.line(u"!POBJ oPlot."_qs + name + u"=0,100,40,30,0,100"_qs);
+        t.line(u"!ERRT ON"_qs);
+        QCOMPARE(t.rec(1).name, name);
+        t.app().logWindow().chkPOBJ->setChecked(true);
+        PictureBox& p = t.pic(1);
+        t.clearBuffer();
+        press(p, Qt::LeftButton, Qt::ShiftModifier, QPoint(10, 40));
+        release(p, Qt::LeftButton, Qt::ShiftModifier, QPoint(30, 20));
+        t.drain();
+        // The object line's trace, as the instruction reached the plot.
+        QCOMPARE(t.logLines(), QStringList{u"!POBJ  "_qs + name + u".GRID"_qs});
+        const QString grid = u"!POBJ "_qs + name + u".GRID"_qs;
+        t.line(grid);
+        QCOMPARE(t.logLines().size(), 2);
+        QVERIFY(t.logLines().last().startsWith(u"Bad Data in : "_qs + grid));
     }
 
     void readOutInTheObjectsLimits()

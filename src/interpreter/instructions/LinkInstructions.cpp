@@ -63,7 +63,7 @@ void port(EngineContext& app, const Instruction& ins)
         setIfGiven(o, Text::TcpPassword, typed.value(3));
         return;
     }
-    const QStringList f = fieldsOf(app, ins.param.toUpper());
+    const QStringList f = fieldsOf(app, ucase(ins.param));
     o.chooseSerial(true);
     const QString portField = typed.value(0);
     setIfGiven(o, Text::SerialPort, SerialLink::namesDevicePath(portField) ? portField : f.value(0));

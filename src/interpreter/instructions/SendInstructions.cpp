@@ -48,7 +48,7 @@ void markRead(Shell& shell, int panel, const QString& pending)
 bool pendingIn(Shell& shell, int panel, const QString& mark) { return shell.statusPanelText(panel) == mark; }
 
 // The plot-units form is asked for by an "R" anywhere in the line.
-bool unitsForm(const Instruction& ins) { return ins.line.toUpper().contains(u'R'); }
+bool unitsForm(const Instruction& ins) { return ucase(ins.line).contains(u'R'); }
 
 void getx(EngineContext& app, Instruction& ins)
 {

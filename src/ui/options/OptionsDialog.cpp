@@ -9,6 +9,7 @@
 #include "core/Twips.h"
 #include "link/Link.h"
 #include "link/LinkPasswords.h"
+#include "link/ReceiveBuffer.h"
 #include "ui/TabRows.h"
 #include "ui/WindowPlacement.h"
 
@@ -715,8 +716,9 @@ void OptionsDialog::cmdMacButton_Click(int index)
 {
     if (index < 0 || index > 12)
         return;
-    // In front of the buffer: the button's code runs before pending device data.
-    m_app.rawdatain().prepend(MacButtonCode[size_t(index)] + u'\r');
+    // In front of the buffer: the button's code runs before pending device data. The code is the
+    // user's (typed in the button editor, or read from a button file), not a board's bytes.
+    m_app.rawdatain().prepend(MacButtonCode[size_t(index)] + u'\r', ReceiveBuffer::Local::Own);
 }
 
 // --- The load -------------------------------------------------------------------------------
