@@ -277,6 +277,21 @@ void ObjectsTextWriter::fontLine(const PlotObjRec& r, const QString& nm)
 
 QString BuildObj(Objects& objects, bool Saving) { return Builder(objects, Saving).build(); }
 
+namespace {
+
+// Whether the drawing of a kept object drawing may run from a plot file: not one that runs
+// code (a macro routine, an object instruction), as no drawing line of a plot file may. Its
+// keyword is read as the drawing frame reads it: the first four characters of the trimmed
+// text, upper-cased. Pictures and sounds are read from the program's own folders only, as any
+// drawing line's are.
+bool objectDrawingAllowed(QStringView drawing)
+{
+    static const QStringList refused{QStringLiteral("MACR"), QStringLiteral("POBJ")};
+    return !refused.contains(ucase(trimmedView(drawing).left(4)));
+}
+
+}  // namespace
+
 bool objectLineAllowed(const Objects& objects, const QString& line)
 {
     // The instruction's text as the object front receives it.
@@ -302,6 +317,10 @@ bool objectLineAllowed(const Objects& objects, const QString& line)
     if (head == QLatin1String("OTIMER0") || head == QLatin1String("OTIMER1"))
         return false;
     const QString sub = Objects::longSubCommand(ucase(trim(QStringView(headPart).mid(dot + 1))));
+    // The drawing list keeps a drawing on an object as "@POBJ name.DRAW=…" and the plot file
+    // writes it so; the instruction form is none the program writes.
+    if (sub == QLatin1String("DRAW"))
+        return line.startsWith(u'@') && objectDrawingAllowed(eq < 0 ? QStringView() : QStringView(data).mid(eq + 1));
     static const QStringList allowed{QStringLiteral("CODE"), QStringLiteral("UPDATE"), QStringLiteral("VISIBLE"),
                                      QStringLiteral("TIP"),  QStringLiteral("FONT"),   QStringLiteral("SET"),
                                      QStringLiteral("CLEAR"), QStringLiteral("ADD")};

@@ -3,6 +3,7 @@
 
 #include "app/FileHelpCommands.h"
 #include "LinkFixture.h"
+#include "Pixels.h"
 #include "StartedApp.h"
 #include "app/MainWindow.h"
 #include "core/TextNum.h"
@@ -12,6 +13,8 @@
 #include "link/LinkOptions.h"
 #include "ui/options/OptionsDialog.h"
 #include "macro/MacroEngine.h"
+#include "objects/ObjectControl.h"
+#include "objects/ObjectHost.h"
 #include "objects/ObjectTable.h"
 #include "objects/Objects.h"
 #include "plot/Plot.h"
@@ -480,6 +483,21 @@ private slots:
         QTest::newRow("object drawing") << u"@POBJ clear"_qs << true;
         QTest::newRow("object run") << u"!o btn.Run"_qs << false;
         QTest::newRow("object drawing lock") << u"@POBJ lock"_qs << false;
+        // A drawing kept on an object, as the drawing list keeps it, unless the drawing runs
+        // code or reads a file; the instruction form is none the program writes.
+        QTest::newRow("kept object drawing") << u"@POBJ P1.DRAW=LINE 10,20,10,80,12  "_qs << true;
+        QTest::newRow("kept object drawing, short form") << u"@POBJ p1.d=frec 1,2,3,4,9"_qs << true;
+        QTest::newRow("kept area drawing") << u"@POBJ oBack.DRAW=TEXT 1,2,3,4,x"_qs << true;
+        QTest::newRow("object drawing runs a macro") << u"@POBJ P1.DRAW=MACR x"_qs << false;
+        QTest::newRow("object drawing runs a macro, short form") << u"@POBJ P1.D=  macr x"_qs << false;
+        QTest::newRow("object drawing runs an object line") << u"@POBJ P1.DRAW=POBJ B1.Run"_qs << false;
+        QTest::newRow("object drawing of a picture") << u"@POBJ P1.DRAW=IMGP 1,2,3,4,x.bmp"_qs << true;
+        QTest::newRow("object drawing of a picture, or") << u"@POBJ P1.DRAW=IMGO 1,2,3,4,x.bmp"_qs << true;
+        QTest::newRow("object drawing of a picture, and") << u"@POBJ P1.DRAW=IMGA 1,2,3,4,x.bmp"_qs << true;
+        QTest::newRow("area background image") << u"@POBJ oBack.DRAW=BIMG x.bmp"_qs << true;
+        QTest::newRow("object drawing plays a sound") << u"@POBJ P1.DRAW=PWAV x.wav"_qs << true;
+        QTest::newRow("object drawing plays a sound at once") << u"@POBJ P1.DRAW=IWAV x.wav"_qs << true;
+        QTest::newRow("object drawing instruction") << u"!POBJ P1.DRAW=LINE 1,2,3,4,12"_qs << false;
         QTest::newRow("data line") << u"1,2,3"_qs << false;
         QTest::newRow("drawn-only line") << u"~RECT 1,2,3,4"_qs << false;
         QTest::newRow("lower-case message tag") << u"msg:hello"_qs << false;
@@ -498,6 +516,25 @@ private slots:
             QCOMPARE(refused.first(), line + u" -- Not allowed in a plot file"_qs);
             QVERIFY(t.status().endsWith(line + u" -- Not allowed in a plot file"_qs));
         }
+    }
+
+    // An object drawing that would run a macro, written into a plot file by hand, is refused
+    // and the macro does not run; the drawing beside it does.
+    void objectDrawingRunningAMacroStaysRefused()
+    {
+        Fixture t;
+        t.writeProgramFile(u"Macro/m.twm"_qs, "GO:\r\n!TITL ran\r\nENDMAC\r\n");
+        const QString path = t.dataFile(u"m.plt"_qs);
+        t.writeFile(path, "\"Ver 3.0\"\r\n\"!POBJ oPlot.P1=0,100,50,50\r\n@POBJ P1.DRAW=MACR m.go\"\r\n"
+                          "\"@POBJ P1.DRAW=LINE 10,20,10,80,12  \"\r\nSTARTDATA:\r\n0\r\n0\r\n\"   \",,0,,10\r\n");
+        t.open(path);
+        t.drain();
+        QCOMPARE(t->state().PlotTitle, QString());
+        QCOMPARE(t.logLines().filter(u"Not allowed"_qs),
+                 QStringList{u"@POBJ P1.DRAW=MACR m.go -- Not allowed in a plot file"_qs});
+        const DrawList& list = t->drawing().list;
+        QCOMPARE(list.DrawListCount(), 1);
+        QVERIFY2(list.entry(0).startsWith(u"@POBJ P1.DRAW=LINE "_qs), qPrintable(list.entry(0)));
     }
 
     void objectLinesPassTheObjectsCheck()
@@ -878,6 +915,79 @@ private slots:
         t.queue(labelLine);
         t.drain();
         QCOMPARE(t.logLines().filter(u"Bad Data in : "_qs + labelLine).size(), 1);
+    }
+
+    // Drawings kept on an object plot and on the object area ("@POBJ P1.DRAW=…", as the
+    // drawing list keeps them) come back whole from a plot file the program wrote: the drawing
+    // list holds the same entries and the object plot's canvas shows them again, text beyond
+    // ASCII included, with nothing refused.
+    void objectDrawingsReopen()
+    {
+        const QString text = u"Gr\u00f6\u00dfe \u00b0C"_qs;
+        QByteArray saved;
+        QStringList kept;
+        {
+            TestApp maker;
+            maker->start();
+            // The board's lines reach the drawing while the trap is off.
+            maker.run(u"!ERRT OFF\r!POBJ oPlot.P1=0,100,50,50,0,100,0,60\r"
+                      "@POBJ P1.DRAW=LINE 10,20,10,80,12\r"
+                      "@POBJ P1.DRAW=FREC 20,20,30,40,9\r"
+                      "@POBJ P1.D=TEXT 45,60,3,10,"_qs
+                      + text + u"\r@POBJ oBack.DRAW=LINE 60,10,95,10,13\r!ERRT ON\r!FORM ON\r!SAVP x\r"_qs);
+            const DrawList& list = maker->drawing().list;
+            for (int i = 0; i <= list.DrawListCount(); ++i)
+                kept << list.entry(i);
+            const QStringList plots = QDir(maker.programDir() + u"Data"_qs).entryList({u"x*.plt"_qs}, QDir::Files);
+            QCOMPARE(plots.size(), 1);
+            saved = TestApp::readFile(maker.programDir() + u"Data/"_qs + plots.first());
+        }
+        QCOMPARE(kept.size(), 5);
+        QVERIFY2(kept.at(0).startsWith(u"@POBJ P1.DRAW=LINE "_qs), qPrintable(kept.at(0)));
+        QVERIFY2(kept.at(2).startsWith(u"@POBJ P1.DRAW=TEXT "_qs) && kept.at(2).contains(text), qPrintable(kept.at(2)));
+        QVERIFY(saved.contains("\r\n\"" + toBytes(kept.at(0)) + "\"\r\n"));
+
+        TestApp t([&](TestApp& a) { a.writeProgramFile(u"Data/x.plt"_qs, saved); });
+        t.openFileAnswer = t.programDir() + u"Data/x.plt"_qs;
+        t->start();
+        t->mainWindow().menuItem(u"mnuOpenPlot"_qs)->trigger();
+        t.drain();
+        QCOMPARE(t.logLines().filter(u"Not allowed"_qs), QStringList());
+        QVERIFY2(!t.status().contains(u"Not allowed"_qs), qPrintable(t.status()));
+        const DrawList& list = t->drawing().list;
+        QStringList back;
+        for (int i = 0; i <= list.DrawListCount(); ++i)
+            back << list.entry(i);
+        QCOMPARE(back, kept);
+
+        // The menu's own redraw drew the plot's grid and with it the kept drawings.
+        const ObjectTable& table = t->objects().table();
+        QCOMPARE(table.ObjCount, 1);
+        PictureBox& pic = *table.record(1).control->canvas();
+        // Read in the plot's own scales: time 0 to 60 with the grid's margins (1.2 twelfths of
+        // the span left, one right), values 0 to 100 drawn at (max + min) - v (the grid leaves
+        // the picture's time scale on the page's).
+        pic.setScaleLeft(-1.2 * 60 / 12);
+        pic.setScaleWidth(60 + 2 * 60 / 12);
+        const auto at = [&](double x, double y) {
+            return pic.pixel(int(std::lround(pic.toPixelX(x))), int(std::lround(pic.toPixelY(100 - y))));
+        };
+        QCOMPARE(at(10, 50), qint64(qbColor(12)));
+        QCOMPARE(at(25, 30), qint64(qbColor(9)));
+        QCOMPARE(at(40, 30) == qint64(qbColor(9)), false);
+        const QRect textArea(QPoint(int(pic.toPixelX(40)), int(pic.toPixelY(100 - 75))),
+                             QPoint(int(pic.toPixelX(60)), int(pic.toPixelY(100 - 45))));
+        // The text's strokes in its colour (their edges are blended with what lies under them).
+        int strokes = 0;
+        for (int y = textArea.top(); y <= textArea.bottom(); ++y)
+            for (int x = textArea.left(); x <= textArea.right(); ++x) {
+                const qint64 c = pic.pixel(x, y);
+                strokes += (c & 0xFF) < 96 && ((c >> 8) & 0xFF) > 192 && ((c >> 16) & 0xFF) < 96;
+            }
+        QVERIFY2(strokes > 20, qPrintable(QString::number(strokes)));
+        PictureBox& area = *t->objectHost().PicBack();
+        QCOMPARE(area.pixel(int(std::lround(area.toPixelX(80))), int(std::lround(area.toPixelY(100 - 10)))),
+                 qint64(qbColor(13)));
     }
 
     void commandLineOpensAPlotFile()

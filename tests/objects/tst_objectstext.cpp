@@ -578,7 +578,10 @@ private slots:
         QTest::newRow("delete short form") << u"!POBJ B1.Del"_qs << false;
         QTest::newRow("move") << u"!o B1.M=1,2"_qs << false;
         QTest::newRow("snapshot") << u"!POBJ P.Snap=x.jpg"_qs << false;
-        QTest::newRow("draw") << u"@POBJ P.D=LINE"_qs << false;
+        // A drawing the drawing list keeps; not one that runs a macro, nor the instruction form.
+        QTest::newRow("kept drawing") << u"@POBJ P.D=LINE"_qs << true;
+        QTest::newRow("kept drawing running a macro") << u"@POBJ P.D=MACR x"_qs << false;
+        QTest::newRow("drawing instruction") << u"!POBJ P.D=LINE"_qs << false;
         QTest::newRow("grid") << u"!POBJ P.GRID=1"_qs << false;
         QTest::newRow("index short form") << u"!POBJ L.I=1"_qs << false;
         QTest::newRow("timer code") << u"!POBJ oTimer0.C=!SEND x"_qs << false;
