@@ -315,8 +315,8 @@ void PlotFiles::openCurrent(const QString& text)
                 hooks.addMessage(l.mid(4));
         } else if (lineAllowed(l)) {
             // What the program wrote comes back as its own lines, whatever letters its texts
-            // and names hold.
-            buf.append(l + u'\r', ReceiveBuffer::Local::Own);
+            // and names hold; the interpreter holds each, as expanded, to the same rule.
+            buf.append(l + u'\r', ReceiveBuffer::Local::PlotFile);
         } else {
             mw.statusReport(l + QStringLiteral(" -- Not allowed in a plot file"));
         }

@@ -6,6 +6,7 @@
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 #include "files/Logs.h"
+#include "files/PlotFiles.h"
 #include "interpreter/instructions/Families.h"
 #include "link/DeviceComm.h"
 #include "link/Link.h"
@@ -333,6 +334,7 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw)
     // The program's own line (own text up to its CR) is not the board's: the character check
     // passes what it holds.
     bool programsOwn = false;
+    bool fromPlotFile = false;
     if (p > 0) {
         // Blanks trimmed at both ends; the line is copied once, the buffer only moves on.
         QStringView v = buf.view().left(p + 1);
@@ -342,6 +344,7 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw)
             v.chop(1);
         line = v.toString();
         programsOwn = buf.ownText(p + 1);
+        fromPlotFile = buf.plotFileText(p + 1);
         buf.dropFront(p + 1);
     }
     if (log.terminalMode() && !line.isEmpty()) {
@@ -388,9 +391,16 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw)
         return Next::NextLine;
 
     const QString queued = programsOwn ? line : QString();  // shared, not copied
-    const Next stamped = stampAndSplit(line, queued);
+    const Next stamped = stampAndSplit(line, queued, fromPlotFile);
     if (stamped != Next::NextLine)
         return stamped;
+
+    // A plot file's line was let in as it was written; what it became (a value, a "(CR)" that
+    // split it) must be what a plot file may run as well.
+    if (fromPlotFile && !m_app.plotFiles().lineAllowed(QString(line).remove(kCR))) {
+        m_app.shell().statusReport(QString(line).remove(kCR) + QStringLiteral(" -- Not allowed in a plot file"));
+        return Next::NextLine;
+    }
 
     // Character check.
     if (!sw.useBinary->isChecked() && !braces && sw.errT->isChecked() && !passesCharacterCheck(line, queued)) {
@@ -403,7 +413,7 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw)
 
 // Midnight roll-over, time stamp, expansion and split. Returns NextLine to go on with the line
 // (the caller's checks follow), Stopped when the error policy ended the pass.
-Interpreter::Next Interpreter::stampAndSplit(QString& line, QStringView queued)
+Interpreter::Next Interpreter::stampAndSplit(QString& line, QStringView queued, bool fromPlotFile)
 {
     // One reading of the clock serves the whole line, so that the day offset and the time
     // agree when midnight falls between two steps.
@@ -425,13 +435,16 @@ Interpreter::Next Interpreter::stampAndSplit(QString& line, QStringView queued)
             // The rest of the program's own line ("(CR)" in a button's code) stays its own when
             // the bad characters it holds are among those of the queued line that the first part
             // has not used; otherwise it is checked as any line.
-            ReceiveBuffer::Local kind = ReceiveBuffer::Local::Checked;
+            bool own = false;
             if (!queued.isEmpty()) {
                 OwnCodes spare(queued);
                 spare.take(line);
-                if (spare.take(rest))
-                    kind = ReceiveBuffer::Local::Own;
+                own = spare.take(rest);
             }
+            // The rest of a plot file's line is held to the plot file's rule too.
+            using Local = ReceiveBuffer::Local;
+            const Local kind = fromPlotFile ? (own ? Local::PlotFile : Local::PlotFileChecked)
+                                            : (own ? Local::Own : Local::Checked);
             m_app.rawdatain().prepend(m_app.state().bracecheck ? u'{' + rest + u'}' : rest, kind);
         }
     };

@@ -116,8 +116,9 @@ private:
     Switches switches();
 
     Next lineTurn(QString& line, const Switches& sw);
-    // `queued`: the program's own line as it was queued (empty for any other line).
-    Next stampAndSplit(QString& line, QStringView queued);
+    // `queued`: the program's own line as it was queued (empty for any other line);
+    // `fromPlotFile`: the line came from a plot file.
+    Next stampAndSplit(QString& line, QStringView queued, bool fromPlotFile);
     Next classify(QString& line, const Switches& sw);
     Next instructionLine(QString& line);
     Next afterLine(const QString& line, const Switches& sw);

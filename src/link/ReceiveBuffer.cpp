@@ -16,7 +16,21 @@ constexpr qsizetype kMinHeadroom = 256;
 constexpr char kLocal = 0;
 constexpr char kDevice = 1;
 constexpr char kOwn = 2;
-char markOf(ReceiveBuffer::Local kind) { return kind == ReceiveBuffer::Local::Own ? kOwn : kLocal; }
+constexpr char kPlotFileBit = 4;  // with kLocal or kOwn: the text of a plot file's line
+char markOf(ReceiveBuffer::Local kind)
+{
+    switch (kind) {
+    case ReceiveBuffer::Local::Own:
+        return kOwn;
+    case ReceiveBuffer::Local::PlotFile:
+        return kOwn | kPlotFileBit;
+    case ReceiveBuffer::Local::PlotFileChecked:
+        return kLocal | kPlotFileBit;
+    case ReceiveBuffer::Local::Checked:
+        break;
+    }
+    return kLocal;
+}
 }  // namespace
 
 void ReceiveBuffer::resetAll()
@@ -242,11 +256,19 @@ bool ReceiveBuffer::ownText(qsizetype n) const
     for (qsizetype i = 0; i < n; ++i) {
         if (d[i] == kLF)
             continue;
-        if (f[i] != kOwn)
+        if ((f[i] & ~kPlotFileBit) != kOwn)
             return false;
         any = true;
     }
     return any;
+}
+
+bool ReceiveBuffer::plotFileText(qsizetype n) const
+{
+    if (n <= 0 || n > length())
+        return false;
+    const char* f = m_from.constData() + m_pos;
+    return std::any_of(f, f + n, [](char c) { return (c & kPlotFileBit) != 0; });
 }
 
 bool ReceiveBuffer::isBlank() const

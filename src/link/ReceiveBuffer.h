@@ -31,10 +31,14 @@ public:
     // program's windows (the object editor's Config tab, a button's code, the immediate lines,
     // the macro editor's Test Code). The interpreter's character check, which is there for the
     // bytes a board sends, passes a line that is own text from its first character to its CR
-    // for what it holds as queued; what its expansion adds is checked. The mark lives with the characters and goes where they go (taken, cleared, emptied
-    // with the buffer); nothing the link delivers carries it, so no line a board sends passes
-    // by its text.
-    enum class Local { Checked, Own };
+    // for what it holds as queued; what its expansion adds is checked. The mark lives with the
+    // characters and goes where they go (taken, cleared, emptied with the buffer); nothing the
+    // link delivers carries it, so no line a board sends passes by its text.
+    // A plot file's lines are own lines that also carry the plot file's mark, and so does what
+    // their expansion splits off (PlotFileChecked where the character check holds it as any
+    // line): the interpreter holds each of them, as expanded, to the rule of what a plot file
+    // may run.
+    enum class Local { Checked, Own, PlotFile, PlotFileChecked };
 
     // The pending content (a copy).
     QString text() const { return m_buf.mid(m_pos); }
@@ -66,6 +70,8 @@ public:
     // True when each of the first n pending characters (n > 0) was put in as own text, LFs
     // aside, and one at least is not an LF.
     bool ownText(qsizetype n) const;
+    // True when one of the first n pending characters came from a plot file's line.
+    bool plotFileText(qsizetype n) const;
     // True when the content is empty or holds blanks only.
     bool isBlank() const;
     // Removes the first n characters and returns them.

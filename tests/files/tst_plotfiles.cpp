@@ -537,6 +537,41 @@ private slots:
         QVERIFY2(list.entry(0).startsWith(u"@POBJ P1.DRAW=LINE "_qs), qPrintable(list.entry(0)));
     }
 
+    // A plot file's line is let in as written and held to the same rule once expanded: a
+    // "(CR)" that splits it, or a value that makes its keyword, runs nothing a plot file may
+    // not run; what it may run still runs.
+    void linesHeldToTheRuleAsExpanded_data()
+    {
+        QTest::addColumn<QByteArray>("lines");    // the header item's lines, CR LF between them
+        QTest::addColumn<QString>("title");       // the plot title afterwards
+        QTest::addColumn<QStringList>("refused"); // the reports, in order
+        const QString macro = u"!MACR m.go -- Not allowed in a plot file"_qs;
+        QTest::newRow("a (CR) splits an instruction") << QByteArray("!TITL x(CR)!MACR m.go") << "x" << QStringList{macro};
+        QTest::newRow("a (CR) splits a drawing line") << QByteArray("@LINE 1,2,3,4,12(CR)!MACR m.go") << ""
+                                                      << QStringList{macro};
+        QTest::newRow("a (CR) in any case, two parts")
+            << QByteArray("!TITL x(cr)!SEND a(Cr)!TITL y") << "y" << QStringList{u"!SEND a -- Not allowed in a plot file"_qs};
+        QTest::newRow("a value makes the drawing keyword")
+            << QByteArray("!TITLMACR m.go\r\n@(TITLE)") << "MACR m.go" << QStringList{u"@MACR m.go -- Not allowed in a plot file"_qs};
+        QTest::newRow("what it may run, expanded") << QByteArray("!TITL x(CR)!YLBL (TITLE)y") << "x" << QStringList();
+    }
+    void linesHeldToTheRuleAsExpanded()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(QString, title);
+        QFETCH(QStringList, refused);
+        Fixture t;
+        t.writeProgramFile(u"Macro/m.twm"_qs, "GO:\r\n!TITL ran\r\n!SEND ran\r\nENDMAC\r\n");
+        const QString path = t.dataFile(u"m.plt"_qs);
+        t.writeFile(path, "\"Ver 3.0\"\r\n\"" + lines + "\"\r\nSTARTDATA:\r\n0\r\n0\r\n");
+        t.open(path);
+        t.drain();
+        QCOMPARE(trim(t->state().PlotTitle), title);
+        QCOMPARE(t.logLines().filter(u"Not allowed"_qs), refused);
+        if (lines.contains("YLBL"))
+            QCOMPARE(trim(t->state().Aunits), u"y"_qs);
+    }
+
     void objectLinesPassTheObjectsCheck()
     {
         Fixture t;
