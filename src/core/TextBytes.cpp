@@ -114,6 +114,16 @@ QString upperFrom(QStringView s, qsizetype from)
 constexpr QChar kDotlessI(0x0131);
 bool upperFirst(QStringView a, QStringView b) { return a.contains(kDotlessI) || b.contains(kDotlessI); }
 
+// A search meets the dotless i only through a needle that holds an i of some kind; the rest
+// (most keywords) need no scan of the text for it.
+bool upperFirstIn(QStringView hay, QStringView needle)
+{
+    for (const QChar c : needle)
+        if (c == u'i' || c == u'I' || c == kDotlessI)
+            return upperFirst(hay, needle);
+    return false;
+}
+
 }  // namespace
 
 QString ucase(QStringView s)
@@ -137,14 +147,14 @@ int instrCI(QStringView hay, QStringView needle, int start)
     if (needle.isEmpty())
         return start;
     // ucase keeps every position where it stands.
-    const qsizetype p = upperFirst(hay, needle) ? ucase(hay).indexOf(ucase(needle), start - 1, Qt::CaseInsensitive)
+    const qsizetype p = upperFirstIn(hay, needle) ? ucase(hay).indexOf(ucase(needle), start - 1, Qt::CaseInsensitive)
                                                 : hay.indexOf(needle, start - 1, Qt::CaseInsensitive);
     return p < 0 ? 0 : int(p) + 1;
 }
 
 bool containsCI(QStringView hay, QStringView needle)
 {
-    if (upperFirst(hay, needle))
+    if (upperFirstIn(hay, needle))
         return ucase(hay).contains(ucase(needle), Qt::CaseInsensitive);
     return hay.contains(needle, Qt::CaseInsensitive);
 }

@@ -685,6 +685,7 @@ private slots:
         QTest::newRow("FI is not the ligature") << u"FILTER"_qs << u"\uFB01lter"_qs << false;
         QTest::newRow("dotless i upper-cased") << u"ITEM"_qs << u"\u0131tem"_qs << true;
         QTest::newRow("dotless i lower") << u"item"_qs << u"\u0131tem"_qs << true;
+        QTest::newRow("dotless i in the text") << u"\u0131tem"_qs << u"ITEM"_qs << true;
         QTest::newRow("dotted capital I") << u"\u0130"_qs << u"i"_qs << false;
         QTest::newRow("beyond the basic plane") << u"\U00010400"_qs << u"\U00010428"_qs << true;
         QTest::newRow("Kelvin sign") << u"\u212A"_qs << u"k"_qs << true;
