@@ -397,9 +397,12 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw)
 
     // A plot file's line was let in as it was written; what it became (a value, a "(CR)" that
     // split it) must be what a plot file may run as well.
-    if (fromPlotFile && !m_app.plotFiles().lineAllowed(QString(line).remove(kCR))) {
-        m_app.shell().statusReport(QString(line).remove(kCR) + QStringLiteral(" -- Not allowed in a plot file"));
-        return Next::NextLine;
+    if (fromPlotFile) {
+        const QString bare = QString(line).remove(kCR);
+        if (!m_app.plotFiles().lineAllowed(bare)) {
+            m_app.shell().statusReport(bare + QStringLiteral(" -- Not allowed in a plot file"));
+            return Next::NextLine;
+        }
     }
 
     // Character check.

@@ -80,9 +80,9 @@ QString BuildObj(Objects& objects, bool Saving);
 // forms the objects text and the drawing list write. Whole-line CLEAR; creation of any kind
 // and of add-ins; the sub-commands CODE, UPDATE, VISIBLE, TIP, FONT, SET, CLEAR and ADD; names
 // no sub-command takes (add-in properties, ".Load="); a kept drawing "@POBJ name.DRAW=…"
-// (short form ".D=") unless its drawing keyword runs code or reads a file (MACR, POBJ, IMGP,
-// IMGO, IMGA, BIMG, PWAV, IWAV). Other sub-commands, "DRAW" in an instruction line ("!"),
-// the timer objects and the whole-line UPDATE, LOCK and UNLOCK are refused.
+// (short form ".D=") unless its drawing keyword runs code (MACR, POBJ). Other sub-commands,
+// "DRAW" in an instruction line ("!"), the timer objects and the whole-line UPDATE, LOCK and
+// UNLOCK are refused.
 bool objectLineAllowed(const Objects& objects, const QString& line);
 
 }  // namespace tw

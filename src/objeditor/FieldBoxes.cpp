@@ -1,8 +1,8 @@
 // The editing behaviour of the editor's field boxes and check boxes: whole-text selection on
-// entry (the editor's one rule for it), the arrow keys on place and size, Enter, leaving a field, the "List Add:" item rule,
-// check-box releases and the drops of the editor's own drags. What they hand on goes through
-// the one apply routine. And the focus kept where the user put it while the entries are shown
-// anew.
+// entry (the editor's one rule for it), the arrow keys on place and size, Enter, leaving a
+// field, the "List Add:" item rule, check-box releases and the drops of the editor's own drags.
+// What they hand on goes through the one apply routine. And the focus kept where the user put
+// it while the entries are shown anew.
 
 #include "objeditor/ObjectEditor.h"
 
