@@ -1,6 +1,7 @@
 #pragma once
 // What the pass keeps of the lines it read, for the macro values that read it: the latest
-// message, the fields of a line split at the special parse delimiter, and the last digital line.
+// message, the fields of a line split at the special parse delimiter, and the last digital line;
+// and where the line it runs came from.
 
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,10 @@ struct LineState {
     // macro values "DIGITAL", "DIN" and "BIT" read it (the plot's digital bits are reset with
     // the plot; this copy is not).
     QString lastDigitalLine;
+    // A plot file's line is running: what it sets (a value, an entry, a text, a reset) is the
+    // state the file saved, not an act, so nothing it causes queues an event's code (see
+    // queueEventCode).
+    bool plotFileLineRuns = false;
 };
 
 }  // namespace tw

@@ -270,8 +270,20 @@ void PlotFiles::openLegacy(const QString& version, const QString& text)
         data.ptTime[i] = pt.time;
         data.ptText[i] = pt.text;
     }
-    if (p.hasDrawings)
-        m_app.drawing().list.restore(p.drawings, p.drawCount);
+    if (p.hasDrawings) {
+        // The list is held to the rule of a plot file's drawing lines: a redraw replays it.
+        QStringList kept;
+        for (int i = 0; i < p.drawings.size(); ++i) {
+            const QString& entry = p.drawings[i];
+            if (drawingEntryAllowed(entry))
+                kept << entry;
+            else if (i < p.drawCount)
+                mw.statusReport(entry + QStringLiteral(" -- Not allowed in a plot file"));
+            else
+                kept << QString();  // the slot after the last entry
+        }
+        m_app.drawing().list.restore(kept, p.drawCount - int(p.drawings.size() - kept.size()));
+    }
     if (hooks.clearMessages)
         hooks.clearMessages();
     if (hooks.addMessage)

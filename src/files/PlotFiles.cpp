@@ -204,6 +204,11 @@ bool PlotFiles::lineAllowed(const QString& line) const
     return plotFileKeywords().contains(keyword);
 }
 
+bool PlotFiles::drawingEntryAllowed(const QString& entry) const
+{
+    return entry.isEmpty() || lineAllowed(u'@' + entry.mid(1));
+}
+
 void PlotFiles::OpenPlot()
 {
     const QString path = m_app.paths().toNative(m_app.shell().CommonDialog1.FileName);

@@ -68,6 +68,9 @@ public:
 
     // The line a plot file may run, or false with the line to report.
     bool lineAllowed(const QString& line) const;
+    // Whether a drawing-list entry of a plot file may be kept: a redraw replays it as the "@"
+    // line of its keyword (whatever its first character), so it is held to that line's rule.
+    bool drawingEntryAllowed(const QString& entry) const;
 
     // The macro editor's boxes as BuildData sees them.
     QString macroBox(const QString& box);

@@ -2,6 +2,7 @@
 #include "core/RunError.h"
 
 #include "core/EngineContext.h"
+#include "core/LineState.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
@@ -411,6 +412,15 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw)
         m_app.shell().statusReport(QStringLiteral("Bad Data"), false);
         return Next::AfterLine;
     }
+    // While it runs, the line's source is known to what it causes: a plot file's line brings
+    // back what the file saved and is no act of an object. A line of another source run from
+    // within it (a nested pass) is its own.
+    const struct Source {
+        bool& runs;
+        const bool outer;
+        Source(bool& flag, bool plotFile) : runs(flag), outer(flag) { runs = plotFile; }
+        ~Source() { runs = outer; }
+    } source(m_lines.plotFileLineRuns, fromPlotFile);
     return classify(line, sw);
 }
 

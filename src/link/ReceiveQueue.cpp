@@ -1,6 +1,7 @@
 #include "link/ReceiveQueue.h"
 
 #include "core/EngineContext.h"
+#include "core/LineState.h"
 #include "link/ReceiveBuffer.h"
 
 namespace tw {
@@ -23,6 +24,14 @@ void addRaw(EngineContext& app, const QString& rdata, ReceiveBuffer::Local kind)
     t.remove(QLatin1String("(ER)"));
     t += QLatin1String("\r\n");
     app.rawdatain().prepend(t, kind);
+}
+
+bool eventsHeld(EngineContext& app) { return app.lineState().plotFileLineRuns; }
+
+void queueEventCode(EngineContext& app, const QString& code)
+{
+    if (!eventsHeld(app))
+        addRaw(app, code, ReceiveBuffer::Local::Own);
 }
 
 void Queue(EngineContext& app, const QString& rdata) { addRaw(app, rdata); }

@@ -16,10 +16,17 @@ class EngineContext;
 // "{" rdata "}" CR in front, with the CRs of rdata deleted and "(ER)" turned into CR. `kind`
 // Own: a line the user composed in one of the program's windows (see ReceiveBuffer::Local).
 void addRaw(EngineContext& app, const QString& rdata, ReceiveBuffer::Local kind = ReceiveBuffer::Local::Checked);
-// Code the program keeps (an object's event code, the special objects' and timers' code, the
-// reset code) runs as the program's own text: what it holds passed the character check, or came
-// from the user's own windows, when it was stored. What its expansion adds is checked.
-constexpr ReceiveBuffer::Local kStoredCode = ReceiveBuffer::Local::Own;
+// What an event runs: the code an object keeps (its event code, the special objects', the
+// timers', the object area's, the reset's) when the object acts, and the routines the program
+// runs on an event (".RESET", ".TIMER", ".DblCLICK"). Queued in front as addRaw queues it, as
+// the program's own text: the code is the program's to keep, whatever put it there (the user's
+// windows, a plot file, a built macro, a board while the trap was off); what its expansion adds
+// is checked. Nothing is queued while eventsHeld.
+void queueEventCode(EngineContext& app, const QString& code);
+// Events are held while a plot file's line runs: what the line sets is the state the file saved,
+// and an object's code runs when the object next acts (a click, a board's line, a tick, a reset
+// of the user's), never because a file was opened.
+bool eventsHeld(EngineContext& app);
 // The outside callers' entry points.
 void Queue(EngineContext& app, const QString& rdata);          // addRaw(rdata)
 void QueueFront(EngineContext& app, const QString& qstr);      // qstr CR in front ("(ER)" untouched)

@@ -114,7 +114,7 @@ void MacroEngine::wire()
 void MacroEngine::tmrMac_Timer()
 {
     ProcTrace trace(m_app, "tmrMac");
-    addRaw(m_app, QStringLiteral("!MACR .TIMER"));
+    queueEventCode(m_app, QStringLiteral("!MACR .TIMER"));
 }
 
 void MacroEngine::setMacroTimerEnabled(bool on)
@@ -132,7 +132,7 @@ void MacroEngine::PicData_DblClick()
     ProcTrace trace(m_app, "PicData_DblClick");
     trapped(m_app, QStringLiteral("frmmain.PicData_DblClick"), [this] {
         if (m_app.shell().isChecked(QStringLiteral("mnuMacClick")))
-            addRaw(m_app, QStringLiteral("!MACR .DblCLICK"));
+            queueEventCode(m_app, QStringLiteral("!MACR .DblCLICK"));
     });
 }
 
@@ -141,7 +141,7 @@ void MacroEngine::PicData2_DblClick()
     ProcTrace trace(m_app, "PicData2_DblClick");
     trapped(m_app, QStringLiteral("frmmain.PicData2_DblClick"), [this] {
         if (m_app.shell().isChecked(QStringLiteral("mnuMacClick")))
-            addRaw(m_app, QStringLiteral("!MACR .DblCLICK"));
+            queueEventCode(m_app, QStringLiteral("!MACR .DblCLICK"));
     });
 }
 

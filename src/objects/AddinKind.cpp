@@ -35,7 +35,7 @@ public:
     void runControlCode(qint16 index) override
     {
         const PlotObjRec& rec = m_objects.table().record(index);
-        addRaw(m_objects.app(), Objects::preparedCode(rec.code, rec.name, false, false), kStoredCode);
+        queueEventCode(m_objects.app(), Objects::preparedCode(rec.code, rec.name, false, false));
     }
     void Load_Obj_Edit(qint16 index) override
     {

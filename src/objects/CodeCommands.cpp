@@ -56,7 +56,7 @@ void registerCodeCommands(Objects& objects)
     objects.registerSubCommand(QStringLiteral("RUN"), [&objects](ObjectCall& call) {
         call.forEachMatch([&](int i) {
             const PlotObjRec& rec = objects.table().record(i);
-            addRaw(objects.app(), Objects::preparedCode(rec.code, rec.name, Objects::CodeCaller::Run), kStoredCode);
+            queueEventCode(objects.app(), Objects::preparedCode(rec.code, rec.name, Objects::CodeCaller::Run));
         });
     });
 

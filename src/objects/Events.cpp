@@ -80,7 +80,7 @@ void Objects::action(const QWidget* control, bool erAnyCase, bool meAnyCase,
             store(rec);
         if (setsCurName)
             m_table.ObjCurName = rec.name;
-        addRaw(m_app, preparedCode(rec.code, rec.name, erAnyCase, meAnyCase), kStoredCode);
+        queueEventCode(m_app, preparedCode(rec.code, rec.name, erAnyCase, meAnyCase));
     }
 }
 

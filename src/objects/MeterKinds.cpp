@@ -127,6 +127,8 @@ void paintFace(const PlotObjRec& obj, PictureBox& pic, const QImage& designFace)
 void queueAlarm(Objects& objects, const PlotObjRec& obj)
 {
     EngineContext& app = objects.app();
+    if (eventsHeld(app))
+        return;
     const QString code = Objects::preparedCode(obj.code, obj.name, Objects::CodeCaller::Alarm);
     addRaw(app, replacedata(app, code, -1));
 }

@@ -23,7 +23,7 @@ QString specialCode(const QString& code)
 void Objects::runControlCode(int index)
 {
     const PlotObjRec& rec = m_table.record(index);
-    addRaw(m_app, preparedCode(rec.code, rec.name, CodeCaller::RunControlCode), kStoredCode);
+    queueEventCode(m_app, preparedCode(rec.code, rec.name, CodeCaller::RunControlCode));
 }
 
 void Objects::getControls(int index, QString& kind, QString& name) const
@@ -61,14 +61,14 @@ void Objects::queueArrivalCode(const std::vector<int>& indexes, CodeCaller calle
 {
     for (int i : indexes) {
         const PlotObjRec& rec = m_table.record(i);
-        addRaw(m_app, preparedCode(rec.code, rec.name, caller), kStoredCode);
+        queueEventCode(m_app, preparedCode(rec.code, rec.name, caller));
     }
 }
 
 void Objects::analogArrival()
 {
     // Queued also when empty: the pass drops the empty line.
-    addRaw(m_app, specialCode(oAnalogCode), kStoredCode);
+    queueEventCode(m_app, specialCode(oAnalogCode));
     queueArrivalCode(arrivalObjects().analog, CodeCaller::AnalogArrival);
 }
 
@@ -76,6 +76,6 @@ void Objects::digitalArrival() { queueArrivalCode(arrivalObjects().digital, Code
 
 void Objects::messageArrival() { queueArrivalCode(arrivalObjects().message, CodeCaller::MessageArrival); }
 
-void Objects::messageCode() { addRaw(m_app, specialCode(oMessageCode), kStoredCode); }
+void Objects::messageCode() { queueEventCode(m_app, specialCode(oMessageCode)); }
 
 }  // namespace tw

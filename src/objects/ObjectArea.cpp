@@ -117,13 +117,13 @@ void Objects::PicBack_MouseUp(int button, int shift, double x, double y)
         return;
     BackPointX = clampPct(x);
     BackPointY = 100 - clampPct(y);
-    addRaw(m_app, preparedCode(oBackCode, variantText(m_table.ObjCurName), false, true), kStoredCode);
+    queueEventCode(m_app, preparedCode(oBackCode, variantText(m_table.ObjCurName), false, true));
 }
 
 void Objects::PTimer_Timer(int index)
 {
     const TimerObject& t = PTimer.at(size_t(index));
-    addRaw(m_app, replaced(t.tag, u"(ER)", u"\r\n"), kStoredCode);
+    queueEventCode(m_app, replaced(t.tag, u"(ER)", u"\r\n"));
 }
 
 std::unique_ptr<QMimeData> Objects::objectDragData(const QWidget* widget)

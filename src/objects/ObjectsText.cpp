@@ -300,27 +300,32 @@ bool objectLineAllowed(const Objects& objects, const QString& line)
         data = line.mid(3);
     else
         data = line.mid(6);
-    const QString whole = ucase(trim(data));
-    if (whole == QLatin1String("CLEAR"))
-        return true;
-    if (whole == QLatin1String("UPDATE") || whole == QLatin1String("LOCK") || whole == QLatin1String("UNLOCK"))
-        return false;
-
     const qsizetype eq = data.indexOf(u'=');
     QString headPart = eq < 0 ? data : data.left(eq);
     if (!headPart.contains(u'.'))
         headPart += QStringLiteral(".Set");
     const qsizetype dot = headPart.indexOf(u'.');
     const QString head = ucase(trim(QStringView(headPart).left(dot)));
-    if (head.contains(QLatin1String("_OBJ")) || head == QLatin1String("OCX") || objects.isKindKeyword(head))
-        return true;
-    if (head == QLatin1String("OTIMER0") || head == QLatin1String("OTIMER1"))
-        return false;
     const QString sub = Objects::longSubCommand(ucase(trim(QStringView(headPart).mid(dot + 1))));
+    const bool creation =
+        head.contains(QLatin1String("_OBJ")) || head == QLatin1String("OCX") || objects.isKindKeyword(head);
     // The drawing list keeps a drawing on an object as "@POBJ name.DRAW=…" and the plot file
-    // writes it so; the instruction form is none the program writes.
-    if (sub == QLatin1String("DRAW"))
-        return line.startsWith(u'@') && objectDrawingAllowed(eq < 0 ? QStringView() : QStringView(data).mid(eq + 1));
+    // writes it so; that is the only "@" form it writes, and the instruction form of a drawing
+    // is none. Any other "@" object line would stay in the drawing list and run its object
+    // instruction again at each redraw that replays it.
+    const bool drawing = !creation && sub == QLatin1String("DRAW");
+    if (line.startsWith(u'@'))
+        return drawing && objectDrawingAllowed(eq < 0 ? QStringView() : QStringView(data).mid(eq + 1));
+
+    const QString whole = ucase(trim(data));
+    if (whole == QLatin1String("CLEAR"))
+        return true;
+    if (whole == QLatin1String("UPDATE") || whole == QLatin1String("LOCK") || whole == QLatin1String("UNLOCK"))
+        return false;
+    if (creation)
+        return true;
+    if (head == QLatin1String("OTIMER0") || head == QLatin1String("OTIMER1") || drawing)
+        return false;
     static const QStringList allowed{QStringLiteral("CODE"), QStringLiteral("UPDATE"), QStringLiteral("VISIBLE"),
                                      QStringLiteral("TIP"),  QStringLiteral("FONT"),   QStringLiteral("SET"),
                                      QStringLiteral("CLEAR"), QStringLiteral("ADD")};

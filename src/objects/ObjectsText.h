@@ -77,12 +77,12 @@ protected:
 QString BuildObj(Objects& objects, bool Saving);
 
 // Whether an object line read from a plot file ("!POBJ …", "@POBJ …", "!O …") may run: the
-// forms the objects text and the drawing list write. Whole-line CLEAR; creation of any kind
-// and of add-ins; the sub-commands CODE, UPDATE, VISIBLE, TIP, FONT, SET, CLEAR and ADD; names
-// no sub-command takes (add-in properties, ".Load="); a kept drawing "@POBJ name.DRAW=…"
-// (short form ".D=") unless its drawing keyword runs code (MACR, POBJ). Other sub-commands,
-// "DRAW" in an instruction line ("!"), the timer objects and the whole-line UPDATE, LOCK and
-// UNLOCK are refused.
+// forms the objects text and the drawing list write. Of the instruction lines ("!"): whole-line
+// CLEAR; creation of any kind and of add-ins; the sub-commands CODE, UPDATE, VISIBLE, TIP, FONT,
+// SET, CLEAR and ADD; names no sub-command takes (add-in properties, ".Load="). Of the "@" lines,
+// only a kept drawing "@POBJ name.DRAW=…" (short form ".D=") whose drawing keyword runs no code
+// (not MACR, POBJ). Other sub-commands, any other "@" object line, "DRAW" in an instruction
+// line, the timer objects and the whole-line UPDATE, LOCK and UNLOCK are refused.
 bool objectLineAllowed(const Objects& objects, const QString& line);
 
 }  // namespace tw

@@ -11,6 +11,7 @@
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "link/FieldSplit.h"
+#include "link/ReceiveQueue.h"
 #include "objects/EditFieldControl.h"
 #include "objects/ObjectHost.h"
 #include "objects/Objects.h"
@@ -150,7 +151,12 @@ std::shared_ptr<ObjectControl> makeTextBox(Objects& objects, PictureBox* area)
     control->setForeColor(qbColor(0));
     EngineContext& app = objects.app();
     ProgramState& st = app.state();
-    QObject::connect(box, &QLineEdit::textChanged, box, [&st] { st.textObjChanged = true; });
+    // A text a plot file's line sets is the state the file saved: leaving the box later runs no
+    // code for it.
+    QObject::connect(box, &QLineEdit::textChanged, box, [&app, &st] {
+        if (!eventsHeld(app))
+            st.textObjChanged = true;
+    });
     // Deferred: the mouse press that gave the focus would otherwise place the caret over it.
     box->events.focusIn = [box] {
         QTimer::singleShot(0, box, [box] {

@@ -88,10 +88,10 @@ void Plot::ResetPlot()
     // Put in front of the waiting lines, the later first: the reset code runs, then the
     // ".RESET" routine, then whatever was waiting.
     if (shell.isChecked(QStringLiteral("mnuMacReset")))
-        addRaw(m_app, QStringLiteral("!MACR .RESET"));
+        queueEventCode(m_app, QStringLiteral("!MACR .RESET"));
     const QString code = hooks.oResetCode ? hooks.oResetCode() : QString();
     if (!code.isEmpty())
-        addRaw(m_app, replaced(code, u"(ER)", u"\r"), kStoredCode);
+        queueEventCode(m_app, replaced(code, u"(ER)", u"\r"));
 }
 
 void Plot::CMM() { stats.clear(0, 10); }

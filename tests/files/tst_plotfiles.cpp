@@ -480,8 +480,12 @@ private slots:
         // Object lines pass the objects' own check: the forms the objects text writes.
         QTest::newRow("object clear") << u"!POBJ clear"_qs << true;
         QTest::newRow("object short form") << u"!o btn.Value=1"_qs << true;
-        QTest::newRow("object drawing") << u"@POBJ clear"_qs << true;
         QTest::newRow("object run") << u"!o btn.Run"_qs << false;
+        // An "@" object line other than a kept drawing would stay in the drawing list and run
+        // again at each redraw.
+        QTest::newRow("object line as a drawing") << u"@POBJ clear"_qs << false;
+        QTest::newRow("object value as a drawing") << u"@POBJ btn.SET=1,OBACK"_qs << false;
+        QTest::newRow("object creation as a drawing") << u"@POBJ oCheck.c9=10,50"_qs << false;
         QTest::newRow("object drawing lock") << u"@POBJ lock"_qs << false;
         // A drawing kept on an object, as the drawing list keeps it, unless the drawing runs
         // code or reads a file; the instruction form is none the program writes.

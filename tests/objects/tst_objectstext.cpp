@@ -561,7 +561,8 @@ private slots:
         QTest::addColumn<bool>("allowed");
         QTest::newRow("whole-line clear") << u"!POBJ Clear"_qs << true;
         QTest::newRow("creation") << u"!POBJ oButton.B1=10.,80.,15.,5.,Go,10"_qs << true;
-        QTest::newRow("creation of a kind") << u"@POBJ oGauge.G=1,2"_qs << true;
+        QTest::newRow("creation of a kind") << u"!POBJ oGauge.G=1,2"_qs << true;
+        QTest::newRow("creation of an object named as the drawing's short form") << u"!POBJ oDrop.D=1,2"_qs << true;
         QTest::newRow("add-in creation") << u"!POBJ TESTCTL_OBJ.Tank=1,2,3,4,a"_qs << true;
         QTest::newRow("background") << u"!POBJ oBack=15"_qs << true;
         QTest::newRow("special code") << u"!POBJ oReset.C=!RRRR"_qs << true;
@@ -580,6 +581,10 @@ private slots:
         QTest::newRow("snapshot") << u"!POBJ P.Snap=x.jpg"_qs << false;
         // A drawing the drawing list keeps; not one that runs a macro, nor the instruction form.
         QTest::newRow("kept drawing") << u"@POBJ P.D=LINE"_qs << true;
+        // No other "@" object line: the drawing list would run it at every redraw.
+        QTest::newRow("creation as a drawing") << u"@POBJ oGauge.G=1,2"_qs << false;
+        QTest::newRow("value as a drawing") << u"@POBJ B1=3"_qs << false;
+        QTest::newRow("code as a drawing") << u"@POBJ B1.C=!SEND x"_qs << false;
         QTest::newRow("kept drawing running a macro") << u"@POBJ P.D=MACR x"_qs << false;
         QTest::newRow("drawing instruction") << u"!POBJ P.D=LINE"_qs << false;
         QTest::newRow("grid") << u"!POBJ P.GRID=1"_qs << false;

@@ -1,0 +1,291 @@
+// A plot file that is opened runs nothing of its own: the objects it brings back are in the
+// state it saved (values, entries, texts, check marks) and their code runs when they next act,
+// not because a line of the file set a value; no drawing it brings into the drawing list runs
+// an object instruction or a macro, at the opening or at a later redraw; on every road that
+// opens one and on the older layouts too.
+
+#include "LinkFixture.h"
+#include "StartedApp.h"
+#include "app/FileHelpCommands.h"
+#include "app/MainWindow.h"
+#include "core/ProgramState.h"
+#include "core/TextNum.h"
+#include "drawing/Drawing.h"
+#include "files/PlotFiles.h"
+#include "objects/ObjectControl.h"
+#include "objects/ObjectTable.h"
+#include "objects/Objects.h"
+#include "plot/Plot.h"
+#include "ui/Dialogs.h"
+#include "ui/PlayerWindow.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace tw;
+using tw::test::TestApp;
+
+namespace {
+
+// The code every object of the files below keeps: a title any line may set, then a plot save
+// that no line of a plot file may run. Either one shows that the code ran.
+const QByteArray kCode = "!TITL ran(ER)!SAVP CANARY";
+
+struct Fixture : tw::test::StartedApp {
+    Fixture()
+    {
+        writeProgramFile(QStringLiteral("Macro/m.twm"), "GO:\r\n!TITL ran\r\nENDMAC\r\n");
+        // The reset's own routine runs at every reset while this is ticked.
+        check(QStringLiteral("mnuMacReset"));
+        writeProgramFile(QStringLiteral("Macro/startup.twm"), "RESET:\r\n!ZRST\r\nENDMAC\r\n");
+        app().state().CurrentMacroFile = QStringLiteral("STARTUP");
+    }
+    QString dataFile(const QString& name) { return programDir() + QStringLiteral("Data/") + name; }
+    void writeFile(const QString& path, const QByteArray& content)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    // Opens a file through the main window's call point, as the command line does.
+    void open(const QString& path)
+    {
+        app().mainWindow().CommonDialog1.FileName = path;
+        app().fileHelpCommands().OpenPlot();
+        drain();
+    }
+    // Whether an object's code (or the reset's routine) ran: the title it sets, or the plot
+    // file it saves.
+    bool codeRan()
+    {
+        const QStringList canaries = QDir(programDir() + QStringLiteral("Data")).entryList({QStringLiteral("CANARY*")});
+        return trim(app().state().PlotTitle) == QLatin1String("ran") || !canaries.isEmpty();
+    }
+    PlotObjRec* object(const QString& name)
+    {
+        ObjectTable& table = app().objects().table();
+        for (int i = 1; i <= table.ObjCount; ++i)
+            if (table.record(i).name == name)
+                return &table.record(i);
+        return nullptr;
+    }
+    QStringList refused() { return logLines().filter(QStringLiteral(" -- Not allowed in a plot file")); }
+    // The focus goes into every text box and leaves it again, as the user's moves through the
+    // window would take it, typing nothing: a text box runs its code when it is left changed.
+    // (A drop-down runs its code whenever it is left, changed or not: its own rule.)
+    void passEveryTextBox()
+    {
+        ObjectTable& table = app().objects().table();
+        for (int i = 1; i <= table.ObjCount; ++i) {
+            if (auto* w = qobject_cast<QLineEdit*>(table.record(i).widget())) {
+                QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+                QApplication::sendEvent(w, &in);
+                QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+                QApplication::sendEvent(w, &out);
+            }
+        }
+        drain();
+    }
+    // The times the reset's routine ran (it reports its unknown keyword).
+    int resetRoutineRuns() { return int(unknownKeywordsRun().count(QStringLiteral("ZRST"))); }
+};
+
+// A file of the current layout with the given header lines (CR LF between them).
+QByteArray currentLayout(const QByteArray& lines)
+{
+    return "\"Ver 3.0\"\r\n\"" + lines + "\"\r\nSTARTDATA:\r\n0\r\n0\r\n\"   \",,0,,10\r\n";
+}
+
+// A file of the "Ver 2.20" layout, or of "Ver 0.96" (the first layouts redraw at once), whose
+// drawing list holds the given entries.
+QByteArray olderLayout(const QByteArray& version, const QList<QByteArray>& entries)
+{
+    const QByteArray scales = "-5,250,0,60,\"05/31/24 14:00:00\"\r\n\"1\",\"2\",\"3\",\"4\",\"5\"\r\n";
+    QByteArray file = "\"Ver " + version + "\"\r\n";
+    if (version == "0.96") {
+        file += "200,2,0,60,\"Minutes\"\r\n" + scales + "0.5,\"11\"\r\n1,\"12\"\r\n0,\"\"\r\n";
+    } else {
+        file += "-1\r\n300\r\n\"Volts\"\r\n3\r\nTrue\r\n200,2,0,60,\"Minutes\"\r\n" + scales
+                + "0,255,16711680,16777215,0,8454016\r\n3,1,2\r\n8,12\r\n1,45000.5\r\n#TRUE#,False\r\n"
+                  "0,1,1,True,-1\r\n\"A0\",\"s0\",0.5,\"11\"\r\n\"A1\",\"s1\",1,\"12\"\r\n\"   \",\"\",0,\"\"\r\n";
+    }
+    file += QByteArray::number(entries.size()) + "\r\n";
+    for (const QByteArray& e : entries)
+        file += "\"" + e + "\"\r\n";
+    file += "\"\"\r\nnote\r\n";
+    return file;
+}
+
+// Every trigger of an object's code, with its code set first, in the lines the current layout
+// runs.
+QByteArray withCode(const QByteArray& create, const QByteArray& name, const QByteArray& trigger)
+{
+    return create + "\r\n!POBJ " + name + ".C=" + kCode + (trigger.isEmpty() ? "" : "\r\n" + trigger);
+}
+
+}  // namespace
+
+class TstPlotFileCode : public QObject {
+    Q_OBJECT
+private slots:
+    // One row a trigger: the code never runs at the opening or at a redraw forced afterwards;
+    // what the file may not run is refused and reported.
+    void openingRunsNoCode_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("refused");  // the lines reported as not allowed, in order
+        QTest::newRow("check box set") << currentLayout(withCode("!POBJ oCheck.c1=10,50", "c1", "!POBJ c1.SET=1"))
+                                       << QStringList();
+        QTest::newRow("check box created checked, set to 0")
+            << currentLayout(withCode("!POBJ oCheck.c1=10,50,20,5,On,1", "c1", "!POBJ c1.SET=0")) << QStringList();
+        QTest::newRow("drop-down given an entry")
+            << currentLayout(withCode("!POBJ oDrop.d1=10,50,20,30", "d1", "!POBJ d1.ADD=xx")) << QStringList();
+        QTest::newRow("list given an entry")
+            << currentLayout(withCode("!POBJ oList.l1=10,50,20,30", "l1", "!POBJ l1.ADD=xx")) << QStringList();
+        QTest::newRow("text box given a text")
+            << currentLayout(withCode("!POBJ oText.t1=10,50", "t1", "!POBJ t1.SET=hello")) << QStringList();
+        QTest::newRow("text box named DA_1")
+            << currentLayout(withCode("!POBJ oText.DA_1=10,50,20,5,hello", "DA_1", "")) << QStringList();
+        QTest::newRow("slider set") << currentLayout(withCode("!POBJ oHSlider.s1=10,50,20,5,0,100,10", "s1",
+                                                              "!POBJ s1.SET=70"))
+                                    << QStringList();
+        QTest::newRow("meter set beyond its alarm")
+            << currentLayout(withCode("!POBJ oMeter.m1=10,90,20,20,0,100,,80", "m1", "!POBJ m1.SET=90"))
+            << QStringList();
+        QTest::newRow("reset code, then a reset")
+            << currentLayout("!POBJ oReset.C=" + kCode + "\r\n!PNTS 600") << QStringList();
+        QTest::newRow("a value given twice, the code between")
+            << currentLayout(withCode("!POBJ oCheck.c1=10,50", "c1", "!POBJ c1.SET=1\r\n!POBJ c1.SET=0")) << QStringList();
+        // Drawing entries kept with "OBACK" are replayed at every redraw of the page.
+        const QByteArray create = "@POBJ oCheck.c9=10,50,20,5,OBACK";
+        const QByteArray code = "@POBJ c9.C=" + kCode + "(ER)'OBACK";
+        const QByteArray set = "@POBJ c9.SET=1,OBACK";
+        QTest::newRow("object lines kept as drawings")
+            << currentLayout(create + "\r\n" + code + "\r\n" + set)
+            << QStringList{QString::fromLatin1(create), QString::fromLatin1(code), QString::fromLatin1(set)};
+        QTest::newRow("object clear kept as a drawing") << currentLayout("@POBJ clear") << QStringList{u"@POBJ clear"_qs};
+        QTest::newRow("macro kept as a drawing") << currentLayout("@MACR m.go") << QStringList{u"@MACR m.go"_qs};
+        for (const QByteArray& version : {QByteArray("2.20"), QByteArray("0.96")}) {
+            const QList<QByteArray> entries{"@RECT 1,2,3,4 ", create + " ", code + " ", set + " ", "@MACR m.go "};
+            QTest::newRow(("layout " + version + ": object lines and a macro in the drawing list").constData())
+                << olderLayout(version, entries)
+                << QStringList{QString::fromLatin1(create + " "), QString::fromLatin1(code + " "),
+                               QString::fromLatin1(set + " "), u"@MACR m.go "_qs};
+        }
+    }
+    void openingRunsNoCode()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, refused);
+        Fixture t;
+        // What the opening itself runs: the reset of a fresh plot runs the reset's routine.
+        const QString bare = t.dataFile(u"bare.plt"_qs);
+        t.writeFile(bare, currentLayout(""));
+        t.open(bare);
+        const int before = t.resetRoutineRuns();
+        t.open(bare);
+        const int resets = t.resetRoutineRuns() - before;
+        const QString path = t.dataFile(u"sent.plt"_qs);
+        t.writeFile(path, file);
+        t.open(path);
+        QVERIFY2(!t.codeRan(), "at the opening");
+        QCOMPARE(t.resetRoutineRuns() - before - resets, resets);
+        t.passEveryTextBox();
+        QVERIFY2(!t.codeRan(), "when the text boxes are passed through");
+        QStringList expected;
+        for (const QString& line : refused)
+            expected << line + u" -- Not allowed in a plot file"_qs;
+        QCOMPARE(t.refused(), expected);
+        // The drawing list replays what it keeps at every redraw of the page.
+        t->plot().redraw();
+        t.drain();
+        QVERIFY2(!t.codeRan(), "at a redraw");
+        for (int i = 0; i < t->drawing().list.DrawListCount(); ++i) {
+            const QString entry = ucase(t->drawing().list.entry(i));
+            QVERIFY2(!entry.contains(u"POBJ"_qs) && !entry.startsWith(u"@MACR"_qs), qPrintable(entry));
+        }
+    }
+
+    // A file with five such objects, opened on each road: none of their codes runs, each
+    // object is as saved, and the check box's code runs when it is clicked.
+    void objectsComeBackAsSaved_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("command line") << "command line";
+        QTest::newRow("File > Open Plot") << "menu";
+        QTest::newRow("the player's Open Plot") << "player";
+    }
+    void objectsComeBackAsSaved()
+    {
+        QFETCH(QString, road);
+        QByteArray lines = withCode("!POBJ oCheck.c1=10,50,20,5,Go", "c1", "!POBJ c1.SET=1");
+        lines += "\r\n" + withCode("!POBJ oCheck.c2=10,40,20,5,On,1", "c2", "!POBJ c2.SET=0");
+        lines += "\r\n" + withCode("!POBJ oDrop.d1=10,30,20,30", "d1", "!POBJ d1.ADD=xx\r\n!POBJ d1.ADD=yy");
+        lines += "\r\n" + withCode("!POBJ oText.t1=10,20", "t1", "!POBJ t1.SET=hello");
+        lines += "\r\n" + withCode("!POBJ oText.DA_1=40,20,20,5,there", "DA_1", "");
+        const QByteArray file = currentLayout(lines);
+        auto prepare = [&](TestApp& s) {
+            QDir().mkpath(s.programDir() + u"Data"_qs);
+            QFile f(s.programDir() + u"Data/five.plt"_qs);
+            if (f.open(QIODevice::WriteOnly))
+                f.write(file);
+            if (road == u"command line")
+                s.commandLine = s.programDir() + u"Data/five.plt"_qs;
+        };
+        TestApp t(prepare);
+        const QString path = t.programDir() + u"Data/five.plt"_qs;
+        QVERIFY(QFileInfo::exists(path));
+        t.startAndTick();
+        t->dialogs().setFileChooser([&](bool save, const QString&) { return save ? QString() : path; });
+        if (road == u"menu")
+            t->mainWindow().menuItem(u"mnuOpenPlot"_qs)->trigger();
+        else if (road == u"player")
+            t->playerWindow().form().cmdOpen_Click();
+        t.drain();
+        t->plot().redraw();
+        t.drain();
+
+        ObjectTable& table = t->objects().table();
+        auto find = [&](const QString& name) -> PlotObjRec* {
+            for (int i = 1; i <= table.ObjCount; ++i)
+                if (table.record(i).name == name)
+                    return &table.record(i);
+            return nullptr;
+        };
+        for (const char* name : {"c1", "c2", "d1", "t1", "DA_1"})
+            QVERIFY2(find(QLatin1String(name)) && find(QLatin1String(name))->code == QString::fromLatin1(kCode), name);
+        QCOMPARE(trim(t->state().PlotTitle), QString());
+        QVERIFY(QDir(t.programDir() + u"Data"_qs).entryList({u"CANARY*"_qs}).isEmpty());
+
+        auto* c1 = qobject_cast<QCheckBox*>(find(u"c1"_qs)->widget());
+        auto* c2 = qobject_cast<QCheckBox*>(find(u"c2"_qs)->widget());
+        QVERIFY(c1 && c2);
+        QVERIFY(c1->isChecked());
+        QVERIFY(!c2->isChecked());
+        QCOMPARE(find(u"d1"_qs)->control->entries(), (QStringList{u"xx"_qs, u"yy"_qs}));
+        QCOMPARE(find(u"t1"_qs)->control->text(), u"hello"_qs);
+        QCOMPARE(find(u"DA_1"_qs)->control->text(), u"there"_qs);
+
+        // The object acts: its code runs, the save included (the user's click is no plot file's
+        // line). Passing the text boxes first runs none of theirs.
+        for (const char* name : {"t1", "DA_1"}) {
+            QWidget* w = find(QLatin1String(name))->widget();
+            QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+            QApplication::sendEvent(w, &in);
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(w, &out);
+        }
+        t.drain();
+        QCOMPARE(trim(t->state().PlotTitle), QString());
+        c1->click();
+        t.drain();
+        QCOMPARE(trim(t->state().PlotTitle), u"ran"_qs);
+        QCOMPARE(QDir(t.programDir() + u"Data"_qs).entryList({u"CANARY*"_qs}).size(), 1);
+    }
+};
+
+QTEST_MAIN(TstPlotFileCode)
+#include "tst_plotfilecode.moc"
