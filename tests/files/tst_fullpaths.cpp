@@ -233,7 +233,9 @@ private slots:
         QTest::addColumn<QString>("lines");
         QTest::addColumn<bool>("fill");    // data lines until the plot is full
         QTest::addColumn<QString>("box");  // the box shown, in full; empty: none
-        QTest::addColumn<QString>("file"); // the file then written; "-" before it: none is
+        // The file then written: a plot file, a picture, or a log holding the record "1". "-"
+        // before it: none is; "+": it is there (empty) before.
+        QTest::addColumn<QString>("file");
         const QString asks = QStringLiteral("A file outside the macro directory is being access for change.\r\n");
         const QString allow = QStringLiteral("\r\nAllow access?");
         const QString denied = QStringLiteral("A restricted file type has attempted to be accessed.\r\n");
@@ -262,6 +264,12 @@ private slots:
             << "!NAMD x.exe /\r!LOGR 1" << false << denied + "<docs>x.exe " + noAccess << "-<docs>x.exe ";
         QTest::newRow("!TMPL output, a separator after a restricted type")
             << "!TMPL tpl.twm,o3.exe /" << false << denied + "<prog>Data/o3.exe " + noAccess << "-<prog>Data/o3.exe ";
+        QTest::newRow("!NAMD, a separator after a log that is there")
+            << "!NAMD ../../srv/rig/d1.txt /\r!LOGR 1" << false << asks + "<docs>../../srv/rig/d1.txt " + allow
+            << "+<abs>/d1.txt ";
+        QTest::newRow("object snapshot, a blank before a full path")
+            << "!POBJ oMeter.Dial=10,90,20,20\r!POBJ Dial.SNAP= <abs>/o1" << false << asks + "<abs>/o1.jpg" + allow
+            << "<abs>/o1.jpg";
     }
     void guardJudgesTheFileThenWritten()
     {
@@ -271,19 +279,22 @@ private slots:
         QFETCH(QString, file);
         Fixture t;
         t.yesNoAnswer = true;
+        const QString path = QDir::cleanPath(t.place(file.mid(file.startsWith(u'-') || file.startsWith(u'+'))));
+        if (file.startsWith(u'+'))
+            QVERIFY(QFile(path).open(QIODevice::WriteOnly));
         t.runLines(lines, fill);
         QCOMPARE(t.messageBoxes, box.isEmpty() ? QStringList() : QStringList{t.place(box)});
         if (file.startsWith(u'-')) {
-            const QString path = t.place(file.mid(1));
             QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
-        } else {
-            const QString path = QDir::cleanPath(t.place(file));
-            const QByteArray bytes = t.readFile(path);
-            if (path.endsWith(u".plt"_qs))
-                QVERIFY2(bytes.startsWith("\"Ver 3.0\"\r\n"), qPrintable(path + u" is no plot file"_qs));
-            else
-                QVERIFY2(!QImage::fromData(bytes, "JPEG").isNull(), qPrintable(path + u" is no picture"_qs));
+            return;
         }
+        const QByteArray bytes = t.readFile(path);
+        if (path.endsWith(u".plt"_qs))
+            QVERIFY2(bytes.startsWith("\"Ver 3.0\"\r\n"), qPrintable(path + u" is no plot file"_qs));
+        else if (path.endsWith(u".jpg"_qs))
+            QVERIFY2(!QImage::fromData(bytes, "JPEG").isNull(), qPrintable(path + u" is no picture"_qs));
+        else
+            QCOMPARE(bytes, QByteArray("1\r\n"));
     }
 };
 
