@@ -45,8 +45,8 @@ public:
     static QString inFolder(const QString& folder, const QString& name);
     // The file that a file name given to the program stands for, in the program's form: blanks
     // at both ends are no part of the name, nor are separators at its end (a name names a file,
-    // the last part of its path; a name that is a separator alone stays the root); a full path
-    // stands as it is and any other name lies in `folder` (inFolder).
+    // the last part of its path; a lone separator stays as it is); a full path stands as it is
+    // and any other name lies in `folder` (inFolder).
     static QString fileIn(const QString& folder, const QString& name);
     // That file as this system's path: toNative(fileIn), so that a name found without regard to
     // case is the file found. What a command asks the file-access guard about, names in its
