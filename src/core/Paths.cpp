@@ -67,10 +67,17 @@ QString Paths::inFolder(const QString& folder, const QString& name)
     return isFullPath(name) ? name : folder + name;
 }
 
-QString Paths::filePath(const QString& folder, const QString& name) const
+QString Paths::fileIn(const QString& folder, const QString& name)
 {
-    return toNative(inFolder(folder, trim(name)));
+    QString given = trim(name);
+    // The look-up keeps a separator at the end only while the file is there: cut here, the
+    // path is the same whether the file exists or not.
+    while (given.size() > 1 && (given.endsWith(u'/') || given.endsWith(u'\\')))
+        given.chop(1);
+    return inFolder(folder, given);
 }
+
+QString Paths::filePath(const QString& folder, const QString& name) const { return toNative(fileIn(folder, name)); }
 
 QString Paths::join(const QString& dir, const QString& name)
 {

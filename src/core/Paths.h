@@ -43,11 +43,14 @@ public:
     // `name` as it stands when it is a full path, else `folder` & name (the folder's text ends
     // with its separator).
     static QString inFolder(const QString& folder, const QString& name);
-    // The file of this system that a file name given to the program stands for: blanks at both
-    // ends are no part of the name; a full path stands as it is and any other name lies in
-    // `folder` (inFolder); then toNative, so that a name found without regard to case is the
-    // file found. What a command asks the file-access guard about, names in its messages and
-    // opens is this one path.
+    // The file that a file name given to the program stands for, in the program's form: blanks
+    // at both ends are no part of the name, nor are separators at its end (a name names a file,
+    // the last part of its path; a lone separator stays as it is); a full path stands as it is
+    // and any other name lies in `folder` (inFolder).
+    static QString fileIn(const QString& folder, const QString& name);
+    // That file as this system's path: toNative(fileIn), so that a name found without regard to
+    // case is the file found. What a command asks the file-access guard about, names in its
+    // messages and opens is this one path.
     QString filePath(const QString& folder, const QString& name) const;
 
     // Joins a folder and a name with exactly one separator between them.

@@ -15,9 +15,9 @@ namespace {
 
 bool restrictedExtension(const QString& path)
 {
-    // The name of the file itself: the blanks a command's text may have after it are gone, and
-    // a folder's dots are none of its type.
-    const QString name = QFileInfo(path).fileName();
+    // The name of the file itself, the last part of the path: a folder's dots are none of its
+    // type, and neither are blanks around it ("x.exe /" writes "x.exe ", a program's file).
+    const QString name = trim(QFileInfo(path).fileName());
     // The first "." among the last five characters starts the extension, unless it is the
     // name's first character.
     const int from = std::max(1, int(name.size()) - 4);
@@ -37,6 +37,8 @@ GivenFile::GivenFile(const Paths& paths, const QString& folder, const QString& g
     : name(trim(given)), path(paths.filePath(folder, given))
 {
 }
+
+GivenFile::GivenFile(const QString& given, QString writersPath) : name(trim(given)), path(std::move(writersPath)) {}
 
 bool CheckKill(EngineContext& app, const GivenFile& file)
 {

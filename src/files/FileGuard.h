@@ -19,15 +19,20 @@ class EngineContext;
 // asked about that file, and the command names it in its messages and opens it.
 // Blanks around a name are no part of it, for every command alike.
 struct GivenFile {
+    // A name that lies in `folder` when it is no full path: Paths::filePath.
     GivenFile(const Paths& paths, const QString& folder, const QString& given);
+    // A name whose writer adds to it (a folder, an ending): `writersPath` comes from that
+    // writer's own name function, so that the guard judges the file the writer writes.
+    GivenFile(const QString& given, QString writersPath);
     QString name;  // as the command gives it, without the blanks around it
-    QString path;  // Paths::filePath: a name that is no full path lies in the command's folder
+    QString path;  // this system's path of the file then written, read or deleted
 };
 
 // True: the file may be changed. May show a message box and wait for the user. Everything is
-// judged on the file then used: its type on the file name of `path`, a wildcard in the name
-// that leads to it, and whether it lies inside on `path`, which the boxes name. A name that is
-// no full path and does not climb ("..") stays in its command's folder: allowed.
+// judged on the file then used: its type on the last part of `path` (blanks around that part
+// are none of its type), a wildcard in the name that leads to it, and whether it lies inside
+// on `path`, which the boxes name. A name that is no full path and does not climb ("..")
+// stays in its command's folder: allowed.
 bool CheckKill(EngineContext& app, const GivenFile& file);
 // The same for a name that lies in the documents folder when it is no full path, where the
 // logs place it.

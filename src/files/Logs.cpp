@@ -67,18 +67,19 @@ Logs::~Logs()
     m_app.shell().hooks.CloseDatFile = nullptr;
 }
 
-QString Logs::resolve(const QString& name) const { return m_app.paths().filePath(m_app.state().DocPath, name); }
+GivenFile Logs::logFile(const QString& name) const { return GivenFile(m_app.paths(), m_app.state().DocPath, name); }
+
+QString Logs::resolve(const QString& name) const { return logFile(name).path; }
 
 QString Logs::dataLogPath() const { return resolve(m_app.optionValues().text(Options::Text::DataFileName)); }
 QString Logs::messageLogPath() const { return resolve(m_app.optionValues().text(Options::Text::MessageFileName)); }
 
 void Logs::placeLog(LogFile& log, const QString& name)
 {
-    // The same file as resolve() names (the log maps it to this system's path as it opens);
+    // The same file as logFile() names (the log maps it to this system's path as it opens);
     // the documents folder is made again when it went.
-    const QString given = tw::trim(name);
     const QString docs = m_app.state().DocPath;
-    log.setPath(Paths::inFolder(docs, given), Paths::isFullPath(given) ? QString() : docs);
+    log.setPath(Paths::fileIn(docs, name), Paths::isFullPath(tw::trim(name)) ? QString() : docs);
 }
 
 void Logs::failed(RunError::Kind failure)
@@ -92,7 +93,7 @@ void Logs::OpenDatFile()
     // A Yes stands for the file for the rest of the run (an open that fails is tried again
     // with each line, unasked); a No only until the log closes, when it is asked again. Both
     // are kept for the file the name stands for, whatever blanks its box holds around it.
-    const GivenFile file(m_app.paths(), m_app.state().DocPath, name);
+    const GivenFile file = logFile(name);
     if (file.path != m_allowedPath) {
         if (!CheckKill(m_app, file)) {
             // The records that wait for this log are dropped: said once, here, and the lines
@@ -237,7 +238,7 @@ void Logs::closeMessageLog()
 
 void Logs::deleteLog(const QString& boxText, const char* procName)
 {
-    const GivenFile file(m_app.paths(), m_app.state().DocPath, boxText);
+    const GivenFile file = logFile(boxText);
     if (!CheckKill(m_app, file))
         return;
     trapped(m_app, QLatin1String(procName), [&] {
@@ -260,7 +261,7 @@ void Logs::trim(const QString& name, double kb)
 {
     if (!(kb > 0 && kb < 65))
         return;
-    const GivenFile file(m_app.paths(), m_app.state().DocPath, name);
+    const GivenFile file = logFile(name);
     if (!CheckKill(m_app, file))
         return;
     const QString& path = file.path;

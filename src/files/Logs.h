@@ -9,6 +9,7 @@
 
 #include "core/LogFile.h"
 #include "core/RunError.h"
+#include "files/FileGuard.h"
 
 #include <QByteArray>
 #include <QString>
@@ -60,8 +61,10 @@ public:
     void LimMsg(double kb);
 
     // The file a log name stands for: a full path as it stands, any other name in the
-    // documents folder.
-    QString resolve(const QString& name) const;
+    // documents folder. The guard is asked about this file ("!NAMD", "!NAMM", the opening,
+    // trimming and deleting), and the log writes it.
+    GivenFile logFile(const QString& name) const;
+    QString resolve(const QString& name) const;  // its path
     QString dataLogPath() const;
     QString messageLogPath() const;
 

@@ -66,39 +66,52 @@ void Snapshots::reportFailure()
     m_app.shell().statusReport(QStringLiteral("Snapshot Error"), false);
 }
 
+QString Snapshots::snapFolder() const
+{
+    // The window and page 0 go to the documents folder, page 1 to the program's data folder.
+    Shell& mw = m_app.shell();
+    const bool inDocs = mw.isChecked(QStringLiteral("mnuForm")) || mw.isChecked(QStringLiteral("mnuView0"));
+    return inDocs ? m_app.state().DocPath : m_app.paths().programDir() + QStringLiteral("Data\\");
+}
+
+GivenFile Snapshots::snapFile(const QString& snapname, bool stamped) const
+{
+    const bool wholeWindow = m_app.shell().isChecked(QStringLiteral("mnuForm"));
+    QString suffix = QStringLiteral(".jpg");
+    if (stamped && m_app.optionValues().check(Options::Check::AppendDateTime) == 1) {
+        const QDateTime now = m_app.clock().now();
+        suffix = formatDateTime(now, u"mm-dd") + QStringLiteral("_at_") + formatDateTime(now, u"hh-mm-ss") + suffix;
+        if (wholeWindow)
+            suffix.prepend(u'_');
+    }
+    QString name = trim(snapname) + suffix;
+    if (wholeWindow)
+        name = trim(name).remove(u'"');
+    return GivenFile(m_app.paths(), snapFolder(), name);
+}
+
 void Snapshots::snapshot(QString& snapname, bool askGuard)
 {
     snapname = trim(snapname);
     m_app.state().ErrContext = kErrContext;
     Shell& mw = m_app.shell();
     Options& opt = m_app.optionValues();
-    const ProgramState& st = m_app.state();
-    const Paths& paths = m_app.paths();
     try {
+        // What is shown now decides, whatever lines run while the guard asks.
         const bool wholeWindow = mw.isChecked(QStringLiteral("mnuForm"));
-        QString suffix = QStringLiteral(".jpg");
-        if (opt.check(Options::Check::AppendDateTime) == 1) {
-            const QDateTime now = m_app.clock().now();
-            suffix = formatDateTime(now, u"mm-dd") + QStringLiteral("_at_") + formatDateTime(now, u"hh-mm-ss") + suffix;
-            if (wholeWindow)
-                suffix.prepend(u'_');
-        }
-        // The window and page 0 go to the documents folder, page 1 to the program's data folder.
-        const bool inDocs = wholeWindow || mw.isChecked(QStringLiteral("mnuView0"));
-        const QString folder = inDocs ? st.DocPath : paths.programDir() + QStringLiteral("Data\\");
-        QString name = snapname + suffix;
-        if (wholeWindow)
-            name = trim(name).remove(u'"');
-        const QString path = Paths::inFolder(folder, name);
-        const GivenFile file(paths, folder, name);
+        const bool page0 = mw.isChecked(QStringLiteral("mnuView0"));
+        const QString folder = snapFolder();
+        const GivenFile file = snapFile(snapname, true);
         if (askGuard && !CheckKill(m_app, file))
             return;
-        LastSnapName = trim(name);
+        // The name is trimmed already: the folder and it make the path the macro values give.
+        const QString path = Paths::inFolder(folder, file.name);
+        LastSnapName = file.name;
         if (wholeWindow) {
             windowCapture();
         } else {
             Plot& plot = m_app.plot();
-            pictest = inDocs ? plot.PicData->image() : plot.PicData2->image();
+            pictest = page0 ? plot.PicData->image() : plot.PicData2->image();
         }
         SnapDib().CreateFromPicture(pictest);
         LastSnapPath = path;

@@ -4,6 +4,7 @@
 // capture made here also serves printing.
 
 #include "files/DibSection.h"
+#include "files/FileGuard.h"
 
 #include <QImage>
 #include <QString>
@@ -25,6 +26,13 @@ public:
     // about the very file to be written before anything is captured; a refusal writes and
     // reports nothing. Never throws.
     void snapshot(QString& snapname, bool askGuard = false);
+
+    // The file a snapshot named `snapname` goes to as the window shows things now: the
+    // documents folder for the whole window and page 0, the program's data folder for page 1;
+    // ".jpg" after the name and, while "Append Date and Time to file names" is ticked and
+    // `stamped`, the date and time of now before it. "!NAMS" asks the guard about this file
+    // unstamped: the stamp changes neither its folder nor its type.
+    GivenFile snapFile(const QString& snapname, bool stamped) const;
 
     // The capture of the main window as it appears on the screen (what covers it included),
     // into the capture surface `pictest`; the widget's own rendering where the screen cannot be
@@ -50,6 +58,8 @@ public:
 
 private:
     void reportFailure();
+    // The folder of snapFile.
+    QString snapFolder() const;
 
     EngineContext& m_app;
     std::unique_ptr<cDIBSection> m_snapDib;

@@ -64,10 +64,12 @@ void snapObject(Objects& objects, ObjectCall& call)
     if (name.isEmpty())
         name = rec.name;
     const QString dataFolder = app.paths().programDir() + QStringLiteral("Data\\");
-    const QString full = Paths::inFolder(dataFolder, name) + suffix;
+    // The file asked about is the file written.
+    const GivenFile target(app.paths(), dataFolder, name + suffix);
+    const QString full = Paths::inFolder(dataFolder, target.name);
     // As for the page snapshot, the guard is asked before anything is written. The lines run
     // while it asks set their own error texts: a refusal is reported with this one.
-    const bool allowed = CheckKill(app, full);
+    const bool allowed = CheckKill(app, target);
     app.state().ErrContext = QStringLiteral("Object Snapshot error occured");
     if (!allowed)
         throw RunError(RunError::PermissionDenied);
@@ -83,7 +85,7 @@ void snapObject(Objects& objects, ObjectCall& call)
     snaps.pictest = picture;
     dib.CreateFromPicture(snaps.pictest);
     snaps.LastSnapPath = QString(full).remove(dataFolder);
-    const QString file = app.paths().toNative(full);
+    const QString& file = target.path;
     if (!SaveJPG(dib, file, Snapshots::qualityOf(opt.text(Options::Text::JpegQuality)))) {
         app.state().ErrContext = QStringLiteral("Failed to save the picture to the file: '") + full + u'\'';
         app.errors().ErrLog();

@@ -2,6 +2,7 @@
 // then stop, shift, flush and reset, each by its own options and in this order.
 
 #include "core/EngineContext.h"
+#include "core/Paths.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
 #include "link/Options.h"
@@ -13,21 +14,15 @@
 
 namespace tw {
 
-namespace {
-
-// The file name of the automatic save: a title that is no full path lies in the program's data folder;
-// with "Append Date and Time to file names" the date and time of now follow the title.
-QString autoSaveName(EngineContext& app, const QString& title, bool appendDateTime, const QDateTime& now)
+QString autoSaveName(const Paths& paths, const QString& title, bool appendDateTime, const QDateTime& now)
 {
-    QString folder = app.paths().programDir();
+    QString folder = paths.programDir();
     folder.chop(1);
     QString name = Paths::inFolder(folder + QStringLiteral("\\data\\"), title);
     if (appendDateTime)
         name += formatDateTime(now, u"mm-dd") + QStringLiteral("_at_") + formatDateTime(now, u"hh-mm-ss");
-    return app.paths().toNative(name + QStringLiteral(".plt"));
+    return paths.toNative(name + QStringLiteral(".plt"));
 }
-
-}  // namespace
 
 const Plot::MaxSwitches& Plot::maxSwitches()
 {
@@ -79,7 +74,7 @@ void Plot::CheckMax(double& t)
         }
         if (on(sw.autoSave)) {
             shell.CommonDialog1.FileName =
-                autoSaveName(m_app, opt.autoSaveTitle(), opt.appendDateTime(), m_app.clock().now());
+                autoSaveName(m_app.paths(), opt.autoSaveTitle(), opt.appendDateTime(), m_app.clock().now());
             if (hooks.SavePlot)
                 hooks.SavePlot();
         }

@@ -10,6 +10,7 @@
 #include "plot/PictureBox.h"
 #include "plot/PlotState.h"
 
+#include <QDateTime>
 #include <QStringList>
 #include <array>
 #include <functional>
@@ -21,6 +22,7 @@
 namespace tw {
 
 class EngineContext;
+class Paths;
 class ShellSwitch;
 
 // Call points into parts of the program that own what the grid and the scale switch reach.
@@ -355,5 +357,11 @@ private:
     bool m_crossPointer = false;
     ReadOutFrame pageFrame(const QString& proc = QString());
 };
+
+// The file of the automatic save at the maximum for the title in "Auto Save" (what "!NAMA"
+// names): a title that is no full path lies in the program's data folder, ".plt" follows it,
+// and with `appendDateTime` the date and time of `now` come between. The guard asked at
+// "!NAMA" judges the file this gives, as the save writes it.
+QString autoSaveName(const Paths& paths, const QString& title, bool appendDateTime, const QDateTime& now);
 
 }  // namespace tw

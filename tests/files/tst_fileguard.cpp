@@ -196,6 +196,19 @@ private slots:
         QTest::newRow("!LIMM") << "<msgbox> msg.ocx \r!LIMM 0.001" << "+msg.ocx";
         QTest::newRow("!TMPL output") << "!TMPL tpl.twm, <docs>out.exe " << "out.exe";
         QTest::newRow("!APPA") << "!APPA  tool.exe " << "+tool.exe";
+        // A separator after the name is dropped on the way to the file: the file is the name's
+        // last part, blanks and all, and those blanks are no part of its type. So too where the
+        // file is there already (the look-up kept the separator then).
+        QTest::newRow("!NAMD, a separator after it") << "!NAMD x.exe /\r!LOGR 1" << "x.exe ";
+        QTest::newRow("!NAMM, a separator after it") << "!NAMM msg.com \\\r!SAVM ON\rhello" << "msg.com ";
+        QTest::newRow("data log box, a separator after it")
+            << "<box>data.exe /\r!PLOT ON\r!SAVD ON\r1,2" << "data.exe ";
+        QTest::newRow("data log box, a separator after a file that is there")
+            << "<box>data.exe /\r!PLOT ON\r!SAVD ON\r1,2" << "+data.exe ";
+        QTest::newRow("!DELD, a separator after it") << "<box>data.exe /\r!DELD" << "+data.exe ";
+        QTest::newRow("!LIMM, a separator after it") << "<msgbox>msg.ocx //\r!LIMM 0.001" << "+msg.ocx ";
+        QTest::newRow("!TMPL output, a separator after it") << "!TMPL tpl.twm,<docs>out.exe /" << "out.exe ";
+        QTest::newRow("!APPA, a separator after it") << "!APPA tool.exe /" << "+tool.exe ";
     }
     void restrictedNamesWithBlanks()
     {

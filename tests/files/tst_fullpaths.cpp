@@ -38,8 +38,8 @@ struct Fixture : PlotFixture {
     QString abs() const { return root() + QStringLiteral("/srv/rig"); }
     // A folder under the drive root ("C:\logs").
     QString drive() const { return driveRoot() + QStringLiteral("logs"); }
-    // <abs>, <ABS> (the same in capitals), <root>, <drive>, <docs> and <PROG> (the program
-    // folder in capitals) stand for the folders.
+    // <abs>, <ABS> (the same in capitals), <root>, <drive>, <docs>, <prog> and <PROG> (the
+    // program folder in capitals) stand for the folders.
     QString place(QString text)
     {
         text.replace(QStringLiteral("<ABS>"), root() + QStringLiteral("/SRV/RIG"));
@@ -47,6 +47,7 @@ struct Fixture : PlotFixture {
         text.replace(QStringLiteral("<abs>"), abs());
         text.replace(QStringLiteral("<drive>"), drive());
         text.replace(QStringLiteral("<docs>"), app().state().DocPath);
+        text.replace(QStringLiteral("<prog>"), programDir());
         return text.replace(QStringLiteral("<PROG>"), programDir().toUpper());
     }
     void write(const QString& name, const QByteArray& bytes)
@@ -116,10 +117,10 @@ private slots:
         QTest::newRow("object snapshot") << "!POBJ oMeter.Dial=10,90,20,20\r!POBJ Dial.SNAP=<abs>/obj" << false
                                          << "<abs>/obj.jpg" << QByteArray() << QStringList{"<abs>/obj.jpg"};
         QTest::newRow("automatic save at the maximum") << "!NAMA <abs>/auto\r!ASAV ON" << true << "<abs>/auto.plt"
-                                                       << QByteArray() << QStringList{"<abs>/auto"};
+                                                       << QByteArray() << QStringList{"<abs>/auto.plt"};
         QTest::newRow("automatic snapshot at the maximum") << "!NAMS <abs>/asnap\r!ASNP ON" << true
                                                            << "<abs>/asnap.jpg" << QByteArray()
-                                                           << QStringList{"<abs>/asnap"};
+                                                           << QStringList{"<abs>/asnap.jpg"};
         QTest::newRow("button file") << "!NAMD <abs>/dl.txt\r!BUTL <abs>/bar" << false << dl
                                      << QByteArray("from the button file\r\n") << QStringList{dl, "<abs>/bar.btn"};
         QTest::newRow("macro file") << "!NAMD <abs>/dl.txt\r!MACR <abs>/m.go" << false << dl
@@ -220,6 +221,80 @@ private slots:
             QCOMPARE(t.messageBoxes.isEmpty(), asked.isEmpty());
             QCOMPARE(t.outside(), before);
         }
+    }
+
+    // A name is judged as the file its writer then makes of it: the automatic save's name
+    // function adds the program's data folder and ".plt", the snapshot's adds the folder of
+    // the page shown and ".jpg"; "!NAMA" and "!NAMS" ask about those files, without the date
+    // and time that only the save itself stamps. A separator after a name is no part of the
+    // file, nor are the blanks then left around its last part of its type.
+    void guardJudgesTheFileThenWritten_data()
+    {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<bool>("fill");    // data lines until the plot is full
+        QTest::addColumn<QString>("box");  // the box shown, in full; empty: none
+        // The file then written: a plot file, a picture, or a log holding the record "1". "-"
+        // before it: none is; "+": it is there (empty) before.
+        QTest::addColumn<QString>("file");
+        const QString asks = QStringLiteral("A file outside the macro directory is being access for change.\r\n");
+        const QString allow = QStringLiteral("\r\nAllow access?");
+        const QString denied = QStringLiteral("A restricted file type has attempted to be accessed.\r\n");
+        const QString noAccess = QStringLiteral("\r\nAccess denied");
+        QTest::newRow("!NAMA, a restricted type before the ending")
+            << "!NAMA a2.exe\r!ASAV ON" << true << "" << "<prog>Data/a2.exe.plt";
+        QTest::newRow("!NAMA climbing into the program folder")
+            << "!NAMA ../Data/a1\r!ASAV ON" << true << "" << "<prog>Data/a1.plt";
+        QTest::newRow("!NAMA climbing out of the program folder")
+            << "!NAMA ../../srv/rig/a3\r!ASAV ON" << true << asks + "<prog>Data/../../srv/rig/a3.plt" + allow
+            << "<abs>/a3.plt";
+        QTest::newRow("!NAMA, the save stamped with its date and time")
+            << "!APDT ON\r!NAMA ../../srv/rig/a4\r!ASAV ON" << true
+            << asks + "<prog>Data/../../srv/rig/a4.plt" + allow << "<abs>/a403-07_at_10-00-00.plt";
+        QTest::newRow("!NAMS, a restricted type before the ending")
+            << "!NAMS s2.exe\r!ASNP ON" << true << "" << "<docs>s2.exe.jpg";
+        QTest::newRow("!NAMS, page 0 in the documents folder")
+            << "!NAMS ../../srv/rig/s1\r!ASNP ON" << true << asks + "<docs>../../srv/rig/s1.jpg" + allow
+            << "<abs>/s1.jpg";
+        QTest::newRow("!NAMS, page 1 in the program's data folder")
+            << "~VPG1\r!NAMS ../Data/s3\r!ASNP ON" << true << "" << "<prog>Data/s3.jpg";
+        QTest::newRow("!NAMS, the snapshot stamped with its date and time")
+            << "!APDT ON\r!NAMS ../../srv/rig/s4\r!ASNP ON" << true << asks + "<docs>../../srv/rig/s4.jpg" + allow
+            << "<abs>/s403-07_at_10-00-00.jpg";
+        QTest::newRow("!NAMD, a separator after a restricted type")
+            << "!NAMD x.exe /\r!LOGR 1" << false << denied + "<docs>x.exe " + noAccess << "-<docs>x.exe ";
+        QTest::newRow("!TMPL output, a separator after a restricted type")
+            << "!TMPL tpl.twm,o3.exe /" << false << denied + "<prog>Data/o3.exe " + noAccess << "-<prog>Data/o3.exe ";
+        QTest::newRow("!NAMD, a separator after a log that is there")
+            << "!NAMD ../../srv/rig/d1.txt /\r!LOGR 1" << false << asks + "<docs>../../srv/rig/d1.txt " + allow
+            << "+<abs>/d1.txt ";
+        QTest::newRow("object snapshot, a blank before a full path")
+            << "!POBJ oMeter.Dial=10,90,20,20\r!POBJ Dial.SNAP= <abs>/o1" << false << asks + "<abs>/o1.jpg" + allow
+            << "<abs>/o1.jpg";
+    }
+    void guardJudgesTheFileThenWritten()
+    {
+        QFETCH(QString, lines);
+        QFETCH(bool, fill);
+        QFETCH(QString, box);
+        QFETCH(QString, file);
+        Fixture t;
+        t.yesNoAnswer = true;
+        const QString path = QDir::cleanPath(t.place(file.mid(file.startsWith(u'-') || file.startsWith(u'+'))));
+        if (file.startsWith(u'+'))
+            QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+        t.runLines(lines, fill);
+        QCOMPARE(t.messageBoxes, box.isEmpty() ? QStringList() : QStringList{t.place(box)});
+        if (file.startsWith(u'-')) {
+            QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+            return;
+        }
+        const QByteArray bytes = t.readFile(path);
+        if (path.endsWith(u".plt"_qs))
+            QVERIFY2(bytes.startsWith("\"Ver 3.0\"\r\n"), qPrintable(path + u" is no plot file"_qs));
+        else if (path.endsWith(u".jpg"_qs))
+            QVERIFY2(!QImage::fromData(bytes, "JPEG").isNull(), qPrintable(path + u" is no picture"_qs));
+        else
+            QCOMPARE(bytes, QByteArray("1\r\n"));
     }
 };
 

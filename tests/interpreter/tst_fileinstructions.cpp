@@ -85,20 +85,24 @@ private slots:
     {
         QTest::addColumn<QString>("keyword");
         QTest::addColumn<QString>("box");
-        QTest::newRow("NAMD") << "NAMD" << "txtDatFileName";
-        QTest::newRow("NAMM") << "NAMM" << "txtMsgFileName";
-        QTest::newRow("NAMS") << "NAMS" << "txtAutoSnap";
-        QTest::newRow("NAMA") << "NAMA" << "txtAuotSaveTitle";
+        QTest::addColumn<QString>("refused");  // a name the guard refuses
+        // The automatic snapshot and save add ".jpg" and ".plt": a program's type before them
+        // is no program's file, a wildcard still is refused.
+        QTest::newRow("NAMD") << "NAMD" << "txtDatFileName" << "restricted.exe";
+        QTest::newRow("NAMM") << "NAMM" << "txtMsgFileName" << "restricted.exe";
+        QTest::newRow("NAMS") << "NAMS" << "txtAutoSnap" << "wild*";
+        QTest::newRow("NAMA") << "NAMA" << "txtAuotSaveTitle" << "wild?";
     }
     void guardedNames()
     {
         QFETCH(QString, keyword);
         QFETCH(QString, box);
+        QFETCH(QString, refused);
         FileFixture t;
         auto* edit = t->options().findChild<QLineEdit*>(box);
         QVERIFY(edit);
         const QString before = edit->text();
-        t.feed(u"!"_qs + keyword + u" restricted.exe\r"_qs);
+        t.feed(u"!"_qs + keyword + u' ' + refused + u'\r');
         QCOMPARE(edit->text(), before);
         QCOMPARE(t.messageBoxes.size(), 1);
         t.yesNoAnswer = false;

@@ -12,6 +12,7 @@
 #include "files/FileGuard.h"
 #include "files/LogReplay.h"
 #include "files/Logs.h"
+#include "files/Snapshots.h"
 #include "interpreter/Interpreter.h"
 #include "interpreter/KeywordTable.h"
 #include "interpreter/instructions/Families.h"
@@ -22,6 +23,7 @@
 #include "core/Dialogs.h"
 
 #include <QFile>
+#include <functional>
 
 namespace tw {
 
@@ -36,12 +38,15 @@ void loggingSwitch(EngineContext& app, KeywordTable& table, const char* keyword,
     });
 }
 
-// An options box takes the trimmed argument when the file-access guard allows the name.
-void guardedName(EngineContext& app, KeywordTable& table, const char* keyword, Options::Text box)
+// An options box takes the trimmed argument when the file-access guard allows the file that
+// the name will stand for: `fileOf` is the name function of the box's writer.
+void guardedName(EngineContext& app, KeywordTable& table, const char* keyword, Options::Text box,
+                 std::function<GivenFile(const QString& name)> fileOf)
 {
-    table.add(QLatin1String(keyword), [&app, box](Instruction& ins) {
-        if (CheckKill(app, ins.param))
-            app.optionValues().setText(box, trim(ins.param));
+    table.add(QLatin1String(keyword), [&app, box, fileOf = std::move(fileOf)](Instruction& ins) {
+        const QString name = trim(ins.param);
+        if (CheckKill(app, fileOf(name)))
+            app.optionValues().setText(box, name);
     });
 }
 
@@ -103,10 +108,17 @@ void registerFileInstructions(EngineContext& app, KeywordTable& table)
         app.optionValues().setCheck(Options::Check::WholeForm, on ? 1 : 0);
     });
 
-    guardedName(app, table, "NAMD", Options::Text::DataFileName);
-    guardedName(app, table, "NAMM", Options::Text::MessageFileName);
-    guardedName(app, table, "NAMS", Options::Text::AutoSnapName);
-    guardedName(app, table, "NAMA", Options::Text::AutoSaveTitle);
+    auto logFile = [&app](const QString& name) { return app.logs().logFile(name); };
+    guardedName(app, table, "NAMD", Options::Text::DataFileName, logFile);
+    guardedName(app, table, "NAMM", Options::Text::MessageFileName, logFile);
+    // The automatic snapshot and save at the maximum add their folder and ending: the guard
+    // judges that file, without the date and time, which only the moment of writing gives
+    // and which changes neither the folder nor the type.
+    guardedName(app, table, "NAMS", Options::Text::AutoSnapName,
+                [&app](const QString& name) { return app.snapshots().snapFile(name, false); });
+    guardedName(app, table, "NAMA", Options::Text::AutoSaveTitle, [&app](const QString& name) {
+        return GivenFile(name, autoSaveName(app.paths(), name, false, QDateTime()));
+    });
 
     table.add(QStringLiteral("LIMD"), [&app](Instruction& ins) { app.logs().LimData(val(ins.param)); });
     table.add(QStringLiteral("LIMM"), [&app](Instruction& ins) { app.logs().LimMsg(val(ins.param)); });
