@@ -100,8 +100,7 @@ void getCOnfig(App& owner, QString& name)
         if (const ObjectKind* kind = owner.objects().kindOf(rec); kind && kind->traits.restoreRunsCode) {
             const QString me = QString(rec.name).remove(QLatin1String("POBJ:"));
             objects.ObjCurName = me;
-            QString code = replaced(rec.code, u"(ER)", u"\r");
-            code.replace(QLatin1String("(ME)"), me, Qt::CaseInsensitive);
+            const QString code = replacedCI(replaced(rec.code, u"(ER)", u"\r"), u"(ME)", me);
             buf.appendLines(QStringLiteral("\r\n") + code + QStringLiteral("\r\n"));
         }
     }

@@ -182,8 +182,7 @@ QAction* MainWindow::menuItem(const QString& name)
 {
     if (const auto seen = m_itemsAsWritten.constFind(name); seen != m_itemsAsWritten.constEnd())
         return seen.value();
-    const QString k = name.toLower();
-    QAction*& a = m_items[k];
+    QAction*& a = m_items[ucase(name)];
     if (!a) {
         a = new QAction(this);
         a->setObjectName(name);
@@ -195,7 +194,7 @@ QAction* MainWindow::menuItem(const QString& name)
 
 void MainWindow::registerItem(const QString& name, QAction* action)
 {
-    m_items.insert(name.toLower(), action);
+    m_items.insert(ucase(name), action);
     m_itemsAsWritten.clear();
 }
 
@@ -205,7 +204,7 @@ void MainWindow::wireCommand(const QString& name, std::function<void()> command)
 {
     QAction* a = menuItem(name);
     a->setEnabled(true);
-    m_wired.insert(name.toLower());
+    m_wired.insert(ucase(name));
     connect(a, &QAction::triggered, this, [this, a, name, command](bool checked) {
         if (a->isCheckable()) {
             // Qt has already flipped the mark; the command decides by the mark it had.

@@ -6,6 +6,7 @@
 
 #include "core/Palette.h"
 #include "core/Shell.h"
+#include "core/TextNum.h"
 
 #include <QHash>
 #include <QSet>
@@ -80,7 +81,7 @@ public:
     void registerItem(const QString& name, QAction* action);
     void wireCommand(const QString& name, std::function<void()> command) override;
     // Whether a command has been wired to the item (a hidden item shows as disabled all the same).
-    bool isWired(const QString& name) const { return m_wired.contains(name.toLower()); }
+    bool isWired(const QString& name) const { return m_wired.contains(ucase(name)); }
     // The control array `mnuMacButtonRun` (0 to 12) of the "&Defined" menu.
     QAction* mnuMacButtonRun(int index);
     // "&Defined" as a pop-up (opened by a right click on plot page 1).
@@ -197,8 +198,8 @@ private:
     QMenu* m_defined = nullptr;
     // The link's lamps "C", "R" and "T" (lblconnected, lblRX, lblTX) in the strip frmT2.
     QLabel* m_lamps[3] = {};
-    QHash<QString, QAction*> m_items;  // keyed by the lower-cased name
-    QSet<QString> m_wired;             // the items wireCommand reached, lower-cased
+    QHash<QString, QAction*> m_items;  // keyed by the name upper-cased (ucase)
+    QSet<QString> m_wired;             // the items wireCommand reached, upper-cased
     // The same items by the name as callers write it: engines ask by name for every line, and
     // this spares lower-casing the name each time. Emptied whenever an item is registered.
     QHash<QString, QAction*> m_itemsAsWritten;

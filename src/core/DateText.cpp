@@ -76,11 +76,8 @@ int parseTimePart(QStringView s)
 {
     int ampm = 0;  // 1 AM, 2 PM
     QStringView t = s;
-    auto endsWithCI = [&](const char* suffix) {
-        return t.endsWith(QLatin1String(suffix), Qt::CaseInsensitive);
-    };
-    if (endsWithCI("AM") || endsWithCI("PM")) {
-        ampm = endsWithCI("AM") ? 1 : 2;
+    if (endsWithCI(t, u"AM") || endsWithCI(t, u"PM")) {
+        ampm = endsWithCI(t, u"AM") ? 1 : 2;
         t = t.chopped(2);
         while (!t.isEmpty() && t.back() == u' ')
             t.chop(1);
@@ -167,36 +164,36 @@ QString formatDateTime(const QDateTime& t, QStringView pattern)
     const qsizetype n = p.size();
     auto run = [&](qsizetype i, QChar c) {
         qsizetype j = i;
-        while (j < n && p[j].toLower() == c)
+        while (j < n && ucase(p[j]) == c)
             ++j;
         return int(j - i);
     };
     bool lastWasHour = false;
     for (qsizetype i = 0; i < n;) {
-        const QChar c = p[i].toLower();
+        const QChar c = ucase(p[i]);
         // "dd", "hh", "nn", "ss": two digits; one letter: no leading zero.
         auto number = [&](int value, int k) {
             return k >= 2 ? QString::number(value).rightJustified(2, u'0') : QString::number(value);
         };
         const QTime tm = t.time();
-        if (c == u'y') {
-            const int k = run(i, u'y');
+        if (c == u'Y') {
+            const int k = run(i, u'Y');
             out += k >= 3 ? QString::number(t.date().year()) : number(t.date().year() % 100, 2);
             i += k;
             lastWasHour = false;
-        } else if (c == u'd' || c == u'h' || c == u'n' || c == u's') {
+        } else if (c == u'D' || c == u'H' || c == u'N' || c == u'S') {
             const int k = run(i, c);
-            const int value = c == u'd' ? t.date().day() : c == u'h' ? tm.hour() : c == u'n' ? tm.minute() : tm.second();
+            const int value = c == u'D' ? t.date().day() : c == u'H' ? tm.hour() : c == u'N' ? tm.minute() : tm.second();
             out += number(value, k);
             i += k;
-            lastWasHour = c == u'h';
-        } else if (c == u'm') {
-            const int k = run(i, u'm');
+            lastWasHour = c == u'H';
+        } else if (c == u'M') {
+            const int k = run(i, u'M');
             // "m" right after an hour, or right before seconds, means minutes.
             qsizetype j = i + k;
             while (j < n && !p[j].isLetter())
                 ++j;
-            const bool beforeSeconds = j < n && p[j].toLower() == u's';
+            const bool beforeSeconds = j < n && ucase(p[j]) == u'S';
             if ((lastWasHour || beforeSeconds) && k <= 2) {
                 out += number(tm.minute(), k);
             } else if (k >= 4) {
@@ -208,7 +205,7 @@ QString formatDateTime(const QDateTime& t, QStringView pattern)
             }
             i += k;
             lastWasHour = false;
-        } else if (p.mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0) {
+        } else if (equalsCI(QStringView(p).mid(i, 5), u"AM/PM")) {
             const bool pm = t.time().hour() >= 12;
             const QString am = p.mid(i, 5);
             out += pm ? am.mid(3, 2) : am.left(2);

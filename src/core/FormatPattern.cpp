@@ -329,10 +329,10 @@ bool isDatePattern(QStringView p)
     // A pattern made of date/time letters and separators, with no digit placeholder.
     bool letter = false;
     for (QChar c : p) {
-        const QChar l = c.toLower();
+        const QChar l = ucase(c);
         if (l == u'0' || l == u'#')
             return false;
-        if (l == u'y' || l == u'm' || l == u'd' || l == u'h' || l == u'n' || l == u's')
+        if (l == u'Y' || l == u'M' || l == u'D' || l == u'H' || l == u'N' || l == u'S')
             letter = true;
     }
     return letter;
@@ -357,15 +357,15 @@ ParsedPattern parsePattern(QStringView pattern)
     ParsedPattern r;
     r.text = pattern.toString();
     QString p = r.text;
-    if (p.isEmpty() || p.compare(QLatin1String("General Number"), Qt::CaseInsensitive) == 0)
+    if (p.isEmpty() || equalsCI(p, u"General Number"))
         return r;
-    if (p.compare(QLatin1String("Fixed"), Qt::CaseInsensitive) == 0)
+    if (equalsCI(p, u"Fixed"))
         p = QStringLiteral("0.00");
-    else if (p.compare(QLatin1String("Standard"), Qt::CaseInsensitive) == 0)
+    else if (equalsCI(p, u"Standard"))
         p = QStringLiteral("#,##0.00");
-    else if (p.compare(QLatin1String("Percent"), Qt::CaseInsensitive) == 0)
+    else if (equalsCI(p, u"Percent"))
         p = QStringLiteral("0.00%");
-    else if (p.compare(QLatin1String("Scientific"), Qt::CaseInsensitive) == 0)
+    else if (equalsCI(p, u"Scientific"))
         p = QStringLiteral("0.00E+00");
     else if (isDatePattern(p)) {
         r.kind = ParsedPattern::Date;

@@ -496,9 +496,9 @@ std::optional<int> clng(double v) { return wholeNumber<qint32>(v); }
 std::optional<bool> toBool(QStringView s)
 {
     const QString t = trim(s);
-    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+    if (equalsCI(t, u"True"))
         return true;
-    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+    if (equalsCI(t, u"False"))
         return false;
     if (auto n = toNumber(t))
         return *n != 0.0;

@@ -39,8 +39,7 @@ Paths::Paths(const PathConfig& cfg)
     m_driveRoot = withSlash(QDir::cleanPath(root));
 }
 
-QString Paths::replacePathPart(const QString& text, const QString& part, const QString& with,
-                               Qt::CaseSensitivity cs)
+QString Paths::replacePathPart(const QString& text, const QString& part, const QString& with, Letters letters)
 {
     if (part.isEmpty())
         return text;
@@ -51,7 +50,12 @@ QString Paths::replacePathPart(const QString& text, const QString& part, const Q
     needle.replace(u'\\', u'/');
     QString out;
     qsizetype from = 0;
-    for (qsizetype at = hay.indexOf(needle, 0, cs); at >= 0; at = hay.indexOf(needle, from, cs)) {
+    auto find = [&](qsizetype start) {
+        if (letters == Letters::AnyCase)
+            return qsizetype(instrCI(hay, needle, int(start) + 1)) - 1;
+        return hay.indexOf(needle, start);
+    };
+    for (qsizetype at = find(0); at >= 0; at = find(from)) {
         out += QStringView(text).mid(from, at - from);
         out += with;
         from = at + needle.size();

@@ -57,9 +57,10 @@ public:
     static QString join(const QString& dir, const QString& name);
 
     // Replaces every occurrence of the path part `part` in `text` by `with`, "\" and "/"
-    // matching each other and case counting as `cs` says. An empty part replaces nothing.
-    static QString replacePathPart(const QString& text, const QString& part, const QString& with,
-                                   Qt::CaseSensitivity cs);
+    // matching each other and, in any case, letters as equalsCI matches them. An empty part
+    // replaces nothing.
+    enum class Letters { Exact, AnyCase };
+    static QString replacePathPart(const QString& text, const QString& part, const QString& with, Letters letters);
 
 private:
     QString m_programDir, m_documentsDir, m_driveRoot;

@@ -627,7 +627,7 @@ qsizetype markerAtEnd(QStringView text)
     if (text.size() < 4)
         return 0;
     const QStringView tail = text.right(4);
-    return tail.compare(u"(CR)", Qt::CaseInsensitive) == 0 || tail.compare(u"(ER)", Qt::CaseInsensitive) == 0 ? 4 : 0;
+    return equalsCI(tail, u"(CR)") || equalsCI(tail, u"(ER)") ? 4 : 0;
 }
 }  // namespace
 

@@ -108,20 +108,52 @@ QString upperFrom(QStringView s, qsizetype from)
     return out;
 }
 
-// The dotless i is the one letter whose upper-case letter ("I") is another letter to Qt's
-// case-blind compare, which takes "I" for "i". A text that holds one is compared in upper case,
-// so that an upper-cased name still matches the name it came from.
-constexpr QChar kDotlessI(0x0131);
-bool upperFirst(QStringView a, QStringView b) { return a.contains(kDotlessI) || b.contains(kDotlessI); }
-
-// A search meets the dotless i only through a needle that holds an i of some kind; the rest
-// (most keywords) need no scan of the text for it.
-bool upperFirstIn(QStringView hay, QStringView needle)
+// The letter ucase puts at s[i]: one UTF-16 unit of the upper-cased text, read from the text
+// itself. A text's own surrogate pair upper-cases as one character, a lone surrogate stays.
+QChar upperUnitBeyondAscii(QStringView s, qsizetype i)
 {
-    for (const QChar c : needle)
-        if (c == u'i' || c == u'I' || c == kDotlessI)
-            return upperFirst(hay, needle);
-    return false;
+    const QChar c = s[i];
+    QChar pair[2];
+    if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+        upperAt(s, i, pair);
+        return pair[0];
+    }
+    if (c.isLowSurrogate() && i > 0 && s[i - 1].isHighSurrogate()) {
+        upperAt(s, i - 1, pair);
+        return pair[1];
+    }
+    return c.isSurrogate() ? c : c.toUpper();
+}
+
+// The ASCII letters, which names and keywords mostly are, are upper-cased in place.
+inline QChar upperUnit(QStringView s, qsizetype i)
+{
+    const char16_t c = s[i].unicode();
+    if (c < 0x80)
+        return QChar(c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c);
+    return upperUnitBeyondAscii(s, i);
+}
+
+// Whether ucase(hay) holds ucase(needle) at position at: letter by letter, with no copy.
+bool upperMatchAt(QStringView hay, qsizetype at, QStringView needle)
+{
+    for (qsizetype k = 0; k < needle.size(); ++k)
+        if (upperUnit(hay, at + k) != upperUnit(needle, k))
+            return false;
+    return true;
+}
+
+// The first position from `from` (0-based) where ucase(hay) holds ucase(needle), -1 for none;
+// ucase keeps every position where it stands, so the position is one in hay.
+qsizetype upperIndexOf(QStringView hay, QStringView needle, qsizetype from)
+{
+    if (needle.isEmpty())
+        return from <= hay.size() ? from : -1;
+    const QChar first = upperUnit(needle, 0);
+    for (qsizetype at = from; at + needle.size() <= hay.size(); ++at)
+        if (upperUnit(hay, at) == first && upperMatchAt(hay, at, needle))
+            return at;
+    return -1;
 }
 
 }  // namespace
@@ -138,32 +170,49 @@ QString ucase(const QString& s)
     return from == s.size() ? s : upperFrom(s, from);
 }
 
+QChar ucase(QChar c) { return upperUnit(QStringView(&c, 1), 0); }
+
 int instrCI(QStringView hay, QStringView needle, int start)
 {
     if (start < 1)
         start = 1;
     if (start > hay.size() + 1)
         return 0;
-    if (needle.isEmpty())
-        return start;
-    // ucase keeps every position where it stands.
-    const qsizetype p = upperFirstIn(hay, needle) ? ucase(hay).indexOf(ucase(needle), start - 1, Qt::CaseInsensitive)
-                                                : hay.indexOf(needle, start - 1, Qt::CaseInsensitive);
+    const qsizetype p = upperIndexOf(hay, needle, start - 1);
     return p < 0 ? 0 : int(p) + 1;
 }
 
-bool containsCI(QStringView hay, QStringView needle)
+bool containsCI(QStringView hay, QStringView needle) { return upperIndexOf(hay, needle, 0) >= 0; }
+
+// ucase keeps a text's length, so texts of two lengths never match.
+bool equalsCI(QStringView a, QStringView b) { return a.size() == b.size() && upperMatchAt(a, 0, b); }
+
+bool startsWithCI(QStringView text, QStringView prefix)
 {
-    if (upperFirstIn(hay, needle))
-        return ucase(hay).contains(ucase(needle), Qt::CaseInsensitive);
-    return hay.contains(needle, Qt::CaseInsensitive);
+    return prefix.size() <= text.size() && upperMatchAt(text, 0, prefix);
 }
 
-bool equalsCI(QStringView a, QStringView b)
+bool endsWithCI(QStringView text, QStringView suffix)
 {
-    if (upperFirst(a, b))
-        return ucase(a).compare(ucase(b), Qt::CaseInsensitive) == 0;
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return suffix.size() <= text.size() && upperMatchAt(text, text.size() - suffix.size(), suffix);
+}
+
+QString replacedCI(QString s, QStringView from, QStringView to)
+{
+    if (from.isEmpty())
+        return s;
+    qsizetype at = upperIndexOf(s, from, 0);
+    if (at < 0)
+        return s;
+    QString out;
+    qsizetype done = 0;
+    for (; at >= 0; at = upperIndexOf(s, from, done)) {
+        out += QStringView(s).mid(done, at - done);
+        out += to;
+        done = at + from.size();
+    }
+    out += QStringView(s).mid(done);
+    return out;
 }
 
 QString mid(const QString& s, int start1, int len)

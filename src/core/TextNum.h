@@ -99,13 +99,22 @@ QStringView trimmedView(QStringView s);
 // Every name, key or keyword the program upper-cases to match goes through here.
 QString ucase(QStringView s);
 QString ucase(const QString& s);  // the same text, shared, when nothing changes
+// One character as ucase upper-cases it standing alone (a surrogate stays): for a pattern's letters.
+QChar ucase(QChar c);
 
+// The one case-blind match of names, keys and keywords: texts match when their ucase forms are
+// equal. So "ıx" matches "IX", while "ẞQ" does not match "ßq" ("ẞ" and "ß" are each their own
+// upper case), nor the Kelvin sign "K" a "k": Qt's folding compare would take those for one
+// letter, and a name would then be found on one road and not on another.
 // 1-based, case-insensitive search: position of needle in hay from start, 0 when absent.
-// Texts that ucase makes equal match: a name upper-cased finds the name it came from, whatever
-// letters it holds.
 int instrCI(QStringView hay, QStringView needle, int start = 1);
 bool containsCI(QStringView hay, QStringView needle);
 bool equalsCI(QStringView a, QStringView b);
+bool startsWithCI(QStringView text, QStringView prefix);
+bool endsWithCI(QStringView text, QStringView suffix);
+// Replaces every case-blind occurrence of `from`, left to right, by `to` (a marker written in any
+// case); an empty `from` replaces nothing.
+QString replacedCI(QString s, QStringView from, QStringView to);
 // 1-based substring helpers with the usual forgiving bounds.
 QString mid(const QString& s, int start1, int len = -1);
 QString left(const QString& s, int n);

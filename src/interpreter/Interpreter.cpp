@@ -355,10 +355,10 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw)
         return Next::NextLine;
     }
     if (holdsObjectShorthand(line)) {
-        line.replace(QLatin1String("!o "), QLatin1String("!POBJ "), Qt::CaseInsensitive);
-        line.replace(QLatin1String("@o "), QLatin1String("@POBJ "), Qt::CaseInsensitive);
-        line.replace(QLatin1String("^o "), QLatin1String("^POBJ "), Qt::CaseInsensitive);
-        line.replace(QLatin1String("~o "), QLatin1String("~POBJ "), Qt::CaseInsensitive);
+        line = replacedCI(line, u"!o ", u"!POBJ ");
+        line = replacedCI(line, u"@o ", u"@POBJ ");
+        line = replacedCI(line, u"^o ", u"^POBJ ");
+        line = replacedCI(line, u"~o ", u"~POBJ ");
     }
     if (line.isEmpty())
         return Next::AfterLine;

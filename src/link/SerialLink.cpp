@@ -41,8 +41,7 @@ void SerialLink::setPort(DeviceComm& comm, const QString& boxText)
         comm.setPortPath(t);
         return;
     }
-    QString digits = t;
-    digits.remove(QStringLiteral("COM"), Qt::CaseInsensitive);
+    const QString digits = replacedCI(t, u"COM", {});
     const auto n = cint(val(digits));
     comm.setCommPort(n ? *n : 0);
 }

@@ -54,8 +54,8 @@ QString MacroEditor::mediaFolder() const { return m_app.paths().programDir() + Q
 QString MacroEditor::pathRewrite(QString text) const
 {
     text.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
-    text = Paths::replacePathPart(text, mediaFolder(), {}, Qt::CaseInsensitive);
-    return Paths::replacePathPart(text, macroFolder(), kPathMarker, Qt::CaseInsensitive);
+    text = Paths::replacePathPart(text, mediaFolder(), {}, Paths::Letters::AnyCase);
+    return Paths::replacePathPart(text, macroFolder(), kPathMarker, Paths::Letters::AnyCase);
 }
 
 QString MacroEditor::trapSwitched(const QString& text, bool trapOn, bool nameLines)
@@ -131,14 +131,14 @@ void MacroEditor::buildObjects(bool pageButton)
     step([](QString t) { return t.replace(QStringLiteral("\\\\"), QStringLiteral("\\")); });
     const bool hasFolder = !macroFolder().isEmpty();
     if (hasFolder || !pageButton)
-        step([&](const QString& t) { return Paths::replacePathPart(t, mediaFolder(), {}, Qt::CaseInsensitive); });
+        step([&](const QString& t) { return Paths::replacePathPart(t, mediaFolder(), {}, Paths::Letters::AnyCase); });
     if (hasFolder) {
         step([&](const QString& t) {
-            return Paths::replacePathPart(t, macroFolder(), kPathMarker, Qt::CaseInsensitive);
+            return Paths::replacePathPart(t, macroFolder(), kPathMarker, Paths::Letters::AnyCase);
         });
         // Without a short form of the file (it does not exist yet) there is nothing to replace.
         step([&](const QString& t) {
-            return Paths::replacePathPart(t, shortFolder(nativeFileName()), kPathMarker, Qt::CaseInsensitive);
+            return Paths::replacePathPart(t, shortFolder(nativeFileName()), kPathMarker, Paths::Letters::AnyCase);
         });
     }
     if (hasFolder || pageButton) {

@@ -317,7 +317,7 @@ void MacroEditor::setBoxText(QPlainTextEdit* box, const QString& text)
 QString MacroEditor::box(const QString& name) const
 {
     for (QWidget* w : findChildren<QWidget*>()) {
-        if (w->objectName().compare(name, Qt::CaseInsensitive) != 0)
+        if (!equalsCI(w->objectName(), name))
             continue;
         if (auto* c = qobject_cast<QCheckBox*>(w))
             return c->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
@@ -334,7 +334,7 @@ QString MacroEditor::box(const QString& name) const
 void MacroEditor::setBox(const QString& name, const QString& value)
 {
     for (QWidget* w : findChildren<QWidget*>()) {
-        if (w->objectName().compare(name, Qt::CaseInsensitive) != 0)
+        if (!equalsCI(w->objectName(), name))
             continue;
         if (auto* c = qobject_cast<QCheckBox*>(w))
             c->setChecked(val(value) != 0);

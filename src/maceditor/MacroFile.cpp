@@ -28,7 +28,7 @@ std::optional<QString> takeSection(const QString& from, int p, const QString& la
         return std::nullopt;
     const int len = int(label.size());
     const QString body = mid(from, p + len, e - p - len);
-    work.remove(label + body + kEndMac, Qt::CaseInsensitive);
+    work = replacedCI(work, label + body + kEndMac, {});
     return body;
 }
 

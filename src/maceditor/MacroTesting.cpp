@@ -61,7 +61,7 @@ void MacroEditor::runMacroFile()
     // included, are dropped: what runs is the file as saved. The line is the program's own: the
     // chosen file's name may hold letters beyond ASCII.
     const QString name = Paths::replacePathPart(cdlMacro.FileName, m_app.paths().programDir() + QStringLiteral("Macro\\"),
-                                                {}, Qt::CaseSensitive);
+                                                {}, Paths::Letters::Exact);
     m_app.rawdatain().setText(QStringLiteral("!MACR ") + name + u'\r', ReceiveBuffer::Local::Own);
 }
 

@@ -248,9 +248,9 @@ void macMath(EngineContext& app, QString text)
     }
     work = trim(work);
     work.replace(u' ', u',');
-    work.replace(QStringLiteral("Math,"), QStringLiteral("MATH "), Qt::CaseInsensitive);
+    work = replacedCI(work, u"Math,", u"MATH ");
     work.replace(QStringLiteral(",,"), QStringLiteral(","));
-    if (!work.startsWith(QLatin1String("!MATH"), Qt::CaseInsensitive))
+    if (!startsWithCI(work, u"!MATH"))
         return;
 
     ProgramState& st = app.state();
@@ -306,7 +306,7 @@ void macMath_old(EngineContext& app, QString text)
 {
     traceEntry(app, text);
     const QString t = trim(text);
-    if (!t.startsWith(QLatin1String("!MATH"), Qt::CaseInsensitive))
+    if (!startsWithCI(t, u"!MATH"))
         return;
     ProgramState& st = app.state();
     MacroVars& v = app.macro().vars();

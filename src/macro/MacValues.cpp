@@ -45,12 +45,7 @@ QString lastPart(const QString& name)
     return name.mid(i + 1);
 }
 
-QString removeAll(QString s, const QString& part, Qt::CaseSensitivity cs = Qt::CaseSensitive)
-{
-    if (!part.isEmpty())
-        s.remove(part, cs);
-    return s;
-}
+QString removeAll(QString s, const QString& part) { return replaced(std::move(s), part, {}); }
 
 QString programFolder(MacValues& m) { return m.app().paths().programDir(); }  // ends with "/"
 QString currentMacroFile(MacValues& m) { return m.app().shell().CommonDialog2.FileName; }
@@ -65,7 +60,7 @@ QString docPath(MacValues& m) { return m.app().state().DocPath; }
 QString macroFolder(MacValues& m)
 {
     const QString file = currentMacroFile(m);
-    return removeAll(file, lastPart(file), Qt::CaseInsensitive);
+    return replacedCI(file, lastPart(file), {});
 }
 
 // The folder of the default macro file, upper-cased.

@@ -41,7 +41,7 @@ qsizetype lastSeparator(const QString& name) { return std::max(name.lastIndexOf(
 // the label does not occur.
 bool findRoutine(const QString& text, const QString& name, QString& routine)
 {
-    const qsizetype at = text.indexOf(name + u':', 0, Qt::CaseInsensitive);
+    const qsizetype at = instrCI(text, name + u':') - 1;
     if (at < 0)
         return false;
     const qsizetype cr = text.indexOf(u'\r', at);
@@ -317,11 +317,14 @@ QString MacroEngine::deriveName(Derived how, const QString& from) const
     switch (how) {
     case Derived::ShortName:
     case Derived::ShortNameAnyCase: {
-        const Qt::CaseSensitivity cs = how == Derived::ShortName ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        const bool anyCase = how == Derived::ShortNameAnyCase;
+        auto remove = [&](const QString& part) {
+            name = anyCase ? replacedCI(name, part, {}) : replaced(name, part, {});
+        };
         QString folder = m_app.paths().programDir();
-        name.remove(folder + QStringLiteral("Macro\\"), cs);
+        remove(folder + QStringLiteral("Macro\\"));
         folder.chop(1);
-        name.remove(folder + QStringLiteral("\\Macro\\"), cs);
+        remove(folder + QStringLiteral("\\Macro\\"));
         return name;
     }
     case Derived::OlderForm:
@@ -335,7 +338,7 @@ QString MacroEngine::deriveName(Derived how, const QString& from) const
             name += QStringLiteral(".twm");
         return full(name);
     case Derived::DefaultMacroOlderForm:
-        name.remove(QStringLiteral(".twm"), Qt::CaseInsensitive);
+        name = replacedCI(name, u".twm", {});
         if (!ucase(name).contains(QLatin1String(".TXT")))
             name += QStringLiteral(".txt");
         return full(name);
@@ -436,12 +439,10 @@ void MacroEngine::MacRun(int flag)
         st.ranMacroFolder = QFileInfo(m_app.paths().toNative(ranFile)).absolutePath();
 
     // The routine ends before "EndMac"; a run of the whole file starts after "INIT:".
-    const qsizetype end = routine.indexOf(QLatin1String("EndMac"), 0, Qt::CaseInsensitive);
-    if (end >= 0)
-        routine.truncate(end);
-    const qsizetype init = routine.indexOf(QLatin1String("INIT:"), 0, Qt::CaseInsensitive);
-    if (init >= 0)
-        routine.remove(0, init + 5);
+    if (const int end = instrCI(routine, u"EndMac"); end > 0)
+        routine.truncate(end - 1);
+    if (const int init = instrCI(routine, u"INIT:"); init > 0)
+        routine.remove(0, init - 1 + 5);
     if (routine.contains(QLatin1String("(PATH)"))) {
         trapped(m_app, kProc, [&] {
             QString name = QStringLiteral("PATH");

@@ -61,10 +61,8 @@ void Objects::action(const QWidget* control, CodeCaller caller, const std::funct
 
 QString Objects::preparedCode(const QString& code, const QString& name, bool erAnyCase, bool meAnyCase)
 {
-    QString text = code;
-    text.replace(QLatin1String("(ER)"), QStringLiteral("\r"), erAnyCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
-    text.replace(QLatin1String("(ME)"), name, meAnyCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
-    return text;
+    QString text = erAnyCase ? replacedCI(code, u"(ER)", u"\r") : replaced(code, u"(ER)", u"\r");
+    return meAnyCase ? replacedCI(text, u"(ME)", name) : replaced(text, u"(ME)", name);
 }
 
 void Objects::action(const QWidget* control, bool erAnyCase, bool meAnyCase,

@@ -166,7 +166,7 @@ QStringList tableBlock(const QStringList& lines, const QString& argument)
 void add(ObjectCall& call)
 {
     const QString text = textArgument(call);
-    const bool fromTable = call.data.contains(QLatin1String(":TABLE"), Qt::CaseInsensitive);
+    const bool fromTable = containsCI(call.data, u":TABLE");
     EngineContext& app = call.objects.app();
     call.forEachMatch([&](int i) {
         PlotObjRec& rec = call.objects.table().record(i);

@@ -29,9 +29,9 @@ public:
     virtual void removeEntry(int row) = 0;
     virtual void clearEntries() = 0;
     QStringList entries() const override;
-    // The first row whose entry equals `text` (without regard to case unless `cs` says it
-    // counts), -1 for none.
-    int findEntry(const QString& text, Qt::CaseSensitivity cs = Qt::CaseInsensitive) const;
+    // The first row whose entry equals `text` (without regard to case, as equalsCI matches,
+    // unless `anyCase` is false), -1 for none.
+    int findEntry(const QString& text, bool anyCase = true) const;
 
     // The program's selection of `row` (-1 clears it; a row beyond the entries fails with
     // "Invalid property value"). It runs the click handling as a user's selection does when it

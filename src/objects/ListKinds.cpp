@@ -34,11 +34,11 @@ QStringList EntryControl::entries() const
     return out;
 }
 
-int EntryControl::findEntry(const QString& text, Qt::CaseSensitivity cs) const
+int EntryControl::findEntry(const QString& text, bool anyCase) const
 {
     const int n = count();
     for (int row = 0; row < n; ++row)
-        if (entry(row).compare(text, cs) == 0)
+        if (anyCase ? equalsCI(entry(row), text) : entry(row) == text)
             return row;
     return -1;
 }
@@ -421,7 +421,7 @@ void createEntries(Objects& objects, const QString& keyword, const QString& name
 // object's steps; a new one is added (the oldest going beyond 1000 entries) and selected. A
 // drop-down finds v only in its exact letter case: one that differs only by case leaves the
 // last entry selected.
-void setEntries(ObjectCall& call, PlotObjRec& rec, Qt::CaseSensitivity search)
+void setEntries(ObjectCall& call, PlotObjRec& rec, bool findsAnyCase)
 {
     EntryControl* c = entryControlOf(rec);
     if (!c)
@@ -433,7 +433,7 @@ void setEntries(ObjectCall& call, PlotObjRec& rec, Qt::CaseSensitivity search)
         if (c->selected() < 0)
             c->appendEntry(v);
         else
-            isEntry = c->findEntry(v, search) >= 0;
+            isEntry = c->findEntry(v, findsAnyCase) >= 0;
     });
     if (isEntry) {
         rec.value = c->text();
@@ -513,7 +513,7 @@ bool entriesProperty(const PlotObjRec& rec, QStringView suffix, QString& value)
 
 void registerEntryKind(Objects& objects, const QString& keyword, const QString& array, const QString& sample,
                        QSizeF size, std::shared_ptr<ObjectControl> (*make)(Objects&, PictureBox*), const char* head,
-                       Qt::CaseSensitivity setFinds)
+                       bool setFindsAnyCase)
 {
     ObjectKind k;
     k.keyword = keyword;
@@ -522,8 +522,8 @@ void registerEntryKind(Objects& objects, const QString& keyword, const QString& 
     k.defaultSize = size;
     k.makeControl = [&objects, make](PictureBox* area) { return make(objects, area); };
     k.create = [&objects, keyword](ObjectCall&, const QString& name) { createEntries(objects, keyword, name); };
-    k.set = [&objects, setFinds](ObjectCall& call, int index) {
-        setEntries(call, objects.table().record(index), setFinds);
+    k.set = [&objects, setFindsAnyCase](ObjectCall& call, int index) {
+        setEntries(call, objects.table().record(index), setFindsAnyCase);
     };
     k.clear = [&objects](ObjectCall&, int index) { entryControlOf(objects.table().record(index))->clearEntries(); };
     const bool list = make == makeList;
@@ -544,9 +544,9 @@ int entryRowAfterRemoval(int before, int removed) { return shiftedRow(before, re
 void registerListKinds(Objects& objects)
 {
     registerEntryKind(objects, QStringLiteral("OLIST"), QStringLiteral("lstobj"), QStringLiteral("olist."),
-                      QSizeF(15, 20), makeList, "!POBJ oList.", Qt::CaseInsensitive);
+                      QSizeF(15, 20), makeList, "!POBJ oList.", /*setFindsAnyCase=*/true);
     registerEntryKind(objects, QStringLiteral("ODROP"), QStringLiteral("dropObj"), QStringLiteral("odrop."),
-                      QSizeF(15, 7), makeDrop, "!POBJ oDrop.", Qt::CaseSensitive);
+                      QSizeF(15, 7), makeDrop, "!POBJ oDrop.", /*setFindsAnyCase=*/false);
 }
 
 }  // namespace tw

@@ -2,6 +2,7 @@
 // the editor on it, read the count, kind and name) and the code the data lines queue.
 
 #include "core/EngineContext.h"
+#include "core/TextNum.h"
 #include "link/ReceiveQueue.h"
 #include "objects/Objects.h"
 
@@ -13,9 +14,7 @@ namespace {
 // breaks; it has no own name to put in.
 QString specialCode(const QString& code)
 {
-    QString text = code;
-    text.replace(QLatin1String("(ER)"), QStringLiteral("\r"), Qt::CaseInsensitive);
-    return text;
+    return replacedCI(code, u"(ER)", u"\r");
 }
 
 }  // namespace
@@ -45,11 +44,11 @@ const Objects::ArrivalObjects& Objects::arrivalObjects()
     a.message.clear();
     for (int i = 1; i <= m_table.ObjCount; ++i) {
         const QString& name = m_table.record(i).name;
-        if (name.contains(QLatin1String("DA_"), Qt::CaseInsensitive))
+        if (containsCI(name, u"DA_"))
             a.analog.push_back(i);
-        if (name.contains(QLatin1String("DB_"), Qt::CaseInsensitive))
+        if (containsCI(name, u"DB_"))
             a.digital.push_back(i);
-        if (name.contains(QLatin1String("DM_"), Qt::CaseInsensitive))
+        if (containsCI(name, u"DM_"))
             a.message.push_back(i);
     }
     a.generation = m_table.generation();

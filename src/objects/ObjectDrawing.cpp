@@ -255,7 +255,7 @@ void registerObjectDrawing(Objects& objects)
             assignJoined(*lineStore, {prefix, text, u" "});
             return *lineStore;  // a copy: a drawing within the drawing writes a store of its own
         };
-        if (call.head.size() == 5 && call.head.compare(QLatin1String("oBack"), Qt::CaseInsensitive) == 0) {
+        if (equalsCI(call.head, u"oBack")) {
             call.notHandled = false;
             PictureBox* area = objects.host().PicBack();
             ObjScales borrowed(app);

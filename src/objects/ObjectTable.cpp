@@ -1,3 +1,4 @@
+#include "core/TextNum.h"
 #include "objects/ObjectTable.h"
 
 #include "core/RunError.h"
@@ -19,7 +20,7 @@ void PlotObjRec::empty()
 
 bool nameMatches(const QString& name, const QString& head, NameRule rule)
 {
-    if (name == head || name.compare(head, Qt::CaseInsensitive) == 0)
+    if (name == head || equalsCI(name, head))
         return true;
     if (rule == NameRule::Exact)
         return false;
@@ -27,7 +28,7 @@ bool nameMatches(const QString& name, const QString& head, NameRule rule)
     if (star < 0)
         return false;
     // The prefix is compared in place: no copy per record.
-    return name.startsWith(QStringView(head).left(star), Qt::CaseInsensitive);
+    return startsWithCI(name, QStringView(head).left(star));
 }
 
 PlotObjRec& ObjectTable::record(int i)

@@ -314,7 +314,7 @@ void Objects::runInstruction(ObjectCall& call)
     if (addinHooks.setcontrolprop)
         for (int i = 1; i <= m_table.ObjCount; ++i) {
             const PlotObjRec& rec = m_table.record(i);
-            if (rec.isAddin() && rec.name.compare(call.head, Qt::CaseInsensitive) == 0
+            if (rec.isAddin() && equalsCI(rec.name, call.head)
                 && addinHooks.setcontrolprop(i, call.sub, call.values))
                 call.notHandled = false;
         }

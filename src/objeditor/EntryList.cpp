@@ -121,8 +121,7 @@ QString ObjectEditor::backColourText() const
 {
     Objects& objects = m_app.objects();
     if (!objects.backImage.isEmpty())
-        return QString(objects.backImage)
-            .remove(m_app.paths().programDir() + QStringLiteral("media\\"), Qt::CaseInsensitive);
+        return replacedCI(objects.backImage, QString(m_app.paths().programDir() + QStringLiteral("media\\")), {});
     ObjectHost& host = objects.host();
     const ColorRef back = host.PicBack()->backColor();
     if (back != qbColor(7) || back != host.windowBackColor()) {

@@ -1,3 +1,4 @@
+#include "core/TextNum.h"
 #include "platform/AddinRegistry.h"
 
 #include "core/RunError.h"
@@ -71,7 +72,7 @@ void AddinRegistry::scan()
             meta.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("classes")).toArray();
         QString found;
         for (const auto& c : classes)
-            if (c.toString().compare(classOf(base), Qt::CaseInsensitive) == 0)
+            if (equalsCI(c.toString(), classOf(base)))
                 found = c.toString();
         if (found.isEmpty()) {
             m_rejected.push_back({path, QStringLiteral("it does not declare the class ") + classOf(base)});
@@ -89,7 +90,7 @@ AddinFactory& AddinRegistry::factory(const QString& base, QString& className)
     scan();
     for (size_t i = 0; i < m_files.size(); ++i) {
         const File& f = m_files[i];
-        if (f.base.compare(base, Qt::CaseInsensitive) != 0)
+        if (!equalsCI(f.base, base))
             continue;
         auto& loader = m_loaders[i];
         if (!loader)
@@ -104,7 +105,7 @@ AddinFactory& AddinRegistry::factory(const QString& base, QString& className)
         return *factory;
     }
     for (const Rejected& r : m_rejected)
-        if (QFileInfo(r.path).fileName().chopped(3).compare(base, Qt::CaseInsensitive) == 0)
+        if (equalsCI(QFileInfo(r.path).fileName().chopped(3), base))
             fail(r.path + QStringLiteral(" is not a valid add-in control: ") + r.reason);
     fail(QStringLiteral("No add-in control class ") + classOf(base) + QStringLiteral(" in ") + m_dir);
 }

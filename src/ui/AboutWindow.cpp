@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "core/ErrorLog.h"
 #include "core/SettingsStore.h"
+#include "core/TextNum.h"
 #include "core/Version.h"
 #include "core/WebAddresses.h"
 #include "ui/Dialogs.h"
@@ -176,8 +177,8 @@ void AboutWindow::lbhyperlink_Click()
 {
     // Only a web page is opened from here, whatever the box holds.
     const QUrl url(lbhyperlink->text().trimmed(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    const QString scheme = url.scheme();
+    if (!url.isValid() || url.host().isEmpty() || (!equalsCI(scheme, u"http") && !equalsCI(scheme, u"https")))
         return;
     m_app.dialogs().openUrl(url);  // a failure leaves the window as it is, without a message
 }

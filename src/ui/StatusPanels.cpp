@@ -1,3 +1,4 @@
+#include "core/TextNum.h"
 #include "ui/StatusPanels.h"
 
 #include <QFontMetrics>
@@ -87,7 +88,7 @@ QLabel* StatusPanels::panel(int number) const
 QLabel* StatusPanels::panel(const QString& key) const
 {
     for (const Panel& p : m_panels)
-        if (!p.key.isEmpty() && p.key.compare(key, Qt::CaseInsensitive) == 0)
+        if (!p.key.isEmpty() && equalsCI(p.key, key))
             return p.label;
     return nullptr;
 }

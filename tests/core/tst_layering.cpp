@@ -228,6 +228,43 @@ private slots:
         if (!found.isEmpty())
             QFAIL(qPrintable(QStringLiteral("upper-cased past the rule:\n  ") + found.join(QStringLiteral("\n  "))));
     }
+
+    // Names, keys and keywords are matched without regard to case by the one rule of the text
+    // helpers (equalsCI, containsCI, instrCI, startsWithCI, endsWithCI, replacedCI: the ucase
+    // forms equal). Qt's case-blind compares fold letters ("ẞ" is "ß" to them, the Kelvin sign
+    // "k", and "ı" no "I"), so a name compared by them is found on one road and not on another.
+    void oneCaseBlindRule()
+    {
+        const QRegularExpression caseBlind(QStringLiteral(
+            "(Qt::CaseInsensitive|CaseInsensitiveOption|\\(\\?i\\)|toCaseFolded|Qt::MatchFixedString|"
+            "Qt::MatchContains|Qt::MatchStartsWith|Qt::MatchEndsWith|\\.toLower\\(\\))"));
+        struct Allowed {
+            const char* file;
+            const char* what;
+            const char* why;
+        };
+        const Allowed allowed[] = {
+            {"core/TextBytes.cpp", "", "the rule itself"},
+            {"interpreter/instructions/ProgramInstructions.cpp", "Qt::CaseInsensitive",
+             "a file's suffix judged as the system's opener judges it, to keep programs from being run"},
+            {"ui/Toolbar.cpp", ".toLower()", "names a picture of the resources, no compare"},
+            {"interpreter/instructions/FileInstructions.cpp", ".toLower()",
+             "the name a written file is given, no compare"},
+        };
+        QStringList found;
+        for (const QString& entry : linesOf(QString(), caseBlind)) {
+            const QString file = entry.section(u':', 0, 0);
+            const QString what = entry.section(QStringLiteral(": "), 1);
+            const bool ok = std::any_of(std::begin(allowed), std::end(allowed), [&](const Allowed& a) {
+                return file == QLatin1String(a.file) && (!*a.what || what == QLatin1String(a.what));
+            });
+            if (!ok)
+                found << entry;
+        }
+        if (!found.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("matched without regard to case past the rule:\n  ")
+                             + found.join(QStringLiteral("\n  "))));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstLayering)

@@ -679,16 +679,24 @@ private slots:
         QTest::addColumn<bool>("same");
         QTest::newRow("sharp s upper-cased") << u"GRÖßE.TWM"_qs << u"Größe.twm"_qs << true;
         QTest::newRow("sharp s lower-cased") << u"größe"_qs << u"GRÖßE"_qs << true;
-        QTest::newRow("capital sharp s") << u"STRA\u1E9EE"_qs << u"straße"_qs << true;
+        // "ẞ" is its own upper case, as "ß" is: they are two letters to the rule.
+        QTest::newRow("capital sharp s") << u"STRA\u1E9EE"_qs << u"straße"_qs << false;
+        QTest::newRow("capital sharp s and sharp s") << u"\u1E9EQ"_qs << u"\u00DFq"_qs << false;
+        QTest::newRow("capital sharp s in both") << u"\u1E9Eq"_qs << u"\u1E9EQ"_qs << true;
+        QTest::newRow("sharp s is not SS") << u"\u00DF"_qs << u"SS"_qs << false;
         QTest::newRow("SS is not sharp s") << u"GRÖSSE"_qs << u"Größe"_qs << false;
         QTest::newRow("ligature fi") << u"\uFB01LTER"_qs << u"\uFB01lter"_qs << true;
         QTest::newRow("FI is not the ligature") << u"FILTER"_qs << u"\uFB01lter"_qs << false;
         QTest::newRow("dotless i upper-cased") << u"ITEM"_qs << u"\u0131tem"_qs << true;
         QTest::newRow("dotless i lower") << u"item"_qs << u"\u0131tem"_qs << true;
         QTest::newRow("dotless i in the text") << u"\u0131tem"_qs << u"ITEM"_qs << true;
+        QTest::newRow("dotless i name") << u"\u0131x"_qs << u"IX"_qs << true;
+        QTest::newRow("long s") << u"\u017Fet"_qs << u"SET"_qs << true;
         QTest::newRow("dotted capital I") << u"\u0130"_qs << u"i"_qs << false;
         QTest::newRow("beyond the basic plane") << u"\U00010400"_qs << u"\U00010428"_qs << true;
-        QTest::newRow("Kelvin sign") << u"\u212A"_qs << u"k"_qs << true;
+        // The Kelvin sign is upper case already: no "k" upper-cases to it.
+        QTest::newRow("Kelvin sign") << u"\u212A"_qs << u"k"_qs << false;
+        QTest::newRow("Kelvin sign and K") << u"\u212A"_qs << u"K"_qs << false;
         QTest::newRow("other letters") << u"abc"_qs << u"abd"_qs << false;
     }
     void caseBlindNames()
@@ -696,10 +704,89 @@ private slots:
         QFETCH(QString, a);
         QFETCH(QString, b);
         QFETCH(bool, same);
+        QCOMPARE(ucase(a) == ucase(b), same);  // the rule itself
         QCOMPARE(equalsCI(a, b), same);
         QCOMPARE(equalsCI(b, a), same);
         QCOMPARE(containsCI(u"x "_qs + a + u" y"_qs, b), same);
         QCOMPARE(instrCI(u"x "_qs + a + u" y "_qs + a, b, 2), same ? 3 : 0);
+        QCOMPARE(startsWithCI(a + u" y"_qs, b), same);
+        QCOMPARE(endsWithCI(u"x "_qs + a, b), same);
+        QCOMPARE(replacedCI(u"x "_qs + a + u" y "_qs + a, b, u"#"), same ? u"x # y #"_qs : u"x "_qs + a + u" y "_qs + a);
+    }
+
+    // Where Qt's folding compare and the upper-casing rule part, the rule answers: each
+    // character against its folded and lower-case forms, alone and within a name.
+    void caseBlindIsUpperCaseOfEveryCharacter()
+    {
+        QStringList parted;
+        for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            const QString text = QString::fromUcs4(&c, 1);
+            for (const QString& other : {text.toCaseFolded(), text.toLower(), ucase(text)}) {
+                const bool same = ucase(text) == ucase(other);
+                const QString name = u"a"_qs + text + u"b"_qs;
+                if (equalsCI(text, other) != same || equalsCI(u"A"_qs + other + u"B"_qs, name) != same
+                    || containsCI(name, other) != same || startsWithCI(text, other) != same
+                    || endsWithCI(name, other + u"b"_qs) != same)
+                    parted << QString::number(uint(c), 16) + u'/' + other;
+            }
+        }
+        QCOMPARE(parted, QStringList());
+    }
+
+    // The case-blind replace takes each occurrence the case-blind search finds, left to right.
+    void replacedCaseBlind_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("every case") << "(ER)a(er)b(Er)" << "(ER)" << "\r" << "\ra\rb\r";
+        QTest::newRow("removed") << "COM3" << "com" << "" << "3";
+        QTest::newRow("absent") << "abc" << "x" << "y" << "abc";
+        QTest::newRow("empty search") << "abc" << "" << "x" << "abc";
+        QTest::newRow("not overlapping") << "aaa" << "AA" << "b" << "ba";
+        QTest::newRow("replacement holds the text") << "ab" << "A" << "aa" << "aab";
+        QTest::newRow("dotless i") << u"(M\u0131)"_qs << "(MI)" << "x" << "x";
+        QTest::newRow("sharp s stays apart") << u"\u1E9E\u00DF"_qs << u"\u00DF"_qs << "s" << u"\u1E9Es"_qs;
+        QTest::newRow("beyond the basic plane") << u"a\U00010428b"_qs << u"\U00010400"_qs << "-" << "a-b";
+    }
+    void replacedCaseBlind()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, result);
+        QCOMPARE(replacedCI(text, from, to), result);
+    }
+
+    // The prefix and suffix tests of the rule.
+    void startsAndEnds_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<bool>("starts");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("both") << "ab" << "AB" << true << true;
+        QTest::newRow("start") << "!math x" << "!MATH" << true << false;
+        QTest::newRow("end") << "6:00 pm" << "PM" << false << true;
+        QTest::newRow("longer part") << "a" << "AB" << false << false;
+        QTest::newRow("empty part") << "a" << "" << true << true;
+        QTest::newRow("dotless i") << u"\u0131nit:"_qs << "INIT:" << true << true;
+        QTest::newRow("Kelvin sign") << u"\u212Am"_qs << "KM" << false << false;
+        QTest::newRow("beyond the basic plane") << u"\U00010428x"_qs << u"\U00010400"_qs << true << false;
+    }
+    void startsAndEnds()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, part);
+        QFETCH(bool, starts);
+        QFETCH(bool, ends);
+        QCOMPARE(startsWithCI(text, part), starts);
+        QCOMPARE(endsWithCI(text, part), ends);
+        QCOMPARE(ucase(text).startsWith(ucase(part)), starts);
+        QCOMPARE(ucase(text).endsWith(ucase(part)), ends);
     }
 
     void dateValues_data()

@@ -3,6 +3,7 @@
 #include "core/KeptFiles.h"
 #include "core/Paths.h"
 #include "core/RunError.h"
+#include "core/TextNum.h"
 #include "interpreter/Interpreter.h"
 #include "ui/options/OptionsDialog.h"
 #include "macro/MacroEngine.h"
@@ -249,8 +250,8 @@ private slots:
         QTest::newRow("sharp s, routine") << u"<prog>Macro/Größe.twm"_qs << kSections << u"!MACR größe.go,1"_qs << go
                                           << u"GRÖßE.TWM"_qs;
         QTest::newRow("umlaut") << u"<prog>Macro/Grün.twm"_qs << kSections << u"!MACR Grün"_qs << init << u"GRÜN.TWM"_qs;
-        QTest::newRow("capital sharp s") << u"<prog>Macro/straße.twm"_qs << kSections << u"!MACR STRA\u1E9EE.go"_qs << go
-                                         << u"STRA\u1E9EE.TWM"_qs;
+        QTest::newRow("capital sharp s") << u"<prog>Macro/stra\u1E9Ee.twm"_qs << kSections << u"!MACR STRA\u1E9EE.go"_qs
+                                         << go << u"STRA\u1E9EE.TWM"_qs;
         QTest::newRow("ligature fi") << u"<prog>Macro/\uFB01lter.twm"_qs << kSections << u"!MACR \uFB01lter.go"_qs << go
                                      << u"\uFB01LTER.TWM"_qs;
         QTest::newRow("dotless i") << u"<prog>Macro/\u0131tem.twm"_qs << kSections << u"!MACR \u0131tem"_qs << init
@@ -326,6 +327,36 @@ private slots:
         QCOMPARE(t.logLines(), QStringList{u"Macro routine TIMERnot found in demo.twm"_qs});
         QCOMPARE(t.ran(), QStringList{});
         QCOMPARE(t->rawdatain().length(), 0);
+    }
+
+    // A routine is found by its name in another letter case exactly when the two names
+    // upper-case alike: "ıtem" finds "ITEM:", "GRÖẞE" does not find "Größe:" nor the Kelvin sign
+    // "kx:". The file's text is single-byte; the call's name may hold any letter.
+    void routineNames_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("ASCII") << "ITEM" << "item" << true;
+        QTest::newRow("dotless i") << "ITEM" << u"\u0131tem"_qs << true;
+        QTest::newRow("dotless i, INIT") << "INIT" << u"\u0131N\u0131T"_qs << true;
+        QTest::newRow("capital sharp s") << u"Gr\u00f6\u00dfe"_qs << u"GR\u00d6\u1E9EE"_qs << false;
+        QTest::newRow("sharp s and SS") << u"Gr\u00f6\u00dfe"_qs << u"GR\u00d6SSE"_qs << false;
+        QTest::newRow("Kelvin sign") << "kx" << u"\u212Ax"_qs << false;
+    }
+    void routineNames()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, asked);
+        QFETCH(bool, same);
+        QCOMPARE(ucase(label) == ucase(asked), same);
+        Fixture t;
+        t.check(QStringLiteral("mnuErrT"), false);  // the call's letters beyond ASCII pass
+        t.write(QStringLiteral("<prog>Macro/demo.twm"),
+                "'header\r\n" + toBytes(label) + ":\r\n!MVAR zqr\r\nENDMAC\r\n");
+        t.run(u"!MACR demo."_qs + asked + u'\r');
+        QCOMPARE(t.ran(), same ? QStringList{u"zqr"_qs} : QStringList{});
+        QCOMPARE(t.logLines().filter(u"Macro routine "_qs).size(), same ? 0 : 1);
     }
 
     // A routine that ends without a line end does not swallow the next waiting line.

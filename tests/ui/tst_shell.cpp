@@ -4,6 +4,7 @@
 #include "TestApp.h"
 #include "plot/Plot.h"
 #include "app/MainWindow.h"
+#include "core/TextNum.h"
 #include "ui/MenuTree.h"
 #include "ui/Splash.h"
 #include "ui/StatusPanels.h"
@@ -200,6 +201,41 @@ private slots:
         QVERIFY(menuOf(a));
         m.setChecked(QStringLiteral("mnuUseBinary"), true);
         QVERIFY(m.menuItem(QStringLiteral("mnuUseBinary"))->isChecked());
+    }
+
+    // A status panel's key and a menu item's name are found in another letter case exactly
+    // when the two upper-case alike: "Dısplay" is "DISPLAY", the Kelvin sign no "k".
+    void namesInAnyCase_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("panel key") << "panel" << "Display" << "DISPLAY" << true;
+        QTest::newRow("panel key, dotless i") << "panel" << "Display" << u"D\u0131splay"_qs << true;
+        QTest::newRow("panel key, long s") << "panel" << "Status" << u"\u017Ftatus"_qs << true;
+        QTest::newRow("panel key, other letters") << "panel" << "Plot" << "Plots" << false;
+        QTest::newRow("menu item") << "menu" << "mnuUseBinary" << "MNUUSEBINARY" << true;
+        QTest::newRow("menu item, dotless i") << "menu" << "mnuUseBinary" << u"MNUUSEB\u0131NARY"_qs << true;
+        QTest::newRow("menu item, Kelvin sign") << "menu" << "mnuMacClick" << u"mnuMacClic\u212A"_qs << false;
+    }
+    void namesInAnyCase()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, name);
+        QFETCH(QString, asked);
+        QFETCH(bool, same);
+        QCOMPARE(ucase(name) == ucase(asked), same);
+        TestApp t;
+        MainWindow& m = t->mainWindow();
+        if (road == u"panel") {
+            m.status().setText(asked, u"set by key"_qs);
+            QCOMPARE(m.status().text(name) == u"set by key"_qs, same);
+            QCOMPARE(m.status().text(asked) == m.status().text(name), same);
+        } else {
+            QAction* a = m.menuItem(name);
+            QCOMPARE(m.menuItem(asked) == a, same);
+        }
     }
 
     void updatelogging_data()

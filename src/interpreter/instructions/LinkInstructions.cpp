@@ -148,9 +148,7 @@ void butl(EngineContext& app, const Instruction& ins)
 {
     // Every ".btn" goes, in any case; the name keeps its own letters, which on this system tell
     // files apart.
-    QString name = ins.param;
-    name.remove(QStringLiteral(".BTN"), Qt::CaseInsensitive);
-    name = trim(name) + QStringLiteral(".btn");
+    const QString name = trim(replacedCI(ins.param, u".BTN", {})) + QStringLiteral(".btn");
     // The file-access guard judges the file read: one outside the program's Macro folder may ask.
     const GivenFile file(app.paths(), app.paths().programDir() + QStringLiteral("macro\\"), name);
     if (!CheckKill(app, file))

@@ -134,7 +134,11 @@ QComboBox* OptionsDialog::widthListOf(Width list) const
 
 int OptionsDialog::findWidth(Width list, const QString& text) const
 {
-    return widthListOf(list)->findText(text, Qt::MatchFixedString);
+    const QComboBox* box = widthListOf(list);
+    for (int i = 0; i < box->count(); ++i)
+        if (equalsCI(box->itemText(i), text))
+            return i;
+    return -1;
 }
 
 void OptionsDialog::setWidthPosition(Width list, int position) { widthListOf(list)->setCurrentIndex(position); }
