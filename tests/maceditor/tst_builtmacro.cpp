@@ -22,7 +22,6 @@
 #include <QDir>
 #include <QImage>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QtTest>
 
 using namespace tw;
@@ -97,10 +96,7 @@ void writePictures(TestApp& a)
 struct Kept {
     QStringList objects;   // the objects text, line by line: every object with all it holds
     QStringList settings;  // the settings text as a plot file keeps it
-    // The drawing list's entries. The list keeps an entry with a blank after it, and a text
-    // drawing keeps the blanks it is given: each run of a built macro lengthens such an entry
-    // by a blank, plain ASCII alike, which draws nothing. They are compared without those.
-    QStringList drawings;
+    QStringList drawings;  // the drawing list's entries, as they are kept
     QStringList buttons;   // the button bar
     QStringList variables;
     int objectCount = 0;
@@ -119,7 +115,7 @@ Kept plotOf(TestApp& t)
     a.state().Saving = false;
     const DrawList& list = a.drawing().list;
     for (int i = 0; i <= list.DrawListCount(); ++i)
-        p.drawings << QString(list.entry(i)).remove(QRegularExpression(u" +$"_qs));
+        p.drawings << list.entry(i);
     for (int i = 0; i <= 12; ++i)
         p.buttons << a.optionValues().buttonDefinition(i);
     const MacroVars& v = a.macro().vars();
