@@ -315,7 +315,14 @@ void App::wireObjectEditor()
     MainObjectHost::EditorHooks& hooks = m_objectHost->editor;
     hooks.Load_object = [this](int& index) { objectEditor().Load_object(index); };
     hooks.load_names = [this] { objectEditor().load_names(); };
-    hooks.show = [this] { objectEditor().show(); };
+    // Loaded for an object while it lies behind the main window, it must come forward, or the
+    // user sees nothing happen.
+    hooks.show = [this] {
+        ObjectEditor& editor = objectEditor();
+        editor.show();
+        editor.raise();
+        editor.activateWindow();
+    };
     hooks.focusName = [this] { objectEditor().txtObjName->setFocus(); };
     m_macroEditor->hooks.Load_object = [this](int index) { objectEditor().Load_object(index); };
     // "POBJ": no current object, then the window toggle (a first touch loads the editor after).

@@ -14,6 +14,15 @@ QString DrawList::entry(int i) const
     return i >= 0 && i < kSlots ? m_entries[size_t(i)] : QString();
 }
 
+QString DrawList::entryLine(int i) const
+{
+    QString line = entry(i);
+    // An entry put back from a file may lack the blank: then it is its line as it stands.
+    if (line.endsWith(u' '))
+        line.chop(1);
+    return line;
+}
+
 void DrawList::store(const QString& normalised)
 {
     m_entries[size_t(m_count)] = normalised + u' ';

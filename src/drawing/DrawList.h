@@ -18,9 +18,14 @@ public:
     int DrawListCount() const { return m_count; }
     // Slot i (0 to 550); an index outside gives an empty text.
     QString entry(int i) const;
+    // Slot i as the line that stores it again: without the blank that stands where the line's
+    // CR stood. A line keeps the blanks before its CR, so with that blank it would come back
+    // one blank longer at every run.
+    QString entryLine(int i) const;
 
-    // Stores the normalised text of an "@" line (the blank that ends it is added here) at the
-    // slot of the count, then advances the count while it is at most 500.
+    // Stores the normalised text of an "@" line (the blank that ends it, in place of the line's
+    // CR, is added here) at the slot of the count, then advances the count while it is at most
+    // 500.
     void store(const QString& normalised);
     // The count and entry 0 emptied ("CLRC", "!CLRC", "Clear Constant Drawings").
     void clear();

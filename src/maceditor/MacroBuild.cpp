@@ -152,11 +152,11 @@ void MacroEditor::buildObjects(bool pageButton)
 
 QString MacroEditor::drawingsText(QString t) const
 {
-    // Entries 0 through the count, as the list keeps them.
+    // Entries 0 through the count, each as the line that stores it again when the macro runs.
     const DrawList& list = m_app.drawing().list;
     if (list.DrawListCount() > 0)
         for (int i = 0; i <= list.DrawListCount(); ++i)
-            t += QStringLiteral("\r\n") + list.entry(i);
+            t += QStringLiteral("\r\n") + list.entryLine(i);
     return trapSwitchedSection(pathRewrite(t));
 }
 

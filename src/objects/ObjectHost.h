@@ -47,7 +47,7 @@ public:
     virtual void Load_object(int& index) = 0;
     // `load_names`: rebuilds the editor's entry list.
     virtual void load_names() = 0;
-    // Shows the editor without owner, not modal.
+    // Shows the editor without owner, not modal, in front of the other windows and active.
     virtual void showEditor() = 0;
     // Gives the editor's name box `txtObjName` the keyboard focus.
     virtual void focusEditorName() = 0;

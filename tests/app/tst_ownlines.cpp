@@ -11,6 +11,8 @@
 #include "core/LineState.h"
 #include "core/ProgramState.h"
 #include "core/TextNum.h"
+#include "link/Link.h"
+#include "link/ReceivePump.h"
 #include "macro/MacroEngine.h"
 #include "maceditor/MacroEditor.h"
 #include "ui/ImmediateLine.h"
@@ -214,6 +216,56 @@ private slots:
             QVERIFY(!t.objects().PTimer[0].timer.isActive());
         if (road == u"picture" && refused == 0)
             QVERIFY(!t.objects().host().picPic()->picture().isNull());
+    }
+
+    // An LF that a skipped line left in front of an own line says nothing. A gauge stands beyond
+    // its alarm limit, and its alarm code is empty. While the program is busy, the board's
+    // data line ending in CR LF waits, the user's line is put in front of it, and a resize
+    // redraws the gauge, which puts its alarm code (a lone line end) in front of both. Its CR
+    // is skipped as an empty line and its LF left in front of the user's line, which still
+    // runs as the user's. The same text from the board is refused.
+    void ownLineBehindTheLFOfASkippedLine_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<int>("refused");  // "Bad Data in : " reports
+        QTest::newRow("button") << "button" << 0;
+        QTest::newRow("log window's immediate line") << "log line" << 0;
+        QTest::newRow("macro editor's Test Code") << "test code" << 0;
+        QTest::newRow("the board's line") << "board" << 1;
+    }
+    void ownLineBehindTheLFOfASkippedLine()
+    {
+        QFETCH(QString, road);
+        QFETCH(int, refused);
+        Fixture t;
+        QVERIFY(t.linked());
+        t.line(u"!POBJ oGauge.G=10,90,8,30,0,100,0,80"_qs);
+        t.line(u"!POBJ G=90"_qs);
+        const QString send = u"!SEND Gr\u00f6\u00dfe"_qs;
+        const QString data = u"1,2\r\n"_qs;
+        {
+            const ReceivePump::PassHold busy(t->pump());
+            t->link().deliver(toBytes(data), Link::Transport::Tcp);
+            if (road == u"button") {
+                QVERIFY(t.editButton(send));
+                QTest::mouseClick(t->options().cmdMacButton[7], Qt::LeftButton);
+            } else if (road == u"log line") {
+                Fixture::enter(t->logWindow().txtImmediate, send);
+            } else if (road == u"test code") {
+                MacroEditor& mac = t->macroEditor();
+                MacroEditor::setBoxText(mac.txtInit, send);
+                mac.cmdTestInit->click();
+            } else {
+                t->link().deliver(toBytes(send + u"\r\n"_qs), Link::Transport::Tcp);
+            }
+            t->objectHost().formResize();
+            const QString waiting = road == u"board" ? data + send + u"\r\n"_qs : send + u'\r' + data;
+            QCOMPARE(t->rawdatain().text(), u"\r\n"_qs + waiting);
+        }
+        t.drain();
+        QCOMPARE(t.sent(), refused ? QString() : u"Gr\u00f6\u00dfe\r"_qs);
+        QCOMPARE(t.logLines().filter(u"Bad Data in : "_qs).size(), refused);
+        QCOMPARE(t.logLines().filter(u"Bad Data"_qs).size(), refused);
     }
 
     // Code the program keeps (put there by the user's windows, a plot file, a built macro, or a

@@ -10,6 +10,7 @@
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 #include "files/PlotFiles.h"
+#include "link/Link.h"
 #include "link/Options.h"
 #include "maceditor/MacroEditor.h"
 #include "macro/MacroEngine.h"
@@ -22,7 +23,6 @@
 #include <QDir>
 #include <QImage>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QtTest>
 
 using namespace tw;
@@ -97,10 +97,7 @@ void writePictures(TestApp& a)
 struct Kept {
     QStringList objects;   // the objects text, line by line: every object with all it holds
     QStringList settings;  // the settings text as a plot file keeps it
-    // The drawing list's entries. The list keeps an entry with a blank after it, and a text
-    // drawing keeps the blanks it is given: each run of a built macro lengthens such an entry
-    // by a blank, plain ASCII alike, which draws nothing. They are compared without those.
-    QStringList drawings;
+    QStringList drawings;  // the drawing list's entries, as they are kept
     QStringList buttons;   // the button bar
     QStringList variables;
     int objectCount = 0;
@@ -119,7 +116,7 @@ Kept plotOf(TestApp& t)
     a.state().Saving = false;
     const DrawList& list = a.drawing().list;
     for (int i = 0; i <= list.DrawListCount(); ++i)
-        p.drawings << QString(list.entry(i)).remove(QRegularExpression(u" +$"_qs));
+        p.drawings << list.entry(i);
     for (int i = 0; i <= 12; ++i)
         p.buttons << a.optionValues().buttonDefinition(i);
     const MacroVars& v = a.macro().vars();
@@ -212,6 +209,60 @@ private slots:
         // settings text's own "!ERRT OFF".
         QCOMPARE(t->mainWindow().isChecked(u"mnuErrT"_qs), trapOn);
         QCOMPARE(saved.contains("!ERRT ON"), trapOn);
+    }
+
+    // Built with the trap on, the macro switches it on again after the lines it would refuse,
+    // also after the very last line it runs: once the macro has run in a fresh program, the
+    // trap is on and a board's line beyond ASCII is refused.
+    void theTrapIsOnAgainAfterTheMacro_data()
+    {
+        QTest::addColumn<QString>("setUp");  // run with the trap off
+        QTest::addColumn<bool>("buttons");   // "Save Buttons to Macro"
+        QTest::addColumn<QString>("last");   // the last line of the macro's INIT
+        QTest::newRow("the last button") << u"!BUTC 12,"_qs + kGreen + u",!BELL"_qs << true
+                                         << u"!BUTC 12,"_qs + kGreen + u",!BELL"_qs;
+        QTest::newRow("the last field's label") << u"!LBLD 9,"_qs + kSize << false << u"!LBLD 9,"_qs + kSize;
+    }
+    void theTrapIsOnAgainAfterTheMacro()
+    {
+        QFETCH(QString, setUp);
+        QFETCH(bool, buttons);
+        QFETCH(QString, last);
+        const QString file = u"Macro/demo.twm"_qs;
+        QByteArray saved;
+        {
+            TestApp maker;
+            maker->start();
+            maker.run(u"!ERRT OFF\r"_qs + setUp + u"\r!ERRT ON\r"_qs);
+            QVERIFY(maker->mainWindow().isChecked(u"mnuErrT"_qs));
+            MacroEditor& e = maker->macroEditor();
+            e.chkButtons->setChecked(buttons);
+            maker->dialogs().setFileChooser([&](bool, const QString&) { return maker.programDir() + file; });
+            maker.yesNoAnswer = true;
+            e.Toolbar1_ButtonClick(u"Save"_qs);
+            saved = TestApp::readFile(maker.programDir() + file);
+        }
+        // The last line of INIT, which the macro runs, is one the trap refuses.
+        QVERIFY2(saved.contains(toBytes(u"!ERRT OFF\r\n"_qs + last + u"\r\n!ERRT ON\r\nENDMAC\r\n"_qs)),
+                 saved.constData());
+
+        TestApp t([&](TestApp& a) { a.writeProgramFile(file, saved); });
+        t->start();
+        QVERIFY(t->mainWindow().isChecked(u"mnuErrT"_qs));
+        t.queue(u"!MACR demo\r"_qs);
+        t.drain();
+        QCOMPARE(t.logLines(), QStringList());
+        // The refused line ran.
+        const PlotFileHooks& hooks = t->plotFiles().hooks;
+        QVERIFY(hooks.lblData);
+        QCOMPARE(buttons ? t->optionValues().buttonDefinition(12) : hooks.lblData(9),
+                 buttons ? u" 12,"_qs + kGreen + u",!BELL"_qs : kSize);
+        QVERIFY(t->mainWindow().isChecked(u"mnuErrT"_qs));
+        const QString board = u"!TITL "_qs + kSize + u"\r"_qs;
+        t->link().deliver(toBytes(board), Link::Transport::Serial);
+        t.drain();
+        QCOMPARE(t.logLines(), QStringList{u"Bad Data in : "_qs + board + u" Ascii value < 10 or >127"_qs});
+        QVERIFY(!t->state().PlotTitle.contains(kSize));
     }
 
     // A line holding "(PATH)" or "(ME)" names the macro's folder or the macro itself once it

@@ -106,7 +106,7 @@ private slots:
         e.cdlMacro.FileName = t.expand(file);
         t.drawings().store(t.expand(entry));
         e.cmdDCONSTUpdate->click();
-        QCOMPARE(t.text(e.txtConstDraw), u"!CLRC\r\n"_qs + t.expand(built) + u" \r\n"_qs);
+        QCOMPARE(t.text(e.txtConstDraw), u"!CLRC\r\n"_qs + t.expand(built) + u"\r\n"_qs);
     }
 
     void constantDrawings()
@@ -122,14 +122,55 @@ private slots:
         e.chkCLRC->setChecked(false);
         e.cmdDCONSTUpdate->click();
         QCOMPARE(t.text(e.txtConstDraw), QString());
-        // Two drawings: entries 0 through the count (the slot after the last is empty).
+        // Two drawings: entries 0 through the count (the slot after the last is empty), each
+        // as its line, without the blank the list keeps in place of the line's CR.
         t.drawings().store(u"@LINE 1,2"_qs);
         t.drawings().store(u"@RECT 3,4"_qs);
         e.cmdDCONSTUpdate->click();
-        QCOMPARE(t.text(e.txtConstDraw), u"\r\n@LINE 1,2 \r\n@RECT 3,4 \r\n"_qs);
+        QCOMPARE(t.text(e.txtConstDraw), u"\r\n@LINE 1,2\r\n@RECT 3,4\r\n"_qs);
         // Build all starts with "!CLRC" whatever the box says.
         e.BuildMac();
-        QCOMPARE(t.text(e.txtConstDraw), u"!CLRC\r\n@LINE 1,2 \r\n@RECT 3,4 \r\n"_qs);
+        QCOMPARE(t.text(e.txtConstDraw), u"!CLRC\r\n@LINE 1,2\r\n@RECT 3,4\r\n"_qs);
+    }
+
+    // Constant drawings built from the plot and run come back as they were: build, run and
+    // build again give the same page, and the list the same entries, a text drawing the same
+    // text (the blanks a board's line gave it kept, none added).
+    void buildRunBuildKeepsTheDrawings_data()
+    {
+        QTest::addColumn<QString>("line");  // the board's "@" line
+        QTest::addColumn<bool>("buildAll");
+        const char* lines[] = {"@TEXT 10,10,1,0,plain", "@TEXT 10,10,1,0,a blank the board sent ",
+                               "@TEXT 10,10,1,0,Gr\u00f6\u00dfe \u00b0C", "@LINE 10a,20a,90a,20a,4", "@DWTH 3", "@FGRD"};
+        for (const char* line : lines)
+            for (const bool buildAll : {false, true})
+                QTest::addRow("%s, %s", line, buildAll ? "Build all" : "Update from current")
+                    << QString::fromUtf8(line) << buildAll;
+    }
+    void buildRunBuildKeepsTheDrawings()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, buildAll);
+        Fixture t;
+        MacroEditor& e = t.e();
+        t.run(u"!ERRT OFF\r"_qs + line + u"\r!ERRT ON\r"_qs);
+        QCOMPARE(t.drawings().DrawListCount(), 1);
+        const QString entry = t.drawings().entry(0);
+        QVERIFY2(entry.startsWith(line.left(5)), qPrintable(entry));
+        const auto build = [&] {
+            if (buildAll)
+                e.BuildMac();
+            else
+                e.cmdDCONSTUpdate->click();
+            return t.text(e.txtConstDraw);
+        };
+        const QString built = build();
+        e.cmdCDrawRun->click();
+        t.drain();
+        QCOMPARE(t.logLines().filter(u"Bad Data"_qs), QStringList());
+        QCOMPARE(t.drawings().DrawListCount(), 1);
+        QCOMPARE(t.drawings().entry(0), entry);
+        QCOMPARE(build(), built);
     }
 
     void variables()
@@ -250,7 +291,7 @@ private slots:
         t.app().dialogs().setFileChooser([&](bool, const QString&) { return target; });
         t.drawings().store(u"@MACR "_qs + t.winProgram() + u"Other\\a.go"_qs);
         e.Toolbar1_ButtonClick(u"SaveAs"_qs);
-        QCOMPARE(t.text(e.txtConstDraw), u"!CLRC\r\n@MACR (PATH)a.go \r\n"_qs);
+        QCOMPARE(t.text(e.txtConstDraw), u"!CLRC\r\n@MACR (PATH)a.go\r\n"_qs);
         QVERIFY(tw::test::TestApp::readFile(target).contains("@MACR (PATH)a.go"));
     }
 
@@ -333,7 +374,7 @@ private slots:
         QTest::newRow("Menu Buttons") << "cmdbuttonUpdate" << "txtButtons" << true << u"!BUTC 2,gr\u00fcn,!BELL"_qs
                                       << u"!BUTC  2,gr\u00fcn,!BELL"_qs;
         QTest::newRow("DCONST") << "cmdDCONSTUpdate" << "txtConstDraw" << true
-                                << u"@TEXT 10,10,1,0,Gr\u00f6\u00dfe"_qs << u"@TEXT 10,10,1,0,Gr\u00f6\u00dfe "_qs;
+                                << u"@TEXT 10,10,1,0,Gr\u00f6\u00dfe"_qs << u"@TEXT 10,10,1,0,Gr\u00f6\u00dfe"_qs;
         QTest::newRow("VARIABLES") << "cmdUpdateVar" << "txtVariables" << false << u"!MVAR gr\u00fcn=1"_qs
                                    << u"!MVAR gr\u00fcn"_qs;
     }

@@ -684,6 +684,48 @@ private slots:
         QCOMPARE(t.editorLogLines(), 0);
     }
 
+    // A click that gives a box the focus and moves between its press and its release: the move
+    // drags a selection from the start of the text, and the release selects the whole text
+    // again, so that what is typed still replaces it.
+    void aClickThatMovesStillSelectsTheWholeText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("entry");  // the entry shown: 1 "oBack", 5 the button
+        QTest::newRow("name") << "txtObjName" << 5;
+        QTest::newRow("field") << "txtObj(0)" << 5;
+        QTest::newRow("back picture") << "txtBackColor" << 1;
+    }
+    void aClickThatMovesStillSelectsTheWholeText()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, entry);
+        EditorFixture t;
+        t.showNew(u"!POBJ oButton.B1=10,50"_qs);
+        const ReceivePump::PassHold held(t->pump());
+        t.activate();
+        ObjectEditor& e = t.ed();
+        t.choose(entry);
+        auto* b = e.findChild<QLineEdit*>(name);
+        QVERIFY(b && t.shown(b));
+        const QString shown = b->text();
+        QVERIFY(shown.size() >= 2);
+        // Where the pointer stops: the first place that puts the cursor after the first letter.
+        const int y = b->height() / 2;
+        int between = 0;
+        while (between < b->width() && b->cursorPositionAt(QPoint(between, y)) < 1)
+            ++between;
+        QCOMPARE(b->cursorPositionAt(QPoint(between, y)), 1);
+        e.drpObjects->setFocus(Qt::OtherFocusReason);
+        QWindow* window = e.windowHandle();
+        QTest::mousePress(window, Qt::LeftButton, {}, b->mapTo(&e, QPoint(b->width() - 3, y)));
+        QCOMPARE(QApplication::focusWidget(), b);
+        QTest::mouseMove(window, b->mapTo(&e, QPoint(between, y)));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, b->mapTo(&e, QPoint(between, y)));
+        QCOMPARE(b->selectedText(), shown);
+        t.typeKeys(u"12"_qs);
+        QCOMPARE(b->text(), u"12"_qs);
+    }
+
     void typingSetsThePendingFlag_data()
     {
         QTest::addColumn<QString>("box");

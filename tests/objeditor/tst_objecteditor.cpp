@@ -1,6 +1,6 @@
 // The object editor window: created at its first touch, its pages and places, the toolbar's
-// toggle, closing, layout rules, the entry list and the choice of an entry, showing an object's
-// common fields, and the drags of its palette.
+// toggle, coming to the front for an object, closing, layout rules, the entry list and the
+// choice of an entry, showing an object's common fields, and the drags of its palette.
 
 #include "EditorFixture.h"
 #include "app/MainWindow.h"
@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <functional>
 
 using namespace tw;
 using namespace tw::test;
@@ -41,6 +42,25 @@ void dropOnArea(EditorFixture& t, const QMimeData* data, QPoint at)
     QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, {});
     QApplication::sendEvent(area, &drop);
 }
+
+// Calls `seen` for every event of one type that reaches a widget.
+class EventWatch : public QObject {
+public:
+    EventWatch(QWidget* w, QEvent::Type type, std::function<void()> seen) : m_type(type), m_seen(std::move(seen))
+    {
+        w->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == m_type)
+            m_seen();
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_seen;
+};
 
 }  // namespace
 
@@ -254,6 +274,55 @@ private slots:
         t.line(u"!POBJ B1.VISIBLE=0"_qs);
         t.ed().Load_object(0);
         QVERIFY(!e.chkVisible->isChecked());
+    }
+
+    // Loaded for an object while the main window lies over it, the editor comes to the front
+    // and takes the keyboard, by every road that shows it: the gesture on an object and on the
+    // object area, and an add-in's call.
+    void shownInFrontOfTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("entry");  // the entry the editor shows then
+        QTest::newRow("gesture on another object") << "object" << "B2--OBUTTON";
+        QTest::newRow("gesture on the object area") << "area" << "B1--OBUTTON";
+        QTest::newRow("an add-in loads another object") << "add-in" << "B2--OBUTTON";
+    }
+    void shownInFrontOfTheMainWindow()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, entry);
+        EditorFixture t;
+        QVERIFY(onScreen(t));
+        t.line(u"!POBJ oButton.B1=10,50"_qs);
+        t.line(u"!POBJ oButton.B2=40,50"_qs);
+        t.line(u"!POBJ TestCtl_obj.T1=70,50"_qs);
+        ObjectEditor& e = t.ed();
+        QWidget* b1 = t.table().record(1).widget();
+        QTest::mouseClick(b1, Qt::RightButton, Qt::ShiftModifier, b1->rect().center());
+        QVERIFY(e.isVisible());
+        QCOMPARE(e.drpObjects->currentText(), u"B1--OBUTTON"_qs);
+        // The user goes back to the main window, which comes over the editor.
+        QWidget& main = t->mainWindow();
+        main.raise();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        // A raise tells the window that its place in the stack changed.
+        int raised = 0;
+        EventWatch watch(&e, QEvent::ZOrderChange, [&] { ++raised; });
+        if (road == u"object") {
+            QWidget* b2 = t.table().record(2).widget();
+            QTest::mouseClick(b2, Qt::RightButton, Qt::ShiftModifier, b2->rect().center());
+        } else if (road == u"area") {
+            PictureBox* area = t->objectHost().PicBack();
+            QTest::mouseClick(area, Qt::RightButton, Qt::ShiftModifier, QPoint(area->width() - 5, area->height() - 5));
+        } else {
+            QVERIFY(t.objects().addinHooks.setcontrolprop(3, u"LoadEdit"_qs, u"2"_qs));
+        }
+        QTRY_COMPARE(QApplication::activeWindow(), &e);
+        QVERIFY(raised > 0);
+        QVERIFY(e.isVisible());
+        QCOMPARE(e.drpObjects->currentText(), entry);
+        QCOMPARE(t.editorLogLines(), 0);
     }
 
     void activationTakesTheObjectNamedInTheNameBox()

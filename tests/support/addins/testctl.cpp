@@ -1,6 +1,7 @@
 // The tests' add-in control. Every call is written down and readable as the property "CALLS"
 // (one call a line); properties Level (free text) and Mode (fixed list "a,b"); any other name
-// is refused. The application property "testctl.fail" names the operations (comma-separated)
+// is refused, but for RunCode and LoadEdit, which call the host's operations of those names
+// with the value as the index. The application property "testctl.fail" names the operations (comma-separated)
 // that throw, "testctl.missing" those that behave as not offered. A test may give the control
 // other property names (numbered from 0, an empty name allowed) with their types, lists and tips:
 // the string lists "testctl.names", "testctl.types", "testctl.lists" and "testctl.tips", entry k
@@ -44,6 +45,8 @@ public:
             m_mode = value;
         else if (name == QLatin1String("RunCode"))
             m_host->runControlCode(qint16(value.toInt()));
+        else if (name == QLatin1String("LoadEdit"))
+            m_host->Load_Obj_Edit(qint16(value.toInt()));
         else
             return false;
         return true;
