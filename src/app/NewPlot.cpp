@@ -198,11 +198,10 @@ void App::newplot()
         const QString params = st.startUpParams.isEmpty() ? QString() : u',' + st.startUpParams;
         const QString name = ucase(st.StartUpMac).remove(QStringLiteral(".TWM"));
         // The program's own line: the default macro's name may hold letters beyond ASCII.
-        constexpr ReceiveBuffer::Local own = ReceiveBuffer::Local::Own;
         if (st.bracecheck)
-            rawdatain().prepend(QStringLiteral("{!MACR ") + name + params + QStringLiteral("}\r"), own);
+            rawdatain().prepend(QStringLiteral("{!MACR ") + name + params + QStringLiteral("}\r"));
         else
-            rawdatain().setText(QStringLiteral("!MACR ") + name + params + u'\r', own);
+            rawdatain().setText(QStringLiteral("!MACR ") + name + params + u'\r');
     });
 
     // 29: a new plot, laid out.

@@ -321,6 +321,23 @@ bool trapRefusesAny(QStringView text)
     return false;
 }
 
+OwnCodes::OwnCodes(QStringView own)
+{
+    m_spare.fill(0);
+    for (QChar q : own)
+        if (const int k = trapCode(q); trapRefusesCode(k))
+            ++m_spare[size_t(k)];
+}
+
+bool OwnCodes::take(QStringView text)
+{
+    bool all = true;
+    for (QChar c : text)
+        if (const int k = trapCode(c); trapRefusesCode(k) && m_spare[size_t(k)]-- <= 0)
+            all = false;
+    return all;
+}
+
 QString firstUncodedChar(QStringView text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringView>
 #include <QVariant>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -141,6 +142,20 @@ void toBytes(QStringView text, QByteArray& out);
 constexpr bool trapRefusesCode(int code) { return code < 10 || code > 127; }
 // Whether a text holds a character the trap refuses.
 bool trapRefusesAny(QStringView text);
+// The single-byte code the trap judges; ASCII without a look-up.
+inline int trapCode(QChar c) { return c.unicode() < 128 ? c.unicode() : charCode(c); }
+// The characters the trap refuses in the program's own text as it was queued, each of which the
+// text as expanded may use once: one the expansion added (a value, a table entry, text a board
+// sent earlier) finds none left, and the trap refuses it as in any line.
+class OwnCodes {
+public:
+    explicit OwnCodes(QStringView own);
+    // Uses up the refused characters of `text`; true when each of them was still there.
+    bool take(QStringView text);
+
+private:
+    std::array<int, 256> m_spare;
+};
 // The first character of a text that has no single-byte code (a character beyond the basic
 // plane whole); empty when every one has. Such a character would reach a file as "?".
 QString firstUncodedChar(QStringView text);

@@ -115,7 +115,8 @@ void replay(EngineContext& app, const QString& fileName, bool timed)
         }
         if (!blank(l.bits))
             out += u'%' + l.bits + u'\r';
-        buf.append(out);
+        // The log's records are the board's lines again, checked as they were when it sent them.
+        buf.append(out, ReceiveBuffer::Local::Checked);
         runQueued(app);
     }
 }

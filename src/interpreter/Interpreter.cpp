@@ -64,41 +64,12 @@ bool startsNumber(QChar c)
     return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.';
 }
 
-// The single-byte code the character check judges (`trapRefusesCode`); ASCII without a look-up.
-int checkedCode(QChar c) { return c.unicode() < 128 ? c.unicode() : charCode(c); }
-
-// The bad characters of the program's own line as it was queued, each of which the line as
-// expanded may use once: a bad character the expansion added (a value, a table entry, text a
-// board sent earlier) finds none left and is refused as in any line.
-class OwnCodes {
-public:
-    explicit OwnCodes(QStringView own)
-    {
-        m_spare.fill(0);
-        for (QChar q : own)
-            if (const int k = checkedCode(q); trapRefusesCode(k))
-                ++m_spare[size_t(k)];
-    }
-    // Uses up the bad characters of `text`; true when each of them was still there.
-    bool take(QStringView text)
-    {
-        bool all = true;
-        for (QChar c : text)
-            if (const int k = checkedCode(c); trapRefusesCode(k) && m_spare[size_t(k)]-- <= 0)
-                all = false;
-        return all;
-    }
-
-private:
-    std::array<int, 256> m_spare;
-};
-
 // Whether the character check passes a line. `own` is the program's own line as it was queued
 // (empty for any other line): of the line as expanded it passes the characters the program
 // put there, each as often as it stands in `own`.
 bool passesCharacterCheck(QStringView line, QStringView own)
 {
-    if (std::none_of(line.begin(), line.end(), [](QChar c) { return trapRefusesCode(checkedCode(c)); }))
+    if (std::none_of(line.begin(), line.end(), [](QChar c) { return trapRefusesCode(trapCode(c)); }))
         return true;
     return !own.isEmpty() && OwnCodes(own).take(line);
 }

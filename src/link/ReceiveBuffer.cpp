@@ -136,7 +136,7 @@ QString ReceiveBuffer::takeUnfinishedLine()
     return out;
 }
 
-void ReceiveBuffer::appendLines(const QString& t)
+void ReceiveBuffer::appendLines(const QString& t, Local kind)
 {
     if (t.isEmpty())
         return;
@@ -146,7 +146,7 @@ void ReceiveBuffer::appendLines(const QString& t)
         while (at < m_buf.size() && m_buf.at(at) == kLF)
             ++at;
     m_buf.insert(at, t);
-    m_from.insert(at, QByteArray(t.size(), kLocal));
+    m_from.insert(at, QByteArray(t.size(), markOf(kind)));
     // What follows the inserted text moved: the clean stretches end where it starts, and the
     // moved tail is looked at again.
     m_joinB = std::min(m_joinB, at);

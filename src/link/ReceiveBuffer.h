@@ -25,13 +25,14 @@ namespace tw {
 
 class ReceiveBuffer {
 public:
-    // Local text is either checked as the board's lines are, or the program's own lines: a
-    // "!MACR" line the program queues for a macro file the user chose, the lines of a plot file
-    // or a button file the program reads, and the lines the user composes or runs in the
-    // program's windows (the object editor's Config tab, a button's code, the immediate lines,
-    // the macro editor's Test Code). The interpreter's character check, which is there for the
-    // bytes a board sends, passes a line that is own text from its first character to its CR
-    // for what it holds as queued; what its expansion adds is checked. The mark lives with the
+    // Text keeps the check of where it entered. The interpreter's character check is there for
+    // the bytes a board sends (appendFromDevice) and, as the program has always read them, for
+    // the lines of a macro file and of a data log replayed: those are put in as Checked, and so
+    // is what a line's expansion adds. Every other local text is the program's own (the
+    // default): a line it composes from text it already holds or from a file it wrote (a plot
+    // file's, a button file's), code it keeps, and the lines the user composes or runs in its
+    // windows. The check passes a line that is own text from its first character to its CR for
+    // what it holds as queued; what its expansion adds is checked. The mark lives with the
     // characters and goes where they go (taken, cleared, emptied with the buffer); nothing the
     // link delivers carries it, so no line a board sends passes by its text.
     // A plot file's lines are own lines that also carry the plot file's mark, and so does what
@@ -46,14 +47,14 @@ public:
     qsizetype length() const { return m_buf.size() - m_pos; }
     bool isEmpty() const { return m_buf.size() == m_pos; }
 
-    void setText(const QString& t, Local kind = Local::Checked);
+    void setText(const QString& t, Local kind = Local::Own);
     void clear();
     void appendFromDevice(const QString& t);                        // text the link delivered
-    void append(const QString& t, Local kind = Local::Checked);   // local lines at the very end
-    void prepend(const QString& t, Local kind = Local::Checked);  // local instruction text
+    void append(const QString& t, Local kind = Local::Own);   // local lines at the very end
+    void prepend(const QString& t, Local kind = Local::Own);  // local instruction text
     // Local lines for the end of the buffer: after its last complete line (its CR and any LFs
     // after it), so that a device line still arriving stays whole at the end.
-    void appendLines(const QString& t);
+    void appendLines(const QString& t, Local kind = Local::Own);
 
     // Positions below are 0-based within the pending content.
     QChar at(qsizetype i) const { return m_buf.at(m_pos + i); }

@@ -2,6 +2,7 @@
 
 #include "core/EngineContext.h"
 #include "core/LineState.h"
+#include "core/TextNum.h"
 #include "link/ReceiveBuffer.h"
 
 namespace tw {
@@ -32,6 +33,19 @@ void queueEventCode(EngineContext& app, const QString& code)
 {
     if (!eventsHeld(app))
         addRaw(app, code, ReceiveBuffer::Local::Own);
+}
+
+void queueEventCode(EngineContext& app, const QString& code, const std::function<QString(const QString&)>& expand)
+{
+    if (eventsHeld(app))
+        return;
+    const QString text = expand(code);
+    addRaw(app, text, expandedKind(code, text));
+}
+
+ReceiveBuffer::Local expandedKind(QStringView before, QStringView text)
+{
+    return OwnCodes(before).take(text) ? ReceiveBuffer::Local::Own : ReceiveBuffer::Local::Checked;
 }
 
 void Queue(EngineContext& app, const QString& rdata) { addRaw(app, rdata); }

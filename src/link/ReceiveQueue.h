@@ -7,15 +7,16 @@
 #include "link/ReceiveBuffer.h"
 
 #include <QString>
+#include <functional>
 
 namespace tw {
 
 class EngineContext;
 
 // rdata with every "(ER)" deleted, then CR LF, in front of the buffer. In brace mode:
-// "{" rdata "}" CR in front, with the CRs of rdata deleted and "(ER)" turned into CR. `kind`
-// Own: a line the user composed in one of the program's windows (see ReceiveBuffer::Local).
-void addRaw(EngineContext& app, const QString& rdata, ReceiveBuffer::Local kind = ReceiveBuffer::Local::Checked);
+// "{" rdata "}" CR in front, with the CRs of rdata deleted and "(ER)" turned into CR. The text is
+// the program's own unless `kind` says where it entered (see ReceiveBuffer::Local).
+void addRaw(EngineContext& app, const QString& rdata, ReceiveBuffer::Local kind = ReceiveBuffer::Local::Own);
 // What an event runs: the code an object keeps (its event code, the special objects', the
 // timers', the object area's, the reset's) when the object acts, and the routines the program
 // runs on an event (".RESET", ".TIMER", ".DblCLICK"). Queued in front as addRaw queues it, as
@@ -23,10 +24,17 @@ void addRaw(EngineContext& app, const QString& rdata, ReceiveBuffer::Local kind 
 // windows, a plot file, a built macro, a board while the trap was off); what its expansion adds
 // is checked. Nothing is queued while eventsHeld.
 void queueEventCode(EngineContext& app, const QString& code);
+// The same for code expanded as it is queued (a meter's or gauge's alarm takes the values of that
+// moment): `expand` gives the text queued, marked by expandedKind.
+void queueEventCode(EngineContext& app, const QString& code, const std::function<QString(const QString&)>& expand);
 // Events are held while a plot file's line runs: what the line sets is the state the file saved,
 // and an object's code runs when the object next acts (a click, a board's line, a tick, a reset
 // of the user's), never because a file was opened.
 bool eventsHeld(EngineContext& app);
+// The mark of a text the program queues after expanding it on the way (a condition's chosen
+// instruction, an alarm's code): its own for the letters `before` held as it entered; a letter
+// the expansion added leaves the line to the trap, as any line's expansion is.
+ReceiveBuffer::Local expandedKind(QStringView before, QStringView text);
 // The outside callers' entry points.
 void Queue(EngineContext& app, const QString& rdata);          // addRaw(rdata)
 void QueueFront(EngineContext& app, const QString& qstr);      // qstr CR in front ("(ER)" untouched)

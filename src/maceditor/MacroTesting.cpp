@@ -15,7 +15,7 @@ namespace tw {
 void MacroEditor::queueBox(const QPlainTextEdit* box)
 {
     // The page's text is the user's own, not a board's bytes (the character check passes it).
-    m_app.rawdatain().prepend(boxText(box) + u'\r', ReceiveBuffer::Local::Own);
+    m_app.rawdatain().prepend(boxText(box) + u'\r');
 }
 
 void MacroEditor::clearFirst(QPlainTextEdit* box, const QCheckBox* check, const QString& keyword)
@@ -62,7 +62,7 @@ void MacroEditor::runMacroFile()
     // chosen file's name may hold letters beyond ASCII.
     const QString name = Paths::replacePathPart(cdlMacro.FileName, m_app.paths().programDir() + QStringLiteral("Macro\\"),
                                                 {}, Paths::Letters::Exact);
-    m_app.rawdatain().setText(QStringLiteral("!MACR ") + name + u'\r', ReceiveBuffer::Local::Own);
+    m_app.rawdatain().setText(QStringLiteral("!MACR ") + name + u'\r');
 }
 
 }  // namespace tw

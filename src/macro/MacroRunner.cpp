@@ -159,7 +159,7 @@ void MacroEngine::mnuRunSU_Click()
         line += u',' + st.startUpParams;
     line += u'\r';
     // The line names a file the user chose, whose name may hold letters beyond ASCII.
-    m_app.rawdatain().setText(line, ReceiveBuffer::Local::Own);
+    m_app.rawdatain().setText(line);
     st.CurrentMacroFile = name;
 }
 
@@ -458,7 +458,9 @@ void MacroEngine::MacRun(int flag)
         if (routine.endsWith(u'{'))
             routine.chop(1);
     }
-    m_app.rawdatain().prepend(routine);
+    // A macro file's lines are checked as read, as a board's are; a macro the editor builds
+    // switches the trap around the lines it would refuse.
+    m_app.rawdatain().prepend(routine, ReceiveBuffer::Local::Checked);
     atLeast(m_app.rawdatain().length(), 500);
     while (QGuiApplication::overrideCursor())
         QGuiApplication::restoreOverrideCursor();

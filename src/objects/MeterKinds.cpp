@@ -127,10 +127,8 @@ void paintFace(const PlotObjRec& obj, PictureBox& pic, const QImage& designFace)
 void queueAlarm(Objects& objects, const PlotObjRec& obj)
 {
     EngineContext& app = objects.app();
-    if (eventsHeld(app))
-        return;
     const QString code = Objects::preparedCode(obj.code, obj.name, Objects::CodeCaller::Alarm);
-    addRaw(app, replacedata(app, code, -1));
+    queueEventCode(app, code, [&app](const QString& c) { return replacedata(app, c, -1); });
 }
 
 // The dial angle of a number in degrees: 180 at the scale min, 0 at the max, two degrees less

@@ -94,7 +94,7 @@ void zoom(Objects& objects, PictureBox& pic, int index, double x, double y)
     rec.num4 = float(sum - ay);
     // The user's zoom: the line names the plot as the user named it (a "Größe" of any letters),
     // and is not a board's bytes for the character check.
-    addRaw(app, QStringLiteral("!POBJ ") + rec.name + QStringLiteral(".GRID"), ReceiveBuffer::Local::Own);
+    addRaw(app, QStringLiteral("!POBJ ") + rec.name + QStringLiteral(".GRID"));
 }
 
 void mouseUp(Objects& objects, PictureBox& pic, int button, int shift, double x, double y)

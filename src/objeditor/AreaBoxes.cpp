@@ -23,8 +23,6 @@ namespace tw {
 
 namespace {
 
-constexpr ReceiveBuffer::Local kOwn = ReceiveBuffer::Local::Own;
-
 // A box's text as stored: every CR LF becomes "(ER)".
 QString stored(const QString& text) { return QString(text).replace(QLatin1String("\r\n"), QLatin1String("(ER)")); }
 QString stored(const QPlainTextEdit* box) { return stored(MacroEditor::boxText(box)); }
@@ -89,7 +87,7 @@ void ObjectEditor::txtBackColor_LostFocus()
     // A picture name the files could not keep stays in the box, told, and is not queued.
     if (refusesUnstorable(QStringLiteral("The \"Back Color or Image:\" box"), txtBackColor->text()))
         return;
-    addRaw(m_app, QStringLiteral("!POBJ oBack=") + txtBackColor->text(), kOwn);
+    addRaw(m_app, QStringLiteral("!POBJ oBack=") + txtBackColor->text());
 }
 
 void ObjectEditor::cmdTimers_Click()
@@ -103,19 +101,18 @@ void ObjectEditor::cmdTimers_Click()
     for (const auto& [n, code, interval] : timers) {
         const QString t = QLatin1String(n);
         m_app.rawdatain().prepend(QStringLiteral("!POBJ oTimer") + t + QStringLiteral(".code=") + stored(code) + u'\r'
-                                  + QStringLiteral("!POBJ oTimer") + t + u'=' + stored(interval->text()) + u'\r',
-                                  kOwn);
+                                  + QStringLiteral("!POBJ oTimer") + t + u'=' + stored(interval->text()) + u'\r');
     }
 }
 
 void ObjectEditor::cmdFPER_Click()
 {
-    m_app.rawdatain().prepend(QStringLiteral("!APER ") + txtFPERX->text() + u',' + txtFPERY->text() + u'\r', kOwn);
+    m_app.rawdatain().prepend(QStringLiteral("!APER ") + txtFPERX->text() + u',' + txtFPERY->text() + u'\r');
 }
 
 void ObjectEditor::cmdPPER_Click()
 {
-    m_app.rawdatain().prepend(QStringLiteral("!PPER ") + txtPPERX->text() + u',' + txtPPERY->text() + u'\r', kOwn);
+    m_app.rawdatain().prepend(QStringLiteral("!PPER ") + txtPPERX->text() + u',' + txtPPERY->text() + u'\r');
 }
 
 }  // namespace tw

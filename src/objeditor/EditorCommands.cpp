@@ -89,7 +89,7 @@ void ObjectEditor::cmdDelPOBJ_Click()
 {
     if (!m_app.dialogs().msgBoxYesNo(QStringLiteral("Clear all Plot Objects?")))
         return;
-    addRaw(m_app, QStringLiteral("!POBJ Clear"), ReceiveBuffer::Local::Own);
+    addRaw(m_app, QStringLiteral("!POBJ Clear"));
     txtPPERX->setText(QStringLiteral("100"));
     txtPPERY->setText(QStringLiteral("100"));
 }
@@ -118,8 +118,7 @@ void ObjectEditor::cmdFont_Click()
 
 void ObjectEditor::chkUnlock_Click()
 {
-    m_app.rawdatain().prepend(chkUnlock->isChecked() ? QStringLiteral("!POBJ unlock\r") : QStringLiteral("!POBJ lock\r"),
-                              ReceiveBuffer::Local::Own);
+    m_app.rawdatain().prepend(chkUnlock->isChecked() ? QStringLiteral("!POBJ unlock\r") : QStringLiteral("!POBJ lock\r"));
 }
 
 void ObjectEditor::cmdSave_Click()

@@ -147,7 +147,7 @@ void ImmediateLine::runInFront(App& app, const QString& text)
     ReceiveBuffer& buf = app.rawdatain();
     const QString line = text + u'\r';
     // The typed line is the user's own, not a board's bytes (the character check passes it).
-    buf.prepend(app.state().bracecheck ? u'{' + text + QStringLiteral("}\r") : line, ReceiveBuffer::Local::Own);
+    buf.prepend(app.state().bracecheck ? u'{' + text + QStringLiteral("}\r") : line);
     // Nothing else pending: the line runs now; otherwise the next pass takes it first.
     if (buf.view() == line)
         app.interpreter().ProcessData();

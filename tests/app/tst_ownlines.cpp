@@ -17,6 +17,7 @@
 #include "maceditor/MacroEditor.h"
 #include "ui/ImmediateLine.h"
 #include "ui/LogWindow.h"
+#include "ui/Toolbar.h"
 #include "ui/options/ButtonEditor.h"
 
 #include <QAction>
@@ -269,14 +270,17 @@ private slots:
     }
 
     // Code the program keeps (put there by the user's windows, a plot file, a built macro, or a
-    // board while the trap was off) runs as the program's own when its object acts: what it
-    // holds passes, what its expansion adds is checked.
+    // board while the trap was off) runs as the program's own when its object acts, and so do
+    // the lines the program composes from what it holds (an object plot's point, a
+    // configuration set's values): what they hold passes, what their expansion adds is checked.
     void storedCodeRuns_data()
     {
         QTest::addColumn<QString>("road");
         QTest::addColumn<QString>("m1");   // the value of %m1
         QTest::addColumn<int>("refused");  // "Bad Data in : " reports
-        for (const char* road : {"object click", "RUN", "timer", "background click", "reset"}) {
+        for (const char* road : {"object click", "RUN", "timer", "background click", "reset", "alarm", "object plot",
+                                 "configuration set", "analog arrival", "message arrival", "DA_ object", "DM_ object",
+                                 "add-in", "condition in a button's code", "question in a button's code"}) {
             QTest::newRow(road) << road << "" << 0;
             QTest::newRow((QByteArray(road) + ", expansion adds a letter").constData()) << road << u"\u00fc"_qs << 1;
         }
@@ -305,9 +309,53 @@ private slots:
         } else if (road == u"background click") {
             objects.oBackCode = code;
             objects.PicBack_MouseUp(1, 0, 50, 50);
-        } else {
+        } else if (road == u"reset") {
             objects.oResetCode = code;
             t.queue(u"!RSET\r"_qs);
+        } else if (road == u"alarm") {
+            // The alarm takes its values as it is queued: the expansion is done there.
+            t.run(u"!POBJ oMeter.M1=10,90,20,20,0,100,,80\r"_qs);
+            objects.table().record(objects.table().ObjCount).code = code;
+            t.queue(u"!POBJ M1=85\r"_qs);
+        } else if (road == u"object plot") {
+            // A point given to an object plot named beyond ASCII is drawn by a line the program
+            // composes with the plot's name.
+            t.run(u"!ERRT OFF\r!POBJ oPlot.Gr\u00f6\u00dfe=50,100,50,50\r!ERRT ON\r"_qs);
+            t.run(u"!POBJ oButton.B1=10,50,10,10,Go\r"_qs);
+            PlotObjRec& rec = objects.table().record(objects.table().ObjCount);
+            rec.code = u"!POBJ Gr\u00f6\u00dfe=5(ER)"_qs + code;
+            QTest::mouseClick(rec.widget(), Qt::LeftButton);
+        } else if (road == u"configuration set") {
+            // The values and the code a set gives back are the program's own lines.
+            t.run(u"!POBJ oText.T1=10,50\r!ERRT OFF\r!POBJ T1.SET=Gr\u00f6\u00dfe\r!ERRT ON\r"_qs);
+            objects.table().record(objects.table().ObjCount).code = code;
+            QString set = u"cs"_qs;
+            t->mainWindow().saveConfig(set);
+            t->mainWindow().getCOnfig(set);
+        } else if (road == u"analog arrival" || road == u"DA_ object") {
+            t.check(u"mnuPlotData"_qs);
+            t->mainWindow().tbToolBar->setValue(u"Plot"_qs, 1);
+            if (road == u"DA_ object")
+                t.run(u"!POBJ oButton.DA_1=10,50,10,10,Go\r"_qs);
+            (road == u"DA_ object" ? objects.table().record(objects.table().ObjCount).code : objects.oAnalogCode) = code;
+            t.queue(u"1,2\r"_qs);
+        } else if (road == u"message arrival" || road == u"DM_ object") {
+            if (road == u"DM_ object")
+                t.run(u"!POBJ oButton.DM_1=10,50,10,10,Go\r"_qs);
+            (road == u"DM_ object" ? objects.table().record(objects.table().ObjCount).code : objects.oMessageCode) = code;
+            t.queue(u"hello\r"_qs);
+        } else if (road.startsWith(u"condition") || road.startsWith(u"question")) {
+            // The instruction a condition or a question chooses is queued by the program: its
+            // own for what the code held, checked for what expanding it added.
+            t.run(u"!POBJ oButton.B1=10,50,10,10,Go\r"_qs);
+            PlotObjRec& rec = objects.table().record(objects.table().ObjCount);
+            rec.code = road.startsWith(u"condition") ? u"!IFTH 1,=,1,"_qs + code : u"!YNRQ Sure?,"_qs + code + u",!SEND no"_qs;
+            QTest::mouseClick(rec.widget(), Qt::LeftButton);
+        } else {
+            t.run(u"!POBJ TestCtl_obj.T1=10,80\r"_qs);
+            const int index = objects.table().ObjCount;
+            objects.table().record(index).code = code;
+            QVERIFY(objects.addinHooks.setcontrolprop(index, u"RunCode"_qs, QString::number(index)));
         }
         t.drain();
         QCOMPARE(t.sent(), refused ? QString() : u"Gr\u00f6\u00dfe"_qs + m1 + u'\r');

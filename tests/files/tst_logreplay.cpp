@@ -112,6 +112,31 @@ private slots:
         QVERIFY(t->rawdatain().indexOf(u'\r') < 0);
     }
 
+    // A log's records are the board's lines again: the trap judges them as it judged the board's
+    // (a log written while it was off, or by hand), not as lines the program composed.
+    void recordsAreCheckedAsTheBoardsLines_data()
+    {
+        QTest::addColumn<bool>("timed");
+        QTest::newRow("raw") << false;
+        QTest::newRow("timed") << true;
+    }
+    void recordsAreCheckedAsTheBoardsLines()
+    {
+        QFETCH(bool, timed);
+        ReplayFixture t;
+        t.check(u"mnuErrT"_qs);
+        const QString path =
+            t.write(u"deg.txt"_qs, "12/11/24 10:00:05.25,1.000, ,5,2\xb0\r\n12/11/24 10:00:06.25,2.000, ,6\r\n");
+        if (timed)
+            logPlotTimed(t.app(), path);
+        else
+            logPlotRaw(t.app(), path);
+        const QStringList refused = t.logLines().filter(u"Bad Data in : "_qs);
+        QCOMPARE(refused.size(), 1);
+        QVERIFY2(refused.first().contains(u"5,2\u00b0"_qs), qPrintable(refused.first()));
+        QCOMPARE(t.data().ptText[t.data().DatPointer - 1], u"6"_qs);
+    }
+
     // The set-up and history lines run: a fresh plot with plotting and flushing on, the points
     // at the times the log gives from its first stamp, the real-time axis based on that stamp.
     void timedReplayRunsItsLines()

@@ -238,7 +238,8 @@ private slots:
     // button file) pass the character check; the board's never do, whatever they look like, and
     // the pass goes with the own text: a line that is not own text from its first character to
     // its CR is checked, and so is what the expansion adds to an own line. Steps: "S" own text
-    // set, "A" own text at the end, "L" local text put in front (checked), "D" the board's bytes
+    // set, "A" own text at the end, "L" local text put in front as checked, "O" local text put in
+    // front as the writers put it unless told otherwise (the program's own), "D" the board's bytes
     // through the link, "C" Clear Queue, "P" passes until no line is left, "M" the macro file
     // M.twm written with the text.
     void ownLinesAndTheCharacterCheck_data()
@@ -262,7 +263,9 @@ private slots:
             << steps({u"D!ZTWO x"_qs, u"A"_qs + own, u"P"_qs}) << u""_qs << QStringList() << 1;
         QTest::newRow("the board's line continuing an own line")
             << steps({u"A!ZONE \u00c4(;)\r"_qs, u"Dx\r"_qs, u"P"_qs}) << u""_qs << QStringList() << 1;
-        QTest::newRow("local text is checked") << steps({u"L"_qs + own, u"P"_qs}) << u""_qs << QStringList() << 1;
+        QTest::newRow("local text put in as checked") << steps({u"L"_qs + own, u"P"_qs}) << u""_qs << QStringList() << 1;
+        QTest::newRow("local text is the program's own unless said")
+            << steps({u"O"_qs + own, u"P"_qs}) << u""_qs << QStringList{u"ZONE"_qs} << 0;
         QTest::newRow("a macro file's lines are checked")
             << steps({u"M"_qs + own, u"S!MACR M\r"_qs, u"P"_qs}) << u""_qs << QStringList() << 1;
         QTest::newRow("expansion adds ASCII")
@@ -312,6 +315,9 @@ private slots:
                 t.buf().append(arg, ReceiveBuffer::Local::Own);
                 break;
             case 'L':
+                t.buf().prepend(arg, ReceiveBuffer::Local::Checked);
+                break;
+            case 'O':
                 t.buf().prepend(arg);
                 break;
             case 'D':

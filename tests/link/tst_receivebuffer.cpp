@@ -189,12 +189,17 @@ private slots:
                     break;
                 case 9: {
                     const QString t = randomText();
-                    buf.appendLines(t);
+                    // Local lines are the program's own unless they are put in as checked.
+                    const int kind = int(rng->bounded(3));
+                    if (kind == 0)
+                        buf.appendLines(t);
+                    else
+                        buf.appendLines(t, kind == 1 ? ReceiveBuffer::Local::Own : ReceiveBuffer::Local::Checked);
                     qsizetype at = ref.lastIndexOf(u'\r') + 1;
                     while (at > 0 && at < ref.size() && ref.at(at) == u'\n')
                         ++at;
                     ref.insert(at, t);
-                    origin.of.insert(at, QString(t.size(), u'b'));
+                    origin.of.insert(at, QString(t.size(), kind == 2 ? u'b' : u'B'));
                     opName = "appendLines";
                     break;
                 }

@@ -14,6 +14,7 @@
 #include "interpreter/KeywordTable.h"
 #include "interpreter/instructions/Families.h"
 #include "link/FieldSplit.h"
+#include "link/ReceiveQueue.h"
 #include "macro/Expansion.h"
 #include "macro/MathOps.h"
 #include "platform/Sound.h"
@@ -36,8 +37,12 @@ constexpr double kLongMax = 2147483647.0;
 // The most characters one FORP may put in front of the buffer.
 constexpr qsizetype kMaxLoopText = qsizetype(1) << 27;
 
-// The next lines to run: the text and a CR in front of the buffer.
-void queueFront(EngineContext& app, const QString& text) { app.rawdatain().prepend(text + u'\r'); }
+// The next lines to run: the text and a CR in front of the buffer. The line's text passed the
+// trap as it came; text expanded here is the program's own only for the letters `before` held.
+void queueFront(EngineContext& app, const QString& text, QStringView before)
+{
+    app.rawdatain().prepend(text + u'\r', expandedKind(before, text));
+}
 
 // In brace mode a generated instruction is wrapped in braces, the closing one only when the text
 // does not already end with one.
@@ -135,7 +140,7 @@ void registerFlowInstructions(EngineContext& app, KeywordTable& table)
         Dialogs& dialogs = app.dialogs();
         dialogs.request.RequestPrompt = f.at(0);
         const bool yes = dialogs.yesNo(f.at(0));
-        queueFront(app, yes ? f.at(1) : f.at(2));
+        queueFront(app, yes ? f.at(1) : f.at(2), ins.param);
     });
 
     // SplitFields := the parameter text split at the special parse delimiter, all pieces kept.
@@ -195,7 +200,7 @@ void registerFlowInstructions(EngineContext& app, KeywordTable& table)
         const QString a = drawing.TConvert(f.at(0));
         const QString b = drawing.TConvert(f.at(2));
         if (conditionHolds(app, a, f.at(1), b))
-            queueFront(app, braced(app, afterComma(p, 3)));
+            queueFront(app, braced(app, afterComma(p, 3)), ins.param);
     });
 
     // "x1,y1,x2,y2,instruction": queues the instruction when the last press on the plot lies in
@@ -215,7 +220,7 @@ void registerFlowInstructions(EngineContext& app, KeywordTable& table)
         const bool inside = x1 <= st.lastClickX && st.lastClickX <= x2 && m * y1 <= yy && yy < m * y2;
         st.ErrContext.clear();
         if (inside)
-            queueFront(app, braced(app, afterComma(ins.param, 4)));
+            queueFront(app, braced(app, afterComma(ins.param, 4)), ins.param);
     });
 
     // The refresh mode of the redraw (0 to 4; see Redraw).

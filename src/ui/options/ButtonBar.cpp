@@ -97,7 +97,7 @@ void OptionsDialog::openBTN()
         text += u'\r';
     // The file's lines are the program's own (the bar writes captions of any letters), not the
     // board's bytes that the character check is there for.
-    m_app.link().rawdatain().prepend(text, ReceiveBuffer::Local::Own);
+    m_app.link().rawdatain().prepend(text);
 }
 
 QString OptionsDialog::buttonDefinition(int index) const

@@ -718,7 +718,7 @@ void OptionsDialog::cmdMacButton_Click(int index)
         return;
     // In front of the buffer: the button's code runs before pending device data. The code is the
     // user's (typed in the button editor, or read from a button file), not a board's bytes.
-    m_app.rawdatain().prepend(MacButtonCode[size_t(index)] + u'\r', ReceiveBuffer::Local::Own);
+    m_app.rawdatain().prepend(MacButtonCode[size_t(index)] + u'\r');
 }
 
 // --- The load -------------------------------------------------------------------------------
