@@ -14,13 +14,12 @@ QString DrawList::entry(int i) const
     return i >= 0 && i < kSlots ? m_entries[size_t(i)] : QString();
 }
 
-QString DrawList::entryLine(int i) const
+QString DrawList::entryLine(int i) const { return lineOf(entry(i)); }
+
+QString DrawList::lineOf(const QString& entry)
 {
-    QString line = entry(i);
     // An entry put back from a file may lack the blank: then it is its line as it stands.
-    if (line.endsWith(u' '))
-        line.chop(1);
-    return line;
+    return entry.endsWith(u' ') ? entry.chopped(1) : entry;
 }
 
 void DrawList::store(const QString& normalised)

@@ -22,6 +22,8 @@ public:
     // CR stood. A line keeps the blanks before its CR, so with that blank it would come back
     // one blank longer at every run.
     QString entryLine(int i) const;
+    // The same for an entry's text as a file keeps it (a plot file writes the entries whole).
+    static QString lineOf(const QString& entry);
 
     // Stores the normalised text of an "@" line (the blank that ends it, in place of the line's
     // CR, is added here) at the slot of the count, then advances the count while it is at most

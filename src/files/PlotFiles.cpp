@@ -320,8 +320,11 @@ void PlotFiles::openCurrent(const QString& text)
                 hooks.addMessage(l.mid(4));
         } else if (lineAllowed(l)) {
             // What the program wrote comes back as its own lines, whatever letters its texts
-            // and names hold; the interpreter holds each, as expanded, to the same rule.
-            buf.append(l + u'\r', ReceiveBuffer::Local::PlotFile);
+            // and names hold; the interpreter holds each, as expanded, to the same rule. A
+            // drawing is written as the list keeps it, a blank where its line's CR stood: it
+            // runs as that line, or it would come back a blank longer at every save.
+            const QString line = l.startsWith(u'@') ? DrawList::lineOf(l) : l;
+            buf.append(line + u'\r', ReceiveBuffer::Local::PlotFile);
         } else {
             mw.statusReport(l + QStringLiteral(" -- Not allowed in a plot file"));
         }

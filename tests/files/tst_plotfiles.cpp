@@ -576,6 +576,51 @@ private slots:
             QCOMPARE(trim(t->state().Aunits), u"y"_qs);
     }
 
+    // A drawing kept in the list comes back from a plot file as it was kept: reopened, the list
+    // holds the same entries, and the next save writes the same drawings.
+    void drawingsComeBackAsKept_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("text") << u"@TEXT 10,10,1,0,hi"_qs;
+        QTest::newRow("text ending in a blank the board sent") << u"@TEXT 10,10,1,0,hi "_qs;
+        QTest::newRow("line") << u"@LINE 1,2,3,4,12"_qs;
+        QTest::newRow("draw width") << u"@DWTH 3"_qs;
+        QTest::newRow("whole grid") << u"@FGRD"_qs;
+        QTest::newRow("drawing on an object plot") << u"@POBJ P1.DRAW=LINE 10,20,10,80,12"_qs;
+    }
+    void drawingsComeBackAsKept()
+    {
+        QFETCH(QString, line);
+        Fixture t;
+        t.run(u"!FORM ON\r!APDT OFF\r!POBJ oPlot.P1=0,100,50,50\r"_qs + line + u"\r"_qs);
+        const DrawList& list = t->drawing().list;
+        auto entries = [&list] {
+            QStringList out;
+            for (int i = 0; i < list.DrawListCount(); ++i)
+                out << list.entry(i);
+            return out;
+        };
+        const QStringList kept = entries();
+        QCOMPARE(kept.size(), 1);
+        const QString first = t.dataFile(u"first.plt"_qs), second = t.dataFile(u"second.plt"_qs);
+        t.files().SavePlot(first);
+        for (const QString& path : {first, second}) {
+            t.open(path == first ? first : second);
+            t.drain();
+            QCOMPARE(entries(), kept);
+            if (path == first)
+                t.files().SavePlot(second);
+        }
+        auto drawingRecords = [](const QString& path) {
+            QList<QByteArray> out;
+            for (const QByteArray& r : records(TestApp::readFile(path)))
+                if (r.startsWith("\"@"))
+                    out << r;
+            return out;
+        };
+        QCOMPARE(drawingRecords(second), drawingRecords(first));
+    }
+
     void objectLinesPassTheObjectsCheck()
     {
         Fixture t;
