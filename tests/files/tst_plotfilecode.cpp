@@ -64,14 +64,6 @@ struct Fixture : tw::test::StartedApp {
         const QStringList canaries = QDir(programDir() + QStringLiteral("Data")).entryList({QStringLiteral("CANARY*")});
         return trim(app().state().PlotTitle) == QLatin1String("ran") || !canaries.isEmpty();
     }
-    PlotObjRec* object(const QString& name)
-    {
-        ObjectTable& table = app().objects().table();
-        for (int i = 1; i <= table.ObjCount; ++i)
-            if (table.record(i).name == name)
-                return &table.record(i);
-        return nullptr;
-    }
     QStringList refused() { return logLines().filter(QStringLiteral(" -- Not allowed in a plot file")); }
     // The focus goes into every text box and leaves it again, as the user's moves through the
     // window would take it, typing nothing: a text box runs its code when it is left changed.

@@ -605,7 +605,7 @@ private slots:
         const QString first = t.dataFile(u"first.plt"_qs), second = t.dataFile(u"second.plt"_qs);
         t.files().SavePlot(first);
         for (const QString& path : {first, second}) {
-            t.open(path == first ? first : second);
+            t.open(path);
             t.drain();
             QCOMPARE(entries(), kept);
             if (path == first)
