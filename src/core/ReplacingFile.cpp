@@ -156,6 +156,15 @@ bool syncData(int fd)
     }
 }
 
+bool ReplacingFile::isReadOnly(const QString& nativePath)
+{
+    const QByteArray name = QFile::encodeName(nativePath);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0)
+        return false;
+    return !(st.st_mode & S_IWUSR) || ::access(name.constData(), W_OK) != 0;
+}
+
 bool ReplacingFile::replace(const QString& nativePath, const QByteArray& bytes)
 {
     ReplacingFile file(nativePath);

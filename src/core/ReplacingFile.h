@@ -42,6 +42,12 @@ public:
     // The whole of `bytes` in place of the file: open, write and commit, with their answer.
     static bool replace(const QString& nativePath, const QByteArray& bytes);
 
+    // Whether an existing file is read-only to the writers that keep such a file (the plot
+    // file and the picture writers): one this user may not write, or one without its owner's
+    // write permission, which stays also for a user whom the system would let write it (an
+    // administrator). False when there is no such file.
+    static bool isReadOnly(const QString& nativePath);
+
 private:
     void discard();
     int createAside(const QByteArray& stem, int mode);

@@ -96,7 +96,7 @@ bool SaveJPG(const cDIBSection& dib, const QString& fileName, int quality)
     QDateTime accessed, modified;
     if (existed) {
         // A read-only file stays, also for a user whom the system would let write it.
-        if (old.isDir() || !old.isWritable() || !(old.permissions() & QFileDevice::WriteOwner))
+        if (old.isDir() || ReplacingFile::isReadOnly(old.absoluteFilePath()))
             throw RunError(RunError::PermissionDenied);
         accessed = old.lastRead();
         modified = old.lastModified();

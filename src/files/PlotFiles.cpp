@@ -90,7 +90,8 @@ void PlotFiles::SavePlot(const QString& target)
     const QString path = m_app.paths().toNative(target);
     // Written aside and put in place at the end: a failed save leaves the old file as it was.
     ReplacingFile file(path);
-    if (QFileInfo(path).exists() && !QFileInfo(path).isWritable())
+    // A read-only file stays, also for a user whom the system would let write it.
+    if (ReplacingFile::isReadOnly(path))
         throw RunError(RunError::PermissionDenied);
     if (!file.open()) {
         const QString dataDir = m_app.paths().programDir() + QStringLiteral("Data");

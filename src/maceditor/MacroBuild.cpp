@@ -7,6 +7,7 @@
 #include "core/ErrorLog.h"
 #include "core/Paths.h"
 #include "core/ProgramState.h"
+#include "core/RunError.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
@@ -19,6 +20,8 @@
 #include "platform/ShortPath.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
 
 namespace tw {
 
@@ -39,6 +42,20 @@ const Placeholder kPlaceholders[] = {{"mnuUseDefault", &MacroEditor::txtDef, "'E
                                      {"mnuMacReset", &MacroEditor::txtReset, "'Enter reset code"},
                                      {"mnuMacTimed", &MacroEditor::txtTimer, "'Enter timer code"},
                                      {"mnuMacClick", &MacroEditor::txtdblClick, "'Enter dblClick code"}};
+
+// Opens the file for appending (made when missing) and adds one line holding a blank.
+void appendBlankLine(const QString& nativePath)
+{
+    QFile f(nativePath);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (!QFileInfo(QFileInfo(nativePath).absolutePath()).isDir())
+            throw RunError(RunError::PathNotFound);
+        throw RunError(RunError::PermissionDenied);
+    }
+    if (f.write(" \r\n", 3) != 3 || !f.flush())
+        throw RunError(RunError::DeviceIOError);
+    f.close();
+}
 
 }  // namespace
 
@@ -136,7 +153,13 @@ void MacroEditor::buildObjects(bool pageButton)
         step([&](const QString& t) {
             return Paths::replacePathPart(t, macroFolder(), kPathMarker, Paths::Letters::AnyCase);
         });
-        // Without a short form of the file (it does not exist yet) there is nothing to replace.
+        // The macro file is made to exist (an untitled macro's default file too), so that it
+        // has a short form: one line holding a blank goes at its end.
+        step([&](const QString& t) {
+            appendBlankLine(nativeFileName());
+            return t;
+        });
+        // Without a short form of the file (it could not be made) there is nothing to replace.
         step([&](const QString& t) {
             return Paths::replacePathPart(t, shortFolder(nativeFileName()), kPathMarker, Paths::Letters::AnyCase);
         });

@@ -164,7 +164,7 @@ void registerBannerKind(Objects& objects)
     k.set = [&objects](ObjectCall& call, int index) { setBanner(call, objects.table().record(index)); };
     k.writeText = [](ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm) {
         out.creation(r, "!POBJ oBanner.", nm, [&](const ObjectControl& c) {
-            return QStringList{variantText(r.value), paletteText(c.backColor()), paletteText(c.foreColor()),
+            return QStringList{variantText(r.value), out.backColour(c.backColor()), paletteText(c.foreColor()),
                                QString::number(r.fontSize), variantText(r.var1)};
         });
         out.fontLine(r, nm);

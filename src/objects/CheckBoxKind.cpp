@@ -184,7 +184,7 @@ void registerCheckBoxKind(Objects& objects)
     k.set = [&objects](ObjectCall& call, int index) { setCheckBox(call, objects.table().record(index)); };
     k.writeText = [](ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm) {
         out.creation(r, "!POBJ oCheck.", nm, [&](const ObjectControl& c) {
-            return QStringList{c.text(), numText(c.value()), paletteText(c.backColor()), paletteText(c.foreColor()),
+            return QStringList{c.text(), numText(c.value()), out.backColour(c.backColor()), paletteText(c.foreColor()),
                                QString::number(r.fontSize)};
         });
         out.fontLine(r, nm);

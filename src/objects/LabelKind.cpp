@@ -231,7 +231,7 @@ void registerLabelKind(Objects& objects)
     // A line break of the caption travels as "\n", which the creation shows as a break again.
     k.writeText = [](ObjectsTextWriter& out, const PlotObjRec& r, const QString& nm) {
         out.creation(r, "!POBJ oLabel.", nm, [&](const ObjectControl& c) {
-            return QStringList{ObjectsTextWriter::marked(variantText(r.value)), paletteText(c.backColor()),
+            return QStringList{ObjectsTextWriter::marked(variantText(r.value)), out.backColour(c.backColor()),
                                paletteText(c.foreColor()), QString::number(r.fontSize), numText(c.border())};
         });
         out.fontLine(r, nm);

@@ -409,10 +409,13 @@ void Objects::updateAll()
 
 void Objects::lockAll(bool lock)
 {
-    for (int i = 1; i <= m_table.ObjCount; ++i)
+    // The flag is set with each object: on an empty table it stays as it was, and the objects
+    // created next follow the old flag.
+    for (int i = 1; i <= m_table.ObjCount; ++i) {
         if (const auto& c = m_table.record(i).control)
             c->setDragMode(lock ? 0 : 1);
-    m_table.objLock = lock;
+        m_table.objLock = lock;
+    }
 }
 
 void Objects::removeControl(int index)

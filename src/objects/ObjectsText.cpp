@@ -275,6 +275,13 @@ void ObjectsTextWriter::fontLine(const PlotObjRec& r, const QString& nm)
     });
 }
 
+QString ObjectsTextWriter::backColour(ColorRef colour) const
+{
+    if (QBColorIndex(colour))
+        return paletteText(colour);
+    return colour == m_app.objects().host().buttonFace() ? QStringLiteral("7") : QString();
+}
+
 QString BuildObj(Objects& objects, bool Saving) { return Builder(objects, Saving).build(); }
 
 namespace {

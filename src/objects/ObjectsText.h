@@ -4,6 +4,8 @@
 // Plot files carry it (when the whole form is saved) and the macro editor puts it into a
 // macro's objects section. And the other way: which object lines a plot file may run.
 
+#include "core/Palette.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -46,6 +48,10 @@ public:
                   const std::function<QStringList(const ObjectControl&)>& fields);
     // The font line: the family, the record's base size, bold and italic.
     void fontLine(const PlotObjRec& rec, const QString& name);
+    // A back colour of the kinds that show palette grey (7) as the button face: its palette
+    // index, and 7 for the button face where that is no palette colour, so that the colour
+    // given comes back.
+    QString backColour(ColorRef colour) const;
 
     // The four geometry fields from a place in object-area units, the top counted from the
     // bottom; from a control's place.

@@ -386,21 +386,39 @@ private slots:
         QVERIFY(QFile::exists(t.dataFile(u"Untitled_.plt"_qs)));
     }
 
+    // A file without write permission stays, also for a user whom the system would let write
+    // it (as the tests may run); so does a target in a missing folder.
+    void menuSaveFailureKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("target");  // in the folder "Data"
+        QTest::addColumn<int>("permissions");  // of the file "locked.plt" there
+        QTest::newRow("read-only file") << u"locked.plt"_qs
+                                        << int(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        QTest::newRow("writable by the group only") << u"locked.plt"_qs << int(QFile::ReadOwner | QFile::WriteGroup);
+        QTest::newRow("missing folder") << u"missing/locked.plt"_qs << int(QFile::ReadOwner | QFile::WriteOwner);
+    }
     void menuSaveFailureKeepsTheOldFile()
     {
+        QFETCH(QString, target);
+        QFETCH(int, permissions);
         Fixture t;
-        QString path = t.dataFile(u"locked.plt"_qs);
-        t.writeFile(path, "old contents");
-        QFile::setPermissions(path, QFile::ReadOwner);
-        // Where a read-only file can still be written (an administrator), a missing folder
-        // gives the failure instead.
-        if (QFileInfo(path).isWritable())
-            path = t.dataFile(u"missing/locked.plt"_qs);
+        const QString path = t.dataFile(target);
+        t.writeFile(t.dataFile(u"locked.plt"_qs), "old contents");
+        QVERIFY(QFile::setPermissions(t.dataFile(u"locked.plt"_qs), QFile::Permissions(permissions)));
         t->dialogs().setFileChooser([&](bool save, const QString&) { return save ? path : QString(); });
         t->mainWindow().menuItem(u"mnuFileSavePlot"_qs)->trigger();
         QCOMPARE(t.messageBoxes, QStringList{u"An unspecified error occured."_qs});
         QCOMPARE(TestApp::readFile(t.dataFile(u"locked.plt"_qs)), QByteArray("old contents"));
         QVERIFY(!QFile::exists(t.dataFile(u"missing/locked.plt"_qs)));
+        QCOMPARE(QDir(t.dataFile(QString())).entryList(QDir::Files | QDir::Hidden), QStringList{u"locked.plt"_qs});
+        // The instruction keeps a read-only file too.
+        if (target == u"locked.plt"_qs) {
+            OptionsDialog::setValue(t->options().chkAppendDT, 0);
+            t.queue(u"!SAVP locked\r"_qs);
+            t.runPass();
+            QCOMPARE(TestApp::readFile(path), QByteArray("old contents"));
+            QVERIFY2(t.status().contains(u"Permission denied"_qs), qPrintable(t.status()));
+        }
         QCOMPARE(t.errorLogLines(u"frmmain.mnuFileSavePlot_Click"_qs), 0);
         // Saved through the menu: the general dialog starts from the saved name next time.
         const QString good = t.dataFile(u"good.plt"_qs);

@@ -411,6 +411,50 @@ private slots:
         }
     }
 
+    // Building objects with a macro file named in a folder makes sure the file exists: one line
+    // holding a blank goes at its end (an untitled macro's default file is made so).
+    void objectsMakeTheMacroFileExist_data()
+    {
+        QTest::addColumn<bool>("untitled");
+        QTest::addColumn<QByteArray>("before");  // the file's bytes; empty: no file
+        QTest::addColumn<bool>("pageButton");
+        QTest::addColumn<bool>("objects");
+        QTest::addColumn<QByteArray>("after");  // empty: still no file
+        QTest::newRow("untitled, Build all") << true << QByteArray() << false << true << QByteArray(" \r\n");
+        QTest::newRow("untitled, page button") << true << QByteArray() << true << true << QByteArray(" \r\n");
+        QTest::newRow("saved file, Build all")
+            << false << QByteArray("!BELL\r\n") << false << true << QByteArray("!BELL\r\n \r\n");
+        QTest::newRow("nothing to build") << true << QByteArray() << false << false << QByteArray();
+    }
+    void objectsMakeTheMacroFileExist()
+    {
+        QFETCH(bool, untitled);
+        QFETCH(QByteArray, before);
+        QFETCH(bool, pageButton);
+        QFETCH(bool, objects);
+        QFETCH(QByteArray, after);
+        Fixture t;
+        MacroEditor& e = t.e();
+        if (untitled)
+            e.Toolbar1_ButtonClick(u"New"_qs);
+        const QString file = t.macroPath(untitled ? u"Untitled.twm"_qs : u"demo.twm"_qs);
+        QCOMPARE(e.cdlMacro.FileName, file);
+        if (!before.isEmpty())
+            t.writeProgramFile(u"Macro/demo.twm"_qs, before);
+        t.run(u"!POBJ CLEAR\r"_qs);
+        if (objects)
+            t.run(u"!POBJ oButton.Go\r"_qs);
+        if (pageButton)
+            e.cmdPOBJGet->click();
+        else
+            e.BuildMac();
+        QCOMPARE(QFile::exists(file), !after.isEmpty());
+        if (!after.isEmpty())
+            QCOMPARE(tw::test::TestApp::readFile(file), after);
+        QCOMPARE(t.errorLogLines(u"frmmacro buildmac  "_qs) + t.errorLogLines(u"frmMacro cmdPOBJGet_click  "_qs), 0);
+        QCOMPARE(t.text(e.txtObjects).contains(u"oButton.Go"_qs), objects);
+    }
+
     // A failing step of Build all or of the OBJECTS page is logged and the rest still runs.
     // The failure is injected through the object writer's hook.
     void failingStepsAreLoggedAndTheBuildGoesOn()

@@ -63,7 +63,10 @@ private slots:
     void givenSizeIsNotAsked()
     {
         AddinFixture t;
+        // Unlocked while an object stood: the flag outlives the clear.
+        t.line(u"!POBJ oButton.Old"_qs);
         t.line(u"!POBJ UNLOCK"_qs);
+        t.line(u"!POBJ CLEAR"_qs);
         t.line(u"!POBJ testctl_OBJ.T2=5,50,30"_qs);
         const PlotObjRec& rec = t.table().record(1);
         QCOMPARE(rec.widthPct, 30.f);

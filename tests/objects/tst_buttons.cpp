@@ -175,6 +175,34 @@ private slots:
         t.line(u"!POBJ oButton.B"_qs);
         QCOMPARE(t.table().record(2).control->dragMode(), 1);
     }
+
+    // LOCK and UNLOCK set the flag with each object they reach: on an empty table the flag
+    // stays, and a button created next follows the flag as it was.
+    void lockFlagFollowsTheObjects_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("dragMode");  // of a button created after the lines
+        QTest::newRow("at start") << QStringList{} << 0;
+        QTest::newRow("unlocked with an object") << QStringList{u"oButton.A"_qs, u"UNLOCK"_qs} << 1;
+        QTest::newRow("unlock on an empty table") << QStringList{u"UNLOCK"_qs} << 0;
+        QTest::newRow("the flag outlives a clear") << QStringList{u"oButton.A"_qs, u"UNLOCK"_qs, u"CLEAR"_qs} << 1;
+        QTest::newRow("lock on an empty table")
+            << QStringList{u"oButton.A"_qs, u"UNLOCK"_qs, u"CLEAR"_qs, u"LOCK"_qs} << 1;
+        QTest::newRow("lock, clear, unlock")
+            << QStringList{u"oButton.A"_qs, u"UNLOCK"_qs, u"LOCK"_qs, u"CLEAR"_qs, u"UNLOCK"_qs} << 0;
+    }
+    void lockFlagFollowsTheObjects()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(int, dragMode);
+        ObjectFixture t;
+        for (const QString& l : lines)
+            t.line(u"!POBJ "_qs + l);
+        t.line(u"!POBJ oButton.New"_qs);
+        const int last = t.table().ObjCount;
+        QCOMPARE(t.table().record(last).name, u"New"_qs);
+        QCOMPARE(t.table().record(last).control->dragMode(), dragMode);
+    }
 };
 
 QTEST_MAIN(TestButtons)

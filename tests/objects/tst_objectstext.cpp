@@ -269,6 +269,46 @@ private slots:
         QVERIFY2(first.contains(u"!POBJ Go.F="_qs + t.font(1) + u",12,1,0\r\n"_qs), qPrintable(first));
     }
 
+    // Each kind's back colour written as the index given, and run again it comes back; grey (7)
+    // included, which check boxes, labels and banners show as the button face.
+    void backColoursComeBack_data()
+    {
+        QTest::addColumn<int>("colour");
+        for (int i = 0; i < 16; ++i)
+            QTest::addRow("palette %d", i) << i;
+    }
+    void backColoursComeBack()
+    {
+        QFETCH(int, colour);
+        Text t;
+        const QString c = QString::number(colour);
+        const QStringList lines{
+            u"!POBJ oCheck.Ch=10.,90.,15.,5.,Lamp,0,"_qs + c + u",0,10"_qs,
+            u"!POBJ oLabel.La=10.,80.,15.,5.,Hi,"_qs + c + u",0,10,0"_qs,
+            u"!POBJ oBanner.Ba=10.,70.,15.,5.,News,"_qs + c + u",0,10,3"_qs,
+            u"!POBJ oText.Te=10.,60.,15.,5.,x,"_qs + c + u",0,10"_qs,
+            u"!POBJ oSText.St=10.,50.,15.,5.,y,"_qs + c + u",0,10"_qs,
+        };
+        for (const QString& l : lines)
+            t.line(l);
+        // An area colour of its own: "!POBJ Clear" gives the area the button face.
+        t.line(u"!POBJ oBack=11"_qs);
+        QCOMPARE(t.table().ObjCount, 5);
+        QList<QPair<ColorRef, int>> shown;
+        for (int i = 1; i <= 5; ++i)
+            shown << qMakePair(t.table().record(i).control->backColor(), t.table().record(i).control->backStyle());
+        const QString text = t.plotText();
+        for (const QString& l : lines)
+            QVERIFY2(text.contains(l + u"\r\n"_qs), qPrintable(l + u" in\n"_qs + text));
+        t.runText(text);
+        QCOMPARE(t.table().ObjCount, 5);
+        for (int i = 1; i <= 5; ++i) {
+            const ObjectControl& back = *t.table().record(i).control;
+            QCOMPARE(qMakePair(back.backColor(), back.backStyle()), shown.at(i - 1));
+        }
+        QCOMPARE(t.plotText(), text);
+    }
+
     void textKinds()
     {
         Text t;

@@ -360,15 +360,19 @@ private slots:
         PlainKind::registerAs(t.objects(), u"OBUTTON"_qs);
         Seen seen;
         captureSubCommand(t.objects(), u"SET"_qs, seen);
-        // On an empty table the flag follows too: objects created next are draggable.
+        // On an empty table the flag stays as it was: objects created next are still locked.
         t.objects().PlotObj(u"UNLOCK"_qs);
-        QVERIFY(!t.table().objLock);
+        QVERIFY(t.table().objLock);
         QCOMPARE(seen.calls, 1);
         QCOMPARE(seen.head, u"UNLOCK"_qs);
         QCOMPARE(t.table().ObjCurName.toString(), u"UNLOCK"_qs);
         t.objects().PlotObj(u"oButton.A"_qs);
+        QCOMPARE(t.table().record(1).control->dragMode(), 0);
+        t.objects().PlotObj(u"Unlock"_qs);
+        QVERIFY(!t.table().objLock);
         t.objects().PlotObj(u"oButton.B"_qs);
-        QCOMPARE(t.table().record(1).control->dragMode(), 1);
+        for (int i = 1; i <= 2; ++i)
+            QCOMPARE(t.table().record(i).control->dragMode(), 1);
         t.objects().PlotObj(u" lock "_qs);
         QVERIFY(t.table().objLock);
         for (int i = 1; i <= 2; ++i)
