@@ -174,7 +174,7 @@ App::App(const AppConfig& cfg)
     m_plotFiles = std::make_unique<PlotFiles>(*this);
     {
         PlotFileHooks& h = m_plotFiles->hooks;
-        h.CheckKill = [this](const QString& path) { return tw::CheckKill(*this, path); };
+        h.CheckKill = [this](const GivenFile& file) { return tw::CheckKill(*this, file); };
         h.messages = [this] {
             QStringList all;
             for (int i = 0; i < m_messages->count(); ++i)

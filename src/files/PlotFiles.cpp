@@ -161,7 +161,7 @@ void PlotFiles::SavePlot(const QString& target)
     mw.statusReport(QStringLiteral("Plot Saved"), false);
 }
 
-QString PlotFiles::savpFileName(const QString& param)
+QString PlotFiles::savpFileName(const QString& param, QString* given)
 {
     const QDateTime now = m_app.clock().now();
     const QString stamp = m_app.optionValues().check(Options::Check::AppendDateTime) == 0
@@ -176,8 +176,13 @@ QString PlotFiles::savpFileName(const QString& param)
         QString name = trim(m_app.state().PlotTitle);
         if (name.isEmpty())
             name = QStringLiteral("Untitled");
-        return folder + name + u'_' + stamp + QStringLiteral(".plt");
+        name += u'_' + stamp + QStringLiteral(".plt");
+        if (given)
+            *given = name;
+        return folder + name;
     }
+    if (given)
+        *given = p + stamp + QStringLiteral(".plt");
     return Paths::inFolder(folder, p) + stamp + QStringLiteral(".plt");
 }
 

@@ -10,6 +10,7 @@
 namespace tw {
 
 class EngineContext;
+struct GivenFile;
 
 // Call points into parts of the program that own what plot files read and write. An unset
 // hook falls back as its comment says until its owner sets it.
@@ -25,7 +26,7 @@ struct PlotFileHooks {
     std::function<void()> clearMessages;
     std::function<void(const QString& text)> addMessage;
     // The file-access guard `CheckKill`: true when the file may be written. Unset: allowed.
-    std::function<bool(const QString& path)> CheckKill;
+    std::function<bool(const GivenFile& file)> CheckKill;
     // Values window: its five boxes txtMaxTime, txtMaxVal, txtMinTime, txtMinVal, txtAverage.
     std::function<void(const QStringList& texts)> showValueBoxes;
     // Values window: the label `lblData`(n) and the value box `txtGetD`(n). Unset: their start
@@ -58,8 +59,10 @@ public:
     // The settings text; the form follows ProgramState::Saving (set: plot-file form).
     QString BuildData();
 
-    // The file name the "SAVP" instruction saves to, from its parameter text.
-    QString savpFileName(const QString& param);
+    // The file name the "SAVP" instruction saves to, from its parameter text. `given` (when
+    // asked for) receives the part of it that the parameter or the plot title gives: all of it
+    // but the program's Data folder, which is the program's own.
+    QString savpFileName(const QString& param, QString* given = nullptr);
     // Where a plot file dialog starts, from the name the dialog keeps (in the program's Windows
     // form or this system's): that name as a path of this system when it has its own folder,
     // else in the program's Data folder, where the program puts plot files. Never a name left

@@ -90,6 +90,28 @@ GivenFile Snapshots::snapFile(const QString& snapname, bool stamped) const
     return GivenFile(m_app.paths(), snapFolder(), name);
 }
 
+bool Snapshots::allowsBoxName(const QString& snapname)
+{
+    const GivenFile file = snapFile(snapname, false);
+    if (!CheckKill(m_app, file))
+        return false;
+    m_allowed = file.path;
+    return true;
+}
+
+bool Snapshots::boxNameAllowed(const QString& snapname, const GivenFile& written)
+{
+    // Judged while another page was shown, the name may now stand for a file in another
+    // folder: only the file judged goes without a question.
+    const QString unstamped = snapFile(snapname, false).path;
+    if (unstamped == m_allowed)
+        return true;
+    if (!CheckKill(m_app, written))
+        return false;
+    m_allowed = unstamped;
+    return true;
+}
+
 void Snapshots::snapshot(QString& snapname, bool askGuard)
 {
     snapname = trim(snapname);
@@ -102,7 +124,7 @@ void Snapshots::snapshot(QString& snapname, bool askGuard)
         const bool page0 = mw.isChecked(QStringLiteral("mnuView0"));
         const QString folder = snapFolder();
         const GivenFile file = snapFile(snapname, true);
-        if (askGuard && !CheckKill(m_app, file))
+        if (askGuard ? !CheckKill(m_app, file) : !boxNameAllowed(snapname, file))
             return;
         // The name is trimmed already: the folder and it make the path the macro values give.
         const QString path = Paths::inFolder(folder, file.name);

@@ -22,10 +22,17 @@ public:
     // Writes the snapshot named `snapname` (trimmed first; a bare or relative name, or a path
     // or full path; no ".jpg"). On success `snapname` becomes the written file's name without
     // its folder; on failure it stays trimmed, the failure's description goes to the log list
-    // and status panel 2 shows "Snapshot Error". With `askGuard` the file-access guard is asked
-    // about the very file to be written before anything is captured; a refusal writes and
-    // reports nothing. Never throws.
+    // and status panel 2 shows "Snapshot Error". The file-access guard is asked about the very
+    // file to be written before anything is captured: with `askGuard` always (a name the
+    // instruction gives); else (the box's name) unless that file, without its date and time,
+    // is the one the guard last allowed for the box. A refusal writes and reports nothing.
+    // Never throws.
     void snapshot(QString& snapname, bool askGuard = false);
+
+    // "!NAMS": the guard's judgement of a name for the box that the snapshot at the maximum,
+    // "Take Snapshot" and the player take theirs from, on the file snapFile(snapname, false)
+    // as the window shows things now. True when allowed; that file is then the one allowed.
+    bool allowsBoxName(const QString& snapname);
 
     // The file a snapshot named `snapname` goes to as the window shows things now: the
     // documents folder for the whole window and page 0, the program's data folder for page 1;
@@ -60,6 +67,13 @@ private:
     void reportFailure();
     // The folder of snapFile.
     QString snapFolder() const;
+    // The guard's judgement of `written`, the file of the box's name `snapname`: not asked
+    // when that file, unstamped, is m_allowed; a file it allows becomes m_allowed.
+    bool boxNameAllowed(const QString& snapname, const GivenFile& written);
+
+    // The unstamped file the guard last allowed for the box's name: the page shown decides
+    // the folder, so the same name judged while one page was shown may be written in another.
+    QString m_allowed;
 
     EngineContext& m_app;
     std::unique_ptr<cDIBSection> m_snapDib;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -278,6 +279,44 @@ private slots:
         t.yesNoAnswer = false;
         QVERIFY(!CheckKill(t.app(), full));
         QCOMPARE(t.messageBoxes.size(), 1);
+    }
+
+    // A wildcard is judged in the name a line gives, not in the program folder the program
+    // puts the file in: a program installed in a folder whose name holds "*" saves plot files.
+    void wildcardInTheNameGivenOnly_data()
+    {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("file");  // <prog> or <root> and the name; "-" before it: not written
+        QTest::addColumn<QString>("box");   // the box shown; empty: none
+        const QString asks = QStringLiteral("A file outside the macro directory is being access for change.\r\n");
+        const QString allow = QStringLiteral("\r\nAllow access?");
+        const QString denied = QStringLiteral("A restricted file type has attempted to be accessed.\r\n");
+        const QString noAccess = QStringLiteral("\r\nAccess denied");
+        QTest::newRow("!SAVP name") << "!SAVP run" << "<prog>Data/run.plt" << "";
+        QTest::newRow("!SAVP under the title") << "!SAVP" << "<prog>Data/Untitled_.plt" << "";
+        QTest::newRow("!SAVP climbing into the program folder") << "!SAVP ../up" << "<prog>up.plt" << "";
+        QTest::newRow("!SAVP climbing out of it") << "!SAVP ../../out" << "<root>/out.plt"
+                                                 << asks + "<prog>Data/../../out.plt" + allow;
+        QTest::newRow("!SAVP, a wildcard in the name")
+            << "!SAVP r*n" << "-<prog>Data/r*n.plt" << denied + "<prog>Data/r*n.plt" + noAccess;
+    }
+    void wildcardInTheNameGivenOnly()
+    {
+        QFETCH(QString, lines);
+        QFETCH(QString, file);
+        QFETCH(QString, box);
+        TestApp t({}, QStringLiteral("pr*g"));
+        QVERIFY(t->mainWindow().isChecked(QStringLiteral("mnuReqApp")));
+        auto place = [&t](QString text) {
+            return text.replace(QStringLiteral("<prog>"), t.programDir()).replace(QStringLiteral("<root>"), t.root());
+        };
+        t.run(QStringLiteral("!APDT OFF\r") + lines + u'\r');
+        QCOMPARE(t.messageBoxes, box.isEmpty() ? QStringList() : QStringList{place(box)});
+        const bool written = !file.startsWith(u'-');
+        const QString path = QDir::cleanPath(place(file.mid(written ? 0 : 1)));
+        QCOMPARE(QFileInfo::exists(path), written);
+        if (written)
+            QVERIFY(TestApp::readFile(path).startsWith("\"Ver 3.0\"\r\n"));
     }
 
     // The menu item inverts its mark on a click, with no question; SECR sets it, and clears it

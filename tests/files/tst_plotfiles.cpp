@@ -8,6 +8,7 @@
 #include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
+#include "files/FileGuard.h"
 #include "files/PlotFiles.h"
 #include "interpreter/Interpreter.h"
 #include "link/LinkOptions.h"
@@ -365,8 +366,8 @@ private slots:
         QVERIFY(QFile::exists(t.driveRoot() + u"plots/run.plt.plt"_qs));
         // A name the file-access guard refuses is not written.
         QStringList asked;
-        t.files().hooks.CheckKill = [&](const QString& p) {
-            asked << p;
+        t.files().hooks.CheckKill = [&](const GivenFile& f) {
+            asked << f.path;
             return false;
         };
         t.queue(u"!SAVP C:\\plots\\other\r"_qs);

@@ -15,6 +15,7 @@
 #include "macro/MacroEngine.h"
 #include "plot/Plot.h"
 #include "ui/LogWindow.h"
+#include "ui/PlayerWindow.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace tw;
@@ -512,6 +514,86 @@ private slots:
         QVERIFY(t.plot().hooks.snapshot);
         t.plot().hooks.snapshot(t.opt().autoSnapName());
         QVERIFY(QFileInfo::exists(t.docPath() + u"ASave.jpg"_qs));
+    }
+
+    // A name with "../" stays inside the program folder from page 1's folder (its Data
+    // folder) and leaves every folder of the program from the documents folder, where page 0
+    // and the whole window go. Whatever the page shown when the name was judged, the file is
+    // judged where it is written: a file the guard did not allow there asks; refused, nothing
+    // is written and the snapshot says nothing.
+    void snapshotFileJudgedWhereItIsWritten_data()
+    {
+        QTest::addColumn<QString>("road");   // "snap": !SNAP ../snapx; else the box named by !NAMS ../snapx
+        QTest::addColumn<QString>("named");  // what is shown at !NAMS: "0", "1" or "window"
+        QTest::addColumn<QString>("taken");  // what is shown when the snapshot is taken
+        QTest::addColumn<bool>("answer");    // the user's answer to every question
+        QTest::addColumn<int>("questions");  // how many times the guard asks about <docs>../snapx.jpg
+        QTest::addColumn<QString>("file");   // "docs", "prog" (where it is written) or "-" (none)
+        QTest::newRow("!SNAP on page 1") << "snap" << "" << "1" << true << 0 << "prog";
+        QTest::newRow("!SNAP on page 0, refused") << "snap" << "" << "0" << false << 1 << "-";
+        QTest::newRow("maximum, named and taken on page 1") << "maximum" << "1" << "1" << true << 0 << "prog";
+        QTest::newRow("maximum, named on page 1, taken on page 0") << "maximum" << "1" << "0" << true << 1 << "docs";
+        QTest::newRow("maximum, named on page 1, taken on page 0, refused twice")
+            << "maximum" << "1" << "0" << false << 2 << "-";
+        QTest::newRow("maximum, allowed on page 0, taken there") << "maximum" << "0" << "0" << true << 1 << "docs";
+        QTest::newRow("maximum, allowed on page 0, taken on page 1") << "maximum" << "0" << "1" << true << 1 << "prog";
+        QTest::newRow("Take Snapshot, named and taken on page 1") << "menu" << "1" << "1" << true << 0 << "prog";
+        QTest::newRow("Take Snapshot, named on page 1, taken on page 0, refused")
+            << "menu" << "1" << "0" << false << 1 << "-";
+        QTest::newRow("Take Snapshot, named on page 1, taken of the window")
+            << "menu" << "1" << "window" << true << 1 << "docs";
+        QTest::newRow("player, named on page 1, taken on page 0, refused")
+            << "player" << "1" << "0" << false << 1 << "-";
+        QTest::newRow("player, named on page 1, taken on page 0") << "player" << "1" << "0" << true << 1 << "docs";
+        QTest::newRow("player, allowed for the window, taken on page 1")
+            << "player" << "window" << "1" << true << 1 << "prog";
+    }
+    void snapshotFileJudgedWhereItIsWritten()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, named);
+        QFETCH(QString, taken);
+        QFETCH(bool, answer);
+        QFETCH(int, questions);
+        QFETCH(QString, file);
+        Fixture t;
+        t.yesNoAnswer = answer;
+        t.run(u"!APDT OFF\r!SECR ON\r"_qs);
+        auto show = [&t](const QString& what) {
+            const bool window = what == u"window"_qs;
+            t.run(u"!FORM "_qs + (window ? u"ON"_qs : u"OFF"_qs) + u"\r~VPG"_qs + (what == u"1"_qs ? u"1"_qs : u"0"_qs)
+                  + u"\r"_qs);
+        };
+        if (road != u"snap"_qs) {
+            show(named);
+            t.run(u"!NAMS ../snapx\r"_qs);
+            QCOMPARE(t.opt().txtAutoSnap->text(), u"../snapx"_qs);
+        }
+        show(taken);
+        if (road == u"snap"_qs) {
+            t.run(u"!SNAP ../snapx\r"_qs);
+        } else if (road == u"maximum"_qs) {
+            // Each line fills the plot: two snapshots at the maximum, the second of a file
+            // allowed at the first without a question.
+            t.run(u"!ASNP ON\r!PLOT ON\r!MAXP\r!PNTS 2\r1,2\r3,4\r"_qs);
+        } else if (road == u"menu"_qs) {
+            t.app().mainWindow().menuItem(u"mnuSnapshot"_qs)->trigger();
+        } else {
+            PlayerWindow& player = t.app().playerWindow().form();
+            QVERIFY(player.cmdSnapShot->isEnabled());
+            player.cmdSnapShot->click();
+        }
+        const QString outside = t.docPath() + u"../snapx.jpg"_qs;
+        const QString question = u"A file outside the macro directory is being access for change.\r\n"_qs + outside
+                                 + u"\r\nAllow access?"_qs;
+        QCOMPARE(t.messageBoxes, QStringList(questions, question));
+        const QString inside = t.programDir() + u"snapx.jpg"_qs;
+        QCOMPARE(QFileInfo::exists(outside), file == u"docs"_qs);
+        QCOMPARE(QFileInfo::exists(inside), file == u"prog"_qs);
+        if (file == u"-"_qs)
+            QVERIFY2(!t.status().contains(u"Snapshot"_qs), qPrintable(t.status()));
+        else
+            QVERIFY(!QImage(file == u"docs"_qs ? outside : inside, "JPEG").isNull());
     }
 
     // --- The whole window chosen from the menu.

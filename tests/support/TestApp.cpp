@@ -13,11 +13,14 @@
 
 namespace tw::test {
 
-TestApp::TestApp(const std::function<void(TestApp&)>& prepare)
+TestApp::TestApp(const std::function<void(TestApp&)>& prepare, const QString& programFolder)
+    : m_programFolder(programFolder)
 {
     QStandardPaths::setTestModeEnabled(true);
     QDir d(m_dir.path());
-    for (const char* sub : {"prog/Macro", "prog/Data", "prog/Media", "prog/Controls", "docs", "home", "settings"})
+    for (const char* sub : {"Macro", "Data", "Media", "Controls"})
+        d.mkpath(programDir() + QLatin1String(sub));
+    for (const char* sub : {"docs", "home", "settings"})
         d.mkpath(QLatin1String(sub));
     if (prepare)
         prepare(*this);

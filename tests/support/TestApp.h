@@ -16,14 +16,16 @@ namespace tw::test {
 class TestApp {
 public:
     // `prepare` runs after the folders exist and before the App is built (seed settings, files).
-    explicit TestApp(const std::function<void(TestApp&)>& prepare = {});
+    // `programFolder` names the program folder under the root.
+    explicit TestApp(const std::function<void(TestApp&)>& prepare = {},
+                     const QString& programFolder = QStringLiteral("prog"));
     ~TestApp();
 
     App& app() { return *m_app; }
     App* operator->() { return m_app.get(); }
 
     QString root() const { return m_dir.path(); }
-    QString programDir() const { return m_dir.path() + QStringLiteral("/prog/"); }
+    QString programDir() const { return m_dir.path() + u'/' + m_programFolder + u'/'; }
     QString documentsDir() const { return m_dir.path() + QStringLiteral("/docs/"); }
     QString driveRoot() const { return m_dir.path() + QStringLiteral("/home/"); }
     QString settingsDir() const { return m_dir.path() + QStringLiteral("/settings"); }
@@ -109,6 +111,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QString m_programFolder;
     std::unique_ptr<SettingsStore> m_seed;
     std::unique_ptr<App> m_app;
     QDateTime m_clock;

@@ -113,9 +113,13 @@ void registerFileInstructions(EngineContext& app, KeywordTable& table)
     guardedName(app, table, "NAMM", Options::Text::MessageFileName, logFile);
     // The automatic snapshot and save at the maximum add their folder and ending: the guard
     // judges that file, without the date and time, which only the moment of writing gives
-    // and which changes neither the folder nor the type.
-    guardedName(app, table, "NAMS", Options::Text::AutoSnapName,
-                [&app](const QString& name) { return app.snapshots().snapFile(name, false); });
+    // and which changes neither the folder nor the type. The snapshot's folder follows the
+    // page shown when it is taken: it judges again when that makes another file.
+    table.add(QStringLiteral("NAMS"), [&app](Instruction& ins) {
+        const QString name = trim(ins.param);
+        if (app.snapshots().allowsBoxName(name))
+            app.optionValues().setText(Options::Text::AutoSnapName, name);
+    });
     guardedName(app, table, "NAMA", Options::Text::AutoSaveTitle, [&app](const QString& name) {
         return GivenFile(name, autoSaveName(app.paths(), name, false, QDateTime()));
     });

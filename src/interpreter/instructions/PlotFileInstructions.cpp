@@ -3,6 +3,7 @@
 #include "core/EngineContext.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
+#include "files/FileGuard.h"
 #include "files/PlotFiles.h"
 #include "interpreter/KeywordTable.h"
 #include "interpreter/instructions/Families.h"
@@ -15,11 +16,13 @@ void registerPlotFileInstructions(EngineContext& app, KeywordTable& table)
     // interpreter's error handling.
     table.add(QStringLiteral("SAVP"), [&app](Instruction& ins) {
         PlotFiles& files = app.plotFiles();
-        const QString name = trim(files.savpFileName(ins.param));
+        QString given;
+        const QString name = trim(files.savpFileName(ins.param, &given));
         app.shell().CommonDialog1.FileName = name;
-        // The name holds its folder: the file asked about is the file written.
+        // The name holds its folder: the file asked about is the file written. A wildcard is
+        // judged in what the line gives, not in the program folder's own name.
         const QString path = app.paths().filePath(QString(), name);
-        if (files.hooks.CheckKill && !files.hooks.CheckKill(path))
+        if (files.hooks.CheckKill && !files.hooks.CheckKill(GivenFile(given, path)))
             return;
         files.SavePlot(path);
     });
