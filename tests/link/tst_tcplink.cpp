@@ -74,6 +74,39 @@ private:
     QTimer m_tick;
 };
 
+// A gateway on 127.0.0.1 that takes the first bytes of a connection as its password: other
+// first bytes end the connection; the right ones are answered once.
+class LoginGateway {
+public:
+    explicit LoginGateway(QByteArray password) : m_password(std::move(password))
+    {
+        QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            QTcpSocket* peer = m_server.nextPendingConnection();
+            const qsizetype at = received.size();
+            received.append(QByteArray());
+            QObject::connect(peer, &QTcpSocket::readyRead, peer, [this, peer, at] {
+                QByteArray& got = received[at];
+                const bool before = got.size() >= m_password.size();
+                got += peer->readAll();
+                if (before || got.size() < m_password.size())
+                    return;
+                if (got.startsWith(m_password))
+                    peer->write("Welcome\r");
+                else
+                    peer->disconnectFromHost();
+            });
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+    // What each connection brought, in order.
+    QList<QByteArray> received;
+
+private:
+    QByteArray m_password;
+    QTcpServer m_server;
+};
+
 // A board on 127.0.0.1 that sends the next of its texts on each connection, and can end a
 // connection by closing it or by resetting it.
 class ReconnectingBoard {
@@ -233,6 +266,35 @@ private slots:
         t->link().sendata(s);
         QTRY_COMPARE(gw->received, QByteArray("pwHI|Q|\r"));
         QCOMPARE(t->shell().lampColor(Shell::Lamp::Send), Link::Red);
+    }
+
+    // A routine connects and goes on sending: its lines run while the connect waits for the
+    // gateway (here the moment the socket connects, before the password is written), yet the
+    // password is the first bytes on the socket and the lines follow it in their order.
+    void passwordFirstThenLinesSentMeanwhile_data()
+    {
+        QTest::addColumn<QString>("after");  // the routine's lines after the connect
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("one line") << "!SEND after-connect\r" << QByteArray("pwafter-connect|Q|\r");
+        QTest::newRow("lines and raw text, in order")
+            << "!SEND one\r!SRAW two\r!SEND three\r" << QByteArray("pwone|Q|\rtwo|Q|three|Q|\r");
+    }
+    void passwordFirstThenLinesSentMeanwhile()
+    {
+        QFETCH(QString, after);
+        QFETCH(QByteArray, sent);
+        LoginGateway gw("pw");
+        TestApp t;
+        t->link().tcp().waitSeconds = 1;
+        OptionsDialog::setValue(t->options().chkMicroEcho, 1);
+        // The pump's pass as the connect's wait runs it: the routine's next lines.
+        QObject::connect(t->link().tcp().sckclient, &QTcpSocket::connected, [&t] { t.runPass(); });
+        t.run(u"!PORT TCP,127.0.0.1,"_qs + QString::number(gw.port()) + u",pw\r!CONN ON\r"_qs + after);
+        QVERIFY(connected(t));
+        QTRY_COMPARE(gw.received, QList<QByteArray>{sent});
+        QCOMPARE(t.messageBoxes, QStringList{});
+        QCOMPARE(t->options().lblStatus->text(), u"Passed... Connected"_qs);
+        QCOMPARE(lamp(t), Link::Green);
     }
 
     void sendForms_data()
