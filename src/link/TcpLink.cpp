@@ -186,8 +186,10 @@ void TcpLink::writeNow(const QString& strSend)
         return;
     m_link.beforeOutput();
     sckclient->write(toBytes(strSend));
-    // Every send lets the events run first, which hands what waits to the system as far as it
-    // takes it: what waits still, the board has not read.
+    // To the system now, as the serial port's output goes: a board waits for no event loop (a
+    // "!WAIT", a long line) to get what was sent to it. What the system does not take waits
+    // still: the board has not read it.
+    sckclient->flush();
     const qint64 waiting = sckclient->bytesToWrite();
     if (waiting > Link::kMostWaitingToSend)
         m_link.sendStalled(QStringLiteral("frmOptions TCPSend"), waiting, [this] { Close(); });

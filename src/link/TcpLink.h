@@ -6,7 +6,7 @@
 //
 // The waits for the peer let passes run, and they may send: such a send is held until the send
 // or connect that waits has written its own text (the password at the connect is the first
-// bytes on the socket), then goes in order.
+// bytes on the socket), then goes in order. What is written is handed to the system at once.
 
 #include <QAbstractSocket>
 #include <QByteArray>
@@ -55,7 +55,8 @@ private:
 
     // The send steps: connect when the socket is not connected, then write.
     void sendOnce(const QString& strSend);
-    // The send lamp, then the bytes; a peer that leaves too many unread fails the link.
+    // The send lamp, then the bytes to the system; a peer that leaves too many unread fails the
+    // link.
     void writeNow(const QString& strSend);
     void Close();
     void socketError(QAbstractSocket::SocketError error);

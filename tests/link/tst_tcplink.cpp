@@ -4,6 +4,7 @@
 #include "PlotFixture.h"
 #include "TestApp.h"
 #include "app/MainWindow.h"
+#include "core/Dialogs.h"
 #include "core/ProgramState.h"
 #include "files/Logs.h"
 #include "link/BinaryRecords.h"
@@ -26,6 +27,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -322,6 +324,48 @@ private slots:
         t.check(QStringLiteral("mnuUseBinary"), binary);
         raw ? t->link().sendataR(text) : t->link().sendata(text);
         QTRY_COMPARE(gw.received, sent);
+    }
+
+    // What is sent leaves at once: a line sent before a "!WAIT", which runs no event of the
+    // program, is with the board while the program is still inside the wait.
+    void sentBeforeAWaitLeavesAtOnce_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("a line") << "!SEND v0" << QByteArray("v0\r");
+        QTest::newRow("raw text") << "!SRAW v0" << QByteArray("v0");
+    }
+    void sentBeforeAWaitLeavesAtOnce()
+    {
+        QFETCH(QString, line);
+        QFETCH(QByteArray, sent);
+        Gateway gw(Gateway::Reply::Greeting);
+        TestApp t;
+        tcpOptions(t, gw.port(), u"pw"_qs);
+        OptionsDialog::setValue(t->options().chkMicroEcho, 0);
+        t->link().mnuConnect_Click();
+        QVERIFY(connected(t));
+        QTRY_COMPARE(gw.received, QByteArray("pw"));
+        gw.received.clear();
+        // The wait writes the logs through before it sleeps; there the board looks, reading its
+        // own socket only (nothing of the program runs meanwhile) until the bytes are there.
+        std::optional<QByteArray> inTheWait;
+        Dialogs& dialogs = t->dialogs();
+        const std::function<void()> writeThrough = dialogs.hooks.writeThrough;
+        dialogs.hooks.writeThrough = [&] {
+            if (writeThrough)
+                writeThrough();
+            if (!t->rawdatain().text().startsWith(u"!SEND v1"_qs))
+                return;  // a send's own write-through
+            QElapsedTimer waited;
+            waited.start();
+            while (gw.received.size() < sent.size() && waited.elapsed() < 10000)
+                gw.peer->waitForReadyRead(100);
+            inTheWait = gw.received;
+        };
+        t.run(line + u"\r!WAIT 0.05\r!SEND v1\r"_qs);
+        QCOMPARE(inTheWait.value_or("the wait did not come"), sent);
+        QTRY_COMPARE(gw.received, sent + "v1\r");
     }
 
     void arrivals()
