@@ -78,8 +78,44 @@ void TcpLink::SecPause(double secondsToPause)
     waitWhile([] { return true; }, secondsToPause);
 }
 
+// Held while a send or the connect is under way: the sends that its waits let run come here and
+// go once its own text is written, in their order. Only the outermost one holds; what it holds
+// is dropped when the link did not come up (nothing is sent then, as for any send that fails).
+class TcpLink::HeldSends {
+public:
+    explicit HeldSends(TcpLink& link) : m_link(link), m_owner(!link.m_holding) { m_link.m_holding = true; }
+    ~HeldSends() { end(); }
+    HeldSends(const HeldSends&) = delete;
+    HeldSends& operator=(const HeldSends&) = delete;
+
+    void release()
+    {
+        if (!m_owner)
+            return;
+        // One written can close the link (a peer that stopped reading): the rest go with it.
+        while (!m_link.m_held.isEmpty() && m_link.State() == 7)
+            m_link.writeNow(m_link.m_held.takeFirst());
+        end();
+    }
+
+private:
+    void end()
+    {
+        if (!m_owner)
+            return;
+        m_owner = false;
+        m_link.m_held.clear();
+        m_link.m_holding = false;
+    }
+
+    TcpLink& m_link;
+    bool m_owner;
+};
+
 void TcpLink::TCPConnect()
 {
+    // The password is the first bytes on the socket: a gateway reads them as the login.
+    HeldSends held(*this);
     Stat(QStringLiteral("Connecting via TCP"));
     m_link.setConnectedLamp(Link::Yellow);
     if (State() != 0) {
@@ -90,7 +126,8 @@ void TcpLink::TCPConnect()
     if (pw.isEmpty())
         pw = m_link.passwords().defaultPassword();
     m_lastReply.clear();
-    TCPSend(pw);
+    sendOnce(pw);
+    held.release();
     waitWhile([this] { return State() == 7 && m_lastReply.isEmpty(); }, waitSeconds);
     if (State() == 7) {
         Stat(QStringLiteral("Passed... Connected"));
@@ -99,6 +136,17 @@ void TcpLink::TCPConnect()
 }
 
 void TcpLink::TCPSend(const QString& strSend)
+{
+    if (m_holding) {
+        m_held.append(strSend);
+        return;
+    }
+    HeldSends held(*this);
+    sendOnce(strSend);
+    held.release();
+}
+
+void TcpLink::sendOnce(const QString& strSend)
 {
     QCoreApplication::processEvents();
     if (State() != 7) {
@@ -127,14 +175,21 @@ void TcpLink::TCPSend(const QString& strSend)
             return;
         }
     }
+    writeNow(strSend);
+}
+
+void TcpLink::writeNow(const QString& strSend)
+{
     m_link.flashTX();
     // An empty text sends nothing (an empty password in particular).
     if (strSend.isEmpty())
         return;
     m_link.beforeOutput();
     sckclient->write(toBytes(strSend));
-    // Every send lets the events run first, which hands what waits to the system as far as it
-    // takes it: what waits still, the board has not read.
+    // To the system now, as the serial port's output goes: a board waits for no event loop (a
+    // "!WAIT", a long line) to get what was sent to it. What the system does not take waits
+    // still: the board has not read it.
+    sckclient->flush();
     const qint64 waiting = sckclient->bytesToWrite();
     if (waiting > Link::kMostWaitingToSend)
         m_link.sendStalled(QStringLiteral("frmOptions TCPSend"), waiting, [this] { Close(); });

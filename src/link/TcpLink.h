@@ -3,11 +3,16 @@
 // connect toggle hands over to `TCPConnect` and `tcpClosed`; the send path sends through
 // `TCPSend`, which connects first when the socket is not connected. Received text goes to the
 // link's one road into the receive buffer, like serial bytes.
+//
+// The waits for the peer let passes run, and they may send: such a send is held until the send
+// or connect that waits has written its own text (the password at the connect is the first
+// bytes on the socket), then goes in order. What is written is handed to the system at once.
 
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QTcpSocket;
@@ -46,6 +51,13 @@ public:
     double waitSeconds = 10;
 
 private:
+    class HeldSends;
+
+    // The send steps: connect when the socket is not connected, then write.
+    void sendOnce(const QString& strSend);
+    // The send lamp, then the bytes to the system; a peer that leaves too many unread fails the
+    // link.
+    void writeNow(const QString& strSend);
     void Close();
     void socketError(QAbstractSocket::SocketError error);
 
@@ -53,6 +65,8 @@ private:
     Link& m_link;
     QByteArray m_lastReply;
     bool m_connecting = false;  // TCPSend is waiting for the connection: it reports a failure itself
+    bool m_holding = false;     // a send or connect is under way: other sends wait in m_held
+    QStringList m_held;
 };
 
 // Waits, handling window events, while `cond` holds and less than `seconds` have passed.

@@ -120,7 +120,7 @@ void Plot::CheckMax(double& t)
     if (!on(sw.shift) && !on(sw.resetStop)
         && ((on(sw.maxTimeReset) && late()) || full())) {
         const QDateTime now = m_app.clock().now();
-        time.plotStartTimer = now.time().msecsSinceStartOfDay() / 1000.0;
+        time.startAt(now.time().msecsSinceStartOfDay() / 1000.0);
         time.lineStamp = formatDateTime(now, u"mm/dd/yyyy") + u' ' + longTime(now.time());
         t = 0;
         ResetPlot();

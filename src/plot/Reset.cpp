@@ -51,7 +51,7 @@ void Plot::ResetPlot()
     const QDateTime now = m_app.clock().now();
     const double clock = now.time().msecsSinceStartOfDay() / 1000.0;
     if (!time.historyMode) {
-        time.plotStartTimer = double(float(clock));  // kept in single precision
+        time.startAt(clock);
         time.plotStartStamp = now;
         time.realTimeBase = now;
     }

@@ -3,12 +3,21 @@
 #include "core/TextNum.h"
 
 #include <cmath>
+#include <limits>
 
 namespace tw {
 
 double TimeBase::elapsedAt(double clockSeconds) const
 {
     return std::floor((clockSeconds + dayOffset - plotStartTimer) * 100.0 + 1e-6) / 100.0;
+}
+
+void TimeBase::startAt(double clockSeconds)
+{
+    float start = float(clockSeconds);
+    if (double(start) > clockSeconds)
+        start = std::nextafter(start, -std::numeric_limits<float>::infinity());
+    plotStartTimer = start;
 }
 
 void TimeBase::endHistory(const Clock::Reading& now)

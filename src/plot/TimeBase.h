@@ -34,6 +34,11 @@ struct TimeBase {
     // history's time axis and their times mean the same date-times as the history's.
     void endHistory(const Clock::Reading& now);
 
+    // The plot starts at a clock reading (seconds since midnight). The start is kept in single
+    // precision, taken at or below the reading: the nearest single value can lie up to 4 ms
+    // after it, and a line read at the reset's own moment would then be before plot time 0.
+    void startAt(double clockSeconds);
+
     // Resets the day offset and the noon flag (the plot reset does this).
     void resetDayOffset()
     {

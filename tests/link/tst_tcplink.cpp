@@ -4,6 +4,7 @@
 #include "PlotFixture.h"
 #include "TestApp.h"
 #include "app/MainWindow.h"
+#include "core/Dialogs.h"
 #include "core/ProgramState.h"
 #include "files/Logs.h"
 #include "link/BinaryRecords.h"
@@ -26,6 +27,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -72,6 +74,39 @@ private:
     QTcpSocket* m_peer = nullptr;
     QElapsedTimer m_clock;
     QTimer m_tick;
+};
+
+// A gateway on 127.0.0.1 that takes the first bytes of a connection as its password: other
+// first bytes end the connection; the right ones are answered once.
+class LoginGateway {
+public:
+    explicit LoginGateway(QByteArray password) : m_password(std::move(password))
+    {
+        QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            QTcpSocket* peer = m_server.nextPendingConnection();
+            const qsizetype at = received.size();
+            received.append(QByteArray());
+            QObject::connect(peer, &QTcpSocket::readyRead, peer, [this, peer, at] {
+                QByteArray& got = received[at];
+                const bool before = got.size() >= m_password.size();
+                got += peer->readAll();
+                if (before || got.size() < m_password.size())
+                    return;
+                if (got.startsWith(m_password))
+                    peer->write("Welcome\r");
+                else
+                    peer->disconnectFromHost();
+            });
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+    // What each connection brought, in order.
+    QList<QByteArray> received;
+
+private:
+    QByteArray m_password;
+    QTcpServer m_server;
 };
 
 // A board on 127.0.0.1 that sends the next of its texts on each connection, and can end a
@@ -235,6 +270,35 @@ private slots:
         QCOMPARE(t->shell().lampColor(Shell::Lamp::Send), Link::Red);
     }
 
+    // A routine connects and goes on sending: its lines run while the connect waits for the
+    // gateway (here the moment the socket connects, before the password is written), yet the
+    // password is the first bytes on the socket and the lines follow it in their order.
+    void passwordFirstThenLinesSentMeanwhile_data()
+    {
+        QTest::addColumn<QString>("after");  // the routine's lines after the connect
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("one line") << "!SEND after-connect\r" << QByteArray("pwafter-connect|Q|\r");
+        QTest::newRow("lines and raw text, in order")
+            << "!SEND one\r!SRAW two\r!SEND three\r" << QByteArray("pwone|Q|\rtwo|Q|three|Q|\r");
+    }
+    void passwordFirstThenLinesSentMeanwhile()
+    {
+        QFETCH(QString, after);
+        QFETCH(QByteArray, sent);
+        LoginGateway gw("pw");
+        TestApp t;
+        t->link().tcp().waitSeconds = 1;
+        OptionsDialog::setValue(t->options().chkMicroEcho, 1);
+        // The pump's pass as the connect's wait runs it: the routine's next lines.
+        QObject::connect(t->link().tcp().sckclient, &QTcpSocket::connected, [&t] { t.runPass(); });
+        t.run(u"!PORT TCP,127.0.0.1,"_qs + QString::number(gw.port()) + u",pw\r!CONN ON\r"_qs + after);
+        QVERIFY(connected(t));
+        QTRY_COMPARE(gw.received, QList<QByteArray>{sent});
+        QCOMPARE(t.messageBoxes, QStringList{});
+        QCOMPARE(t->options().lblStatus->text(), u"Passed... Connected"_qs);
+        QCOMPARE(lamp(t), Link::Green);
+    }
+
     void sendForms_data()
     {
         QTest::addColumn<bool>("binary");
@@ -260,6 +324,48 @@ private slots:
         t.check(QStringLiteral("mnuUseBinary"), binary);
         raw ? t->link().sendataR(text) : t->link().sendata(text);
         QTRY_COMPARE(gw.received, sent);
+    }
+
+    // What is sent leaves at once: a line sent before a "!WAIT", which runs no event of the
+    // program, is with the board while the program is still inside the wait.
+    void sentBeforeAWaitLeavesAtOnce_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("a line") << "!SEND v0" << QByteArray("v0\r");
+        QTest::newRow("raw text") << "!SRAW v0" << QByteArray("v0");
+    }
+    void sentBeforeAWaitLeavesAtOnce()
+    {
+        QFETCH(QString, line);
+        QFETCH(QByteArray, sent);
+        Gateway gw(Gateway::Reply::Greeting);
+        TestApp t;
+        tcpOptions(t, gw.port(), u"pw"_qs);
+        OptionsDialog::setValue(t->options().chkMicroEcho, 0);
+        t->link().mnuConnect_Click();
+        QVERIFY(connected(t));
+        QTRY_COMPARE(gw.received, QByteArray("pw"));
+        gw.received.clear();
+        // The wait writes the logs through before it sleeps; there the board looks, reading its
+        // own socket only (nothing of the program runs meanwhile) until the bytes are there.
+        std::optional<QByteArray> inTheWait;
+        Dialogs& dialogs = t->dialogs();
+        const std::function<void()> writeThrough = dialogs.hooks.writeThrough;
+        dialogs.hooks.writeThrough = [&] {
+            if (writeThrough)
+                writeThrough();
+            if (!t->rawdatain().text().startsWith(u"!SEND v1"_qs))
+                return;  // a send's own write-through
+            QElapsedTimer waited;
+            waited.start();
+            while (gw.received.size() < sent.size() && waited.elapsed() < 10000)
+                gw.peer->waitForReadyRead(100);
+            inTheWait = gw.received;
+        };
+        t.run(line + u"\r!WAIT 0.05\r!SEND v1\r"_qs);
+        QCOMPARE(inTheWait.value_or("the wait did not come"), sent);
+        QTRY_COMPARE(gw.received, sent + "v1\r");
     }
 
     void arrivals()

@@ -292,6 +292,43 @@ private slots:
         QCOMPARE(t.actions, QStringList{u"save "_qs + got});
     }
 
+    // The line that fills the store resets the plot at the clock of that moment: the lines read
+    // then and later are at 0 and after it in the data log, whatever the reading (the start is
+    // kept in single precision, whose nearest value may lie after the reading).
+    void lineTimesFromTheResetAtMax_data()
+    {
+        QTest::addColumn<int>("resetMs");  // the clock at the reset, milliseconds since midnight
+        QTest::newRow("10:00:00.960") << 36000960;
+        QTest::newRow("just before midnight") << 86399999;
+        QTest::newRow("just after noon") << 43200003;
+        QTest::newRow("a second after midnight") << 1001;
+        QTest::newRow("exact in single precision") << 50529250;
+    }
+    void lineTimesFromTheResetAtMax()
+    {
+        QFETCH(int, resetMs);
+        Fixture t;
+        t.check(u"mnuSavDat"_qs);
+        t.bar().setValue(u"TimeStamp"_qs, 0);
+        t.bar().setValue(u"Plot"_qs, 1);
+        QStringList records;
+        t->interpreter().dataHooks.writeDataRecord = [&](const QString& r) { records << r; };
+        const QDateTime day(QDate(2024, 5, 31), QTime(0, 0));
+        auto at = [&](int ms) { t.setClock(day.addMSecs(ms)); };
+        at(resetMs);
+        t->plot().time.plotStartTimer = resetMs / 1000.0 - 0.96;
+        t.fill(3, 2);
+        t.run(u"7\r"_qs);  // the third point: the store is full
+        QCOMPARE(t.plot().data.DatPointer, 0);
+        t.run(u"8\r"_qs);
+        at(resetMs + 10);
+        t.run(u"9\r"_qs);
+        at(resetMs + 1000);
+        t.run(u"10\r"_qs);
+        QCOMPARE(records, (QStringList{u"0.960, ,7"_qs, u"0.000, ,8"_qs, u"0.010, ,9"_qs, u"1.000, ,10"_qs}));
+        QVERIFY(t.plot().time.plotStartTimer == double(float(t.plot().time.plotStartTimer)));
+    }
+
     // Through the interpreter: the line whose point fills the store resets the plot, and the
     // line's time becomes 0.
     void interpreterLineResets()
