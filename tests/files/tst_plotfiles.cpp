@@ -481,6 +481,7 @@ private slots:
         QTest::newRow("send kept as a drawing, lower case") << u"@send x"_qs << false;
         QTest::newRow("unknown drawing keyword") << u"@ZZZZ 1"_qs << false;
         QTest::newRow("drawing keyword cut short") << u"@REC"_qs << false;
+        QTest::newRow("no drawing keyword") << u"@"_qs << false;
         QTest::newRow("macro instruction") << u"!MACR evil"_qs << false;
         QTest::newRow("program start") << u"!APPE calc.exe"_qs << false;
         QTest::newRow("send to device") << u"!SEND x"_qs << false;
