@@ -120,16 +120,32 @@ App::App(const AppConfig& cfg)
     m_programs = std::make_unique<Programs>();
     m_objectHost = std::make_unique<MainObjectHost>(*this);
     m_objects = std::make_unique<Objects>(*this, *m_objectHost);
-    // The copies and "OBJP" find the picture areas of plot objects by name in the table.
-    m_drawing->hooks.objectPictures = [this](const QString& name, bool throughCount) {
-        std::vector<PictureBox*> found;
+    // The copies and "OBJP" find plot objects by name in the table: "OBJP" and the copy's source
+    // read a picture area's image, the copies put their picture under each target.
+    auto named = [this](const QString& name, bool throughCount) {
+        std::vector<const PlotObjRec*> found;
         const ObjectTable& t = m_objects->table();
         const int last = std::min(throughCount ? t.ObjCount : t.ObjCurrent, int(ObjectTable::kMaxObjects));
         for (int i = 0; i <= last; ++i) {
             const PlotObjRec& rec = t.record(i);
             if (ucase(rec.name.trimmed()) == name)
-                found.push_back(rec.control ? rec.control->canvas() : nullptr);
+                found.push_back(&rec);
         }
+        return found;
+    };
+    m_drawing->hooks.objectPictures = [named](const QString& name, bool throughCount) {
+        std::vector<PictureBox*> found;
+        for (const PlotObjRec* rec : named(name, throughCount))
+            found.push_back(rec->control ? rec->control->canvas() : nullptr);
+        return found;
+    };
+    m_drawing->hooks.copyTargets = [named](const QString& name) {
+        std::vector<DrawingHooks::PictureTarget> found;
+        for (const PlotObjRec* rec : named(name, false))
+            found.push_back([control = rec->control](const QImage& picture) {
+                if (control)
+                    control->setCopiedPicture(picture);
+            });
         return found;
     };
     // Object instructions of "POBJ" drawing lines (and, below, of "!POBJ" lines).

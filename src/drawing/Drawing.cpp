@@ -113,8 +113,10 @@ void Drawing::addKeyword(const QString& keyword, DrawHandler handler)
 
 bool Drawing::hasKeyword(const QString& keyword) const
 {
+    // Found, not defaulted: the empty keyword would match an absent entry's empty one.
     const std::optional<quint32> code = keywordCode(keyword);
-    return code && m_handlers.value(*code).keyword == keyword;
+    const auto it = code ? m_handlers.constFind(*code) : m_handlers.constEnd();
+    return it != m_handlers.constEnd() && it->keyword == keyword;
 }
 
 ColorRef Drawing::tailColour(const QString& text, int hexAbove, bool dropCommas)

@@ -63,6 +63,12 @@ struct DrawingHooks {
     // `throughCount`, else 0 to ObjCurrent; a null entry for a match whose widget is no picture
     // area.
     std::function<std::vector<PictureBox*>(const QString& name, bool throughCount)> objectPictures;
+    // Objects: for the table entries 0 to ObjCurrent whose trimmed, upper-cased name equals
+    // `name` (given trimmed and upper-cased), in table order, the step that puts a copied picture
+    // under each (a picture area keeps it as its background, an image shows it, any other kind
+    // keeps nothing).
+    using PictureTarget = std::function<void(const QImage& picture)>;
+    std::function<std::vector<PictureTarget>(const QString& name)> copyTargets;
     // Macro engine: a macro call as the "!MACR" instruction makes it (`MACR`).
     std::function<void(const QString& param)> MACR;
 };

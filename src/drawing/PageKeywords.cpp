@@ -29,14 +29,22 @@ std::vector<PictureBox*> objectsNamed(Drawing& d, const QString& name, bool thro
     return d.hooks.objectPictures(ucase(name.trimmed()), throughCount);
 }
 
+// What puts a copy under each plot object of the name up to the current one; none while no
+// object table answers.
+std::vector<DrawingHooks::PictureTarget> copyTargets(Drawing& d, const QString& name)
+{
+    if (!d.hooks.copyTargets)
+        return {};
+    return d.hooks.copyTargets(ucase(name.trimmed()));
+}
+
 // "CPY0" and "CPY1": the page's image to the named objects, or under the other page.
 void copyPage(Drawing& d, const DrawCall& c, PictureBox* from, PictureBox* to)
 {
     const QImage image = from->image();
     if (!c.args.isEmpty()) {
-        for (PictureBox* target : objectsNamed(d, c.args, false))
-            if (target)
-                target->setPicture(image);
+        for (const DrawingHooks::PictureTarget& put : copyTargets(d, c.args))
+            put(image);
         return;
     }
     to->setPicture(image);
@@ -50,11 +58,11 @@ void CPYP(Drawing& d, const DrawCall& c)
     const QString sourceName = f.ParsedFields.value(0);
     const QString targetName = f.ParsedFields.value(1);
     const std::vector<PictureBox*> sources = objectsNamed(d, sourceName, true);
-    for (PictureBox* target : objectsNamed(d, targetName, false)) {
+    // A target without a source (or with one that is no picture area) is the copy's failure.
+    for (const DrawingHooks::PictureTarget& put : copyTargets(d, targetName)) {
         if (sources.empty() || !sources.back())
             throw RunError(RunError::ObjectNotSet);
-        if (target)
-            target->setPicture(sources.back()->image());
+        put(sources.back()->image());
     }
 }
 

@@ -196,7 +196,8 @@ QString PlotFiles::dialogStart(const QString& kept) const
 
 bool PlotFiles::lineAllowed(const QString& line) const
 {
-    if (line.isEmpty() || line.startsWith(u'\''))
+    // A line of blanks runs nothing: it is what the drawing list keeps for a failed "@" line.
+    if (trim(line).isEmpty() || line.startsWith(u'\''))
         return true;
     const QChar first = line.at(0);
     if (first != u'!' && first != u'@')
@@ -205,14 +206,15 @@ bool PlotFiles::lineAllowed(const QString& line) const
     const bool objectLine = keyword == QLatin1String("POBJ") || ucase(line.mid(1, 2)) == QLatin1String("O ");
     if (objectLine)
         return hooks.objectLineAllowed && hooks.objectLineAllowed(line);
+    // An "@" line stays in the drawing list: only a drawing the frame carries out, and no macro.
     if (first == u'@')
-        return keyword != QLatin1String("MACR");
+        return keyword != QLatin1String("MACR") && m_app.drawing().hasKeyword(keyword);
     return plotFileKeywords().contains(keyword);
 }
 
 bool PlotFiles::drawingEntryAllowed(const QString& entry) const
 {
-    return entry.isEmpty() || lineAllowed(u'@' + entry.mid(1));
+    return trim(entry).isEmpty() || lineAllowed(u'@' + entry.mid(1));
 }
 
 void PlotFiles::OpenPlot()

@@ -39,6 +39,7 @@ public:
         m_border = style != 0 ? 1 : 0;
     }
     void setPicture(const QImage& picture) override { image().setPicture(picture); }
+    void setCopiedPicture(const QImage& picture) override { setPicture(picture); }
 };
 
 ImageWidget& imageOf(const PlotObjRec& rec)

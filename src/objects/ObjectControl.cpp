@@ -101,6 +101,12 @@ void ObjectControl::setFont(const QFont& f)
 
 PictureBox* ObjectControl::canvas() const { return qobject_cast<PictureBox*>(m_widget.data()); }
 
+void ObjectControl::setCopiedPicture(const QImage& picture)
+{
+    if (PictureBox* pic = canvas())
+        pic->setPicture(picture);
+}
+
 void ObjectControl::unload()
 {
     if (m_widget) {

@@ -75,6 +75,10 @@ public:
     virtual void setMaximum(double v);
     virtual void setValue(double v);
     virtual void setPicture(const QImage& picture);
+    // A copy of a page or an object put under the control ("CPY0", "CPY1", "CPYP"): a picture
+    // area keeps it as its background picture, an image shows it, a kind that shows no picture
+    // keeps nothing.
+    virtual void setCopiedPicture(const QImage& picture);
     // 0 manual (the user cannot drag it), 1 automatic.
     int dragMode() const { return m_dragMode; }
     virtual void setDragMode(int mode) { m_dragMode = mode; }

@@ -1,7 +1,11 @@
 #include "ShapeFixture.h"
 #include "app/MainWindow.h"
+#include "objects/ObjectControl.h"
+#include "objects/ObjectHost.h"
+#include "objects/Objects.h"
 #include "ui/StatusPanels.h"
 
+#include <QLabel>
 #include <QtTest>
 #include <memory>
 
@@ -38,6 +42,13 @@ struct Fixture : ShapeFixture {
                     found.push_back(o.picture.get());
             return found;
         };
+        d().hooks.copyTargets = [this](const QString& n) {
+            std::vector<DrawingHooks::PictureTarget> found;
+            for (const Object& o : objects)
+                if (o.current && o.name.trimmed().toUpper() == n)
+                    found.push_back([pic = o.picture.get()](const QImage& image) { pic->setPicture(image); });
+            return found;
+        };
         return *objects.back().picture;
     }
     static bool shows(const PictureBox& b, int px, int py, ColorRef c) { return b.pixel(px, py) == qint64(c); }
@@ -45,6 +56,40 @@ struct Fixture : ShapeFixture {
 
 // Page 0's circle centre in pixels: time 50 at 4 pixels a second, value 50 at 250 - 50.
 constexpr int kX = 200, kY = 200;
+
+// The program's own object table: two object plots, an image and a button, made by the
+// object instruction; the copies' lines run through the interpreter, which stores each as a
+// point.
+struct TableFixture : Fixture {
+    TableFixture()
+    {
+        PictureBox* area = app().objectHost().PicBack();
+        area->resize(800, 600);
+        area->setScale(0, 0, 100, 100);
+        feed(u"!POBJ oPlot.P1=0,100,40,40\r!POBJ oPlot.P2=50,100,40,40\r"
+             u"!POBJ oImage.I3=0,50,20,20\r!POBJ oButton.B4=50,50,10,5\r"_qs);
+        source().cls();
+        source().filledBox(0, 0, 20, 20, qbColor(12));
+    }
+    ObjectTable& table() { return app().objects().table(); }
+    PictureBox& source() { return *table().record(1).control->canvas(); }
+    PictureBox& plot2() { return *table().record(2).control->canvas(); }
+    // The picture the image shows, in the pages' format.
+    QImage shown()
+    {
+        const QPixmap p = qobject_cast<QLabel*>(table().record(3).widget())->pixmap();
+        return p.isNull() ? QImage() : p.toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    // A drawing line through the interpreter; the text stored with its point.
+    QString stored(const QString& line)
+    {
+        const int at = data().DatPointer;
+        feed(line + u'\r');
+        return data().ptText.at(size_t(at)).value();
+    }
+};
+
+QImage rgb(const QImage& img) { return img.convertToFormat(QImage::Format_RGB32); }
 
 }  // namespace
 
@@ -122,6 +167,68 @@ private slots:
             QCOMPARE(target.picture(), last.image());  // the last match
         else
             QVERIFY(target.picture().isNull());
+    }
+
+    // The copies into the objects of the table, up to the current one: what reaches which
+    // object, what is reported and what the point keeps. A copy without its source fails
+    // whatever the target's kind; an image shows what it is given.
+    void copiesIntoTheTable_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("current");    // the current object
+        QTest::addColumn<QString>("target"); // the object that gets the copy: "I3", "P2" or none
+        QTest::addColumn<QString>("kept");   // the text stored with the point
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("plot to image") << "^CPYP P1,I3" << 4 << "I3" << "^CPYP " << false;
+        QTest::newRow("plot to plot") << "^cpyp p1 , P2" << 4 << "P2" << "^CPYP " << false;
+        QTest::newRow("plot to button: nothing shown") << "^CPYP P1,B4" << 4 << "" << "^CPYP " << false;
+        QTest::newRow("no source, image target") << "^CPYP none,I3" << 4 << "" << " " << true;
+        QTest::newRow("no source, button target") << "^CPYP none,B4" << 4 << "" << " " << true;
+        QTest::newRow("an image is no source") << "^CPYP I3,P2" << 4 << "" << " " << true;
+        QTest::newRow("no target") << "^CPYP P1,none" << 4 << "" << "^CPYP " << false;
+        QTest::newRow("neither") << "^CPYP none,none" << 4 << "" << "^CPYP " << false;
+        QTest::newRow("target beyond the current object") << "^CPYP none,I3" << 2 << "" << "^CPYP " << false;
+        QTest::newRow("page 0 to image") << "^CPY0 I3" << 4 << "I3" << "^CPY0 I3 " << false;
+        QTest::newRow("page 1 to plot") << "^CPY1 P2" << 4 << "P2" << "^CPY1 P2 " << false;
+        QTest::newRow("page 0 to button") << "^CPY0 B4" << 4 << "" << "^CPY0 B4 " << false;
+        QTest::newRow("page 0 to an image beyond the current object") << "^CPY0 I3" << 2 << "" << "^CPY0 I3 " << false;
+    }
+    void copiesIntoTheTable()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, current);
+        QFETCH(QString, target);
+        QFETCH(QString, kept);
+        QFETCH(bool, fails);
+        TableFixture t;
+        t.run(u"~FCIR 50,50,10,4"_qs);
+        t.page1().cls();
+        t.page1().filledBox(0, 0, 50, 50, qbColor(9));
+        const QImage placeholder = t.shown();
+        QVERIFY(!placeholder.isNull());
+        QVERIFY(!t.source().image().isNull());
+        QCOMPARE(t.table().ObjCurrent, -4);  // where the creations left it
+        t.table().ObjCurrent = current;        // as the edit gesture on that object sets it
+        const qsizetype logged = t.logLines().size();
+
+        QCOMPARE(t.stored(line), kept);
+        if (fails) {
+            QCOMPARE(t.logLines().mid(logged), QStringList{u"Copy error occurred"_qs});
+            QCOMPARE(t.status(), u"10:00:00:Copy error occurred"_qs);
+        } else {
+            QCOMPARE(t.logLines().mid(logged), QStringList());
+        }
+        const QImage copied = rgb(line.startsWith(u"^CPY0"_qs)   ? t.page().image()
+                                  : line.startsWith(u"^CPY1"_qs) ? t.page1().image()
+                                                                 : t.source().image());
+        QCOMPARE(t.shown(), target == u"I3"_qs ? copied : placeholder);
+        if (target == u"P2"_qs)
+            QCOMPARE(rgb(t.plot2().picture()), copied);
+        else
+            QVERIFY(t.plot2().picture().isNull());
+        QVERIFY(t.source().picture().isNull());
+        QVERIFY(t.page().picture().isNull());
+        QVERIFY(t.page1().picture().isNull());
     }
 
     // The page keywords run the View menu's page commands, marks and status panel included.

@@ -166,6 +166,9 @@ private slots:
                 << olderLayout(version, entries)
                 << QStringList{QString::fromLatin1(create + " "), QString::fromLatin1(code + " "),
                                QString::fromLatin1(set + " "), u"@MACR m.go "_qs};
+            // A failed line's blank entry is kept; a line the frame does not draw is none.
+            QTest::newRow(("layout " + version + ": a blank entry and a send line in the drawing list").constData())
+                << olderLayout(version, {"@RECT 1,2,3,4 ", " ", "@SEND x "}) << QStringList{u"@SEND x "_qs};
         }
     }
     void openingRunsNoCode()

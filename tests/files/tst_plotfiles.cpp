@@ -492,7 +492,15 @@ private slots:
         QTest::newRow("lower-case keyword") << u"!titl x"_qs << true;
         QTest::newRow("object area size") << u"!PPER 50,50"_qs << true;
         QTest::newRow("drawing entry") << u"@RECT 1,2,3,4 "_qs << true;
+        QTest::newRow("drawing entry in lower case") << u"@rect 1,2,3,4 "_qs << true;
+        QTest::newRow("drawing entry of a failed line") << u" "_qs << true;
         QTest::newRow("macro from drawing") << u"@MACR evil"_qs << false;
+        // An "@" line is kept only as a drawing.
+        QTest::newRow("send kept as a drawing") << u"@SEND x"_qs << false;
+        QTest::newRow("send kept as a drawing, lower case") << u"@send x"_qs << false;
+        QTest::newRow("unknown drawing keyword") << u"@ZZZZ 1"_qs << false;
+        QTest::newRow("drawing keyword cut short") << u"@REC"_qs << false;
+        QTest::newRow("no drawing keyword") << u"@"_qs << false;
         QTest::newRow("macro instruction") << u"!MACR evil"_qs << false;
         QTest::newRow("program start") << u"!APPE calc.exe"_qs << false;
         QTest::newRow("send to device") << u"!SEND x"_qs << false;
@@ -561,8 +569,8 @@ private slots:
     }
 
     // A plot file's line is let in as written and held to the same rule once expanded: a
-    // "(CR)" that splits it, or a value that makes its keyword, runs nothing a plot file may
-    // not run; what it may run still runs.
+    // "(CR)" that splits it runs nothing a plot file may not run, nor does a value where its
+    // keyword stands; what it may run still runs.
     void linesHeldToTheRuleAsExpanded_data()
     {
         QTest::addColumn<QByteArray>("lines");    // the header item's lines, CR LF between them
@@ -574,8 +582,9 @@ private slots:
                                                       << QStringList{macro};
         QTest::newRow("a (CR) in any case, two parts")
             << QByteArray("!TITL x(cr)!SEND a(Cr)!TITL y") << "y" << QStringList{u"!SEND a -- Not allowed in a plot file"_qs};
-        QTest::newRow("a value makes the drawing keyword")
-            << QByteArray("!TITLMACR m.go\r\n@(TITLE)") << "MACR m.go" << QStringList{u"@MACR m.go -- Not allowed in a plot file"_qs};
+        // No drawing as written: refused before the value is put in.
+        QTest::newRow("a value in the drawing keyword's place")
+            << QByteArray("!TITLMACR m.go\r\n@(TITLE)") << "MACR m.go" << QStringList{u"@(TITLE) -- Not allowed in a plot file"_qs};
         QTest::newRow("what it may run, expanded") << QByteArray("!TITL x(CR)!YLBL (TITLE)y") << "x" << QStringList();
     }
     void linesHeldToTheRuleAsExpanded()
@@ -638,6 +647,30 @@ private slots:
             return out;
         };
         QCOMPARE(drawingRecords(second), drawingRecords(first));
+    }
+
+    // A board's "@" line that draws nothing leaves a blank entry in the list, which a save
+    // writes: the next opening takes it without a report, and the drawings beside it come back.
+    void failedDrawingsReopenUnreported()
+    {
+        Fixture t;
+        t.run(u"!APDT OFF\r@ZZZZ 1\r@LINE 1,2,3,4,12\r@SEND x\r"_qs);
+        QCOMPARE(t.logLines(), (QStringList{u"ZZZZ -- Invalid Drawing Code"_qs, u"SEND -- Invalid Drawing Code"_qs}));
+        const DrawList& list = t->drawing().list;
+        QCOMPARE(list.DrawListCount(), 3);
+        const QString drawing = list.entry(1);
+        QVERIFY2(drawing.startsWith(u"@LINE "_qs), qPrintable(drawing));
+        const QString path = t.dataFile(u"failed.plt"_qs);
+        t.files().SavePlot(path);
+        QVERIFY(records(TestApp::readFile(path)).contains("\" \"\r"));
+
+        const qsizetype logged = t.logLines().size();
+        t.open(path);
+        t.drain();
+        QCOMPARE(t.logLines().mid(logged), QStringList());
+        QVERIFY2(!t.status().contains(u"Not allowed"_qs), qPrintable(t.status()));
+        QCOMPARE(list.DrawListCount(), 1);
+        QCOMPARE(list.entry(0), drawing);
     }
 
     void objectLinesPassTheObjectsCheck()
