@@ -2,6 +2,7 @@
 
 #include "app/AxisCommands.h"
 #include "app/MainWindow.h"
+#include "app/OpeningSettle.h"
 #include "app/PlotCommands.h"
 #include "app/ViewCommands.h"
 #include "app/WindowFace.h"
@@ -206,6 +207,8 @@ App::App(const AppConfig& cfg)
         h.macroTimerInterval = [this] { return m_macro->tmrMac ? double(m_macro->tmrMac->interval()) : 10000.0; };
         h.BuildObj = [this](bool saving) { return tw::BuildObj(*m_objects, saving); };
         h.objectLineAllowed = [this](const QString& line) { return tw::objectLineAllowed(*m_objects, line); };
+        m_openingSettle = std::make_unique<OpeningSettle>(*this);
+        h.openingEnded = [this] { m_openingSettle->watch(); };
     }
     m_player = std::make_unique<Player>(*this);
     m_player->PicImage = m_main->PicImage;
@@ -249,6 +252,7 @@ ObjectHost& App::objectHost() { return *m_objectHost; }
 
 App::~App()
 {
+    m_openingSettle.reset();
     // The player window goes first: its unload is not run at the end of the program.
     m_playerWindow.reset();
     m_player.reset();

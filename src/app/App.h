@@ -59,6 +59,7 @@ class ObjectEditor;
 class RequestBoxes;
 class MessageList;
 class UserFields;
+class OpeningSettle;
 
 struct AppConfig {
     PathConfig paths;
@@ -262,6 +263,8 @@ private:
     std::unique_ptr<PlayerWindowOwner> m_playerWindow;
     std::unique_ptr<MacroEditor> m_macroEditor;
     std::unique_ptr<ObjectEditor> m_objectEditor;
+    // Follows the window after a plot file's opening until it has settled.
+    std::unique_ptr<OpeningSettle> m_openingSettle;
 };
 
 }  // namespace tw

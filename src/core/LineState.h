@@ -15,10 +15,16 @@ struct LineState {
     // macro values "DIGITAL", "DIN" and "BIT" read it (the plot's digital bits are reset with
     // the plot; this copy is not).
     QString lastDigitalLine;
-    // A plot file's line is running: what it sets (a value, an entry, a text, a reset) is the
-    // state the file saved, not an act, so nothing it causes queues an event's code (see
-    // queueEventCode).
-    bool plotFileLineRuns = false;
+    // Where the line being handled came from: none is, a plot file's line is (what it sets, a
+    // value, an entry, a text, a reset, and what the maximum's rules do after it, is the state
+    // the file saved, not an act, so nothing it causes queues an event's code; see eventsHeld),
+    // or a line of any other source is (a board's, a macro's, the user's).
+    enum class Source { None, PlotFile, Other };
+    Source lineSource = Source::None;
+    // A plot file is being opened, or the window has not settled since: the redraw, the layout
+    // and the focus changes that follow an opening are no acts either. Set by the opening,
+    // cleared by the program once its window has settled (see eventsHeld).
+    bool openingSettles = false;
 };
 
 }  // namespace tw

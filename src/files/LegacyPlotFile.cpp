@@ -185,6 +185,7 @@ void PlotFiles::openLegacy(const QString& version, const QString& text)
     Options& opt = m_app.optionValues();
     Plot& plot = m_app.plot();
     m_app.newplot();
+    openingBegins();
 
     if (p.aunits)
         st.Aunits = *p.aunits;

@@ -3,6 +3,7 @@
 #include "files/PlotFiles.h"
 
 #include "core/EngineContext.h"
+#include "core/LineState.h"
 #include "core/ReplacingFile.h"
 #include "link/ReceiveBuffer.h"
 #include "core/Shell.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
 #include <climits>
@@ -217,8 +219,19 @@ bool PlotFiles::drawingEntryAllowed(const QString& entry) const
     return trim(entry).isEmpty() || lineAllowed(u'@' + entry.mid(1));
 }
 
+void PlotFiles::openingBegins() { m_app.lineState().openingSettles = true; }
+
 void PlotFiles::OpenPlot()
 {
+    // However it ends, an opening that began is followed until the window has settled.
+    const auto ended = qScopeGuard([this] {
+        if (!m_app.lineState().openingSettles)
+            return;
+        if (hooks.openingEnded)
+            hooks.openingEnded();
+        else
+            m_app.lineState().openingSettles = false;
+    });
     const QString path = m_app.paths().toNative(m_app.shell().CommonDialog1.FileName);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -314,6 +327,7 @@ void PlotFiles::openCurrent(const QString& text)
 
     const QString queueBefore = m_app.optionValues().text(Options::Text::QueueSize);
     m_app.newplot();
+    openingBegins();
     struct RedrawsOff {
         bool& flag;
         explicit RedrawsOff(bool& f) : flag(f) { flag = false; }
@@ -322,6 +336,7 @@ void PlotFiles::openCurrent(const QString& text)
     if (hooks.clearMessages)
         hooks.clearMessages();
     ReceiveBuffer& buf = m_app.rawdatain();
+    QString lines;
     for (const QString& l : std::as_const(header)) {
         if (l.startsWith(QLatin1String("MSG:"))) {
             if (hooks.addMessage)
@@ -331,12 +346,13 @@ void PlotFiles::openCurrent(const QString& text)
             // and names hold; the interpreter holds each, as expanded, to the same rule. A
             // drawing is written as the list keeps it, a blank where its line's CR stood: it
             // runs as that line, or it would come back a blank longer at every save.
-            const QString line = l.startsWith(u'@') ? DrawList::lineOf(l) : l;
-            buf.append(line + u'\r', ReceiveBuffer::Local::PlotFile);
+            lines += (l.startsWith(u'@') ? DrawList::lineOf(l) : l) + u'\r';
         } else {
             mw.statusReport(l + QStringLiteral(" -- Not allowed in a plot file"));
         }
     }
+    // After the last whole line waiting: a board's line still arriving stays whole behind them.
+    buf.appendLines(lines, ReceiveBuffer::Local::PlotFile);
 
     // From here a failing step is logged and the next one goes on.
     auto step = [this](const std::function<void()>& body) { trapped(m_app, kOpenProc, body); };
@@ -377,8 +393,17 @@ void PlotFiles::openCurrent(const QString& text)
     if (data.DatPointer == 0)
         data.DatPointer = 1;
     step([&] { mw.setBarMaximum(Shell::Bar::Points, std::max(data.DatPointer, 1)); });
-    if (m_app.plot().hooks.ProcessData)
-        m_app.plot().hooks.ProcessData();
+    // Every line of the file runs while the plot is being restored. A pass leaves a last line
+    // that ends the buffer to the next pass, which would run it once the opening is over: a
+    // "!PNTS" there would clear the points just read, and the rules at the maximum would act.
+    if (m_app.plot().hooks.ProcessData) {
+        for (;;) {
+            const qsizetype before = buf.length();
+            m_app.plot().hooks.ProcessData();
+            if (!buf.plotFileText(buf.length()) || buf.length() == before)
+                break;
+        }
+    }
     data.DatPointer = points;
 }
 

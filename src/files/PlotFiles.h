@@ -42,6 +42,10 @@ struct PlotFileHooks {
     // its text with CR LF line ends). Unset: the empty text, and nothing is set.
     std::function<QString(const QString& box)> macroBox;
     std::function<void(const QString& box, const QString& value)> setMacroBox;
+    // The program: an opening has ended (LineState::openingSettles is set from its first line);
+    // the flag is cleared once the window has settled after it (the caller's redraw, the layout,
+    // the focus changes). Unset: cleared at once.
+    std::function<void()> openingEnded;
 };
 
 class PlotFiles {
@@ -80,6 +84,9 @@ public:
     void setMacroBox(const QString& box, const QString& value);
 
 private:
+    // After the defaults are restored: what happens from here until the window has settled is
+    // the opening's (LineState::openingSettles).
+    void openingBegins();
     void openCurrent(const QString& text);
     void openLegacy(const QString& version, const QString& text);
 

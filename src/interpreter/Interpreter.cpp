@@ -34,6 +34,17 @@ namespace tw {
 
 namespace {
 
+// The source of the line being handled, for the time a step of it runs; the outer line's comes
+// back after it (a pass may run inside a line's handler).
+struct SourceScope {
+    LineState& lines;
+    const LineState::Source outer;
+    SourceScope(LineState& l, LineState::Source source) : lines(l), outer(l.lineSource) { lines.lineSource = source; }
+    ~SourceScope() { lines.lineSource = outer; }
+    SourceScope(const SourceScope&) = delete;
+    SourceScope& operator=(const SourceScope&) = delete;
+};
+
 // Whether a line holds "o " in either case (the object shorthand "!o " and its kin). Every line
 // is asked: a plain scan, not a case-folding search.
 bool holdsObjectShorthand(QStringView line)
@@ -221,6 +232,8 @@ void Interpreter::ProcessData()
     } barsAtEnd{this};
 
     const QString proc = QStringLiteral("frmmain.ProcessData");
+    // Where the line last taken came from.
+    LineState::Source taken = LineState::Source::Other;
     for (;;) {
         QString line;
         Next next = Next::NextLine;
@@ -228,7 +241,7 @@ void Interpreter::ProcessData()
         // A failure that escapes the line's own traps costs this line only: it is logged and
         // the pass goes on with the next line.
         const bool ok = guardEntry(m_app, proc, [&] {
-            next = lineTurn(line, sw);
+            next = lineTurn(line, sw, taken);
             if (next == Next::AfterLine)
                 next = afterLine(line, sw);
         });
@@ -244,16 +257,21 @@ void Interpreter::ProcessData()
             else
                 buf.dropFront(end + 1);
         }
-        // Next-line step.
+        // Next-line step. The maximum's rules act for the line just handled: what they set off
+        // after a plot file's line is held as what the line itself sets off.
+        auto checkMax = [&] {
+            const SourceScope source(m_lines, taken);
+            return guarded([&] { CheckMax(m_time.lineTime); });
+        };
         const qsizetype p = buf.indexOf(kCR);
         if (p < 0) {
             endPassPumpOn();
             m_app.deviceComm().setRThreshold(1);
-            if (!guarded([&] { CheckMax(m_time.lineTime); }))
+            if (!checkMax())
                 return;
             return;
         }
-        if (!guarded([&] { CheckMax(m_time.lineTime); }))
+        if (!checkMax())
             return;
         if (buf.length() > p + 1)
             continue;
@@ -263,7 +281,7 @@ void Interpreter::ProcessData()
     }
 }
 
-Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw)
+Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw, LineState::Source& taken)
 {
     ReceiveBuffer& buf = m_app.rawdatain();
     LogList& log = m_app.logList();
@@ -317,6 +335,7 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw)
         line = v.toString();
         programsOwn = buf.ownText(p + 1);
         fromPlotFile = buf.plotFileText(p + 1);
+        taken = fromPlotFile ? LineState::Source::PlotFile : LineState::Source::Other;
         buf.dropFront(p + 1);
     }
     if (log.terminalMode() && !line.isEmpty()) {
@@ -386,12 +405,7 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw)
     // While it runs, the line's source is known to what it causes: a plot file's line brings
     // back what the file saved and is no act of an object. A line of another source run from
     // within it (a nested pass) is its own.
-    const struct Source {
-        bool& runs;
-        const bool outer;
-        Source(bool& flag, bool plotFile) : runs(flag), outer(flag) { runs = plotFile; }
-        ~Source() { runs = outer; }
-    } source(m_lines.plotFileLineRuns, fromPlotFile);
+    const SourceScope source(m_lines, taken);
     return classify(line, sw);
 }
 

@@ -9,6 +9,7 @@
 // events): every step reads the buffer afresh and the current line belongs to its own pass.
 
 #include "core/Clock.h"
+#include "core/LineState.h"
 #include "interpreter/KeywordTable.h"
 #include "plot/TimeBase.h"
 
@@ -115,7 +116,8 @@ private:
     };
     Switches switches();
 
-    Next lineTurn(QString& line, const Switches& sw);
+    // `taken`: where the line it takes came from, set once the line is taken.
+    Next lineTurn(QString& line, const Switches& sw, LineState::Source& taken);
     // `queued`: the program's own line as it was queued (empty for any other line);
     // `fromPlotFile`: the line came from a plot file.
     Next stampAndSplit(QString& line, QStringView queued, bool fromPlotFile);

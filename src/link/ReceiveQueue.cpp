@@ -27,7 +27,15 @@ void addRaw(EngineContext& app, const QString& rdata, ReceiveBuffer::Local kind)
     app.rawdatain().prepend(t, kind);
 }
 
-bool eventsHeld(EngineContext& app) { return app.lineState().plotFileLineRuns; }
+bool eventsHeld(EngineContext& app)
+{
+    const LineState& s = app.lineState();
+    // A board's line handled during the opening acts as ever (a "DA_" object's code); what
+    // happens outside every line meanwhile (a layout's alarm, a focus change) is the
+    // opening's.
+    return s.lineSource == LineState::Source::PlotFile
+           || (s.lineSource == LineState::Source::None && s.openingSettles);
+}
 
 void queueEventCode(EngineContext& app, const QString& code)
 {

@@ -27,9 +27,10 @@ void queueEventCode(EngineContext& app, const QString& code);
 // The same for code expanded as it is queued (a meter's or gauge's alarm takes the values of that
 // moment): `expand` gives the text queued, marked by expandedKind.
 void queueEventCode(EngineContext& app, const QString& code, const std::function<QString(const QString&)>& expand);
-// Events are held while a plot file's line runs: what the line sets is the state the file saved,
-// and an object's code runs when the object next acts (a click, a board's line, a tick, a reset
-// of the user's), never because a file was opened.
+// Events are held while a plot file's line runs (with the maximum's rules after it), and outside
+// every line while a plot file is opened and until the window has settled after it: what the
+// file sets is the state it saved, and an object's code runs when the object next acts (a click,
+// a board's line, a tick, a reset of the user's), never because a file was opened.
 bool eventsHeld(EngineContext& app);
 // The mark of a text the program queues after expanding it on the way (a condition's chosen
 // instruction, an alarm's code): its own for the letters `before` held as it entered; a letter

@@ -116,9 +116,12 @@ void Plot::CheckMax(double& t)
         data.DatPointer = std::min(keep + 1, last);
     }
 
-    // 5. Reset.
-    if (!on(sw.shift) && !on(sw.resetStop)
-        && ((on(sw.maxTimeReset) && late()) || full())) {
+    // 5. Reset. A plot that took no point in the second since it was reset has nothing to
+    // begin again from: at a maximum it is at already (0 points, a time axis ending at or
+    // near 0), reset again, it would run the reset's code for every line of that code, without
+    // end.
+    const bool untouched = data.DatPointer == 0 && !m_pointSinceReset && t < 1;
+    if (!on(sw.shift) && !on(sw.resetStop) && !untouched && ((on(sw.maxTimeReset) && late()) || full())) {
         const QDateTime now = m_app.clock().now();
         time.startAt(now.time().msecsSinceStartOfDay() / 1000.0);
         time.lineStamp = formatDateTime(now, u"mm/dd/yyyy") + u' ' + longTime(now.time());

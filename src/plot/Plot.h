@@ -348,6 +348,8 @@ private:
     // The automatic snapshot, save and print run once per crossing of the maximum: set when
     // they ran, cleared when the condition no longer holds.
     bool m_maxActionsDone = false;
+    // A point was stored since the plot was last reset.
+    bool m_pointSinceReset = false;
     mutable const ShellSwitch* m_logYItem = nullptr;  // "Logarithmic Y Scale"
     mutable const ShellSwitch* m_drawPageItems[2] = {};  // "Draw Page 0", "Draw Page 1"
     bool m_appliedLogState = false;

@@ -29,6 +29,7 @@ void Plot::ResetPlot()
 
     // The store: re-dimensioned and emptied; entry 0 marked as none.
     data.reset(axis.MaxDataPoints);
+    m_pointSinceReset = false;
     // Every live trace starts afresh at its next point: no previous digital pattern, channel
     // value or time mark, no observed extremes, values-window sums 0, last digital value 0.
     live.startNewPlot();

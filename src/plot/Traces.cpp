@@ -93,6 +93,7 @@ void Plot::storePoint(const QString& text, double t, const QString& flag, const 
 
 void Plot::advancePoint()
 {
+    m_pointSinceReset = true;
     // A store the memory cannot grow acts as at its maximum from then on: said once here, not
     // for every line that follows.
     if (data.advance(axis.MaxDataPoints))

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QTimer>
 #include <QtTest>
 
 using namespace tw;
@@ -91,6 +92,15 @@ QByteArray currentLayout(const QByteArray& lines)
     return "\"Ver 3.0\"\r\n\"" + lines + "\"\r\nSTARTDATA:\r\n0\r\n0\r\n\"   \",,0,,10\r\n";
 }
 
+// The same with `count` analog points of channel 0 stored (the count, then records 0 to count).
+QByteArray currentLayoutWithPoints(const QByteArray& lines, int count)
+{
+    QByteArray file = "\"Ver 3.0\"\r\n\"" + lines + "\"\r\nSTARTDATA:\r\n0\r\n" + QByteArray::number(count) + "\r\n";
+    for (int i = 0; i < count; ++i)
+        file += "\"A0 \",,0." + QByteArray::number(i + 1) + ",\"" + QByteArray::number(10 * i) + "\",0\r\n";
+    return file + "\"   \",,0,,10\r\n";
+}
+
 // A file of the "Ver 2.20" layout, or of "Ver 0.96" (the first layouts redraw at once), whose
 // drawing list holds the given entries.
 QByteArray olderLayout(const QByteArray& version, const QList<QByteArray>& entries)
@@ -116,6 +126,59 @@ QByteArray olderLayout(const QByteArray& version, const QList<QByteArray>& entri
 QByteArray withCode(const QByteArray& create, const QByteArray& name, const QByteArray& trigger)
 {
     return create + "\r\n!POBJ " + name + ".C=" + kCode + (trigger.isEmpty() ? "" : "\r\n" + trigger);
+}
+
+}  // namespace
+
+namespace {
+
+// A marker that counts: the unknown keyword reports itself each time it runs.
+const QByteArray kCountedCode = "!ZRAN(ER)!SAVP CANARY";
+
+int countedRuns(TestApp& t) { return int(t.unknownKeywordsRun().count(u"ZRAN"_qs)); }
+
+// A program started on the road a user takes to open `file`, with the main window shown and laid
+// out; `prepare` sets it up before. The file lies in Data/ of the program folder.
+void openOnRoad(TestApp& t, const QString& road)
+{
+    const QString path = t.programDir() + u"Data/sent.plt"_qs;
+    t->dialogs().setFileChooser([path](bool save, const QString&) { return save ? QString() : path; });
+    if (road == u"menu")
+        t->mainWindow().menuItem(u"mnuOpenPlot"_qs)->trigger();
+    else if (road == u"player")
+        t->playerWindow().form().cmdOpen_Click();
+    t.drain();
+}
+
+std::function<void(TestApp&)> preparedWith(const QByteArray& file, const QString& road)
+{
+    return [file, road](TestApp& s) {
+        QDir().mkpath(s.programDir() + u"Data"_qs);
+        QFile f(s.programDir() + u"Data/sent.plt"_qs);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(file);
+        if (road == u"command line")
+            s.commandLine = s.programDir() + u"Data/sent.plt"_qs;
+    };
+}
+
+PlotObjRec* objectNamed(TestApp& t, const QString& name)
+{
+    ObjectTable& table = t->objects().table();
+    for (int i = 1; i <= table.ObjCount; ++i)
+        if (table.record(i).name == name)
+            return &table.record(i);
+    return nullptr;
+}
+
+// The keyboard focus leaves an object's widget as a window manager or the program's own steps
+// take it elsewhere.
+void focusLeaves(QWidget* w)
+{
+    QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+    QApplication::sendEvent(w, &in);
+    QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+    QApplication::sendEvent(w, &out);
 }
 
 }  // namespace
@@ -264,8 +327,10 @@ private slots:
         QCOMPARE(find(u"t1"_qs)->control->text(), u"hello"_qs);
         QCOMPARE(find(u"DA_1"_qs)->control->text(), u"there"_qs);
 
-        // The object acts: its code runs, the save included (the user's click is no plot file's
-        // line). Passing the text boxes first runs none of theirs.
+        // Once the window has settled after the opening, the object acts: its code runs, the
+        // save included (the user's click is no plot file's line). Passing the text boxes first
+        // runs none of theirs.
+        QTRY_VERIFY_WITH_TIMEOUT(!t->lineState().openingSettles, 10000);
         for (const char* name : {"t1", "DA_1"}) {
             QWidget* w = find(QLatin1String(name))->widget();
             QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
@@ -279,6 +344,122 @@ private slots:
         t.drain();
         QCOMPARE(trim(t->state().PlotTitle), u"ran"_qs);
         QCOMPARE(QDir(t.programDir() + u"Data"_qs).entryList({u"CANARY*"_qs}).size(), 1);
+    }
+
+    // What the file's own lines set off at the maximum, with "Plot Data" on, the automatic save
+    // and snapshot ticked and a board connected: the reset's code and routine, the save and the
+    // snapshot. Nothing runs, nothing is written, the link stays up. A board's line afterwards
+    // resets the plot the file left full as the rules say: its code runs once, and the link
+    // stays up.
+    void maximumReachedByTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("points");
+        const QByteArray reset = "!POBJ oReset.C=" + kCountedCode;
+        QTest::newRow("a maximum of 0 points") << currentLayout(reset + "\r\n!PNTS 0") << 0;
+        QTest::newRow("a time maximum below 0") << currentLayout(reset + "\r\n!MAXT\r\n!TMAX -1") << 0;
+        // The file's last line runs while the plot is restored too: the reset it makes then
+        // would clear the points just read.
+        QTest::newRow("more points than the maximum") << currentLayoutWithPoints(reset + "\r\n!PNTS 2", 4) << 4;
+        QTest::newRow("the maximum's line, then others")
+            << currentLayoutWithPoints(reset + "\r\n!PNTS 2\r\n!TITL kept", 4) << 4;
+    }
+    void maximumReachedByTheFile()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, points);
+        TestApp t(preparedWith(file, u"menu"_qs));
+        t.startAndTick();
+        t.setClock(QDateTime(QDate(2026, 12, 11), QTime(2, 15, 37)));
+        t.settleLayout();
+        for (const char* item : {"mnuPlotData", "mnuAutoSave", "mnuAutoSnap", "mnuMacReset"})
+            t.check(QLatin1String(item));
+        t->mainWindow().tbToolBar->setValue(u"Plot"_qs, 1);
+        tw::test::Gateway board(tw::test::Gateway::Reply::Nothing);
+        QVERIFY(tw::test::useGateway(t, board, true));
+        QTRY_VERIFY(board.peer);
+
+        openOnRoad(t, u"menu"_qs);
+        t->plot().redraw();
+        t.drain();
+        QCOMPARE(countedRuns(t), 0);
+        QVERIFY(QDir(t.programDir() + u"Data"_qs).entryList({u"CANARY*"_qs, u"ASave*"_qs}).isEmpty());
+        QVERIFY(QDir(t.documentsDir()).entryList({u"ASave*"_qs}).isEmpty());
+        QVERIFY(tw::test::connected(t));
+        QCOMPARE(t->plot().data.DatPointer, points);
+
+        // The board's line is the plot's next point: the plot is full, and resets. (A reset
+        // code that resets again runs without end within one pass: the watch ends it so that
+        // the count below tells.)
+        QTimer endless;
+        QObject::connect(&endless, &QTimer::timeout, [&t] {
+            if (countedRuns(t) > 5)
+                t->rawdatain().clear();
+        });
+        endless.start(20);
+        board.peer->write("5\r");
+        QTRY_VERIFY(countedRuns(t) > 0);
+        t.drain();
+        QCOMPARE(countedRuns(t), 1);
+        QVERIFY(tw::test::connected(t));
+    }
+
+    // The opening is one span, from its first line until the window has settled after it: the
+    // layout that redraws a meter beyond its alarm, and a focus that leaves a drop-down, run no
+    // code in it, on every road. Once it has settled, each object runs as its own rules say: a
+    // resize redraws the meter, whose alarm runs; the drop-down runs its code when it is left.
+    void theWindowSettlesFirst_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("object");
+        const QByteArray meter = "!POBJ oMeter.m1=60,90,30,30,0,100,,80\r\n!POBJ m1.C=" + kCountedCode + "\r\n!POBJ m1.SET=90";
+        // As the program saves a meter: its needle is not kept and comes back at the scale's
+        // minimum, below an alarm minimum above it.
+        const QByteArray needle = "!POBJ oMeter.m1=60,90,30,30,0,100,20,80\r\n!POBJ m1.C=" + kCountedCode;
+        const QByteArray drop = "!POBJ oDrop.d1=60,50,20,30\r\n!POBJ d1.C=" + kCountedCode + "\r\n!POBJ d1.ADD=xx";
+        for (const char* road : {"command line", "menu", "player"}) {
+            const QString r = QLatin1String(road);
+            const QByteArray pper = "!PPER 50,100\r\n";
+            QTest::newRow((r + u": meter set beyond its alarm"_qs).toLatin1().constData())
+                << r << currentLayout(pper + meter) << u"m1"_qs;
+            QTest::newRow((r + u": meter's needle below its alarm minimum"_qs).toLatin1().constData())
+                << r << currentLayout(pper + needle) << u"m1"_qs;
+            QTest::newRow((r + u": a lone drop-down"_qs).toLatin1().constData())
+                << r << currentLayout(pper + drop) << u"d1"_qs;
+        }
+    }
+    void theWindowSettlesFirst()
+    {
+        QFETCH(QString, road);
+        QFETCH(QByteArray, file);
+        QFETCH(QString, object);
+        TestApp t(preparedWith(file, road));
+        t.startAndTick();
+        QVERIFY(t->mainWindow().isVisible());
+        openOnRoad(t, road);
+        QVERIFY(t->lineState().openingSettles);
+        PlotObjRec* rec = objectNamed(t, object);
+        QVERIFY(rec);
+        // What the window does after the opening: laid out (the meter redrawn), the focus given
+        // to the drop-down and taken from it.
+        t.settleLayout();
+        focusLeaves(rec->widget());
+        t->plot().redraw();
+        t.drain();
+        QCOMPARE(countedRuns(t), 0);
+        QVERIFY(QDir(t.programDir() + u"Data"_qs).entryList({u"CANARY*"_qs}).isEmpty());
+
+        QTRY_VERIFY_WITH_TIMEOUT(!t->lineState().openingSettles, 10000);
+        QCOMPARE(countedRuns(t), 0);
+        if (object == u"m1") {
+            t->mainWindow().resize(t->mainWindow().width() + 40, t->mainWindow().height());
+            t.settleLayout();
+        } else {
+            focusLeaves(rec->widget());
+        }
+        t.drain();
+        QCOMPARE(countedRuns(t), 1);
     }
 };
 

@@ -1,0 +1,101 @@
+#include "app/OpeningSettle.h"
+
+#include "app/App.h"
+#include "app/MainWindow.h"
+#include "core/ErrorLog.h"
+#include "core/LineState.h"
+#include "core/ProgramState.h"
+#include "plot/Plot.h"
+#include "plot/Redraw.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+namespace tw {
+
+OpeningSettle::OpeningSettle(App& app) : m_app(app)
+{
+    m_timer.setInterval(kTickMs);
+    connect(&m_timer, &QTimer::timeout, this,
+            [this] { guardEntry(m_app, QStringLiteral("frmmain.OpenPlot"), [this] { tick(); }); });
+}
+
+OpeningSettle::~OpeningSettle()
+{
+    if (m_timer.isActive())
+        qApp->removeEventFilter(this);
+}
+
+void OpeningSettle::watch()
+{
+    m_quietTicks = 0;
+    m_calmTicks = 0;
+    if (!m_timer.isActive()) {
+        qApp->installEventFilter(this);
+        m_timer.start();
+    }
+}
+
+bool OpeningSettle::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+        m_quietTicks = 0;
+        break;
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Resize:
+        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+            m_quietTicks = 0;
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool OpeningSettle::calm() const
+{
+    MainWindow& main = m_app.mainWindow();
+    Plot& plot = m_app.plot();
+    if (!m_app.state().redrawEnabled)  // an opening's lines still run
+        return false;
+    if (plot.live.redrawDepth > 0 || plot.redrawer().waiting())
+        return false;
+    if (QApplication::activeModalWidget())
+        return false;
+    if (main.isVisible())
+        return main.laidOutShown();
+    // Hidden: settled, unless the start-up is yet to show it.
+    return !(main.startupTickRunning() || (main.Timer5 && main.Timer5->isActive()));
+}
+
+void OpeningSettle::tick()
+{
+    if (!m_app.lineState().openingSettles) {
+        end();
+        return;
+    }
+    if (!calm()) {
+        m_quietTicks = 0;
+        m_calmTicks = 0;
+        return;
+    }
+    ++m_quietTicks;
+    ++m_calmTicks;
+    if (m_quietTicks >= kQuietTicks || m_calmTicks >= kMostTicks)
+        end();
+}
+
+void OpeningSettle::end()
+{
+    m_timer.stop();
+    qApp->removeEventFilter(this);
+    m_app.lineState().openingSettles = false;
+}
+
+}  // namespace tw
