@@ -264,12 +264,13 @@ void PlotFiles::openLegacy(const QString& version, const QString& text)
     mw.setStatusPanelText(3, p.scales[4]);
     if (hooks.showValueBoxes)
         hooks.showValueBoxes(p.values);
+    QSet<QString> refused;
     for (size_t i = 0; i < p.points.size() && data.holds(int(i)); ++i) {
         const LegacyPoint& pt = p.points[i];
         data.ptFlag[i] = pt.flag;
         data.ptStamp[i] = pt.stamp;
         data.ptTime[i] = pt.time;
-        data.ptText[i] = pt.text;
+        data.ptText[i] = pointTextKept(pt.text, refused);
     }
     if (p.hasDrawings) {
         // The list is held to the rule of a plot file's drawing lines: a redraw replays it.

@@ -219,6 +219,17 @@ bool PlotFiles::drawingEntryAllowed(const QString& entry) const
     return trim(entry).isEmpty() || lineAllowed(u'@' + entry.mid(1));
 }
 
+QString PlotFiles::pointTextKept(const QString& text, QSet<QString>& refused) const
+{
+    if (!text.startsWith(u'^') || drawingEntryAllowed(text))
+        return text;
+    if (!refused.contains(text)) {
+        refused.insert(text);
+        m_app.shell().statusReport(text + QStringLiteral(" -- Not allowed in a plot file"));
+    }
+    return QString();
+}
+
 void PlotFiles::openingBegins() { m_app.lineState().openingSettles = true; }
 
 void PlotFiles::OpenPlot()
@@ -381,6 +392,7 @@ void PlotFiles::openCurrent(const QString& text)
     });
     // A count the buffer cannot hold reads only what fits.
     const int points = int(std::clamp(count, 0.0, double(data.highestIndex())));
+    QSet<QString> refused;
     data.DatPointer = points;
     for (int i = 0; i <= points; ++i) {
         if (in.atEnd()) {
@@ -388,7 +400,12 @@ void PlotFiles::openCurrent(const QString& text)
             break;
         }
         const QStringView line = in.line();
-        step([&] { readPoint(data, i, line); });
+        step([&] {
+            readPoint(data, i, line);
+            const QString text = data.ptText[size_t(i)];
+            if (const QString kept = pointTextKept(text, refused); kept != text)
+                data.ptText[size_t(i)] = kept;
+        });
     }
     if (data.DatPointer == 0)
         data.DatPointer = 1;

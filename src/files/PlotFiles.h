@@ -3,6 +3,7 @@
 // ones), and the settings text `BuildData` that both the plot file and the macro editor use.
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -78,6 +79,11 @@ public:
     // Whether a drawing-list entry of a plot file may be kept: a redraw replays it as the "@"
     // line of its keyword (whatever its first character), so it is held to that line's rule.
     bool drawingEntryAllowed(const QString& entry) const;
+    // A point's text as a plot file may bring it in: a redraw and the player replay a text that
+    // begins with "^" as its drawing line, so it is held to the rule of the kept drawings. A
+    // refused one comes back as no text (the point's time, stamp, flag and tag stay), reported
+    // once for the opening: `refused` holds the texts reported so far.
+    QString pointTextKept(const QString& text, QSet<QString>& refused) const;
 
     // The macro editor's boxes as BuildData sees them.
     QString macroBox(const QString& box);

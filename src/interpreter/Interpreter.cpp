@@ -390,7 +390,11 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw, LineS
     // split it) must be what a plot file may run as well.
     if (fromPlotFile) {
         const QString bare = QString(line).remove(kCR);
-        if (!m_app.plotFiles().lineAllowed(bare)) {
+        // A data drawing the program composed for the file's line (an object plot's point) is
+        // held to the rule of the kept drawings.
+        const PlotFiles& files = m_app.plotFiles();
+        const bool allowed = bare.startsWith(u'^') ? files.drawingEntryAllowed(bare) : files.lineAllowed(bare);
+        if (!allowed) {
             m_app.shell().statusReport(bare + QStringLiteral(" -- Not allowed in a plot file"));
             return Next::NextLine;
         }

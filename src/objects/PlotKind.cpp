@@ -3,6 +3,7 @@
 // drawing line, so that it travels the main plot's road) and "TRANSPARENT".
 
 #include "core/EngineContext.h"
+#include "core/LineState.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "link/FieldSplit.h"
@@ -108,6 +109,9 @@ void createPlot(Objects& objects, ObjectCall& call, const QString& name)
 
 // The point goes in front of the receive buffer as a drawing line of the caller's class ("!"
 // and a whole-line UPDATE's none become "^": data drawing), and is drawn and stored from there.
+// A value a plot file's line sets makes a line of that file still: it carries the file's mark,
+// so that a "(CR)" the file put into the channel or the value is held to the file's rule once
+// its expansion splits it, as any of the file's lines is.
 void setPlot(Objects& objects, ObjectCall& call, int index)
 {
     call.logAndContinue = true;
@@ -123,7 +127,9 @@ void setPlot(Objects& objects, ObjectCall& call, int index)
             c = QStringLiteral("^");
         const QString line = c + QStringLiteral("POBJ ") + rec.name + QStringLiteral(".draw =ACHN ") + rec.text1
                              + u',' + value + QStringLiteral(",0\r");
-        objects.app().rawdatain().prepend(line);
+        EngineContext& app = objects.app();
+        const bool fromPlotFile = app.lineState().lineSource == LineState::Source::PlotFile;
+        app.rawdatain().prepend(line, fromPlotFile ? ReceiveBuffer::Local::PlotFile : ReceiveBuffer::Local::Own);
     });
 }
 

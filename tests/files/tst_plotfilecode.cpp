@@ -18,6 +18,8 @@
 #include "plot/Plot.h"
 #include "ui/Dialogs.h"
 #include "ui/PlayerWindow.h"
+#include "ui/Toolbar.h"
+#include "files/Player.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -212,6 +214,14 @@ private slots:
             << QStringList();
         QTest::newRow("reset code, then a reset")
             << currentLayout("!POBJ oReset.C=" + kCode + "\r\n!PNTS 600") << QStringList();
+        // An object plot's point is a line the program composes from the channel and the value:
+        // a "(CR)" the file put into either never becomes a line of its own.
+        QTest::newRow("object plot's channel holding a line break")
+            << currentLayout("!POBJ oPlot.P2=65,10,30,15,,,,,0(CR)!SAVP CANARY,1,1,lbl.C=,y\r\n!POBJ P2=5")
+            << QStringList{u"!SAVP CANARY,5,0"_qs};
+        QTest::newRow("object plot's value holding a line break")
+            << currentLayout("!POBJ oPlot.P3=65,10,30,15\r\n!POBJ P3=7(CR)!SAVP CANARY,.C=")
+            << QStringList{u"!SAVP CANARY,0"_qs};
         QTest::newRow("a value given twice, the code between")
             << currentLayout(withCode("!POBJ oCheck.c1=10,50", "c1", "!POBJ c1.SET=1\r\n!POBJ c1.SET=0")) << QStringList();
         // Drawing entries kept with "OBACK" are replayed at every redraw of the page.
@@ -460,6 +470,97 @@ private slots:
         }
         t.drain();
         QCOMPARE(countedRuns(t), 1);
+    }
+
+    // A point's text that begins with "^" is replayed as its drawing line by every redraw and by
+    // the player: from a plot file only a drawing that runs no code is kept. A refused text is
+    // reported once at the opening and never replayed; the point's time and stamp stay. The
+    // drawings it may keep still replay.
+    void pointsReplayOnlyAsDrawings_data()
+    {
+        QTest::addColumn<QByteArray>("version");
+        for (const char* v : {"3.0", "2.20", "0.96"})
+            QTest::newRow(v) << QByteArray(v);
+    }
+    void pointsReplayOnlyAsDrawings()
+    {
+        QFETCH(QByteArray, version);
+        const QStringList refusedTexts{
+            u"^POBJ PT1.RUN "_qs,           u"^MACR m.go "_qs,        u"^POBJ oButton.PX=10,10 "_qs,
+            u"^POBJ PX.C=!TITL ran "_qs,    u"^POBJ oTimer0=1 "_qs,   u"^o PT1.RUN "_qs,
+            u"^SEND hello "_qs};
+        const QStringList keptTexts{u"^RECT 1,2,3,4 "_qs, u"^POBJ P9.draw =ACHN 0,5,0 "_qs};
+        Fixture t;
+        // The button the points would run, made by the user, with a code of the user's.
+        t.run(u"!POBJ oButton.PT1=60,90,20,10,Go\r!POBJ PT1.C=!TITL ran(ER)!SAVP CANARY\r"_qs);
+        t.run(u"!MACR m.go\r"_qs);
+        QCOMPARE(trim(t->state().PlotTitle), u"ran"_qs);  // the macro itself runs
+        t.run(u"!TITL \r"_qs);
+        QDir(t.programDir() + u"Data"_qs).removeRecursively();
+        QDir().mkpath(t.programDir() + u"Data"_qs);
+
+        const QStringList texts = refusedTexts + keptTexts;
+        QByteArray file;
+        if (version == "3.0") {
+            file = "\"Ver 3.0\"\r\n\"!PPER 50,100\"\r\nSTARTDATA:\r\n0\r\n" + QByteArray::number(texts.size()) + "\r\n";
+            for (int i = 0; i < texts.size(); ++i)
+                file += "\"D  \",\"s" + QByteArray::number(i) + "\"," + QByteArray::number(i + 1) + ",\""
+                        + texts[i].toLatin1() + "\",10\r\n";
+            file += "\"   \",,0,,10\r\n";
+        } else {
+            QByteArray points;
+            for (int i = 0; i < texts.size(); ++i)
+                points += (version == "0.96" ? QByteArray() : "\"D  \",\"s" + QByteArray::number(i) + "\",")
+                          + QByteArray::number(i + 1) + ",\"" + texts[i].toLatin1() + "\"\r\n";
+            points += version == "0.96" ? "0,\"\"\r\n" : "\"   \",\"\",0,\"\"\r\n";
+            const QByteArray scales = "-5,250,0,60,\"05/31/24 14:00:00\"\r\n\"1\",\"2\",\"3\",\"4\",\"5\"\r\n";
+            const QByteArray count = QByteArray::number(texts.size());
+            file = "\"Ver " + version + "\"\r\n";
+            if (version == "0.96")
+                file += "200," + count + ",0,60,\"Minutes\"\r\n" + scales + points;
+            else
+                file += "-1\r\n300\r\n\"Volts\"\r\n3\r\nTrue\r\n200," + count + ",0,60,\"Minutes\"\r\n" + scales
+                        + "0,255,16711680,16777215,0,8454016\r\n3,1,2\r\n8,12\r\n1,45000.5\r\n#TRUE#,False\r\n"
+                          "0,1,1,True,-1\r\n" + points;
+            file += "0\r\n\"\"\r\n";
+        }
+        const QString path = t.dataFile(u"points.plt"_qs);
+        t.writeFile(path, file);
+        t.check(u"mnuPlotData"_qs);
+        t->mainWindow().tbToolBar->setValue(u"Plot"_qs, 1);
+        t.open(path);
+        // Every road that replays the points: the opening's redraw, a redraw, "!REFR", the
+        // player.
+        t->plot().redraw();
+        t.run(u"!REFR\r"_qs);
+        PlotDataBuffer& data = t->plot().data;
+        t->player().PlayData(data.DatPointer, 0);
+        t.drain();
+        QVERIFY2(!t.codeRan(), "a point's text ran code");
+        QCOMPARE(t->objects().PTimer[0].timer.isActive(), false);
+        QCOMPARE(t->objects().table().ObjCount, 1);  // the user's button, no other
+        QStringList expected;
+        for (const QString& text : refusedTexts)
+            expected << text + u" -- Not allowed in a plot file"_qs;
+        QCOMPARE(t.refused(), expected);
+        // The points stay, each with its time and stamp; a refused text is gone.
+        QCOMPARE(data.DatPointer, int(texts.size()));
+        for (int i = 0; i < texts.size(); ++i) {
+            QCOMPARE(data.ptTime[size_t(i)].value().number(), double(i + 1));
+            if (version != "0.96")
+                QCOMPARE(data.ptStamp[size_t(i)].value(), u"s"_qs + QString::number(i));
+            QCOMPARE(data.ptText[size_t(i)].value(), i < refusedTexts.size() ? QString() : texts[i]);
+        }
+        // A save and a new opening: nothing left to refuse.
+        t.run(u"!SAVP again\r"_qs);
+        const QStringList saved = QDir(t.programDir() + u"Data"_qs).entryList({u"again*"_qs});
+        QCOMPARE(saved.size(), 1);
+        t.open(t.dataFile(saved.first()));
+        QCOMPARE(t.refused(), expected);
+        // The user's button still acts as its own.
+        QTRY_VERIFY_WITH_TIMEOUT(!t->lineState().openingSettles, 10000);
+        t.run(u"!POBJ PT1.RUN\r"_qs);
+        QCOMPARE(trim(t->state().PlotTitle), u"ran"_qs);
     }
 };
 
