@@ -5,6 +5,8 @@
 #include "core/ErrorLog.h"
 #include "core/LineState.h"
 #include "core/ProgramState.h"
+#include "core/Shell.h"
+#include "files/PlotFiles.h"
 #include "plot/Plot.h"
 #include "plot/Redraw.h"
 
@@ -96,6 +98,10 @@ void OpeningSettle::end()
     m_timer.stop();
     qApp->removeEventFilter(this);
     m_app.lineState().openingSettles = false;
+    QString& note = m_app.plotFiles().noteAfterOpening;
+    if (!note.isEmpty())
+        m_app.shell().statusReport(note, false);
+    note.clear();
 }
 
 }  // namespace tw

@@ -184,8 +184,7 @@ void PlotFiles::openLegacy(const QString& version, const QString& text)
     ProgramState& st = m_app.state();
     Options& opt = m_app.optionValues();
     Plot& plot = m_app.plot();
-    m_app.newplot();
-    openingBegins();
+    restoreDefaults();
 
     if (p.aunits)
         st.Aunits = *p.aunits;

@@ -3,12 +3,14 @@
 #include "files/PlotFiles.h"
 
 #include "core/EngineContext.h"
+#include "core/ErrorLog.h"
 #include "core/LineState.h"
 #include "core/ReplacingFile.h"
 #include "link/ReceiveBuffer.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
+#include "files/Logs.h"
 #include "files/PlotFileInput.h"
 #include "link/LinkOptions.h"
 #include "link/Options.h"
@@ -139,10 +141,16 @@ void PlotFiles::SavePlot(const QString& target)
     out += QStringLiteral("STARTDATA:") + crlf;
     if (plot.time.plotStartStamp.isValid())
         out += numText(dateSerial(plot.time.plotStartStamp));
-    out += crlf + QString::number(data.DatPointer) + crlf;
-    const int last = std::min(data.DatPointer, data.highestIndex());
-    for (int i = 0; i <= last; ++i) {
+    // The reader takes records 0 to the count: one is written for each, a pointer past the
+    // store's last entry (the points fill it) getting the empty entry that follows them.
+    const int count = std::max(data.DatPointer, 0);
+    out += crlf + QString::number(count) + crlf;
+    for (int i = 0; i <= count; ++i) {
         const size_t k = size_t(i);
+        if (!data.holds(i)) {
+            out += QStringLiteral("\"   \",,,,") + crlf;
+            continue;
+        }
         out += u'"';
         out += data.ptFlag[k].leftJustified(3, u' ', true);
         out += QStringLiteral("\",");
@@ -230,7 +238,24 @@ QString PlotFiles::pointTextKept(const QString& text, QSet<QString>& refused) co
     return QString();
 }
 
-void PlotFiles::openingBegins() { m_app.lineState().openingSettles = true; }
+void PlotFiles::restoreDefaults()
+{
+    Shell& mw = m_app.shell();
+    const QString savDat = QStringLiteral("mnuSavDat");
+    const bool logging = mw.isChecked(savDat);
+    const QString log = logging ? m_app.logs().dataLogPath() : QString();
+    m_app.newplot();
+    m_app.lineState().openingSettles = true;
+    // The defaults untick "Save Data to File" and close the log: a user who was logging learns
+    // where the log stopped and how it goes on (the defaults also named it afresh).
+    if (logging && !mw.isChecked(savDat)) {
+        const QString told = QStringLiteral("Data log closed by opening a plot: ") + log
+                             + QStringLiteral(" (Logging > Save Data to File logs again)");
+        mw.statusReport(told);
+        logFailure(m_app, kOpenProc, told);
+        noteAfterOpening = told;
+    }
+}
 
 void PlotFiles::OpenPlot()
 {
@@ -337,8 +362,7 @@ void PlotFiles::openCurrent(const QString& text)
         throw RunError(RunError::InputPastEndOfFile);
 
     const QString queueBefore = m_app.optionValues().text(Options::Text::QueueSize);
-    m_app.newplot();
-    openingBegins();
+    restoreDefaults();
     struct RedrawsOff {
         bool& flag;
         explicit RedrawsOff(bool& f) : flag(f) { flag = false; }
@@ -409,6 +433,7 @@ void PlotFiles::openCurrent(const QString& text)
     }
     if (data.DatPointer == 0)
         data.DatPointer = 1;
+    const int whileRunning = data.DatPointer;
     step([&] { mw.setBarMaximum(Shell::Bar::Points, std::max(data.DatPointer, 1)); });
     // Every line of the file runs while the plot is being restored. A pass leaves a last line
     // that ends the buffer to the next pass, which would run it once the opening is over: a
@@ -421,7 +446,14 @@ void PlotFiles::openCurrent(const QString& text)
                 break;
         }
     }
-    data.DatPointer = points;
+    // The board's lines that were waiting, or that came meanwhile, were stored after the file's
+    // points: they stay.
+    if (data.DatPointer == whileRunning)
+        data.DatPointer = points;
+    // A "!PNTS" among the file's lines set the maximum while resets were off: the store takes
+    // that size, keeping every point (a maximum below them is met at the next line, by the rules
+    // at the maximum).
+    step([&] { data.resize(std::max(plot.axis.MaxDataPoints, double(data.DatPointer))); });
 }
 
 }  // namespace tw

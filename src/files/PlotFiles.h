@@ -54,6 +54,9 @@ public:
     explicit PlotFiles(EngineContext& app);
 
     PlotFileHooks hooks;
+    // What the status line says again once the window has settled after an opening (the
+    // caller's redraw clears it): a data log the opening closed. Empty: nothing.
+    QString noteAfterOpening;
 
     // Writes the plot file `target` (a path in the program's Windows form). Throws on failure;
     // a failed save leaves an existing file as it was.
@@ -90,9 +93,10 @@ public:
     void setMacroBox(const QString& box, const QString& value);
 
 private:
-    // After the defaults are restored: what happens from here until the window has settled is
-    // the opening's (LineState::openingSettles).
-    void openingBegins();
+    // The opening's first step: every default restored (`newplot`). What happens from then on
+    // until the window has settled is the opening's (LineState::openingSettles). A data log the
+    // defaults close is told in the status line and the error log.
+    void restoreDefaults();
     void openCurrent(const QString& text);
     void openLegacy(const QString& version, const QString& text);
 

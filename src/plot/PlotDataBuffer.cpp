@@ -229,7 +229,9 @@ PlotDataBuffer& PlotDataBuffer::operator=(const PlotDataBuffer& o)
 
 PlotDataBuffer::~PlotDataBuffer() = default;
 
-void PlotDataBuffer::reset(double maxDataPoints)
+namespace {
+// The entries of a store of maxDataPoints (indexes 0 to it, taken as a whole number).
+size_t entriesFor(double maxDataPoints)
 {
     double whole = std::isfinite(maxDataPoints) ? roundHalfEven(maxDataPoints) : 0;
     // A negative size cannot be dimensioned; keep a usable buffer of one entry rather than none.
@@ -237,9 +239,28 @@ void PlotDataBuffer::reset(double maxDataPoints)
         whole = 0;
     // A size far beyond any plot (a file or a box asking for billions of points) fails as the
     // program's "Out of memory" before the memory runs out.
-    if (whole > kMaxPoints)
+    if (whole > PlotDataBuffer::kMaxPoints)
         throw RunError(RunError::OutOfMemory);
-    const size_t n = size_t(whole) + 1;
+    return size_t(whole) + 1;
+}
+}  // namespace
+
+void PlotDataBuffer::resize(double maxDataPoints)
+{
+    const size_t n = entriesFor(maxDataPoints);
+    if (n == m_size)
+        return;
+    m_heldMost = std::numeric_limits<double>::infinity();
+    for (size_t k = n; k < m_rows.size(); ++k)
+        release(m_rows[k]);
+    m_rows.truncate(n);
+    m_size = n;
+    DatPointer = std::min(DatPointer, highestIndex());
+}
+
+void PlotDataBuffer::reset(double maxDataPoints)
+{
+    const size_t n = entriesFor(maxDataPoints);
     if (n != m_size)
         m_heldMost = std::numeric_limits<double>::infinity();
     // What the store kept is given up; room that the new size can use stays for the points to

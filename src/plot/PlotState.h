@@ -218,6 +218,10 @@ public:
     // The most points the store holds; a larger size fails with "Out of memory".
     static constexpr double kMaxPoints = 10'000'000;
     void reset(double maxDataPoints);
+    // Re-dimensions the store to 0..maxDataPoints as reset does, keeping the points it holds
+    // within the new size; the pointer is held within it. The opening of a plot file sizes the
+    // store for the file's points before the file's own maximum is known.
+    void resize(double maxDataPoints);
 
     int highestIndex() const { return int(m_size) - 1; }
     // The index the next point goes to; fails with "Subscript out of range" when the store

@@ -142,9 +142,9 @@ private slots:
             {"digital, no tag", u"D"_qs, s, 2.5, u"%0101"_qs, QVariant(), "\"D  \",\"05/31/24 14:02:09.25\",2.5,\"%0101\","},
             {"drawing line, text tag", u"^"_qs, s, 3.0, u"^LINE 1,2,3,4"_qs, u"x"_qs,
              "\"^  \",\"05/31/24 14:02:09.25\",3,\"^LINE 1,2,3,4\",\"x\""},
-            {"text tag that reads as a number", u"^"_qs, s, 3.5, u"^BOX 1,2"_qs, u"7"_qs,
-             "\"^  \",\"05/31/24 14:02:09.25\",3.5,\"^BOX 1,2\",\"7\""},
-            {"text time", u"^"_qs, s, u"t1"_qs, u"^DOT 1,1"_qs, 2, "\"^  \",\"05/31/24 14:02:09.25\",\"t1\",\"^DOT 1,1\",2"},
+            {"text tag that reads as a number", u"^"_qs, s, 3.5, u"^RECT 1,2"_qs, u"7"_qs,
+             "\"^  \",\"05/31/24 14:02:09.25\",3.5,\"^RECT 1,2\",\"7\""},
+            {"text time", u"^"_qs, s, u"t1"_qs, u"^DPNT 1,1"_qs, 2, "\"^  \",\"05/31/24 14:02:09.25\",\"t1\",\"^DPNT 1,1\",2"},
             {"emptied slot", QString(), QString(), QVariant(), QString(), 10, "\"   \",,,,10"},
             {"free slot", QString(), QString(), QVariant(), QString(), QVariant(), "\"   \",,,,"},
         };
@@ -255,9 +255,10 @@ private slots:
         t.messages = {u"stale"_qs};
         t->rawdatain().setText(u"'waiting\r"_qs);
         t.open(t.dataFile(u"run.plt"_qs));
-        // The store has room for the points and 100 more; the file's own "!PNTS" runs last and
-        // gives back the maximum the plot was saved with, without a reset.
-        QCOMPARE(t.data().highestIndex(), 550);
+        // The store is made with room for the points and 100 more; the file's own "!PNTS" runs
+        // last and gives back the maximum the plot was saved with, without a reset, and the store
+        // takes that size, the points kept.
+        QCOMPARE(t.data().highestIndex(), 460);
         QCOMPARE(t.plot().axis.MaxDataPoints, 460.0);
         QCOMPARE(t->options().txtMaxDataPoints->text(), u" 460"_qs);
         QCOMPARE(t.data().DatPointer, 450);
