@@ -8,6 +8,7 @@
 #include "StartedApp.h"
 #include "app/FileHelpCommands.h"
 #include "app/MainWindow.h"
+#include "core/LineState.h"
 #include "core/ProgramState.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
@@ -561,6 +562,61 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!t->lineState().openingSettles, 10000);
         t.run(u"!POBJ PT1.RUN\r"_qs);
         QCOMPARE(trim(t->state().PlotTitle), u"ran"_qs);
+    }
+
+    // The drawing list of an older layout keeps the entries the rule lets through, and its
+    // count is theirs: a redraw replays entries 0 to the count, and a save writes them.
+    void olderLayoutsCountTheDrawingsKept_data()
+    {
+        QTest::addColumn<QByteArray>("version");
+        QTest::newRow("2.20") << QByteArray("2.20");
+        QTest::newRow("0.96") << QByteArray("0.96");
+    }
+    void olderLayoutsCountTheDrawingsKept()
+    {
+        QFETCH(QByteArray, version);
+        Fixture t;
+        const QString path = t.dataFile(u"older.plt"_qs);
+        t.writeFile(path, olderLayout(version, {"@RECT 1,2,3,4 ", "@MACR m.go ", "@LINE 5,6,7,8 ", "@POBJ x.RUN "}));
+        t.open(path);
+        const DrawList& list = t->drawing().list;
+        QCOMPARE(list.DrawListCount(), 2);
+        QCOMPARE(list.entry(0), u"@RECT 1,2,3,4 "_qs);
+        QCOMPARE(list.entry(1), u"@LINE 5,6,7,8 "_qs);
+        QCOMPARE(trim(list.entry(2)), QString());
+    }
+
+    // A board's line that a pass nested in a plot file's line takes is the board's: its "DA_"
+    // object runs its code, as for any of the board's lines.
+    void aBoardsLineWithinAFileLineActs()
+    {
+        Fixture t;
+        t.check(u"mnuPlotData"_qs);
+        t->mainWindow().tbToolBar->setValue(u"Plot"_qs, 1);
+        // The file's "!TITL" sets the window's title: the board's line arrives and a pass takes
+        // it right there, as a pass inside a line's own waits does.
+        struct Nested : QObject {
+            Fixture& t;
+            int passes = 0;
+            explicit Nested(Fixture& f) : t(f) {}
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::WindowTitleChange && t->lineState().lineSource == LineState::Source::PlotFile
+                    && passes == 0) {
+                    ++passes;
+                    t.queue(u"7\r"_qs);
+                    t.runPass();
+                }
+                return false;
+            }
+        } nested(t);
+        t->mainWindow().installEventFilter(&nested);
+        const QString path = t.dataFile(u"title.plt"_qs);
+        t.writeFile(path, currentLayout("!POBJ oText.DA_1=60,50,20,5\r\n!POBJ DA_1.C=" + kCountedCode + "\r\n!TITL streamed"));
+        t.open(path);
+        t->mainWindow().removeEventFilter(&nested);
+        QCOMPARE(nested.passes, 1);
+        QCOMPARE(countedRuns(t), 1);
     }
 };
 

@@ -623,6 +623,8 @@ private slots:
         QTest::newRow("kept drawing") << u"@POBJ P.D=LINE"_qs << true;
         // No other "@" object line: the drawing list would run it at every redraw.
         QTest::newRow("creation as a drawing") << u"@POBJ oGauge.G=1,2"_qs << false;
+        QTest::newRow("creation as a drawing of an object named as the drawing's short form")
+            << u"@POBJ oDrop.D=1,2"_qs << false;
         QTest::newRow("value as a drawing") << u"@POBJ B1=3"_qs << false;
         QTest::newRow("code as a drawing") << u"@POBJ B1.C=!SEND x"_qs << false;
         QTest::newRow("kept drawing running a macro") << u"@POBJ P.D=MACR x"_qs << false;
