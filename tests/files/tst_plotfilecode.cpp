@@ -140,8 +140,8 @@ const QByteArray kCountedCode = "!ZRAN(ER)!SAVP CANARY";
 
 int countedRuns(TestApp& t) { return int(t.unknownKeywordsRun().count(u"ZRAN"_qs)); }
 
-// A program started on the road a user takes to open `file`, with the main window shown and laid
-// out; `prepare` sets it up before. The file lies in Data/ of the program folder.
+// Opens Data/sent.plt of the program folder as the road says: "menu" (File > Open Plot),
+// "player" (the player's "Open Plot"); on the "command line" the start opened it already.
 void openOnRoad(TestApp& t, const QString& road)
 {
     const QString path = t.programDir() + u"Data/sent.plt"_qs;
@@ -153,6 +153,8 @@ void openOnRoad(TestApp& t, const QString& road)
     t.drain();
 }
 
+// What a program is given before it starts: the file as Data/sent.plt, and on the "command line"
+// road its name there.
 std::function<void(TestApp&)> preparedWith(const QByteArray& file, const QString& road)
 {
     return [file, road](TestApp& s) {
@@ -295,25 +297,10 @@ private slots:
         lines += "\r\n" + withCode("!POBJ oDrop.d1=10,30,20,30", "d1", "!POBJ d1.ADD=xx\r\n!POBJ d1.ADD=yy");
         lines += "\r\n" + withCode("!POBJ oText.t1=10,20", "t1", "!POBJ t1.SET=hello");
         lines += "\r\n" + withCode("!POBJ oText.DA_1=40,20,20,5,there", "DA_1", "");
-        const QByteArray file = currentLayout(lines);
-        auto prepare = [&](TestApp& s) {
-            QDir().mkpath(s.programDir() + u"Data"_qs);
-            QFile f(s.programDir() + u"Data/five.plt"_qs);
-            if (f.open(QIODevice::WriteOnly))
-                f.write(file);
-            if (road == u"command line")
-                s.commandLine = s.programDir() + u"Data/five.plt"_qs;
-        };
-        TestApp t(prepare);
-        const QString path = t.programDir() + u"Data/five.plt"_qs;
-        QVERIFY(QFileInfo::exists(path));
+        TestApp t(preparedWith(currentLayout(lines), road));
+        QVERIFY(QFileInfo::exists(t.programDir() + u"Data/sent.plt"_qs));
         t.startAndTick();
-        t->dialogs().setFileChooser([&](bool save, const QString&) { return save ? QString() : path; });
-        if (road == u"menu")
-            t->mainWindow().menuItem(u"mnuOpenPlot"_qs)->trigger();
-        else if (road == u"player")
-            t->playerWindow().form().cmdOpen_Click();
-        t.drain();
+        openOnRoad(t, road);
         t->plot().redraw();
         t.drain();
 
