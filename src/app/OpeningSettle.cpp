@@ -32,7 +32,7 @@ OpeningSettle::~OpeningSettle()
 void OpeningSettle::watch()
 {
     m_quietTicks = 0;
-    m_calmTicks = 0;
+    m_ticks = 0;
     if (!m_timer.isActive()) {
         qApp->installEventFilter(this);
         m_timer.start();
@@ -60,20 +60,24 @@ bool OpeningSettle::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+bool OpeningSettle::underWay() const
+{
+    if (!m_app.state().redrawEnabled)  // an opening's lines still run
+        return true;
+    // The start-up is yet to show the window: its show, layout and focus are still to come.
+    const MainWindow& main = m_app.mainWindow();
+    return !main.isVisible() && (main.startupTickRunning() || (main.Timer5 && main.Timer5->isActive()));
+}
+
 bool OpeningSettle::calm() const
 {
     MainWindow& main = m_app.mainWindow();
     Plot& plot = m_app.plot();
-    if (!m_app.state().redrawEnabled)  // an opening's lines still run
-        return false;
     if (plot.live.redrawDepth > 0 || plot.redrawer().waiting())
         return false;
     if (QApplication::activeModalWidget())
         return false;
-    if (main.isVisible())
-        return main.laidOutShown();
-    // Hidden: settled, unless the start-up is yet to show it.
-    return !(main.startupTickRunning() || (main.Timer5 && main.Timer5->isActive()));
+    return !main.isVisible() || main.laidOutShown();
 }
 
 void OpeningSettle::tick()
@@ -82,14 +86,14 @@ void OpeningSettle::tick()
         end();
         return;
     }
-    if (!calm()) {
+    if (underWay()) {
         m_quietTicks = 0;
-        m_calmTicks = 0;
+        m_ticks = 0;
         return;
     }
-    ++m_quietTicks;
-    ++m_calmTicks;
-    if (m_quietTicks >= kQuietTicks || m_calmTicks >= kMostTicks)
+    ++m_ticks;
+    m_quietTicks = calm() ? m_quietTicks + 1 : 0;
+    if (m_quietTicks >= kQuietTicks || m_ticks >= kMostTicks)
         end();
 }
 

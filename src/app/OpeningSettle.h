@@ -4,8 +4,9 @@
 // that leaves a drop-down) is the opening's, not an act of an object, until the window has
 // settled after it: the caller's redraw done, the window laid out as shown (or hidden for good:
 // no start-up will show it), no box up, and no window shown, resized, activated or focused for
-// a moment. A window that never settles (focus passed back and forth without end) ends the
-// span after a few seconds all the same, so that the objects never stay deaf.
+// a moment. A window that does not settle (focus passed back and forth, a box left up, the
+// window kept minimized) ends the span after a few seconds all the same, so that the objects
+// never stay deaf; only the opening's own lines and a start-up yet to show the window hold it.
 
 #include <QObject>
 #include <QTimer>
@@ -23,21 +24,24 @@ public:
     void watch();
 
     static constexpr int kTickMs = 100;
-    static constexpr int kQuietTicks = 5;  // no window event for this long: settled
-    static constexpr int kMostTicks = 50;  // calm this long: settled, events or not
+    static constexpr int kQuietTicks = 5;  // calm with no window event for this long: settled
+    static constexpr int kMostTicks = 50;  // this long: settled, calm or not
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void tick();
+    // The opening's lines still run, or the start-up is yet to show the window.
+    bool underWay() const;
+    // No redraw, no box, the window laid out as shown.
     bool calm() const;
     void end();
 
     App& m_app;
     QTimer m_timer;
     int m_quietTicks = 0;
-    int m_calmTicks = 0;
+    int m_ticks = 0;
 };
 
 }  // namespace tw

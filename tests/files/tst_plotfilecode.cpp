@@ -605,6 +605,32 @@ private slots:
         QCOMPARE(nested.passes, 1);
         QCOMPARE(countedRuns(t), 1);
     }
+
+    // A window that does not settle after an opening (here one resized and never laid out
+    // again, as one kept minimized is) holds the span while a layout may come, and ends it
+    // within seconds all the same: the objects act again.
+    void aWindowThatDoesNotSettleEndsTheSpan()
+    {
+        const QByteArray file = currentLayout(withCode("!POBJ oCheck.c1=60,50,20,5,Go", "c1", ""));
+        TestApp t(preparedWith(file, u"menu"_qs));
+        t.startAndTick();
+        t.settleLayout();
+        openOnRoad(t, u"menu"_qs);
+        t.holdLayout();
+        t->mainWindow().resize(t->mainWindow().width() + 40, t->mainWindow().height());
+        t.holdLayout();
+        QVERIFY(!t->mainWindow().laidOutShown());
+        // A layout is still to come: well past the half second of calm, the span holds.
+        QTest::qWait(1500);
+        QVERIFY(t->lineState().openingSettles);
+        QTRY_VERIFY_WITH_TIMEOUT(!t->lineState().openingSettles, 15000);
+        QVERIFY(!t->mainWindow().laidOutShown());
+        auto* c1 = qobject_cast<QCheckBox*>(objectNamed(t, u"c1"_qs)->widget());
+        QVERIFY(c1);
+        c1->click();
+        t.drain();
+        QCOMPARE(trim(t->state().PlotTitle), u"ran"_qs);
+    }
 };
 
 QTEST_MAIN(TstPlotFileCode)
