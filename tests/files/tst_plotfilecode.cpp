@@ -573,6 +573,26 @@ private slots:
         QCOMPARE(trim(list.entry(2)), QString());
     }
 
+    // The button bar a file brings back ("!BUTC", which the settings write) keeps its code: none
+    // of it runs at the opening or at a redraw, and a click on the button runs it whole, as any
+    // of the user's own clicks does.
+    void theButtonBarsCodeRunsAtAClick()
+    {
+        Fixture t;
+        const QString path = t.dataFile(u"bar.plt"_qs);
+        t.writeFile(path, currentLayout("!BUTC 3,Go,!TITL ran(CR)!SAVP CANARY"));
+        t.open(path);
+        t->plot().redraw();
+        t.drain();
+        QVERIFY2(!t.codeRan(), "at the opening");
+        QCOMPARE(t.refused(), QStringList());
+        QCOMPARE(t->mainWindow().mnuMacButtonRun(3)->text(), u"Go"_qs);
+        t->mainWindow().mnuMacButtonRun(3)->trigger();
+        t.drain();
+        QCOMPARE(trim(t->state().PlotTitle), u"ran"_qs);
+        QCOMPARE(QDir(t.programDir() + u"Data"_qs).entryList({u"CANARY*"_qs}).size(), 1);
+    }
+
     // A board's line that a pass nested in a plot file's line takes is the board's: its "DA_"
     // object runs its code, as for any of the board's lines.
     void aBoardsLineWithinAFileLineActs()

@@ -716,8 +716,9 @@ void OptionsDialog::cmdMacButton_Click(int index)
 {
     if (index < 0 || index > 12)
         return;
-    // In front of the buffer: the button's code runs before pending device data. The code is the
-    // user's (typed in the button editor, or read from a button file), not a board's bytes.
+    // In front of the buffer: the button's code runs before pending device data. The click is the
+    // user's own act, so the code runs whole as the program's own, wherever it came from (the
+    // button editor, a button file, a "!BUTC" of a board, a macro or a plot file).
     m_app.rawdatain().prepend(MacButtonCode[size_t(index)] + u'\r');
 }
 
