@@ -7,6 +7,7 @@
 #include "core/LineState.h"
 #include "core/ReplacingFile.h"
 #include "link/ReceiveBuffer.h"
+#include "link/ReceivePump.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
@@ -282,6 +283,10 @@ void PlotFiles::OpenPlot()
                                               "Please use a newer version of this program."));
         return;
     }
+    // The board's lines wait while the plot is restored: a pass in the events the defaults let
+    // through would put them into the fresh plot, whose points the file's then replace. They run
+    // after the file's points are in place, and are kept behind them.
+    const ReceivePump::PassHold linesWait(m_app.pump());
     if (version == QLatin1String("Ver 3.0"))
         openCurrent(text);
     else

@@ -643,7 +643,10 @@ void Interpreter::drawingLine(QString& line)
                                        : val(QStringView(line).mid(5));
             flag = u'A' + numText(channel);
         }
-        plot.storePoint(result + u' ', m_time.lineTime, flag, m_time.pointStamp());
+        // A plot file's own line (a width it sets, an object plot's value) acts but adds no
+        // point: the file brought its points, and an opening must not add one at every reopen.
+        if (m_app.lineState().lineSource != LineState::Source::PlotFile)
+            plot.storePoint(result + u' ', m_time.lineTime, flag, m_time.pointStamp());
         if (log.logsDraw())
             log.addLog(line);
         return;

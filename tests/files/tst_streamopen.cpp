@@ -9,12 +9,14 @@
 #include "core/TextNum.h"
 #include "files/Logs.h"
 #include "files/PlotFiles.h"
+#include "link/ReceivePump.h"
 #include "plot/Plot.h"
 #include "ui/Dialogs.h"
 #include "ui/Toolbar.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 #include <QtTest>
 
 using namespace tw;
@@ -54,6 +56,22 @@ struct Fixture : tw::test::StartedApp {
         for (int i = 0; i < data().DatPointer; ++i)
             texts << data().ptText[size_t(i)].value();
         return texts;
+    }
+    // Three whole lines of the board and the start of a fourth wait, the pump's tick is due (as
+    // it is while a board streams: the events the defaults let through on the way would run it),
+    // File > Open Plot opens `file` as s1.plt; the fourth line ends, `after` more come, and the
+    // board saves s2.plt.
+    void streamThroughOpening(const QByteArray& file, int after)
+    {
+        QFile f(dataFile(u"s1.plt"_qs));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(file);
+        f.close();
+        queue(lines(1001, 3) + u"100"_qs);
+        app().pump().Timer3->start();
+        QTest::qSleep(20);
+        openFromMenu(u"s1.plt"_qs);
+        run(u"4\r"_qs + lines(2001, after) + u"!APDT OFF\r!SAVP s2\r"_qs);
     }
     static QStringList numbers(int first, int count)
     {
@@ -103,18 +121,47 @@ private slots:
         QFETCH(int, after);
         QFETCH(QStringList, saved);
         Fixture t;
-        QFile f(t.dataFile(u"s1.plt"_qs));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(plotFile(settings, 30));
-        f.close();
-
-        t.queue(Fixture::lines(1001, 3) + u"100"_qs);
-        t.openFromMenu(u"s1.plt"_qs);
-        t.run(u"4\r"_qs + Fixture::lines(2001, after) + u"!APDT OFF\r!SAVP s2\r"_qs);
-
+        t.streamThroughOpening(plotFile(settings, 30), after);
         QCOMPARE(t.logLines().filter(u"Subscript out of range"_qs), QStringList());
         QCOMPARE(t.pointsOf(u"s2.plt"_qs), saved);
         QCOMPARE(t.errorLogEntries(u"frmmain.OpenPlot"_qs), QStringList());
+    }
+
+    // A file of an older layout: its points, then the board's lines in order.
+    void olderLayoutKeepsLaterLines()
+    {
+        Fixture t;
+        t.streamThroughOpening(
+            "\"Ver 2.20\"\r\n-1\r\n300\r\n\"Volts\"\r\n3\r\nTrue\r\n200,2,0,60,\"Minutes\"\r\n"
+            "-5,250,0,60,\"05/31/24 14:00:00\"\r\n\"1\",\"2\",\"3\",\"4\",\"5\"\r\n"
+            "0,255,16711680,16777215,0,8454016\r\n3,1,2\r\n8,12\r\n1,45000.5\r\n#TRUE#,False\r\n0,1,1,True,-1\r\n"
+            "\"A0\",\"s0\",0.5,\"11\"\r\n\"A1\",\"s1\",1,\"12\"\r\n\"   \",\"\",0,\"\"\r\n0\r\n\"\"\r\nnote\r\n",
+            10);
+        QCOMPARE(t.pointsOf(u"s2.plt"_qs),
+                 QStringList({u"11"_qs, u"12"_qs, u"1001"_qs, u"1002"_qs, u"1003"_qs, u"1004"_qs})
+                     + Fixture::numbers(2001, 10));
+    }
+
+    // A line of the file that draws (the analog width it sets, an object plot's value) acts at
+    // the opening but adds no point: the file's points come back as saved, and a save and
+    // reopen holds them still.
+    void theFilesOwnLinesAddNoPoint_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::newRow("analog width") << QByteArray("!AWTH 3");
+        QTest::newRow("object plot's value") << QByteArray("!POBJ oPlot.P2=65,10,30,15\r\n!POBJ P2=5");
+    }
+    void theFilesOwnLinesAddNoPoint()
+    {
+        QFETCH(QByteArray, settings);
+        Fixture t;
+        QFile f(t.dataFile(u"s1.plt"_qs));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(plotFile(settings, 3));
+        f.close();
+        QCOMPARE(t.pointsOf(u"s1.plt"_qs), Fixture::numbers(1, 3));
+        t.run(u"!APDT OFF\r!SAVP s2\r"_qs);
+        QCOMPARE(t.pointsOf(u"s2.plt"_qs), Fixture::numbers(1, 3));
     }
 
     // Whatever the store and its pointer came to, a record is written for each one the count
