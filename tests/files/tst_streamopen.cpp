@@ -148,18 +148,21 @@ private slots:
     void theFilesOwnLinesAddNoPoint_data()
     {
         QTest::addColumn<QByteArray>("settings");
-        QTest::newRow("analog width") << QByteArray("!AWTH 3");
-        QTest::newRow("object plot's value") << QByteArray("!POBJ oPlot.P2=65,10,30,15\r\n!POBJ P2=5");
+        QTest::addColumn<double>("width");  // the analog line width after the opening
+        QTest::newRow("analog width") << QByteArray("!AWTH 3") << 3.0;
+        QTest::newRow("object plot's value") << QByteArray("!POBJ oPlot.P2=65,10,30,15\r\n!POBJ P2=5") << 2.0;
     }
     void theFilesOwnLinesAddNoPoint()
     {
         QFETCH(QByteArray, settings);
+        QFETCH(double, width);
         Fixture t;
         QFile f(t.dataFile(u"s1.plt"_qs));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(plotFile(settings, 3));
         f.close();
         QCOMPARE(t.pointsOf(u"s1.plt"_qs), Fixture::numbers(1, 3));
+        QCOMPARE(t->plot().colors.AnalogLineWidth, width);
         t.run(u"!APDT OFF\r!SAVP s2\r"_qs);
         QCOMPARE(t.pointsOf(u"s2.plt"_qs), Fixture::numbers(1, 3));
     }
