@@ -31,6 +31,12 @@ struct Fixture : tw::test::StartedApp {
         app().mainWindow().tbToolBar->setValue(u"Plot"_qs, 1);
     }
     QString dataFile(const QString& name) { return programDir() + u"Data/"_qs + name; }
+    void writeDataFile(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(dataFile(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
     PlotDataBuffer& data() { return app().plot().data; }
     // File > Open Plot of a file in Data/.
     void openFromMenu(const QString& name)
@@ -63,10 +69,7 @@ struct Fixture : tw::test::StartedApp {
     // board saves s2.plt.
     void streamThroughOpening(const QByteArray& file, int after)
     {
-        QFile f(dataFile(u"s1.plt"_qs));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(file);
-        f.close();
+        writeDataFile(u"s1.plt"_qs, file);
         queue(lines(1001, 3) + u"100"_qs);
         app().pump().Timer3->start();
         QTest::qSleep(20);
@@ -157,10 +160,7 @@ private slots:
         QFETCH(QByteArray, settings);
         QFETCH(double, width);
         Fixture t;
-        QFile f(t.dataFile(u"s1.plt"_qs));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(plotFile(settings, 3));
-        f.close();
+        t.writeDataFile(u"s1.plt"_qs, plotFile(settings, 3));
         QCOMPARE(t.pointsOf(u"s1.plt"_qs), Fixture::numbers(1, 3));
         QCOMPARE(t->plot().colors.AnalogLineWidth, width);
         t.run(u"!APDT OFF\r!SAVP s2\r"_qs);
@@ -198,10 +198,7 @@ private slots:
         QFETCH(QString, lines);
         QFETCH(QString, log);
         Fixture t;
-        QFile f(t.dataFile(u"p.plt"_qs));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(plotFile("!TITL p", 2));
-        f.close();
+        t.writeDataFile(u"p.plt"_qs, plotFile("!TITL p", 2));
         t.run(lines);
         t.openFromMenu(u"p.plt"_qs);
         QVERIFY(!t->mainWindow().isChecked(u"mnuSavDat"_qs));
