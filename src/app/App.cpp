@@ -134,9 +134,9 @@ App::App(const AppConfig& cfg)
         }
         return found;
     };
-    m_drawing->hooks.objectPictures = [named](const QString& name, bool throughCount) {
+    m_drawing->hooks.objectPictures = [named](const QString& name) {
         std::vector<PictureBox*> found;
-        for (const PlotObjRec* rec : named(name, throughCount))
+        for (const PlotObjRec* rec : named(name, true))
             found.push_back(rec->control ? rec->control->canvas() : nullptr);
         return found;
     };

@@ -58,11 +58,10 @@ struct DrawWindow {
 struct DrawingHooks {
     // Objects: the object instruction `PlotObj` of a "POBJ" drawing line (parameter text, prefix).
     std::function<void(const QString& data, const QString& prefix)> PlotObj;
-    // Objects: the pictures of the table entries whose trimmed, upper-cased name equals `name`
-    // (given trimmed and upper-cased), in table order, over entries 0 to ObjCount when
-    // `throughCount`, else 0 to ObjCurrent; a null entry for a match whose widget is no picture
-    // area.
-    std::function<std::vector<PictureBox*>(const QString& name, bool throughCount)> objectPictures;
+    // Objects: the pictures of the table entries 0 to ObjCount whose trimmed, upper-cased name
+    // equals `name` (given trimmed and upper-cased), in table order; a null entry for a match
+    // whose widget is no picture area.
+    std::function<std::vector<PictureBox*>(const QString& name)> objectPictures;
     // Objects: for the table entries 0 to ObjCurrent whose trimmed, upper-cased name equals
     // `name` (given trimmed and upper-cased), in table order, the step that puts a copied picture
     // under each (a picture area keeps it as its background, an image shows it, any other kind

@@ -22,11 +22,11 @@ namespace {
 
 // The pictures of the plot objects whose trimmed, upper-cased name equals the name's, in table
 // order; none while no object table answers.
-std::vector<PictureBox*> objectsNamed(Drawing& d, const QString& name, bool throughCount)
+std::vector<PictureBox*> objectsNamed(Drawing& d, const QString& name)
 {
     if (!d.hooks.objectPictures)
         return {};
-    return d.hooks.objectPictures(ucase(name.trimmed()), throughCount);
+    return d.hooks.objectPictures(ucase(name.trimmed()));
 }
 
 // What puts a copy under each plot object of the name up to the current one; none while no
@@ -57,7 +57,7 @@ void CPYP(Drawing& d, const DrawCall& c)
     f.ParseData(c.args);
     const QString sourceName = f.ParsedFields.value(0);
     const QString targetName = f.ParsedFields.value(1);
-    const std::vector<PictureBox*> sources = objectsNamed(d, sourceName, true);
+    const std::vector<PictureBox*> sources = objectsNamed(d, sourceName);
     // A target without a source (or with one that is no picture area) is the copy's failure.
     for (const DrawingHooks::PictureTarget& put : copyTargets(d, targetName)) {
         if (sources.empty() || !sources.back())

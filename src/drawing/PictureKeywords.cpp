@@ -50,7 +50,7 @@ QImage objectImage(Drawing& d, const QString& name)
 {
     std::vector<PictureBox*> found;
     if (d.hooks.objectPictures)
-        found = d.hooks.objectPictures(ucase(name.trimmed()), true);
+        found = d.hooks.objectPictures(ucase(name.trimmed()));
     if (found.empty() || !found.back())
         throw RunError(RunError::ObjectNotSet);
     return found.back()->image();

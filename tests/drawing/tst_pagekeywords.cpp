@@ -35,10 +35,10 @@ struct Fixture : ShapeFixture {
         pic->resize(400, 250);
         pic->setBackColor(0xFFFFFF);
         objects.push_back({name, std::move(pic), current});
-        d().hooks.objectPictures = [this](const QString& n, bool throughCount) {
+        d().hooks.objectPictures = [this](const QString& n) {
             std::vector<PictureBox*> found;
             for (const Object& o : objects)
-                if ((throughCount || o.current) && o.name.trimmed().toUpper() == n)
+                if (o.name.trimmed().toUpper() == n)
                     found.push_back(o.picture.get());
             return found;
         };
