@@ -116,7 +116,7 @@ public:
     void form_run();
     // Restores every default (`newplot`): plot, macro variables, drawing, the options dialog's
     // widgets, menus, toolbar and bars; each statement's failure is trapped on its own.
-    void newplot() override;
+    void newplot(Defaults why = Defaults::NewPlot) override;
 
     const Paths& paths() const override { return m_paths; }
     SettingsStore& settings() override { return m_settings; }

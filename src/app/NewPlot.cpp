@@ -8,6 +8,9 @@
 #include "app/App.h"
 #include "app/LoggingCommands.h"
 #include "app/MainWindow.h"
+#include "core/ErrorLog.h"
+#include "files/Logs.h"
+#include "files/PlotFiles.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 #include "link/ReceiveBuffer.h"
@@ -21,7 +24,7 @@
 
 namespace tw {
 
-void App::newplot()
+void App::newplot(Defaults why)
 {
     ProgramState& st = m_state;
     OptionsDialog& opt = *m_options;
@@ -39,6 +42,11 @@ void App::newplot()
     };
     auto check = [&](const char* item, bool on) { step([&] { main.setChecked(QLatin1String(item), on); }); };
     using FileName = OptionsDialog::FileName;
+
+    // The data log the restore closes, if one is open: the file it writes.
+    const QString savDat = QStringLiteral("mnuSavDat");
+    const bool logging = main.isChecked(savDat);
+    const QString log = logging ? m_logs->dataLogInUse() : QString();
 
     // 1-4: title, digital bits, statistics, pointer and time flags.
     step([&] {
@@ -207,6 +215,21 @@ void App::newplot()
     // 29: a new plot, laid out.
     step([&] { main.ResetPlot(); });
     step([&] { main.formResize(); });
+
+    // The defaults untick "Save Data to File" and close the log: a user who was logging learns
+    // where the log stopped and how it goes on (the defaults also named it afresh). Told after the
+    // reset, which empties the status line; an opening's caller redraws, which empties it again,
+    // so the opening says it there once its window has settled.
+    if (logging && !main.isChecked(savDat)) {
+        const bool opening = why == Defaults::Opening;
+        const QString told = (opening ? QStringLiteral("Data log closed by opening a plot: ")
+                                      : QStringLiteral("Data log closed by a new plot: "))
+                             + log + QStringLiteral(" (Logging > Save Data to File logs again)");
+        step([&] { main.statusReport(told); });
+        logFailure(*this, opening ? QStringLiteral("frmmain.OpenPlot") : QStringLiteral("frmmain.newplot"), told);
+        if (opening)
+            m_plotFiles->noteAfterOpening = told;
+    }
 }
 
 }  // namespace tw

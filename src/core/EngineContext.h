@@ -86,8 +86,12 @@ public:
     virtual Sound& sound() = 0;
     virtual Programs& programs() = 0;
 
+    // Why every default is restored: a new plot (File > New Plot, "!NEWP", the options' Start New
+    // Plot, the start), or the first step of opening a plot file. A data log the restore closes
+    // is told in the words of each.
+    enum class Defaults { NewPlot, Opening };
     // Restores every default (`newplot`).
-    virtual void newplot() = 0;
+    virtual void newplot(Defaults why = Defaults::NewPlot) = 0;
 };
 
 }  // namespace tw

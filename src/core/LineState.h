@@ -25,6 +25,13 @@ struct LineState {
     // and the focus changes that follow an opening are no acts either. Set by the opening,
     // cleared by the program once its window has settled (see eventsHeld).
     bool openingSettles = false;
+    // The defaults an opening restores first end the plot you had: its reset runs the reset
+    // code and routine as any reset does, though the opening's span holds every other event.
+    bool openingReset = false;
+    // An opening restores the plot: a pass ends at the board's next line. The board's lines
+    // wait until the file's points, lines and maximum are in place, and then run as lines after
+    // a new plot do, kept behind the file's points under its maximum.
+    bool boardLinesWait = false;
 };
 
 }  // namespace tw

@@ -115,6 +115,7 @@ void Logs::OpenDatFile()
         failed(RunError::PathFileAccessError);
         throw RunError(RunError::PathFileAccessError);
     }
+    m_openPath = file.path;
     dataLogFileNum = 1;
     dataLogOpen = true;
 }

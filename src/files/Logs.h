@@ -66,6 +66,8 @@ public:
     GivenFile logFile(const QString& name) const;
     QString resolve(const QString& name) const;  // its path
     QString dataLogPath() const;
+    // The file the data log writes while it is open, else the one its name stands for.
+    QString dataLogInUse() const { return dataLogFileNum != 0 && !m_openPath.isEmpty() ? m_openPath : dataLogPath(); }
     QString messageLogPath() const;
 
 private:
@@ -90,6 +92,7 @@ private:
     QByteArray m_recordBytes;  // a record's bytes, its storage kept from record to record
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     QString m_allowedPath;  // the data-log file the guard last allowed
+    QString m_openPath;     // the data-log file open now (its path when it was opened)
     // The data-log file of the last refusal by the guard, and the box text that named it.
     QString m_refusedPath;
     QString m_refusedName;

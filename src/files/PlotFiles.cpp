@@ -241,21 +241,14 @@ QString PlotFiles::pointTextKept(const QString& text, QSet<QString>& refused) co
 
 void PlotFiles::restoreDefaults()
 {
-    Shell& mw = m_app.shell();
-    const QString savDat = QStringLiteral("mnuSavDat");
-    const bool logging = mw.isChecked(savDat);
-    const QString log = logging ? m_app.logs().dataLogPath() : QString();
-    m_app.newplot();
-    m_app.lineState().openingSettles = true;
-    // The defaults untick "Save Data to File" and close the log: a user who was logging learns
-    // where the log stopped and how it goes on (the defaults also named it afresh).
-    if (logging && !mw.isChecked(savDat)) {
-        const QString told = QStringLiteral("Data log closed by opening a plot: ") + log
-                             + QStringLiteral(" (Logging > Save Data to File logs again)");
-        mw.statusReport(told);
-        logFailure(m_app, kOpenProc, told);
-        noteAfterOpening = told;
-    }
+    // The opening is one span from here: the defaults' layout, redraw and focus moves are the
+    // opening's too (a meter the plot before left beyond its alarm runs nothing). Their reset
+    // ends the plot you had and runs its reset code and routine, as any reset does.
+    LineState& lines = m_app.lineState();
+    lines.openingSettles = true;
+    lines.openingReset = true;
+    const auto resetDone = qScopeGuard([&lines] { lines.openingReset = false; });
+    m_app.newplot(EngineContext::Defaults::Opening);
 }
 
 void PlotFiles::OpenPlot()
@@ -391,8 +384,9 @@ void PlotFiles::openCurrent(const QString& text)
             mw.statusReport(l + QStringLiteral(" -- Not allowed in a plot file"));
         }
     }
-    // After the last whole line waiting: a board's line still arriving stays whole behind them.
-    buf.appendLines(lines, ReceiveBuffer::Local::PlotFile);
+    // In front of the board's lines, behind the program's own waiting there (the reset code of
+    // the plot you had): the board's wait until the file's points and maximum are in place.
+    buf.putBeforeDevice(lines, ReceiveBuffer::Local::PlotFile);
 
     // From here a failing step is logged and the next one goes on.
     auto step = [this](const std::function<void()>& body) { trapped(m_app, kOpenProc, body); };
@@ -443,7 +437,13 @@ void PlotFiles::openCurrent(const QString& text)
     // Every line of the file runs while the plot is being restored. A pass leaves a last line
     // that ends the buffer to the next pass, which would run it once the opening is over: a
     // "!PNTS" there would clear the points just read, and the rules at the maximum would act.
+    // The board's lines wait behind them, waiting or arriving meanwhile: they run after the
+    // opening as lines after a new plot do, stored behind the file's points under the maximum
+    // the file gives, whatever their number.
     if (m_app.plot().hooks.ProcessData) {
+        LineState& state = m_app.lineState();
+        state.boardLinesWait = true;
+        const auto boardLinesRun = qScopeGuard([&state] { state.boardLinesWait = false; });
         for (;;) {
             const qsizetype before = buf.length();
             m_app.plot().hooks.ProcessData();
@@ -451,8 +451,8 @@ void PlotFiles::openCurrent(const QString& text)
                 break;
         }
     }
-    // The board's lines that were waiting, or that came meanwhile, were stored after the file's
-    // points: they stay.
+    // A point one of the program's own lines stored meanwhile (the reset code of the plot you
+    // had) stays.
     if (data.DatPointer == whileRunning)
         data.DatPointer = points;
     // A "!PNTS" among the file's lines set the maximum while resets were off: the store takes

@@ -235,6 +235,12 @@ void Interpreter::ProcessData()
     // Where the line last taken came from.
     LineState::Source taken = LineState::Source::Other;
     for (;;) {
+        // While an opening restores the plot the board's lines wait behind its own.
+        if (m_lines.boardLinesWait && buf.boardLineNext()) {
+            endPassPumpOn();
+            m_app.deviceComm().setRThreshold(1);
+            return;
+        }
         QString line;
         Next next = Next::NextLine;
         const qsizetype before = buf.length();

@@ -159,6 +159,24 @@ void ReceiveBuffer::appendLines(const QString& t, Local kind)
     normalize();
 }
 
+void ReceiveBuffer::putBeforeDevice(const QString& t, Local kind)
+{
+    if (!deviceTextWaits()) {
+        appendLines(t, kind);
+        return;
+    }
+    if (t.isEmpty())
+        return;
+    const qsizetype at = m_devA;
+    m_buf.insert(at, t);
+    m_from.insert(at, QByteArray(t.size(), markOf(kind)));
+    m_joinB = std::min(m_joinB, at);
+    m_lfB = std::min(m_lfB, at);
+    m_devA += t.size();
+    m_devB += t.size();
+    normalize();
+}
+
 void ReceiveBuffer::prepend(const QString& t, Local kind)
 {
     const qsizetype n = t.size();

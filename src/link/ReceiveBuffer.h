@@ -55,6 +55,10 @@ public:
     // Local lines for the end of the buffer: after its last complete line (its CR and any LFs
     // after it), so that a device line still arriving stays whole at the end.
     void appendLines(const QString& t, Local kind = Local::Own);
+    // Local lines for the front of the board's text: after the local lines that wait in front of
+    // it, before the first line the link delivered (at the end, as appendLines puts them, when
+    // no delivered text waits).
+    void putBeforeDevice(const QString& t, Local kind = Local::Own);
 
     // Positions below are 0-based within the pending content.
     QChar at(qsizetype i) const { return m_buf.at(m_pos + i); }
@@ -94,6 +98,9 @@ public:
     // none waits): lines the program put in front (a macro routine's) still run before the
     // board's.
     bool localTextWaits() const;
+    // The next line to be taken is the board's: delivered text waits and nothing but blanks and
+    // LFs of local text waits in front of it.
+    bool boardLineNext() const { return deviceTextWaits() && !localTextWaits(); }
     // Removes the delivered stretch.
     void dropDeviceText();
     // Removes and returns the device's unfinished last line: the delivered text after the last

@@ -54,6 +54,10 @@ public:
         explicit TickHold(ReceivePump& pump) : Hold(pump.m_tickHolds) {}
     };
 
+    // Whether a PassHold stands: a pass run from elsewhere than a tick (a redraw's interleave)
+    // waits as the ticks' do.
+    bool passesHeld() const { return m_passHolds > 0; }
+
     QTimer* Timer3 = nullptr;  // 5 ms, disabled at design
     QTimer* Timer4 = nullptr;  // 1 s, runs from creation
 

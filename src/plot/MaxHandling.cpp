@@ -52,6 +52,12 @@ void Plot::CheckMax(double& t)
     auto full = [this] { return data.full(axis.MaxDataPoints); };
     auto late = [this, &t] { return t >= scale.TimeMax; };
 
+    // While an opening restores the plot (redraws off: a reset does nothing) the store, the
+    // maximum and the time are the file's until its lines have run: the rules act at the first
+    // line after it. Acting here would restart the plot's time with no reset, or flush the
+    // points being restored.
+    if (!m_app.state().redrawEnabled)
+        return;
     // Neither full nor late: no rule below can act (shifting needs a time past the end).
     if (!maxRulesMayAct(t)) {
         if (on(sw.plotData))

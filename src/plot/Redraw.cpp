@@ -3,6 +3,7 @@
 
 #include "core/EngineContext.h"
 #include "link/ReceiveBuffer.h"
+#include "link/ReceivePump.h"
 #include "core/ErrorLog.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
@@ -138,7 +139,10 @@ void Redraw::replay()
 
 void Redraw::interleaveTick()
 {
-    if (m_plot.hooks.ProcessData)
+    // The interpreter's time is a pass as the pump's ticks run it, and waits as theirs do (an
+    // opening holds them while the plot is restored: a pass here would put the board's lines
+    // into the plot that the file's points then replace).
+    if (m_plot.hooks.ProcessData && !m_app.pump().passesHeld())
         m_plot.hooks.ProcessData();
     double elapsed = m_app.clock().timer() - m_pass.waitStart;
     if (elapsed < 0)

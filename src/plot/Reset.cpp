@@ -1,6 +1,7 @@
 // A new plot (`ResetPlot`) and the clearing of the first eleven channels' statistics (`CMM`).
 
 #include "core/EngineContext.h"
+#include "core/LineState.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
 #include "link/LinkOptions.h"
@@ -87,12 +88,21 @@ void Plot::ResetPlot()
     shell.setStatusText(QString());
 
     // Put in front of the waiting lines, the later first: the reset code runs, then the
-    // ".RESET" routine, then whatever was waiting.
+    // ".RESET" routine, then whatever was waiting. The reset that begins an opening ends the
+    // plot you had: its code runs as at any reset, though the opening's span has begun.
+    const LineState& lines = m_app.lineState();
+    const bool plotYouHad = lines.openingReset && lines.lineSource != LineState::Source::PlotFile;
+    auto queue = [&](const QString& code) {
+        if (plotYouHad)
+            addRaw(m_app, code);
+        else
+            queueEventCode(m_app, code);
+    };
     if (shell.isChecked(QStringLiteral("mnuMacReset")))
-        queueEventCode(m_app, QStringLiteral("!MACR .RESET"));
+        queue(QStringLiteral("!MACR .RESET"));
     const QString code = hooks.oResetCode ? hooks.oResetCode() : QString();
     if (!code.isEmpty())
-        queueEventCode(m_app, replaced(code, u"(ER)", u"\r"));
+        queue(replaced(code, u"(ER)", u"\r"));
 }
 
 void Plot::CMM() { stats.clear(0, 10); }

@@ -29,6 +29,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
+#include <QDir>
+#include <QFileInfo>
 
 using namespace tw;
 using tw::test::TestApp;
@@ -289,6 +291,58 @@ private slots:
         QCOMPARE(t->plot().scale.AnalogMax, 250.0);
         QVERIFY(t.messageBoxes.isEmpty());
         QCOMPARE(t.errorLogLines(QStringLiteral("frmOptions.cmdNewPlot_Click")), 0);
+    }
+
+    // Every road that restores the defaults while the data log is open says so, as an opening
+    // does: the log list, the error log and the status line name the file the log was writing
+    // (a name given since, under which nothing was logged yet, is not that file).
+    void aDataLogClosedIsTold_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("lines");  // run before the road
+        QTest::addColumn<QString>("log");    // the file told, empty: none
+        for (const char* road : {"!NEWP", "File > New Plot", "Start New Plot"}) {
+            const QString r = QLatin1String(road);
+            QTest::newRow((r + u": logging"_qs).toLatin1().constData()) << r << u"!SAVD ON\r5\r"_qs << u"SDat.txt"_qs;
+            QTest::newRow((r + u": renamed since"_qs).toLatin1().constData())
+                << r << u"!SAVD ON\r5\r!NAMD trial.txt\r"_qs << u"SDat.txt"_qs;
+            QTest::newRow((r + u": not logging"_qs).toLatin1().constData()) << r << u"5\r"_qs << QString();
+        }
+        QTest::newRow("!NEWP: a log of its own") << u"!NEWP"_qs << u"!NAMD run7.txt\r!SAVD ON\r5\r"_qs << u"run7.txt"_qs;
+    }
+    void aDataLogClosedIsTold()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, lines);
+        QFETCH(QString, log);
+        TestApp t;
+        t->start();
+        t.check(QStringLiteral("mnuPlotData"));
+        t.run(lines);
+        if (road == u"!NEWP") {
+            t.run(QStringLiteral("!NEWP\r"));
+        } else if (road == u"File > New Plot") {
+            t.yesNoAnswer = true;
+            t->mainWindow().menuItem(QStringLiteral("mnuNew"))->trigger();
+        } else {
+            OptionsDialog& o = t->options();
+            o.SSTab1->setTabEnabled(4, true);
+            o.cmdNewPlot->click();
+        }
+        QVERIFY(!t->mainWindow().isChecked(QStringLiteral("mnuSavDat")));
+        const QStringList entries = t.errorLogEntries(QStringLiteral("frmmain.newplot"));
+        if (log.isEmpty()) {
+            QCOMPARE(entries, QStringList());
+            return;
+        }
+        const QString told = QStringLiteral("Data log closed by a new plot: ")
+                             + QDir::cleanPath(t.documentsDir() + QStringLiteral("Meridel/") + log)
+                             + QStringLiteral(" (Logging > Save Data to File logs again)");
+        QCOMPARE(entries, QStringList{told});
+        QVERIFY(t.logLines().contains(told));
+        t.drain();
+        QVERIFY(t.status().endsWith(told));
+        QVERIFY(!QFileInfo::exists(t.documentsDir() + QStringLiteral("Meridel/trial.txt")));
     }
 
     void defaultMacro_data()

@@ -460,6 +460,55 @@ private slots:
         QCOMPARE(countedRuns(t), 1);
     }
 
+    // An opening after another is one span too, from its first step: the new plot it begins
+    // with, whose layout redraws a meter the first file left beyond its alarm, runs no alarm.
+    // That new plot ends the plot you had: its reset code runs as at New Plot.
+    void theNextOpeningIsOneSpanFromItsStart_data()
+    {
+        QTest::addColumn<QString>("road");
+        for (const char* road : {"menu", "player"})
+            QTest::newRow(road) << QString::fromLatin1(road);
+    }
+    void theNextOpeningIsOneSpanFromItsStart()
+    {
+        QFETCH(QString, road);
+        const QByteArray meter = "!PPER 50,100\r\n!POBJ oMeter.m1=60,90,30,30,0,100,,80\r\n!POBJ m1.C=" + kCountedCode
+                                 + "\r\n!POBJ m1.SET=90";
+        TestApp t(preparedWith(currentLayout(meter), road));
+        t.startAndTick();
+        openOnRoad(t, road);
+        t.settleLayout();
+        QTRY_VERIFY_WITH_TIMEOUT(!t->lineState().openingSettles, 10000);
+        t.drain();
+        QCOMPARE(countedRuns(t), 0);
+        // The plot you had gets a reset code, which New Plot runs.
+        auto resets = [&t] { return int(t.unknownKeywordsRun().count(u"ZRST"_qs)); };
+        t.run(u"!POBJ oReset.C=!ZRST\r!NEWP\r"_qs);
+        t.drain();
+        const int atNewPlot = resets();
+        QVERIFY(atNewPlot > 0);
+        const int alarms = countedRuns(t);  // New Plot's layout is no opening: the alarm runs
+
+        // The second file brings no objects: the meter stays where it was.
+        QFile f(t.programDir() + u"Data/sent.plt"_qs);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(currentLayout("!TITL second"));
+        f.close();
+        openOnRoad(t, road);
+        t.settleLayout();
+        t->plot().redraw();
+        t.drain();
+        QCOMPARE(countedRuns(t), alarms);
+        QVERIFY(resets() > atNewPlot);
+        QTRY_VERIFY_WITH_TIMEOUT(!t->lineState().openingSettles, 10000);
+        t.drain();
+        QCOMPARE(countedRuns(t), alarms);
+        t->mainWindow().resize(t->mainWindow().width() + 40, t->mainWindow().height());
+        t.settleLayout();
+        t.drain();
+        QCOMPARE(countedRuns(t), alarms + 1);
+    }
+
     // A point's text that begins with "^" is replayed as its drawing line by every redraw and by
     // the player: from a plot file only a drawing that runs no code is kept. A refused text is
     // reported once at the opening and never replayed; the point's time and stamp stay. The

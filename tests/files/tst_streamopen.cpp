@@ -6,11 +6,13 @@
 #include "StartedApp.h"
 #include "app/FileHelpCommands.h"
 #include "app/MainWindow.h"
+#include "core/LineState.h"
 #include "core/TextNum.h"
 #include "files/Logs.h"
 #include "files/PlotFiles.h"
 #include "link/ReceivePump.h"
 #include "plot/Plot.h"
+#include "plot/Redraw.h"
 #include "ui/Dialogs.h"
 #include "ui/Toolbar.h"
 
@@ -63,18 +65,19 @@ struct Fixture : tw::test::StartedApp {
             texts << data().ptText[size_t(i)].value();
         return texts;
     }
-    // Three whole lines of the board and the start of a fourth wait, the pump's tick is due (as
-    // it is while a board streams: the events the defaults let through on the way would run it),
-    // File > Open Plot opens `file` as s1.plt; the fourth line ends, `after` more come, and the
-    // board saves s2.plt.
-    void streamThroughOpening(const QByteArray& file, int after)
+    // `waiting` whole lines of the board (1001 on) and the start of the next wait, the pump's
+    // tick is due (as it is while a board streams: the events the defaults let through on the
+    // way would run it), File > Open Plot opens `file` as s1.plt; the line waiting in part ends,
+    // `after` more come (2001 on), and the board saves s2.plt.
+    void streamThroughOpening(const QByteArray& file, int after, int waiting = 3)
     {
         writeDataFile(u"s1.plt"_qs, file);
-        queue(lines(1001, 3) + u"100"_qs);
+        const QString arriving = QString::number(1001 + waiting);
+        queue(lines(1001, waiting) + arriving.chopped(1));
         app().pump().Timer3->start();
         QTest::qSleep(20);
         openFromMenu(u"s1.plt"_qs);
-        run(u"4\r"_qs + lines(2001, after) + u"!APDT OFF\r!SAVP s2\r"_qs);
+        run(arriving.right(1) + u'\r' + lines(2001, after) + u"!APDT OFF\r!SAVP s2\r"_qs);
     }
     static QStringList numbers(int first, int count)
     {
@@ -128,6 +131,94 @@ private slots:
         QCOMPARE(t.logLines().filter(u"Subscript out of range"_qs), QStringList());
         QCOMPARE(t.pointsOf(u"s2.plt"_qs), saved);
         QCOMPARE(t.errorLogEntries(u"frmmain.OpenPlot"_qs), QStringList());
+    }
+
+    // More of the board's lines wait than the spare entries the opening first gives the store
+    // (the file's points and a hundred): each is kept behind the file's points under the
+    // maximum the file gives, and at that maximum the plot clears and goes on at 0.
+    void moreLinesWaitThanTheSpareEntries_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QStringList>("saved");
+        // 30 points in the file, 150 whole lines and one arriving (1001 to 1151), then 20.
+        QTest::newRow("a maximum beyond them all")
+            << QByteArray("!PNTS 300")
+            << Fixture::numbers(1, 30) + Fixture::numbers(1001, 151) + Fixture::numbers(2001, 20);
+        // 130 points: the plot clears after line 1100, and goes on with line 1101.
+        QTest::newRow("the default maximum: the points read and a hundred")
+            << QByteArray("!TITL streamed") << Fixture::numbers(1101, 51) + Fixture::numbers(2001, 20);
+        // 120 points: the plot clears after line 1090.
+        QTest::newRow("a maximum met among the waiting lines")
+            << QByteArray("!PNTS 120") << Fixture::numbers(1091, 61) + Fixture::numbers(2001, 20);
+    }
+    void moreLinesWaitThanTheSpareEntries()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QStringList, saved);
+        Fixture t;
+        t.streamThroughOpening(plotFile(settings, 30), 20, 150);
+        QCOMPARE(t.logLines().filter(u"Subscript out of range"_qs), QStringList());
+        QCOMPARE(t.pointsOf(u"s2.plt"_qs), saved);
+        QCOMPARE(t.errorLogEntries(u"frmmain.OpenPlot"_qs), QStringList());
+    }
+
+    // A redraw that interleaves with the interpreter (refresh modes 2 and 3) is waiting at its
+    // interleave point when the opening begins: its time for the interpreter comes while the
+    // defaults are restored, and the board's lines wait all the same, to be kept after the
+    // file's points.
+    void aRedrawWaitingAtItsInterleave_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("interleaved") << 2;
+        QTest::newRow("interleaved and repeated") << 3;
+    }
+    void aRedrawWaitingAtItsInterleave()
+    {
+        QFETCH(int, mode);
+        Fixture t;
+        t.writeDataFile(u"s1.plt"_qs, plotFile("!TITL streamed", 30));
+        t.run(u"!NEWP\r!MODE "_qs + QString::number(mode) + u'\r');
+        for (int k = 1; k <= 20; ++k) {
+            t.setClockSeconds(8137 + k);
+            t.run(QString::number(k) + u'\r');
+        }
+        t->plot().redraw();
+        QVERIFY(t->plot().redrawer().waiting());
+        t.queue(Fixture::lines(1001, 3));
+        t.openFromMenu(u"s1.plt"_qs);
+        t.run(Fixture::lines(2001, 5) + u"!APDT OFF\r!SAVP s2\r"_qs);
+        QCOMPARE(t.pointsOf(u"s2.plt"_qs), Fixture::numbers(1, 30) + Fixture::numbers(1001, 3) + Fixture::numbers(2001, 5));
+    }
+
+    // The rules at the maximum wait for the first line after the opening: a file whose maximum
+    // lies below its points, flushing at it, is restored whole, and its plot's time is the one
+    // its opening's new plot began (here the clock moves on 10 s while the file's lines run).
+    void theMaximumWaitsForTheLineAfter()
+    {
+        Fixture t;
+        t.run(u"!NEWP\r"_qs);
+        const double start = t->plot().time.plotStartTimer;
+        t.writeDataFile(u"f.plt"_qs, plotFile("!FLSH ON\r\n!TITL later\r\n!PNTS 20", 30));
+        struct Later : QObject {
+            Fixture& t;
+            explicit Later(Fixture& f) : t(f) {}
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::WindowTitleChange && t->lineState().lineSource == LineState::Source::PlotFile)
+                    t.setClock(QDateTime(QDate(2026, 12, 11), QTime(2, 15, 47)));
+                return false;
+            }
+        } later(t);
+        t->mainWindow().installEventFilter(&later);
+        t.openFromMenu(u"f.plt"_qs);
+        t->mainWindow().removeEventFilter(&later);
+        QVERIFY(t->mainWindow().isChecked(u"mnuCircBuffer"_qs));
+        QCOMPARE(t.data().DatPointer, 30);
+        QStringList restored;
+        for (int i = 0; i < 30; ++i)
+            restored << t.data().ptText[size_t(i)].value();
+        QCOMPARE(restored, Fixture::numbers(1, 30));
+        QCOMPARE(t->plot().time.plotStartTimer, start);
     }
 
     // A file of an older layout: its points, then the board's lines in order.
@@ -191,6 +282,8 @@ private slots:
         QTest::newRow("logging to the default log") << u"!SAVD ON\r5\r"_qs << u"SDat.txt"_qs;
         QTest::newRow("logging to a log of its own") << u"!NAMD run7.txt\r!SAVD ON\r5\r"_qs << u"run7.txt"_qs;
         QTest::newRow("logging, no record yet") << u"!SAVD ON\r"_qs << u"SDat.txt"_qs;
+        // A name given since, under which nothing was logged: the file closed is the one open.
+        QTest::newRow("logging, renamed since") << u"!SAVD ON\r5\r!NAMD trial.txt\r"_qs << u"SDat.txt"_qs;
         QTest::newRow("not logging") << u"5\r"_qs << QString();
     }
     void aDataLogClosedIsTold()

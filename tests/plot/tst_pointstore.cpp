@@ -420,6 +420,35 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, b->ptTag[size_t(highest) + 1] = 3);
     }
 
+    // Re-dimensioned, the store keeps the points within its new size, and the pointer stays
+    // within it: the next point goes to an entry the store has.
+    void resizeKeepsThePointsWithinIt_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("pointer");  // after the resize
+        QTest::newRow("larger") << 200 << 50;
+        QTest::newRow("to the pointer") << 50 << 50;
+        QTest::newRow("below the pointer") << 30 << 30;
+    }
+    void resizeKeepsThePointsWithinIt()
+    {
+        QFETCH(int, size);
+        QFETCH(int, pointer);
+        auto b = std::make_unique<PlotDataBuffer>();
+        std::vector<QStringList> model;
+        runScript(*b, &model, u"reset 100; fill 50; put 60"_qs);
+        b->DatPointer = 50;
+        b->resize(size);
+        QCOMPARE(b->highestIndex(), size);
+        QCOMPARE(b->DatPointer, pointer);
+        QVERIFY(b->holds(b->DatPointer));
+        for (int k = 0; k <= std::min(size, 60); ++k)
+            if (k < 50 || k == 60)
+                QCOMPARE(pointAt(*b, size_t(k)), model[size_t(k)]);
+        b->putValue(b->nextSlot(), 0, 7, 1, QString());
+        QCOMPARE(b->ptText[size_t(pointer)].value(), u"7"_qs);
+    }
+
     // The store's bytes follow the points it holds, not its size; what it reports is what the
     // heap gives it, and a reset gives back what the new size cannot use.
     void byteSizeFollowsThePointsHeld_data()
