@@ -422,7 +422,8 @@ StartupQueue startupQueue(const StartupInput& in)
     const QString& cmd = in.commandLine;
     if (!cmd.isEmpty()) {
         QString buffer = in.pending;
-        if (containsCI(cmd, u".twm") || containsCI(cmd, u".txt")) {
+        // The file's kind is its name's ending: a plot named "x.twm.plt" is a plot, not a macro.
+        if (endsWithCI(cmd, u".twm") || endsWithCI(cmd, u".txt")) {
             // The program's Macro folder is cut out, in its Windows and its native spelling.
             QString folder = in.programDir;
             QString name = ucase(cmd);
@@ -433,7 +434,7 @@ StartupQueue startupQueue(const StartupInput& in)
             out.macro = bracketsReplaced(name);
         }
         out.buffer = bracketsReplaced(buffer);
-        out.openPlot = containsCI(cmd, u".plt");
+        out.openPlot = endsWithCI(cmd, u".plt");
     } else if (in.useStartup) {
         const QString params = in.startupParams.isEmpty() ? QString() : u',' + in.startupParams;
         QString name = ucase(in.startupMacro);

@@ -276,6 +276,11 @@ void PlotFiles::OpenPlot()
                                               "Please use a newer version of this program."));
         return;
     }
+    // Every road of opening unticks "Run default macro on New Plot", as File > Open Plot always
+    // has: the defaults restored below queue no macro, nor does a New Plot after the opening
+    // until the user ticks it again.
+    m_app.shell().setChecked(QStringLiteral("mnuNewPStartup"), false);
+    m_app.shell().UpdateMacro();
     // The board's lines wait while the plot is restored: a pass in the events the defaults let
     // through would put them into the fresh plot, whose points the file's then replace. They run
     // after the file's points are in place, and are kept behind them.

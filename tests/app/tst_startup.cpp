@@ -235,6 +235,7 @@ private slots:
         QTest::newRow("older macro with brackets") << "<prog>Macro/a(1).txt" << "!MACR A*1%.TXT\r";
         QTest::newRow("no known file kind") << "notes.doc" << "";
         QTest::newRow("plot file") << "<prog>Data/run.plt" << "";
+        QTest::newRow("plot file named with a macro ending inside") << "<prog>Data/evil.twm.plt" << "";
     }
 
     void commandLine()
@@ -288,9 +289,15 @@ private slots:
         QTest::newRow("a command line wins over the start-up macro; pending brackets replaced")
             << "notes.doc" << true << "startup.twm" << "1" << "a(1)\r" << text("a*1%\r") << "" << kept << false;
         QTest::newRow("plot file") << "/opt/tw/Data/run.Plt" << false << "" << "" << "" << text("") << "" << kept << true;
-        QTest::newRow("plot file named with a macro ending")
-            << "/d/x.twm.plt" << false << "" << "" << "" << text("!MACR /D/X.TWM.PLT\r") << "/D/X.TWM.PLT" << kept
-            << true;
+        // The kind is the name's ending alone: a macro ending inside the name makes no macro,
+        // nor a plot ending inside a macro's name a plot.
+        QTest::newRow("plot file named with a macro ending inside")
+            << "/d/x.twm.plt" << false << "" << "" << "" << text("") << "" << kept << true;
+        QTest::newRow("plot file named with an older macro ending inside")
+            << "/d/x.TXT.plt" << false << "" << "" << "" << text("") << "" << kept << true;
+        QTest::newRow("macro named with a plot ending inside")
+            << "/d/x.plt.twm" << false << "" << "" << "" << text("!MACR /D/X.PLT.TWM\r") << "/D/X.PLT.TWM" << kept
+            << false;
     }
 
     void startupQueueDecision()

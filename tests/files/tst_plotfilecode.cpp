@@ -19,12 +19,14 @@
 #include "plot/Plot.h"
 #include "ui/Dialogs.h"
 #include "ui/PlayerWindow.h"
+#include "ui/StatusPanels.h"
 #include "ui/Toolbar.h"
 #include "files/Player.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QtTest>
@@ -140,30 +142,38 @@ const QByteArray kCountedCode = "!ZRAN(ER)!SAVP CANARY";
 
 int countedRuns(TestApp& t) { return int(t.unknownKeywordsRun().count(u"ZRAN"_qs)); }
 
-// Opens Data/sent.plt of the program folder as the road says: "menu" (File > Open Plot),
-// "player" (the player's "Open Plot"); on the "command line" the start opened it already.
-void openOnRoad(TestApp& t, const QString& road)
+// Opens the file `name` (Data/sent.plt) of the program's Data folder as the road says: "menu"
+// (File > Open Plot), "player" (the player's "Open Plot"), "player's list" (a double click on
+// it in the player's file list); on the "command line" the start opened it already.
+void openOnRoad(TestApp& t, const QString& road, const QString& name = u"sent.plt"_qs)
 {
-    const QString path = t.programDir() + u"Data/sent.plt"_qs;
+    const QString path = t.programDir() + u"Data/"_qs + name;
     t->dialogs().setFileChooser([path](bool save, const QString&) { return save ? QString() : path; });
-    if (road == u"menu")
+    if (road == u"menu") {
         t->mainWindow().menuItem(u"mnuOpenPlot"_qs)->trigger();
-    else if (road == u"player")
+    } else if (road == u"player") {
         t->playerWindow().form().cmdOpen_Click();
+    } else if (road == u"player's list") {
+        PlayerWindow& w = t->playerWindow().form();
+        w.Command3_Click();
+        QVERIFY(w.selectFile(name));
+        w.File1_DblClick();
+    }
     t.drain();
 }
 
-// What a program is given before it starts: the file as Data/sent.plt, and on the "command line"
-// road its name there.
-std::function<void(TestApp&)> preparedWith(const QByteArray& file, const QString& road)
+// What a program is given before it starts: the file as Data/sent.plt (or `name`), and on the
+// "command line" road its name there.
+std::function<void(TestApp&)> preparedWith(const QByteArray& file, const QString& road,
+                                           const QString& name = u"sent.plt"_qs)
 {
-    return [file, road](TestApp& s) {
+    return [file, road, name](TestApp& s) {
         QDir().mkpath(s.programDir() + u"Data"_qs);
-        QFile f(s.programDir() + u"Data/sent.plt"_qs);
+        QFile f(s.programDir() + u"Data/"_qs + name);
         if (f.open(QIODevice::WriteOnly))
             f.write(file);
         if (road == u"command line")
-            s.commandLine = s.programDir() + u"Data/sent.plt"_qs;
+            s.commandLine = s.programDir() + u"Data/"_qs + name;
     };
 }
 
@@ -699,6 +709,91 @@ private slots:
         c1->click();
         t.drain();
         QCOMPARE(trim(t->state().PlotTitle), u"ran"_qs);
+    }
+
+    // The default macro a plot file names ("!DEFS", which the program writes as "(ME)") is
+    // taken only when it is a macro file of the user's, a name ending ".twm" in the program's
+    // macro folder; any other name is reported once and the user's default stays. A file
+    // "h.twm.plt" naming itself carries routines after its points, and "h.twm" lies beside it:
+    // New Plot, a board's line with "Use '.Default' routine" and a later opening from the
+    // player's list run none of them. Every road of opening unticks "Run default macro on New
+    // Plot", so the opening itself runs no default macro either.
+    void aFileChoosesNoDefaultMacro_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QByteArray>("named");       // the name the file's "!DEFS" gives
+        QTest::addColumn<QStringList>("macroRuns");  // what New Plot and a data line then run
+        const QStringList users{u"ZMAC"_qs, u"ZMDF"_qs};   // the user's own default, kept
+        const QStringList named{u"ZTWO"_qs, u"ZTDF"_qs};    // the user's macro the file names
+        for (const char* road : {"command line", "menu", "player", "player's list"})
+            QTest::newRow((QByteArray(road) + ": the file names itself").constData())
+                << QString::fromLatin1(road) << QByteArray("(DPATH)h.twm.plt") << users;
+        QTest::newRow("a macro beside the file") << u"menu"_qs << QByteArray("(DPATH)h.twm") << users;
+        QTest::newRow("a way out of the macro folder") << u"player"_qs << QByteArray("..\\Data\\h.twm") << users;
+        QTest::newRow("a name holding .twm in the macro folder") << u"menu"_qs << QByteArray("x.twm.plt") << users;
+        QTest::newRow("a user's macro") << u"player's list"_qs << QByteArray("mine2.twm") << named;
+        QTest::newRow("a user's macro by its folder") << u"menu"_qs << QByteArray("(APATH)macro\\MINE2.TWM") << named;
+        QTest::newRow("a user's older macro") << u"player"_qs << QByteArray("old.TXT") << QStringList{u"ZOLD"_qs, u"ZODF"_qs};
+        QTest::newRow("the program's own line") << u"menu"_qs << QByteArray("(ME)") << named;
+        // What "(ME)" gives once a default macro was named (the macro dialog left at its
+        // folder): no name, which names no file of the plot's.
+        QTest::newRow("no name") << u"menu"_qs << QByteArray("") << QStringList();
+    }
+    void aFileChoosesNoDefaultMacro()
+    {
+        QFETCH(QString, road);
+        QFETCH(QByteArray, named);
+        QFETCH(QStringList, macroRuns);
+        const QByteArray routines = "PLT:\r\n!ZRAN\r\nENDMAC\r\nPLT.DEFAULT:\r\n!ZRAN\r\nENDMAC\r\n";
+        const QString name = u"h.twm.plt"_qs;
+        TestApp t([&](TestApp& s) {
+            preparedWith(currentLayout("!DEFS " + named) + routines, road, name)(s);
+            s.writeProgramFile(u"Data/h.twm"_qs, "!ZRAN\r\nENDMAC\r\nDEFAULT:\r\n!ZRAN\r\nENDMAC\r\n" + routines);
+            s.writeProgramFile(u"Data/bare.plt"_qs, currentLayout(""));
+            s.writeProgramFile(u"Macro/x.twm.plt"_qs, routines);
+            s.writeProgramFile(u"Macro/mine.twm"_qs, "!ZMAC\r\nENDMAC\r\nDEFAULT:\r\n!ZMDF\r\nENDMAC\r\n");
+            s.writeProgramFile(u"Macro/mine2.twm"_qs, "!ZTWO\r\nENDMAC\r\nDEFAULT:\r\n!ZTDF\r\nENDMAC\r\n");
+            s.writeProgramFile(u"Macro/old.txt"_qs, "!ZOLD\r\nENDMAC\r\nDEFAULT:\r\n!ZODF\r\nENDMAC\r\n");
+        });
+        // The user's own default macro, run at New Plot.
+        t->state().StartUpMac = u"mine.twm"_qs;
+        t.startAndTick();
+        t.drain();
+        // The macro last run, which "(ME)" names.
+        t->mainWindow().CommonDialog2.FileName = t.programDir() + u"Macro/mine2.twm"_qs;
+        if (road != u"command line") {
+            t.check(u"mnuNewPStartup"_qs);
+            t->mainWindow().UpdateMacro();
+        }
+        openOnRoad(t, road, name);
+        QCOMPARE(t.unknownKeywordsRun(), QStringList());
+        QVERIFY(!t->mainWindow().isChecked(u"mnuNewPStartup"_qs));
+        QVERIFY(!t->mainWindow().status().panel(u"Macro"_qs)->text().contains(u'N'));
+        const QStringList refused = t.logLines().filter(u" -- Not allowed in a plot file"_qs);
+        const bool kept = macroRuns.startsWith(u"ZMAC"_qs);  // the file's name was not taken
+        if (kept) {
+            QCOMPARE(refused.size(), 1);
+            QVERIFY2(refused.first().startsWith(u"!DEFS "_qs), qPrintable(refused.first()));
+            QCOMPARE(t->state().StartUpMac, u"mine.twm"_qs);
+        } else {
+            QVERIFY2(refused.isEmpty(), qPrintable(refused.join(u'|')));
+        }
+
+        // The user ticks the default macro's switches: New Plot, then a board's line.
+        t.check(u"mnuNewPStartup"_qs);
+        t->mainWindow().menuItem(u"mnuNew"_qs)->trigger();
+        t.drain();
+        t.check(u"mnuUseDefault"_qs);
+        t.check(u"mnuPlotData"_qs);
+        t->mainWindow().tbToolBar->setValue(u"Plot"_qs, 1);
+        t.run(u"5\r"_qs);
+        QCOMPARE(t.unknownKeywordsRun(), macroRuns);
+        // A later opening from the player's list runs nothing of the file's either. The file's
+        // name was reported once, at its opening.
+        t.check(u"mnuNewPStartup"_qs);
+        openOnRoad(t, u"player's list"_qs, u"bare.plt"_qs);
+        QCOMPARE(t.unknownKeywordsRun(), macroRuns);
+        QCOMPARE(t.logLines().filter(u" -- Not allowed in a plot file"_qs), refused);
     }
 };
 

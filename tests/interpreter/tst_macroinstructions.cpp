@@ -181,6 +181,8 @@ private slots:
         QTest::newRow("drive path") << "C:\\a\\b.twm" << "C:\\a\\";
         QTest::newRow("bare name") << "b.twm" << "<macro>b.twm";
         QTest::newRow("path from the root") << "/srv/m/b.twm" << "/srv/m/";
+        // A board's default macro may lie anywhere and be named anyhow, a plot's name included.
+        QTest::newRow("a plot beside a macro") << "/srv/m/b.twm.plt" << "/srv/m/";
     }
     void defs()
     {
