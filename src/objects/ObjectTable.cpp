@@ -68,6 +68,17 @@ void ObjectTable::removeAt(int i)
     namesChanged();
 }
 
+void ObjectTable::rename(int i, const QString& name)
+{
+    if (i < 1 || i > ObjCount)
+        throw RunError(RunError::SubscriptOutOfRange);
+    QString& kept = ObjTable[size_t(i)].name;
+    if (kept == name)
+        return;
+    kept = name;
+    namesChanged();
+}
+
 void ObjectTable::removeAll()
 {
     for (int i = 1; i <= ObjCount; ++i)

@@ -20,7 +20,9 @@ struct PlotObjRec {
     std::shared_ptr<ObjectControl> control;
     // Event code: "(ER)" marks a line break, "(ME)" stands for the object's own name.
     QString code;
-    QString name;  // as created, blanks at both ends removed, letter case kept
+    // As created, blanks at both ends removed, letter case kept. Once the record is in the
+    // table, only ObjectTable::rename changes it: the look-ups by name follow that one road.
+    QString name;
     // Kind-specific numbers: scale and alarm limits of meters and gauges, the limits of object
     // plots, the last click of images.
     float num1 = 0;
@@ -82,13 +84,19 @@ public:
     QVariant ObjCurName;
     bool objLock = true;  // new objects are draggable only while false
 
+    // Gives record i (1 to ObjCount) a new name; any other index fails with "Subscript out of
+    // range". The one road by which a listed object is renamed: the look-ups by name that keep
+    // an index of the names renew it on the generation below, so the new name is found at once
+    // and the old one no more.
+    void rename(int i, const QString& name);
+
     // Counts the changes of which objects the table holds and what they are named: adding,
-    // removing and emptying count themselves; whoever renames or copies records in place (the
-    // editor) calls namesChanged().
+    // removing, emptying and renaming count themselves.
     unsigned generation() const { return m_generation; }
-    void namesChanged() { ++m_generation; }
 
 private:
+    void namesChanged() { ++m_generation; }
+
     std::array<PlotObjRec, kMaxObjects + 1> ObjTable;
     unsigned m_generation = 0;
 };

@@ -132,7 +132,7 @@ void ObjectEditor::applyShown()
     c.setVisible(chkVisible->isChecked());
     rec.code = replaced(replaced(trim(MacroEditor::boxText(txtObjCode)), u"\r\n", u"(ER)"), u"\n", u"(ER)");
     rec.updateCode = txtObjUpdate->text();
-    rec.name = txtObjName->text();
+    t.rename(t.ObjCurrent, txtObjName->text());
     applyKind(rec, c);
 }
 

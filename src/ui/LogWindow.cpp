@@ -128,7 +128,9 @@ LogWindow::LogWindow(App& app, QWidget* parent) : QWidget(parent, Qt::Window), m
         if (on)
             trapped(m_app, QStringLiteral("frmLog optPlot_Click  "), [this] { optPlot_Click(); });
     });
-    connect(lstLog, &QListWidget::itemDoubleClicked, this, slot("frmLog lstLog_DblClick  ", &LogWindow::lstLog_DblClick));
+    connect(lstLog, &QListWidget::itemDoubleClicked, this, [this](const QListWidgetItem* item) {
+        trapped(m_app, QStringLiteral("frmLog lstLog_DblClick  "), [this, item] { lstLog_DblClick(item); });
+    });
     connect(Timer1, &QTimer::timeout, this, slot("frmLog Timer1_Timer  ", &LogWindow::Timer1_Timer));
     connect(m_flushTimer, &QTimer::timeout, this, slot("frmLog flushLog  ", &LogWindow::flushLog));
     txtImmediate->entered = [this](const QString& text) { txtImmediate_Enter(text); };
@@ -274,10 +276,9 @@ void LogWindow::Timer1_Timer()
     }
 }
 
-void LogWindow::lstLog_DblClick()
+void LogWindow::lstLog_DblClick(const QListWidgetItem* item)
 {
-    const QListWidgetItem* it = lstLog->currentItem();
-    QString text = it ? it->text() : QString();
+    QString text = item ? item->text() : QString();
     if (text.endsWith(u'\r'))
         text.chop(1);
     txtImmediate->setLineText(text);

@@ -19,6 +19,7 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QRadioButton;
 class QTimer;
@@ -78,7 +79,9 @@ public:
     void cmdVarDump_Click();
     void optmicro_Click();
     void optPlot_Click();
-    void lstLog_DblClick();
+    // The entry double-clicked, not the selected one: the scroll timer may have moved the
+    // selection to the newest entry between the clicks.
+    void lstLog_DblClick(const QListWidgetItem* item);
     void Timer1_Timer();
     // Enter on the immediate line (its history and keys are the line's own).
     void txtImmediate_Enter(const QString& text);

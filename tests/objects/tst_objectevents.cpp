@@ -299,8 +299,7 @@ private slots:
         t.queue(u"1\r\n"_qs);
         t.drain();
         QVERIFY(t.unknownKeywordsRun().isEmpty());
-        t.table().record(1).name = u"xDa_"_qs;
-        t.table().namesChanged();
+        t.table().rename(1, u"xDa_"_qs);
         buttons(t, {{"DA_new", "!ZZZN"}});
         t.queue(u"1\r\n"_qs);
         t.drain();

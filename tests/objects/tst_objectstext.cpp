@@ -584,7 +584,7 @@ private slots:
             t.objects().backImage = u"x:\\a\nb.bmp"_qs;
         } else if (what == u"name"_qs) {
             t.line(u"!POBJ B.C=!AAAA"_qs);
-            t.table().record(1).name = u"B\r\n1"_qs;
+            t.table().rename(1, u"B\r\n1"_qs);
         } else if (what == u"saved data"_qs) {
             t.line(u"!POBJ TestCtl_obj.Tank=10,80"_qs);
             AddinFixture::savedData(u"1\r\n2"_qs);

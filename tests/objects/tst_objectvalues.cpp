@@ -95,8 +95,7 @@ private slots:
         QCOMPARE(t.value(u"Twin"_qs), u"second"_qs);
         QCOMPARE(t.value(u"Twin.T"_qs), u"60"_qs);
         // Renamed in place (as the editor does): the new name is found, the old one no more.
-        t.objects().table().record(2).name = u"Solo"_qs;
-        t.objects().table().namesChanged();
+        t.objects().table().rename(2, u"Solo"_qs);
         QCOMPARE(t.value(u"Twin"_qs), u"first"_qs);
         QCOMPARE(t.value(u"solo.t"_qs), u"60"_qs);
         // Removal is seen too.

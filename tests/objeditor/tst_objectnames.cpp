@@ -4,9 +4,11 @@
 // same: "ıx" is "IX", while "ẞQ" is not "ßq" and the Kelvin sign is no "k".
 
 #include "EditorFixture.h"
+#include "app/MainWindow.h"
 #include "macro/MacroEngine.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QLabel>
 
 using namespace tw;
@@ -104,6 +106,60 @@ private slots:
         t.line(u"!POBJ "_qs + asked + u".Set=11"_qs);
         QCOMPARE(t.label(1)->text() == u"11"_qs, same);
         QCOMPARE(t.readOut(asked) == u"11"_qs, same);
+    }
+
+    // The ways the editor renames an object: with or without "Auto Set", the name box left for
+    // a field, by Tab, or by pressing "Set".
+    void renamedInTheEditor_data()
+    {
+        QTest::addColumn<bool>("autoSet");
+        QTest::addColumn<QString>("leaving");
+        QTest::newRow("Auto Set, a field chosen") << true << u"field"_qs;
+        QTest::newRow("Auto Set, Tab") << true << u"Tab"_qs;
+        QTest::newRow("Auto Set, Set pressed") << true << u"Set"_qs;
+        QTest::newRow("no Auto Set, a field chosen") << false << u"field"_qs;
+    }
+    // Every look-up by name finds the new name at once and the old one no more, those that keep
+    // an index of the names (the read-outs, the objects whose code runs for a data line) too:
+    // each was asked before the rename.
+    void renamedInTheEditor()
+    {
+        QFETCH(bool, autoSet);
+        QFETCH(QString, leaving);
+        Names t;
+        t.check(u"mnuPlotData"_qs);
+        t->mainWindow().tbToolBar->setValue(u"Plot"_qs, 1);
+        t.line(u"!POBJ oLabel.B1=10,50"_qs);
+        t.line(u"!POBJ B1.C=!ZZZA"_qs);
+        t.choose(5);
+        QCOMPARE(t.readOut(u"B1.L"_qs), u"10"_qs);
+        t.line(u"1"_qs);  // a data line: only objects named with "DA_" run their code
+        QVERIFY(t.unknownKeywordsRun().isEmpty());
+
+        t.activate();
+        ObjectEditor& e = t.ed();
+        e.chkAutoSet->setChecked(autoSet);
+        e.txtObjName->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(e.txtObjName, u"DA_Pump"_qs);
+        if (leaving == u"Tab"_qs)
+            QTest::keyClick(e.windowHandle(), Qt::Key_Tab);
+        else if (leaving == u"Set"_qs)
+            t.click(e.cmdOK);
+        else
+            e.txtObj.at(0)->setFocus(Qt::TabFocusReason);
+        QVERIFY(!e.txtObjName->hasFocus());
+
+        const QString caption = t.label(1)->text();
+        t.line(u"!POBJ B1=v3"_qs);
+        QCOMPARE(t.label(1)->text(), caption);
+        t.line(u"!POBJ DA_Pump=v2"_qs);
+        QCOMPARE(t.label(1)->text(), u"v2"_qs);
+        QCOMPARE(t.readOut(u"DA_Pump.L"_qs), u"10"_qs);
+        QCOMPARE(t.readOut(u"B1.L"_qs), u"B1.L"_qs);  // no object: the name as written
+        QCOMPARE(t.readOut(u"da_pump"_qs), u"v2"_qs);
+        QCOMPARE(t.readOut(u"B1"_qs), u"B1"_qs);
+        t.line(u"1"_qs);
+        QCOMPARE(t.unknownKeywordsRun(), QStringList{u"ZZZA"_qs});
     }
 };
 

@@ -333,6 +333,29 @@ private slots:
         QCOMPARE(log.txtImmediate->textCursor().selectedText(), line);
     }
 
+    // The entry under the double click is the one copied, while entries keep arriving and the
+    // scroll timer moves the selection to the newest between the clicks.
+    void doubleClickCopiesTheEntryUnderIt()
+    {
+        Fixture t;
+        LogWindow& log = t.log();
+        log.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&log));
+        QVERIFY(log.chkScroll->isChecked());
+        QVERIFY(log.Timer1->isActive());
+        log.addLog(u"!OLDER 1"_qs);
+        log.addLog(u"newer"_qs);
+        QTRY_COMPARE(log.lstLog->currentRow(), 1);
+        const QRect r = log.lstLog->visualItemRect(log.lstLog->item(0));
+        QVERIFY(log.lstLog->viewport()->rect().contains(r.center()));
+        QTest::mouseClick(log.lstLog->viewport(), Qt::LeftButton, {}, r.center());
+        QCOMPARE(log.lstLog->currentRow(), 0);
+        log.addLog(u"newest"_qs);
+        QTRY_COMPARE(log.lstLog->currentRow(), 2);
+        QTest::mouseDClick(log.lstLog->viewport(), Qt::LeftButton, {}, r.center());
+        QCOMPARE(lineText(log), u"!OLDER 1"_qs);
+    }
+
     void dump_data()
     {
         QTest::addColumn<QStringList>("names");
