@@ -5,6 +5,7 @@
 // opens one and on the older layouts too.
 
 #include "LinkFixture.h"
+#include "OlderPlotFile.h"
 #include "StartedApp.h"
 #include "app/FileHelpCommands.h"
 #include "app/MainWindow.h"
@@ -18,6 +19,7 @@
 #include "objects/Objects.h"
 #include "plot/Plot.h"
 #include "ui/Dialogs.h"
+#include "ui/LogWindow.h"
 #include "ui/PlayerWindow.h"
 #include "ui/StatusPanels.h"
 #include "ui/Toolbar.h"
@@ -25,14 +27,17 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
 
 using namespace tw;
 using tw::test::TestApp;
+using tw::test::olderLayout;
 
 namespace {
 
@@ -106,24 +111,33 @@ QByteArray currentLayoutWithPoints(const QByteArray& lines, int count)
     return file + "\"   \",,0,,10\r\n";
 }
 
-// A file of the "Ver 2.20" layout, or of "Ver 0.96" (the first layouts redraw at once), whose
-// drawing list holds the given entries.
-QByteArray olderLayout(const QByteArray& version, const QList<QByteArray>& entries)
+// A file of the layout `version` ("3.0", "2.20" or "0.96") with one point for each text, at the
+// times 1, 2, ... and with the stamps "s0", "s1", ... (the earliest layout keeps no stamp).
+QByteArray withPointTexts(const QByteArray& version, const QStringList& texts)
 {
-    const QByteArray scales = "-5,250,0,60,\"05/31/24 14:00:00\"\r\n\"1\",\"2\",\"3\",\"4\",\"5\"\r\n";
-    QByteArray file = "\"Ver " + version + "\"\r\n";
-    if (version == "0.96") {
-        file += "200,2,0,60,\"Minutes\"\r\n" + scales + "0.5,\"11\"\r\n1,\"12\"\r\n0,\"\"\r\n";
-    } else {
-        file += "-1\r\n300\r\n\"Volts\"\r\n3\r\nTrue\r\n200,2,0,60,\"Minutes\"\r\n" + scales
-                + "0,255,16711680,16777215,0,8454016\r\n3,1,2\r\n8,12\r\n1,45000.5\r\n#TRUE#,False\r\n"
-                  "0,1,1,True,-1\r\n\"A0\",\"s0\",0.5,\"11\"\r\n\"A1\",\"s1\",1,\"12\"\r\n\"   \",\"\",0,\"\"\r\n";
+    QByteArray file;
+    if (version == "3.0") {
+        file = "\"Ver 3.0\"\r\n\"!PPER 50,100\"\r\nSTARTDATA:\r\n0\r\n" + QByteArray::number(texts.size()) + "\r\n";
+        for (int i = 0; i < texts.size(); ++i)
+            file += "\"D  \",\"s" + QByteArray::number(i) + "\"," + QByteArray::number(i + 1) + ",\""
+                    + texts[i].toLatin1() + "\",10\r\n";
+        return file + "\"   \",,0,,10\r\n";
     }
-    file += QByteArray::number(entries.size()) + "\r\n";
-    for (const QByteArray& e : entries)
-        file += "\"" + e + "\"\r\n";
-    file += "\"\"\r\nnote\r\n";
-    return file;
+    QByteArray points;
+    for (int i = 0; i < texts.size(); ++i)
+        points += (version == "0.96" ? QByteArray() : "\"D  \",\"s" + QByteArray::number(i) + "\",")
+                  + QByteArray::number(i + 1) + ",\"" + texts[i].toLatin1() + "\"\r\n";
+    points += version == "0.96" ? "0,\"\"\r\n" : "\"   \",\"\",0,\"\"\r\n";
+    const QByteArray scales = "-5,250,0,60,\"05/31/24 14:00:00\"\r\n\"1\",\"2\",\"3\",\"4\",\"5\"\r\n";
+    const QByteArray count = QByteArray::number(texts.size());
+    file = "\"Ver " + version + "\"\r\n";
+    if (version == "0.96")
+        file += "200," + count + ",0,60,\"Minutes\"\r\n" + scales + points;
+    else
+        file += "-1\r\n300\r\n\"Volts\"\r\n3\r\nTrue\r\n200," + count + ",0,60,\"Minutes\"\r\n" + scales
+                + "0,255,16711680,16777215,0,8454016\r\n3,1,2\r\n8,12\r\n1,45000.5\r\n#TRUE#,False\r\n"
+                  "0,1,1,True,-1\r\n" + points;
+    return file + "0\r\n\"\"\r\n";
 }
 
 // Every trigger of an object's code, with its code set first, in the lines the current layout
@@ -142,9 +156,14 @@ const QByteArray kCountedCode = "!ZRAN(ER)!SAVP CANARY";
 
 int countedRuns(TestApp& t) { return int(t.unknownKeywordsRun().count(u"ZRAN"_qs)); }
 
+// The start-up's road of a file given on the command line when the program connects at its
+// start: it opens the file, then waits for the board with events running, the window not yet
+// shown.
+const QString kConnecting = QStringLiteral("command line, connecting at the start");
+
 // Opens the file `name` (Data/sent.plt) of the program's Data folder as the road says: "menu"
 // (File > Open Plot), "player" (the player's "Open Plot"), "player's list" (a double click on
-// it in the player's file list); on the "command line" the start opened it already.
+// it in the player's file list); on the "command line" roads the start opened it already.
 void openOnRoad(TestApp& t, const QString& road, const QString& name = u"sent.plt"_qs)
 {
     const QString path = t.programDir() + u"Data/"_qs + name;
@@ -163,7 +182,7 @@ void openOnRoad(TestApp& t, const QString& road, const QString& name = u"sent.pl
 }
 
 // What a program is given before it starts: the file as Data/sent.plt (or `name`), and on the
-// "command line" road its name there.
+// "command line" roads its name there (and the automatic connect on the connecting one).
 std::function<void(TestApp&)> preparedWith(const QByteArray& file, const QString& road,
                                            const QString& name = u"sent.plt"_qs)
 {
@@ -172,9 +191,27 @@ std::function<void(TestApp&)> preparedWith(const QByteArray& file, const QString
         QFile f(s.programDir() + u"Data/"_qs + name);
         if (f.open(QIODevice::WriteOnly))
             f.write(file);
-        if (road == u"command line")
+        if (road.startsWith(u"command line"))
             s.commandLine = s.programDir() + u"Data/"_qs + name;
+        if (road == kConnecting)
+            s.seedSettings().set(u"Settings"_qs, u"AutoConnect"_qs, u"True"_qs);
     };
+}
+
+// The start-up road to its end (the deferred tick run once, here). On the connecting road the
+// board answers nothing: the start waits the connect's whole time for it before the window is
+// shown.
+void startOnRoad(TestApp& t, const QString& road, const tw::test::Gateway& board)
+{
+    if (road != kConnecting) {
+        t.startAndTick();
+        return;
+    }
+    t->start();
+    tw::test::tcpOptions(t, board.port(), QString());
+    t->link().tcp().waitSeconds = 1.5;
+    t->mainWindow().Timer5->stop();
+    t->mainWindow().Timer5_Timer();
 }
 
 PlotObjRec* objectNamed(TestApp& t, const QString& name)
@@ -414,11 +451,15 @@ private slots:
 
     // The opening is one span, from its first line until the window has settled after it: the
     // layout that redraws a meter beyond its alarm, and a focus that leaves a drop-down, run no
-    // code in it, on every road. Once it has settled, each object runs as its own rules say: a
-    // resize redraws the meter, whose alarm runs; the drop-down runs its code when it is left.
+    // code in it, on every road, the start's included (the start that waits for the board shows
+    // the window, lays it out and gives it the focus only then), and for the objects a file of
+    // an older layout finds. The same within the half second of calm that ends the span. Once it
+    // has settled, each object runs as its own rules say: a resize redraws the meter, whose
+    // alarm runs; the drop-down runs its code when it is left.
     void theWindowSettlesFirst_data()
     {
         QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("before");  // the board's lines before the opening
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("object");
         const QByteArray meter = "!POBJ oMeter.m1=60,90,30,30,0,100,,80\r\n!POBJ m1.C=" + kCountedCode + "\r\n!POBJ m1.SET=90";
@@ -426,48 +467,89 @@ private slots:
         // minimum, below an alarm minimum above it.
         const QByteArray needle = "!POBJ oMeter.m1=60,90,30,30,0,100,20,80\r\n!POBJ m1.C=" + kCountedCode;
         const QByteArray drop = "!POBJ oDrop.d1=60,50,20,30\r\n!POBJ d1.C=" + kCountedCode + "\r\n!POBJ d1.ADD=xx";
-        for (const char* road : {"command line", "menu", "player"}) {
-            const QString r = QLatin1String(road);
+        for (const QString& r : {u"command line"_qs, kConnecting, u"menu"_qs, u"player"_qs}) {
             const QByteArray pper = "!PPER 50,100\r\n";
             QTest::newRow((r + u": meter set beyond its alarm"_qs).toLatin1().constData())
-                << r << currentLayout(pper + meter) << u"m1"_qs;
+                << r << QString() << currentLayout(pper + meter) << u"m1"_qs;
             QTest::newRow((r + u": meter's needle below its alarm minimum"_qs).toLatin1().constData())
-                << r << currentLayout(pper + needle) << u"m1"_qs;
+                << r << QString() << currentLayout(pper + needle) << u"m1"_qs;
             QTest::newRow((r + u": a lone drop-down"_qs).toLatin1().constData())
-                << r << currentLayout(pper + drop) << u"d1"_qs;
+                << r << QString() << currentLayout(pper + drop) << u"d1"_qs;
+        }
+        // A file of an older layout makes no object: the ones made before its opening (here by
+        // the board's lines) stay through it.
+        const QString ownMeter = u"!POBJ oMeter.m1=60,90,30,30,0,100,,80\r!POBJ m1.C=!ZRAN\r!POBJ m1.SET=90\r"_qs;
+        const QString ownDrop = u"!POBJ oDrop.d1=60,50,20,30\r!POBJ d1.C=!ZRAN\r!POBJ d1.ADD=xx\r"_qs;
+        for (const QByteArray& version : {QByteArray("2.20"), QByteArray("0.96")}) {
+            const QString v = QString::fromLatin1(version);
+            QTest::newRow(qPrintable(u"menu, layout "_qs + v + u": a meter beyond its alarm made before"_qs))
+                << u"menu"_qs << ownMeter << olderLayout(version, {}) << u"m1"_qs;
+            QTest::newRow(qPrintable(u"menu, layout "_qs + v + u": a drop-down made before"_qs))
+                << u"menu"_qs << ownDrop << olderLayout(version, {}) << u"d1"_qs;
         }
     }
     void theWindowSettlesFirst()
     {
         QFETCH(QString, road);
+        QFETCH(QString, before);
         QFETCH(QByteArray, file);
         QFETCH(QString, object);
+        tw::test::Gateway board(tw::test::Gateway::Reply::Nothing);
         TestApp t(preparedWith(file, road));
-        t.startAndTick();
+        startOnRoad(t, road, board);
         QVERIFY(t->mainWindow().isVisible());
+        QCOMPARE(tw::test::connected(t), road == kConnecting);
+        if (!before.isEmpty()) {
+            t.run(before);
+            t.settleLayout();
+            t.drain();
+        }
         openOnRoad(t, road);
         QVERIFY(t->lineState().openingSettles);
+        // A file's objects have run nothing so far. The objects made before are counted from
+        // here: what they ran before the opening, and at the reset of the plot they were on
+        // that it begins with, is not what these rows look at.
+        if (before.isEmpty())
+            QCOMPARE(countedRuns(t), 0);
+        const int ran = countedRuns(t);
         PlotObjRec* rec = objectNamed(t, object);
         QVERIFY(rec);
+        // What makes the object act once the window is shown: the meter redrawn at a resize, the
+        // drop-down left.
+        auto act = [&] {
+            if (object == u"m1") {
+                t->mainWindow().resize(t->mainWindow().width() + 40, t->mainWindow().height());
+                t.settleLayout();
+            } else {
+                focusLeaves(rec->widget());
+            }
+            t.drain();
+        };
         // What the window does after the opening: laid out (the meter redrawn), the focus given
         // to the drop-down and taken from it.
         t.settleLayout();
+        QElapsedTimer sinceFocus;
+        sinceFocus.start();
         focusLeaves(rec->widget());
         t->plot().redraw();
         t.drain();
-        QCOMPARE(countedRuns(t), 0);
+        QCOMPARE(countedRuns(t) - ran, 0);
         QVERIFY(QDir(t.programDir() + u"Data"_qs).entryList({u"CANARY*"_qs}).isEmpty());
 
-        QTRY_VERIFY_WITH_TIMEOUT(!t->lineState().openingSettles, 10000);
-        QCOMPARE(countedRuns(t), 0);
-        if (object == u"m1") {
-            t->mainWindow().resize(t->mainWindow().width() + 40, t->mainWindow().height());
-            t.settleLayout();
-        } else {
-            focusLeaves(rec->widget());
+        // The span ends no sooner than five ticks of calm after the focus left, some 0.4 s: the
+        // object made to act 0.2 s after that, and done by 0.35 s, acts within the span. (A
+        // machine too slow to be done by then checks nothing here.)
+        QTest::qWait(int(std::max<qint64>(0, 200 - sinceFocus.elapsed())));
+        act();
+        if (sinceFocus.elapsed() < 350) {
+            QCOMPARE(countedRuns(t) - ran, 0);
+            QVERIFY(t->lineState().openingSettles);
         }
-        t.drain();
-        QCOMPARE(countedRuns(t), 1);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!t->lineState().openingSettles, 10000);
+        QCOMPARE(countedRuns(t) - ran, 0);
+        act();
+        QCOMPARE(countedRuns(t) - ran, 1);
     }
 
     // An opening after another is one span too, from its first step: the new plot it begins
@@ -547,32 +629,8 @@ private slots:
         QDir().mkpath(t.programDir() + u"Data"_qs);
 
         const QStringList texts = refusedTexts + keptTexts;
-        QByteArray file;
-        if (version == "3.0") {
-            file = "\"Ver 3.0\"\r\n\"!PPER 50,100\"\r\nSTARTDATA:\r\n0\r\n" + QByteArray::number(texts.size()) + "\r\n";
-            for (int i = 0; i < texts.size(); ++i)
-                file += "\"D  \",\"s" + QByteArray::number(i) + "\"," + QByteArray::number(i + 1) + ",\""
-                        + texts[i].toLatin1() + "\",10\r\n";
-            file += "\"   \",,0,,10\r\n";
-        } else {
-            QByteArray points;
-            for (int i = 0; i < texts.size(); ++i)
-                points += (version == "0.96" ? QByteArray() : "\"D  \",\"s" + QByteArray::number(i) + "\",")
-                          + QByteArray::number(i + 1) + ",\"" + texts[i].toLatin1() + "\"\r\n";
-            points += version == "0.96" ? "0,\"\"\r\n" : "\"   \",\"\",0,\"\"\r\n";
-            const QByteArray scales = "-5,250,0,60,\"05/31/24 14:00:00\"\r\n\"1\",\"2\",\"3\",\"4\",\"5\"\r\n";
-            const QByteArray count = QByteArray::number(texts.size());
-            file = "\"Ver " + version + "\"\r\n";
-            if (version == "0.96")
-                file += "200," + count + ",0,60,\"Minutes\"\r\n" + scales + points;
-            else
-                file += "-1\r\n300\r\n\"Volts\"\r\n3\r\nTrue\r\n200," + count + ",0,60,\"Minutes\"\r\n" + scales
-                        + "0,255,16711680,16777215,0,8454016\r\n3,1,2\r\n8,12\r\n1,45000.5\r\n#TRUE#,False\r\n"
-                          "0,1,1,True,-1\r\n" + points;
-            file += "0\r\n\"\"\r\n";
-        }
         const QString path = t.dataFile(u"points.plt"_qs);
-        t.writeFile(path, file);
+        t.writeFile(path, withPointTexts(version, texts));
         t.check(u"mnuPlotData"_qs);
         t->mainWindow().tbToolBar->setValue(u"Plot"_qs, 1);
         t.open(path);
@@ -608,6 +666,41 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!t->lineState().openingSettles, 10000);
         t.run(u"!POBJ PT1.RUN\r"_qs);
         QCOMPARE(trim(t->state().PlotTitle), u"ran"_qs);
+    }
+
+    // A refused point text is reported once for each text at an opening, however many points
+    // hold it, and once again at the next opening of the file.
+    void aRefusedTextIsToldOncePerOpening_data()
+    {
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<QStringList>("texts");  // the points' texts
+        QTest::addColumn<QStringList>("told");   // the refused ones reported, in order
+        const QString a = u"^MACR m.go "_qs;
+        const QString b = u"^SEND hello "_qs;
+        const QString kept = u"^RECT 1,2,3,4 "_qs;
+        for (const char* v : {"3.0", "2.20", "0.96"}) {
+            const QString layout = u"layout "_qs + QLatin1String(v);
+            QTest::newRow(qPrintable(layout + u": one text on five points"_qs))
+                << QByteArray(v) << QStringList{a, a, a, a, a} << QStringList{a};
+            QTest::newRow(qPrintable(layout + u": two texts by turns, a drawing kept among them"_qs))
+                << QByteArray(v) << QStringList{a, b, kept, a, b, a} << QStringList{a, b};
+        }
+    }
+    void aRefusedTextIsToldOncePerOpening()
+    {
+        QFETCH(QByteArray, version);
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, told);
+        Fixture t;
+        const QString path = t.dataFile(u"points.plt"_qs);
+        t.writeFile(path, withPointTexts(version, texts));
+        QStringList expected;
+        for (const QString& text : told)
+            expected << text + u" -- Not allowed in a plot file"_qs;
+        t.open(path);
+        QCOMPARE(t.refused(), expected);
+        t.open(path);
+        QCOMPARE(t.refused(), expected + expected);
     }
 
     // The drawing list of an older layout keeps the entries the rule lets through, and its
@@ -685,27 +778,81 @@ private slots:
         QCOMPARE(countedRuns(t), 1);
     }
 
-    // A window that does not settle after an opening (here one resized and never laid out
-    // again, as one kept minimized is) holds the span while a layout may come, and ends it
-    // within seconds all the same: the objects act again.
+    // A window that does not settle after an opening holds the span while it does not, well past
+    // the half second of calm: a click then runs nothing. It ends the span within seconds all
+    // the same: the objects act again. Each row keeps it from settling its own way, through the
+    // window's real events: resized and never laid out again (as one kept minimized is), a
+    // modal box left up over it, the keyboard focus passed back and forth in it, the window and
+    // another one of the program's activated by turns.
+    void aWindowThatDoesNotSettleEndsTheSpan_data()
+    {
+        QTest::addColumn<QString>("unsettled");
+        QTest::newRow("a layout still to come") << u"layout"_qs;
+        QTest::newRow("a box left up") << u"box"_qs;
+        QTest::newRow("the focus passed back and forth") << u"focus"_qs;
+        QTest::newRow("windows activated by turns") << u"activation"_qs;
+    }
     void aWindowThatDoesNotSettleEndsTheSpan()
     {
+        QFETCH(QString, unsettled);
         const QByteArray file = currentLayout(withCode("!POBJ oCheck.c1=60,50,20,5,Go", "c1", ""));
         TestApp t(preparedWith(file, u"menu"_qs));
         t.startAndTick();
         t.settleLayout();
+        MainWindow& main = t->mainWindow();
+        QWidget& other = t->logWindow();
+        if (unsettled == u"focus" || unsettled == u"activation") {
+            other.show();
+            main.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&main));
+        }
         openOnRoad(t, u"menu"_qs);
-        t.holdLayout();
-        t->mainWindow().resize(t->mainWindow().width() + 40, t->mainWindow().height());
-        t.holdLayout();
-        QVERIFY(!t->mainWindow().laidOutShown());
-        // A layout is still to come: well past the half second of calm, the span holds.
-        QTest::qWait(1500);
-        QVERIFY(t->lineState().openingSettles);
-        QTRY_VERIFY_WITH_TIMEOUT(!t->lineState().openingSettles, 15000);
-        QVERIFY(!t->mainWindow().laidOutShown());
         auto* c1 = qobject_cast<QCheckBox*>(objectNamed(t, u"c1"_qs)->widget());
         QVERIFY(c1);
+        QMessageBox box(QMessageBox::Information, u"Box"_qs, u"Left up"_qs, QMessageBox::Ok, &main);
+        // What keeps the window from settling happens every 50 ms, twice a tick of the span.
+        QTimer turns;
+        turns.setInterval(50);
+        int moves = 0;
+        if (unsettled == u"layout") {
+            t.holdLayout();
+            main.resize(main.width() + 40, main.height());
+            t.holdLayout();
+            QVERIFY(!main.laidOutShown());
+        } else if (unsettled == u"box") {
+            t.settleLayout();
+            box.open();
+            QCOMPARE(QApplication::activeModalWidget(), &box);
+        } else if (unsettled == u"focus") {
+            t.settleLayout();
+            QObject::connect(&turns, &QTimer::timeout, [&] {
+                QWidget* before = QApplication::focusWidget();
+                (before == c1 ? static_cast<QWidget*>(main.PicBack) : c1)->setFocus(Qt::OtherFocusReason);
+                moves += QApplication::focusWidget() != before;
+            });
+        } else {
+            t.settleLayout();
+            QObject::connect(&turns, &QTimer::timeout, [&, last = QApplication::activeWindow()]() mutable {
+                QWidget* before = QApplication::activeWindow();
+                moves += before != last;
+                last = before;
+                (before == &main ? &other : static_cast<QWidget*>(&main))->activateWindow();
+            });
+        }
+        turns.start();
+        QTest::qWait(1500);
+        if (unsettled == u"focus" || unsettled == u"activation")
+            QVERIFY2(moves >= 5, "the window's events did not come");
+        c1->click();
+        t.drain();
+        QCOMPARE(trim(t->state().PlotTitle), QString());
+        QVERIFY(t->lineState().openingSettles);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!t->lineState().openingSettles, 15000);
+        if (unsettled == u"layout")
+            QVERIFY(!main.laidOutShown());
+        else if (unsettled == u"box")
+            QCOMPARE(QApplication::activeModalWidget(), &box);
         c1->click();
         t.drain();
         QCOMPARE(trim(t->state().PlotTitle), u"ran"_qs);

@@ -3,6 +3,7 @@
 // maximum the opened file and the options set; a plot file is always written with a count its
 // own reader takes; and a data log the opening closes is told where the user looks.
 
+#include "OlderPlotFile.h"
 #include "StartedApp.h"
 #include "app/FileHelpCommands.h"
 #include "app/MainWindow.h"
@@ -225,12 +226,7 @@ private slots:
     void olderLayoutKeepsLaterLines()
     {
         Fixture t;
-        t.streamThroughOpening(
-            "\"Ver 2.20\"\r\n-1\r\n300\r\n\"Volts\"\r\n3\r\nTrue\r\n200,2,0,60,\"Minutes\"\r\n"
-            "-5,250,0,60,\"05/31/24 14:00:00\"\r\n\"1\",\"2\",\"3\",\"4\",\"5\"\r\n"
-            "0,255,16711680,16777215,0,8454016\r\n3,1,2\r\n8,12\r\n1,45000.5\r\n#TRUE#,False\r\n0,1,1,True,-1\r\n"
-            "\"A0\",\"s0\",0.5,\"11\"\r\n\"A1\",\"s1\",1,\"12\"\r\n\"   \",\"\",0,\"\"\r\n0\r\n\"\"\r\nnote\r\n",
-            10);
+        t.streamThroughOpening(tw::test::olderLayout("2.20", {}), 10);
         QCOMPARE(t.pointsOf(u"s2.plt"_qs),
                  QStringList({u"11"_qs, u"12"_qs, u"1001"_qs, u"1002"_qs, u"1003"_qs, u"1004"_qs})
                      + Fixture::numbers(2001, 10));
@@ -274,24 +270,31 @@ private slots:
     }
 
     // Opening a plot restores the defaults, which untick "Save Data to File" and close the data
-    // log: the status line and the error log say so, with the log's file.
+    // log: the status line and the error log say so, with the log's file. A file of an older
+    // layout restores them as well.
     void aDataLogClosedIsTold_data()
     {
+        QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("lines");  // run before the opening
         QTest::addColumn<QString>("log");    // the log told, empty: none
-        QTest::newRow("logging to the default log") << u"!SAVD ON\r5\r"_qs << u"SDat.txt"_qs;
-        QTest::newRow("logging to a log of its own") << u"!NAMD run7.txt\r!SAVD ON\r5\r"_qs << u"run7.txt"_qs;
-        QTest::newRow("logging, no record yet") << u"!SAVD ON\r"_qs << u"SDat.txt"_qs;
+        const QByteArray current = plotFile("!TITL p", 2);
+        QTest::newRow("logging to the default log") << current << u"!SAVD ON\r5\r"_qs << u"SDat.txt"_qs;
+        QTest::newRow("logging to a log of its own") << current << u"!NAMD run7.txt\r!SAVD ON\r5\r"_qs << u"run7.txt"_qs;
+        QTest::newRow("logging, no record yet") << current << u"!SAVD ON\r"_qs << u"SDat.txt"_qs;
         // A name given since, under which nothing was logged: the file closed is the one open.
-        QTest::newRow("logging, renamed since") << u"!SAVD ON\r5\r!NAMD trial.txt\r"_qs << u"SDat.txt"_qs;
-        QTest::newRow("not logging") << u"5\r"_qs << QString();
+        QTest::newRow("logging, renamed since") << current << u"!SAVD ON\r5\r!NAMD trial.txt\r"_qs << u"SDat.txt"_qs;
+        QTest::newRow("not logging") << current << u"5\r"_qs << QString();
+        for (const char* version : {"2.20", "0.96"})
+            QTest::newRow(qPrintable(u"layout "_qs + QLatin1String(version) + u": logging to a log of its own"_qs))
+                << tw::test::olderLayout(version, {}) << u"!NAMD run7.txt\r!SAVD ON\r5\r"_qs << u"run7.txt"_qs;
     }
     void aDataLogClosedIsTold()
     {
+        QFETCH(QByteArray, file);
         QFETCH(QString, lines);
         QFETCH(QString, log);
         Fixture t;
-        t.writeDataFile(u"p.plt"_qs, plotFile("!TITL p", 2));
+        t.writeDataFile(u"p.plt"_qs, file);
         t.run(lines);
         t.openFromMenu(u"p.plt"_qs);
         QVERIFY(!t->mainWindow().isChecked(u"mnuSavDat"_qs));

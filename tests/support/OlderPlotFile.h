@@ -1,0 +1,30 @@
+#pragma once
+// A plot file of an older layout, for the tests that open one: the two points it stores, the
+// drawing list it keeps and its message lines, as the program of that time wrote them.
+
+#include <QByteArray>
+#include <QList>
+
+namespace tw::test {
+
+// A file of the "Ver 2.20" layout, or of "Ver 0.96" (the first layouts redraw at once), whose
+// drawing list holds the given entries.
+inline QByteArray olderLayout(const QByteArray& version, const QList<QByteArray>& entries)
+{
+    const QByteArray scales = "-5,250,0,60,\"05/31/24 14:00:00\"\r\n\"1\",\"2\",\"3\",\"4\",\"5\"\r\n";
+    QByteArray file = "\"Ver " + version + "\"\r\n";
+    if (version == "0.96") {
+        file += "200,2,0,60,\"Minutes\"\r\n" + scales + "0.5,\"11\"\r\n1,\"12\"\r\n0,\"\"\r\n";
+    } else {
+        file += "-1\r\n300\r\n\"Volts\"\r\n3\r\nTrue\r\n200,2,0,60,\"Minutes\"\r\n" + scales
+                + "0,255,16711680,16777215,0,8454016\r\n3,1,2\r\n8,12\r\n1,45000.5\r\n#TRUE#,False\r\n"
+                  "0,1,1,True,-1\r\n\"A0\",\"s0\",0.5,\"11\"\r\n\"A1\",\"s1\",1,\"12\"\r\n\"   \",\"\",0,\"\"\r\n";
+    }
+    file += QByteArray::number(entries.size()) + "\r\n";
+    for (const QByteArray& e : entries)
+        file += "\"" + e + "\"\r\n";
+    file += "\"\"\r\nnote\r\n";
+    return file;
+}
+
+}  // namespace tw::test
