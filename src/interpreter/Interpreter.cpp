@@ -304,14 +304,18 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw, LineS
     m_app.state().ErrContext.clear();
     const double queueSize = opts.queueSize();
     const bool dtrControl = opts.dtrControl();
+    // The queue's limits are against a board that sends faster than the program handles: they
+    // measure the board's text alone. The program's own lines waiting beside it (a button file,
+    // a configuration set, a macro's routine) never count as the board's.
+    const qsizetype boardText = buf.deliveredLength();
     // Flow control holds back a board: with plotting off, what it sent beyond the queue size is
     // thrown away. Local text (the start-up macro, a button's code) is not, whatever the queue
     // size: it would be lost, "!SHOW" and all.
-    if (buf.length() > queueSize && dtrControl && !sw.plotData->isChecked() && buf.deviceTextWaits()) {
+    if (boardText > queueSize && dtrControl && !sw.plotData->isChecked() && buf.deviceTextWaits()) {
         buf.dropDeviceText();
         return Next::AfterLine;
     }
-    if (buf.length() > queueSize && dtrControl)
+    if (boardText > queueSize && dtrControl)
         m_app.deviceComm().setDTREnable(false);
     if (log.logsRaw())
         log.addLog(maskSecrets(buf.text()));  // passwords never reach the log
@@ -588,7 +592,8 @@ Interpreter::Next Interpreter::afterLine(const QString& line, const Switches& sw
     const double queueSize = m_app.linkOptions().queueSize();
 
     m_pointsBarValue = int(DatPointer());
-    if (buf.length() > 2 * queueSize && sw.connected->isChecked()) {
+    // The board's text alone (see lineTurn).
+    if (buf.deliveredLength() > 2 * queueSize && sw.connected->isChecked()) {
         if (sw.connected->isChecked())
             mnuConnect_Click();
         // The box tells that data was lost; the error log keeps how much of the board's input

@@ -31,6 +31,8 @@ char markOf(ReceiveBuffer::Local kind)
     }
     return kLocal;
 }
+// How many of the n marks from f say the link delivered the character.
+qsizetype deviceCount(const char* f, qsizetype n) { return std::count(f, f + n, kDevice); }
 }  // namespace
 
 void ReceiveBuffer::resetAll()
@@ -38,6 +40,7 @@ void ReceiveBuffer::resetAll()
     m_pos = 0;
     m_joinA = m_joinB = m_lfA = m_lfB = 0;
     m_devA = m_devB = 0;
+    m_devChars = 0;
 }
 
 // Nothing pending: start over, keeping the storage's capacity.
@@ -73,6 +76,7 @@ void ReceiveBuffer::appendFromDevice(const QString& t)
     const qsizetype base = m_buf.size();
     m_buf.append(t);
     m_from.append(t.size(), kDevice);
+    m_devChars += t.size();
     qsizetype first = 0, last = t.size();
     while (first < last && t.at(first) == kLF)
         ++first;
@@ -90,6 +94,7 @@ void ReceiveBuffer::dropDeviceText()
     if (!deviceTextWaits())
         return;
     const qsizetype a = m_devA;
+    m_devChars -= deviceCount(m_from.constData() + a, m_devB - a);
     m_buf.remove(a, m_devB - a);
     m_from.remove(a, m_devB - a);
     m_devA = m_devB = 0;
@@ -120,6 +125,7 @@ QString ReceiveBuffer::takeUnfinishedLine()
     if (from >= m_devB)
         return {};
     QString out = m_buf.mid(from, m_devB - from);
+    m_devChars -= deviceCount(m_from.constData() + from, m_from.size() - from);
     m_buf.truncate(from);  // the LFs after it go with it
     m_from.truncate(from);
     if (m_pos == m_buf.size()) {
@@ -309,6 +315,7 @@ QString ReceiveBuffer::takeFront(qsizetype n)
 void ReceiveBuffer::dropFront(qsizetype n)
 {
     n = std::clamp<qsizetype>(n, 0, length());
+    m_devChars -= deviceCount(m_from.constData() + m_pos, n);
     m_pos += n;
     if (m_pos == m_buf.size()) {
         emptyAll();
@@ -434,6 +441,8 @@ void ReceiveBuffer::deleteLineFeeds()
                 d[w] = d[i];
                 f[w] = f[i];
                 ++w;
+            } else if (f[i] == kDevice) {
+                --m_devChars;
             }
         }
         m_buf.truncate(w);

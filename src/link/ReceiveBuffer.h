@@ -7,8 +7,8 @@
 // yet, moved along with the text around it, so that the flow-control rule can throw away what a
 // board sent and nothing else, and a link that closes can drop the board's unfinished last line
 // without touching local lines. It also knows of every character whether the link delivered it,
-// so that what a board loses can be counted apart from the program's own lines, and whether the
-// program marked it as its own line (below).
+// so that the queue's limits measure the board's text alone and what a board loses can be counted
+// apart from the program's own lines, and whether the program marked it as its own line (below).
 //
 // The text is kept with a read position: taking a line only moves the position, and text put
 // in front goes into the room already consumed when it fits, so a line costs the same whatever
@@ -72,6 +72,10 @@ public:
         qsizetype characters = 0;
     };
     Delivered delivered() const;
+    // How many of the pending characters the link delivered (delivered().characters), kept as
+    // the text changes: the measure the queue's limits hold a board to, whatever the program's
+    // own lines put beside it.
+    qsizetype deliveredLength() const { return m_devChars; }
     // True when each of the first n pending characters (n > 0) was put in as own text, LFs
     // aside, and one at least is not an LF.
     bool ownText(qsizetype n) const;
@@ -125,6 +129,7 @@ private:
     // The delivered stretch (absolute [a, b)): none is pending when b is at or before m_pos;
     // a is never before m_pos.
     qsizetype m_devA = 0, m_devB = 0;
+    qsizetype m_devChars = 0;  // pending characters the link delivered
 };
 
 }  // namespace tw

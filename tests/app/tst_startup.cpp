@@ -378,7 +378,8 @@ private slots:
     }
 
     // What the board sent while the automatic connect waited is put back behind the start-up
-    // line as the board's: flow control throws it away, and not the start-up line.
+    // line as the board's: flow control throws it away, and not the start-up line. The queue
+    // size is below the board's 6 characters (only the board's text counts against it).
     void autoConnectKeepsTheBoardsTextTheBoards()
     {
         TimedBoard board({{300, "!XONE\r"}});
@@ -387,7 +388,7 @@ private slots:
         QCOMPARE(t->rawdatain().text(), u"!MACR STARTUP\r!XONE\r"_qs);
         t.check(QStringLiteral("mnuPlotData"), false);
         QVERIFY(t->options().chkDTR->isChecked());
-        t->options().txtBuffer->setText(QStringLiteral("10"));
+        t->options().txtBuffer->setText(QStringLiteral("5"));
         t.drain();
         QCOMPARE(t.unknownKeywordsRun(), QStringList{u"XMAC"_qs});
         t->link().mnuConnect_Click();

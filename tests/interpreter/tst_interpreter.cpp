@@ -609,8 +609,6 @@ private slots:
             << "10" << u"1234567890\r"_qs.repeated(3) << false << "!MATH\r!ZZLB\r" << "!ZZLC\r"
             << QStringList{u"The Queue had twice the specified data: 3 lines (33 characters) discarded"_qs}
             << QStringList{};
-        QTest::newRow("local lines alone") << "10" << "" << false << "!MATH\r" + QString(30, u'L') + u'\r' << ""
-                                           << QStringList{} << QStringList{};
         QTest::newRow("lines and an unfinished one")
             << "10" << "!MATH\r1234567890\r12345678901234" << false << "" << ""
             << QStringList{u"The Queue had twice the specified data: 1 line (11 characters) discarded"_qs}
@@ -643,6 +641,79 @@ private slots:
                  QStringList{u"The Queue had twice the specified data- Disconnected\r\nDecrease the rate the data is sent"_qs});
         QCOMPARE(t.errorLogEntries(u"frmmain.ProcessData"_qs), discarded);
         QCOMPARE(t.errorLogEntries(u"frmmain.mnuConnect_Click"_qs), dropped);
+    }
+
+    // The queue's limits measure the board's text alone: the program's own lines waiting beside
+    // it (a button file, a configuration set, a macro's routine, lines put at the end) never
+    // count, however long, and the board's text trips each limit exactly where it would alone.
+    // Queue size 10: the link is closed beyond 20 of the board's characters while connected;
+    // with flow control on, DTR drops beyond 10 (plotting on) or the board's text is thrown away
+    // (plotting off).
+    void ownLinesNeverCountAsTheBoards_data()
+    {
+        QTest::addColumn<QString>("front");  // local lines put in front
+        QTest::addColumn<bool>("checked");   // put in as checked (a macro's routine) or own
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("back");  // local lines put at the end
+        QTest::addColumn<bool>("flow");     // "DTR Enabled " ticked; connected when not
+        QTest::addColumn<bool>("plot");
+        QTest::addColumn<QStringList>("ran");
+        QTest::addColumn<bool>("limitHit");  // disconnected (DTR dropped, with flow control)
+        const QString longLine = u"!ZZLB "_qs + QString(40, u'L') + u'\r';
+        const QString twice = u"!ZZDA 6789012345678\r"_qs;   // 20 characters
+        const QString over = u"!ZZDA 67890123456789\r"_qs;   // 21
+        const QStringList all{"ZZLA", "ZZLB", "ZZDA"};
+        QTest::newRow("own lines alone") << "!ZZLA\r" + longLine << false << "" << "" << false << false
+                                         << QStringList{"ZZLA", "ZZLB"} << false;
+        QTest::newRow("own lines in front, the board's at twice the size")
+            << "!ZZLA\r" + longLine << false << twice << "" << false << false << all << false;
+        QTest::newRow("a routine's lines in front, the board's at twice the size")
+            << "!ZZLA\r" + longLine << true << twice << "" << false << true << all << false;
+        QTest::newRow("own lines at the end, the board's at twice the size")
+            << "!ZZLA\r" << false << twice << longLine << false << false
+            << QStringList{"ZZLA", "ZZDA", "ZZLB"} << false;
+        QTest::newRow("own lines in front, the board's one over")
+            << "!ZZLA\r" + longLine << false << over << "" << false << false << QStringList{"ZZLA"} << true;
+        QTest::newRow("flow control, plotting off, the board's within the size")
+            << "!ZZLA\r" + longLine << false << u"!ZZDA 678\r"_qs << "" << true << false << all << false;
+        QTest::newRow("flow control, plotting off, the board's one over")
+            << "!ZZLA\r" + longLine << false << u"!ZZDA 6789\r"_qs << "" << true << false
+            << QStringList{"ZZLA", "ZZLB"} << true;
+        QTest::newRow("flow control, plotting on, the board's within the size")
+            << "!ZZLA\r" + longLine << true << u"!ZZDA 678\r"_qs << longLine << true << true
+            << QStringList{"ZZLA", "ZZLB", "ZZDA", "ZZLB"} << false;
+        QTest::newRow("flow control, plotting on, the board's one over")
+            << "!ZZLA\r" + longLine << true << u"!ZZDA 6789\r"_qs << "" << true << true << all << true;
+    }
+    void ownLinesNeverCountAsTheBoards()
+    {
+        QFETCH(QString, front);
+        QFETCH(bool, checked);
+        QFETCH(QString, device);
+        QFETCH(QString, back);
+        QFETCH(bool, flow);
+        QFETCH(bool, plot);
+        QFETCH(QStringList, ran);
+        QFETCH(bool, limitHit);
+        Fixture t;
+        t->options().txtBuffer->setText(u"10"_qs);
+        t->options().chkDTR->setChecked(flow);
+        t->deviceComm().setDTREnable(true);
+        t.check(u"mnuConnect"_qs, !flow);
+        t.check(u"mnuPlotData"_qs, plot);
+        t->mainWindow().tbToolBar->setValue(u"Plot"_qs, plot ? 1 : 0);
+        t.queue(device);
+        t.buf().prepend(front, checked ? ReceiveBuffer::Local::Checked : ReceiveBuffer::Local::Own);
+        t.buf().append(back);
+        t.drain();
+        QCOMPARE(t.unknownKeywordsRun(), ran);
+        if (flow) {
+            QCOMPARE(t->deviceComm().DTREnable(), !(limitHit && plot));
+            QVERIFY(t.messageBoxes.isEmpty());
+        } else {
+            QCOMPARE(t->mainWindow().isChecked(u"mnuConnect"_qs), !limitHit);
+            QCOMPARE(t.messageBoxes.size(), limitHit ? 1 : 0);
+        }
     }
 
     void dtrRules()

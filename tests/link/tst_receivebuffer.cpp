@@ -85,8 +85,9 @@ private slots:
     // The alphabet is made of the characters the rules look at, so that matches form across
     // every kind of seam (front writes, back writes, deleted LFs, taken lines). Each character's
     // origin is followed too: whether the link's text waits, how much of it (the overflow's
-    // count), what throwing it away leaves (everything put in front, everything after the
-    // link's last character, none of its characters), and which text is the program's own.
+    // count, and the queue limits' measure), what throwing it away leaves (everything put in
+    // front, everything after the link's last character, none of its characters), and which
+    // text is the program's own.
     void incrementalRulesMatchWholeBuffer()
     {
         const QStringList pieces = {u"(;)"_qs, u"\r"_qs, u"\n"_qs, u"("_qs, u";"_qs, u")"_qs, u"ab"_qs,
@@ -281,6 +282,10 @@ private slots:
                                                     "characters), %6 (%7) wait")
                                          .arg(round).arg(step).arg(opName)
                                          .arg(got.lines).arg(got.characters).arg(want.lines).arg(want.characters)));
+                // The queue's limits read the same count as kept along the way.
+                if (buf.deliveredLength() != want.characters)
+                    QFAIL(qPrintable(QStringLiteral("round %1 step %2 after %3: %4 of the link's characters kept, %5 wait")
+                                         .arg(round).arg(step).arg(opName).arg(buf.deliveredLength()).arg(want.characters)));
                 if (buf.deviceTextWaits() != (origin.delivered(ref).first >= 0))
                     QFAIL(qPrintable(QStringLiteral("round %1 step %2 after %3: delivered text %4")
                                          .arg(round).arg(step).arg(opName)

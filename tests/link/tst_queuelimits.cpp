@@ -1,0 +1,201 @@
+// The queue's limits against a board on a TCP link: the program's own lines put in front of the
+// buffer (a button file, a configuration set) never count as the board's, however long, and
+// the link stays up while they run; a board that sends more than twice the queue size is still
+// cut off, with the program's lines waiting or without them.
+
+#include "LinkFixture.h"
+#include "TestApp.h"
+#include "app/MainWindow.h"
+#include "core/ErrorLog.h"
+#include "link/Link.h"
+#include "link/ReceiveBuffer.h"
+#include "link/ReceivePump.h"
+#include "objects/Objects.h"
+#include "ui/options/OptionsDialog.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTcpSocket>
+#include <QtTest>
+
+using namespace tw;
+using namespace tw::test;
+
+namespace {
+
+const QString kQueueSize = QStringLiteral("3000");
+
+// A program linked to a board on 127.0.0.1, with the queue size a new user has.
+struct Fixture : TestApp {
+    Gateway board{Gateway::Reply::Nothing};
+    Fixture()
+    {
+        setClockSeconds(36000);
+        app().options().txtBuffer->setText(kQueueSize);
+    }
+    bool link()
+    {
+        if (!useGateway(*this, board, true))
+            return false;
+        return QTest::qWaitFor([&] { return board.peer != nullptr; });
+    }
+    void send(const QByteArray& lines) { board.peer->write(lines); }
+    // Waits until the marker line has run, or the link is gone.
+    bool ranOrCut(const QString& marker)
+    {
+        return QTest::qWaitFor([&] { return unknownKeywordsRun().contains(marker) || !connected(*this); }, 10000);
+    }
+    QString caption(int i) { return app().options().cmdMacButton[size_t(i)]->text(); }
+    QString code(int i) { return app().options().MacButtonCode[size_t(i)]; }
+    QString objectValue(const QString& name)
+    {
+        ObjectTable& table = app().objects().table();
+        for (int i = 1; i <= table.ObjCount; ++i)
+            if (table.record(i).name == name)
+                return table.record(i).value.toString();
+        return QStringLiteral("(no object ") + name + u')';
+    }
+};
+
+// The code of button i in the large file: about 500 characters.
+QString bigCode(int i) { return QStringLiteral("!SEND %1 ").arg(i) + QString(505, QChar(u'a' + i)); }
+
+// A button file of 13 "!BUTC" lines, a little over twice the queue size.
+QByteArray bigButtonFile()
+{
+    QByteArray out;
+    for (int i = 0; i <= 12; ++i)
+        out += QStringLiteral("!BUTC %1,Button %1,%2\r\n").arg(i).arg(bigCode(i)).toLatin1();
+    return out;
+}
+
+}  // namespace
+
+class TstQueueLimits : public QObject {
+    Q_OBJECT
+private slots:
+    // The button file is loaded while the board sends: by the board's "!BUTL", by the "Load"
+    // command of the options' "Buttons" page, and by a bar button whose code loads it. Every
+    // button is set, the board's lines before and after run, the link stays up.
+    void buttonFileKeepsTheLink_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("!BUTL from the board") << u"BUTL"_qs;
+        QTest::newRow("Load") << u"Load"_qs;
+        QTest::newRow("a bar button") << u"button"_qs;
+    }
+    void buttonFileKeepsTheLink()
+    {
+        QFETCH(QString, road);
+        Fixture t;
+        const QByteArray file = bigButtonFile();
+        QVERIFY(file.size() > 2 * 3000 && file.size() < 7000);
+        t.writeProgramFile(u"Macro/buttons/big.btn"_qs, file);
+        QVERIFY(t.link());
+        t.send("!ZZDA\r\n");
+        QVERIFY(t.ranOrCut(u"ZZDA"_qs));
+        if (road == u"BUTL") {
+            t.send("!BUTL buttons\\big\r\n!ZZDB\r\n");
+        } else if (road == u"Load") {
+            t.openFileAnswer = t.programDir() + u"Macro/buttons/big.btn"_qs;
+            t->options().cmdStandard->click();
+            t.send("!ZZDB\r\n");
+        } else {
+            t->options().MacButtonCode[9] = u"!BUTL buttons\\big"_qs;
+            t->options().cmdMacButton[9]->click();
+            t.send("!ZZDB\r\n");
+        }
+        QVERIFY(t.ranOrCut(u"ZZDB"_qs));
+        QCOMPARE(t.messageBoxes, QStringList());
+        QVERIFY(connected(t));
+        QCOMPARE(t.unknownKeywordsRun(), (QStringList{"ZZDA", "ZZDB"}));
+        for (int i = 0; i <= 12; ++i) {
+            QCOMPARE(t.caption(i), u"Button "_qs + QString::number(i));
+            QCOMPARE(t.code(i), bigCode(i));
+        }
+        QCOMPARE(TestApp::readFile(t->errors().errorLogPath()), QByteArray());
+    }
+
+    // A configuration set of 13 text boxes with values of 500 characters, restored by the
+    // board's "!GSET": every value comes back, the link stays up.
+    void configurationSetKeepsTheLink()
+    {
+        Fixture t;
+        QString create, values, shortValues;
+        auto value = [](int i) { return QString(500, QChar(u'a' + i)); };
+        for (int i = 0; i <= 12; ++i) {
+            create += QStringLiteral("!POBJ oText.T%1=5,%2\r").arg(i).arg(5 + 7 * i);
+            values += QStringLiteral("!O T%1=%2\r").arg(i).arg(value(i));
+            shortValues += QStringLiteral("!O T%1=x\r").arg(i);
+        }
+        t.run(create);
+        t.run(values);
+        t.run(u"!SSET long\r"_qs);
+        t.run(shortValues);
+        QCOMPARE(t.objectValue(u"T12"_qs), u"x"_qs);
+        QVERIFY(t.link());
+        t.send("!GSET long\r\n!ZZDB\r\n");
+        QVERIFY(t.ranOrCut(u"ZZDB"_qs));
+        QCOMPARE(t.messageBoxes, QStringList());
+        QVERIFY(connected(t));
+        for (int i = 0; i <= 12; ++i)
+            QCOMPARE(t.objectValue(u"T"_qs + QString::number(i)), value(i));
+        QCOMPARE(t.unknownKeywordsRun(), QStringList{"ZZDB"});
+    }
+
+    // The board's text beyond twice the queue size (here 100) cuts the link as ever, whether
+    // the button file waits in front of it or not; at twice the size it does not. The count
+    // told is the board's. The lines are read once all have arrived.
+    void boardsExcessStillCutsTheLink_data()
+    {
+        QTest::addColumn<bool>("buttonFile");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<QString>("discarded");  // empty: the link stays up
+        const QByteArray line = "1234,5678\r";   // 10 characters
+        const QByteArray longer = "12345,5678\r";
+        // Alone, the board's first line is taken before the check: 20 lines wait after it.
+        QTest::newRow("alone, twice the size") << false << line.repeated(21) << QString();
+        QTest::newRow("alone, one over") << false << line.repeated(20) + longer
+                                         << u"20 lines (201 characters)"_qs;
+        // Behind the button file, a line of the file is taken first.
+        QTest::newRow("behind a button file, twice the size") << true << line.repeated(20) << QString();
+        QTest::newRow("behind a button file, one over") << true << line.repeated(19) + longer
+                                                        << u"20 lines (201 characters)"_qs;
+    }
+    void boardsExcessStillCutsTheLink()
+    {
+        QFETCH(bool, buttonFile);
+        QFETCH(QByteArray, sent);
+        QFETCH(QString, discarded);
+        Fixture t;
+        t->options().txtBuffer->setText(u"100"_qs);
+        QVERIFY(t.link());
+        t->pump().Timer3->stop();
+        t->pump().Timer4->stop();
+        if (buttonFile) {
+            t.writeProgramFile(u"Macro/buttons/big.btn"_qs, bigButtonFile());
+            t.openFileAnswer = t.programDir() + u"Macro/buttons/big.btn"_qs;
+            t->options().cmdStandard->click();
+        }
+        t.send(sent);
+        QTRY_COMPARE(t->rawdatain().deliveredLength(), sent.size());
+        t.drain();
+        const QStringList errors = t.errorLogEntries(u"frmmain.ProcessData"_qs);
+        if (discarded.isEmpty()) {
+            QVERIFY(connected(t));
+            QCOMPARE(t.messageBoxes, QStringList());
+            QCOMPARE(errors, QStringList());
+            QVERIFY(t->rawdatain().isEmpty());
+            if (buttonFile)
+                QCOMPARE(t.code(12), bigCode(12));
+        } else {
+            QVERIFY(!connected(t));
+            QCOMPARE(t.messageBoxes, QStringList{u"The Queue had twice the specified data- Disconnected\r\n"
+                                                 "Decrease the rate the data is sent"_qs});
+            QCOMPARE(errors, QStringList{u"The Queue had twice the specified data: "_qs + discarded + u" discarded"_qs});
+        }
+    }
+};
+
+QTEST_MAIN(TstQueueLimits)
+#include "tst_queuelimits.moc"
