@@ -504,14 +504,15 @@ private slots:
             t.settleLayout();
             t.drain();
         }
+        // The objects made before are counted from here: what they ran before the opening is not
+        // what these rows look at. The new plot the opening begins with is the opening's: its
+        // layout redraws a meter made before, which runs nothing.
+        const int ran = countedRuns(t);
         openOnRoad(t, road);
         QVERIFY(t->lineState().openingSettles);
-        // A file's objects have run nothing so far. The objects made before are counted from
-        // here: what they ran before the opening, and at the reset of the plot they were on
-        // that it begins with, is not what these rows look at.
         if (before.isEmpty())
             QCOMPARE(countedRuns(t), 0);
-        const int ran = countedRuns(t);
+        QCOMPARE(countedRuns(t) - ran, 0);
         PlotObjRec* rec = objectNamed(t, object);
         QVERIFY(rec);
         // What makes the object act once the window is shown: the meter redrawn at a resize, the
