@@ -21,7 +21,9 @@ namespace tw {
 namespace {
 
 struct LegacyPoint {
-    QString flag, stamp, text;
+    // The flag is a field of 3 characters: blank in a layout that holds none, as a save writes it.
+    QString flag = QStringLiteral("   ");
+    QString stamp, text;
     double time = 0;
 };
 
@@ -270,6 +272,8 @@ void PlotFiles::openLegacy(const QString& version, const QString& text)
         data.ptStamp[i] = pt.stamp;
         data.ptTime[i] = pt.time;
         data.ptText[i] = pointTextKept(pt.text, refused);
+        // These layouts hold no tag: the one the fresh plot gave its first entry is no point's.
+        data.ptTag[i].clear();
     }
     if (p.hasDrawings) {
         // The list is held to the rule of a plot file's drawing lines: a redraw replays it.

@@ -781,6 +781,47 @@ private slots:
         QVERIFY(t->state().redrawEnabled);
     }
 
+    // The older layouts hold no tag: opened and saved again, no point carries one (the fresh
+    // plot's first entry is no point of the file), and the file saved reopens to the same points.
+    void olderLayoutsSavedAgain_data()
+    {
+        versionTexts_data();
+        const QByteArray scales = "-5,250,0,60,\"05/31/24 14:00:00\"\r\n\"1\",\"2\",\"3\",\"4\",\"5\"\r\n";
+        QTest::newRow("0.96") << QByteArray("\"Ver 0.96\"\r\n200,2,0,60,\"Minutes\"\r\n") + scales
+                                     + "0.5,\"11\"\r\n1,\"12\"\r\n0,\"\"\r\n1\r\n\"@RECT 1,2,3,4 \"\r\n\"\"\r\n"
+                              << 201.0 << 2;
+    }
+    void olderLayoutsSavedAgain()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, points);
+        Fixture t;
+        const QString old = t.dataFile(u"old.plt"_qs);
+        t.writeFile(old, file);
+        t.open(old);
+        QCOMPARE(t.data().DatPointer, points);
+        const PlotDataBuffer opened = t.data();
+        for (int i = 0; i <= points; ++i)
+            QVERIFY2(opened.ptTag[size_t(i)].isEmpty(), qPrintable(QString::number(i)));
+        const QString again = t.dataFile(u"again.plt"_qs);
+        t.files().SavePlot(again);
+        // Each point record ends with its tag item, empty.
+        const QList<QByteArray> lines = records(TestApp::readFile(again));
+        const qsizetype first = lines.indexOf("STARTDATA:\r") + 3;
+        for (int i = 0; i <= points; ++i)
+            QVERIFY2(lines.value(first + i).endsWith(",\r"), lines.value(first + i).constData());
+        t.open(again);
+        QCOMPARE(t.data().DatPointer, points);
+        for (int i = 0; i <= points; ++i) {
+            const size_t k = size_t(i);
+            QCOMPARE(t.data().ptFlag[k], opened.ptFlag[k]);
+            QCOMPARE(t.data().ptStamp[k], opened.ptStamp[k]);
+            QCOMPARE(t.data().ptTime[k], opened.ptTime[k]);
+            QCOMPARE(t.data().ptText[k], opened.ptText[k]);
+            QCOMPARE(t.data().ptTag[k], opened.ptTag[k]);
+        }
+    }
+
     void newerLayoutsApplyLookAndSwitches()
     {
         Fixture t;
