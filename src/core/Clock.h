@@ -52,5 +52,9 @@ private:
 // date and time, so that midnight within the wait neither prolongs nor shortens it. `cutShort`,
 // where given, ends the wait early once it answers true.
 void pauseWithoutEvents(const Clock& clock, int ms, const std::function<bool()>& cutShort = {});
+// Waits `ms` milliseconds measured as pauseWithoutEvents measures them, handling the program's
+// events meanwhile (a click, a timer, the link's data); `cutShort`, where given, ends the wait
+// early once it answers true (it is asked again after every few milliseconds of events).
+void pauseWithEvents(const Clock& clock, int ms, const std::function<bool()>& cutShort = {});
 
 }  // namespace tw

@@ -44,6 +44,9 @@ using ColourStep = std::function<bool(const std::function<void()>& change)>;
 void displayLetters(EngineContext& app, const QString& args, bool switches, const ColourStep& colourStep = {});
 // "GRID t[,a]": time grid lines and their options box; with a comma the analog ones too.
 void setGridLines(EngineContext& app, const QString& args);
+// "AWTH": the analog trace width, shown by its options list where the list holds it. False, and
+// nothing changed, for a width below 1 (it would fail every later channel segment).
+bool setAnalogWidth(EngineContext& app, const QString& text);
 // "PMOD": area mode 0 "0-100 Graduated Area" or 1 "0-255 Full Area"; any other value does nothing.
 void setAreaMode(EngineContext& app, double mode);
 // "RGAP": the right graphics gap (3 on, 1 off) and its menu mark.

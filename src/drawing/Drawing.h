@@ -70,6 +70,10 @@ struct DrawingHooks {
     std::function<std::vector<PictureTarget>(const QString& name)> copyTargets;
     // Macro engine: a macro call as the "!MACR" instruction makes it (`MACR`).
     std::function<void(const QString& param)> MACR;
+    // The player: set only while its Play draws a stored point. A "PAUS" there hands its
+    // milliseconds to it instead of holding the thread: the player waits after the point, within
+    // its own bound, and its Stop ends the wait.
+    std::function<void(int ms)> playPause;
 };
 
 class Drawing {

@@ -68,13 +68,18 @@ void CPYP(Drawing& d, const DrawCall& c)
 
 // Holds the one thread, events included, for the seconds of the argument while the player
 // window is open; the wait is measured on the date and time, so midnight does not cut it short.
+// A point the player's Play draws hands the wait to the player instead.
 void PAUS(Drawing& d, const DrawCall& c)
 {
     EngineContext& app = d.app();
     if (!app.state().playerOpen)
         return;
     // Beyond the whole milliseconds an int holds (some 24 days) the wait is cut there.
-    pauseWithoutEvents(app.clock(), std::max(0, wholeClamped<int>(val(c.args) * 1000, Rounding::Truncate)));
+    const int ms = std::max(0, wholeClamped<int>(val(c.args) * 1000, Rounding::Truncate));
+    if (d.hooks.playPause)
+        d.hooks.playPause(ms);
+    else
+        pauseWithoutEvents(app.clock(), ms);
 }
 
 }  // namespace

@@ -84,6 +84,21 @@ void setGridLines(EngineContext& app, const QString& args)
     }
 }
 
+bool setAnalogWidth(EngineContext& app, const QString& text)
+{
+    const double width = val(text);
+    if (width < 1)
+        return false;
+    app.plot().colors.AnalogLineWidth = width;
+    Options& opt = app.optionValues();
+    using Width = Options::Width;
+    const int at = opt.findWidth(Width::Analog, text.trimmed());
+    const int item = at >= 0 ? at : opt.findWidth(Width::Analog, u' ' + text.trimmed());
+    if (item >= 0)
+        opt.setWidthPosition(Width::Analog, item);
+    return true;
+}
+
 void setAreaMode(EngineContext& app, double mode)
 {
     if (mode != 0 && mode != 1)
@@ -231,17 +246,9 @@ void registerSettingKeywords(Drawing& d)
     d.addKeyword(QStringLiteral("GRID"), [&app](DrawCall& c) { setGridLines(app, c.args); });
     d.addKeyword(QStringLiteral("DISP"), [&app](DrawCall& c) { displayLetters(app, c.args, true); });
     d.addKeyword(QStringLiteral("COLR"), [&app](DrawCall& c) { displayLetters(app, c.args, false); });
-    // A width below 1 would fail every later channel segment.
-    d.addKeyword(QStringLiteral("AWTH"), [&d, &p, &opt](DrawCall& c) {
-        const double width = val(c.args);
-        if (width < 1)
+    d.addKeyword(QStringLiteral("AWTH"), [&d, &app](DrawCall& c) {
+        if (!setAnalogWidth(app, c.args))
             refuse(d, c, "Invalid Line Width");
-        p.colors.AnalogLineWidth = width;
-        using Width = Options::Width;
-        const int at = opt.findWidth(Width::Analog, c.args.trimmed());
-        const int item = at >= 0 ? at : opt.findWidth(Width::Analog, u' ' + c.args.trimmed());
-        if (item >= 0)
-            opt.setWidthPosition(Width::Analog, item);
     });
     // A negative width would fail every later drawing line.
     d.addKeyword(QStringLiteral("DWTH"), [&d](DrawCall& c) {

@@ -21,7 +21,9 @@ namespace tw {
 namespace {
 
 struct LegacyPoint {
-    QString flag, stamp, text;
+    // The flag is a field of 3 characters: blank in a layout that holds none, as a save writes it.
+    QString flag = QStringLiteral("   ");
+    QString stamp, text;
     double time = 0;
 };
 
@@ -202,11 +204,6 @@ void PlotFiles::openLegacy(const QString& version, const QString& text)
         c.PlotBackColor = p.colors[3];
         c.TextColor = p.colors[4];
         c.MinorGridColor = p.colors[5];
-        c.AnalogLineWidth = p.widths[0];
-        c.DigitalLineWidth = p.widths[1];
-        c.GridLineWidth = p.widths[2];
-        plot.axis.AnalogGridLines = p.gridLines[0];
-        plot.axis.TimeGridLines = p.gridLines[1];
         using Swatch = Options::Swatch;
         opt.setColour(Swatch::Back, c.PlotBackColor);
         opt.setColour(Swatch::Text, c.TextColor);
@@ -214,12 +211,49 @@ void PlotFiles::openLegacy(const QString& version, const QString& text)
         opt.setColour(Swatch::MinorGrid, c.MinorGridColor);
         opt.setColour(Swatch::Analog, c.AnalogColor);
         opt.setColour(Swatch::Digital, c.DigitalColor);
+        // The widths and counts are taken as the program's own roads take them: the analog
+        // width as "AWTH" does, the digital and grid widths only as their options lists offer
+        // them (nothing else sets them), the grid lines as far as the grid draws them. Another
+        // value leaves the default the opening restored, and is told: a file cannot hold every
+        // redraw with lines thousands of pixels wide.
+        auto notTaken = [&](const char* what, double v, const char* why) {
+            mw.statusReport(QLatin1String(what) + u' ' + numText(v) + QLatin1String(" -- ") + QLatin1String(why)
+                            + QLatin1String(": the default is used"));
+        };
+        if (!setAnalogWidth(m_app, numText(p.widths[0])))
+            notTaken("Analog line width", p.widths[0], "Invalid Line Width");
         using Width = Options::Width;
-        opt.setWidthPosition(Width::Analog, p.widths[0] - 1);
-        opt.setWidthPosition(Width::Digital, p.widths[1] - 1);
-        opt.setWidthPosition(Width::Grid, p.widths[2] - 1);
-        opt.setNumber(Options::Text::AnalogGridLines, plot.axis.AnalogGridLines);
-        opt.setNumber(Options::Text::TimeGridLines, plot.axis.TimeGridLines);
+        const struct {
+            const char* what;
+            Width list;
+            double& width;
+            double given;
+        } widths[] = {{"Digital line width", Width::Digital, c.DigitalLineWidth, double(p.widths[1])},
+                      {"Grid line width", Width::Grid, c.GridLineWidth, double(p.widths[2])}};
+        for (const auto& w : widths) {
+            const int item = opt.findWidth(w.list, str(w.given));
+            if (item < 0) {
+                notTaken(w.what, w.given, "Invalid Line Width");
+                continue;
+            }
+            w.width = w.given;
+            opt.setWidthPosition(w.list, item);
+        }
+        const struct {
+            const char* what;
+            double& count;
+            Options::Text box;
+            double given;
+        } counts[] = {{"Analog grid lines", plot.axis.AnalogGridLines, Options::Text::AnalogGridLines, p.gridLines[0]},
+                      {"Time grid lines", plot.axis.TimeGridLines, Options::Text::TimeGridLines, p.gridLines[1]}};
+        for (const auto& g : counts) {
+            if (g.given > Plot::kMostGridLines) {
+                notTaken(g.what, g.given, "Too many grid lines");
+                continue;
+            }
+            g.count = g.given;
+            opt.setNumber(g.box, g.count);
+        }
     }
     if (p.hasArea) {
         plot.PlotAreaMode = p.areaMode;
@@ -270,6 +304,8 @@ void PlotFiles::openLegacy(const QString& version, const QString& text)
         data.ptStamp[i] = pt.stamp;
         data.ptTime[i] = pt.time;
         data.ptText[i] = pointTextKept(pt.text, refused);
+        // These layouts hold no tag: the one the fresh plot gave its first entry is no point's.
+        data.ptTag[i].clear();
     }
     if (p.hasDrawings) {
         // The list is held to the rule of a plot file's drawing lines: a redraw replays it.

@@ -1,16 +1,20 @@
 #include "files/Player.h"
 
+#include "core/Clock.h"
 #include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
+#include "drawing/Drawing.h"
 #include "link/DeviceComm.h"
 #include "link/Options.h"
 #include "plot/Plot.h"
 #include "plot/Redraw.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
+#include <algorithm>
 
 namespace tw {
 
@@ -50,6 +54,11 @@ void Player::stopPlaying()
 {
     if (m_view)
         m_view->stopPlaying();
+}
+
+void Player::playPause(int ms)
+{
+    pauseWithEvents(m_app.clock(), std::min(ms, kPlayPauseMostMs), [this] { return !m_view || !m_view->playing(); });
 }
 
 void Player::PlayData(int Datapos, int noPlot)
@@ -108,10 +117,17 @@ void Player::PlayData(int Datapos, int noPlot)
             } else if (txt.startsWith(u'%')) {
                 m_points.digitalPoint(c, x, txt);
             } else if (txt.startsWith(u'^')) {
+                // A pause the point asks for is waited after it, as the Play waits (playPause).
+                int pauseMs = 0;
                 step([&] {
-                    if (p.hooks.DrawData)
-                        p.hooks.DrawData(QStringLiteral("^"), txt, i, 0);
+                    if (!p.hooks.DrawData)
+                        return;
+                    DrawingHooks& drawing = m_app.drawing().hooks;
+                    drawing.playPause = [&pauseMs](int ms) { pauseMs = std::max(pauseMs, ms); };
+                    const auto unset = qScopeGuard([&drawing] { drawing.playPause = nullptr; });
+                    p.hooks.DrawData(QStringLiteral("^"), txt, i, 0);
                 });
+                playPause(pauseMs);
             }
             if (showRedrawing.isChecked() && !m_app.deviceComm().PortOpen())
                 QCoreApplication::processEvents();

@@ -34,6 +34,9 @@ public:
     virtual void playOn() = 0;
     virtual void movePosition(int position) = 0;
     virtual void stopPlaying() = 0;
+    // Whether the window's Play runs: loaded, its button saying "Pause". A Stop (the button
+    // clicked, "!SPLR", the window closed) ends it.
+    virtual bool playing() const = 0;
     // The read-outs of the replayed point, its stored text and its stamp line: written only
     // while the window is loaded (a window closed during a replay is not brought back by it).
     virtual void showPointData(const QString& text) = 0;
@@ -72,7 +75,14 @@ public:
     // The player's image area (the main window's `PicImage`), set by the program.
     PictureBox* PicImage = nullptr;
 
+    // The longest wait a point's pause ("^PAUS n") makes in a Play, in milliseconds.
+    static constexpr int kPlayPauseMostMs = 2000;
+
 private:
+    // The pause a drawn point asked for: at most kPlayPauseMostMs, the program's events handled
+    // meanwhile, ended at once when the Play stops; none outside a Play.
+    void playPause(int ms);
+
     EngineContext& m_app;
     PointReplay m_points;
     PlayerView* m_view = nullptr;

@@ -217,9 +217,11 @@ bool PlotFiles::lineAllowed(const QString& line) const
     const bool objectLine = keyword == QLatin1String("POBJ") || ucase(line.mid(1, 2)) == QLatin1String("O ");
     if (objectLine)
         return hooks.objectLineAllowed && hooks.objectLineAllowed(line);
-    // An "@" line stays in the drawing list: only a drawing the frame carries out, and no macro.
+    // An "@" line stays in the drawing list: only a drawing the frame carries out, no macro, and
+    // no pause, which would hold the program at every redraw while the player is loaded.
     if (first == u'@')
-        return keyword != QLatin1String("MACR") && m_app.drawing().hasKeyword(keyword);
+        return keyword != QLatin1String("MACR") && keyword != QLatin1String("PAUS")
+               && m_app.drawing().hasKeyword(keyword);
     return plotFileKeywords().contains(keyword);
 }
 

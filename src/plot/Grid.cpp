@@ -21,7 +21,7 @@ double L(double v) { return std::log(v) / std::log(10.0); }
 // Grid counts run a 16-bit loop counter: a count beyond it overflows and fails its step.
 double loopLimit(double n)
 {
-    if (n > 32767)
+    if (n > Plot::kMostGridLines)
         throw RunError(RunError::Overflow);
     return n;
 }

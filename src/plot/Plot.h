@@ -207,6 +207,9 @@ public:
 
     // --- Grid and scale labels on drawSurface (the flag is not used).
     void Grid(bool flag = false);
+    // The most lines a grid count draws: the grid counts them on a 16-bit loop counter, and a
+    // count beyond fails its step ("Overflow").
+    static constexpr double kMostGridLines = 32767;
     // The linear scale the grid gives a surface: the analog and time limits with their margins
     // (the top and right graphics gaps). The object plots take the same, so that their traces
     // lie on their grids.

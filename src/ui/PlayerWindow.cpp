@@ -647,6 +647,12 @@ void PlayerWindowOwner::movePosition(int position)
 
 void PlayerWindowOwner::stopPlaying() { form().cmdPlay->setText(kPlay); }
 
+bool PlayerWindowOwner::playing() const
+{
+    const PlayerWindow* w = loaded();
+    return w && !w->unloaded() && w->playing();
+}
+
 void PlayerWindowOwner::showPointData(const QString& text)
 {
     if (PlayerWindow* w = loaded())

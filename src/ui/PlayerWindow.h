@@ -159,6 +159,7 @@ public:
     void playOn() override;
     void movePosition(int position) override;
     void stopPlaying() override;
+    bool playing() const override;
     void showPointData(const QString& text) override;
     void showPointStamp(const QString& text) override;
 

@@ -95,11 +95,12 @@ private slots:
             {"object line",
              {u"Overflow, 0"_qs, u"Overflow, 0"_qs, u"Overflow, 0"_qs, u"Overflow, 0"_qs, u"Overflow, 0"_qs,
               u"Type mismatch, 0"_qs, u"0"_qs}},
-            // Colours are 32-bit numbers that must be colours; widths 16-bit numbers.
+            // Colours are 32-bit numbers that must be colours; widths 16-bit numbers, and one
+            // below 1 (which would fail every trace) leaves the default.
             {"plot file colour",
              {refused, refused, refused, refused, refused, u"colour 0, width 3"_qs, u"colour 0, width 3"_qs}},
             {"plot file width",
-             {refused, refused, refused, refused, refused, u"colour 0, width 0"_qs, u"colour 0, width 0"_qs}},
+             {refused, refused, refused, refused, refused, u"colour 0, width 2"_qs, u"colour 0, width 2"_qs}},
             // A stored window position in twips (15 to a pixel): beyond the pixels' range it
             // leaves the default; within it, it is taken, and a place off the screen goes back to
             // the default left edge (67 pixels), where a value wrapped to 0 would not.

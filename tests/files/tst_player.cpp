@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
+#include <QTimer>
 #include <QtTest>
 #include <cmath>
 
@@ -668,6 +669,50 @@ private slots:
         QCOMPARE(pos.seen, (QList<int>{8, 16, 20, 0, 8, 16}));
         QCOMPARE(w.cmdPlay->text(), u"Play"_qs);
         QVERIFY(w.hscdatapos->isEnabled());
+    }
+
+    // A point's pause ("^PAUS 20") paces the Play after the point: it waits at most the Play's
+    // bound, while the window's events are handled, and the Stop (a click on the Play button,
+    // which says "Pause") ends it at once. The pause is measured on the test's clock.
+    void aPointsPauseInAPlay_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("waits no longer than the bound") << false;
+        QTest::newRow("Stop clicked while it waits") << true;
+    }
+    void aPointsPauseInAPlay()
+    {
+        QFETCH(bool, stop);
+        Fixture t;
+        for (int k = 0; k < 12; ++k)
+            t.store(k, k == 3 ? u"^PAUS 20 "_qs : u"100"_qs);
+        PlayerWindow& w = t.form();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        Positions pos(w);
+        Clock& clock = t.app().clock();
+        QDateTime from, to;
+        QObject::connect(w.txtData, &QLineEdit::textChanged, &w, [&](const QString& text) {
+            if (text.startsWith(u"^PAUS")) {
+                from = clock.now();
+                if (stop)
+                    QTimer::singleShot(0, &w, [&w] { QTest::mouseClick(w.cmdPlay, Qt::LeftButton); });
+            } else if (from.isValid() && !to.isValid()) {
+                to = clock.now();
+            }
+        });
+        w.cmdPlay_Click();
+        QVERIFY(from.isValid() && to.isValid());
+        const qint64 waited = from.msecsTo(to);
+        QCOMPARE(w.cmdPlay->text(), u"Play"_qs);
+        if (stop) {
+            QVERIFY2(waited < Player::kPlayPauseMostMs / 2, qPrintable(QString::number(waited)));
+            QCOMPARE(pos.seen, QList<int>{8});
+        } else {
+            QVERIFY2(waited >= Player::kPlayPauseMostMs && waited < Player::kPlayPauseMostMs + 1000,
+                     qPrintable(QString::number(waited)));
+            QCOMPARE(pos.seen, (QList<int>{8, 12}));
+        }
     }
 
     // Reset puts the position back to 0 without drawing; a click on the slider at a smaller

@@ -12,6 +12,7 @@
 #include "core/LineState.h"
 #include "core/ProgramState.h"
 #include "core/TextNum.h"
+#include "drawing/DrawList.h"
 #include "drawing/Drawing.h"
 #include "files/PlotFiles.h"
 #include "objects/ObjectControl.h"
@@ -283,12 +284,14 @@ private slots:
             << QStringList{QString::fromLatin1(create), QString::fromLatin1(code), QString::fromLatin1(set)};
         QTest::newRow("object clear kept as a drawing") << currentLayout("@POBJ clear") << QStringList{u"@POBJ clear"_qs};
         QTest::newRow("macro kept as a drawing") << currentLayout("@MACR m.go") << QStringList{u"@MACR m.go"_qs};
+        QTest::newRow("pause kept as a drawing") << currentLayout("@PAUS 20") << QStringList{u"@PAUS 20"_qs};
         for (const QByteArray& version : {QByteArray("2.20"), QByteArray("0.96")}) {
-            const QList<QByteArray> entries{"@RECT 1,2,3,4 ", create + " ", code + " ", set + " ", "@MACR m.go "};
-            QTest::newRow(("layout " + version + ": object lines and a macro in the drawing list").constData())
+            const QList<QByteArray> entries{"@RECT 1,2,3,4 ", create + " ", code + " ", set + " ", "@MACR m.go ",
+                                            "@PAUS 20 "};
+            QTest::newRow(("layout " + version + ": object lines, a macro and a pause in the drawing list").constData())
                 << olderLayout(version, entries)
                 << QStringList{QString::fromLatin1(create + " "), QString::fromLatin1(code + " "),
-                               QString::fromLatin1(set + " "), u"@MACR m.go "_qs};
+                               QString::fromLatin1(set + " "), u"@MACR m.go "_qs, u"@PAUS 20 "_qs};
             // A failed line's blank entry is kept; a line the frame does not draw is none.
             QTest::newRow(("layout " + version + ": a blank entry and a send line in the drawing list").constData())
                 << olderLayout(version, {"@RECT 1,2,3,4 ", " ", "@SEND x "}) << QStringList{u"@SEND x "_qs};
@@ -618,7 +621,7 @@ private slots:
         const QStringList refusedTexts{
             u"^POBJ PT1.RUN "_qs,           u"^MACR m.go "_qs,        u"^POBJ oButton.PX=10,10 "_qs,
             u"^POBJ PX.C=!TITL ran "_qs,    u"^POBJ oTimer0=1 "_qs,   u"^o PT1.RUN "_qs,
-            u"^SEND hello "_qs};
+            u"^SEND hello "_qs,             u"^PAUS 20 "_qs};
         const QStringList keptTexts{u"^RECT 1,2,3,4 "_qs, u"^POBJ P9.draw =ACHN 0,5,0 "_qs};
         Fixture t;
         // The button the points would run, made by the user, with a code of the user's.
@@ -702,6 +705,55 @@ private slots:
         QCOMPARE(t.refused(), expected);
         t.open(path);
         QCOMPARE(t.refused(), expected + expected);
+    }
+
+    // A pause a plot file keeps (a drawing "@PAUS", a point "^PAUS") would hold the program at
+    // the opening and at every redraw while the player is loaded: it is refused at the opening,
+    // on every road that opens a file with the player loaded, and the program goes on at once.
+    void aPauseInAFileDoesNotHoldTheProgram_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("refused");
+        const QByteArray current = "\"Ver 3.0\"\r\n\"@PAUS 20\"\r\nSTARTDATA:\r\n0\r\n1\r\n"
+                                   "\"D  \",,1,\"^PAUS 20 \",10\r\n\"   \",,0,,10\r\n";
+        for (const char* road : {"player's list", "player", "menu, the player loaded hidden"}) {
+            const QString r = QLatin1String(road);
+            QTest::addRow("%s: layout 3.0", road) << r << current << QStringList{u"@PAUS 20"_qs, u"^PAUS 20 "_qs};
+            for (const char* version : {"2.20", "0.96"})
+                QTest::addRow("%s: layout %s", road, version)
+                    << r << olderLayout(version, {"@RECT 1,2,3,4 ", "@PAUS 20 "}) << QStringList{u"@PAUS 20 "_qs};
+        }
+    }
+    void aPauseInAFileDoesNotHoldTheProgram()
+    {
+        QFETCH(QString, road);
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, refused);
+        TestApp t(preparedWith(file, road));
+        t.startAndTick();
+        // The pause is measured on the clock: here the real one.
+        t->clock().setSource([] { return QDateTime::currentDateTime(); });
+        QString opening = road;
+        if (road.startsWith(u"menu")) {
+            t.run(u"!SPLR\r"_qs);
+            opening = u"menu"_qs;
+        }
+        QElapsedTimer held;
+        held.start();
+        openOnRoad(t, opening);
+        QVERIFY(t->state().playerOpen);
+        t->plot().redraw();
+        t.drain();
+        // A pause of 20 s held it that long at each of these steps; the rest takes a moment.
+        QVERIFY2(held.elapsed() < 10000, qPrintable(QString::number(held.elapsed())));
+        QStringList expected;
+        for (const QString& line : refused)
+            expected << line + u" -- Not allowed in a plot file"_qs;
+        QCOMPARE(t.logLines().filter(u" -- Not allowed in a plot file"_qs), expected);
+        const DrawList& list = t->drawing().list;
+        for (int i = 0; i <= list.DrawListCount(); ++i)
+            QVERIFY2(!ucase(list.entry(i)).contains(u"PAUS"_qs), qPrintable(list.entry(i)));
     }
 
     // The drawing list of an older layout keeps the entries the rule lets through, and its

@@ -781,6 +781,47 @@ private slots:
         QVERIFY(t->state().redrawEnabled);
     }
 
+    // The older layouts hold no tag: opened and saved again, no point carries one (the fresh
+    // plot's first entry is no point of the file), and the file saved reopens to the same points.
+    void olderLayoutsSavedAgain_data()
+    {
+        versionTexts_data();
+        const QByteArray scales = "-5,250,0,60,\"05/31/24 14:00:00\"\r\n\"1\",\"2\",\"3\",\"4\",\"5\"\r\n";
+        QTest::newRow("0.96") << QByteArray("\"Ver 0.96\"\r\n200,2,0,60,\"Minutes\"\r\n") + scales
+                                     + "0.5,\"11\"\r\n1,\"12\"\r\n0,\"\"\r\n1\r\n\"@RECT 1,2,3,4 \"\r\n\"\"\r\n"
+                              << 201.0 << 2;
+    }
+    void olderLayoutsSavedAgain()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, points);
+        Fixture t;
+        const QString old = t.dataFile(u"old.plt"_qs);
+        t.writeFile(old, file);
+        t.open(old);
+        QCOMPARE(t.data().DatPointer, points);
+        const PlotDataBuffer opened = t.data();
+        for (int i = 0; i <= points; ++i)
+            QVERIFY2(opened.ptTag[size_t(i)].isEmpty(), qPrintable(QString::number(i)));
+        const QString again = t.dataFile(u"again.plt"_qs);
+        t.files().SavePlot(again);
+        // Each point record ends with its tag item, empty.
+        const QList<QByteArray> lines = records(TestApp::readFile(again));
+        const qsizetype first = lines.indexOf("STARTDATA:\r") + 3;
+        for (int i = 0; i <= points; ++i)
+            QVERIFY2(lines.value(first + i).endsWith(",\r"), lines.value(first + i).constData());
+        t.open(again);
+        QCOMPARE(t.data().DatPointer, points);
+        for (int i = 0; i <= points; ++i) {
+            const size_t k = size_t(i);
+            QCOMPARE(t.data().ptFlag[k], opened.ptFlag[k]);
+            QCOMPARE(t.data().ptStamp[k], opened.ptStamp[k]);
+            QCOMPARE(t.data().ptTime[k], opened.ptTime[k]);
+            QCOMPARE(t.data().ptText[k], opened.ptText[k]);
+            QCOMPARE(t.data().ptTag[k], opened.ptTag[k]);
+        }
+    }
+
     void newerLayoutsApplyLookAndSwitches()
     {
         Fixture t;
@@ -819,6 +860,79 @@ private slots:
         QVERIFY(!mw.isChecked(u"mnuArea1"_qs));
         QVERIFY(mw.isChecked(u"mnuArea2"_qs));
         QCOMPARE(p.time.plotStartStamp, serialToDateTime(45000.5));
+    }
+
+    // An older layout's widths and grid-line counts are taken as the program's own roads take
+    // them: the analog width as "AWTH" does, the digital and grid widths as their lists offer
+    // them, the counts as far as the grid draws them. Another value leaves the default, told
+    // once (a file with grid lines 32767 pixels wide held every redraw for seconds).
+    void olderLookRecordTakenWithinTheProgramsBounds_data()
+    {
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<QByteArray>("look");  // widths analog, digital, grid; grid lines analog, time
+        QTest::addColumn<QList<double>>("widths");
+        QTest::addColumn<QStringList>("listed");  // what the three width lists show
+        QTest::addColumn<QList<double>>("lines");
+        QTest::addColumn<QStringList>("told");
+        const QString dflt = u": the default is used"_qs;
+        QTest::newRow("widths and grid lines 32767")
+            << QByteArray("1.10") << QByteArray("32767,32767,32767\r\n32767,32767")
+            << QList<double>{32767, 2, 1} << QStringList{u"2"_qs, u"2"_qs, u"1"_qs} << QList<double>{32767, 32767}
+            << QStringList{u"Digital line width 32767 -- Invalid Line Width"_qs + dflt,
+                           u"Grid line width 32767 -- Invalid Line Width"_qs + dflt};
+        QTest::newRow("widths below the lists, grid lines beyond the grid")
+            << QByteArray("2.20") << QByteArray("0,0,-1\r\n32768,40000") << QList<double>{2, 2, 1}
+            << QStringList{u"2"_qs, u"2"_qs, u"1"_qs} << QList<double>{10, 10}
+            << QStringList{u"Analog line width 0 -- Invalid Line Width"_qs + dflt,
+                           u"Digital line width 0 -- Invalid Line Width"_qs + dflt,
+                           u"Grid line width -1 -- Invalid Line Width"_qs + dflt,
+                           u"Analog grid lines 32768 -- Too many grid lines"_qs + dflt,
+                           u"Time grid lines 40000 -- Too many grid lines"_qs + dflt};
+        QTest::newRow("a width no list offers") << QByteArray("1.20") << QByteArray("11,11,11\r\n8,12")
+                                                << QList<double>{11, 2, 1} << QStringList{u"2"_qs, u"2"_qs, u"1"_qs}
+                                                << QList<double>{8, 12}
+                                                << QStringList{u"Digital line width 11 -- Invalid Line Width"_qs + dflt,
+                                                               u"Grid line width 11 -- Invalid Line Width"_qs + dflt};
+        QTest::newRow("the lists' ends, the grid's most") << QByteArray("1.20") << QByteArray("1,10,10\r\n32767,1")
+                                                          << QList<double>{1, 10, 10}
+                                                          << QStringList{u"1"_qs, u"10"_qs, u"10"_qs}
+                                                          << QList<double>{32767, 1} << QStringList();
+        QTest::newRow("usual values") << QByteArray("1.10") << QByteArray("3,1,2\r\n8,12") << QList<double>{3, 1, 2}
+                                      << QStringList{u"3"_qs, u"1"_qs, u"2"_qs} << QList<double>{8, 12}
+                                      << QStringList();
+    }
+    void olderLookRecordTakenWithinTheProgramsBounds()
+    {
+        QFETCH(QByteArray, version);
+        QFETCH(QByteArray, look);
+        QFETCH(QList<double>, widths);
+        QFETCH(QStringList, listed);
+        QFETCH(QList<double>, lines);
+        QFETCH(QStringList, told);
+        Fixture t;
+        QByteArray file = "\"Ver " + version + "\"\r\n";
+        if (version == "2.20")
+            file += "-1\r\n300\r\n\"Volts\"\r\n3\r\nTrue\r\n";
+        file += "200,1,0,60,\"Minutes\"\r\n-5,250,0,60,\"x\"\r\n\"1\",\"2\",\"3\",\"4\",\"5\"\r\n"
+                "0,255,16711680,16777215,0,8454016\r\n" + look + "\r\n";
+        if (version != "1.10")
+            file += "1,45000.5\r\n#TRUE#,False\r\n0,1,1,True,-1\r\n";
+        file += "\"A0\",\"s0\",0.5,\"11\"\r\n\"   \",\"\",0,\"\"\r\n0\r\n\"\"\r\n";
+        const QString path = t.dataFile(u"look.plt"_qs);
+        t.writeFile(path, file);
+        t.open(path);
+        t->plot().redraw();
+        const PlotColors& c = t.plot().colors;
+        QCOMPARE((QList<double>{c.AnalogLineWidth, c.DigitalLineWidth, c.GridLineWidth}), widths);
+        OptionsDialog& o = t->options();
+        QCOMPARE((QStringList{o.cboAWidth->currentText().trimmed(), o.cboDWidth->currentText().trimmed(),
+                              o.cboGridWidth->currentText().trimmed()}),
+                 listed);
+        QCOMPARE((QList<double>{t.plot().axis.AnalogGridLines, t.plot().axis.TimeGridLines}), lines);
+        QCOMPARE((QStringList{o.txtALines->text(), o.txtTLines->text()}),
+                 (QStringList{numText(lines[0]), numText(lines[1])}));
+        QCOMPARE(t.logLines().filter(u" -- "_qs), told);
+        QCOMPARE(t.data().DatPointer, 1);
     }
 
     void earliestLayoutShowsNoPoints()
