@@ -1,10 +1,11 @@
 #pragma once
 // What the pass keeps of the lines it read, for the macro values that read it: the latest
 // message, the fields of a line split at the special parse delimiter, and the last digital line;
-// and where the line it runs came from.
+// where the line it runs came from; and what a data log's replay left out.
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace tw {
 
@@ -32,6 +33,13 @@ struct LineState {
     // wait until the file's points, lines and maximum are in place, and then run as lines after
     // a new plot do, kept behind the file's points under its maximum.
     bool boardLinesWait = false;
+    // While a data log is replayed: what of its records was left out (fields that would make
+    // another kind of line, lines their expansion made into one), told once as the replay ends.
+    struct LeftOut {
+        qsizetype count = 0;
+        QString first;  // the first text left out, as the report shows it
+    };
+    std::optional<LeftOut> replayLeftOut;
 };
 
 }  // namespace tw

@@ -1,6 +1,7 @@
 #include "files/LogReplay.h"
 
 #include "core/EngineContext.h"
+#include "core/LineState.h"
 #include "link/ReceiveBuffer.h"
 #include "core/ErrorLog.h"
 #include "core/Shell.h"
@@ -13,6 +14,7 @@
 #include "core/Dialogs.h"
 
 #include <QFile>
+#include <utility>
 
 namespace tw {
 
@@ -47,6 +49,33 @@ LogFields readFields(EngineContext& app, const QString& line)
 
 bool blank(const QString& s) { return trim(s).isEmpty(); }
 
+const QString kNotAllowed = QStringLiteral(" -- Not allowed in a data log");
+
+// Whether a record's text, put into the line the replay composes, leaves that line what it
+// is: no line end of its own, and nothing the line expansion reads (a bracketed token, which
+// can be a line end, the join marker or a value of any text; bracket arithmetic; a "%m"
+// reference). A value also must not begin the line of another kind ("!" an instruction, "^",
+// "@" and "~" drawings, "'" a comment, "%" digital bits) where it comes first; the line trims
+// the blanks before it.
+bool keepsItsLine(QStringView text, bool value)
+{
+    if (text.contains(u'\r') || text.contains(u'\n') || text.contains(u'(') || text.contains(u'[')
+        || text.contains(u"%m"))
+        return false;
+    if (!value)
+        return true;
+    const QString t = ltrim(text);
+    return t.isEmpty() || !QStringView(u"!^@~'%").contains(t.front());
+}
+
+// A text left out as the report shows it: on one line, without the blanks around it.
+QString shown(QString text)
+{
+    text.remove(u'\r');
+    text.remove(u'\n');
+    return trim(text);
+}
+
 // Runs every complete line of the receive buffer (a pass leaves a last line that ends the
 // buffer to the next pass); stops when a pass takes nothing.
 void runQueued(EngineContext& app)
@@ -61,7 +90,7 @@ void runQueued(EngineContext& app)
     }
 }
 
-void replay(EngineContext& app, const QString& fileName, bool timed)
+void replayRecords(EngineContext& app, const QString& fileName, bool timed)
 {
     ReceiveBuffer& buf = app.rawdatain();
     buf.clear();
@@ -82,43 +111,87 @@ void replay(EngineContext& app, const QString& fileName, bool timed)
         if (raw.endsWith('\r'))
             raw.chop(1);
         const LogFields l = readFields(app, fromBytes(raw));
+        // The values the line takes: a blank one is skipped, one that would make another line
+        // is left out.
+        auto taken = [&](const QString& v) {
+            if (blank(v))
+                return false;
+            if (keepsItsLine(v, true))
+                return true;
+            recordLineRefused(app, v);
+            return false;
+        };
         QString out;
         if (timed) {
             const double t = val(l.time);
             if (first) {
                 first = false;
-                if (l.stamp.isEmpty()) {
-                    out += QStringLiteral("!HISS \r");  // no stamp: the plot starts now
-                } else {
+                QString stamp;
+                if (!l.stamp.isEmpty()) {
                     const qsizetype dot = l.stamp.indexOf(u'.');
                     if (dot < 0)
                         throw RunError(RunError::InvalidCall);
-                    out += QStringLiteral("!HISS ") + l.stamp.left(dot) + u'\r';
+                    stamp = l.stamp.left(dot);
+                    if (!keepsItsLine(stamp, false)) {
+                        recordLineRefused(app, stamp);
+                        stamp.clear();
+                    }
                 }
+                out += QStringLiteral("!HISS ") + stamp + u'\r';  // no stamp: the plot starts now
                 previous = t;
             }
             out += QStringLiteral("!HISD ") + numText(t - previous);
             previous = t;
             for (const QString& v : l.values)
-                if (!blank(v))
+                if (taken(v))
                     out += u',' + v;
             out += u'\r';
         } else {
             QString analog;
             for (const QString& v : l.values)
-                if (!blank(v))
+                if (taken(v))
                     analog += v + u',';
             if (!analog.isEmpty()) {
                 analog.back() = u'\r';
                 out += analog;
             }
         }
-        if (!blank(l.bits))
-            out += u'%' + l.bits + u'\r';
-        // The log's records are the board's lines again, checked as they were when it sent them.
-        buf.append(out, ReceiveBuffer::Local::Checked);
+        if (!blank(l.bits)) {
+            // The bits follow the "%": together they make no reference either.
+            if (keepsItsLine(u'%' + l.bits, false))
+                out += u'%' + l.bits + u'\r';
+            else
+                recordLineRefused(app, l.bits);
+        }
+        // The log's records are the board's lines again, checked as they were when it sent
+        // them, and held once expanded to what a replay runs (see recordLineAllowed).
+        buf.append(out, ReceiveBuffer::Local::LogRecord);
         runQueued(app);
     }
+}
+
+// The replay with its own account of what it left out, told once as it ends (also when it
+// fails); a replay that a line of it starts keeps its own.
+void replay(EngineContext& app, const QString& fileName, bool timed)
+{
+    LineState& lines = app.lineState();
+    const std::optional<LineState::LeftOut> outer = std::exchange(lines.replayLeftOut, LineState::LeftOut{});
+    auto tell = [&] {
+        const LineState::LeftOut l = *std::exchange(lines.replayLeftOut, outer);
+        if (l.count == 0)
+            return;
+        QString text = l.first + kNotAllowed;
+        if (l.count > 1)
+            text += QStringLiteral(" (") + QString::number(l.count) + QStringLiteral(" left out)");
+        app.shell().statusReport(text);
+    };
+    try {
+        replayRecords(app, fileName, timed);
+    } catch (...) {
+        tell();
+        throw;
+    }
+    tell();
 }
 
 void chooseAndReplay(EngineContext& app, void (*replayFn)(EngineContext&, const QString&))
@@ -149,6 +222,27 @@ void logPlotTimed(EngineContext& app, const QString& fileName)
         ~HistoryOff() { app.plot().time.endHistory(app.clock().reading()); }
     } off{app};
     replay(app, fileName, true);
+}
+
+bool recordLineAllowed(QStringView line)
+{
+    if (line.isEmpty())
+        return true;
+    const QChar first = line.front();
+    if (first == u'!') {
+        const QString keyword = ucase(line.mid(1, 4));
+        return keyword == QLatin1String("HISS") || keyword == QLatin1String("HISD");
+    }
+    return !QStringView(u"^@~'").contains(first);
+}
+
+void recordLineRefused(EngineContext& app, const QString& line)
+{
+    std::optional<LineState::LeftOut>& l = app.lineState().replayLeftOut;
+    if (!l)
+        app.shell().statusReport(shown(line) + kNotAllowed);
+    else if (l->count++ == 0)
+        l->first = shown(line);
 }
 
 QString replayFileName(EngineContext& app) { return app.logs().dataLogPath(); }

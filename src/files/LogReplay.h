@@ -1,9 +1,13 @@
 #pragma once
 // Replaying a data log onto the plot: each logged line becomes instruction and data lines that
 // run through the interpreter as if the device sent them now. The timed replay keeps the
-// logged timing (history lines); the raw replay plots each line as it is read.
+// logged timing (history lines); the raw replay plots each line as it is read. A replay plots
+// the records' values and digital bits and runs nothing else: a field that would make another
+// kind of line (an instruction, a drawing, a second line, through its expansion too) is left
+// out, and the replay reports once what it left out (" -- Not allowed in a data log").
 
 #include <QString>
+#include <QStringView>
 
 namespace tw {
 
@@ -11,6 +15,14 @@ class EngineContext;
 
 void logPlotRaw(EngineContext& app, const QString& fileName);
 void logPlotTimed(EngineContext& app, const QString& fileName);
+
+// What a record's line may be once its expansion has run (the pass asks for every line that
+// holds a record's text): a data or digital line, or the replay's own history lines. A
+// second line that the expansion split off is refused too.
+bool recordLineAllowed(QStringView line);
+// A record's text refused: counted into the replay's one report (told at once when no replay
+// is under way).
+void recordLineRefused(EngineContext& app, const QString& line);
 
 // The data log's file as the instructions name it: the name box's text, in the documents
 // folder unless it is a full path.

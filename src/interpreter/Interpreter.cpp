@@ -7,6 +7,7 @@
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 #include "files/Logs.h"
+#include "files/LogReplay.h"
 #include "files/PlotFiles.h"
 #include "interpreter/instructions/Families.h"
 #include "link/DeviceComm.h"
@@ -335,6 +336,7 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw, LineS
     // passes what it holds.
     bool programsOwn = false;
     bool fromPlotFile = false;
+    bool fromLogRecord = false;
     if (p > 0) {
         // Blanks trimmed at both ends; the line is copied once, the buffer only moves on.
         QStringView v = buf.view().left(p + 1);
@@ -345,6 +347,7 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw, LineS
         line = v.toString();
         programsOwn = buf.ownText(p + 1);
         fromPlotFile = buf.plotFileText(p + 1);
+        fromLogRecord = buf.logRecordText(p + 1);
         taken = fromPlotFile ? LineState::Source::PlotFile : LineState::Source::Other;
         buf.dropFront(p + 1);
     }
@@ -392,7 +395,7 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw, LineS
         return Next::NextLine;
 
     const QString queued = programsOwn ? line : QString();  // shared, not copied
-    const Next stamped = stampAndSplit(line, queued, fromPlotFile);
+    const Next stamped = stampAndSplit(line, queued, fromPlotFile, fromLogRecord);
     if (stamped != Next::NextLine)
         return stamped;
 
@@ -406,6 +409,15 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw, LineS
         const bool allowed = bare.startsWith(u'^') ? files.drawingEntryAllowed(bare) : files.lineAllowed(bare);
         if (!allowed) {
             m_app.shell().statusReport(bare + QStringLiteral(" -- Not allowed in a plot file"));
+            return Next::NextLine;
+        }
+    }
+    // A replayed data log's record the same: what its expansion made of it must still be the
+    // data, digital or history line the replay composed.
+    if (fromLogRecord) {
+        const QString bare = QString(line).remove(kCR);
+        if (!recordLineAllowed(bare)) {
+            recordLineRefused(m_app, bare);
             return Next::NextLine;
         }
     }
@@ -425,7 +437,8 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw, LineS
 
 // Midnight roll-over, time stamp, expansion and split. Returns NextLine to go on with the line
 // (the caller's checks follow), Stopped when the error policy ended the pass.
-Interpreter::Next Interpreter::stampAndSplit(QString& line, QStringView queued, bool fromPlotFile)
+Interpreter::Next Interpreter::stampAndSplit(QString& line, QStringView queued, bool fromPlotFile,
+                                             bool fromLogRecord)
 {
     // One reading of the clock serves the whole line, so that the day offset and the time
     // agree when midnight falls between two steps.
@@ -444,6 +457,11 @@ Interpreter::Next Interpreter::stampAndSplit(QString& line, QStringView queued, 
         if (i >= 0 && i != line.size() - 1) {
             const QString rest = line.mid(i + 1);
             line.truncate(i + 1);
+            // A data log's record makes one line: what its expansion splits off is left out.
+            if (fromLogRecord) {
+                recordLineRefused(m_app, rest);
+                return;
+            }
             // The rest of the program's own line ("(CR)" in a button's code) stays its own when
             // the bad characters it holds are among those of the queued line that the first part
             // has not used; otherwise it is checked as any line.

@@ -119,8 +119,8 @@ private:
     // `taken`: where the line it takes came from, set once the line is taken.
     Next lineTurn(QString& line, const Switches& sw, LineState::Source& taken);
     // `queued`: the program's own line as it was queued (empty for any other line);
-    // `fromPlotFile`: the line came from a plot file.
-    Next stampAndSplit(QString& line, QStringView queued, bool fromPlotFile);
+    // `fromPlotFile`: the line came from a plot file; `fromLogRecord`: from a data log replayed.
+    Next stampAndSplit(QString& line, QStringView queued, bool fromPlotFile, bool fromLogRecord);
     Next classify(QString& line, const Switches& sw);
     Next instructionLine(QString& line);
     Next afterLine(const QString& line, const Switches& sw);

@@ -17,6 +17,7 @@ constexpr char kLocal = 0;
 constexpr char kDevice = 1;
 constexpr char kOwn = 2;
 constexpr char kPlotFileBit = 4;  // with kLocal or kOwn: the text of a plot file's line
+constexpr char kLogRecordBit = 8;  // with kLocal: the text of a replayed data log's record
 char markOf(ReceiveBuffer::Local kind)
 {
     switch (kind) {
@@ -26,6 +27,8 @@ char markOf(ReceiveBuffer::Local kind)
         return kOwn | kPlotFileBit;
     case ReceiveBuffer::Local::PlotFileChecked:
         return kLocal | kPlotFileBit;
+    case ReceiveBuffer::Local::LogRecord:
+        return kLocal | kLogRecordBit;
     case ReceiveBuffer::Local::Checked:
         break;
     }
@@ -293,6 +296,14 @@ bool ReceiveBuffer::plotFileText(qsizetype n) const
         return false;
     const char* f = m_from.constData() + m_pos;
     return std::any_of(f, f + n, [](char c) { return (c & kPlotFileBit) != 0; });
+}
+
+bool ReceiveBuffer::logRecordText(qsizetype n) const
+{
+    if (n <= 0 || n > length())
+        return false;
+    const char* f = m_from.constData() + m_pos;
+    return std::any_of(f, f + n, [](char c) { return (c & kLogRecordBit) != 0; });
 }
 
 bool ReceiveBuffer::isBlank() const

@@ -25,21 +25,24 @@ namespace tw {
 
 class ReceiveBuffer {
 public:
-    // Text keeps the check of where it entered. The interpreter's character check is there for
-    // the bytes a board sends (appendFromDevice) and, as the program has always read them, for
-    // the lines of a macro file and of a data log replayed: those are put in as Checked, and so
-    // is what a line's expansion adds. Every other local text is the program's own (the
-    // default): a line it composes from text it already holds or from a file it wrote (a plot
-    // file's, a button file's), code it keeps, and the lines the user composes or runs in its
-    // windows. The check passes a line that is own text from its first character to its CR for
-    // what it holds as queued; what its expansion adds is checked. The mark lives with the
-    // characters and goes where they go (taken, cleared, emptied with the buffer); nothing the
+    // Text keeps the check of where it entered. The interpreter's character check is there for the
+    // bytes a board sends (appendFromDevice) and, as the program has always read them, for the
+    // lines of a macro file and of a data log replayed: those are put in as Checked (a log's
+    // records as LogRecord), and so is what a line's expansion adds. Every other local text is the
+    // program's own (the default): a line it composes from text it already holds or from a file it
+    // wrote (a plot file's, a button file's), code it keeps, and the lines the user composes or
+    // runs in its windows. The check passes a line that is own text from its first character to
+    // its CR for what it holds as queued; what its expansion adds is checked. The mark lives with
+    // the characters and goes where they go (taken, cleared, emptied with the buffer); nothing the
     // link delivers carries it, so no line a board sends passes by its text.
     // A plot file's lines are own lines that also carry the plot file's mark, and so does what
     // their expansion splits off (PlotFileChecked where the character check holds it as any
     // line): the interpreter holds each of them, as expanded, to the rule of what a plot file
     // may run.
-    enum class Local { Checked, Own, PlotFile, PlotFileChecked };
+    // A data log's records replayed are checked as the board's lines they were and carry the
+    // record's mark (LogRecord): the interpreter holds each, as expanded, to what a replay runs
+    // (a data, digital or history line, no second line).
+    enum class Local { Checked, Own, PlotFile, PlotFileChecked, LogRecord };
 
     // The pending content (a copy).
     QString text() const { return m_buf.mid(m_pos); }
@@ -81,6 +84,8 @@ public:
     bool ownText(qsizetype n) const;
     // True when one of the first n pending characters came from a plot file's line.
     bool plotFileText(qsizetype n) const;
+    // True when one of the first n pending characters came from a replayed data log's record.
+    bool logRecordText(qsizetype n) const;
     // True when the content is empty or holds blanks only.
     bool isBlank() const;
     // Removes the first n characters and returns them.

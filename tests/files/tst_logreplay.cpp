@@ -3,6 +3,10 @@
 #include "files/LogReplay.h"
 #include "files/Logs.h"
 #include "core/TextNum.h"
+#include "core/ProgramState.h"
+#include "drawing/Drawing.h"
+#include "link/ReceiveBuffer.h"
+#include "macro/MacroEngine.h"
 #include "ui/options/OptionsDialog.h"
 #include "ui/LogWindow.h"
 #include "ui/Toolbar.h"
@@ -53,6 +57,55 @@ struct ReplayFixture : PlotFixture {
     static QStringList setUp()
     {
         return {u"!CONN OFF"_qs, u"!RSET"_qs, u"!PLOT ON"_qs, u"!SAVD OFF"_qs, u"!FLSH ON"_qs};
+    }
+    // Replays the file by one of the four roads: the instructions replay the data log of the
+    // options' name box, the menu items the file chosen.
+    void replayBy(const QString& road, const QString& path)
+    {
+        if (road.startsWith(u'!')) {
+            app().options().txtDatFileName->setText(QFileInfo(path).fileName());
+            feed(road + u'\r');
+        } else {
+            openFileAnswer = path;
+            app().mainWindow().menuItem(road)->trigger();
+            drain();
+        }
+    }
+    static bool timedRoad(const QString& road) { return road == u"!HLOG" || road == u"mnuLogPlot"; }
+    // The texts of the stored points, in order.
+    QStringList pointTexts()
+    {
+        QStringList out;
+        for (int i = 0; i < data().DatPointer; ++i)
+            out << data().ptText[size_t(i)];
+        return out;
+    }
+    QStringList leftOut() { return logLines().filter(u" -- Not allowed in a data log"_qs); }
+};
+
+const QStringList kRoads{u"!PLOG"_qs, u"!HLOG"_qs, u"mnuPlotLogRaw"_qs, u"mnuLogPlot"_qs};
+
+// A macro whose routine, a drawing or the title line set the title "ran"; the plot files that a
+// save would write are named "CANARY".
+struct HostileFixture : ReplayFixture {
+    HostileFixture()
+    {
+        writeProgramFile(u"Macro/m.twm"_qs, "GO:\r\n!TITL ran\r\nENDMAC\r\n");
+        // What the user's own state holds: a title and variables that the line expansion can
+        // put into a record's line.
+        app().state().PlotTitle = u"!SAVP CANARY"_qs;
+        MacroVars& v = app().macro().vars();
+        v.MacVarNames[0] = u"cmdx"_qs;
+        v.MacVars[0] = u"!SAVP CANARY"_qs;
+        v.MacVarNames[1] = u"cmdy"_qs;
+        v.MacVars[1] = u"6\r!SAVP CANARY"_qs;
+        v.MacVarCount = 2;
+    }
+    bool ranSomething()
+    {
+        const QStringList saved = QDir(programDir() + u"Data"_qs).entryList({u"CANARY*"_qs});
+        return !saved.isEmpty() || trim(app().state().PlotTitle).startsWith(u"ran")
+               || app().drawing().list.DrawListCount() != 0;
     }
 };
 
@@ -188,6 +241,146 @@ private slots:
             seen << std::round(t.data().ptTime[k].value().number() * 100) / 100;
         const QList<double> expected = times.startsWith('-') ? QList<double>{0, 0, 2.5} : QList<double>{0, 1, 3.5};
         QCOMPARE(seen, expected);
+    }
+
+    // A log someone sent: a record's field that would make another kind of line (an
+    // instruction, a drawing, a macro, a comment, digital bits, a second line), directly or
+    // through the line expansion, is left out on every road; the good records and values are
+    // plotted, and the replay reports once.
+    void hostileFieldsAreLeftOut_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QByteArray>("log");
+        QTest::addColumn<QStringList>("points");
+        QTest::addColumn<QString>("report");  // "": none
+        struct Case {
+            const char* name;
+            QByteArray values;       // the second record's values
+            QByteArray bits;         // the second record's bits
+            QByteArray stamp;        // the first record's; empty: a plain one
+            QStringList points;      // empty: 5, 6 and 7
+            QString report;          // the first text left out
+            bool timedOnly = false;  // only the timed replay reads the stamp
+            int count = 1;           // the texts left out
+        };
+        const QList<Case> cases{
+            {"instruction", "!SAVP CANARY,6", " ", {}, {}, "!SAVP CANARY"},
+            {"instruction after blanks", "   !SAVP CANARY,6", " ", {}, {}, "!SAVP CANARY"},
+            {"macro drawing", "^MACR m.go", " ", {}, {"5", "7"}, "^MACR m.go"},
+            {"kept drawing", "@TITL ran,6", " ", {}, {}, "@TITL ran"},
+            {"drawing", "~TITL ran,6", " ", {}, {}, "~TITL ran"},
+            {"comment", "'c,6", " ", {}, {}, "'c"},
+            {"digital bits as a value", "%1111,6", " ", {}, {}, "%1111"},
+            {"line end token", "(CR)!SAVP CANARY,6", " ", {}, {}, "(CR)!SAVP CANARY"},
+            {"line end within a value", "6(cr)!SAVP CANARY", " ", {}, {"5", "7"}, "6(cr)!SAVP CANARY"},
+            {"join marker", "6,(;)", " ", {}, {}, "(;)"},
+            {"value expanded into an instruction", "(TITLE),6", " ", {}, {}, "(TITLE)"},
+            {"bracket arithmetic", "[1+1],6", " ", {}, {}, "[1+1]"},
+            {"reference", "6,x%m0", " ", {}, {}, "x%m0"},
+            {"CR inside the record", "6,x\r!SAVP CANARY", " ", {}, {}, "x!SAVP CANARY"},
+            {"bits with a line end", "6", "1(CR)!SAVP CANARY", {}, {}, "1(CR)!SAVP CANARY"},
+            {"bits making a reference", "6", "m0", {}, {}, "m0"},
+            {"two left out", "!SAVP CANARY,6", "1(CR)!SAVP CANARY", {}, {}, "!SAVP CANARY", false, 2},
+            {"stamp with a line end", "6", " ", "12/11/24 10:00:05(CR)!SAVP CANARY.25", {},
+             "12/11/24 10:00:05(CR)!SAVP CANARY", true},
+            // Names of the user's variables hold no token: what the expansion makes of the line
+            // is judged as it runs: a line made an instruction goes whole (its 6 too), a second
+            // line split off goes and the first stays.
+            {"name expanded into an instruction", "cmdx,6", " ", {}, {"5", "7"}, "!SAVP CANARY,6"},
+            {"name expanded into a second line", "cmdy,6", " ", {}, {}, "!SAVP CANARY,6"},
+        };
+        for (const Case& c : cases) {
+            const QByteArray stamp = c.stamp.isEmpty() ? QByteArray("12/11/24 10:00:05.25") : c.stamp;
+            const QStringList points = c.points.isEmpty() ? QStringList{"5", "6", "7"} : c.points;
+            const QByteArray log = stamp + ",1.000, ,5\r\n12/11/24 10:00:06.25,2.000," + c.bits + ',' + c.values
+                                   + "\r\n12/11/24 10:00:07.25,3.000, ,7\r\n";
+            QString report = c.report + u" -- Not allowed in a data log"_qs;
+            if (c.count > 1)
+                report += u" ("_qs + QString::number(c.count) + u" left out)"_qs;
+            for (const QString& road : kRoads) {
+                const bool told = !c.timedOnly || ReplayFixture::timedRoad(road);
+                QTest::addRow("%s, %s", c.name, qPrintable(road))
+                    << road << log << points << (told ? report : QString());
+            }
+        }
+    }
+    void hostileFieldsAreLeftOut()
+    {
+        QFETCH(QString, road);
+        QFETCH(QByteArray, log);
+        QFETCH(QStringList, points);
+        QFETCH(QString, report);
+        HostileFixture t;
+        t.replayBy(road, t.write(u"sent.txt"_qs, log));
+        QVERIFY2(!t.ranSomething(), "nothing but the plot's lines ran");
+        QCOMPARE(t.pointTexts(), points);
+        QCOMPARE(t.leftOut(), report.isEmpty() ? QStringList() : QStringList{report});
+        if (!report.isEmpty())
+            QVERIFY(t.status().endsWith(report));
+    }
+
+    // A log the program wrote (values as received: negative, decimal, exponent, blank; the bits
+    // blank and "0101"; with and without time stamps) replays as ever on every road: the same
+    // lines run, nothing is left out.
+    void programWrittenLogReplaysUnchanged_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("stamped");
+        for (const QString& road : kRoads)
+            for (const bool stamped : {true, false})
+                QTest::addRow("%s, %s", qPrintable(road), stamped ? "stamped" : "unstamped") << road << stamped;
+    }
+    void programWrittenLogReplaysUnchanged()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, stamped);
+        ReplayFixture t;
+        t->state().bracecheck = false;
+        t.setClock(QDateTime(QDate(2024, 12, 11), QTime(10, 0, 5)));
+        t->mainWindow().tbToolBar->setValue(u"TimeStamp"_qs, stamped ? 1 : 0);
+        t.feed(u"!SAVD ON\r5,-2.5,1.5E3\r%0101\r12, ,-.5\r-7.25\r"_qs);
+        t->logWindow().clearLog();
+        t.replayBy(road, t.logs().dataLogPath());
+        QStringList lines{u"5,-2.5,1.5E3"_qs, u"12,-.5"_qs, u"%0101"_qs, u"-7.25"_qs, u"%0101"_qs};
+        if (ReplayFixture::timedRoad(road))
+            lines.prepend(stamped ? u"!HISS 12/11/24 10:00:05"_qs : u"!HISS "_qs);
+        QStringList expected = ReplayFixture::setUp() + lines;
+        if (road.startsWith(u'!'))
+            expected.prepend(road);
+        QCOMPARE(t.ran(), expected);
+        QCOMPARE(t.leftOut(), QStringList());
+    }
+
+    // What is left in the receive buffer of a record's text runs by the same rule once
+    // expanded, reported at once when no replay is under way (also after one that failed).
+    void recordTextOutsideAReplay_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<bool>("failedReplay");
+        QTest::newRow("split off") << u"5(CR)!SAVP CANARY\r"_qs << u"!SAVP CANARY"_qs << false;
+        QTest::newRow("expanded into an instruction") << u"(TITLE)\r"_qs << u"!SAVP CANARY"_qs << false;
+        QTest::newRow("macro drawing") << u"^MACR m.go\r"_qs << u"^MACR m.go"_qs << false;
+        QTest::newRow("kept drawing") << u"@TITL ran\r"_qs << u"@TITL ran"_qs << false;
+        QTest::newRow("drawing") << u"~TITL ran\r"_qs << u"~TITL ran"_qs << false;
+        QTest::newRow("comment") << u"'c\r"_qs << u"'c"_qs << false;
+        QTest::newRow("after a failed replay") << u"!SAVP CANARY\r"_qs << u"!SAVP CANARY"_qs << true;
+    }
+    void recordTextOutsideAReplay()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, report);
+        QFETCH(bool, failedReplay);
+        HostileFixture t;
+        if (failedReplay) {
+            // A first stamp without its hundredths ends the timed replay.
+            t.replayBy(u"!HLOG"_qs, t.write(u"bad.txt"_qs, "12/11/24 10:00:05,1.000, ,5\r\n"));
+            QVERIFY(t.leftOut().isEmpty());
+        }
+        t->rawdatain().append(text, ReceiveBuffer::Local::LogRecord);
+        t.drain();
+        QVERIFY(!t.ranSomething());
+        QCOMPARE(t.leftOut(), QStringList{report + u" -- Not allowed in a data log"_qs});
     }
 
     void historyModeAfterwards()
