@@ -444,6 +444,12 @@ void SettingsStore::save(File& f) const
         failed(QStringLiteral(": ") + notAFile + QStringLiteral(" is not a regular file, and is left as it is"));
         return;
     }
+    // A read-only file is kept as it is, also where the system would let Qt replace it.
+    if (ReplacingFile::isReadOnly(path)) {
+        f.refused = true;
+        failed(keptAsItWas);
+        return;
+    }
     // Qt replaces the file by renaming a new one over it (over the file a link names, where the
     // settings file is a link), but a write that failed in its last flush still replaces it,
     // short or empty. The old file stays reachable under a second name meanwhile, so that a new

@@ -15,7 +15,8 @@
 // Only a regular file is ever read or replaced, also where the name is a link (the file it
 // names is replaced in place). A name that stands for anything else (a device such as /dev/null,
 // a pipe, a folder, a socket) is neither read nor written: its values last for the run, and a
-// save is refused and reported, as is one whose lock file beside the name is not a regular file.
+// save is refused and reported, as is one whose lock file beside the name is not a regular file,
+// and one of a read-only file (ReplacingFile::isReadOnly), which stays as it was.
 
 #include <QMap>
 #include <QString>
