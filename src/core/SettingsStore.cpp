@@ -1,5 +1,6 @@
 #include "core/SettingsStore.h"
 
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/ReplacingFile.h"
 #include "core/RunError.h"
@@ -587,23 +588,39 @@ void SettingsStore::sync()
         save(*f);
 }
 
-bool SettingsStore::getBool(const QString& section, const QString& key, const QString& def) const
+bool SettingsStore::boolValue(const QString& stored)
 {
-    const auto b = toBool(get(section, key, def));
+    const auto b = toBool(stored);
     if (!b)
         throw RunError(RunError::TypeMismatch);
     return *b;
 }
 
-int SettingsStore::getWhole(const QString& section, const QString& key, const QString& def) const
+int SettingsStore::wholeValue(const QString& stored)
 {
-    const auto n = toNumber(get(section, key, def));
+    const auto n = toNumber(stored);
     if (!n)
         throw RunError(RunError::TypeMismatch);
     const auto i = cint(*n);
     if (!i)
         throw RunError(RunError::Overflow);
     return *i;
+}
+
+bool applyStored(EngineContext& app, const QString& procName, const QString& section, const QString& key,
+                 const QString& def, const std::function<void(const QString& value)>& use)
+{
+    const QString value = app.settings().get(section, key, def);
+    try {
+        use(value);
+        return true;
+    } catch (...) {
+        logFailure(app, procName, currentFailureText() + QStringLiteral(": ") + key + u'=' + quotedInput(value));
+    }
+    // The default always does; should it fail all the same, that is told as it is.
+    if (value != def)
+        trapped(app, procName, [&] { use(def); });
+    return false;
 }
 
 namespace {
