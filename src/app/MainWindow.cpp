@@ -430,19 +430,19 @@ void MainWindow::Form_Load()
     });
     loadStep([&] { sbStatusBar->panel(1)->setFrameStyle(QFrame::NoFrame); });
     st.StartUpMacT = QStringLiteral("startup.twm");
-    // Each stored value is read on its own: one that cannot be read leaves its item at the
-    // design state and the next one is still read.
+    // Each stored value is read on its own: one that cannot be used is named in the error log,
+    // its item takes the default, and the next one is still read.
     const SettingsStore& store = m_app.settings();
     const QString settings = QStringLiteral("Settings");
-    loadStep([&] {
-        setChecked(QStringLiteral("mnuAutoConnect"),
-                   store.getBool(settings, QStringLiteral("AutoConnect"), QStringLiteral("False")));
-    });
-    loadStep([&] {
-        setChecked(QStringLiteral("mnuUseStartup"), store.getBool(settings, QStringLiteral("Startup"), QStringLiteral("True")));
-    });
-    // The start-up macro's name and parameters go into the "!MACR" line the start queues.
     const QString loadProc = QStringLiteral("frmmain.form_load");
+    auto menuMark = [&](const char* item, const char* key, const char* def) {
+        applyStored(m_app, loadProc, settings, QLatin1String(key), QLatin1String(def), [&](const QString& v) {
+            setChecked(QLatin1String(item), SettingsStore::boolValue(v));
+        });
+    };
+    menuMark("mnuAutoConnect", "AutoConnect", "False");
+    menuMark("mnuUseStartup", "Startup", "True");
+    // The start-up macro's name and parameters go into the "!MACR" line the start queues.
     loadStep([&] {
         const QString key = QStringLiteral("startupparams");
         st.startUpParams = storedData(m_app, loadProc, key, store.get(settings, key));

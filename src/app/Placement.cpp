@@ -44,26 +44,30 @@ void MainWindow::load_Size()
     const QSize minimum = usableMinimum(*this, kPlacement.minWidth, kPlacement.minHeight);
     moveOnScreen(*this, QPoint(twipsToPixels(place.left), twipsToPixels(place.top)), fallback, minimum);
     keepOnScreenWhenFirstShown(m_app, *this, fallback, minimum, QLatin1String(kPlacement.proc));
-    const auto n = toNumber(m_app.settings().get(kSettings, QStringLiteral("MainState"), QStringLiteral("2")));
-    if (!n)
-        throw RunError(RunError::TypeMismatch);
-    // Held in single precision, as the other values of the place.
-    const auto state = std::abs(*n) <= std::numeric_limits<float>::max() ? cint(double(float(*n))) : std::nullopt;
-    if (!state)
-        throw RunError(RunError::Overflow);
-    switch (*state) {
-    case 0:
-        setWindowState(Qt::WindowNoState);
-        break;
-    case 1:
-        setWindowState(Qt::WindowMinimized);
-        break;
-    case 2:
-        setWindowState(Qt::WindowMaximized);
-        break;
-    default:
-        throw RunError(RunError::InvalidPropertyValue);
-    }
+    applyStored(m_app, QLatin1String(kPlacement.proc), kSettings, QStringLiteral("MainState"), QStringLiteral("2"),
+                [&](const QString& stored) {
+                    const auto n = toNumber(stored);
+                    if (!n)
+                        throw RunError(RunError::TypeMismatch);
+                    // Held in single precision, as the other values of the place.
+                    const auto state =
+                        std::abs(*n) <= std::numeric_limits<float>::max() ? cint(double(float(*n))) : std::nullopt;
+                    if (!state)
+                        throw RunError(RunError::Overflow);
+                    switch (*state) {
+                    case 0:
+                        setWindowState(Qt::WindowNoState);
+                        break;
+                    case 1:
+                        setWindowState(Qt::WindowMinimized);
+                        break;
+                    case 2:
+                        setWindowState(Qt::WindowMaximized);
+                        break;
+                    default:
+                        throw RunError(RunError::InvalidPropertyValue);
+                    }
+                });
 }
 
 void MainWindow::closeEvent(QCloseEvent* e)

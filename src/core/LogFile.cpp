@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Paths.h"
+#include "core/ReplacingFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,6 +53,11 @@ bool LogFile::openNow(qint64 now)
 {
     const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
     m_native = QFile::encodeName(m_paths.toNative(m_winPath));
+    // A read-only log is not added to, as no file of the user's is written that is read-only.
+    if (ReplacingFile::isReadOnly(QFile::decodeName(m_native))) {
+        m_failedMs = now;
+        return false;
+    }
     int fd = ::open(m_native.constData(), flags, 0666);
     if (fd < 0 && errno == ENOENT && !m_remadeFolder.isEmpty() && !QFileInfo::exists(m_remadeFolder)
         && QDir().mkpath(m_remadeFolder)) {
@@ -95,7 +101,9 @@ void LogFile::checkPath(qint64 now)
     m_checkedMs = now;
     // The open file keeps its device and inode: another file at the path, or none, differs.
     struct stat st {};
-    if (::stat(m_native.constData(), &st) != 0 || quint64(st.st_dev) != m_device || quint64(st.st_ino) != m_inode) {
+    // A file made read-only meanwhile is let go too: the next open refuses it.
+    if (::stat(m_native.constData(), &st) != 0 || quint64(st.st_dev) != m_device || quint64(st.st_ino) != m_inode ||
+        ReplacingFile::isReadOnly(QFile::decodeName(m_native))) {
         close();
         m_midLine = false;
         return;

@@ -43,8 +43,9 @@ bool ReplacingFile::open()
     struct stat old {};
     const bool exists = ::stat(m_target.constData(), &old) == 0;
     // Only a regular file is replaced: a device, a pipe, a folder or a socket under the name (or
-    // the name a link gives) would be taken away, a regular file left in its place.
-    if (exists && (!S_ISREG(old.st_mode) || ::access(m_target.constData(), W_OK) != 0))
+    // the name a link gives) would be taken away, a regular file left in its place. A read-only
+    // file is kept.
+    if (exists && (!S_ISREG(old.st_mode) || isReadOnly(target)))
         return false;
 
     // Created with the usual permissions (the mask applies); a replaced file's follow below.

@@ -26,9 +26,9 @@ public:
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
     // Makes the file aside. False when it cannot be made (a missing folder, a folder that may
-    // not be written, an existing file that may not be replaced, or anything there that is not a
-    // regular file: a folder, a device, a pipe, a socket); nothing is made then, and it may be
-    // tried again.
+    // not be written, an existing file that is read-only (isReadOnly), or anything there that is
+    // not a regular file: a folder, a device, a pipe, a socket); nothing is made then, and it may
+    // be tried again.
     bool open();
     // Appends bytes to the file aside. False once any bytes could not be written, and for
     // every call after that.
@@ -42,10 +42,10 @@ public:
     // The whole of `bytes` in place of the file: open, write and commit, with their answer.
     static bool replace(const QString& nativePath, const QByteArray& bytes);
 
-    // Whether an existing file is read-only to the writers that keep such a file (the plot
-    // file and the picture writers): one this user may not write, or one without its owner's
-    // write permission, which stays also for a user whom the system would let write it (an
-    // administrator). False when there is no such file.
+    // The one rule of every writer that replaces a file of the user's or adds to one: a file
+    // this user may not write, or one without its owner's write permission, is read-only, and
+    // stays as it is also for a user whom the system would let write it (an administrator).
+    // False when there is no such file.
     static bool isReadOnly(const QString& nativePath);
 
 private:

@@ -1,5 +1,6 @@
 #include "core/SettingsStore.h"
 
+#include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/ReplacingFile.h"
 #include "core/RunError.h"
@@ -444,6 +445,12 @@ void SettingsStore::save(File& f) const
         failed(QStringLiteral(": ") + notAFile + QStringLiteral(" is not a regular file, and is left as it is"));
         return;
     }
+    // A read-only file is kept as it is, also where the system would let Qt replace it.
+    if (ReplacingFile::isReadOnly(path)) {
+        f.refused = true;
+        failed(keptAsItWas);
+        return;
+    }
     // Qt replaces the file by renaming a new one over it (over the file a link names, where the
     // settings file is a link), but a write that failed in its last flush still replaces it,
     // short or empty. The old file stays reachable under a second name meanwhile, so that a new
@@ -581,23 +588,39 @@ void SettingsStore::sync()
         save(*f);
 }
 
-bool SettingsStore::getBool(const QString& section, const QString& key, const QString& def) const
+bool SettingsStore::boolValue(const QString& stored)
 {
-    const auto b = toBool(get(section, key, def));
+    const auto b = toBool(stored);
     if (!b)
         throw RunError(RunError::TypeMismatch);
     return *b;
 }
 
-int SettingsStore::getWhole(const QString& section, const QString& key, const QString& def) const
+int SettingsStore::wholeValue(const QString& stored)
 {
-    const auto n = toNumber(get(section, key, def));
+    const auto n = toNumber(stored);
     if (!n)
         throw RunError(RunError::TypeMismatch);
     const auto i = cint(*n);
     if (!i)
         throw RunError(RunError::Overflow);
     return *i;
+}
+
+bool applyStored(EngineContext& app, const QString& procName, const QString& section, const QString& key,
+                 const QString& def, const std::function<void(const QString& value)>& use)
+{
+    const QString value = app.settings().get(section, key, def);
+    try {
+        use(value);
+        return true;
+    } catch (...) {
+        logFailure(app, procName, currentFailureText() + QStringLiteral(": ") + key + u'=' + quotedInput(value));
+    }
+    // The default always does; should it fail all the same, that is told as it is.
+    if (value != def)
+        trapped(app, procName, [&] { use(def); });
+    return false;
 }
 
 namespace {

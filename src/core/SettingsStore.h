@@ -15,7 +15,8 @@
 // Only a regular file is ever read or replaced, also where the name is a link (the file it
 // names is replaced in place). A name that stands for anything else (a device such as /dev/null,
 // a pipe, a folder, a socket) is neither read nor written: its values last for the run, and a
-// save is refused and reported, as is one whose lock file beside the name is not a regular file.
+// save is refused and reported, as is one whose lock file beside the name is not a regular file,
+// and one of a read-only file (ReplacingFile::isReadOnly), which stays as it was.
 
 #include <QMap>
 #include <QString>
@@ -67,11 +68,11 @@ public:
         write(titleApp(), section, key, value);
     }
 
-    // A stored value that must convert, read as a setting is read into a typed variable: a text
-    // that is not a truth value or a number fails with "Type mismatch", a number beyond a whole
-    // one with "Overflow" (the program's error type).
-    bool getBool(const QString& section, const QString& key, const QString& def) const;
-    int getWhole(const QString& section, const QString& key, const QString& def) const;
+    // A stored value that must convert, as a setting is read into a typed variable: a text that
+    // is not a truth value or a number fails with "Type mismatch", a number beyond a whole one
+    // with "Overflow" (the program's error type). Used within applyStored, which names the value.
+    static bool boolValue(const QString& stored);
+    static int wholeValue(const QString& stored);
 
     QString folder() const { return m_folder; }
 
@@ -129,6 +130,15 @@ private:
     bool m_keepAsked = false;
     mutable std::vector<Asked> m_asked;
 };
+
+// A stored setting put to use: `use` is given the value stored under `key` in the program's
+// `section` (`def` where there is none). A value it cannot take (it fails: a text that does not
+// convert, a number beyond its type or outside what the setting takes) is named in one error-log
+// line `procName` with the failure, the key and the value as stored, cut short as the error log
+// quotes input ("Type mismatch: AutoConnect=maybe"), and `use` is given the default instead: the
+// setting ends in its default, and the caller goes on. False when the stored value was refused.
+bool applyStored(EngineContext& app, const QString& procName, const QString& section, const QString& key,
+                 const QString& def, const std::function<void(const QString& value)>& use);
 
 // A stored value that is data (a name, a label, a number as text) as it goes into a line of the
 // receive buffer, at once or later: without CRs and LFs, which would end the line there and run

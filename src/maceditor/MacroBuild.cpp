@@ -7,6 +7,7 @@
 #include "core/ErrorLog.h"
 #include "core/Paths.h"
 #include "core/ProgramState.h"
+#include "core/ReplacingFile.h"
 #include "core/RunError.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
@@ -43,11 +44,12 @@ const Placeholder kPlaceholders[] = {{"mnuUseDefault", &MacroEditor::txtDef, "'E
                                      {"mnuMacTimed", &MacroEditor::txtTimer, "'Enter timer code"},
                                      {"mnuMacClick", &MacroEditor::txtdblClick, "'Enter dblClick code"}};
 
-// Opens the file for appending (made when missing) and adds one line holding a blank.
+// Opens the file for appending (made when missing) and adds one line holding a blank. A
+// read-only file is left as it is.
 void appendBlankLine(const QString& nativePath)
 {
     QFile f(nativePath);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    if (ReplacingFile::isReadOnly(nativePath) || !f.open(QIODevice::WriteOnly | QIODevice::Append)) {
         if (!QFileInfo(QFileInfo(nativePath).absolutePath()).isDir())
             throw RunError(RunError::PathNotFound);
         throw RunError(RunError::PermissionDenied);

@@ -230,20 +230,26 @@ PlotDataBuffer& PlotDataBuffer::operator=(const PlotDataBuffer& o)
 PlotDataBuffer::~PlotDataBuffer() = default;
 
 namespace {
+// The whole number of points a store of maxDataPoints is dimensioned to.
+double wholePoints(double maxDataPoints)
+{
+    const double whole = std::isfinite(maxDataPoints) ? roundHalfEven(maxDataPoints) : 0;
+    // A negative size cannot be dimensioned; keep a usable buffer of one entry rather than none.
+    return whole < 0 ? 0 : whole;
+}
+
 // The entries of a store of maxDataPoints (indexes 0 to it, taken as a whole number).
 size_t entriesFor(double maxDataPoints)
 {
-    double whole = std::isfinite(maxDataPoints) ? roundHalfEven(maxDataPoints) : 0;
-    // A negative size cannot be dimensioned; keep a usable buffer of one entry rather than none.
-    if (whole < 0)
-        whole = 0;
     // A size far beyond any plot (a file or a box asking for billions of points) fails as the
     // program's "Out of memory" before the memory runs out.
-    if (whole > PlotDataBuffer::kMaxPoints)
+    if (!PlotDataBuffer::sizeFits(maxDataPoints))
         throw RunError(RunError::OutOfMemory);
-    return size_t(whole) + 1;
+    return size_t(wholePoints(maxDataPoints)) + 1;
 }
 }  // namespace
+
+bool PlotDataBuffer::sizeFits(double maxDataPoints) { return wholePoints(maxDataPoints) <= kMaxPoints; }
 
 void PlotDataBuffer::resize(double maxDataPoints)
 {

@@ -217,6 +217,9 @@ public:
     // held, not the new size; what the new size cannot use goes back to the system.
     // The most points the store holds; a larger size fails with "Out of memory".
     static constexpr double kMaxPoints = 10'000'000;
+    // Whether the store can be dimensioned to maxDataPoints (reset and resize do not fail with
+    // "Out of memory" for its size).
+    static bool sizeFits(double maxDataPoints);
     void reset(double maxDataPoints);
     // Re-dimensions the store to 0..maxDataPoints as reset does, keeping the points it holds
     // within the new size; the pointer is held within it. The opening of a plot file sizes the

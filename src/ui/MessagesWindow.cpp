@@ -49,10 +49,16 @@ MessagesWindow::MessagesWindow(App& app, QWidget* parent) : QWidget(parent, Qt::
 void MessagesWindow::Form_Load()
 {
     loadPlacement(m_app, *this, kPlacement);
-    const auto state = toNumber(m_app.settings().get(QStringLiteral("Messages"), QStringLiteral("Min"),
-                                                     QStringLiteral("0")));
-    const int n = state ? wholeNumber<int>(*state, Rounding::Truncate).value_or(0) : 0;
-    setWindowState(n == 1 ? Qt::WindowMinimized : n == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+    applyStored(m_app, QLatin1String(kPlacement.proc), QStringLiteral("Messages"), QStringLiteral("Min"),
+                QStringLiteral("0"), [&](const QString& stored) {
+                    const auto state = toNumber(stored);
+                    if (!state)
+                        throw RunError(RunError::TypeMismatch);
+                    const auto n = wholeNumber<int>(*state, Rounding::Truncate);
+                    if (!n)
+                        throw RunError(RunError::Overflow);
+                    setWindowState(*n == 1 ? Qt::WindowMinimized : *n == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+                });
     Form_Resize();  // a hidden window gets no resize event until it is shown
 }
 

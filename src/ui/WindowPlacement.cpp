@@ -201,13 +201,12 @@ QSize usableMinimum(const QWidget& window, double ruleWidth, double ruleHeight)
 
 StoredPlace readPlacement(App& app, const QWidget& window, const PlacementKeys& keys)
 {
-    const SettingsStore& store = app.settings();
     const QString section = QLatin1String(keys.section);
     const QSize minimum = usableMinimum(window, keys.minWidth, keys.minHeight);
     auto number = [&](const char* key, double def, int least, int most) {
         double twips = def;
-        trapped(app, QLatin1String(keys.proc), [&] {
-            const std::optional<double> n = toNumber(store.get(section, QLatin1String(key), numText(def)));
+        applyStored(app, QLatin1String(keys.proc), section, QLatin1String(key), numText(def), [&](const QString& stored) {
+            const std::optional<double> n = toNumber(stored);
             if (!n)
                 throw RunError(RunError::TypeMismatch);
             double v = *n;

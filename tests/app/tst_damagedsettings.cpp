@@ -4,7 +4,10 @@
 // added later is tried without editing this test. Each key in turn holds a damaged value in
 // every section: the program starts, its main window shows, and every window opens wholly on
 // the desktop, no smaller than a fresh start opens it; the main window's own keys are tried
-// again with the window in its normal state, where its place shows. Beside one damaged value of
+// again with the window in its normal state, where its place shows. Each error-log line the
+// damaged value adds names its key and the value, and a value refused leaves the settings the
+// program shows (menu marks, the options' boxes, the windows' states) at their defaults, as a
+// fresh start shows them. Beside one damaged value of
 // a window's place, the good ones are honoured and kept at exit. Some 800 starts: the table runs
 // split into parts, one process each (`--part i/n`: the values whose place in the list leaves i
 // when divided by n), and on two screen sizes, one process each.
@@ -13,6 +16,7 @@
 #include "app/MainWindow.h"
 #include "maceditor/MacroEditor.h"
 #include "objeditor/ObjectEditor.h"
+#include "plot/Plot.h"
 #include "ui/LogWindow.h"
 #include "ui/MessagesWindow.h"
 #include "ui/PlayerWindow.h"
@@ -22,9 +26,14 @@
 #include "ui/options/OptionsDialog.h"
 
 #include "core/Dialogs.h"
+#include "core/ErrorLog.h"
 #include "core/Twips.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QScreen>
 #include <QtTest>
 
@@ -144,6 +153,51 @@ void startAndReadSet(TestApp& t)
     t.run(QStringLiteral("!POBJ oLabel.L1=10,90,12,6,Label\r!GSET ") + kSet + u'\r');
 }
 
+// What the stored settings set as the program starts, as the user sees it: the menu marks, the
+// options' boxes and the windows' states.
+QStringList settingsShown(TestApp& t)
+{
+    MainWindow& main = t->mainWindow();
+    OptionsDialog& o = t->options();
+    QStringList out;
+    for (const char* item : {"mnuAutoConnect", "mnuUseStartup"})
+        out << QLatin1String(item) + u' ' + QString::number(main.isChecked(QLatin1String(item)));
+    for (const QComboBox* box : {o.cboCom, o.cboBaud, o.cboBits, o.cboParity, o.cboStopBits})
+        out << box->objectName() + u' ' + QString::number(box->currentIndex());
+    for (const QCheckBox* box : {o.chkDTR, o.chkRts, o.chkRTS_ON, o.chkMicroEcho, o.chkUseChecksum, o.chkFlush})
+        out << box->objectName() + u' ' + QString::number(OptionsDialog::value(box));
+    for (const QRadioButton* b : {o.optACSII, o.optBinary, o.optParse})
+        out << b->objectName() + u' ' + QString::number(b->isChecked());
+    out << QStringLiteral("txtBuffer ") + o.txtBuffer->text();
+    out << QStringLiteral("txtMaxDataPoints ") + o.txtMaxDataPoints->text() + u' ' +
+               QString::number(t->plot().axis.MaxDataPoints);
+    out << QStringLiteral("main window state ") + QString::number(int(main.windowState()));
+    out << QStringLiteral("messages state ") + QString::number(int(t->messages().windowState()));
+    return out;
+}
+
+// The error log's entries without their time.
+QStringList errorEntries(TestApp& t)
+{
+    QStringList out;
+    for (const QByteArray& line : TestApp::readFile(t->errors().errorLogPath()).split('\n'))
+        if (const QByteArray entry = line.mid(10).trimmed(); !entry.isEmpty())
+            out << QString::fromLatin1(entry);
+    return out;
+}
+
+// What a value the program takes may start, and report as its own failure: the connection a
+// true "AutoConnect" opens, the start-up macro "startupmac2" names.
+const char* const kActions[] = {"frmmain.mnuConnect_Click >>> ", "frmmain.MacRun >>> "};
+
+// The keys the program converts while it starts: "abc" in any of them is refused and named.
+const char* const kConverted[] = {
+    "AutoConnect", "Startup", "MainState", "MainLeft", "MainTop", "MainWidth", "MainHeight", "LogLeft", "LogTop",
+    "LogWidth", "LogHeight", "optionsLeft", "optionsTop", "optionsWidth", "optionsHeight", "PlayerLeft", "PlayerTop",
+    "PlayerWidth2", "PlayerHeight2", "Min", "Port", "Baud", "Bits", "Parity", "StopBits", "Queue", "DTR", "RTS",
+    "RTS_on", "Echo_On", "ASCII", "BINARY", "PARSE", "CKSUM", "FLUSH",
+};
+
 struct Keys {
     std::set<QString> title;  // key names of the program's title store, any section
     std::set<QString> sets;   // key names of the configuration sets' store
@@ -187,6 +241,18 @@ private slots:
         qInfo("screen %dx%d", screen.width(), screen.height());
         m_fresh.insert(QString(), freshSizes(QString()));
         m_fresh.insert(QStringLiteral("0"), freshSizes(QStringLiteral("0")));
+        // A start as each row's, without a damaged value.
+        for (const QString& mainState : {QString(), QStringLiteral("0")}) {
+            TestApp t([&](TestApp& a) {
+                installStartupMacro(a);
+                if (!mainState.isEmpty())
+                    a.seedSettings().set(QStringLiteral("Settings"), QStringLiteral("MainState"), mainState);
+            });
+            startAndReadSet(t);
+            openEveryWindow(t);
+            m_freshShown.insert(mainState, settingsShown(t));
+            m_freshEntries.insert(mainState, errorEntries(t));
+        }
     }
 
     void anyStoredValueStarts_data()
@@ -247,7 +313,8 @@ private slots:
         startAndReadSet(t);
         QVERIFY(t->mainWindow().isVisible());
         const QRect desktop = QGuiApplication::primaryScreen()->availableVirtualGeometry();
-        // A state the window cannot take leaves it in the normal one.
+        // A state the window cannot take leaves it maximised, as by default; some it takes leave
+        // it in the normal one, whose sizes are the least.
         const Sizes fresh = m_fresh.value(key == u"MainState" ? QStringLiteral("0") : mainState);
         const QList<Opened> opened = openEveryWindow(t);
         for (const Opened& o : opened) {
@@ -261,8 +328,82 @@ private slots:
                      qPrintable(placeText(o.name, QRect(o.window->pos(), o.window->size())) +
                                 QStringLiteral(", fresh %1x%2").arg(least.width()).arg(least.height())));
         }
-        if (item >= 0)
+        if (item >= 0) {
             goodKeysHonouredAndKept(t, opened, item);
+            return;
+        }
+        // Every line the value adds names the key and the value as stored; a key the program
+        // converts refuses a text; and a value refused leaves what the program shows as it is
+        // by default.
+        QStringList added = errorEntries(t);
+        for (const QString& entry : m_freshEntries.value(mainState))
+            added.removeOne(entry);
+        added.removeIf([](const QString& entry) {
+            return std::any_of(std::begin(kActions), std::end(kActions),
+                               [&](const char* action) { return entry.startsWith(QLatin1String(action)); });
+        });
+        const QString named = key + u'=' + quotedInput(value);
+        for (const QString& entry : std::as_const(added))
+            QVERIFY2(entry.endsWith(u": "_qs + named), qPrintable(entry));
+        if (value == u"abc" && std::find(std::begin(kConverted), std::end(kConverted), key) != std::end(kConverted))
+            QVERIFY2(!added.isEmpty(), "no line names the value");
+        if (!added.isEmpty())
+            QCOMPARE(settingsShown(t), m_freshShown.value(mainState));
+    }
+
+    // The error-log lines of values the program cannot use, whole: the failure, the key and the
+    // value as stored, a long value cut short as the error log quotes input.
+    void refusedValuesAreNamed_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("proc");
+        QTest::addColumn<QStringList>("entries");  // the error log's under `proc`
+        const QString load = QStringLiteral("frmmain.form_load");
+        const QString options = QStringLiteral("frmOptions.Form_Load");
+        const QString newplot = QStringLiteral("frmmain.newplot");
+        const QString long100 = QString(100, u'7');
+        const std::tuple<const char*, const char*, const char*, QString, QString, QStringList> rows[] = {
+            {"not a truth value", "Settings", "AutoConnect", u"maybe"_qs, load, {u"Type mismatch: AutoConnect=maybe"_qs}},
+            {"a width beyond a number of pixels", "Settings", "optionsWidth", u"1e300"_qs, options,
+             {u"Overflow: optionsWidth=1e300"_qs}},
+            {"a width beyond the pixels, held in single precision", "Settings", "MainWidth", u"99999999999"_qs, load,
+             {u"Overflow: MainWidth=99999999999"_qs}},
+            {"a width beyond any screen", "Settings", "MainWidth", u"999999"_qs, load,
+             {u"Invalid property value: MainWidth=999999"_qs}},
+            {"a list position beyond a whole number, at the load", "Settings", "Parity", u"-2147483649"_qs, options,
+             {u"Type mismatch: Parity=-2147483649"_qs}},
+            {"a list position beyond a whole number, at the new plot", "Settings", "Parity", u"-2147483649"_qs, newplot,
+             {u"Overflow: Parity=-2147483649"_qs}},
+            {"a maximum of points the plot's store cannot hold", "Settings", "DPNTS", u"1E+9"_qs, options,
+             {u"Out of memory: DPNTS=1E+9"_qs}},
+            {"a window state not a number", "Messages", "Min", u"abc"_qs, u"frmMsgs.Form_Load"_qs,
+             {u"Type mismatch: Min=abc"_qs}},
+            {"a long value", "Settings", "LogLeft", long100 + u'x', u"frmLog.Form_Load"_qs,
+             {u"Type mismatch: LogLeft="_qs + QString(80, u'7') + u"... (21 more characters)"_qs}},
+        };
+        for (size_t r = 0; r < std::size(rows); ++r)
+            if (int(r) % m_parts == m_part) {
+                const auto& [name, section, key, value, proc, entries] = rows[r];
+                QTest::newRow(name) << QString::fromLatin1(section) << QString::fromLatin1(key) << value << proc
+                                    << entries;
+            }
+    }
+    void refusedValuesAreNamed()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, proc);
+        QFETCH(QStringList, entries);
+        TestApp t([&](TestApp& a) {
+            installStartupMacro(a);
+            a.seedSettings().set(section, key, value);
+        });
+        startAndReadSet(t);
+        openEveryWindow(t);
+        QCOMPARE(t.errorLogEntries(proc), entries);
     }
 
 public:
@@ -304,6 +445,8 @@ private:
 
     QStringList m_keys;
     QHash<QString, Sizes> m_fresh;  // by the main window's stored state
+    QHash<QString, QStringList> m_freshShown;    // settingsShown, likewise
+    QHash<QString, QStringList> m_freshEntries;  // errorEntries, likewise
 };
 
 int main(int argc, char** argv)

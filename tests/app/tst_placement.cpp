@@ -58,8 +58,9 @@ private slots:
         QTest::newRow("beyond the pixels in single precision")
             << QStringList{"32212254705", "1500", "9000", "6000", "0"} << QRect(67, 100, 600, 400)
             << int(Qt::WindowNoState) << 1;
+        // A state the window cannot take leaves the default, maximised; the place is taken.
         QTest::newRow("state outside") << QStringList{"3000", "1500", "9000", "6000", "5"}
-                                       << QRect(200, 100, 600, 400) << int(Qt::WindowNoState) << 1;
+                                       << QRect(200, 100, 600, 400) << int(Qt::WindowMaximized) << 1;
     }
     void storedPlacement()
     {

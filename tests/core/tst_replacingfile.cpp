@@ -117,6 +117,9 @@ private slots:
         QTest::newRow("the name is a pipe") << "pipe" << false;
         QTest::newRow("the name is a socket") << "socket" << false;
         QTest::newRow("the name links to a device") << "device" << false;
+        // Kept also where the system lets this process write it (as it lets an administrator).
+        QTest::newRow("a read-only file") << "read-only" << false;
+        QTest::newRow("a link to a read-only file") << "read-only link" << false;
     }
     void failureLeavesTheOldFile()
     {
@@ -136,6 +139,12 @@ private slots:
             if (!tw::test::makeNullDevice(dir.filePath(QStringLiteral("null"))))
                 QSKIP("device nodes are made only where the process may");
             QVERIFY(QFile::link(dir.filePath(QStringLiteral("null")), path));
+        } else if (how.startsWith(QLatin1String("read-only"))) {
+            const QString file = how.endsWith(QLatin1String("link")) ? dir.filePath(QStringLiteral("real.txt")) : path;
+            put(file, kOld);
+            QVERIFY(::chmod(QFile::encodeName(file).constData(), 0444) == 0);
+            if (file != path)
+                QVERIFY(QFile::link(file, path));
         } else
             put(path, kOld);
         const QStringList before = entries(dir.path());
@@ -172,8 +181,10 @@ private slots:
             QVERIFY(!file.commit());
         }
         QCOMPARE(entries(dir.path()), before);
-        if (how.startsWith(QLatin1String("limit")) || how == QLatin1String("sync"))
+        if (how.startsWith(QLatin1String("limit")) || how == QLatin1String("sync") || how.startsWith(QLatin1String("read-only")))
             QCOMPARE(read(path), kOld);
+        if (how.startsWith(QLatin1String("read-only")))
+            QCOMPARE(modeOf(path), 0444);
         else if (how == QLatin1String("folder later") || how == QLatin1String("folder"))
             QVERIFY(QFileInfo(path).isDir());
     }

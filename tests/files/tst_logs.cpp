@@ -617,6 +617,30 @@ private slots:
         QVERIFY(t.logLines().isEmpty());
     }
 
+    // A log made read-only while it is open is let go at the next look at its path, a second
+    // on: the lines after go to the error path, and the file keeps what it had.
+    void logMadeReadOnlyIsLetGo_data()
+    {
+        QTest::addColumn<bool>("data");
+        QTest::newRow("data log") << true;
+        QTest::newRow("message log") << false;
+    }
+    void logMadeReadOnlyIsLetGo()
+    {
+        QFETCH(bool, data);
+        LogFixture t;
+        t.check(u"mnuSaveMsgs"_qs);
+        t.feed(u"1\rm1\r"_qs);
+        const QString path = t.doc(data ? u"SDat.txt"_qs : u"SMsg.txt"_qs);
+        const QByteArray before = data ? "0.000, ,1\r\n" : "m1\r\n";
+        QCOMPARE(t.readFile(path), before);
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        t.at(1.5);
+        t.feed(u"2\rm2\r"_qs);
+        QCOMPARE(t.readFile(path), before);
+        QCOMPARE(t.logLines().value(0), u"Path/File access error"_qs);
+    }
+
     // A refusal is told once and the lines after it are skipped silently until the log closes;
     // the next line then asks the guard again.
     void refusedLogIsToldOnceAndSkippedUntilItCloses()

@@ -4,6 +4,9 @@
 // left beside the file. The refusal is real: the process's file size limit is lowered below
 // the new file's size while the save runs, with SIGXFSZ ignored, so that a write past the
 // limit fails with EFBIG as it would on a full disk, also for root.
+// Every writer of a file of the user's, those that add to one too (Build all, the four logs)
+// and the settings store, keeps a read-only file byte for byte and reports its own failure,
+// also where the system would let the process write it (root).
 
 #include "FileSizeLimit.h"
 #include "StartedApp.h"
@@ -14,6 +17,7 @@
 #include "maceditor/MacroEditor.h"
 #include "plot/Plot.h"
 #include "ui/Dialogs.h"
+#include "ui/Toolbar.h"
 #include "ui/options/OptionsDialog.h"
 
 #include <QCheckBox>
@@ -36,7 +40,21 @@ namespace {
 // Below every new file the rows write, above the error log a failure adds to.
 constexpr rlim_t kLimit = 2048;
 
-enum class Save { Plot, DataTrim, MessageTrim, Template, MacroFile, ButtonFile, Snapshot };
+enum class Save {
+    Plot,
+    DataTrim,
+    MessageTrim,
+    Template,
+    MacroFile,
+    ButtonFile,
+    Snapshot,
+    BuildAll,
+    DataLog,
+    MessageLog,
+    ErrorLog,
+    TraceLog,
+    Settings
+};
 // Where the save's failure shows: the log list's last line, a message box, or the error log.
 enum class Where { LogList, Box, ErrorLog };
 
@@ -116,6 +134,29 @@ struct Fixture : tw::test::StartedApp {
             plot.PicData->cls();
             return app().state().DocPath + QStringLiteral("shot.jpg");
         }
+        case Save::BuildAll: {
+            // An object to build, and the macro's file named in a folder: a blank line goes at
+            // its end.
+            MacroEditor& e = app().macroEditor();
+            e.cdlMacro.FileName = programDir() + QStringLiteral("Macro/m.twm");
+            e.untitledMac = false;
+            run(QStringLiteral("!POBJ oButton.Go\r"));
+            return e.cdlMacro.FileName;
+        }
+        case Save::DataLog:
+            // Data lines are taken while the plot runs.
+            check(QStringLiteral("mnuPlotData"));
+            app().mainWindow().tbToolBar->setValue(QStringLiteral("Plot"), 1);
+            return app().logs().dataLogPath();
+        case Save::MessageLog:
+            check(QStringLiteral("mnuSaveMsgs"));
+            return app().logs().messageLogPath();
+        case Save::ErrorLog:
+            return app().errors().errorLogPath();
+        case Save::TraceLog:
+            return app().errors().traceLogPath();
+        case Save::Settings:
+            return app().settings().folder() + QStringLiteral("/Tracewell.ini");
         }
         return {};
     }
@@ -144,11 +185,31 @@ struct Fixture : tw::test::StartedApp {
         case Save::Snapshot:
             run(QStringLiteral("!SNAP shot\r"));
             break;
+        case Save::BuildAll:
+            app().macroEditor().BuildMac();
+            break;
+        case Save::DataLog:
+            run(QStringLiteral("!SAVD ON\r12,34\r' end\r"));
+            break;
+        case Save::MessageLog:
+            run(QStringLiteral("a message\r' end\r"));
+            break;
+        case Save::ErrorLog:
+            app().errors().writeFailureLine(QStringLiteral("frmmain.test"), QStringLiteral("an entry"));
+            break;
+        case Save::TraceLog:
+            app().errors().DebugTrace(QStringLiteral("an entry"));
+            break;
+        case Save::Settings:
+            app().settings().set(QStringLiteral("Settings"), QStringLiteral("Written"), QStringLiteral("1"));
+            app().settings().sync();
+            break;
         }
     }
 
-    // What the save reported where its failures show (empty: nothing).
-    QString report(Where where) const
+    // What the save reported where its failures show (empty: nothing); in the error log, under
+    // the procedure `proc`.
+    QString report(Where where, const QString& proc = kButtonProc) const
     {
         switch (where) {
         case Where::LogList:
@@ -157,7 +218,7 @@ struct Fixture : tw::test::StartedApp {
             return messageBoxes.join(u'|');
         case Where::ErrorLog: {
             QStringList found;
-            const QByteArray mark = "  " + kButtonProc.toUtf8() + " >>> ";
+            const QByteArray mark = "  " + proc.toUtf8() + " >>> ";
             for (const QByteArray& line : readFile(const_cast<Fixture*>(this)->app().errors().errorLogPath()).split('\n'))
                 if (const qsizetype at = line.indexOf(mark); at >= 0)
                     found << QString::fromUtf8(line.mid(at + mark.size())).trimmed();
@@ -250,6 +311,60 @@ private slots:
         if (!status.isEmpty())
             QCOMPARE(t.status(), status);
         // Nothing is left beside the file.
+        QCOMPARE(entries(folder), before);
+    }
+
+    // A read-only file (no write permission for anyone) stays byte for byte, with its mode, and
+    // the writer reports the failure it reports for a file it cannot write.
+    void readOnlyFileIsKept_data()
+    {
+        QTest::addColumn<Save>("save");
+        QTest::addColumn<Where>("where");
+        QTest::addColumn<QString>("proc");     // the error log's procedure, for Where::ErrorLog
+        QTest::addColumn<QString>("failure");  // "<template>", "<file>": the template's path, the file's
+        const QString denied = QStringLiteral("Permission denied");
+        const QString access = QStringLiteral("Path/File access error");
+        QTest::newRow("plot file") << Save::Plot << Where::LogList << QString() << denied;
+        QTest::newRow("data log trim") << Save::DataTrim << Where::LogList << QString() << denied;
+        QTest::newRow("message log trim") << Save::MessageTrim << Where::LogList << QString() << denied;
+        QTest::newRow("template") << Save::Template << Where::LogList << QString()
+                                  << u">02:15:37 File not found: <template>"_qs;
+        QTest::newRow("macro file") << Save::MacroFile << Where::Box << QString()
+                                    << u"An unspecified error occured."_qs;
+        QTest::newRow("button file") << Save::ButtonFile << Where::ErrorLog << kButtonProc << access;
+        QTest::newRow("snapshot") << Save::Snapshot << Where::LogList << QString() << denied;
+        QTest::newRow("Build all's blank line") << Save::BuildAll << Where::ErrorLog << u"frmmacro buildmac  "_qs
+                                                << denied;
+        QTest::newRow("data log") << Save::DataLog << Where::LogList << QString() << access;
+        QTest::newRow("message log") << Save::MessageLog << Where::LogList << QString() << access;
+        QTest::newRow("error log") << Save::ErrorLog << Where::LogList << QString() << access;
+        QTest::newRow("trace log") << Save::TraceLog << Where::LogList << QString() << access;
+        QTest::newRow("settings file") << Save::Settings << Where::ErrorLog << u"SettingsStore.sync"_qs
+                                       << u"Settings file <file> could not be saved; the file is kept as it was"_qs;
+    }
+    void readOnlyFileIsKept()
+    {
+        QFETCH(Save, save);
+        QFETCH(Where, where);
+        QFETCH(QString, proc);
+        QFETCH(QString, failure);
+        Fixture t;
+        const QString target = t.prepare(save);
+        failure.replace(u"<template>"_qs, t.programDir() + u"Macro/page.txt"_qs);
+        failure.replace(u"<file>"_qs, target);
+        const QByteArray old = save == Save::DataTrim || save == Save::MessageTrim ? Fixture::lines(0, 1060)
+                               : save == Save::Settings ? QByteArray("[Settings]\r\nkept=1\r\n")
+                                                        : QByteArray("the old file, which must stay\r\n");
+        Fixture::write(target, old);
+        QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        const QString folder = QFileInfo(target).path();
+        const QStringList before = entries(folder);
+        t.messageBoxes.clear();
+        t.act(save);
+        QCOMPARE(TestApp::readFile(target), old);
+        QCOMPARE(QFileInfo(target).permissions() & ~QFileDevice::Permissions(0x0F00),
+                 QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        QCOMPARE(t.report(where, proc), failure);
         QCOMPARE(entries(folder), before);
     }
 };

@@ -147,14 +147,16 @@ private slots:
         QTest::newRow("points with a word") << "DPNTS" << "750 x" << "txtMaxDataPoints" << "750 x" << 0;
         QTest::newRow("RTS_On in another case") << "RTS_On" << "1" << "chkRTS_ON" << "1" << 0;
         QTest::newRow("RTS greyed") << "rts" << "2" << "chkRts" << "2" << 0;
-        QTest::newRow("DTR greyed refused") << "DTR" << "2" << "chkDTR" << "0" << 1;
+        // A value the box cannot take leaves the default, as a fresh start shows it (the new plot's
+        // restore ticks DTR).
+        QTest::newRow("DTR greyed refused") << "DTR" << "2" << "chkDTR" << "1" << 1;
         QTest::newRow("echo off") << "Echo_On" << "0" << "chkMicroEcho" << "0" << 0;
         QTest::newRow("baud position") << "Baud" << "10" << "cboBaud" << "56000" << 0;
         QTest::newRow("baud rounded") << "Baud" << "2.6" << "cboBaud" << "2400" << 0;
-        QTest::newRow("baud not a number") << "Baud" << "fast" << "cboBaud" << "" << 1;
-        QTest::newRow("baud beyond the list") << "Baud" << "11" << "cboBaud" << "" << 1;
+        QTest::newRow("baud not a number") << "Baud" << "fast" << "cboBaud" << "9600" << 1;
+        QTest::newRow("baud beyond the list") << "Baud" << "11" << "cboBaud" << "9600" << 1;
         QTest::newRow("port nothing chosen") << "Port" << "-1" << "cboCom" << "" << 0;
-        QTest::newRow("port not a number") << "Port" << "one" << "cboCom" << "COM 1" << 1;
+        QTest::newRow("port not a number") << "Port" << "one" << "cboCom" << "1" << 1;
         QTest::newRow("queue") << "Queue" << "8000" << "txtBuffer" << "8000" << 0;
         // A queue size the program cannot use leaves the default: flow control needs 50 at least
         // (the pump raises DTR again below 50 characters), the queue bar takes whole numbers.

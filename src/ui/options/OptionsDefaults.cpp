@@ -12,6 +12,7 @@
 #include "link/Link.h"
 #include "link/LinkOptions.h"
 #include "link/LinkPasswords.h"
+#include "plot/PlotState.h"
 #include "ui/options/OptionsDialog.h"
 #include "app/MainWindow.h"
 
@@ -58,24 +59,27 @@ void setBox(QCheckBox* box, int value)
         throw RunError(RunError::InvalidPropertyValue);
 }
 
-// The stored defaults as the restore reads them; a value that does not convert fails its own
-// statement only. A text is data: its line breaks are kept out of it.
+// The stored defaults as the restore reads them; a value its widget cannot take is named in the
+// error log, and the widget takes the default: the statement's own failure only. A text is data:
+// its line breaks are kept out of it.
 struct StoredDefaults {
     App& app;
     const SettingsStore& store = app.settings();
+    const QString proc = QStringLiteral("frmmain.newplot");
 
     QString text(const char* key, const char* def) const
     {
-        return storedData(app, QStringLiteral("frmmain.newplot"), QLatin1String(key),
-                          store.get(kSection, QLatin1String(key), QLatin1String(def)));
+        return storedData(app, proc, QLatin1String(key), store.get(kSection, QLatin1String(key), QLatin1String(def)));
     }
-    bool boolean(const char* key, const char* def) const
+    void boolean(const char* key, const char* def, const std::function<void(bool)>& use) const
     {
-        return store.getBool(kSection, QLatin1String(key), QLatin1String(def));
+        applyStored(app, proc, kSection, QLatin1String(key), QLatin1String(def),
+                    [&](const QString& v) { use(SettingsStore::boolValue(v)); });
     }
-    int whole(const char* key, const char* def) const
+    void whole(const char* key, const char* def, const std::function<void(int)>& use) const
     {
-        return store.getWhole(kSection, QLatin1String(key), QLatin1String(def));
+        applyStored(app, proc, kSection, QLatin1String(key), QLatin1String(def),
+                    [&](const QString& v) { use(SettingsStore::wholeValue(v)); });
     }
 };
 }  // namespace
@@ -85,6 +89,13 @@ bool OptionsDialog::setStoredQueueSize(const QString& stored)
     const bool usable = LinkOptions::usableQueueSize(stored);
     txtBuffer->setText(usable ? stored : QLatin1String(kQueueDefault));
     return usable;
+}
+
+void OptionsDialog::setStoredMaxPoints(const QString& stored)
+{
+    if (!PlotDataBuffer::sizeFits(val(stored)))
+        throw RunError(RunError::OutOfMemory);
+    txtMaxDataPoints->setText(stored);
 }
 
 void OptionsDialog::storeSetting(const char* key, const QString& text)
@@ -153,29 +164,30 @@ void OptionsDialog::restoreAppendDate(const RestoreStep& step)
 void OptionsDialog::restoreDataFormat(const RestoreStep& step)
 {
     const StoredDefaults stored{m_app};
-    step([&] { setOption(optACSII, stored.boolean("ASCII", "True")); });
-    step([&] { setOption(optBinary, stored.boolean("BINARY", "False")); });
-    step([&] { setOption(optParse, stored.boolean("PARSE", "False")); });
-    step([&] { setBox(chkUseChecksum, stored.whole("CKSUM", "1")); });
+    stored.boolean("ASCII", "True", [&](bool on) { setOption(optACSII, on); });
+    stored.boolean("BINARY", "False", [&](bool on) { setOption(optBinary, on); });
+    stored.boolean("PARSE", "False", [&](bool on) { setOption(optParse, on); });
+    stored.whole("CKSUM", "1", [&](int v) { setBox(chkUseChecksum, v); });
     step([&] { txtBinNum->setText(stored.text("NUMBYTES", "1")); });
-    step([&] { setBox(chkFlush, stored.whole("FLUSH", "1")); });
+    stored.whole("FLUSH", "1", [&](int v) { setBox(chkFlush, v); });
     step([&] { txtParseChar->setText(stored.text("PCHAR", ",")); });
     step([&] { cmdSetData_Click(); });
 }
 
-void OptionsDialog::restorePortSettings(const RestoreStep& step)
+// Every statement is a stored value's, applied on its own: no step is needed.
+void OptionsDialog::restorePortSettings(const RestoreStep&)
 {
     const StoredDefaults stored{m_app};
-    step([&] { setListIndex(cboBaud, stored.whole("Baud", "5")); });
-    step([&] { setListIndex(cboBits, stored.whole("Bits", "4")); });
-    step([&] { setListIndex(cboParity, stored.whole("Parity", "0")); });
-    step([&] { setListIndex(cboStopBits, stored.whole("StopBits", "0")); });
-    step([&] {
-        if (!setStoredQueueSize(stored.text("Queue", kQueueDefault)))
+    stored.whole("Baud", "5", [&](int i) { setListIndex(cboBaud, i); });
+    stored.whole("Bits", "4", [&](int i) { setListIndex(cboBits, i); });
+    stored.whole("Parity", "0", [&](int i) { setListIndex(cboParity, i); });
+    stored.whole("StopBits", "0", [&](int i) { setListIndex(cboStopBits, i); });
+    applyStored(m_app, stored.proc, kSection, QStringLiteral("Queue"), QLatin1String(kQueueDefault), [&](const QString& v) {
+        if (!setStoredQueueSize(storedData(m_app, stored.proc, QStringLiteral("Queue"), v)))
             throw RunError(RunError::InvalidPropertyValue);
     });
-    step([&] { setBox(chkDTR, stored.whole("DTR", "1")); });
-    step([&] { setBox(chkRts, stored.whole("RTS", "0")); });
+    stored.whole("DTR", "1", [&](int v) { setBox(chkDTR, v); });
+    stored.whole("RTS", "0", [&](int v) { setBox(chkRts, v); });
 }
 
 void OptionsDialog::restoreColors(const RestoreStep& step)
@@ -207,7 +219,9 @@ void OptionsDialog::restoreAxis(const RestoreStep& step)
         txtTLines->setText(QStringLiteral("10"));
     });
     const StoredDefaults stored{m_app};
-    step([&] { txtMaxDataPoints->setText(stored.text("DPNTS", "500")); });
+    applyStored(m_app, stored.proc, kSection, QStringLiteral("DPNTS"), QStringLiteral("500"), [&](const QString& v) {
+        setStoredMaxPoints(storedData(m_app, stored.proc, QStringLiteral("DPNTS"), v));
+    });
 }
 
 void OptionsDialog::restoreFileName(const RestoreStep& step, FileName which)

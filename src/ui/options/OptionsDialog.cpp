@@ -724,13 +724,6 @@ void OptionsDialog::cmdMacButton_Click(int index)
 
 // --- The load -------------------------------------------------------------------------------
 
-void OptionsDialog::loadFailed()
-{
-    // A stored value the load cannot take: the widget keeps its value and the load goes on.
-    m_app.errors().raise(QStringLiteral("Type mismatch"));
-    m_app.errors().WriteErrorLog(QStringLiteral("frmOptions.Form_Load"));
-}
-
 void OptionsDialog::place()
 {
     txtParams->setToolTip(QStringLiteral(
@@ -761,35 +754,46 @@ void OptionsDialog::readLinkSettings()
 {
     SettingsStore& st = m_app.settings();
     const QString s = QStringLiteral("Settings");
+    const QString proc = QStringLiteral("frmOptions.Form_Load");
     // A stored text is data: its line breaks are kept out of it.
     auto get = [&](const char* key, const char* def) {
-        return storedData(m_app, QStringLiteral("frmOptions.Form_Load"), QLatin1String(key),
-                          st.get(s, QLatin1String(key), QLatin1String(def)));
+        return storedData(m_app, proc, QLatin1String(key), st.get(s, QLatin1String(key), QLatin1String(def)));
     };
-    auto whole = [&](const char* key, const char* def) -> std::optional<int> {
-        const auto n = toNumber(get(key, def));
+    // A value the load cannot take is named in the error log as a type mismatch, and the box
+    // takes the default.
+    auto stored = [&](const char* key, const char* def, const std::function<bool(const QString&)>& take) {
+        applyStored(m_app, proc, s, QLatin1String(key), QLatin1String(def), [&](const QString& v) {
+            if (!take(v))
+                throw RunError(RunError::TypeMismatch);
+        });
+    };
+    auto whole = [](const QString& v) -> std::optional<int> {
+        const auto n = toNumber(v);
         return n ? cint(*n) : std::nullopt;
     };
     auto position = [&](QComboBox* box, const char* key, const char* def) {
-        const auto i = whole(key, def);
-        if (!i || *i < -1 || *i >= box->count()) {
-            loadFailed();
-            return;
-        }
-        box->setCurrentIndex(*i);
+        stored(key, def, [&](const QString& v) {
+            const auto i = whole(v);
+            if (!i || *i < -1 || *i >= box->count())
+                return false;
+            box->setCurrentIndex(*i);
+            return true;
+        });
     };
     auto state = [&](QCheckBox* box, const char* key, const char* def) {
-        const auto i = whole(key, def);
-        if (!i || !setValue(box, *i))
-            loadFailed();
+        stored(key, def, [&](const QString& v) {
+            const auto i = whole(v);
+            return i && setValue(box, *i);
+        });
     };
     position(cboCom, "Port", "0");
     position(cboBaud, "Baud", "5");
     position(cboBits, "Bits", "4");
     position(cboParity, "Parity", "0");
     position(cboStopBits, "StopBits", "0");
-    if (!setStoredQueueSize(get("Queue", kQueueDefault)))
-        loadFailed();
+    stored("Queue", kQueueDefault, [&](const QString& v) {
+        return setStoredQueueSize(storedData(m_app, proc, QStringLiteral("Queue"), v));
+    });
     state(chkDTR, "DTR", "0");
     state(chkRts, "RTS", "0");
     state(chkRTS_ON, "RTS_on", "0");
@@ -801,7 +805,9 @@ void OptionsDialog::readLinkSettings()
     LinkPasswords& passwords = m_app.link().passwords();
     passwords.load();
     txtPassword->setText(passwords.tcpPassword());
-    txtMaxDataPoints->setText(get("DPNTS", "500"));
+    applyStored(m_app, proc, s, QStringLiteral("DPNTS"), QStringLiteral("500"), [&](const QString& v) {
+        setStoredMaxPoints(storedData(m_app, proc, QStringLiteral("DPNTS"), v));
+    });
     // The plot takes its maximum of points from the box just read (the other boxes are unchanged).
     setPlotSettings();
 

@@ -265,11 +265,13 @@ private:
     bool portListOpens(QObject* watched, QEvent* e) const;
     void readLinkSettings();
     void setPlotSettings();
-    void loadFailed();
     // A stored queue size ("Queue") into txtBuffer. One the program cannot use leaves the
     // default instead, and the result is false.
     static constexpr const char* kQueueDefault = "3000";
     bool setStoredQueueSize(const QString& stored);
+    // A stored maximum of points ("DPNTS", cleaned as data) into txtMaxDataPoints; one the plot's
+    // store cannot hold fails as the store does ("Out of memory") and leaves the box.
+    void setStoredMaxPoints(const QString& stored);
 
     App& m_app;
     std::function<void()> m_portListOpening;
