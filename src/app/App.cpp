@@ -238,7 +238,7 @@ App::App(const AppConfig& cfg)
     // The automatic snapshot and print at the maximum.
     plotHooks.snapshot = [this](const QString& name) {
         QString snapname = name;
-        m_fileHelpCommands->snapshot(snapname);
+        m_snapshots->snapshot(snapname, Snapshots::Road::Maximum);
     };
     plotHooks.mnuFilePrint_Click = [this] { m_fileHelpCommands->mnuFilePrint_Click(); };
     m_fileHelpCommands = std::make_unique<FileHelpCommands>(*this);

@@ -8,6 +8,7 @@
 #include "core/Twips.h"
 #include "files/Player.h"
 #include "files/PlotFiles.h"
+#include "files/Snapshots.h"
 #include "platform/Sound.h"
 #include "link/Options.h"
 #include "plot/PictureBox.h"
@@ -463,9 +464,9 @@ void PlayerWindow::cmdOpen_Click()
 
 void PlayerWindow::cmdSnapShot_Click()
 {
-    PlotHooks& hooks = m_app.plot().hooks;
-    if (hooks.snapshot)
-        hooks.snapshot(m_app.optionValues().autoSnapName());
+    // The user's own snapshot, under the box's name.
+    QString name = m_app.optionValues().autoSnapName();
+    m_app.snapshots().snapshot(name);
 }
 
 void PlayerWindow::showPlotView()
