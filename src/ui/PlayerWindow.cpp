@@ -8,7 +8,6 @@
 #include "core/Twips.h"
 #include "files/Player.h"
 #include "files/PlotFiles.h"
-#include "files/Snapshots.h"
 #include "platform/Sound.h"
 #include "link/Options.h"
 #include "plot/PictureBox.h"
@@ -464,9 +463,9 @@ void PlayerWindow::cmdOpen_Click()
 
 void PlayerWindow::cmdSnapShot_Click()
 {
-    // The user's own snapshot, under the box's name.
-    QString name = m_app.optionValues().autoSnapName();
-    m_app.snapshots().snapshot(name);
+    PlotHooks& hooks = m_app.plot().hooks;
+    if (hooks.snapshot)
+        hooks.snapshot(m_app.optionValues().autoSnapName(), false);
 }
 
 void PlayerWindow::showPlotView()

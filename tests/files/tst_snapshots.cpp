@@ -514,7 +514,7 @@ private slots:
         Fixture t;
         t.appendDateTime(false);
         QVERIFY(t.plot().hooks.snapshot);
-        t.plot().hooks.snapshot(t.opt().autoSnapName());
+        t.plot().hooks.snapshot(t.opt().autoSnapName(), true);
         QVERIFY(QFileInfo::exists(t.docPath() + u"ASave.jpg"_qs));
     }
 
@@ -609,7 +609,7 @@ private slots:
         QTest::addColumn<QString>("box");     // the question up: "snapshot" (the maximum's) or "log" ("!NAMM")
         QTest::addColumn<bool>("answer");
         QTest::addColumn<bool>("byThePump");  // the lines under the box: run by the pump, else at once
-        QTest::addColumn<QString>("after");   // done after the answer; then two maxima (not after "menu")
+        QTest::addColumn<QString>("after");   // done after the answer; then two maxima (not after the user's snapshot)
         QTest::addColumn<bool>("asksAgain");  // the guard asks once more (answered Yes)
         QTest::addColumn<QString>("file");    // "docs" (<docs>../snapx.jpg), "prog" (<prog>snapx.jpg), "-"
         const QString snap = u"snapshot"_qs;
@@ -620,6 +620,7 @@ private slots:
         QTest::newRow("no, !NAMS again") << snap << false << false << "~VPG1\r!NAMS ../snapx\r~VPG0" << true << "docs";
         QTest::newRow("no, the name typed again") << snap << false << false << "type" << true << "docs";
         QTest::newRow("no, Take Snapshot") << snap << false << false << "menu" << true << "docs";
+        QTest::newRow("no, the player's SnapShot") << snap << false << false << "player" << true << "docs";
         QTest::newRow("no, page 1 shown") << snap << false << false << "~VPG1" << false << "prog";
         // Not asked is not refused: the next maximum asks.
         QTest::newRow("a log's question up") << "log" << false << false << "" << true << "docs";
@@ -703,10 +704,12 @@ private slots:
             QCOMPARE(edit->text(), u"../snapx"_qs);
         } else if (after == u"menu"_qs) {
             t.app().mainWindow().menuItem(u"mnuSnapshot"_qs)->trigger();
+        } else if (after == u"player"_qs) {
+            t.app().playerWindow().form().cmdSnapShot->click();
         } else if (!after.isEmpty()) {
             t.run(after + u"\r"_qs);
         }
-        if (after != u"menu"_qs)
+        if (after != u"menu"_qs && after != u"player"_qs)
             t.run(u"1,2\r1,2\r' end\r"_qs);  // two maxima
         QCOMPARE(asked.size(), asksAgain ? 2 : 1);
         if (asksAgain)
