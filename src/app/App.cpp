@@ -235,10 +235,10 @@ App::App(const AppConfig& cfg)
     m_printing = std::make_unique<Printing>(*this);
     values.lastSnapPath = [this] { return m_snapshots->LastSnapPath; };
     values.lastSnapName = [this] { return m_snapshots->LastSnapName; };
-    // The automatic snapshot and print at the maximum.
-    plotHooks.snapshot = [this](const QString& name) {
+    // The automatic snapshot and print at the maximum; the player's snapshot is the user's own.
+    plotHooks.snapshot = [this](const QString& name, bool atMaximum) {
         QString snapname = name;
-        m_fileHelpCommands->snapshot(snapname);
+        m_snapshots->snapshot(snapname, atMaximum ? Snapshots::Road::Maximum : Snapshots::Road::User);
     };
     plotHooks.mnuFilePrint_Click = [this] { m_fileHelpCommands->mnuFilePrint_Click(); };
     m_fileHelpCommands = std::make_unique<FileHelpCommands>(*this);

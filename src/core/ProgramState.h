@@ -59,6 +59,11 @@ struct ProgramState {
     double PlotPctWidth = 100;
     double PlotPctHeight = 100;
     bool playerOpen = false;
+    // A box of the file-access guard is up, and the lines that keep arriving run under it: a
+    // box of the guard that they would raise is not shown over it. What such a box would have
+    // guarded is refused and counted here, and told once the box up is answered.
+    bool guardBoxUp = false;
+    int guardUnasked = 0;
     // The ten user data values 0..9 (the values window shows them).
     std::array<QString, 10> UserFields{"0", "0", "0", "0", "0", "0", "0", "0", "0", "0"};
     // The text read by the last "!GRAB", "?" when nothing arrived; empty before the first.

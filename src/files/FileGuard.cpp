@@ -5,8 +5,12 @@
 #include "core/TextNum.h"
 #include "link/Options.h"
 #include "core/Dialogs.h"
+#include "core/ErrorLog.h"
+#include "core/ProgramState.h"
 
 #include <QFileInfo>
+#include <optional>
+#include <utility>
 
 
 namespace tw {
@@ -31,6 +35,34 @@ bool restrictedExtension(const QString& path)
     return false;
 }
 
+// One box of the guard at a time. A box lets events run, and with them the lines that keep
+// arriving (a board's, a timer's macro, the plot reaching its maximum again): a box of the
+// guard that they would raise is not shown over the one up. nullopt: not shown. What was
+// refused unasked meanwhile is told once, after the answer.
+template <typename Show>
+std::optional<bool> oneBox(EngineContext& app, Show show)
+{
+    ProgramState& st = app.state();
+    if (st.guardBoxUp)
+        return std::nullopt;
+    bool answer = false;
+    {
+        st.guardBoxUp = true;
+        const struct Down {
+            bool& up;
+            ~Down() { up = false; }
+        } down{st.guardBoxUp};
+        answer = show();
+    }
+    if (const int n = std::exchange(st.guardUnasked, 0); n > 0) {
+        const QString told =
+            QStringLiteral("Refused unasked while the Security Request box was up: ") + QString::number(n);
+        app.shell().statusReport(told);
+        app.errors().writeFailureLine(QStringLiteral("frmmain.CheckKill"), told);
+    }
+    return answer;
+}
+
 }  // namespace
 
 GivenFile::GivenFile(const Paths& paths, const QString& folder, const QString& given)
@@ -40,19 +72,24 @@ GivenFile::GivenFile(const Paths& paths, const QString& folder, const QString& g
 
 GivenFile::GivenFile(const QString& given, QString writersPath) : name(trim(given)), path(std::move(writersPath)) {}
 
-bool CheckKill(EngineContext& app, const GivenFile& file)
+GuardAnswer judgeAccess(EngineContext& app, const GivenFile& file)
 {
     Dialogs& dialogs = app.dialogs();
     const QString& name = file.name;
     if (restrictedExtension(file.path) || name.contains(u'*') || name.contains(u'?')) {
-        dialogs.msgBoxCritical(QStringLiteral("A restricted file type has attempted to be accessed.\r\n") + file.path
-                               + QStringLiteral("\r\nAccess denied"));
-        return false;
+        const bool shown = oneBox(app, [&] {
+            dialogs.msgBoxCritical(QStringLiteral("A restricted file type has attempted to be accessed.\r\n")
+                                   + file.path + QStringLiteral("\r\nAccess denied"));
+            return false;
+        }).has_value();
+        if (!shown)
+            noteUnasked(app);
+        return GuardAnswer::Refused;
     }
     if (!app.shell().isChecked(QStringLiteral("mnuReqApp")))
-        return true;
+        return GuardAnswer::Allowed;
     if (!Paths::isFullPath(name) && !name.contains(QLatin1String("..")))
-        return true;
+        return GuardAnswer::Allowed;
 
     const Paths& paths = app.paths();
     const QString docs = app.state().DocPath;
@@ -65,18 +102,41 @@ bool CheckKill(EngineContext& app, const GivenFile& file)
         if (Paths::isFullPath(trim(logName)) || docs.isEmpty())
             continue;
         if (canonicalPath(paths.filePath(docs, logName)) == target)
-            return true;
+            return GuardAnswer::Allowed;
     }
 
     if (withinOwnFolders(app, target))
-        return true;
-    return dialogs.msgBoxYesNo(QStringLiteral("A file outside the macro directory is being access for change.\r\n")
-                               + file.path + QStringLiteral("\r\nAllow access?"));
+        return GuardAnswer::Allowed;
+    const std::optional<bool> yes = oneBox(app, [&] {
+        return dialogs.msgBoxYesNo(QStringLiteral("A file outside the macro directory is being access for change.\r\n")
+                                   + file.path + QStringLiteral("\r\nAllow access?"));
+    });
+    if (!yes)
+        return GuardAnswer::Unasked;
+    return *yes ? GuardAnswer::Allowed : GuardAnswer::Refused;
+}
+
+bool CheckKill(EngineContext& app, const GivenFile& file)
+{
+    const GuardAnswer answer = judgeAccess(app, file);
+    if (answer == GuardAnswer::Unasked)
+        noteUnasked(app);
+    return answer == GuardAnswer::Allowed;
 }
 
 bool CheckKill(EngineContext& app, const QString& killstr)
 {
     return CheckKill(app, GivenFile(app.paths(), app.state().DocPath, killstr));
 }
+
+bool guardQuestion(EngineContext& app, const QString& text, const QString& title)
+{
+    const std::optional<bool> yes = oneBox(app, [&] { return app.dialogs().msgBoxYesNo(text, title); });
+    if (!yes)
+        noteUnasked(app);
+    return yes.value_or(false);
+}
+
+void noteUnasked(EngineContext& app) { ++app.state().guardUnasked; }
 
 }  // namespace tw

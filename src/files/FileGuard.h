@@ -28,14 +28,36 @@ struct GivenFile {
     QString path;  // this system's path of the file then written, read or deleted
 };
 
-// True: the file may be changed. May show a message box and wait for the user. Everything is
-// judged on the file then used: its type on the last part of `path` (blanks around that part
-// are none of its type), a wildcard in the name that leads to it, and whether it lies inside
-// on `path`, which the boxes name. A name that is no full path and does not climb ("..")
-// stays in its command's folder: allowed.
+// The guard's judgement of a file.
+enum class GuardAnswer {
+    Allowed,
+    Refused,
+    // The user was to be asked while another box of the guard was up: not asked, so not
+    // allowed now. The caller counts it as refused unasked (noteUnasked) or waits.
+    Unasked,
+};
+
+// May show a message box and wait for the user; the guard's boxes come one at a time (a box
+// that would come up over another is not shown: a restricted file is refused all the same
+// and counted with noteUnasked, a question is Unasked). Everything is judged on the file then
+// used: its type on the last part of `path` (blanks around that part are none of its type), a
+// wildcard in the name that leads to it, and whether it lies inside on `path`, which the boxes
+// name. A name that is no full path and does not climb ("..") stays in its command's folder:
+// allowed.
+GuardAnswer judgeAccess(EngineContext& app, const GivenFile& file);
+// True: the file may be changed (judgeAccess allows it; an Unasked one is counted).
 bool CheckKill(EngineContext& app, const GivenFile& file);
 // The same for a name that lies in the documents folder when it is no full path, where the
 // logs place it.
 bool CheckKill(EngineContext& app, const QString& killstr);
+
+// A Yes/No question of the guard about something other than a file (a program to start, the
+// guard turned off): true on Yes. While another box of the guard is up it is not asked: false,
+// counted.
+bool guardQuestion(EngineContext& app, const QString& text, const QString& title = {});
+
+// One request refused unasked while a box of the guard was up: told with the others once that
+// box is answered.
+void noteUnasked(EngineContext& app);
 
 }  // namespace tw

@@ -95,7 +95,11 @@ void Logs::OpenDatFile()
     // are kept for the file the name stands for, whatever blanks its box holds around it.
     const GivenFile file = logFile(name);
     if (file.path != m_allowedPath) {
-        if (!CheckKill(m_app, file)) {
+        const GuardAnswer answer = judgeAccess(m_app, file);
+        // Another box of the guard is up: the log stays closed, asked about later (openFor).
+        if (answer == GuardAnswer::Unasked)
+            return;
+        if (answer == GuardAnswer::Refused) {
             // The records that wait for this log are dropped: said once, here, and the lines
             // after it are skipped until the log closes or takes another name.
             const QString refused = QString::fromLatin1(RunError::describe(RunError::BadFileName));
@@ -182,7 +186,8 @@ void Logs::writeDataRecord(const QString& record)
 void Logs::openFor(const QString& record)
 {
     // The record is copied: the lines taken while the guard asks build theirs in the same text.
-    m_waitingRecords = {record};
+    // Records that waited while another box of the guard was up come before it.
+    m_waitingRecords.append(record);
     m_opening = true;
     struct Opened {
         Logs& logs;
@@ -196,6 +201,9 @@ void Logs::openFor(const QString& record)
         m_app.errors().countLosses(ErrorLog::LossLog::Data, kWriterName, {lost, RunError::PathFileAccessError});
         throw;
     }
+    // The guard could not ask yet: the records wait for the next record's opening.
+    if (!dataLogOpen)
+        return;
     const QStringList records = std::exchange(m_waitingRecords, {});
     if (dataLogFileNum == 0)
         return;  // refused: dropped

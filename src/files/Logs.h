@@ -30,13 +30,16 @@ public:
     // Opens the data log for appending (creating it). The guard's Yes stands for the name for
     // the run; after a refusal (told once, in the error log and the log list) the log counts
     // as open with no file, and lines are skipped until it closes or is given another name:
-    // the next line then opens it again through the guard.
+    // the next line then opens it again through the guard. While another box of the guard
+    // is up, a log the guard would ask about stays closed.
     void OpenDatFile();
     // Closes the data log; the next logged line opens it again.
     void CloseDatFile();
     // One data record (without its line end): the log is opened first when it is closed.
     // While the guard's question for that opening is up, lines that nested passes take wait
     // for the answer and are then written after the first, in order, or dropped with it.
+    // While another box of the guard is up, the records wait and go with the next record's
+    // opening, after that question.
     // Throws the failure when the log cannot be opened, or when records written on the way
     // (a full buffer) did not reach the file.
     void writeDataRecord(const QString& record);
@@ -96,7 +99,8 @@ private:
     // The data-log file of the last refusal by the guard, and the box text that named it.
     QString m_refusedPath;
     QString m_refusedName;
-    // While the log is being opened (the guard may be asking): the records waiting for it.
+    // While the log is being opened (the guard may be asking), or while another box of the
+    // guard kept it from asking: the records waiting for it.
     bool m_opening = false;
     QStringList m_waitingRecords;
 };

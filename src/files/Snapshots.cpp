@@ -92,6 +92,7 @@ GivenFile Snapshots::snapFile(const QString& snapname, bool stamped) const
 
 bool Snapshots::allowsBoxName(const QString& snapname)
 {
+    m_refused.clear();
     const GivenFile file = snapFile(snapname, false);
     if (!CheckKill(m_app, file))
         return false;
@@ -99,20 +100,28 @@ bool Snapshots::allowsBoxName(const QString& snapname)
     return true;
 }
 
-bool Snapshots::boxNameAllowed(const QString& snapname, const GivenFile& written)
+bool Snapshots::boxNameAllowed(const QString& unstamped, const GivenFile& written)
 {
     // Judged while another page was shown, the name may now stand for a file in another
     // folder: only the file judged goes without a question.
-    const QString unstamped = snapFile(snapname, false).path;
     if (unstamped == m_allowed)
         return true;
-    if (!CheckKill(m_app, written))
+    switch (judgeAccess(m_app, written)) {
+    case GuardAnswer::Allowed:
+        m_allowed = unstamped;
+        m_refused.clear();
+        return true;
+    case GuardAnswer::Refused:
+        m_refused = unstamped;
         return false;
-    m_allowed = unstamped;
-    return true;
+    case GuardAnswer::Unasked:
+        noteUnasked(m_app);
+        return false;
+    }
+    return false;
 }
 
-void Snapshots::snapshot(QString& snapname, bool askGuard)
+void Snapshots::snapshot(QString& snapname, Road road)
 {
     snapname = trim(snapname);
     m_app.state().ErrContext = kErrContext;
@@ -124,17 +133,25 @@ void Snapshots::snapshot(QString& snapname, bool askGuard)
         const bool page0 = mw.isChecked(QStringLiteral("mnuView0"));
         const QString folder = snapFolder();
         const GivenFile file = snapFile(snapname, true);
-        if (askGuard ? !CheckKill(m_app, file) : !boxNameAllowed(snapname, file))
+        const QString unstamped = road == Road::Instruction ? QString() : snapFile(snapname, false).path;
+        if (road == Road::Maximum && unstamped == m_refused)
+            return;
+        // The picture as it is now, its own: while the guard asks, the lines that keep coming
+        // go on plotting (the plot may be reset at its maximum meanwhile), and a snapshot among
+        // them fills the capture surface.
+        QImage picture;
+        if (wholeWindow) {
+            picture = windowCapture();
+        } else {
+            Plot& plot = m_app.plot();
+            picture = page0 ? plot.PicData->image() : plot.PicData2->image();
+        }
+        if (road == Road::Instruction ? !CheckKill(m_app, file) : !boxNameAllowed(unstamped, file))
             return;
         // The name is trimmed already: the folder and it make the path the macro values give.
         const QString path = Paths::inFolder(folder, file.name);
         LastSnapName = file.name;
-        if (wholeWindow) {
-            windowCapture();
-        } else {
-            Plot& plot = m_app.plot();
-            pictest = page0 ? plot.PicData->image() : plot.PicData2->image();
-        }
+        pictest = picture;
         SnapDib().CreateFromPicture(pictest);
         LastSnapPath = path;
         SaveJPG(SnapDib(), file.path, qualityOf(opt.text(Options::Text::JpegQuality)));

@@ -75,7 +75,7 @@ void Plot::CheckMax(double& t)
         m_maxActionsDone = true;
         Options& opt = m_app.optionValues();
         if (on(sw.autoSnap) && hooks.snapshot) {
-            hooks.snapshot(opt.autoSnapName());
+            hooks.snapshot(opt.autoSnapName(), true);
             QCoreApplication::processEvents();
         }
         if (on(sw.autoSave)) {

@@ -63,10 +63,11 @@ struct PlotHooks {
     // "Clear Min/Max/Ave" (`cmdClearMM_Click`), which ends with CMM.
     std::function<bool()> clearMinMaxOnReset;
     std::function<void()> cmdClearMM_Click;
-    // Files: the automatic actions at the maximum. `snapshot`(name) saves a picture of the plot
-    // page; `SavePlot` writes the plot file named in the main window's CommonDialog1;
+    // Files: the automatic actions at the maximum. `snapshot`(name, atMaximum) saves a picture
+    // of the plot page, at the maximum or (false) at the user's word, as the player's button;
+    // `SavePlot` writes the plot file named in the main window's CommonDialog1;
     // `mnuFilePrint_Click` prints the plot page.
-    std::function<void(const QString& snapname)> snapshot;
+    std::function<void(const QString& snapname, bool atMaximum)> snapshot;
     std::function<void()> SavePlot;
     std::function<void()> mnuFilePrint_Click;
 };

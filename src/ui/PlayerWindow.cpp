@@ -465,7 +465,7 @@ void PlayerWindow::cmdSnapShot_Click()
 {
     PlotHooks& hooks = m_app.plot().hooks;
     if (hooks.snapshot)
-        hooks.snapshot(m_app.optionValues().autoSnapName());
+        hooks.snapshot(m_app.optionValues().autoSnapName(), false);
 }
 
 void PlayerWindow::showPlotView()

@@ -1,5 +1,6 @@
 #include "TestApp.h"
 #include "app/MainWindow.h"
+#include "core/Dialogs.h"
 #include "files/FileGuard.h"
 #include "files/Logs.h"
 #include "ui/options/OptionsDialog.h"
@@ -317,6 +318,56 @@ private slots:
         QCOMPARE(QFileInfo::exists(path), written);
         if (written)
             QVERIFY(TestApp::readFile(path).startsWith("\"Ver 3.0\"\r\n"));
+    }
+
+    // The lines go on running while a box of the guard is up; a box of the guard that they
+    // would raise is not shown over it. What it guarded is refused, and all of those are told
+    // once, after the answer, in the log list and the error log.
+    void oneBoxOfTheGuardAtATime_data()
+    {
+        QTest::addColumn<QString>("line");     // run twice under the box
+        QTest::addColumn<QString>("refused");  // "file:<path>" not written, "secured", "not started"
+        QTest::newRow("a file question") << "!TMPL tpl.twm,<root>/srv/t.txt" << "file:<root>/srv/t.txt";
+        QTest::newRow("a restricted file") << "!TMPL tpl.twm,x.exe" << "file:<prog>data/x.exe";
+        QTest::newRow("turning the guard off") << "!SECR OFF" << "secured";
+        QTest::newRow("a program started") << "!APPE true" << "not started";
+    }
+    void oneBoxOfTheGuardAtATime()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, refused);
+        GuardFixture t;
+        t.check(QStringLiteral("mnuReqApp"));
+        QDir(t.root()).mkpath(QStringLiteral("srv"));
+        QStringList asked;
+        QStringList loggedUnderTheBox;
+        t->dialogs().setYesNoAnswerer([&](const QString& text, const QString&) {
+            asked << text;
+            if (asked.size() == 1) {
+                t.run(t.expand(line) + QStringLiteral("\r") + t.expand(line) + QStringLiteral("\r' end\r"));
+                loggedUnderTheBox = t.logLines();
+            }
+            return true;
+        });
+        t.run(t.expand(QStringLiteral("!NAMD <root>/srv/d.txt\r")));
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.first().contains(t.expand(QStringLiteral("<root>/srv/d.txt"))), qPrintable(asked.first()));
+        QCOMPARE(t.messageBoxes, QStringList());  // no other box either
+        QCOMPARE(t->options().txtDatFileName->text(), t.expand(QStringLiteral("<root>/srv/d.txt")));
+        const QString told = QStringLiteral("Refused unasked while the Security Request box was up: 2");
+        QVERIFY(!loggedUnderTheBox.contains(told));
+        QCOMPARE(t.logLines().filter(QStringLiteral("Security Request")), QStringList{told});
+        QCOMPARE(t.errorLogEntries(QStringLiteral("frmmain.CheckKill")), QStringList{told});
+        if (refused.startsWith(QStringLiteral("file:")))
+            QVERIFY(!QFileInfo::exists(t.expand(refused.mid(5))));
+        else if (refused == QStringLiteral("secured"))
+            QVERIFY(t->mainWindow().isChecked(QStringLiteral("mnuReqApp")));
+        else
+            QVERIFY(!t->state().lastTaskId.isValid());
+
+        // The box answered, the next one asks again.
+        t.run(t.expand(line) + QStringLiteral("\r"));
+        QCOMPARE(asked.size() + t.messageBoxes.size(), 2);
     }
 
     // The menu item inverts its mark on a click, with no question; SECR sets it, and clears it

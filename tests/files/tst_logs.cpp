@@ -745,6 +745,53 @@ private slots:
         QCOMPARE(t.data().DatPointer, 8);
     }
 
+    // Another question of the guard is up (a name given for the message log) when the data log
+    // is to be opened under a name the guard asks about: it does not ask over that box. The
+    // records wait, nothing of theirs told as refused; the next record after the answer asks,
+    // and all of them are written in order after a Yes, or dropped after a No, told once.
+    void recordsWaitWhileAnotherQuestionIsUp_data()
+    {
+        QTest::addColumn<bool>("answer");  // about the data log
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void recordsWaitWhileAnotherQuestionIsUp()
+    {
+        QFETCH(bool, answer);
+        LogFixture t;
+        t.check(u"mnuReqApp"_qs);
+        QVERIFY(QDir().mkpath(t.driveRoot() + u"rig"_qs));
+        const QString path = t.driveRoot() + u"rig/dl3.txt"_qs;
+        t.feed(u"!NAMD C:\\rig\\dl3.txt\r"_qs);
+        QCOMPARE(t.messageBoxes.size(), 1);  // the name itself, allowed
+        QStringList asked;
+        t->dialogs().setYesNoAnswerer([&](const QString& text, const QString&) {
+            asked << text;
+            if (asked.size() == 1) {
+                t.queue(u"51,52\r53,54\r' end\r"_qs);
+                t.drain();
+                return true;
+            }
+            return answer;
+        });
+        t.feed(u"!NAMM C:\\rig\\m.txt\r"_qs);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(asked.first().contains(t.driveRoot() + u"rig/m.txt"_qs));
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(t.logLines().isEmpty());
+        t.feed(u"55,56\r"_qs);
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.last(), u"A file outside the macro directory is being access for change.\r\n"_qs + path
+                                   + u"\r\nAllow access?"_qs);
+        if (answer) {
+            QCOMPARE(t.readFile(path), QByteArray("0.000, ,51,52\r\n0.000, ,53,54\r\n0.000, ,55,56\r\n"));
+            QVERIFY(t.logLines().isEmpty());
+        } else {
+            QVERIFY(!QFile::exists(path));
+            QCOMPARE(t.logLines(), QStringList{u"Bad file name or number"_qs});
+        }
+    }
+
     // A No to the data log lasts until the log closes (a data-log look-up, "!DELD", "!LIMD") or
     // is given another name: the next record opens it again through the guard, which asks
     // again while "Security Request" is checked and lets it open at once when it is not. The

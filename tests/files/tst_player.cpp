@@ -579,7 +579,10 @@ private slots:
         QVERIFY(!t.form().cmdSnapShot->isEnabled());
         t.player().unload();
         QStringList taken;
-        t.plot().hooks.snapshot = [&](const QString& name) { taken << name; };
+        // The user's own snapshot, not the maximum's.
+        t.plot().hooks.snapshot = [&](const QString& name, bool atMaximum) {
+            taken << name + (atMaximum ? u" at the maximum"_qs : QString());
+        };
         t->options().txtAutoSnap->setText(u"auto"_qs);
         PlayerWindow& w = t.form();
         QVERIFY(w.cmdSnapShot->isEnabled());

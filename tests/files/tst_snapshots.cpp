@@ -5,6 +5,7 @@
 #include "app/FileHelpCommands.h"
 #include "StartedApp.h"
 #include "app/MainWindow.h"
+#include "core/Dialogs.h"
 #include "core/RunError.h"
 #include "files/DibSection.h"
 #include "files/JpegWriter.h"
@@ -19,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -512,7 +514,7 @@ private slots:
         Fixture t;
         t.appendDateTime(false);
         QVERIFY(t.plot().hooks.snapshot);
-        t.plot().hooks.snapshot(t.opt().autoSnapName());
+        t.plot().hooks.snapshot(t.opt().autoSnapName(), true);
         QVERIFY(QFileInfo::exists(t.docPath() + u"ASave.jpg"_qs));
     }
 
@@ -533,8 +535,8 @@ private slots:
         QTest::newRow("!SNAP on page 0, refused") << "snap" << "" << "0" << false << 1 << "-";
         QTest::newRow("maximum, named and taken on page 1") << "maximum" << "1" << "1" << true << 0 << "prog";
         QTest::newRow("maximum, named on page 1, taken on page 0") << "maximum" << "1" << "0" << true << 1 << "docs";
-        QTest::newRow("maximum, named on page 1, taken on page 0, refused twice")
-            << "maximum" << "1" << "0" << false << 2 << "-";
+        QTest::newRow("maximum, named on page 1, taken on page 0, refused once for both")
+            << "maximum" << "1" << "0" << false << 1 << "-";
         QTest::newRow("maximum, allowed on page 0, taken there") << "maximum" << "0" << "0" << true << 1 << "docs";
         QTest::newRow("maximum, allowed on page 0, taken on page 1") << "maximum" << "0" << "1" << true << 1 << "prog";
         QTest::newRow("Take Snapshot, named and taken on page 1") << "menu" << "1" << "1" << true << 0 << "prog";
@@ -574,7 +576,7 @@ private slots:
             t.run(u"!SNAP ../snapx\r"_qs);
         } else if (road == u"maximum"_qs) {
             // Each line fills the plot: two snapshots at the maximum, the second of a file
-            // allowed at the first without a question.
+            // allowed or refused at the first without a question.
             t.run(u"!ASNP ON\r!PLOT ON\r!MAXP\r!PNTS 2\r1,2\r3,4\r"_qs);
         } else if (road == u"menu"_qs) {
             t.app().mainWindow().menuItem(u"mnuSnapshot"_qs)->trigger();
@@ -594,6 +596,128 @@ private slots:
             QVERIFY2(!t.status().contains(u"Snapshot"_qs), qPrintable(t.status()));
         else
             QVERIFY(!QImage(file == u"docs"_qs ? outside : inside, "JPEG").isNull());
+    }
+
+    // The board's lines run while the guard asks about the file of the snapshot at the
+    // maximum, and the plot reaches its maximum again and again under the box: one question,
+    // never one over another. The snapshots of those maxima are not taken; they are told
+    // once, after the answer. The file written holds the picture of the maximum that asked. A
+    // No holds for the maxima that follow until the name is given anew (by "!NAMS" or by the
+    // user in its box) or stands for another file; the user's own snapshot asks again.
+    void maximaUnderOneQuestion_data()
+    {
+        QTest::addColumn<QString>("box");     // the question up: "snapshot" (the maximum's) or "log" ("!NAMM")
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("byThePump");  // the lines under the box: run by the pump, else at once
+        QTest::addColumn<QString>("after");   // done after the answer; then two maxima (not after the user's snapshot)
+        QTest::addColumn<bool>("asksAgain");  // the guard asks once more (answered Yes)
+        QTest::addColumn<QString>("file");    // "docs" (<docs>../snapx.jpg), "prog" (<prog>snapx.jpg), "-"
+        const QString snap = u"snapshot"_qs;
+        QTest::newRow("yes") << snap << true << false << "" << false << "docs";
+        QTest::newRow("yes, the pump's passes") << snap << true << true << "" << false << "docs";
+        QTest::newRow("no, more maxima") << snap << false << false << "" << false << "-";
+        QTest::newRow("no, the pump's passes") << snap << false << true << "" << false << "-";
+        QTest::newRow("no, !NAMS again") << snap << false << false << "~VPG1\r!NAMS ../snapx\r~VPG0" << true << "docs";
+        QTest::newRow("no, the name typed again") << snap << false << false << "type" << true << "docs";
+        QTest::newRow("no, Take Snapshot") << snap << false << false << "menu" << true << "docs";
+        QTest::newRow("no, the player's SnapShot") << snap << false << false << "player" << true << "docs";
+        QTest::newRow("no, page 1 shown") << snap << false << false << "~VPG1" << false << "prog";
+        // Not asked is not refused: the next maximum asks.
+        QTest::newRow("a log's question up") << "log" << false << false << "" << true << "docs";
+    }
+    void maximaUnderOneQuestion()
+    {
+        QFETCH(QString, box);
+        QFETCH(bool, answer);
+        QFETCH(bool, byThePump);
+        QFETCH(QString, after);
+        QFETCH(bool, asksAgain);
+        QFETCH(QString, file);
+        Fixture t;
+        // The start-up's deferred tick, which puts its own text in the buffer, runs first.
+        t.app().mainWindow().Timer5->stop();
+        t.app().mainWindow().Timer5_Timer();
+        // "../snapx" given on page 1 lies in the program folder; on page 0 it lies outside.
+        t.run(u"!APDT OFF\r!SECR ON\r!FORM OFF\r~VPG1\r!NAMS ../snapx\r~VPG0\r"
+              "!ASNP ON\r!PLOT ON\r!MAXP\r!PNTS 2\r"_qs);
+        QVERIFY(t.messageBoxes.isEmpty());
+        const QString outside = t.docPath() + u"../snapx.jpg"_qs;
+        const QString inside = t.programDir() + u"snapx.jpg"_qs;
+        const QString question = u"A file outside the macro directory is being access for change.\r\n"_qs + outside
+                                 + u"\r\nAllow access?"_qs;
+        QStringList asked;
+        QImage atQuestion;
+        QStringList loggedUnderTheBox;
+        bool taken = true;
+        t->dialogs().setYesNoAnswerer([&](const QString& text, const QString&) {
+            asked << text;
+            if (asked.size() > 1)
+                return true;
+            atQuestion = t.plot().PicData->image();
+            // Ten lines, each filling the plot: ten maxima.
+            t.queue(u"1,2\r"_qs.repeated(10) + u"' end\r"_qs);
+            if (byThePump) {
+                QElapsedTimer waited;
+                waited.start();
+                while (t->rawdatain().indexOf(u'\r') >= 0 && waited.elapsed() < 30000)
+                    QTest::qWait(10);
+                taken = t->rawdatain().indexOf(u'\r') < 0;
+            } else {
+                t.drain();
+            }
+            // By the answer the page shows something else.
+            QImage other(atQuestion.size(), QImage::Format_RGB32);
+            other.fill(qRgb(255, 0, 255));
+            t.plot().PicData->setPicture(other);
+            loggedUnderTheBox = t.logLines();
+            return answer;
+        });
+        const bool snapshotAsks = box == u"snapshot"_qs;
+        t.run((snapshotAsks ? u"1,2\r' end\r"_qs : u"!NAMM C:\\m.txt\r' end\r"_qs));
+        QVERIFY2(taken, "the lines sent while the question was up were not taken within 30 s");
+        const QString logQuestion = u"A file outside the macro directory is being access for change.\r\n"_qs
+                                    + t.driveRoot() + u"m.txt\r\nAllow access?"_qs;
+        QCOMPARE(asked, QStringList{snapshotAsks ? question : logQuestion});
+        const QString told = u"Refused unasked while the Security Request box was up: 10"_qs;
+        QVERIFY(!loggedUnderTheBox.contains(told));
+        QCOMPARE(t.logLines().count(told), 1);
+        QCOMPARE(t.errorLogEntries(u"frmmain.CheckKill"_qs), QStringList{told});
+        QCOMPARE(QFileInfo::exists(outside), answer && snapshotAsks);
+        if (answer && snapshotAsks) {
+            // The maximum's picture, not the page as it is at the answer.
+            const QImage written(outside, "JPEG");
+            QCOMPARE(written.size(), atQuestion.size());
+            int alike = 0;
+            int looked = 0;
+            for (int y = 5; y < written.height(); y += written.height() / 10)
+                for (int x = 5; x < written.width(); x += written.width() / 10, ++looked)
+                    alike += near(written.pixel(x, y), atQuestion.pixel(x, y)) ? 1 : 0;
+            QVERIFY2(alike * 10 >= looked * 9, qPrintable(u"%1 of %2"_qs.arg(alike).arg(looked)));
+            QVERIFY(!near(written.pixel(written.width() / 2, written.height() / 2), qRgb(255, 0, 255)));
+            QFile::remove(outside);
+        }
+
+        if (after == u"type"_qs) {
+            QLineEdit* edit = t.opt().txtAutoSnap;
+            edit->selectAll();
+            QTest::keyClicks(edit, u"../snapx"_qs);
+            QCOMPARE(edit->text(), u"../snapx"_qs);
+        } else if (after == u"menu"_qs) {
+            t.app().mainWindow().menuItem(u"mnuSnapshot"_qs)->trigger();
+        } else if (after == u"player"_qs) {
+            t.app().playerWindow().form().cmdSnapShot->click();
+        } else if (!after.isEmpty()) {
+            t.run(after + u"\r"_qs);
+        }
+        if (after != u"menu"_qs && after != u"player"_qs)
+            t.run(u"1,2\r1,2\r' end\r"_qs);  // two maxima
+        QCOMPARE(asked.size(), asksAgain ? 2 : 1);
+        if (asksAgain)
+            QCOMPARE(asked.last(), question);
+        QCOMPARE(QFileInfo::exists(outside), file == u"docs"_qs);
+        QCOMPARE(QFileInfo::exists(inside), file == u"prog"_qs);
+        // Told once, for the maxima under the box only.
+        QCOMPARE(t.logLines().filter(u"Refused unasked"_qs), QStringList{told});
     }
 
     // --- The whole window chosen from the menu.

@@ -22,7 +22,7 @@ struct Fixture : tw::test::PlotPages {
         setClock(QDateTime(QDate(2024, 5, 31), QTime(14, 2, 9)));
         Plot& p = plot();
         // The automatic actions record their calls in order.
-        p.hooks.snapshot = [this](const QString& name) { actions << u"snapshot "_qs + name; };
+        p.hooks.snapshot = [this](const QString& name, bool) { actions << u"snapshot "_qs + name; };
         p.hooks.SavePlot = [this] { actions << u"save "_qs + app().mainWindow().CommonDialog1.FileName; };
         p.hooks.mnuFilePrint_Click = [this] { actions << u"print"_qs; };
     }

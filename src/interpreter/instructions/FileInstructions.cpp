@@ -20,7 +20,6 @@
 #include "link/Options.h"
 #include "macro/Expansion.h"
 #include "plot/Plot.h"
-#include "core/Dialogs.h"
 
 #include <QFile>
 #include <functional>
@@ -181,7 +180,7 @@ void registerFileInstructions(EngineContext& app, KeywordTable& table)
             w.setChecked(QStringLiteral("mnuReqApp"), true);
             return;
         }
-        if (app.dialogs().msgBoxYesNo(QStringLiteral("File security is being DISABLED.\r\nAllow?")))
+        if (guardQuestion(app, QStringLiteral("File security is being DISABLED.\r\nAllow?")))
             w.setChecked(QStringLiteral("mnuReqApp"), false);
     });
 

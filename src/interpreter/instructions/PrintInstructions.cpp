@@ -33,7 +33,7 @@ void registerPrintInstructions(EngineContext& app, KeywordTable& table)
             name = trim(app.state().PlotTitle);
         if (name.isEmpty())
             name = QStringLiteral("Untitled");
-        app.snapshots().snapshot(name, true);
+        app.snapshots().snapshot(name, Snapshots::Road::Instruction);
         QCoreApplication::processEvents();
     });
     table.add(QStringLiteral("JPGQ"), [&app](Instruction& ins) { app.optionValues().setText(Options::Text::JpegQuality, trim(ins.param)); });

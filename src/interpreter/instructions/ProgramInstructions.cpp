@@ -31,11 +31,12 @@ bool allowedToRun(EngineContext& app, const QString& what)
 {
     if (!app.shell().isChecked(QStringLiteral("mnuReqApp")))
         return true;
-    return app.dialogs().msgBoxYesNo(QStringLiteral("The application \r\n") + what +
-                                         QStringLiteral("\r\n is being started by a macro.\r\n"
-                                                        "ALLOW THE APPLICATION TO BE STARTED?\r\n"
-                                                        "Click NO if unsure of the source"),
-                                     QStringLiteral("Application Startup"));
+    return guardQuestion(app,
+                         QStringLiteral("The application \r\n") + what +
+                             QStringLiteral("\r\n is being started by a macro.\r\n"
+                                            "ALLOW THE APPLICATION TO BE STARTED?\r\n"
+                                            "Click NO if unsure of the source"),
+                         QStringLiteral("Application Startup"));
 }
 
 // The program and its arguments as they will run: an argument that holds blanks (or nothing)

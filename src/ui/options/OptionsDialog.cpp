@@ -7,6 +7,7 @@
 #include "core/Shell.h"
 #include "core/TextNum.h"
 #include "core/Twips.h"
+#include "files/Snapshots.h"
 #include "link/Link.h"
 #include "link/LinkPasswords.h"
 #include "link/ReceiveBuffer.h"
@@ -529,6 +530,9 @@ void OptionsDialog::connectHandlers()
     connect(chkLogY, &QCheckBox::stateChanged, this, [this] { chkLogY_Click(); });
     connect(chkFlush, &QCheckBox::stateChanged, this, [this] { chkFlush_Click(); });
     connect(chkForm, &QCheckBox::stateChanged, this, [this] { chkForm_Click(); });
+    // The user gives the snapshot's name anew: a file the guard refused for the maximum is
+    // asked about again.
+    connect(txtAutoSnap, &QLineEdit::textEdited, this, [this] { m_app.snapshots().forgetRefusal(); });
     macroBoxChanged(chkUseStartup, "mnuUseStartup");
     macroBoxChanged(chkNewPStartup, "mnuNewPStartup");
     macroBoxChanged(chkUseDefault, "mnuUseDefault");
