@@ -6,7 +6,10 @@
 
 namespace tw {
 
-void pauseWithoutEvents(const Clock& clock, int ms, const std::function<bool()>& cutShort)
+namespace {
+
+// Waits `ms` milliseconds on the clock's date and time, one `step` of about 10 ms at a time.
+void pauseFor(const Clock& clock, int ms, const std::function<bool()>& cutShort, void (*step)())
 {
     if (ms <= 0)
         return;
@@ -14,22 +17,24 @@ void pauseWithoutEvents(const Clock& clock, int ms, const std::function<bool()>&
     while (start.msecsTo(clock.now()) <= ms) {
         if (cutShort && cutShort())
             return;
-        QThread::msleep(10);
+        step();
     }
+}
+
+}  // namespace
+
+void pauseWithoutEvents(const Clock& clock, int ms, const std::function<bool()>& cutShort)
+{
+    pauseFor(clock, ms, cutShort, [] { QThread::msleep(10); });
 }
 
 void pauseWithEvents(const Clock& clock, int ms, const std::function<bool()>& cutShort)
 {
-    if (ms <= 0)
-        return;
-    const QDateTime start = clock.now();
-    while (start.msecsTo(clock.now()) <= ms) {
-        if (cutShort && cutShort())
-            return;
+    pauseFor(clock, ms, cutShort, [] {
         QEventLoop loop;
         QTimer::singleShot(10, &loop, &QEventLoop::quit);
         loop.exec();
-    }
+    });
 }
 
 }  // namespace tw

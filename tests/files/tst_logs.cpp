@@ -10,7 +10,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QSet>
@@ -698,11 +697,7 @@ private slots:
             if (asked.size() == 1) {
                 t.queue(u"53,54\r55,56\r' end\r"_qs);
                 if (byThePump) {
-                    QElapsedTimer waited;
-                    waited.start();
-                    while (t->rawdatain().indexOf(u'\r') >= 0 && waited.elapsed() < 30000)
-                        QTest::qWait(10);
-                    taken = t->rawdatain().indexOf(u'\r') < 0;
+                    taken = t.pumpTakesLines();
                 } else {
                     t.drain();
                 }

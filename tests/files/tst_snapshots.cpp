@@ -20,7 +20,6 @@
 
 #include <QCheckBox>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -657,11 +656,7 @@ private slots:
             // Ten lines, each filling the plot: ten maxima.
             t.queue(u"1,2\r"_qs.repeated(10) + u"' end\r"_qs);
             if (byThePump) {
-                QElapsedTimer waited;
-                waited.start();
-                while (t->rawdatain().indexOf(u'\r') >= 0 && waited.elapsed() < 30000)
-                    QTest::qWait(10);
-                taken = t->rawdatain().indexOf(u'\r') < 0;
+                taken = t.pumpTakesLines();
             } else {
                 t.drain();
             }

@@ -6,9 +6,11 @@
 #include "ui/LogWindow.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTimer>
 
 namespace tw::test {
@@ -73,6 +75,15 @@ void TestApp::drain(int maxPasses)
     // A pass can leave the last complete line to the next pass: run a bounded number of them.
     for (int i = 0; i < maxPasses && m_app->rawdatain().indexOf(u'\r') >= 0; ++i)
         runPass();
+}
+
+bool TestApp::pumpTakesLines(int ms)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (m_app->rawdatain().indexOf(u'\r') >= 0 && waited.elapsed() < ms)
+        QTest::qWait(10);
+    return m_app->rawdatain().indexOf(u'\r') < 0;
 }
 
 QStringList TestApp::unknownKeywordsRun() const

@@ -92,6 +92,9 @@ public:
     // Runs passes until no complete line is left in the receive buffer, at most `maxPasses`
     // of them (a line can queue further lines without end).
     void drain(int maxPasses = 100);
+    // Lets the program's own pump take the complete lines waiting (events run meanwhile): true
+    // once none is left, false when some still wait after `ms` milliseconds.
+    bool pumpTakesLines(int ms = 30000);
     // Device text queued, then passes until no complete line is left.
     void run(const QString& lines)
     {
