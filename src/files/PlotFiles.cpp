@@ -255,6 +255,16 @@ void PlotFiles::restoreDefaults()
 
 void PlotFiles::OpenPlot()
 {
+    // One opening at a time. The opening lets events through (the defaults' steps, its lines'
+    // passes): a second one they start (a click on another file) would restore its plot into
+    // this one's half-restored store, and leave this one to finish over it with redraws on.
+    if (m_opening) {
+        m_app.shell().statusReport(QStringLiteral("Not opened while another plot file opens: ")
+                                   + m_app.paths().toNative(m_app.shell().CommonDialog1.FileName));
+        return;
+    }
+    m_opening = true;
+    const auto done = qScopeGuard([this] { m_opening = false; });
     // However it ends, an opening that began is followed until the window has settled.
     const auto ended = qScopeGuard([this] {
         if (!m_app.lineState().openingSettles)

@@ -101,6 +101,7 @@ private:
     void openLegacy(const QString& version, const QString& text);
 
     EngineContext& m_app;
+    bool m_opening = false;  // an opening is under way
 };
 
 }  // namespace tw

@@ -222,6 +222,38 @@ private slots:
         QCOMPARE(t->plot().time.plotStartTimer, start);
     }
 
+    // An opening asked for while another restores its plot (a click that the opening's events
+    // let through, here File > Open Plot at the first file's title) is not started: the first
+    // plot comes back whole, the board's lines are kept behind it, and the log list says which
+    // file was not opened.
+    void oneOpeningAtATime()
+    {
+        Fixture t;
+        t.writeDataFile(u"other.plt"_qs, plotFile("!TITL other", 5));
+        struct Nested : QObject {
+            Fixture& t;
+            bool asked = false;
+            explicit Nested(Fixture& f) : t(f) {}
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::WindowTitleChange && t->lineState().lineSource == LineState::Source::PlotFile
+                    && !asked) {
+                    asked = true;
+                    t.openFromMenu(u"other.plt"_qs);
+                }
+                return false;
+            }
+        } nested(t);
+        t->mainWindow().installEventFilter(&nested);
+        t.streamThroughOpening(plotFile("!TITL first\r\n!PNTS 300", 30), 10);
+        t->mainWindow().removeEventFilter(&nested);
+        QVERIFY(nested.asked);
+        QVERIFY(t->state().redrawEnabled);
+        QCOMPARE(t.pointsOf(u"s2.plt"_qs),
+                 Fixture::numbers(1, 30) + Fixture::numbers(1001, 4) + Fixture::numbers(2001, 10));
+        QVERIFY(t.logLines().contains(u"Not opened while another plot file opens: "_qs + t.dataFile(u"other.plt"_qs)));
+    }
+
     // A file of an older layout: its points, then the board's lines in order.
     void olderLayoutKeepsLaterLines()
     {
