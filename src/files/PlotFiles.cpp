@@ -11,7 +11,6 @@
 #include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
-#include "files/Logs.h"
 #include "files/PlotFileInput.h"
 #include "link/LinkOptions.h"
 #include "link/Options.h"

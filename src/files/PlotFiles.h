@@ -93,9 +93,9 @@ public:
     void setMacroBox(const QString& box, const QString& value);
 
 private:
-    // The opening's first step: every default restored (`newplot`). What happens from then on
-    // until the window has settled is the opening's (LineState::openingSettles). A data log the
-    // defaults close is told in the status line and the error log.
+    // The opening's first step: every default restored (`newplot`), which is the opening's from
+    // its start until the window has settled (LineState::openingSettles). A data log the
+    // defaults close is told by the new plot, in the opening's words.
     void restoreDefaults();
     void openCurrent(const QString& text);
     void openLegacy(const QString& version, const QString& text);
