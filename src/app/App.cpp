@@ -20,6 +20,7 @@
 #include "link/Link.h"
 #include "platform/SecretStore.h"
 #include "platform/Sound.h"
+#include "platform/TextPaste.h"
 #include "platform/Programs.h"
 #include "app/ObjectAreaEvents.h"
 #include "app/ObjectHostImpl.h"
@@ -74,6 +75,7 @@ App::App(const AppConfig& cfg)
         logFailure(*this, procName, description);
     };
     useWindowFace();
+    m_linePaste = std::make_unique<LinePaste>();
     m_log = std::make_unique<LogWindow>(*this);
     m_splash = std::make_unique<SplashWindows>(*this);
     m_options = std::make_unique<OptionsDialog>(*this);

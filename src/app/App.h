@@ -60,6 +60,7 @@ class RequestBoxes;
 class MessageList;
 class UserFields;
 class OpeningSettle;
+class LinePaste;
 
 struct AppConfig {
     PathConfig paths;
@@ -222,6 +223,8 @@ private:
     Clock m_clock;
     ProgramState m_state;
     ErrorLog m_errors;
+    // Pasting rich text into one-line boxes, for every window.
+    std::unique_ptr<LinePaste> m_linePaste;
     LineState m_lineState;
     QString m_commandLine;
     int m_splashPauseMs = 5000;

@@ -9,6 +9,7 @@
 #include "files/PlotFiles.h"
 #include "macro/MacroEngine.h"
 #include "maceditor/MacroFile.h"
+#include "platform/TextPaste.h"
 #include "ui/Dialogs.h"
 #include "ui/Toolbar.h"
 #include "ui/WindowPlacement.h"
@@ -99,7 +100,7 @@ MacroEditor::MacroEditor(App& app) : QWidget(nullptr, Qt::Window), m_app(app)
     Label1 = new QLabel(QStringLiteral("Program Header:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(twipsRect(1860, 480, 2385, 240));
-    txtHeader = new QPlainTextEdit(this);
+    txtHeader = new PlainTextBox(this);
     txtHeader->setObjectName(QStringLiteral("txtHeader"));
     txtHeader->setToolTip(QStringLiteral("Header information for macro - creator, etc"));
     txtHeader->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -182,7 +183,7 @@ void MacroEditor::toolbarClick(const QString& key)
 void MacroEditor::buildPages()
 {
     auto section = [this](int page, const char* name, int height) {
-        auto* b = new QPlainTextEdit(frmMac.at(size_t(page)));
+        auto* b = new PlainTextBox(frmMac.at(size_t(page)));
         b->setObjectName(QLatin1String(name));
         b->setLineWrapMode(QPlainTextEdit::NoWrap);
         b->setGeometry(twipsRect(60, 240, 3855, height));

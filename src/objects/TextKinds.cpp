@@ -17,6 +17,7 @@
 #include "objects/Objects.h"
 #include "objects/ObjectValues.h"
 #include "objects/ObjectsText.h"
+#include "platform/TextPaste.h"
 #include "plot/PictureBox.h"
 
 #include <QContextMenuEvent>
@@ -87,7 +88,7 @@ protected:
     }
 };
 using ObjTextBox = EventField<QLineEdit>;
-using ObjScrollText = EventField<QPlainTextEdit>;
+using ObjScrollText = EventField<PlainTextBox>;
 
 // An edit field whose removal first marks it: the focus that leaves the widget then belongs
 // to no object. So does the end of its record (the table going with the program's end).

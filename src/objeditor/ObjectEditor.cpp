@@ -15,6 +15,7 @@
 #include "objects/Objects.h"
 #include "plot/PictureBox.h"
 #include "platform/AddinRegistry.h"
+#include "platform/TextPaste.h"
 #include "ui/TabRows.h"
 #include "ui/WindowPlacement.h"
 
@@ -125,7 +126,7 @@ QCheckBox* check(QWidget* parent, const char* name, const char* text, int l, int
 // A multi-line code box with both scroll bars.
 QPlainTextEdit* codeBox(QWidget* parent, const char* name, int l, int t, int w, int h)
 {
-    auto* b = placed(new QPlainTextEdit(parent), name, l, t, w, h);
+    auto* b = placed(new PlainTextBox(parent), name, l, t, w, h);
     b->setLineWrapMode(QPlainTextEdit::NoWrap);
     b->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     b->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -292,7 +293,7 @@ void ObjectEditor::buildObjectsPage(QWidget* page)
     objBanner = placed(bordered(new QLabel(QStringLiteral("oBanner"), page)), "objBanner", 60, 1800, 675, 315);
     setBack(objBanner, QColor(0, 0, 255), QColor(255, 255, 0));
     sample(objBanner, "oBanner.", "Banner object");
-    objoSText = placed(new QPlainTextEdit(QStringLiteral("oSText\n"), page), "objoSText", 60, 2160, 855, 315);
+    objoSText = placed(new PlainTextBox(QStringLiteral("oSText\n"), page), "objoSText", 60, 2160, 855, 315);
     objoSText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     objoSText->document()->setDocumentMargin(1);  // the sample's name fits beside its scroll bar
     sample(objoSText, "oSText.", "Scrolling Text Box");
@@ -386,7 +387,7 @@ void ObjectEditor::buildColourPage(QWidget* page)
     lstValue->setToolTip(QStringLiteral("Click to place on clipboard"));
     lstValue->viewport()->installEventFilter(this);
     lstValue->viewport()->setProperty("twDragSource", QVariant::fromValue(static_cast<QObject*>(lstValue)));
-    txtValInst = placed(new QPlainTextEdit(QStringLiteral("Text1"), page), "txtValInst", 180, 3060, 2175, 735);
+    txtValInst = placed(new PlainTextBox(QStringLiteral("Text1"), page), "txtValInst", 180, 3060, 2175, 735);
     txtValInst->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setBack(txtValInst, QColor(224, 224, 224));
 }
@@ -469,7 +470,7 @@ void ObjectEditor::buildEditingArea()
     QFont bold = cmdCallSpecial->font();
     bold.setBold(true);
     cmdCallSpecial->setFont(bold);
-    txtobjectTip = placed(new QPlainTextEdit(FrmObjOCX), "txtobjectTip", 60, 1740, 2055, 735);
+    txtobjectTip = placed(new PlainTextBox(FrmObjOCX), "txtobjectTip", 60, 1740, 2055, 735);
     txtobjectTip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setBack(txtobjectTip, QColor(224, 224, 224));
     picControl = placed(new PictureBox(this), "picControl", 3660, 360, 5595, 4275);

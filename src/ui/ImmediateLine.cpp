@@ -41,7 +41,7 @@ QString breaksMarked(const QString& text)
 }  // namespace
 
 ImmediateLine::ImmediateLine(App& app, QString keyProc, QString changeProc, QWidget* parent)
-    : QPlainTextEdit(parent), m_app(app), m_keyProc(std::move(keyProc)), m_changeProc(std::move(changeProc))
+    : PlainTextBox(parent), m_app(app), m_keyProc(std::move(keyProc)), m_changeProc(std::move(changeProc))
 {
     connect(this, &QPlainTextEdit::textChanged, this,
             [this] { trapped(m_app, m_changeProc, [this] { txtImmediate_Change(); }); });
@@ -71,7 +71,7 @@ void ImmediateLine::keyPressEvent(QKeyEvent* e)
     if (code && !guardEntry(m_app, m_keyProc, [&] { used = txtImmediate_KeyDown(code, shiftState(e->modifiers())); }))
         used = true;
     if (!used)
-        QPlainTextEdit::keyPressEvent(e);
+        PlainTextBox::keyPressEvent(e);
 }
 
 void ImmediateLine::setLineText(const QString& text)

@@ -3,7 +3,8 @@
 // box whose line breaks become "(CR)", with a history of the last eleven lines that Up and Down
 // walk. Each window owns its own line and history and says what Enter does with the text.
 
-#include <QPlainTextEdit>
+#include "platform/TextPaste.h"
+
 #include <QString>
 #include <array>
 #include <functional>
@@ -12,7 +13,7 @@ namespace tw {
 
 class App;
 
-class ImmediateLine : public QPlainTextEdit {
+class ImmediateLine : public PlainTextBox {
 public:
     // `keyProc` and `changeProc` name the key and change handlers in the error log.
     ImmediateLine(App& app, QString keyProc, QString changeProc, QWidget* parent = nullptr);

@@ -8,6 +8,7 @@
 #include "link/Link.h"
 #include "macro/MacroEngine.h"
 #include "platform/Sound.h"
+#include "platform/TextPaste.h"
 #include "ui/Dialogs.h"
 #include "ui/WindowPlacement.h"
 
@@ -72,7 +73,7 @@ RequestDialog::RequestDialog(App& app, Kind kind, QWidget* parent) : QDialog(par
     Picture1->setAlignment(Qt::AlignTop);
     top->addWidget(Picture1);
     // The device's text is shown as plain text only: it never carries markup.
-    lblDeviceReqDat = new QPlainTextEdit(this);
+    lblDeviceReqDat = new PlainTextBox(this);
     lblDeviceReqDat->setObjectName(kind == Kind::DeviceMsg ? QStringLiteral("lblMsg") : QStringLiteral("lblDeviceReqDat"));
     lblDeviceReqDat->setReadOnly(true);
     lblDeviceReqDat->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -1,0 +1,316 @@
+// Pasting into every text box and line of the program with Ctrl+V, whatever the clipboard holds:
+// data without any format (what the clipboard of an X11 desktop gives when no program holds it),
+// nothing at all, plain text with CR LF or LF line ends, a picture only, rich text only. The
+// program goes on, and each box takes what its kind takes: a one-line box the plain text as it
+// stands, a multi-line box the text with its line breaks, an immediate line the text with each
+// break as "(CR)", a read-only box nothing; rich text comes as its plain text, a picture and an
+// empty clipboard bring nothing.
+
+#include "BoxUser.h"
+#include "TestApp.h"
+#include "app/FileHelpCommands.h"
+#include "app/MainWindow.h"
+#include "maceditor/MacroEditor.h"
+#include "core/Dialogs.h"
+#include "objects/ObjectHost.h"
+#include "plot/PictureBox.h"
+#include "objeditor/ObjectEditor.h"
+#include "ui/AboutWindow.h"
+#include "ui/ImmediateLine.h"
+#include "ui/LogWindow.h"
+#include "ui/PlayerWindow.h"
+#include "ui/RequestDialogs.h"
+#include "ui/ValuesWindow.h"
+#include "ui/options/ButtonEditor.h"
+#include "ui/options/OptionsDialog.h"
+
+#include <QAbstractSpinBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+using namespace tw;
+
+namespace {
+
+enum class Kind { OneLine, Immediate, MultiLine, ReadOnly };
+
+// What the clipboard holds for one paste, and the text it carries (null: none).
+struct Clip {
+    const char* name;
+    std::function<QMimeData*()> data;  // null data: the clipboard emptied
+    QString text;
+};
+
+const QList<Clip>& clips()
+{
+    static const QList<Clip> all{
+        {"data without a format", [] { return new QMimeData; }, QString()},
+        {"nothing", [] { return nullptr; }, QString()},
+        {"CR LF", [] { auto* d = new QMimeData; d->setText(u"12\r\n34"_qs); return d; }, u"12\r\n34"_qs},
+        {"LF", [] { auto* d = new QMimeData; d->setText(u"12\n34"_qs); return d; }, u"12\n34"_qs},
+        {"picture only",
+         [] {
+             auto* d = new QMimeData;
+             QImage image(4, 4, QImage::Format_RGB32);
+             image.fill(Qt::red);
+             d->setImageData(image);
+             return d;
+         },
+         QString()},
+        {"rich text only",
+         [] {
+             auto* d = new QMimeData;
+             d->setHtml(u"<p><b>12</b></p><p>3<i>4</i></p>"_qs);
+             return d;
+         },
+         u"12\n34"_qs},
+    };
+    return all;
+}
+
+void putOnClipboard(const Clip& clip)
+{
+    QClipboard* c = QGuiApplication::clipboard();
+    if (QMimeData* d = clip.data())
+        c->setMimeData(d);
+    else
+        c->clear();
+}
+
+// What a box of `kind` holds after `pasted` went in behind "x" (null: nothing was pasted).
+QString expected(Kind kind, const QString& pasted)
+{
+    if (pasted.isNull() || kind == Kind::ReadOnly)
+        return u"x"_qs;
+    QString text = pasted;
+    if (kind == Kind::MultiLine)
+        text.replace(u"\r\n"_qs, u"\n"_qs);
+    else if (kind == Kind::Immediate)
+        text.replace(u"\r\n"_qs, u"(CR)"_qs).replace(u'\n', u"(CR)"_qs);
+    return u"x"_qs + text;
+}
+
+// The text boxes and lines of a window: line edits (not the text part of a drop-down or a spin
+// box: the drop-down is the box), editable drop-downs and multi-line boxes.
+QList<QPair<QWidget*, Kind>> textBoxes(QWidget& window)
+{
+    QList<QPair<QWidget*, Kind>> out;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (auto* list = qobject_cast<QComboBox*>(w)) {
+            if (list->isEditable())
+                out.append({w, list->lineEdit()->isReadOnly() ? Kind::ReadOnly : Kind::OneLine});
+        } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
+            QWidget* owner = line->parentWidget();
+            if (!qobject_cast<QComboBox*>(owner) && !qobject_cast<QAbstractSpinBox*>(owner))
+                out.append({w, line->isReadOnly() ? Kind::ReadOnly : Kind::OneLine});
+        } else if (auto* area = qobject_cast<QPlainTextEdit*>(w)) {
+            const Kind kind = area->isReadOnly()                     ? Kind::ReadOnly
+                              : dynamic_cast<ImmediateLine*>(area) ? Kind::Immediate
+                                                                   : Kind::MultiLine;
+            out.append({w, kind});
+        }
+    }
+    return out;
+}
+
+void setBoxText(QWidget* box, const QString& text)
+{
+    if (auto* list = qobject_cast<QComboBox*>(box)) {
+        list->setEditText(text);
+        list->lineEdit()->end(false);
+    } else if (auto* line = qobject_cast<QLineEdit*>(box)) {
+        line->setText(text);
+        line->end(false);
+    } else if (auto* area = qobject_cast<QPlainTextEdit*>(box)) {
+        area->setPlainText(text);
+        area->moveCursor(QTextCursor::End);
+    }
+}
+
+QString boxText(QWidget* box)
+{
+    if (auto* list = qobject_cast<QComboBox*>(box))
+        return list->currentText();
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+        return line->text();
+    return static_cast<QPlainTextEdit*>(box)->toPlainText();
+}
+
+QString shown(QString text) { return text.replace(u'\r', u"\\r"_qs).replace(u'\n', u"\\n"_qs); }
+
+// Every clipboard content pasted into every text box of `window` with Ctrl+V, each behind an
+// "x" with the caret at the end. A box that waits for a choice elsewhere (it or its frame is
+// disabled) is enabled, as the choice would enable it. Adds the boxes' names to `pasted` and
+// what went wrong to `wrong`.
+void pasteEverywhere(QWidget& window, QStringList& pasted, QStringList& wrong)
+{
+    for (const auto& [box, kind] : textBoxes(window)) {
+        for (QWidget* w = box; w && w != &window; w = w->parentWidget())
+            w->setEnabled(true);
+        pasted << box->objectName();
+        for (const Clip& clip : clips()) {
+            setBoxText(box, u"x"_qs);
+            if (boxText(box) != u"x"_qs) {
+                wrong << QStringLiteral("%1 %2 does not take a text").arg(window.objectName(), box->objectName());
+                break;
+            }
+            putOnClipboard(clip);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            const QString want = expected(kind, clip.text);
+            const QString got = boxText(box);
+            if (got != want)
+                wrong << QStringLiteral("%1 %2, %3: \"%4\", expected \"%5\"")
+                             .arg(window.objectName(), box->objectName(), QLatin1String(clip.name), shown(got),
+                                  shown(want));
+        }
+        setBoxText(box, QString());
+    }
+}
+
+QStringList boxes(const char* names) { return QString::fromLatin1(names).split(u' '); }
+
+struct Fixture : tw::test::TestApp {
+    Fixture() { app().start(); }
+    void run(const QString& line)
+    {
+        queue(line + u'\r');
+        drain();
+    }
+};
+
+}  // namespace
+
+class TstTextPaste : public QObject {
+    Q_OBJECT
+private slots:
+    // Each window of the program as the user opens it, with the boxes that must be among those
+    // pasted into (every box the window has is).
+    void everyBox_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("log window") << u"log"_qs << boxes("txtImmediate");
+        QTest::newRow("main window") << u"main"_qs << boxes("txtGetD txtUserStatus cboASpans cboTSpans");
+        QTest::newRow("macro editor") << u"macro"_qs
+                                      << boxes("txtHeader txtInit txtObjects txtButtons txtConstDraw txtVariables "
+                                               "txtDef txtReset txtdblClick txtTimer txtUser txtImmediate "
+                                               "txtTmrInterval");
+        QTest::newRow("object editor")
+            << u"objects editor"_qs
+            << boxes("txtValInst oText objoSText oDrop txtPPERX txtPPERY txtFPERX txtFPERY txtObjName txtObj(0) "
+                     "txtObj(1) txtObj(2) txtObj(3) txtObj(4) txtObj(5) txtObj(6) txtObj(7) txtObj(8) txtObj(9) "
+                     "txtObj(10) txtFont txtObjText cboObjList txtSpecialObj txtobjectTip txtTT txtObjUpdate "
+                     "txtObjCode txtTimer0T txtTimer0 txtTimer1T txtTimer1 txtBackColor txtBackCode "
+                     "txtoAnalogCode txtoMessageCode txtReset");
+        QTest::newRow("options dialog")
+            << u"options"_qs
+            << boxes("txtParams txtFTPServer txtFTPPort txtFTPDir txtFTPProxy txtFTPUserName txtFTPPassword "
+                     "txtBinNum txtParseChar txtMaxDataPoints txtSUMacro txtSUParams txtMacTimerInt cboCom cboBaud "
+                     "cboBits cboParity cboStopBits txtBuffer txtIP txtPort txtPassword txtJPEGQ txtAutoSnap "
+                     "txtAuotSaveTitle txtMsgFileName txtDatFileName txtmax txtmin txtTimeMax txtTimeMin txtMult "
+                     "txtTLines txtALines txtXlabel txtYLabel");
+        QTest::newRow("values window")
+            << u"values"_qs
+            << boxes("txtXR txtYR txtXA txtYA txtXO txtYO txtXP txtYP txtBackX txtBackY lblData(0) txtGetD(0) "
+                     "lblData(1) txtGetD(1) lblData(2) txtGetD(2) lblData(3) txtGetD(3) lblData(4) txtGetD(4) "
+                     "lblData(5) txtGetD(5) lblData(6) txtGetD(6) lblData(7) txtGetD(7) lblData(8) txtGetD(8) "
+                     "lblData(9) txtGetD(9) txtDataVal txtDataTime txtPlotVal txtPlotTime txtMaxVal txtMaxTime "
+                     "txtMinVal txtMinTime txtAverage");
+        QTest::newRow("button editor") << u"button editor"_qs << boxes("txtCaption txtCode");
+        QTest::newRow("data request") << u"REQD"_qs << boxes("lblDeviceReqDat txtReqVal");
+        QTest::newRow("waiting data request") << u"MREQ"_qs << boxes("lblDeviceReqDat txtReqVal");
+        QTest::newRow("device message") << u"UMSG"_qs << boxes("lblMsg");
+        QTest::newRow("player window") << u"player"_qs << boxes("txtData txtPoint");
+        QTest::newRow("about window") << u"about"_qs << boxes("Text1");
+        QTest::newRow("plot objects") << u"objects"_qs << boxes("Textobj1 objoSText1 dropObj1 objBanner1");
+    }
+    void everyBox()
+    {
+        QFETCH(QString, window);
+        QFETCH(QStringList, boxes);
+        Fixture t;
+        QStringList pasted;
+        QStringList wrong;
+        const auto paste = [&](QWidget& w) { pasteEverywhere(w, pasted, wrong); };
+        App& app = t.app();
+        if (window == u"log"_qs) {
+            paste(app.logWindow());
+        } else if (window == u"main"_qs) {
+            paste(app.mainWindow());
+        } else if (window == u"macro"_qs) {
+            paste(app.macroEditor());
+        } else if (window == u"objects editor"_qs) {
+            paste(app.objectEditor());
+        } else if (window == u"options"_qs) {
+            paste(app.options());
+        } else if (window == u"values"_qs) {
+            paste(app.valuesWindow());
+        } else if (window == u"button editor"_qs) {
+            // The editor is modal: the pastes happen while it is up.
+            tw::test::NextBox next([&](QWidget& box) {
+                if (qobject_cast<ButtonEditor*>(&box))
+                    paste(box);
+                if (box.isVisible())
+                    box.close();
+            });
+            QTest::mouseClick(app.options().cmdMacButton[1], Qt::RightButton);
+            QVERIFY2(!next.gaveUp(), next.failure(u"the button editor"_qs).constData());
+        } else if (window == u"REQD"_qs || window == u"MREQ"_qs || window == u"UMSG"_qs) {
+            app.dialogs().setRequestScript([&](QDialog& d) {
+                paste(d);
+                d.close();
+            });
+            t.run(u"!"_qs + window + (window == u"UMSG"_qs ? u" 5,hello"_qs : u" 5,10,Enter value"_qs));
+        } else if (window == u"player"_qs) {
+            paste(app.playerWindow().form());
+        } else if (window == u"about"_qs) {
+            app.fileHelpCommands().mnuHelpAbout_Click();
+            paste(*app.fileHelpCommands().frmAbout());
+        } else if (window == u"objects"_qs) {
+            for (const char* line : {"!POBJ oText.t=5,90", "!POBJ oSText.s=5,70", "!POBJ oDrop.d=5,50,20,5,one,two",
+                                     "!POBJ oBanner.b=5,30"})
+                t.run(QLatin1String(line));
+            paste(*app.objectHost().PicBack());
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+        for (const QString& name : boxes)
+            QVERIFY2(pasted.contains(name), qPrintable(name + u" was not pasted into"_qs));
+    }
+
+    // The box's own menu offers Paste only for what the box takes, and takes it as the key does.
+    void menuPaste_data()
+    {
+        QTest::addColumn<int>("clip");
+        for (int i = 0; i < clips().size(); ++i)
+            QTest::newRow(clips().at(i).name) << i;
+    }
+    void menuPaste()
+    {
+        QFETCH(int, clip);
+        const Clip& c = clips().at(clip);
+        Fixture t;
+        ImmediateLine* line = t->logWindow().txtImmediate;
+        setBoxText(line, u"x"_qs);
+        putOnClipboard(c);
+        const std::unique_ptr<QMenu> menu(line->createStandardContextMenu());
+        QAction* paste = menu->findChild<QAction*>(u"edit-paste"_qs);
+        QVERIFY(paste);
+        QCOMPARE(paste->isEnabled(), !c.text.isEmpty());
+        if (paste->isEnabled())
+            paste->trigger();
+        QCOMPARE(line->toPlainText(), expected(Kind::Immediate, c.text));
+    }
+};
+
+QTEST_MAIN(TstTextPaste)
+#include "tst_textpaste.moc"
