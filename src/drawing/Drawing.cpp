@@ -164,7 +164,7 @@ bool Drawing::fileMayDraw(const QString& drawing) const
     for (;;) {
         const QString keyword = ucase(QStringView(text).left(4));
         if (keyword != QLatin1String("POBJ"))
-            return fileDrawings().contains(keyword) && hasKeyword(keyword);
+            return fileDrawings().contains(keyword);
         // The object instruction's text as the keyword's handler passes it on.
         const std::optional<QString> inner = hooks.objectDrawing ? hooks.objectDrawing(text.mid(5)) : std::nullopt;
         if (!inner)
