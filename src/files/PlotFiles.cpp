@@ -220,10 +220,9 @@ bool PlotFiles::lineAllowed(const QString& line) const
     // a file may bring.
     if (first == u'@')
         return m_app.drawing().fileMayDraw(line.mid(1));
-    if (plotFileKeywords().contains(keyword))
-        return true;
-    // A drawing instruction continues as the "^" drawing of its text.
-    return Drawing::instructionDrawings().contains(keyword) && m_app.drawing().fileMayDraw(line.mid(1));
+    // The "!" lines the program writes: its settings and object lines. A drawing instruction is
+    // none of them (the file keeps drawings as "@" lines and points' texts).
+    return plotFileKeywords().contains(keyword);
 }
 
 bool PlotFiles::drawingEntryAllowed(const QString& entry) const

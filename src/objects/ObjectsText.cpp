@@ -333,11 +333,11 @@ bool objectLineAllowed(Objects& objects, const QString& line)
     else
         data = line.mid(6);
     const ObjectInstruction ins = readInstruction(objects, data);
-    // A drawing on an object, in every form: the drawing list keeps one as "@POBJ name.DRAW=…"
-    // and the plot file writes it so, a point keeps one as "^POBJ …", the instruction draws one
-    // as well. Each runs only a drawing a file may bring.
+    // A drawing on an object: the drawing list keeps one as "@POBJ name.DRAW=…" and the plot
+    // file writes it so, a point keeps one as "^POBJ …" (judged here as its "@" form). Each runs
+    // only a drawing a file may bring. The instruction form is none the program writes.
     if (drawsOnObject(ins))
-        return objects.app().drawing().fileMayDraw(QStringLiteral("POBJ ") + data);
+        return line.startsWith(u'@') && objects.app().drawing().fileMayDraw(QStringLiteral("POBJ ") + data);
     // Any other "@" object line would stay in the drawing list and run its object instruction
     // again at each redraw that replays it.
     if (line.startsWith(u'@'))

@@ -89,8 +89,9 @@ QString BuildObj(Objects& objects, bool Saving);
 std::optional<QString> objectDrawingOf(const Objects& objects, const QString& data);
 
 // Whether an object line read from a plot file ("!POBJ …", "@POBJ …", "!O …") may run: the
-// forms the objects text and the drawing list write. A drawing on an object, whatever its prefix,
-// runs only a drawing a file may bring (Drawing::fileMayDraw); no other "@" object line runs. Of
+// forms the objects text and the drawing list write. A kept drawing on an object ("@") runs only
+// a drawing a file may bring (Drawing::fileMayDraw); no other "@" object line runs, nor the
+// instruction form of a drawing on an object. Of
 // the other instruction lines ("!"): whole-line CLEAR; creation of any kind and of add-ins; the
 // sub-commands CODE, UPDATE, VISIBLE, TIP, FONT, SET, CLEAR and ADD; names no sub-command takes
 // (add-in properties, ".Load="). Other sub-commands, one holding the macro pointer "&", the timer

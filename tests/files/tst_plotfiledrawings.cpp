@@ -159,14 +159,13 @@ private slots:
         if (instruction)
             header << u'!' + line;
         const QStringList texts{u'^' + line + u' ', u'^' + onObject + u' '};
-        QStringList refused;
-        if (!draws) {
-            refused << header.mid(0, 4) << u'@' + line << texts;
-            // The settings the program writes into a plot file come back as written: "!AWTH" is
-            // one of them, whatever its drawing may do.
-            if (instruction && keyword != u"AWTH")
-                refused << u'!' + line;
-        }
+        // The instruction forms are none a plot file keeps, whatever they draw; but the settings
+        // the program writes into a plot file come back as written: "!AWTH" is one of them.
+        QStringList refused{u'!' + onObject};
+        if (instruction && keyword != u"AWTH")
+            refused << u'!' + line;
+        if (!draws)
+            refused << header.mid(0, 3) << u'@' + line << texts;
 
         auto nothingRan = [&t](const char* where) {
             QVERIFY2(t.msSinceOpening() < kPauseSeconds * 1000, where);

@@ -619,8 +619,7 @@ private slots:
         QTest::newRow("delete short form") << u"!POBJ B1.Del"_qs << false;
         QTest::newRow("move") << u"!o B1.M=1,2"_qs << false;
         QTest::newRow("snapshot") << u"!POBJ P.Snap=x.jpg"_qs << false;
-        // A drawing the drawing list keeps, or the instruction form of one; not one that runs a
-        // macro.
+        // A drawing the drawing list keeps; not one that runs a macro, nor the instruction form.
         QTest::newRow("kept drawing") << u"@POBJ P.D=LINE"_qs << true;
         // No other "@" object line: the drawing list would run it at every redraw.
         QTest::newRow("creation as a drawing") << u"@POBJ oGauge.G=1,2"_qs << false;
@@ -629,7 +628,7 @@ private slots:
         QTest::newRow("value as a drawing") << u"@POBJ B1=3"_qs << false;
         QTest::newRow("code as a drawing") << u"@POBJ B1.C=!SEND x"_qs << false;
         QTest::newRow("kept drawing running a macro") << u"@POBJ P.D=MACR x"_qs << false;
-        QTest::newRow("drawing instruction") << u"!POBJ P.D=LINE"_qs << true;
+        QTest::newRow("drawing instruction") << u"!POBJ P.D=LINE"_qs << false;
         QTest::newRow("drawing instruction running a macro") << u"!o P.D=MACR x"_qs << false;
         // The macro pointer names the sub-command only when the line runs.
         QTest::newRow("sub-command by the macro pointer") << u"!POBJ B1.&=x"_qs << false;
