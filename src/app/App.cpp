@@ -153,6 +153,7 @@ App::App(const AppConfig& cfg)
     };
     // Object instructions of "POBJ" drawing lines (and, below, of "!POBJ" lines).
     m_drawing->hooks.PlotObj = [this](const QString& data, const QString& prefix) { m_objects->PlotObj(data, prefix); };
+    m_drawing->hooks.objectDrawing = [this](const QString& data) { return tw::objectDrawingOf(*m_objects, data); };
     m_drawing->hooks.MACR = [this](const QString& param) { m_macro->MACR(param); };
     m_main->hooks.objects = [this] { return m_objects->layoutObjects(); };
     m_main->hooks.unloadObjects = [this] { m_objects->unloadAll(); };

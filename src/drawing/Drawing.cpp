@@ -13,6 +13,7 @@
 #include "plot/Plot.h"
 #include "plot/TraceGeometry.h"
 
+#include <QSet>
 #include <QStringBuilder>
 
 #include <exception>
@@ -45,6 +46,40 @@ const QHash<QString, Drawing::Kept>& keptTable()
         return t;
     }();
     return table;
+}
+
+// The drawing keywords a file may bring: the whole effect of each is on the drawing surface and
+// on the pen it draws with. A keyword the table gains is refused in a file until it is added here.
+// - Shapes, lines, text, pictures and a channel's point: RECT FREC LINE CIRC FCIR DPIE FPIE DARC
+//   DPNT TEXT IMGP IMGO IMGA OBJP ACHN.
+// - The pen and the drawing window: DWTH DMOD DSTL FONT, SETX SETY ENDX ENDY COOR.
+// - The pages: drawing on one and viewing one (DPG0 DPG1 VPG0 VPG1), copies between the pages
+//   and the objects (CPY0 CPY1 CPYP), a page's picture taken away (CPG0 CPG1), the page drawn
+//   afresh (FGRD), the kept drawings emptied (CLRC).
+// Refused, as no drawing:
+// - what holds or calls out: the pause (PAUS), a macro (MACR), an object instruction (POBJ,
+//   but a drawing on an object is judged by its own drawing: fileMayDraw);
+// - sounds (PWAV IWAV BELL): the player's playback shows the stored plot growing, drawing each
+//   point, and the kept drawings and points replay at every redraw as well, where a sound would
+//   sound again each time; PWAV also sets the link's receive threshold;
+// - the values window's commands (CLMM CMMR);
+// - the plot's settings, which outlive the drawing in the plot, its menus and the options:
+//   scales and spans (SPAN TMAX AMAX AMIN AMUL TDIV), labels and title (XLBL YLBL TITL), grid
+//   line counts (GRID), area mode, switches and display (PMOD SQRD RGAP SHFT DISP), the plot's
+//   colours (COLR), the analog trace width (AWTH), the background image (BIMG) and the status
+//   texts (USRS STAT).
+const QSet<QString>& fileDrawings()
+{
+    static const QSet<QString> set = [] {
+        QSet<QString> s;
+        for (const char* k : {"RECT", "FREC", "LINE", "CIRC", "FCIR", "DPIE", "FPIE", "DARC", "DPNT", "TEXT",
+                              "IMGP", "IMGO", "IMGA", "OBJP", "ACHN", "DWTH", "DMOD", "DSTL", "FONT", "SETX",
+                              "SETY", "ENDX", "ENDY", "COOR", "DPG0", "DPG1", "VPG0", "VPG1", "CPY0", "CPY1",
+                              "CPYP", "CPG0", "CPG1", "FGRD", "CLRC"})
+            s.insert(QLatin1String(k));
+        return s;
+    }();
+    return set;
 }
 
 // Up to four ASCII characters upper-cased and packed with their count; none for any other
@@ -102,6 +137,44 @@ Drawing::~Drawing()
 bool Drawing::isDrawingKeyword(const QString& keyword) { return keptTable().contains(keyword); }
 
 Drawing::Kept Drawing::keptOf(const QString& keyword) { return keptTable().value(keyword, Kept::Args); }
+
+QStringList Drawing::keywords()
+{
+    QStringList all = keptTable().keys();
+    all.sort();
+    return all;
+}
+
+const QStringList& Drawing::instructionDrawings()
+{
+    static const QStringList keys{QStringLiteral("IMGO"), QStringLiteral("IMGP"), QStringLiteral("IMGA"),
+                                  QStringLiteral("RECT"), QStringLiteral("FREC"), QStringLiteral("DMOD"),
+                                  QStringLiteral("DWTH"), QStringLiteral("AWTH"), QStringLiteral("ACHN"),
+                                  QStringLiteral("FCIR"), QStringLiteral("CIRC"), QStringLiteral("TEXT"),
+                                  QStringLiteral("DARC"), QStringLiteral("DPIE"), QStringLiteral("FPIE"),
+                                  QStringLiteral("DPNT"), QStringLiteral("LINE")};
+    return keys;
+}
+
+bool Drawing::fileMayDraw(const QString& drawing) const
+{
+    // A drawing on an object may hold a drawing on an object in turn: each is a shorter text
+    // than the one that holds it.
+    QString text = drawing;
+    for (;;) {
+        const QString keyword = ucase(QStringView(text).left(4));
+        if (keyword != QLatin1String("POBJ"))
+            return fileDrawings().contains(keyword);
+        // The object instruction's text as the keyword's handler passes it on.
+        const std::optional<QString> inner = hooks.objectDrawing ? hooks.objectDrawing(text.mid(5)) : std::nullopt;
+        if (!inner)
+            return false;
+        // What a drawing on an object keeps when its drawing failed: it draws nothing.
+        if (inner->isEmpty())
+            return true;
+        text = *inner;
+    }
+}
 
 void Drawing::addKeyword(const QString& keyword, DrawHandler handler)
 {

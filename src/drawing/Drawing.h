@@ -13,10 +13,12 @@
 #include <QHash>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tw {
@@ -58,6 +60,10 @@ struct DrawWindow {
 struct DrawingHooks {
     // Objects: the object instruction `PlotObj` of a "POBJ" drawing line (parameter text, prefix).
     std::function<void(const QString& data, const QString& prefix)> PlotObj;
+    // Objects: the drawing an object instruction's text carries when it is a drawing on an
+    // object ("name.DRAW=…"), as that object's drawing reads it; none for any other object
+    // instruction. Unset: none.
+    std::function<std::optional<QString>(const QString& data)> objectDrawing;
     // Objects: the pictures of the table entries 0 to ObjCount whose trimmed, upper-cased name
     // equals `name` (given trimmed and upper-cased), in table order; a null entry for a match
     // whose widget is no picture area.
@@ -103,6 +109,17 @@ public:
     // arguments (a keyword family adds only its handler).
     static bool isDrawingKeyword(const QString& keyword);
     static Kept keptOf(const QString& keyword);
+    // Every drawing keyword the frame knows, in alphabetical order.
+    static QStringList keywords();
+    // The drawing keywords that the "!" language draws: a "!" line of one of them continues as
+    // the "^" line of the same text.
+    static const QStringList& instructionDrawings();
+    // Whether a drawing that a file brings (a plot file's kept drawings, the texts of its points
+    // and the drawings on its objects) may run: `drawing` is its text after the prefix, its
+    // keyword read as the frame reads it. Only a keyword that only draws passes (the list by
+    // the keyword table); "POBJ" passes only as a drawing on an object (hooks.objectDrawing)
+    // whose own drawing passes, at any depth.
+    bool fileMayDraw(const QString& drawing) const;
     // Adds the handler of a drawing keyword (one of the set the frame knows).
     void addKeyword(const QString& keyword, DrawHandler handler);
     bool hasKeyword(const QString& keyword) const;

@@ -216,11 +216,12 @@ bool PlotFiles::lineAllowed(const QString& line) const
     const bool objectLine = keyword == QLatin1String("POBJ") || ucase(line.mid(1, 2)) == QLatin1String("O ");
     if (objectLine)
         return hooks.objectLineAllowed && hooks.objectLineAllowed(line);
-    // An "@" line stays in the drawing list: only a drawing the frame carries out, no macro, and
-    // no pause, which would hold the program at every redraw while the player is loaded.
+    // An "@" line stays in the drawing list, which replays it at every redraw: only a drawing
+    // a file may bring.
     if (first == u'@')
-        return keyword != QLatin1String("MACR") && keyword != QLatin1String("PAUS")
-               && m_app.drawing().hasKeyword(keyword);
+        return m_app.drawing().fileMayDraw(line.mid(1));
+    // The "!" lines the program writes: its settings and object lines. A drawing instruction is
+    // none of them (the file keeps drawings as "@" lines and points' texts).
     return plotFileKeywords().contains(keyword);
 }
 

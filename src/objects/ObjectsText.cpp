@@ -7,6 +7,7 @@
 #include "core/RunError.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
+#include "drawing/Drawing.h"
 #include "files/PlotFiles.h"
 #include "objects/ObjectControl.h"
 #include "objects/ObjectHost.h"
@@ -286,20 +287,44 @@ QString BuildObj(Objects& objects, bool Saving) { return Builder(objects, Saving
 
 namespace {
 
-// Whether the drawing of a kept object drawing may run from a plot file: not one that runs
-// code (a macro routine, an object instruction), as no drawing line of a plot file may. Its
-// keyword is read as the drawing frame reads it: the first four characters of the trimmed
-// text, upper-cased. Pictures and sounds are read from the program's own folders only, as any
-// drawing line's are.
-bool objectDrawingAllowed(QStringView drawing)
+// An object instruction's text ("name.sub=values") as the object front reads it.
+struct ObjectInstruction {
+    QString head;        // trimmed, upper-cased
+    QString sub;         // trimmed, upper-cased, in its long form ("SET" when none is given)
+    bool creation;       // a kind's or an add-in's creation
+    QStringView values;  // after the first "=", null when there is none
+};
+
+ObjectInstruction readInstruction(const Objects& objects, const QString& data)
 {
-    static const QStringList refused{QStringLiteral("MACR"), QStringLiteral("POBJ")};
-    return !refused.contains(ucase(trimmedView(drawing).left(4)));
+    ObjectInstruction ins;
+    const qsizetype eq = data.indexOf(u'=');
+    QString headPart = eq < 0 ? data : data.left(eq);
+    if (!headPart.contains(u'.'))
+        headPart += QStringLiteral(".Set");
+    const qsizetype dot = headPart.indexOf(u'.');
+    ins.head = ucase(trim(QStringView(headPart).left(dot)));
+    ins.sub = Objects::longSubCommand(ucase(trim(QStringView(headPart).mid(dot + 1))));
+    ins.creation = ins.head.contains(QLatin1String("_OBJ")) || ins.head == QLatin1String("OCX")
+                   || objects.isKindKeyword(ins.head);
+    ins.values = eq < 0 ? QStringView() : QStringView(data).mid(eq + 1);
+    return ins;
 }
+
+bool drawsOnObject(const ObjectInstruction& ins) { return !ins.creation && ins.sub == QLatin1String("DRAW"); }
 
 }  // namespace
 
-bool objectLineAllowed(const Objects& objects, const QString& line)
+std::optional<QString> objectDrawingOf(const Objects& objects, const QString& data)
+{
+    const ObjectInstruction ins = readInstruction(objects, data);
+    if (!drawsOnObject(ins))
+        return std::nullopt;
+    // The drawing draws the values trimmed.
+    return trimmedView(ins.values).toString();
+}
+
+bool objectLineAllowed(Objects& objects, const QString& line)
 {
     // The instruction's text as the object front receives it.
     QString data;
@@ -307,36 +332,34 @@ bool objectLineAllowed(const Objects& objects, const QString& line)
         data = line.mid(3);
     else
         data = line.mid(6);
-    const qsizetype eq = data.indexOf(u'=');
-    QString headPart = eq < 0 ? data : data.left(eq);
-    if (!headPart.contains(u'.'))
-        headPart += QStringLiteral(".Set");
-    const qsizetype dot = headPart.indexOf(u'.');
-    const QString head = ucase(trim(QStringView(headPart).left(dot)));
-    const QString sub = Objects::longSubCommand(ucase(trim(QStringView(headPart).mid(dot + 1))));
-    const bool creation =
-        head.contains(QLatin1String("_OBJ")) || head == QLatin1String("OCX") || objects.isKindKeyword(head);
-    // The drawing list keeps a drawing on an object as "@POBJ name.DRAW=…" and the plot file
-    // writes it so; that is the only "@" form it writes, and the instruction form of a drawing
-    // is none. Any other "@" object line would stay in the drawing list and run its object
-    // instruction again at each redraw that replays it.
-    const bool drawing = !creation && sub == QLatin1String("DRAW");
+    const ObjectInstruction ins = readInstruction(objects, data);
+    // A drawing on an object: the drawing list keeps one as "@POBJ name.DRAW=…" and the plot
+    // file writes it so, a point keeps one as "^POBJ …" (judged here as its "@" form). Each runs
+    // only a drawing a file may bring. The instruction form is none the program writes.
+    if (drawsOnObject(ins))
+        return line.startsWith(u'@') && objects.app().drawing().fileMayDraw(QStringLiteral("POBJ ") + data);
+    // Any other "@" object line would stay in the drawing list and run its object instruction
+    // again at each redraw that replays it.
     if (line.startsWith(u'@'))
-        return drawing && objectDrawingAllowed(eq < 0 ? QStringView() : QStringView(data).mid(eq + 1));
+        return false;
 
     const QString whole = ucase(trim(data));
     if (whole == QLatin1String("CLEAR"))
         return true;
     if (whole == QLatin1String("UPDATE") || whole == QLatin1String("LOCK") || whole == QLatin1String("UNLOCK"))
         return false;
-    if (creation)
+    if (ins.creation)
         return true;
-    if (head == QLatin1String("OTIMER0") || head == QLatin1String("OTIMER1") || drawing)
+    if (ins.head == QLatin1String("OTIMER0") || ins.head == QLatin1String("OTIMER1"))
+        return false;
+    // A sub-command holding the macro pointer ("&") is named only when it runs: it may become any
+    // of them, a drawing or a run of the object's code.
+    if (ins.sub.contains(u'&'))
         return false;
     static const QStringList allowed{QStringLiteral("CODE"), QStringLiteral("UPDATE"), QStringLiteral("VISIBLE"),
                                      QStringLiteral("TIP"),  QStringLiteral("FONT"),   QStringLiteral("SET"),
                                      QStringLiteral("CLEAR"), QStringLiteral("ADD")};
-    return allowed.contains(sub) || !Objects::subCommandNames().contains(sub);
+    return allowed.contains(ins.sub) || !Objects::subCommandNames().contains(ins.sub);
 }
 
 }  // namespace tw

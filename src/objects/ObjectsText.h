@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace tw {
 
@@ -82,13 +83,19 @@ protected:
 // "frmmain.BuildObj" line to the error log and adds nothing; building goes on.
 QString BuildObj(Objects& objects, bool Saving);
 
+// The drawing an object instruction's text ("name.sub=values", without "!POBJ ") carries when
+// it is a drawing on an object ("name.DRAW=…", short form ".D="; no kind's creation): its values
+// trimmed, as the object's drawing draws them. None for any other instruction.
+std::optional<QString> objectDrawingOf(const Objects& objects, const QString& data);
+
 // Whether an object line read from a plot file ("!POBJ …", "@POBJ …", "!O …") may run: the
-// forms the objects text and the drawing list write. Of the instruction lines ("!"): whole-line
-// CLEAR; creation of any kind and of add-ins; the sub-commands CODE, UPDATE, VISIBLE, TIP, FONT,
-// SET, CLEAR and ADD; names no sub-command takes (add-in properties, ".Load="). Of the "@" lines,
-// only a kept drawing "@POBJ name.DRAW=…" (short form ".D=") whose drawing keyword runs no code
-// (not MACR, POBJ). Other sub-commands, any other "@" object line, "DRAW" in an instruction
-// line, the timer objects and the whole-line UPDATE, LOCK and UNLOCK are refused.
-bool objectLineAllowed(const Objects& objects, const QString& line);
+// forms the objects text and the drawing list write. A kept drawing on an object ("@") runs only
+// a drawing a file may bring (Drawing::fileMayDraw); no other "@" object line runs, nor the
+// instruction form of a drawing on an object. Of
+// the other instruction lines ("!"): whole-line CLEAR; creation of any kind and of add-ins; the
+// sub-commands CODE, UPDATE, VISIBLE, TIP, FONT, SET, CLEAR and ADD; names no sub-command takes
+// (add-in properties, ".Load="). Other sub-commands, one holding the macro pointer "&", the timer
+// objects and the whole-line UPDATE, LOCK and UNLOCK are refused.
+bool objectLineAllowed(Objects& objects, const QString& line);
 
 }  // namespace tw

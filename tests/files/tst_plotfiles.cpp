@@ -515,8 +515,9 @@ private slots:
         QTest::newRow("object value as a drawing") << u"@POBJ btn.SET=1,OBACK"_qs << false;
         QTest::newRow("object creation as a drawing") << u"@POBJ oCheck.c9=10,50"_qs << false;
         QTest::newRow("object drawing lock") << u"@POBJ lock"_qs << false;
-        // A drawing kept on an object, as the drawing list keeps it, unless the drawing runs
-        // code or reads a file; the instruction form is none the program writes.
+        // A drawing kept on an object, as the drawing list keeps it, only where its own drawing
+        // only draws (no code, no sound, no setting); the instruction form is none the program
+        // writes.
         QTest::newRow("kept object drawing") << u"@POBJ P1.DRAW=LINE 10,20,10,80,12  "_qs << true;
         QTest::newRow("kept object drawing, short form") << u"@POBJ p1.d=frec 1,2,3,4,9"_qs << true;
         QTest::newRow("kept area drawing") << u"@POBJ oBack.DRAW=TEXT 1,2,3,4,x"_qs << true;
@@ -526,10 +527,12 @@ private slots:
         QTest::newRow("object drawing of a picture") << u"@POBJ P1.DRAW=IMGP 1,2,3,4,x.bmp"_qs << true;
         QTest::newRow("object drawing of a picture, or") << u"@POBJ P1.DRAW=IMGO 1,2,3,4,x.bmp"_qs << true;
         QTest::newRow("object drawing of a picture, and") << u"@POBJ P1.DRAW=IMGA 1,2,3,4,x.bmp"_qs << true;
-        QTest::newRow("area background image") << u"@POBJ oBack.DRAW=BIMG x.bmp"_qs << true;
-        QTest::newRow("object drawing plays a sound") << u"@POBJ P1.DRAW=PWAV x.wav"_qs << true;
-        QTest::newRow("object drawing plays a sound at once") << u"@POBJ P1.DRAW=IWAV x.wav"_qs << true;
+        QTest::newRow("area background image") << u"@POBJ oBack.DRAW=BIMG x.bmp"_qs << false;
+        QTest::newRow("object drawing plays a sound") << u"@POBJ P1.DRAW=PWAV x.wav"_qs << false;
+        QTest::newRow("object drawing plays a sound at once") << u"@POBJ P1.DRAW=IWAV x.wav"_qs << false;
         QTest::newRow("object drawing instruction") << u"!POBJ P1.DRAW=LINE 1,2,3,4,12"_qs << false;
+        QTest::newRow("object drawing instruction holding a pause") << u"!POBJ P1.DRAW=PAUS 4"_qs << false;
+        QTest::newRow("failed object drawing kept") << u"@POBJ oBack.DRAW=  "_qs << true;
         QTest::newRow("data line") << u"1,2,3"_qs << false;
         QTest::newRow("drawn-only line") << u"~RECT 1,2,3,4"_qs << false;
         QTest::newRow("lower-case message tag") << u"msg:hello"_qs << false;

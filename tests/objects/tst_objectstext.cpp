@@ -629,6 +629,10 @@ private slots:
         QTest::newRow("code as a drawing") << u"@POBJ B1.C=!SEND x"_qs << false;
         QTest::newRow("kept drawing running a macro") << u"@POBJ P.D=MACR x"_qs << false;
         QTest::newRow("drawing instruction") << u"!POBJ P.D=LINE"_qs << false;
+        QTest::newRow("drawing instruction running a macro") << u"!o P.D=MACR x"_qs << false;
+        // The macro pointer names the sub-command only when the line runs.
+        QTest::newRow("sub-command by the macro pointer") << u"!POBJ B1.&=x"_qs << false;
+        QTest::newRow("sub-command ending in the macro pointer") << u"!POBJ P.DR&=PAUS 4"_qs << false;
         QTest::newRow("grid") << u"!POBJ P.GRID=1"_qs << false;
         QTest::newRow("index short form") << u"!POBJ L.I=1"_qs << false;
         QTest::newRow("timer code") << u"!POBJ oTimer0.C=!SEND x"_qs << false;

@@ -26,14 +26,9 @@ void registerDrawingInstructions(EngineContext& app, KeywordTable& table)
     };
     // Only keywords that the drawing frame can carry out join the chain; the others report as
     // invalid command codes until their drawing keyword exists.
-    for (const char* k : {"IMGO", "IMGP", "IMGA", "RECT", "FREC", "DMOD", "DWTH", "AWTH", "ACHN", "FCIR", "CIRC",
-                          "TEXT", "DARC", "DPIE", "FPIE", "DPNT"}) {
-        const QString keyword = QLatin1String(k);
+    for (const QString& keyword : Drawing::instructionDrawings())
         if (drawing.hasKeyword(keyword))
-            table.add(keyword, rewrite(QStringLiteral("A")));
-    }
-    if (drawing.hasKeyword(QStringLiteral("LINE")))
-        table.add(QStringLiteral("LINE"), rewrite(QStringLiteral("AL")));
+            table.add(keyword, rewrite(keyword == QLatin1String("LINE") ? QStringLiteral("AL") : QStringLiteral("A")));
 
     // A drawing on an object (".DRAW" without code) is stored with the plot data like any
     // drawing line; everything else is an object instruction.
