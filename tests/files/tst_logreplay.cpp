@@ -441,6 +441,8 @@ private slots:
         QTest::newRow("digital") << u"%0101\r"_qs << QStringList{"%0101"} << u"0101\r"_qs << false;
         QTest::newRow("history") << u"!HISS 12/11/24 10:00:05\r!HISD 1,5\r!HISD 2\r!HISD 0.5,6\r"_qs
                                  << QStringList{"5", "6"} << QString() << true;
+        // Outside history mode the history line is an instruction, one of the replay's own.
+        QTest::newRow("history line, no history") << u"!HISD 1,5\r"_qs << QStringList() << QString() << false;
     }
     void recordLinesThePassRuns()
     {

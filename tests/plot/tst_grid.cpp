@@ -541,12 +541,13 @@ private slots:
         QTest::addColumn<QString>("lines");  // the time count, the analog count
         QTest::addColumn<bool>("timeAxis");  // the axis given the count at the edge
         QTest::addColumn<bool>("drawn");
-        for (const char* road : {"!GRID %1\r", "~GRID %1\r!REFR\r"}) {
-            const QString r = QLatin1String(road);
-            QTest::addRow("%s 32767 time lines", road) << r.arg(u"32767,10"_qs) << true << true;
-            QTest::addRow("%s 32768 time lines", road) << r.arg(u"32768,10"_qs) << true << false;
-            QTest::addRow("%s 32767 analog lines", road) << r.arg(u"10,32767"_qs) << false << true;
-            QTest::addRow("%s 32768 analog lines", road) << r.arg(u"10,32768"_qs) << false << false;
+        const std::pair<const char*, QString> roads[] = {{"instruction", u"!GRID %1\r"_qs},
+                                                          {"drawing keyword", u"~GRID %1\r!REFR\r"_qs}};
+        for (const auto& [road, r] : roads) {
+            QTest::addRow("%s, 32767 time lines", road) << r.arg(u"32767,10"_qs) << true << true;
+            QTest::addRow("%s, 32768 time lines", road) << r.arg(u"32768,10"_qs) << true << false;
+            QTest::addRow("%s, 32767 analog lines", road) << r.arg(u"10,32767"_qs) << false << true;
+            QTest::addRow("%s, 32768 analog lines", road) << r.arg(u"10,32768"_qs) << false << false;
         }
     }
     void mostGridLines()
