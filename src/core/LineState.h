@@ -9,6 +9,12 @@
 
 namespace tw {
 
+// What the pass reads a line as, once expanded: the one reading that decides which step the
+// line goes to (Interpreter::lineClass). Comment lines and drawing lines keep their class while
+// the switches that would take them are off; the pass then lets them go unrun. Ignored: an
+// empty line, or a number while "Plot Data" is off.
+enum class LineClass { AnalogData, Comment, Instruction, Digital, Drawing, Message, Ignored };
+
 struct LineState {
     QString lastMessage;      // the latest message (also an analog line under special parsing)
     QStringList SplitFields;  // fields read by the macro value "PARSE"

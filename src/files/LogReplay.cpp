@@ -52,15 +52,17 @@ bool blank(const QString& s) { return trim(s).isEmpty(); }
 const QString kNotAllowed = QStringLiteral(" -- Not allowed in a data log");
 
 // Whether a record's text, put into the line the replay composes, leaves that line what it
-// is: no line end of its own, and nothing the line expansion reads (a bracketed token, which
-// can be a line end, the join marker or a value of any text; bracket arithmetic; a "%m"
-// reference). A value also must not begin the line of another kind ("!" an instruction, "^",
+// is: no line end of its own, nothing the line expansion reads (a bracketed token, which can be
+// a line end, the join marker or a value of any text; bracket arithmetic; a "%m" reference),
+// and no echo mark "|Q|", which would drop the whole line with the record's other values and
+// its time. A value also must not begin the line of another kind ("!" an instruction, "^",
 // "@" and "~" drawings, "'" a comment, "%" digital bits) where it comes first; the line trims
-// the blanks before it.
+// the blanks before it. What is left out here costs the value alone; the pass then judges the
+// line as it reads it (recordLineAllowed).
 bool keepsItsLine(QStringView text, bool value)
 {
     if (text.contains(u'\r') || text.contains(u'\n') || text.contains(u'(') || text.contains(u'[')
-        || text.contains(u"%m"))
+        || text.contains(u"%m") || text.contains(u"|Q|"))
         return false;
     if (!value)
         return true;
@@ -224,16 +226,24 @@ void logPlotTimed(EngineContext& app, const QString& fileName)
     replay(app, fileName, true);
 }
 
-bool recordLineAllowed(QStringView line)
+bool recordLineAllowed(LineClass kind, QStringView line)
 {
-    if (line.isEmpty())
+    switch (kind) {
+    case LineClass::AnalogData:
+    case LineClass::Digital:
+    case LineClass::Ignored:  // runs nothing: a history line's time alone, data while not plotting
         return true;
-    const QChar first = line.front();
-    if (first == u'!') {
+    case LineClass::Instruction: {
+        // The replay's own: the start of the plot and the history lines.
         const QString keyword = ucase(line.mid(1, 4));
         return keyword == QLatin1String("HISS") || keyword == QLatin1String("HISD");
     }
-    return !QStringView(u"^@~'").contains(first);
+    case LineClass::Comment:
+    case LineClass::Drawing:
+    case LineClass::Message:
+        break;
+    }
+    return false;
 }
 
 void recordLineRefused(EngineContext& app, const QString& line)

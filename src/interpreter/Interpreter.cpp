@@ -366,8 +366,12 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw, LineS
     if (line.isEmpty())
         return Next::AfterLine;
     line.remove(kLF);
-    if (holdsQuitMark(line))
+    if (holdsQuitMark(line)) {
+        // A record's line goes too, but counted with what its replay left out.
+        if (fromLogRecord)
+            recordLineRefused(m_app, line);
         return Next::NextLine;
+    }
     if (line.size() < 2)
         return Next::NextLine;
 
@@ -412,14 +416,11 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw, LineS
             return Next::NextLine;
         }
     }
-    // A replayed data log's record the same: what its expansion made of it must still be the
-    // data, digital or history line the replay composed.
-    if (fromLogRecord) {
-        const QString bare = QString(line).remove(kCR);
-        if (!recordLineAllowed(bare)) {
-            recordLineRefused(m_app, bare);
-            return Next::NextLine;
-        }
+    // A replayed data log's record the same: what its expansion made of it must still be a
+    // line the replay may make, as this pass reads it.
+    if (fromLogRecord && !recordLineAllowed(lineClass(line, sw), line)) {
+        recordLineRefused(m_app, QString(line).remove(kCR));
+        return Next::NextLine;
     }
 
     // Character check.
@@ -528,45 +529,62 @@ Interpreter::Next Interpreter::stampAndSplit(QString& line, QStringView queued, 
     return Next::NextLine;
 }
 
-Interpreter::Next Interpreter::classify(QString& line, const Switches& sw)
+LineClass Interpreter::lineClass(QStringView line, const Switches& sw) const
 {
     if (line.isEmpty())
-        return Next::AfterLine;
-    const QChar first = line.at(0);
+        return LineClass::Ignored;
+    const QChar first = line.front();
     qsizetype firstNonBlank = 0;
     while (firstNonBlank < line.size() && line.at(firstNonBlank) == u' ')
         ++firstNonBlank;
     const QChar c = firstNonBlank < line.size() ? line.at(firstNonBlank) : QChar();
-    const bool plotData = sw.plotData->isChecked();
-    auto oneOf = [](QChar ch, QStringView set) { return set.contains(ch); };
+    if ((startsNumber(c) || sw.specialParse->isChecked()) && sw.plotData->isChecked()
+        && !QStringView(u"^%@~!'").contains(c))
+        return LineClass::AnalogData;
+    if (first == u'\'')
+        return LineClass::Comment;
+    if (first == u'!')
+        return LineClass::Instruction;
+    if (first == u'%')
+        return LineClass::Digital;
+    if (first == u'^' || first == u'@' || first == u'~')
+        return LineClass::Drawing;
+    if (!startsNumber(first))
+        return LineClass::Message;
+    return LineClass::Ignored;
+}
 
-    if ((startsNumber(c) || sw.specialParse->isChecked()) && plotData && !oneOf(c, u"^%@~!'")) {
-        if (!guarded([&] { analogLine(line); }))
+Interpreter::Next Interpreter::classify(QString& line, const Switches& sw)
+{
+    auto run = [&](void (Interpreter::*step)(QString&)) {
+        if (!guarded([&] { (this->*step)(line); }))
             return Next::Stopped;
         return Next::AfterLine;
-    }
-    if (first == u'\'' && m_app.logList().logsComments()) {
+    };
+    switch (lineClass(line, sw)) {
+    case LineClass::AnalogData:
+        return run(&Interpreter::analogLine);
+    case LineClass::Comment:
+        // Logged only while "Cmnts" is checked; otherwise ignored.
+        if (!m_app.logList().logsComments())
+            return Next::AfterLine;
         m_app.logList().addLog(line);
         return Next::NextLine;
-    }
-    if (first == u'!')
+    case LineClass::Instruction:
         return instructionLine(line);
-    if (first == u'%') {
-        if (!guarded([&] { digitalLine(line); }))
-            return Next::Stopped;
-        return Next::AfterLine;
+    case LineClass::Digital:
+        return run(&Interpreter::digitalLine);
+    case LineClass::Drawing:
+        // A data drawing needs plotting on; otherwise it is ignored.
+        if (line.front() == u'^' && !sw.plotData->isChecked())
+            return Next::AfterLine;
+        return run(&Interpreter::drawingLine);
+    case LineClass::Message:
+        return run(&Interpreter::messageLine);
+    case LineClass::Ignored:
+        break;
     }
-    if ((first == u'^' && plotData) || first == u'@' || first == u'~') {
-        if (!guarded([&] { drawingLine(line); }))
-            return Next::Stopped;
-        return Next::AfterLine;
-    }
-    if (!oneOf(first, u"~^@%'") && !startsNumber(first)) {
-        if (!guarded([&] { messageLine(line); }))
-            return Next::Stopped;
-        return Next::AfterLine;
-    }
-    return Next::AfterLine;  // ignored
+    return Next::AfterLine;
 }
 
 Interpreter::Next Interpreter::instructionLine(QString& line)

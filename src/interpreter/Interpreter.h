@@ -121,6 +121,8 @@ private:
     // `queued`: the program's own line as it was queued (empty for any other line);
     // `fromPlotFile`: the line came from a plot file; `fromLogRecord`: from a data log replayed.
     Next stampAndSplit(QString& line, QStringView queued, bool fromPlotFile, bool fromLogRecord);
+    // What the pass reads the expanded line as; classify hands the line to that class's step.
+    LineClass lineClass(QStringView line, const Switches& sw) const;
     Next classify(QString& line, const Switches& sw);
     Next instructionLine(QString& line);
     Next afterLine(const QString& line, const Switches& sw);

@@ -259,7 +259,10 @@ void MacroEngine::MacParse()
     if (rest.isEmpty())
         return;
 
-    const bool stats = !m_statsCounted && m_app.shell().isChecked(QStringLiteral("mnuUseA"));
+    // Under "Use analog data for macro only" every value of a list must be a number, on every
+    // call (the DEFAULT routine's too); only the statistics skip a call whose values counted.
+    const bool numbers = m_app.shell().isChecked(QStringLiteral("mnuUseA"));
+    const bool stats = numbers && !m_statsCounted;
     QString timeText;
     int c = 0;
     qsizetype from = 0;
@@ -274,18 +277,20 @@ void MacroEngine::MacParse()
         // An empty value leaves its slot alone, except the last one.
         if (comma < 0 || !v.isEmpty())
             m_vars.MacVars[size_t(s)] = v.toString();
-        if (stats && list) {
+        if (numbers && list) {
             if (c >= ChannelStats::kChannels)
                 throw RunError(RunError::SubscriptOutOfRange);
             const std::optional<double> number = toNumber(v);
             if (!number)
                 throw RunError(RunError::TypeMismatch);
-            Plot& plot = m_app.plot();
-            plot.stats.recordText(size_t(c), v, *number, [&] {
-                if (timeText.isEmpty())
-                    timeText = plot.time.chanTimeText(m_app.clock());
-                return timeText;
-            });
+            if (stats) {
+                Plot& plot = m_app.plot();
+                plot.stats.recordText(size_t(c), v, *number, [&] {
+                    if (timeText.isEmpty())
+                        timeText = plot.time.chanTimeText(m_app.clock());
+                    return timeText;
+                });
+            }
             ++c;
         }
         if (comma < 0)

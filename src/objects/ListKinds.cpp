@@ -417,10 +417,10 @@ void createEntries(Objects& objects, const QString& keyword, const QString& name
     objects.table().record(index).value = entries.text();
 }
 
-// SET: the value v is shown and its entry selected; a value found among the entries ends this
-// object's steps; a new one is added (the oldest going beyond 1000 entries) and selected. A
-// drop-down finds v only in its exact letter case: one that differs only by case leaves the
-// last entry selected.
+// SET: the value v is shown and its entry selected; a value found among the entries ends the
+// instruction (the objects after this one that the name pattern matches are not set); a new
+// one is added (the oldest going beyond 1000 entries) and selected. A drop-down finds v only in
+// its exact letter case: one that differs only by case leaves the last entry selected.
 void setEntries(ObjectCall& call, PlotObjRec& rec, bool findsAnyCase)
 {
     EntryControl* c = entryControlOf(rec);
@@ -437,6 +437,7 @@ void setEntries(ObjectCall& call, PlotObjRec& rec, bool findsAnyCase)
     });
     if (isEntry) {
         rec.value = c->text();
+        call.ended = true;
         return;
     }
     int was = -1;

@@ -52,7 +52,8 @@ struct ObjectCall {
     bool logAndContinue = false;
     // The names rule of the sub-command's row.
     NameRule rule = NameRule::Pattern;
-    // Set by a kind's SET steps that end the instruction; SET still sets the other matches.
+    // Set by a kind's SET steps that end the instruction (a list that holds the value already,
+    // an object plot given no value): SET sets no object after that one.
     bool ended = false;
 
     // Field k of the values as split (field 0 is a blank, field 1 the first value), "" past

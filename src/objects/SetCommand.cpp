@@ -101,9 +101,11 @@ void registerSetCommand(Objects& objects)
         if (head == QLatin1String("OTIMER0"))
             setTimer(call, objects.PTimer[0]);
 
-        // Every object that matches is set, also one bearing a special name; a kind's steps
-        // that end the instruction end only that object's.
+        // Every object that matches is set, also one bearing a special name, until a kind's
+        // steps end the instruction: the objects after that one are not set.
         call.forEachMatch([&](int i) {
+            if (call.ended)
+                return;
             const PlotObjRec& rec = objects.table().record(i);
             if (rec.kind.contains(QLatin1String("POCX"))) {
                 if (objects.addinHooks.setString)

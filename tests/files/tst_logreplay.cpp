@@ -7,6 +7,7 @@
 #include "drawing/Drawing.h"
 #include "link/ReceiveBuffer.h"
 #include "macro/MacroEngine.h"
+#include "objects/Objects.h"
 #include "ui/options/OptionsDialog.h"
 #include "ui/LogWindow.h"
 #include "ui/Toolbar.h"
@@ -85,12 +86,13 @@ struct ReplayFixture : PlotFixture {
 
 const QStringList kRoads{u"!PLOG"_qs, u"!HLOG"_qs, u"mnuPlotLogRaw"_qs, u"mnuLogPlot"_qs};
 
-// A macro whose routine, a drawing or the title line set the title "ran"; the plot files that a
-// save would write are named "CANARY".
+// A macro whose routine, a drawing, the title line or the code a message runs set the title
+// "ran"; the plot files that a save would write are named "CANARY".
 struct HostileFixture : ReplayFixture {
     HostileFixture()
     {
         writeProgramFile(u"Macro/m.twm"_qs, "GO:\r\n!TITL ran\r\nENDMAC\r\n");
+        app().objects().oMessageCode = u"!TITL ran"_qs;
         // What the user's own state holds: a title and variables that the line expansion can
         // put into a record's line.
         app().state().PlotTitle = u"!SAVP CANARY"_qs;
@@ -99,13 +101,17 @@ struct HostileFixture : ReplayFixture {
         v.MacVars[0] = u"!SAVP CANARY"_qs;
         v.MacVarNames[1] = u"cmdy"_qs;
         v.MacVars[1] = u"6\r!SAVP CANARY"_qs;
-        v.MacVarCount = 2;
+        v.MacVarNames[2] = u"cmdz"_qs;
+        v.MacVars[2] = u"TCPMsg: z"_qs;
+        v.MacVarCount = 3;
     }
+    // Something ran: a save, a title, a drawing kept, a message taken or a box shown.
     bool ranSomething()
     {
         const QStringList saved = QDir(programDir() + u"Data"_qs).entryList({u"CANARY*"_qs});
         return !saved.isEmpty() || trim(app().state().PlotTitle).startsWith(u"ran")
-               || app().drawing().list.DrawListCount() != 0;
+               || app().drawing().list.DrawListCount() != 0 || !app().lineState().lastMessage.isEmpty()
+               || !messageBoxes.isEmpty();
     }
 };
 
@@ -288,6 +294,16 @@ private slots:
             // line split off goes and the first stays.
             {"name expanded into an instruction", "cmdx,6", " ", {}, {"5", "7"}, "!SAVP CANARY,6"},
             {"name expanded into a second line", "cmdy,6", " ", {}, {}, "!SAVP CANARY,6"},
+            // What reads as a message goes whole: it would open a box, be listed and run the
+            // message code. Text after a number is a data line's field.
+            {"message", "TCPMsg: x", " ", {}, {"5", "7"}, "TCPMsg: x"},
+            {"text first", "hello,6", " ", {}, {"5", "7"}, "hello,6"},
+            {"name expanded into a message", "cmdz", " ", {}, {"5", "7"}, "TCPMsg: z"},
+            {"text after a number", "6,TCPMsg: x", " ", {}, {}, ""},
+            // The echo mark would drop the record's whole line, its time and other values too.
+            {"echo mark in a value", "6,x|Q|", " ", {}, {}, "x|Q|"},
+            {"echo mark in the bits", "6", "1|Q|", {}, {}, "1|Q|"},
+            {"echo mark in the stamp", "6", " ", "12/11/24 10:00:05|Q|.25", {}, "12/11/24 10:00:05|Q|", true},
         };
         for (const Case& c : cases) {
             const QByteArray stamp = c.stamp.isEmpty() ? QByteArray("12/11/24 10:00:05.25") : c.stamp;
@@ -298,7 +314,7 @@ private slots:
             if (c.count > 1)
                 report += u" ("_qs + QString::number(c.count) + u" left out)"_qs;
             for (const QString& road : kRoads) {
-                const bool told = !c.timedOnly || ReplayFixture::timedRoad(road);
+                const bool told = !c.report.isEmpty() && (!c.timedOnly || ReplayFixture::timedRoad(road));
                 QTest::addRow("%s, %s", c.name, qPrintable(road))
                     << road << log << points << (told ? report : QString());
             }
@@ -317,6 +333,30 @@ private slots:
         QCOMPARE(t.leftOut(), report.isEmpty() ? QStringList() : QStringList{report});
         if (!report.isEmpty())
             QVERIFY(t.status().endsWith(report));
+    }
+
+    // Records that read as messages (a peer's closing text among them) open no box, one after
+    // the other, and hold no replay: each is left out, and the one report counts them.
+    void messageRecordsOpenNoBox_data()
+    {
+        QTest::addColumn<QString>("road");
+        for (const QString& road : kRoads)
+            QTest::newRow(qPrintable(road)) << road;
+    }
+    void messageRecordsOpenNoBox()
+    {
+        QFETCH(QString, road);
+        HostileFixture t;
+        QByteArray log;
+        const char* const values[] = {"5", "TCPMsg: x", "6", "TCPMsg: x", "TCPMsg: y", "7"};
+        int second = 5;
+        for (const char* v : values)
+            log += "12/11/24 10:00:0" + QByteArray::number(second++) + ".25,1.000, ," + v + "\r\n";
+        t.replayBy(road, t.write(u"msgs.txt"_qs, log));
+        QCOMPARE(t.messageBoxes, QStringList());
+        QVERIFY(!t.ranSomething());
+        QCOMPARE(t.pointTexts(), (QStringList{"5", "6", "7"}));
+        QCOMPARE(t.leftOut(), QStringList{u"TCPMsg: x -- Not allowed in a data log (3 left out)"_qs});
     }
 
     // A log the program wrote (values as received: negative, decimal, exponent, blank; the bits
@@ -365,6 +405,10 @@ private slots:
         QTest::newRow("drawing") << u"~TITL ran\r"_qs << u"~TITL ran"_qs << false;
         QTest::newRow("comment") << u"'c\r"_qs << u"'c"_qs << false;
         QTest::newRow("after a failed replay") << u"!SAVP CANARY\r"_qs << u"!SAVP CANARY"_qs << true;
+        QTest::newRow("message") << u"hello\r"_qs << u"hello"_qs << false;
+        QTest::newRow("a peer's closing text") << u"TCPMsg: x\r"_qs << u"TCPMsg: x"_qs << false;
+        QTest::newRow("expanded into a message") << u"cmdz\r"_qs << u"TCPMsg: z"_qs << false;
+        QTest::newRow("echo mark") << u"5,x|Q|\r"_qs << u"5,x|Q|"_qs << false;
     }
     void recordTextOutsideAReplay()
     {
@@ -381,6 +425,39 @@ private slots:
         t.drain();
         QVERIFY(!t.ranSomething());
         QCOMPARE(t.leftOut(), QStringList{report + u" -- Not allowed in a data log"_qs});
+    }
+
+    // What a record's line may run, as the pass reads it: a data line (whatever text its later
+    // fields hold), a digital line, and the history lines (one without values too, which leaves
+    // nothing to run). None is left out.
+    void recordLinesThePassRuns_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("points");
+        QTest::addColumn<QString>("bits");  // the last digital line
+        QTest::addColumn<bool>("history");
+        QTest::newRow("data") << u"5\r"_qs << QStringList{"5"} << QString() << false;
+        QTest::newRow("text in a later field") << u"5,TCPMsg: x\r"_qs << QStringList{"5"} << QString() << false;
+        QTest::newRow("digital") << u"%0101\r"_qs << QStringList{"%0101"} << u"0101\r"_qs << false;
+        QTest::newRow("history") << u"!HISS 12/11/24 10:00:05\r!HISD 1,5\r!HISD 2\r!HISD 0.5,6\r"_qs
+                                 << QStringList{"5", "6"} << QString() << true;
+        // Outside history mode the history line is an instruction, one of the replay's own.
+        QTest::newRow("history line, no history") << u"!HISD 1,5\r"_qs << QStringList() << QString() << false;
+    }
+    void recordLinesThePassRuns()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, points);
+        QFETCH(QString, bits);
+        QFETCH(bool, history);
+        HostileFixture t;
+        t->rawdatain().append(text, ReceiveBuffer::Local::LogRecord);
+        t.drain();
+        QVERIFY(!t.ranSomething());
+        QCOMPARE(t.leftOut(), QStringList());
+        QCOMPARE(t.pointTexts(), points);
+        QCOMPARE(t->lineState().lastDigitalLine, bits);
+        QCOMPARE(t.plot().time.historyMode, history);
     }
 
     void historyModeAfterwards()

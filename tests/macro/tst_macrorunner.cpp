@@ -171,6 +171,44 @@ private slots:
         QCOMPARE(s.ChanCount[99], 1.0);
     }
 
+    // Under "Use analog data for macro only" a list whose values are not all numbers ends the
+    // call before its routine runs, whoever calls: the DEFAULT routine's call for a data line
+    // ends as "!MACR" with the same values does, the values before the bad one stored.
+    void numberCheckOnEveryCall_data()
+    {
+        QTest::addColumn<QString>("values");
+        QTest::addColumn<bool>("runs");
+        QTest::addColumn<QString>("stored");  // slots 0 to 2 afterwards, "|" between
+        QTest::newRow("numbers") << "1,2,3" << true << "1|2|3";
+        QTest::newRow("an empty value") << "1,,3" << false << "1|old|old";
+        QTest::newRow("a text") << "7,abc,9" << false << "7|ABC|old";
+        QTest::newRow("an empty last value") << "4,5," << false << "4|5|";
+        QTest::newRow("one value alone") << "6" << true << "6|old|old";
+    }
+    void numberCheckOnEveryCall()
+    {
+        QFETCH(QString, values);
+        QFETCH(bool, runs);
+        QFETCH(QString, stored);
+        for (const bool dataLine : {true, false}) {
+            Fixture t;
+            t.write(QStringLiteral("<prog>Macro/def.twm"), "DEFAULT:\r\n!MVAR zdef\r\nENDMAC\r\n");
+            t->state().StartUpMac = u"def"_qs;
+            t.check(u"mnuUseA"_qs);
+            if (dataLine) {
+                t.check(u"mnuPlotData"_qs);
+                t.check(u"mnuUseDefault"_qs);
+                t.run(values + u'\r');
+            } else {
+                t.run(u"!MACR def.default,"_qs + values + u'\r');
+            }
+            const char* road = dataLine ? "data line" : "!MACR";
+            QVERIFY2(t.ran() == (runs ? QStringList{u"zdef"_qs} : QStringList()), road);
+            QCOMPARE(ucase(t.var(0) + u'|' + t.var(1) + u'|' + t.var(2)), ucase(stored));
+            QVERIFY2(t.logLines().contains(u"Type mismatch"_qs) != runs, road);
+        }
+    }
+
     // "!MACR" lines through the interpreter: the file, the routine and the values.
     void macr_data()
     {

@@ -6,6 +6,7 @@
 #include "app/ObjectHostImpl.h"
 #include "objects/ListControls.h"
 #include "plot/PictureBox.h"
+#include "ui/LogWindow.h"
 #include "ui/MessagesWindow.h"
 #include "ui/Toolbar.h"
 
@@ -282,16 +283,54 @@ private slots:
         }
     }
 
-    void setGoesOnWithTheNextMatch()
+    // A SET whose name pattern matches several lists or drop-downs goes on with the next match,
+    // until one of them already holds the value: that one takes it and the instruction ends. The
+    // three objects hold red and green, pa2 and pa3 show red; pa1 may have been emptied first.
+    void patternSetEndsAtTheObjectHoldingTheValue_data()
     {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("emptied");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("values");   // of pa1, pa2, pa3 afterwards
+        QTest::addColumn<QStringList>("entries");  // of pa3 afterwards
+        const QStringList rg{u"red"_qs, u"green"_qs};
+        for (const char* kind : {"oList", "oDrop"}) {
+            const QString k = QLatin1String(kind);
+            QTest::addRow("%s, the first holds it", kind)
+                << k << false << "green" << QStringList{"green", "red", "red"} << rg;
+            QTest::addRow("%s, the second holds it", kind)
+                << k << true << "green" << QStringList{"green", "green", "red"} << rg;
+            QTest::addRow("%s, none holds it", kind)
+                << k << false << "blue" << QStringList{"blue", "blue", "blue"} << rg + QStringList{u"blue"_qs};
+        }
+        // A list finds the value in any letter case; a drop-down only in its own, so it goes on.
+        QTest::newRow("oList, held in another case")
+            << "oList" << false << "GREEN" << QStringList{"green", "red", "red"} << rg;
+        QTest::newRow("oDrop, held in another case")
+            << "oDrop" << false << "GREEN" << QStringList{"green", "green", "green"} << rg;
+    }
+    void patternSetEndsAtTheObjectHoldingTheValue()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, emptied);
+        QFETCH(QString, value);
+        QFETCH(QStringList, values);
+        QFETCH(QStringList, entries);
         ObjectFixture t;
-        t.line(u"!POBJ oList.L1=1,50,,,,x"_qs);
-        t.line(u"!POBJ oList.L2=1,50,,,,y"_qs);
-        QVERIFY(!run(t, u" L*=X"_qs));
-        QCOMPARE(itemsOf(listOf(t, 1)), QStringList{u"x"_qs});
-        QCOMPARE(selectedOf(listOf(t, 1)), 0);
-        QCOMPARE(itemsOf(listOf(t, 2)), (QStringList{u"y"_qs, u"X"_qs}));
-        QCOMPARE(t.table().record(2).value, QVariant(u"X"_qs));
+        for (const char* name : {"pa1", "pa2", "pa3"})
+            t.line(u"!POBJ "_qs + kind + u'.' + QLatin1String(name) + u"=1,50,,,,red,green"_qs);
+        t.line(u"!POBJ pa2=red"_qs);
+        t.line(u"!POBJ pa3=red"_qs);
+        if (emptied)
+            t.line(u"!POBJ pa1.CLEAR"_qs);
+        t->logWindow().clearLog();
+        t.line(u"!POBJ pa*="_qs + value);
+        QStringList seen;
+        for (int i = 1; i <= 3; ++i)
+            seen << t.table().record(i).value.toString();
+        QCOMPARE(seen, values);
+        QCOMPARE(static_cast<EntryControl&>(*t.table().record(3).control).entries(), entries);
+        QVERIFY2(t.logLines().filter(u"Object Error"_qs).isEmpty(), qPrintable(t.logLines().join(u'|')));
     }
 
     void indexInsertRemove_data()

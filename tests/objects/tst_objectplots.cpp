@@ -11,6 +11,7 @@
 #include "core/ProgramState.h"
 #include "drawing/Drawing.h"
 #include "link/Options.h"
+#include "objects/ListControls.h"
 #include "objects/ObjectDrawing.h"
 #include "plot/PictureBox.h"
 #include "ui/PlayerWindow.h"
@@ -266,6 +267,31 @@ private slots:
         t->objects().PlotObj(instruction, datp);
         QCOMPARE(t->rawdatain().text(), queued + u"waiting\r"_qs);
         QCOMPARE(t.table().record(1).value, QVariant());
+    }
+
+    // An object plot given no value ends the instruction: a pattern that matches it sets no
+    // object after it (a list would take the empty value as a new entry). Given a value, the
+    // pattern goes on to the next.
+    void emptyValueEndsAPatternSet_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("queued");
+        QTest::addColumn<QStringList>("entries");  // the list's afterwards
+        QTest::newRow("no value") << QString() << QString() << QStringList{"a", "b"};
+        QTest::newRow("a value") << u"5"_qs << u"^POBJ P1.draw =ACHN 2,5,0\r"_qs << QStringList{"a", "b", "5"};
+    }
+    void emptyValueEndsAPatternSet()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, queued);
+        QFETCH(QStringList, entries);
+        PlotObjects t;
+        t.line(u"!POBJ oPlot.P1=0,100,40,30,,,,,2"_qs);
+        t.line(u"!POBJ oList.P2=5,50,,,,a,b"_qs);
+        t->rawdatain().setText(QString());
+        t->objects().PlotObj(u"P*="_qs + value, u"!"_qs);
+        QCOMPARE(t->rawdatain().text(), queued);
+        QCOMPARE(static_cast<EntryControl&>(*t.table().record(2).control).entries(), entries);
     }
 
     void pointIsStoredAndReplayed()

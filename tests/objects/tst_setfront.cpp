@@ -389,7 +389,7 @@ private slots:
         t.line(u"!POBJ oTimer0=0"_qs);
     }
 
-    void anEndingKindEndsOnlyItsObject()
+    void anEndingKindEndsTheInstruction()
     {
         AreaFixture t;
         StepKind& kind = t.kind;
@@ -397,8 +397,8 @@ private slots:
             t.line(u"!POBJ oButton."_qs + QLatin1String(name) + u"=1,1"_qs);
         kind.endOn = u"L2"_qs;
         t.line(u"!POBJ L*=4"_qs);
-        // Both objects named L2 and the one after them are set.
-        QCOMPARE(kind.sets, (QStringList{u"L1=4"_qs, u"L2=4"_qs, u"L2=4"_qs, u"L3=4"_qs}));
+        // The first object named L2 ends it: neither the second L2 nor the one after is set.
+        QCOMPARE(kind.sets, (QStringList{u"L1=4"_qs, u"L2=4"_qs}));
     }
 
     void aFailingKindEndsTheInstruction()

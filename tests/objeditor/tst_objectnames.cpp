@@ -108,6 +108,42 @@ private slots:
         QCOMPARE(t.readOut(asked) == u"11"_qs, same);
     }
 
+    // A new name that differs from the old only in letter case is a rename all the same: the
+    // object keeps it as typed (its code's "(ME)" reads it so), is listed under it alone and
+    // stays one object.
+    void caseOnlyRename_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("all capitals") << u"pump"_qs << u"PUMP"_qs;
+        QTest::newRow("one letter") << u"Pump"_qs << u"pump"_qs;
+        QTest::newRow("every letter turned") << u"DA_Tank"_qs << u"da_tANK"_qs;
+    }
+    void caseOnlyRename()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        Names t;
+        t.line(u"!POBJ oLabel."_qs + from + u"=5,50"_qs);
+        t.line(u"!POBJ "_qs + from + u".C=!PNTR (ME)"_qs);
+        t.choose(5);  // shown in the editor, its code too
+        PlotObjRec& rec = t.table().record(1);
+        t.activate();
+        ObjectEditor& e = t.ed();
+        e.chkAutoSet->setChecked(false);
+        e.txtObjName->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(e.txtObjName, to);  // over the whole name, which the focus selects
+        e.txtObj.at(0)->setFocus(Qt::TabFocusReason);
+        QCOMPARE(rec.name, to);
+        QCOMPARE(t.table().ObjCount, 1);
+        QCOMPARE(t.entries().filter(u"--OLABEL"_qs), QStringList{to + u"--OLABEL"_qs});
+        QCOMPARE(e.txtObjName->text(), to);
+        t.line(u"!POBJ "_qs + from + u".RUN"_qs);  // found by either name, in any case
+        QCOMPARE(t->macro().vars().MacPointer, to);
+        t.line(u"!POBJ "_qs + to + u".Set=11"_qs);
+        QCOMPARE(t.label(1)->text(), u"11"_qs);
+    }
+
     // The ways the editor renames an object: with or without "Auto Set", the name box left for
     // a field, by Tab, or by pressing "Set".
     void renamedInTheEditor_data()

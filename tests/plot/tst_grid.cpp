@@ -532,6 +532,49 @@ private slots:
         QVERIFY(countText(b, QRect(0, 0, b.width(), b.height())) > 50);  // labels too
     }
 
+    // A grid count of 32767 lines, the most, is drawn on either axis and by either road (the
+    // instruction, which redraws, and the drawing keyword, then a redraw): its lines fill the
+    // plot area. One more fails that axis's step (one error-log line) and draws none of its
+    // lines; the other axis's are drawn all the same.
+    void mostGridLines_data()
+    {
+        QTest::addColumn<QString>("lines");  // the time count, the analog count
+        QTest::addColumn<bool>("timeAxis");  // the axis given the count at the edge
+        QTest::addColumn<bool>("drawn");
+        const std::pair<const char*, QString> roads[] = {{"instruction", u"!GRID %1\r"_qs},
+                                                          {"drawing keyword", u"~GRID %1\r!REFR\r"_qs}};
+        for (const auto& [road, r] : roads) {
+            QTest::addRow("%s, 32767 time lines", road) << r.arg(u"32767,10"_qs) << true << true;
+            QTest::addRow("%s, 32768 time lines", road) << r.arg(u"32768,10"_qs) << true << false;
+            QTest::addRow("%s, 32767 analog lines", road) << r.arg(u"10,32767"_qs) << false << true;
+            QTest::addRow("%s, 32768 analog lines", road) << r.arg(u"10,32768"_qs) << false << false;
+        }
+    }
+    void mostGridLines()
+    {
+        QFETCH(QString, lines);
+        QFETCH(bool, timeAxis);
+        QFETCH(bool, drawn);
+        TestApp t;
+        preparePages(t);
+        t.run(lines);
+        Plot& p = t->plot();
+        const PictureBox& b = *p.PicData;
+        // A row between two analog lines crosses only the time lines; a column between two
+        // time lines only the analog lines. Within the plot area every pixel of it is a line's.
+        const QRect across = timeAxis ? QRect(QPoint(px(b, 0) + 1, py(b, 131)), QPoint(px(b, 120) - 1, py(b, 131)))
+                                      : QRect(QPoint(px(b, 6), py(b, 0) + 1), QPoint(px(b, 6), py(b, 250) - 1));
+        QCOMPARE(countIn(b, across, p.colors.GridColor), drawn ? across.width() * across.height() : 0);
+        QCOMPARE(errorLog(t).count(QStringLiteral("frmmain.Grid")), drawn ? 0 : 1);
+        // Refused, the count leaves the other axis's ten lines as they were.
+        if (!drawn) {
+            const int others = timeAxis
+                                   ? runsInColumn(b, px(b, 6), p.colors.GridColor, py(b, 0) - 2, py(b, 250) + 2)
+                                   : runsInRow(b, py(b, 131), p.colors.GridColor, px(b, 0) - 1, px(b, 120) + 1);
+            QCOMPARE(others, 11);
+        }
+    }
+
     void hugeGridCountsFailWithoutHanging()
     {
         TestApp t;
