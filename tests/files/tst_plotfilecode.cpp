@@ -9,12 +9,15 @@
 #include "StartedApp.h"
 #include "app/FileHelpCommands.h"
 #include "app/MainWindow.h"
+#include "core/FolderGuard.h"
 #include "core/LineState.h"
+#include "core/Paths.h"
 #include "core/ProgramState.h"
 #include "core/TextNum.h"
 #include "drawing/DrawList.h"
 #include "drawing/Drawing.h"
 #include "files/PlotFiles.h"
+#include "macro/MacroEngine.h"
 #include "objects/ObjectControl.h"
 #include "objects/ObjectTable.h"
 #include "objects/Objects.h"
@@ -24,6 +27,7 @@
 #include "ui/PlayerWindow.h"
 #include "ui/StatusPanels.h"
 #include "ui/Toolbar.h"
+#include "ui/options/OptionsDialog.h"
 #include "files/Player.h"
 
 #include <QCheckBox>
@@ -32,6 +36,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
@@ -912,12 +917,12 @@ private slots:
     }
 
     // The default macro a plot file names ("!DEFS", which the program writes as "(ME)") is
-    // taken only when it is a macro file of the user's, a name ending ".twm" in the program's
-    // macro folder; any other name is reported once and the user's default stays. A file
-    // "h.twm.plt" naming itself carries routines after its points, and "h.twm" lies beside it:
-    // New Plot, a board's line with "Use '.Default' routine" and a later opening from the
-    // player's list run none of them. Every road of opening unticks "Run default macro on New
-    // Plot", so the opening itself runs no default macro either.
+    // taken only when it is a macro file of the user's, the file its name stands for lying in
+    // the program's macro folder; any other name is reported once and the user's default
+    // stays. A file "h.twm.plt" naming itself carries routines after its points, and "h.twm"
+    // lies beside it: New Plot, a board's line with "Use '.Default' routine" and a later
+    // opening from the player's list run none of them. Every road of opening unticks "Run
+    // default macro on New Plot", so the opening itself runs no default macro either.
     void aFileChoosesNoDefaultMacro_data()
     {
         QTest::addColumn<QString>("road");
@@ -930,7 +935,9 @@ private slots:
                 << QString::fromLatin1(road) << QByteArray("(DPATH)h.twm.plt") << users;
         QTest::newRow("a macro beside the file") << u"menu"_qs << QByteArray("(DPATH)h.twm") << users;
         QTest::newRow("a way out of the macro folder") << u"player"_qs << QByteArray("..\\Data\\h.twm") << users;
-        QTest::newRow("a name holding .twm in the macro folder") << u"menu"_qs << QByteArray("x.twm.plt") << users;
+        // The file that name stands for is "x.twm.plt.twm", which is not there: nothing runs.
+        QTest::newRow("a name holding .twm in the macro folder") << u"menu"_qs << QByteArray("x.twm.plt")
+                                                                 << QStringList();
         QTest::newRow("a user's macro") << u"player's list"_qs << QByteArray("mine2.twm") << named;
         QTest::newRow("a user's macro by its folder") << u"menu"_qs << QByteArray("(APATH)macro\\MINE2.TWM") << named;
         QTest::newRow("a user's older macro") << u"player"_qs << QByteArray("old.TXT") << QStringList{u"ZOLD"_qs, u"ZODF"_qs};
@@ -994,6 +1001,149 @@ private slots:
         openOnRoad(t, u"player's list"_qs, u"bare.plt"_qs);
         QCOMPARE(t.unknownKeywordsRun(), macroRuns);
         QCOMPARE(t.logLines().filter(u" -- Not allowed in a plot file"_qs), refused);
+    }
+
+    // The default macro a plot file names is judged as the file that will run: the name
+    // without its own ending (a ".twm" inside it stays), in the program's Macro folder unless
+    // it is a full path, with ".." and links resolved. It is taken when that file lies in the
+    // Macro folder or a folder below it, and then New Plot's INIT and a data line's DEFAULT
+    // routine run that very file; otherwise it is reported once and the user's default stays.
+    // Macros wait in a "Macro" folder beside the program's folder, where a name that lost its
+    // ".twm"/".txt" inside ("..twm/../../Macro/evil.twm") would lead: "evil.twm", and
+    // "evil2.txt" only in the older form. "<root>" is the folder holding the program's folder.
+    void theDefaultMacroRunIsTheFileJudged_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("named");  // the name the file's "!DEFS" gives
+        QTest::addColumn<QStringList>("runs");  // New Plot's INIT, then a data line's DEFAULT
+        const QStringList users{u"ZMAC"_qs, u"ZMDF"_qs};  // refused: the user's own default stays
+        const QStringList demo{u"ZDEM"_qs, u"ZDMD"_qs};
+        const QStringList sub{u"ZSUB"_qs, u"ZSBD"_qs};
+        QTest::newRow("plain name") << u"menu"_qs << u"demo"_qs << demo;
+        QTest::newRow("its own ending") << u"command line"_qs << u"demo.twm"_qs << demo;
+        QTest::newRow("its own ending in another case") << u"player"_qs << u"Demo.TwM"_qs << demo;
+        QTest::newRow("a folder below") << u"player's list"_qs << u"sub/s.twm"_qs << sub;
+        QTest::newRow("a folder below, program's form") << u"menu"_qs << u"SUB\\S.TWM"_qs << sub;
+        QTest::newRow(".twm inside the name") << u"menu"_qs << u"a.twm.b"_qs
+                                              << QStringList{u"ZATB"_qs, u"ZABD"_qs};
+        QTest::newRow("the older form") << u"player"_qs << u"old.txt"_qs << QStringList{u"ZOLD"_qs, u"ZODF"_qs};
+        QTest::newRow("out and back in") << u"menu"_qs << u"../Macro/demo.twm"_qs << demo;
+        QTest::newRow("a full path inside") << u"menu"_qs << u"(APATH)Macro\\demo.twm"_qs << demo;
+        QTest::newRow(".twm folder cancelled by ..") << u"menu"_qs << u"..twm/../../Macro/evil.twm"_qs << users;
+        QTest::newRow(".twm folder, command line")
+            << u"command line"_qs << u"..twm/../../Macro/evil.twm"_qs << users;
+        QTest::newRow(".txt folder cancelled by ..") << u"player"_qs << u"..txt/../../Macro/evil2.txt"_qs << users;
+        QTest::newRow("climbs out") << u"player's list"_qs << u"../../Macro/evil.twm"_qs << users;
+        QTest::newRow("climbs out, program's form") << u"menu"_qs << u"..\\..\\Macro\\evil2.txt"_qs << users;
+        QTest::newRow("a link out of the folder") << u"menu"_qs << u"link.twm"_qs << users;
+        QTest::newRow("a folder link out of the folder") << u"menu"_qs << u"out/evil.twm"_qs << users;
+        QTest::newRow("a full path outside") << u"menu"_qs << u"<root>Macro/evil.twm"_qs << users;
+    }
+    void theDefaultMacroRunIsTheFileJudged()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, named);
+        QFETCH(QStringList, runs);
+        QString root;
+        TestApp t([&](TestApp& s) {
+            root = s.root() + u'/';
+            named.replace(u"<root>"_qs, root);
+            preparedWith(currentLayout("!DEFS " + named.toUtf8()), road)(s);
+            auto macro = [](const char* init, const char* def) {
+                return QByteArray("!") + init + "\r\nENDMAC\r\nDEFAULT:\r\n!" + def + "\r\nENDMAC\r\n";
+            };
+            s.writeProgramFile(u"Macro/mine.twm"_qs, macro("ZMAC", "ZMDF"));
+            s.writeProgramFile(u"Macro/demo.twm"_qs, macro("ZDEM", "ZDMD"));
+            s.writeProgramFile(u"Macro/sub/s.twm"_qs, macro("ZSUB", "ZSBD"));
+            s.writeProgramFile(u"Macro/a.twm.b.twm"_qs, macro("ZATB", "ZABD"));
+            // What cutting every ".twm" out of "a.twm.b" ran: routine B of "a.twm".
+            s.writeProgramFile(u"Macro/a.twm"_qs, "B:\r\n!ZBAD\r\nENDMAC\r\nB.DEFAULT:\r\n!ZBAD\r\nENDMAC\r\n");
+            s.writeProgramFile(u"Macro/old.txt"_qs, macro("ZOLD", "ZODF"));
+            QDir().mkpath(root + u"Macro"_qs);
+            QFile evil(root + u"Macro/evil.twm"_qs);
+            QVERIFY(evil.open(QIODevice::WriteOnly));
+            evil.write(macro("ZEVL", "ZEVD"));
+            evil.close();
+            QFile evil2(root + u"Macro/evil2.txt"_qs);
+            QVERIFY(evil2.open(QIODevice::WriteOnly));
+            evil2.write(macro("ZEV2", "ZE2D"));
+            evil2.close();
+            QVERIFY(QFile::link(root + u"Macro/evil.twm"_qs, s.programDir() + u"Macro/link.twm"_qs));
+            QVERIFY(QFile::link(root + u"Macro"_qs, s.programDir() + u"Macro/out"_qs));
+        });
+        t->state().StartUpMac = u"mine.twm"_qs;
+        t.startAndTick();
+        t.drain();
+        openOnRoad(t, road);
+        const QString expanded = named.replace(u"(APATH)"_qs, t.programDir());
+        const QStringList refused = t.logLines().filter(u" -- Not allowed in a plot file"_qs);
+        if (runs == QStringList{u"ZMAC"_qs, u"ZMDF"_qs}) {
+            QCOMPARE(refused, QStringList{u"!DEFS "_qs + expanded + u" -- Not allowed in a plot file"_qs});
+            QCOMPARE(t->state().StartUpMac, u"mine.twm"_qs);
+        } else {
+            QCOMPARE(refused, QStringList());
+            QCOMPARE(t->state().StartUpMac, expanded);
+        }
+
+        // New Plot runs the default macro's INIT, a board's line its DEFAULT routine.
+        t.check(u"mnuNewPStartup"_qs);
+        t->mainWindow().menuItem(u"mnuNew"_qs)->trigger();
+        t.drain();
+        t.check(u"mnuUseDefault"_qs);
+        t.check(u"mnuPlotData"_qs);
+        t->mainWindow().tbToolBar->setValue(u"Plot"_qs, 1);
+        t.run(u"5\r"_qs);
+        QCOMPARE(t.unknownKeywordsRun(), runs);
+        // The lookup table lies beside the file that ran, with its name.
+        const Paths& paths = t->paths();
+        const QFileInfo table(paths.toNative(t->macro().lookupTableFile()));
+        QCOMPARE(canonicalPath(table.absolutePath()), canonicalPath(t->state().ranMacroFolder));
+        QCOMPARE(table.completeBaseName().toUpper(),
+                 QFileInfo(paths.toNative(t->mainWindow().CommonDialog2.FileName)).completeBaseName().toUpper());
+        QCOMPARE(t.logLines().filter(u" -- Not allowed in a plot file"_qs), refused);
+    }
+
+    // The program's own plot file names the macro last run ("!DEFS (ME)"). After the built-in
+    // "Test Data" button ran its macro in a folder below the Macro folder, the saved plot
+    // reopens without a report and keeps that macro as the default, which New Plot and a data
+    // line then run.
+    void theOwnSaveKeepsAMacroOfAFolderBelow()
+    {
+        TestApp t([](TestApp& s) {
+            s.writeProgramFile(u"Macro/wizards/randomdata.twm"_qs,
+                               "!ZRND\r\nENDMAC\r\nDEFAULT:\r\n!ZRDF\r\nENDMAC\r\n");
+            s.writeProgramFile(u"Macro/mine.twm"_qs, "!ZMAC\r\nENDMAC\r\nDEFAULT:\r\n!ZMDF\r\nENDMAC\r\n");
+        });
+        t->state().StartUpMac = u"mine.twm"_qs;
+        t.startAndTick();
+        t.drain();
+        OptionsDialog& o = t->options();
+        QVERIFY2(o.MacButtonCode[12].startsWith(u"!MACR wizards\\randomdata(CR)"_qs), qPrintable(o.MacButtonCode[12]));
+        QTest::mouseClick(o.cmdMacButton[12], Qt::LeftButton);
+        t.drain();
+        QCOMPARE(t.unknownKeywordsRun(), QStringList(5, u"ZRND"_qs));
+
+        const QString path = t.programDir() + u"Data/own.plt"_qs;
+        t->plotFiles().SavePlot(path);
+        QVERIFY(TestApp::readFile(path).contains("!DEFS (ME)"));
+        t->mainWindow().CommonDialog1.FileName = path;
+        t->fileHelpCommands().OpenPlot();
+        t.drain();
+        QCOMPARE(t.logLines().filter(u" -- Not allowed in a plot file"_qs), QStringList());
+        QCOMPARE(t->state().StartUpMac, u"WIZARDS/RANDOMDATA.TWM"_qs);
+
+        t.check(u"mnuNewPStartup"_qs);
+        t->mainWindow().menuItem(u"mnuNew"_qs)->trigger();
+        t.drain();
+        t.check(u"mnuUseDefault"_qs);
+        t.check(u"mnuPlotData"_qs);
+        t->mainWindow().tbToolBar->setValue(u"Plot"_qs, 1);
+        t.run(u"5\r"_qs);
+        QCOMPARE(t.unknownKeywordsRun(), QStringList(6, u"ZRND"_qs) << u"ZRDF"_qs);
+        // Opened again, it reports nothing either.
+        t->fileHelpCommands().OpenPlot();
+        t.drain();
+        QCOMPARE(t.logLines().filter(u" -- Not allowed in a plot file"_qs), QStringList());
     }
 };
 
