@@ -1006,69 +1006,83 @@ private slots:
     // The default macro a plot file names is judged as the file that will run: the name
     // without its own ending (a ".twm" inside it stays), in the program's Macro folder unless
     // it is a full path, with ".." and links resolved. It is taken when that file lies in the
-    // Macro folder or a folder below it, and then New Plot's INIT and a data line's DEFAULT
-    // routine run that very file; otherwise it is reported once and the user's default stays.
-    // Macros wait in a "Macro" folder beside the program's folder, where a name that lost its
-    // ".twm"/".txt" inside ("..twm/../../Macro/evil.twm") would lead: "evil.twm", and
-    // "evil2.txt" only in the older form. "<root>" is the folder holding the program's folder.
+    // Macro folder or a folder below it, and then New Plot's INIT, a data line's DEFAULT
+    // routine, the ".RESET" routine of the macro last run and a routine that a called file
+    // lacks all come from that very file; otherwise it is reported once and the user's
+    // default stays. Macros wait in a "Macro" folder beside the program's folder, where a name
+    // that lost a ".twm"/".txt" inside it would lead: "evil.twm", and "evil2.txt" only in the
+    // older form. "<root>" is the folder holding the program's folder.
     void theDefaultMacroRunIsTheFileJudged_data()
     {
         QTest::addColumn<QString>("road");
         QTest::addColumn<QString>("named");  // the name the file's "!DEFS" gives
-        QTest::addColumn<QStringList>("runs");  // New Plot's INIT, then a data line's DEFAULT
-        const QStringList users{u"ZMAC"_qs, u"ZMDF"_qs};  // refused: the user's own default stays
-        const QStringList demo{u"ZDEM"_qs, u"ZDMD"_qs};
-        const QStringList sub{u"ZSUB"_qs, u"ZSBD"_qs};
-        QTest::newRow("plain name") << u"menu"_qs << u"demo"_qs << demo;
-        QTest::newRow("its own ending") << u"command line"_qs << u"demo.twm"_qs << demo;
-        QTest::newRow("its own ending in another case") << u"player"_qs << u"Demo.TwM"_qs << demo;
-        QTest::newRow("a folder below") << u"player's list"_qs << u"sub/s.twm"_qs << sub;
-        QTest::newRow("a folder below, program's form") << u"menu"_qs << u"SUB\\S.TWM"_qs << sub;
-        QTest::newRow(".twm inside the name") << u"menu"_qs << u"a.twm.b"_qs
-                                              << QStringList{u"ZATB"_qs, u"ZABD"_qs};
-        QTest::newRow("the older form") << u"player"_qs << u"old.txt"_qs << QStringList{u"ZOLD"_qs, u"ZODF"_qs};
-        QTest::newRow("out and back in") << u"menu"_qs << u"../Macro/demo.twm"_qs << demo;
-        QTest::newRow("a full path inside") << u"menu"_qs << u"(APATH)Macro\\demo.twm"_qs << demo;
-        QTest::newRow(".twm folder cancelled by ..") << u"menu"_qs << u"..twm/../../Macro/evil.twm"_qs << users;
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("ran");  // the tag of the file whose routines run, empty: none
+        QTest::newRow("plain name") << u"menu"_qs << u"demo"_qs << true << u"DE"_qs;
+        QTest::newRow("its own ending") << u"command line"_qs << u"demo.twm"_qs << true << u"DE"_qs;
+        QTest::newRow("its own ending in another case") << u"player"_qs << u"Demo.TwM"_qs << true << u"DE"_qs;
+        QTest::newRow("a folder below") << u"player's list"_qs << u"sub/s.twm"_qs << true << u"SU"_qs;
+        QTest::newRow("a folder below, program's form") << u"menu"_qs << u"SUB\\S.TWM"_qs << true << u"SU"_qs;
+        QTest::newRow(".twm inside the name") << u"menu"_qs << u"a.twm.b"_qs << true << u"AB"_qs;
+        QTest::newRow(".twm in a folder's name") << u"menu"_qs << u"v.twm/x.twm"_qs << true << u"VX"_qs;
+        QTest::newRow("the older form") << u"player"_qs << u"old.txt"_qs << true << u"OL"_qs;
+        QTest::newRow(".txt in a folder's name, older form") << u"menu"_qs << u"w.txt/y.txt"_qs << true << u"WY"_qs;
+        QTest::newRow("out and back in") << u"menu"_qs << u"../Macro/demo.twm"_qs << true << u"DE"_qs;
+        QTest::newRow("a full path inside") << u"menu"_qs << u"(APATH)Macro\\demo.twm"_qs << true << u"DE"_qs;
+        // Below the Macro folder through folders that are not there: nothing runs, and the
+        // macro last run (this one, missing) leads nowhere else either.
+        QTest::newRow("folders named .twm..") << u"menu"_qs << u".twm../.twm../Macro/evil2.txt"_qs << true << u""_qs;
+        QTest::newRow(".twm folder cancelled by ..")
+            << u"menu"_qs << u"..twm/../../Macro/evil.twm"_qs << false << u"MI"_qs;
         QTest::newRow(".twm folder, command line")
-            << u"command line"_qs << u"..twm/../../Macro/evil.twm"_qs << users;
-        QTest::newRow(".txt folder cancelled by ..") << u"player"_qs << u"..txt/../../Macro/evil2.txt"_qs << users;
-        QTest::newRow("climbs out") << u"player's list"_qs << u"../../Macro/evil.twm"_qs << users;
-        QTest::newRow("climbs out, program's form") << u"menu"_qs << u"..\\..\\Macro\\evil2.txt"_qs << users;
-        QTest::newRow("a link out of the folder") << u"menu"_qs << u"link.twm"_qs << users;
-        QTest::newRow("a folder link out of the folder") << u"menu"_qs << u"out/evil.twm"_qs << users;
-        QTest::newRow("a full path outside") << u"menu"_qs << u"<root>Macro/evil.twm"_qs << users;
+            << u"command line"_qs << u"..twm/../../Macro/evil.twm"_qs << false << u"MI"_qs;
+        QTest::newRow(".txt folder cancelled by ..")
+            << u"player"_qs << u"..txt/../../Macro/evil2.txt"_qs << false << u"MI"_qs;
+        QTest::newRow("climbs out") << u"player's list"_qs << u"../../Macro/evil.twm"_qs << false << u"MI"_qs;
+        QTest::newRow("climbs out, program's form")
+            << u"menu"_qs << u"..\\..\\Macro\\evil2.txt"_qs << false << u"MI"_qs;
+        QTest::newRow("a link out of the folder") << u"menu"_qs << u"link.twm"_qs << false << u"MI"_qs;
+        QTest::newRow("an older form's link out of the folder") << u"menu"_qs << u"link2.txt"_qs << false << u"MI"_qs;
+        QTest::newRow("a folder link out of the folder") << u"menu"_qs << u"out/evil.twm"_qs << false << u"MI"_qs;
+        QTest::newRow("a full path outside") << u"menu"_qs << u"<root>Macro/evil.twm"_qs << false << u"MI"_qs;
     }
     void theDefaultMacroRunIsTheFileJudged()
     {
         QFETCH(QString, road);
         QFETCH(QString, named);
-        QFETCH(QStringList, runs);
+        QFETCH(bool, taken);
+        QFETCH(QString, ran);
         QString root;
+        // A macro whose routines report their file's tag: INIT, DEFAULT, RESET and ONLY.
+        auto macro = [](const char* tag) {
+            const QByteArray z = QByteArray("!Z") + tag;
+            return z + "I\r\nENDMAC\r\nDEFAULT:\r\n" + z + "D\r\nENDMAC\r\nRESET:\r\n" + z + "R\r\nENDMAC\r\nONLY:\r\n" + z
+                   + "O\r\nENDMAC\r\n";
+        };
         TestApp t([&](TestApp& s) {
             root = s.root() + u'/';
             named.replace(u"<root>"_qs, root);
             preparedWith(currentLayout("!DEFS " + named.toUtf8()), road)(s);
-            auto macro = [](const char* init, const char* def) {
-                return QByteArray("!") + init + "\r\nENDMAC\r\nDEFAULT:\r\n!" + def + "\r\nENDMAC\r\n";
-            };
-            s.writeProgramFile(u"Macro/mine.twm"_qs, macro("ZMAC", "ZMDF"));
-            s.writeProgramFile(u"Macro/demo.twm"_qs, macro("ZDEM", "ZDMD"));
-            s.writeProgramFile(u"Macro/sub/s.twm"_qs, macro("ZSUB", "ZSBD"));
-            s.writeProgramFile(u"Macro/a.twm.b.twm"_qs, macro("ZATB", "ZABD"));
-            // What cutting every ".twm" out of "a.twm.b" ran: routine B of "a.twm".
+            s.writeProgramFile(u"Macro/mine.twm"_qs, macro("MI"));
+            s.writeProgramFile(u"Macro/demo.twm"_qs, macro("DE"));
+            s.writeProgramFile(u"Macro/sub/s.twm"_qs, macro("SU"));
+            s.writeProgramFile(u"Macro/a.twm.b.twm"_qs, macro("AB"));
+            s.writeProgramFile(u"Macro/v.twm/x.twm"_qs, macro("VX"));
+            s.writeProgramFile(u"Macro/old.txt"_qs, macro("OL"));
+            s.writeProgramFile(u"Macro/w.txt/y.txt"_qs, macro("WY"));
+            s.writeProgramFile(u"Macro/plain.twm"_qs, "!ZPLI\r\nENDMAC\r\n");  // no routine ONLY
+            // What cutting every ".twm" or ".txt" out of those names would reach instead.
             s.writeProgramFile(u"Macro/a.twm"_qs, "B:\r\n!ZBAD\r\nENDMAC\r\nB.DEFAULT:\r\n!ZBAD\r\nENDMAC\r\n");
-            s.writeProgramFile(u"Macro/old.txt"_qs, macro("ZOLD", "ZODF"));
+            s.writeProgramFile(u"Macro/v/x.twm"_qs, macro("BA"));
+            s.writeProgramFile(u"Macro/w/y.txt"_qs, macro("BA"));
             QDir().mkpath(root + u"Macro"_qs);
-            QFile evil(root + u"Macro/evil.twm"_qs);
-            QVERIFY(evil.open(QIODevice::WriteOnly));
-            evil.write(macro("ZEVL", "ZEVD"));
-            evil.close();
-            QFile evil2(root + u"Macro/evil2.txt"_qs);
-            QVERIFY(evil2.open(QIODevice::WriteOnly));
-            evil2.write(macro("ZEV2", "ZE2D"));
-            evil2.close();
+            for (const char* name : {"evil.twm", "evil2.txt"}) {
+                QFile evil(root + u"Macro/"_qs + QLatin1String(name));
+                QVERIFY(evil.open(QIODevice::WriteOnly));
+                evil.write(macro("EV"));
+            }
             QVERIFY(QFile::link(root + u"Macro/evil.twm"_qs, s.programDir() + u"Macro/link.twm"_qs));
+            QVERIFY(QFile::link(root + u"Macro/evil2.txt"_qs, s.programDir() + u"Macro/link2.txt"_qs));
             QVERIFY(QFile::link(root + u"Macro"_qs, s.programDir() + u"Macro/out"_qs));
         });
         t->state().StartUpMac = u"mine.twm"_qs;
@@ -1077,15 +1091,17 @@ private slots:
         openOnRoad(t, road);
         const QString expanded = named.replace(u"(APATH)"_qs, t.programDir());
         const QStringList refused = t.logLines().filter(u" -- Not allowed in a plot file"_qs);
-        if (runs == QStringList{u"ZMAC"_qs, u"ZMDF"_qs}) {
-            QCOMPARE(refused, QStringList{u"!DEFS "_qs + expanded + u" -- Not allowed in a plot file"_qs});
-            QCOMPARE(t->state().StartUpMac, u"mine.twm"_qs);
-        } else {
+        if (taken) {
             QCOMPARE(refused, QStringList());
             QCOMPARE(t->state().StartUpMac, expanded);
+        } else {
+            QCOMPARE(refused, QStringList{u"!DEFS "_qs + expanded + u" -- Not allowed in a plot file"_qs});
+            QCOMPARE(t->state().StartUpMac, u"mine.twm"_qs);
         }
 
-        // New Plot runs the default macro's INIT, a board's line its DEFAULT routine.
+        // New Plot runs the default macro's INIT, a board's line its DEFAULT routine, a reset
+        // the ".RESET" routine of the macro last run, and a call of a routine that its file
+        // lacks the default macro's.
         t.check(u"mnuNewPStartup"_qs);
         t->mainWindow().menuItem(u"mnuNew"_qs)->trigger();
         t.drain();
@@ -1093,13 +1109,22 @@ private slots:
         t.check(u"mnuPlotData"_qs);
         t->mainWindow().tbToolBar->setValue(u"Plot"_qs, 1);
         t.run(u"5\r"_qs);
+        t.check(u"mnuMacReset"_qs);
+        t.run(u"!RSET\r"_qs);
+        if (!ran.isEmpty()) {
+            // The lookup table lies beside the file that ran, with its name.
+            const Paths& paths = t->paths();
+            const QFileInfo table(paths.toNative(t->macro().lookupTableFile()));
+            const QFileInfo file(paths.toNative(t->mainWindow().CommonDialog2.FileName));
+            QCOMPARE(canonicalPath(table.absolutePath()), canonicalPath(file.absolutePath()));
+            QCOMPARE(table.completeBaseName().toUpper(), file.completeBaseName().toUpper());
+        }
+        t.run(u"!MACR plain.only\r"_qs);
+        QStringList runs;
+        if (!ran.isEmpty())
+            for (const char* kind : {"I", "D", "R", "O"})
+                runs << u"Z"_qs + ran + QLatin1String(kind);
         QCOMPARE(t.unknownKeywordsRun(), runs);
-        // The lookup table lies beside the file that ran, with its name.
-        const Paths& paths = t->paths();
-        const QFileInfo table(paths.toNative(t->macro().lookupTableFile()));
-        QCOMPARE(canonicalPath(table.absolutePath()), canonicalPath(t->state().ranMacroFolder));
-        QCOMPARE(table.completeBaseName().toUpper(),
-                 QFileInfo(paths.toNative(t->mainWindow().CommonDialog2.FileName)).completeBaseName().toUpper());
         QCOMPARE(t.logLines().filter(u" -- Not allowed in a plot file"_qs), refused);
     }
 
