@@ -80,14 +80,6 @@ public:
         QString callText;
     };
     Call splitCall(const QString& text) const;
-    // The call's own text split: the file part (without the routine), the call text, and
-    // whether the routine stands alone (its "." first: the last macro file's routine).
-    struct CallText {
-        QString filePart;
-        QString callText;
-        bool routineAlone = false;
-    };
-    static CallText splitCallText(const QString& text);
     // The DEFAULT routine of the default macro file for a data or message line, with the
     // line's fields (without CR) as its values.
     void runDefaultRoutine(const QString& values);
@@ -120,10 +112,6 @@ public:
     // Whether both files the runner may read for a default macro's name lie, once ".." and
     // links are resolved, in the program's macro folder or a folder below it.
     bool defaultMacroInMacroFolder(const QString& name) const;
-    // The older form of a macro file's path: upper-cased, its own ending ".TWM" (and a ".TXT"
-    // before it) replaced by ".TXT". A path without that ending has no older form: it comes
-    // back upper-cased.
-    static QString olderForm(const QString& path);
 
     // The lookup table file of the default macro: beside its file, with its name and ".TWT".
     // In the program's path form.
@@ -136,6 +124,19 @@ public:
     const KeptFiles& macroFiles() const { return m_files; }
 
 private:
+    // The call's own text split: the file part (without the routine), the call text, and
+    // whether the routine stands alone (its "." first: the last macro file's routine).
+    struct CallText {
+        QString filePart;
+        QString callText;
+        bool routineAlone = false;
+    };
+    static CallText splitCallText(const QString& text);
+    // The older form of a macro file's path: upper-cased, its own ending ".TWM" (and a ".TXT"
+    // before it) replaced by ".TXT". A path without that ending has no older form: it comes
+    // back upper-cased.
+    static QString olderForm(const QString& path);
+
     QString readMacroFile(const QString& path, bool& missTold);
     void runCall(const QString& text);
     void runCall(const Call& c);

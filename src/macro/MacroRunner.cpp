@@ -85,8 +85,8 @@ QString MacroEngine::macroFolder() const { return m_app.paths().programDir() + Q
 
 QString MacroEngine::defaultMacroFile(const QString& name) const
 {
-    // Only the name's own ending goes: a ".twm" inside it ("..twm/x.twm") is part of the name,
-    // and cutting it out would name another file than the one judged and run.
+    // Only the name's own ending goes: a ".twm" inside it ("a.twm.b", "v.twm/x.twm") is part
+    // of the name, and cutting it out would name another file than the one judged and run.
     QString n = ucase(trim(name));
     if (n.endsWith(QLatin1String(".TWM")) || n.endsWith(QLatin1String(".TXT")))
         n.chop(4);
