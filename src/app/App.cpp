@@ -166,7 +166,7 @@ App::App(const AppConfig& cfg)
         m_objects->PlotObj(data, prefix);
     };
     m_macro->wire();
-    m_interpreter->dataHooks.runDefaultRoutine = [this](const QString& call) { m_macro->runDefaultRoutine(call); };
+    m_interpreter->dataHooks.runDefaultRoutine = [this](const QString& values) { m_macro->runDefaultRoutine(values); };
     // The objects' code on data and message lines.
     m_interpreter->dataHooks.analogArrival = [this] { m_objects->analogArrival(); };
     m_interpreter->dataHooks.digitalArrival = [this] { m_objects->digitalArrival(); };

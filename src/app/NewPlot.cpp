@@ -203,13 +203,15 @@ void App::newplot(Defaults why)
     step([&] {
         if (!main.isChecked(QStringLiteral("mnuNewPStartup")))
             return;
-        const QString params = st.startUpParams.isEmpty() ? QString() : u',' + st.startUpParams;
-        const QString name = ucase(st.StartUpMac).remove(QStringLiteral(".TWM"));
-        // The program's own line: the default macro's name may hold letters beyond ASCII.
+        // A call that names no file runs the default macro's file, the one its name stands
+        // for: the name itself in the line would lose every ".TWM" in it and could name another.
+        // The program's own line: the start-up values may hold letters beyond ASCII.
+        const QString call = st.startUpParams.isEmpty() ? QStringLiteral("!MACR")
+                                                        : QStringLiteral("!MACR ,") + st.startUpParams;
         if (st.bracecheck)
-            rawdatain().prepend(QStringLiteral("{!MACR ") + name + params + QStringLiteral("}\r"));
+            rawdatain().prepend(u'{' + call + QStringLiteral("}\r"));
         else
-            rawdatain().setText(QStringLiteral("!MACR ") + name + params + u'\r');
+            rawdatain().setText(call + u'\r');
     });
 
     // 29: a new plot, laid out.

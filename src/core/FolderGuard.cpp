@@ -66,6 +66,11 @@ QString canonicalPath(const QString& nativePath)
     return cur;
 }
 
+bool liesWithin(const QString& nativePath, const QString& nativeFolder)
+{
+    return within(canonicalPath(nativePath), canonicalPath(nativeFolder));
+}
+
 bool withinOwnFolders(EngineContext& app, const QString& nativePath)
 {
     const QString target = canonicalPath(nativePath);

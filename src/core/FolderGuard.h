@@ -19,4 +19,8 @@ bool withinOwnFolders(EngineContext& app, const QString& nativePath);
 // folders do not exist yet.
 QString canonicalPath(const QString& nativePath);
 
+// Whether a path of this system lies, once ".." and links are resolved, in a folder of this
+// system or a folder below it.
+bool liesWithin(const QString& nativePath, const QString& nativeFolder);
+
 }  // namespace tw

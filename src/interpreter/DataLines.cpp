@@ -189,7 +189,7 @@ void Interpreter::macroOnlyRoad(const QString& line)
 }
 
 // The DEFAULT routine of the default macro file, called with the line's fields; the macro
-// engine splits the call as the "MACR" instruction does.
+// engine finds the file from the default macro's name.
 void Interpreter::defaultRoutine(const QString& line)
 {
     const DataSwitches& sw = dataSwitches();
@@ -202,13 +202,9 @@ void Interpreter::runDefaultRoutine(const QString& line)
 {
     if (!dataHooks.runDefaultRoutine)
         return;
-    QString call = ucase(m_app.state().StartUpMac);
-    call.remove(QLatin1String(".TWM"));
-    call.remove(QLatin1String(".TXT"));
-    call += QLatin1String(".default,");
-    call += line;
-    call.remove(kCR);
-    dataHooks.runDefaultRoutine(call);
+    QString values = line;
+    values.remove(kCR);
+    dataHooks.runDefaultRoutine(values);
 }
 
 // Digital lines: stored with the plot, one trace per bit character against the previous

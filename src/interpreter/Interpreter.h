@@ -37,10 +37,9 @@ struct DataLineHooks {
     std::function<void()> analogArrival;
     // Objects: queues the code of every object whose name holds "DB_", for each digital line.
     std::function<void()> digitalArrival;
-    // Macro engine: runs the DEFAULT routine. callText is the default macro's name (upper case,
-    // without extension), ".default," and the line's fields without CR; the engine splits it
-    // into file and call as for "MACR" and runs it.
-    std::function<void(const QString& callText)> runDefaultRoutine;
+    // Macro engine: runs the DEFAULT routine of the default macro file with the line's fields
+    // (without CR) as its values.
+    std::function<void(const QString& values)> runDefaultRoutine;
     // Values window: the channel-0 value v of a plotted data line (its boxes and extremes);
     // the running sum and count are in Plot::live.
     std::function<void(double v)> showAnalogValue;
@@ -93,7 +92,7 @@ public:
     // ("mm/dd/yy hh:mm:ss") and the hundredths of its second, truncated.
     const QString& logStamp();
     // The DEFAULT routine's call for a text (a data line or a message): CurrentMacroFile and
-    // CommonDialog2 name the start-up macro file, then the routine runs with the text's fields.
+    // CommonDialog2 name the default macro file, then the routine runs with the text's fields.
     void runDefaultRoutine(const QString& text);
 
     // A second clock that paces the window events of a pass (nanoseconds), read only once the

@@ -72,16 +72,17 @@ public:
     // The "MACR" instruction with its parameter text ("[file][.routine][,values]").
     void MACR(const QString& param);
     // How a call "[file][.routine][,values]" splits: the macro file without its extension
-    // (a name without its own folder in the program's macro folder; no file part: the last
-    // macro file, else the default macro) and the call text that MacParse reads.
+    // (a name without its own folder in the program's macro folder; a routine alone: the last
+    // macro file, without its own ".TWM"; no file: the default macro file) and the call text
+    // that MacParse reads.
     struct Call {
         QString file;
         QString callText;
     };
     Call splitCall(const QString& text) const;
-    // The DEFAULT routine of a data or message line: callText is the default macro's name,
-    // ".default," and the line's fields, split like the instruction's.
-    void runDefaultRoutine(const QString& callText);
+    // The DEFAULT routine of the default macro file for a data or message line, with the
+    // line's fields (without CR) as its values.
+    void runDefaultRoutine(const QString& values);
     // "Run Start-up Macro": the receive buffer becomes the one "!MACR" line of the start-up
     // macro (waiting lines are dropped).
     void mnuRunSU_Click();
@@ -101,9 +102,19 @@ public:
     // set by the macro editor once it exists.
     std::function<void(const QString& path, const QString& title)> openInEditor;
 
-    // The lookup table file of the default macro `StartUpMac`: beside it, with its name, ".TWM"
-    // (exact case) deleted and ".TWT" added; a name without its own folder lies in the
-    // program's macro folder. In the program's path form.
+    // The file a default macro's name stands for, the one every road that runs it reads: the
+    // name upper-cased without its own ending ".TWM" or ".TXT" (and nothing else of it: a
+    // ".twm" inside the name stays), in the program's macro folder unless it is a full path.
+    // Without an ending, in the program's path form: the runner reads it with ".TWM", then in
+    // its older form with ".TXT". The no-argument form is the default macro `StartUpMac`'s.
+    QString defaultMacroFile(const QString& name) const;
+    QString defaultMacroFile() const;
+    // Whether both files the runner may read for a default macro's name lie, once ".." and
+    // links are resolved, in the program's macro folder or a folder below it.
+    bool defaultMacroInMacroFolder(const QString& name) const;
+
+    // The lookup table file of the default macro: beside its file, with its name and ".TWT".
+    // In the program's path form.
     QString lookupTableFile() const;
 
     // The program folder's macro folder in the program's path form, ending in "\".
@@ -113,14 +124,28 @@ public:
     const KeptFiles& macroFiles() const { return m_files; }
 
 private:
+    // The call's own text split: the file part (without the routine), the call text, and
+    // whether the routine stands alone (its "." first: the last macro file's routine).
+    struct CallText {
+        QString filePart;
+        QString callText;
+        bool routineAlone = false;
+    };
+    static CallText splitCallText(const QString& text);
+    // The older form of a macro file's path: upper-cased, its own ending ".TWM" (and a ".TXT"
+    // before it) replaced by ".TXT". A path without that ending has no older form: it comes
+    // back upper-cased.
+    static QString olderForm(const QString& path);
+
     QString readMacroFile(const QString& path, bool& missTold);
     void runCall(const QString& text);
+    void runCall(const Call& c);
     void macroStatistic(int channel, const QString& value);
 
     // The names MacRun derives from a file name: the name without the program's macro folder
-    // (matched in its case or in any case), the older ".TXT" form, the default macro file and
-    // its older form. A routine run for every data line derives the same ones each time, so the
-    // last few are kept with what they came from.
+    // (matched in its case or in any case), the older ".TXT" form, and from the default macro's
+    // name its file with ".TWM" and with ".TXT". A routine run for every data line derives the
+    // same ones each time, so the last few are kept with what they came from.
     enum class Derived { ShortName, ShortNameAnyCase, OlderForm, DefaultMacro, DefaultMacroOlderForm };
     QString derivedName(Derived how, const QString& from);
     QString deriveName(Derived how, const QString& from) const;

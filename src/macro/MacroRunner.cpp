@@ -9,6 +9,8 @@
 #include "core/EngineContext.h"
 #include "link/ReceiveBuffer.h"
 #include "core/ErrorLog.h"
+#include "core/FolderGuard.h"
+#include "core/Paths.h"
 #include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/SettingsStore.h"
@@ -81,13 +83,41 @@ MacroEngine::~MacroEngine() = default;
 
 QString MacroEngine::macroFolder() const { return m_app.paths().programDir() + QStringLiteral("Macro\\"); }
 
-QString MacroEngine::lookupTableFile() const
+QString MacroEngine::defaultMacroFile(const QString& name) const
 {
-    QString file = m_app.state().StartUpMac;
-    file = Paths::inFolder(m_app.paths().programDir() + QStringLiteral("macro\\"), file);
-    file.remove(QLatin1String(".TWM"));
-    return file + QStringLiteral(".TWT");
+    // Only the name's own ending goes: a ".twm" inside it ("a.twm.b", "v.twm/x.twm") is part
+    // of the name, and cutting it out would name another file than the one judged and run.
+    QString n = ucase(trim(name));
+    if (n.endsWith(QLatin1String(".TWM")) || n.endsWith(QLatin1String(".TXT")))
+        n.chop(4);
+    return Paths::inFolder(macroFolder(), n);
 }
+
+QString MacroEngine::defaultMacroFile() const { return defaultMacroFile(m_app.state().StartUpMac); }
+
+bool MacroEngine::defaultMacroInMacroFolder(const QString& name) const
+{
+    const Paths& paths = m_app.paths();
+    const QString folder = paths.toNative(macroFolder());
+    const QString file = defaultMacroFile(name) + QStringLiteral(".TWM");
+    for (const QString& read : {file, olderForm(file)})
+        if (!liesWithin(paths.toNative(read), folder))
+            return false;
+    return true;
+}
+
+QString MacroEngine::olderForm(const QString& path)
+{
+    QString name = ucase(path);
+    if (!name.endsWith(QLatin1String(".TWM")))
+        return name;
+    name.chop(4);
+    if (name.endsWith(QLatin1String(".TXT")))
+        name.chop(4);
+    return name + QStringLiteral(".TXT");
+}
+
+QString MacroEngine::lookupTableFile() const { return defaultMacroFile() + QStringLiteral(".TWT"); }
 
 void MacroEngine::wire()
 {
@@ -175,7 +205,7 @@ void MacroEngine::MACR(const QString& param)
     runCall(p);
 }
 
-void MacroEngine::runDefaultRoutine(const QString& callText)
+void MacroEngine::runDefaultRoutine(const QString& values)
 {
     // The data line reached the statistics on its own road already (under "Use analog data
     // for macro only" the macro-only road counted it); the call only stores its values.
@@ -184,42 +214,57 @@ void MacroEngine::runDefaultRoutine(const QString& callText)
         explicit Counted(bool& f) : flag(f) { flag = true; }
         ~Counted() { flag = false; }
     } counted(m_statsCounted);
-    runCall(callText);
+    // The call's text names no file: the default macro's file is the one its name stands for.
+    runCall(Call{defaultMacroFile(), splitCallText(QStringLiteral(".default,") + values).callText});
 }
 
 // The file part is the text before the first ","; the routine starts at the first "." after the
 // file part's last folder separator, unless another "." follows it.
+MacroEngine::CallText MacroEngine::splitCallText(const QString& p)
+{
+    CallText t;
+    const qsizetype k = p.indexOf(u',');
+    if (k < 0) {
+        t.filePart = trim(p);
+    } else {
+        t.filePart = trim(QStringView(p).left(k));
+        t.callText = trim(QStringView(p).mid(k));
+        if (t.callText.startsWith(u','))
+            t.callText.remove(0, 1);
+    }
+    const qsizetype b = lastSeparator(t.filePart);
+    const qsizetype d = t.filePart.indexOf(u'.', std::max<qsizetype>(b, 0));
+    if (d >= 0 && t.filePart.mid(d + 1, 1) != QLatin1String(".")) {
+        t.callText = t.filePart.mid(d) + u',' + t.callText;
+        t.filePart.truncate(d);
+        t.routineAlone = d == 0;
+    }
+    return t;
+}
+
 MacroEngine::Call MacroEngine::splitCall(const QString& p) const
 {
     const ProgramState& st = m_app.state();
-    Call c;
-    QString n;
-    const qsizetype k = p.indexOf(u',');
-    if (k < 0) {
-        n = trim(p);
-    } else {
-        n = trim(QStringView(p).left(k));
-        c.callText = trim(QStringView(p).mid(k));
-        if (c.callText.startsWith(u','))
-            c.callText.remove(0, 1);
-    }
-    const qsizetype b = lastSeparator(n);
-    const qsizetype d = n.indexOf(u'.', std::max<qsizetype>(b, 0));
-    if (d >= 0 && n.mid(d + 1, 1) != QLatin1String(".")) {
-        c.callText = n.mid(d) + u',' + c.callText;
-        n = d > 0 ? n.left(d) : st.CurrentMacroFile;
-    }
+    const CallText t = splitCallText(p);
+    QString n = t.routineAlone ? st.CurrentMacroFile : t.filePart;
     if (n.isEmpty())
-        n = st.StartUpMac;
+        return Call{defaultMacroFile(), t.callText};
     n = ucase(n);
-    n.remove(QLatin1String(".TWM"));
-    c.file = Paths::inFolder(macroFolder(), n);
-    return c;
+    if (t.routineAlone) {
+        // The last macro file is a file name the program holds: only its own ending goes, so
+        // the call reads the file last run (the default macro's, whose name may hold ".twm").
+        if (n.endsWith(QLatin1String(".TWM")))
+            n.chop(4);
+    } else {
+        n.remove(QLatin1String(".TWM"));
+    }
+    return Call{Paths::inFolder(macroFolder(), n), t.callText};
 }
 
-void MacroEngine::runCall(const QString& text)
+void MacroEngine::runCall(const QString& text) { runCall(splitCall(text)); }
+
+void MacroEngine::runCall(const Call& c)
 {
-    const Call c = splitCall(text);
     MacCallText = c.callText;
     m_app.shell().CommonDialog2.FileName = c.file + QStringLiteral(".TWM");
     m_app.state().CurrentMacroFile = c.file;
@@ -314,10 +359,6 @@ QString MacroEngine::derivedName(Derived how, const QString& from)
 
 QString MacroEngine::deriveName(Derived how, const QString& from) const
 {
-    // A default macro name without its own folder lies in the program's macro folder.
-    auto full = [this](const QString& f) {
-        return Paths::isFullPath(f) ? f : m_app.paths().programDir() + QStringLiteral("macro\\") + trim(f);
-    };
     QString name = from;
     switch (how) {
     case Derived::ShortName:
@@ -333,20 +374,12 @@ QString MacroEngine::deriveName(Derived how, const QString& from) const
         return name;
     }
     case Derived::OlderForm:
-        // Older macro files carry ".TXT".
-        name = ucase(name);
-        name.remove(QLatin1String(".TXT"));
-        name.replace(QLatin1String(".TWM"), QLatin1String(".TXT"));
-        return name;
+        return olderForm(name);
+    // The files every other road of the default macro reads.
     case Derived::DefaultMacro:
-        if (!ucase(name).contains(QLatin1String(".TWM")))
-            name += QStringLiteral(".twm");
-        return full(name);
+        return defaultMacroFile(name) + QStringLiteral(".TWM");
     case Derived::DefaultMacroOlderForm:
-        name = replacedCI(name, u".twm", {});
-        if (!ucase(name).contains(QLatin1String(".TXT")))
-            name += QStringLiteral(".txt");
-        return full(name);
+        return olderForm(defaultMacroFile(name) + QStringLiteral(".TWM"));
     }
     return name;
 }
@@ -430,7 +463,7 @@ void MacroEngine::MacRun(int flag)
         QString f = derivedName(Derived::DefaultMacro, st.StartUpMac);
         QString fallback = readMacroFile(f, missTold);
         if (fallback.isEmpty()) {
-            f = derivedName(Derived::DefaultMacroOlderForm, f);
+            f = derivedName(Derived::DefaultMacroOlderForm, st.StartUpMac);
             fallback = readMacroFile(f, missTold);
         }
         if (!findRoutine(fallback, MacRoutineName, routine)) {

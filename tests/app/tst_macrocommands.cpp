@@ -173,8 +173,8 @@ private slots:
         QTest::addColumn<QString>("defaultMacro");
         QTest::addColumn<QString>("expected");  // "~" stands for the program folder
         QTest::newRow("bare name") << u"PUMP.TWM"_qs << u"~Macro/PUMP.TWT"_qs;
-        QTest::newRow("full path") << u"/lab/PUMP.TWM"_qs << u"/lab/PUMP.TWT"_qs;
-        QTest::newRow("lower-case extension stays") << u"pump.twm"_qs << u"~Macro/pump.twm.TWT"_qs;
+        QTest::newRow("full path") << u"/lab/PUMP.TWM"_qs << u"/LAB/PUMP.TWT"_qs;
+        QTest::newRow("lower-case extension") << u"pump.twm"_qs << u"~Macro/PUMP.TWT"_qs;
     }
     void lookupFile()
     {

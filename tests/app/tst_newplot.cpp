@@ -345,17 +345,19 @@ private slots:
         QVERIFY(!QFileInfo::exists(t.documentsDir() + QStringLiteral("Meridel/trial.txt")));
     }
 
+    // The default macro's call names no file: it runs the file the default macro's name
+    // stands for (what that file is, its own tests).
     void defaultMacro_data()
     {
         QTest::addColumn<QString>("macro");
         QTest::addColumn<QString>("params");
         QTest::addColumn<bool>("braces");
         QTest::addColumn<QString>("buffer");
-        QTest::newRow("with parameters") << "demo.twm" << "1,2" << false << "!MACR DEMO,1,2\r";
-        QTest::newRow("no parameters") << "Demo.TWM" << "" << false << "!MACR DEMO\r";
+        QTest::newRow("with parameters") << "demo.twm" << "1,2" << false << "!MACR ,1,2\r";
+        QTest::newRow("no parameters") << "Demo.TWM" << "" << false << "!MACR\r";
         QTest::newRow("no macro") << "" << "5" << false << "!MACR ,5\r";
-        QTest::newRow("other extension kept") << "demo.txt" << "" << false << "!MACR DEMO.TXT\r";
-        QTest::newRow("brace mode") << "demo.twm" << "" << true << "{!MACR DEMO}\rpending\r";
+        QTest::newRow("older ending") << "demo.txt" << "" << false << "!MACR\r";
+        QTest::newRow("brace mode") << "demo.twm" << "" << true << "{!MACR}\rpending\r";
     }
     void defaultMacro()
     {

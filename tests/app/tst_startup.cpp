@@ -880,14 +880,16 @@ private slots:
     // settings or on the command line, "Run Start-Up Macro" (also from "Set current as Start-Up
     // macro" and the instruction "MACS"), New Plot's default macro (by the board's "!NEWP" and
     // by the menu; New Plot checks the trap) and the macro editor's Run. The program's own
-    // "!MACR" line names a file of this system, and the character check, which is there for the
-    // board's bytes, passes it. The board's line of the same text is still refused.
+    // "!MACR" line names a file of this system (New Plot's names none: it runs the default
+    // macro's file), and the character check, which is there for the board's bytes, passes it.
+    // The board's line of the same text is still refused.
     void startupMacroNamedBeyondAscii_data()
     {
         QTest::addColumn<QString>("road");
-        QTest::addColumn<QString>("file");  // in the program's Macro folder, or beside the editor
-        QTest::addColumn<QString>("line");  // the program's own line
-        QTest::addColumn<bool>("waits");    // the road leaves it in the buffer, to run later
+        QTest::addColumn<QString>("file");    // in the program's Macro folder, or beside the editor
+        QTest::addColumn<QString>("line");    // the line naming it, the board's refused
+        QTest::addColumn<bool>("waits");      // the road leaves the program's own line in the buffer
+        QTest::addColumn<QString>("waiting");  // that line, to run later
         // A name with "ü", and one with "ß" too, which has no upper-case letter of its own and
         // keeps its place in the upper-cased name.
         const struct {
@@ -900,8 +902,10 @@ private slots:
         for (const auto& n : names) {
             const QString file = n.name + u".twm"_qs;
             const QString plain = u"!MACR "_qs + n.upper + u'\r';
-            auto row = [&](const char* what, const char* road, const QString& f, const QString& line, bool waits) {
-                QTest::addRow("%s%s", what, n.tag) << QString::fromLatin1(road) << f << line << waits;
+            auto row = [&](const char* what, const char* road, const QString& f, const QString& line, bool waits,
+                           const QString& waiting = {}) {
+                QTest::addRow("%s%s", what, n.tag)
+                    << QString::fromLatin1(road) << f << line << waits << (waiting.isEmpty() ? line : waiting);
             };
             row("settings", "settings", file, plain, true);
             row("command line", "command line", file, u"!MACR "_qs + n.upper + u".TWM\r"_qs, true);
@@ -909,7 +913,7 @@ private slots:
             row("set as start-up macro", "set", file, plain, true);
             row("MACS by the board", "MACS", file, plain, false);
             row("NEWP by the board", "NEWP", file, plain, false);
-            row("New Plot menu", "New Plot", file, plain, true);
+            row("New Plot menu", "New Plot", file, plain, true, u"!MACR\r"_qs);
             row("macro editor's Run", "editor", n.editorName + u".twm"_qs,
                 u"!MACR {dir}"_qs + n.editorName + u".twm\r"_qs, true);
         }
@@ -920,6 +924,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, line);
         QFETCH(bool, waits);
+        QFETCH(QString, waiting);
         const QString macro = "INIT:\r\n!XONE\r\nENDMAC\r\n";
         TestApp t([&](TestApp& s) {
             s.writeProgramFile(u"Macro/"_qs + file, macro.toLatin1());
@@ -933,6 +938,7 @@ private slots:
         // A folder of this system outside the program's, with a blank in its name.
         const QString dir = t.root() + u"/home/user/my dir/"_qs;
         line.replace(u"{dir}"_qs, dir);
+        waiting.replace(u"{dir}"_qs, dir);
         t.startAndTick();
         Link& link = t->link();
         auto fromBoard = [&](const QString& text) { link.deliver(toBytes(text), Link::Transport::Tcp); };
@@ -960,7 +966,7 @@ private slots:
             t->macroEditor().Toolbar1->findChild<QAction*>(u"Run"_qs)->trigger();
         }
         if (waits)
-            QCOMPARE(t->rawdatain().text(), line);
+            QCOMPARE(t->rawdatain().text(), waiting);
         t.drain();
         QVERIFY(t->mainWindow().isChecked(QStringLiteral("mnuErrT")));
         QCOMPARE(t.unknownKeywordsRun(), QStringList{u"XONE"_qs});

@@ -9,12 +9,15 @@
 #include "StartedApp.h"
 #include "app/FileHelpCommands.h"
 #include "app/MainWindow.h"
+#include "core/FolderGuard.h"
 #include "core/LineState.h"
+#include "core/Paths.h"
 #include "core/ProgramState.h"
 #include "core/TextNum.h"
 #include "drawing/DrawList.h"
 #include "drawing/Drawing.h"
 #include "files/PlotFiles.h"
+#include "macro/MacroEngine.h"
 #include "objects/ObjectControl.h"
 #include "objects/ObjectTable.h"
 #include "objects/Objects.h"
@@ -24,6 +27,7 @@
 #include "ui/PlayerWindow.h"
 #include "ui/StatusPanels.h"
 #include "ui/Toolbar.h"
+#include "ui/options/OptionsDialog.h"
 #include "files/Player.h"
 
 #include <QCheckBox>
@@ -32,6 +36,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
@@ -884,12 +889,12 @@ private slots:
     }
 
     // The default macro a plot file names ("!DEFS", which the program writes as "(ME)") is
-    // taken only when it is a macro file of the user's, a name ending ".twm" in the program's
-    // macro folder; any other name is reported once and the user's default stays. A file
-    // "h.twm.plt" naming itself carries routines after its points, and "h.twm" lies beside it:
-    // New Plot, a board's line with "Use '.Default' routine" and a later opening from the
-    // player's list run none of them. Every road of opening unticks "Run default macro on New
-    // Plot", so the opening itself runs no default macro either.
+    // taken only when it is a macro file of the user's, the file its name stands for lying in
+    // the program's macro folder; any other name is reported once and the user's default
+    // stays. A file "h.twm.plt" naming itself carries routines after its points, and "h.twm"
+    // lies beside it: New Plot, a board's line with "Use '.Default' routine" and a later
+    // opening from the player's list run none of them. Every road of opening unticks "Run
+    // default macro on New Plot", so the opening itself runs no default macro either.
     void aFileChoosesNoDefaultMacro_data()
     {
         QTest::addColumn<QString>("road");
@@ -902,7 +907,9 @@ private slots:
                 << QString::fromLatin1(road) << QByteArray("(DPATH)h.twm.plt") << users;
         QTest::newRow("a macro beside the file") << u"menu"_qs << QByteArray("(DPATH)h.twm") << users;
         QTest::newRow("a way out of the macro folder") << u"player"_qs << QByteArray("..\\Data\\h.twm") << users;
-        QTest::newRow("a name holding .twm in the macro folder") << u"menu"_qs << QByteArray("x.twm.plt") << users;
+        // The file that name stands for is "x.twm.plt.twm", which is not there: nothing runs.
+        QTest::newRow("a name holding .twm in the macro folder") << u"menu"_qs << QByteArray("x.twm.plt")
+                                                                 << QStringList();
         QTest::newRow("a user's macro") << u"player's list"_qs << QByteArray("mine2.twm") << named;
         QTest::newRow("a user's macro by its folder") << u"menu"_qs << QByteArray("(APATH)macro\\MINE2.TWM") << named;
         QTest::newRow("a user's older macro") << u"player"_qs << QByteArray("old.TXT") << QStringList{u"ZOLD"_qs, u"ZODF"_qs};
@@ -966,6 +973,174 @@ private slots:
         openOnRoad(t, u"player's list"_qs, u"bare.plt"_qs);
         QCOMPARE(t.unknownKeywordsRun(), macroRuns);
         QCOMPARE(t.logLines().filter(u" -- Not allowed in a plot file"_qs), refused);
+    }
+
+    // The default macro a plot file names is judged as the file that will run: the name
+    // without its own ending (a ".twm" inside it stays), in the program's Macro folder unless
+    // it is a full path, with ".." and links resolved. It is taken when that file lies in the
+    // Macro folder or a folder below it, and then New Plot's INIT, a data line's DEFAULT
+    // routine, the ".RESET" routine of the macro last run and a routine that a called file
+    // lacks all come from that very file; otherwise it is reported once and the user's
+    // default stays. Macros wait in a "Macro" folder beside the program's folder, where a name
+    // that lost a ".twm"/".txt" inside it would lead: "evil.twm", and "evil2.txt" only in the
+    // older form. "<root>" is the folder holding the program's folder.
+    void theDefaultMacroRunIsTheFileJudged_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("named");  // the name the file's "!DEFS" gives
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("ran");  // the tag of the file whose routines run, empty: none
+        QTest::newRow("plain name") << u"menu"_qs << u"demo"_qs << true << u"DE"_qs;
+        QTest::newRow("its own ending") << u"command line"_qs << u"demo.twm"_qs << true << u"DE"_qs;
+        QTest::newRow("its own ending in another case") << u"player"_qs << u"Demo.TwM"_qs << true << u"DE"_qs;
+        QTest::newRow("a folder below") << u"player's list"_qs << u"sub/s.twm"_qs << true << u"SU"_qs;
+        QTest::newRow("a folder below, program's form") << u"menu"_qs << u"SUB\\S.TWM"_qs << true << u"SU"_qs;
+        QTest::newRow(".twm inside the name") << u"menu"_qs << u"a.twm.b"_qs << true << u"AB"_qs;
+        QTest::newRow(".twm in a folder's name") << u"menu"_qs << u"v.twm/x.twm"_qs << true << u"VX"_qs;
+        QTest::newRow("the older form") << u"player"_qs << u"old.txt"_qs << true << u"OL"_qs;
+        QTest::newRow(".txt in a folder's name, older form") << u"menu"_qs << u"w.txt/y.txt"_qs << true << u"WY"_qs;
+        QTest::newRow("out and back in") << u"menu"_qs << u"../Macro/demo.twm"_qs << true << u"DE"_qs;
+        QTest::newRow("a full path inside") << u"menu"_qs << u"(APATH)Macro\\demo.twm"_qs << true << u"DE"_qs;
+        // Below the Macro folder through folders that are not there: nothing runs, and the
+        // macro last run (this one, missing) leads nowhere else either.
+        QTest::newRow("folders named .twm..") << u"menu"_qs << u".twm../.twm../Macro/evil2.txt"_qs << true << u""_qs;
+        QTest::newRow(".twm folder cancelled by ..")
+            << u"menu"_qs << u"..twm/../../Macro/evil.twm"_qs << false << u"MI"_qs;
+        QTest::newRow(".twm folder, command line")
+            << u"command line"_qs << u"..twm/../../Macro/evil.twm"_qs << false << u"MI"_qs;
+        QTest::newRow(".txt folder cancelled by ..")
+            << u"player"_qs << u"..txt/../../Macro/evil2.txt"_qs << false << u"MI"_qs;
+        QTest::newRow("climbs out") << u"player's list"_qs << u"../../Macro/evil.twm"_qs << false << u"MI"_qs;
+        QTest::newRow("climbs out, program's form")
+            << u"menu"_qs << u"..\\..\\Macro\\evil2.txt"_qs << false << u"MI"_qs;
+        QTest::newRow("a link out of the folder") << u"menu"_qs << u"link.twm"_qs << false << u"MI"_qs;
+        QTest::newRow("an older form's link out of the folder") << u"menu"_qs << u"link2.txt"_qs << false << u"MI"_qs;
+        QTest::newRow("a folder link out of the folder") << u"menu"_qs << u"out/evil.twm"_qs << false << u"MI"_qs;
+        QTest::newRow("a full path outside") << u"menu"_qs << u"<root>Macro/evil.twm"_qs << false << u"MI"_qs;
+    }
+    void theDefaultMacroRunIsTheFileJudged()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, named);
+        QFETCH(bool, taken);
+        QFETCH(QString, ran);
+        QString root;
+        // A macro whose routines report their file's tag: INIT, DEFAULT, RESET and ONLY.
+        auto macro = [](const char* tag) {
+            const QByteArray z = QByteArray("!Z") + tag;
+            return z + "I\r\nENDMAC\r\nDEFAULT:\r\n" + z + "D\r\nENDMAC\r\nRESET:\r\n" + z + "R\r\nENDMAC\r\nONLY:\r\n" + z
+                   + "O\r\nENDMAC\r\n";
+        };
+        TestApp t([&](TestApp& s) {
+            root = s.root() + u'/';
+            named.replace(u"<root>"_qs, root);
+            preparedWith(currentLayout("!DEFS " + named.toUtf8()), road)(s);
+            s.writeProgramFile(u"Macro/mine.twm"_qs, macro("MI"));
+            s.writeProgramFile(u"Macro/demo.twm"_qs, macro("DE"));
+            s.writeProgramFile(u"Macro/sub/s.twm"_qs, macro("SU"));
+            s.writeProgramFile(u"Macro/a.twm.b.twm"_qs, macro("AB"));
+            s.writeProgramFile(u"Macro/v.twm/x.twm"_qs, macro("VX"));
+            s.writeProgramFile(u"Macro/old.txt"_qs, macro("OL"));
+            s.writeProgramFile(u"Macro/w.txt/y.txt"_qs, macro("WY"));
+            s.writeProgramFile(u"Macro/plain.twm"_qs, "!ZPLI\r\nENDMAC\r\n");  // no routine ONLY
+            // What cutting every ".twm" or ".txt" out of those names would reach instead.
+            s.writeProgramFile(u"Macro/a.twm"_qs, "B:\r\n!ZBAD\r\nENDMAC\r\nB.DEFAULT:\r\n!ZBAD\r\nENDMAC\r\n");
+            s.writeProgramFile(u"Macro/v/x.twm"_qs, macro("BA"));
+            s.writeProgramFile(u"Macro/w/y.txt"_qs, macro("BA"));
+            QDir().mkpath(root + u"Macro"_qs);
+            for (const char* name : {"evil.twm", "evil2.txt"}) {
+                QFile evil(root + u"Macro/"_qs + QLatin1String(name));
+                QVERIFY(evil.open(QIODevice::WriteOnly));
+                evil.write(macro("EV"));
+            }
+            QVERIFY(QFile::link(root + u"Macro/evil.twm"_qs, s.programDir() + u"Macro/link.twm"_qs));
+            QVERIFY(QFile::link(root + u"Macro/evil2.txt"_qs, s.programDir() + u"Macro/link2.txt"_qs));
+            QVERIFY(QFile::link(root + u"Macro"_qs, s.programDir() + u"Macro/out"_qs));
+        });
+        t->state().StartUpMac = u"mine.twm"_qs;
+        t.startAndTick();
+        t.drain();
+        openOnRoad(t, road);
+        const QString expanded = named.replace(u"(APATH)"_qs, t.programDir());
+        const QStringList refused = t.logLines().filter(u" -- Not allowed in a plot file"_qs);
+        if (taken) {
+            QCOMPARE(refused, QStringList());
+            QCOMPARE(t->state().StartUpMac, expanded);
+        } else {
+            QCOMPARE(refused, QStringList{u"!DEFS "_qs + expanded + u" -- Not allowed in a plot file"_qs});
+            QCOMPARE(t->state().StartUpMac, u"mine.twm"_qs);
+        }
+
+        // New Plot runs the default macro's INIT, a board's line its DEFAULT routine, a reset
+        // the ".RESET" routine of the macro last run, and a call of a routine that its file
+        // lacks the default macro's.
+        t.check(u"mnuNewPStartup"_qs);
+        t->mainWindow().menuItem(u"mnuNew"_qs)->trigger();
+        t.drain();
+        t.check(u"mnuUseDefault"_qs);
+        t.check(u"mnuPlotData"_qs);
+        t->mainWindow().tbToolBar->setValue(u"Plot"_qs, 1);
+        t.run(u"5\r"_qs);
+        t.check(u"mnuMacReset"_qs);
+        t.run(u"!RSET\r"_qs);
+        if (!ran.isEmpty()) {
+            // The lookup table lies beside the file that ran, with its name.
+            const Paths& paths = t->paths();
+            const QFileInfo table(paths.toNative(t->macro().lookupTableFile()));
+            const QFileInfo file(paths.toNative(t->mainWindow().CommonDialog2.FileName));
+            QCOMPARE(canonicalPath(table.absolutePath()), canonicalPath(file.absolutePath()));
+            QCOMPARE(table.completeBaseName().toUpper(), file.completeBaseName().toUpper());
+        }
+        t.run(u"!MACR plain.only\r"_qs);
+        QStringList runs;
+        if (!ran.isEmpty())
+            for (const char* kind : {"I", "D", "R", "O"})
+                runs << u"Z"_qs + ran + QLatin1String(kind);
+        QCOMPARE(t.unknownKeywordsRun(), runs);
+        QCOMPARE(t.logLines().filter(u" -- Not allowed in a plot file"_qs), refused);
+    }
+
+    // The program's own plot file names the macro last run ("!DEFS (ME)"). After the built-in
+    // "Test Data" button ran its macro in a folder below the Macro folder, the saved plot
+    // reopens without a report and keeps that macro as the default, which New Plot and a data
+    // line then run.
+    void theOwnSaveKeepsAMacroOfAFolderBelow()
+    {
+        TestApp t([](TestApp& s) {
+            s.writeProgramFile(u"Macro/wizards/randomdata.twm"_qs,
+                               "!ZRND\r\nENDMAC\r\nDEFAULT:\r\n!ZRDF\r\nENDMAC\r\n");
+            s.writeProgramFile(u"Macro/mine.twm"_qs, "!ZMAC\r\nENDMAC\r\nDEFAULT:\r\n!ZMDF\r\nENDMAC\r\n");
+        });
+        t->state().StartUpMac = u"mine.twm"_qs;
+        t.startAndTick();
+        t.drain();
+        OptionsDialog& o = t->options();
+        QVERIFY2(o.MacButtonCode[12].startsWith(u"!MACR wizards\\randomdata(CR)"_qs), qPrintable(o.MacButtonCode[12]));
+        QTest::mouseClick(o.cmdMacButton[12], Qt::LeftButton);
+        t.drain();
+        QCOMPARE(t.unknownKeywordsRun(), QStringList(5, u"ZRND"_qs));
+
+        const QString path = t.programDir() + u"Data/own.plt"_qs;
+        t->plotFiles().SavePlot(path);
+        QVERIFY(TestApp::readFile(path).contains("!DEFS (ME)"));
+        t->mainWindow().CommonDialog1.FileName = path;
+        t->fileHelpCommands().OpenPlot();
+        t.drain();
+        QCOMPARE(t.logLines().filter(u" -- Not allowed in a plot file"_qs), QStringList());
+        QCOMPARE(t->state().StartUpMac, u"WIZARDS/RANDOMDATA.TWM"_qs);
+
+        t.check(u"mnuNewPStartup"_qs);
+        t->mainWindow().menuItem(u"mnuNew"_qs)->trigger();
+        t.drain();
+        t.check(u"mnuUseDefault"_qs);
+        t.check(u"mnuPlotData"_qs);
+        t->mainWindow().tbToolBar->setValue(u"Plot"_qs, 1);
+        t.run(u"5\r"_qs);
+        QCOMPARE(t.unknownKeywordsRun(), QStringList(6, u"ZRND"_qs) << u"ZRDF"_qs);
+        // Opened again, it reports nothing either.
+        t->fileHelpCommands().OpenPlot();
+        t.drain();
+        QCOMPARE(t.logLines().filter(u" -- Not allowed in a plot file"_qs), QStringList());
     }
 };
 

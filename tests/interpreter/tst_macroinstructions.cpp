@@ -239,7 +239,7 @@ private slots:
         QTest::newRow("in a sub-folder") << "lab\\PUMP.TWM" << "<prog>Macro/lab/PUMP.TWT";
         QTest::newRow("drive path") << "C:\\Lab\\PUMP.TWM" << "<drive>Lab/PUMP.TWT";
         QTest::newRow("no default macro") << "" << "<prog>Macro/.TWT";
-        QTest::newRow("blank in the name") << "my pump.TWM" << "<prog>Macro/my pump.TWT";
+        QTest::newRow("blank in the name") << "my pump.TWM" << "<prog>Macro/MY PUMP.TWT";
     }
     void espt()
     {
@@ -247,6 +247,7 @@ private slots:
         QFETCH(QString, opened);
         Fixture t;
         QDir().mkpath(t.programDir() + QStringLiteral("Macro/lab"));
+        QDir().mkpath(t.driveRoot() + QStringLiteral("Lab"));
         t->state().StartUpMac = defaultMacro;
         t.run(u"!ESPT ignored\r"_qs);
         const QString expected = opened.replace(u"<prog>"_qs, t.programDir()).replace(u"<drive>"_qs, t.driveRoot());

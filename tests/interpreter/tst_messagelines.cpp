@@ -178,7 +178,7 @@ private slots:
         QTest::newRow("neither") << false << false << QStringList{"DM", "code"} << true;
         QTest::newRow("default alone") << false << true << QStringList{"DM", "code"} << true;
         QTest::newRow("messages alone") << true << false << QStringList{"DM"} << false;
-        QTest::newRow("both") << true << true << QStringList{"DEFAULT START.default,a,b", "DM"} << false;
+        QTest::newRow("both") << true << true << QStringList{"DEFAULT a,b", "DM"} << false;
     }
     void messagesForTheMacro()
     {
@@ -201,7 +201,8 @@ private slots:
         QCOMPARE(t.msgs().count(), listed ? 1 : 0);
         QCOMPARE(QFile::exists(t->state().DocPath + u"SMsg.txt"_qs), listed);
         QCOMPARE(t.app().lineState().lastMessage, u"a,b"_qs);
-        // The call carries the default macro's file; the runner splits it (its own tests).
+        // The call carries the message's fields; the runner finds the default macro's file (its
+        // own tests).
     }
 };
 

@@ -293,14 +293,19 @@ private slots:
         QCOMPARE(t.errorLogLines(u"frmmain.replaceData"_qs), 1);
     }
 
+    // The table lies beside the default macro's file, named as that file is (the name as the
+    // runner reads it: without its own ending, never a ".twm" inside it).
     void tableFilePlace_data()
     {
         QTest::addColumn<QString>("startUpMac");
         QTest::addColumn<QString>("file");
-        QTest::newRow("bare name") << "demo" << "macro\\demo.TWT";
-        QTest::newRow("extension in upper case") << "DEMO.TWM" << "macro\\DEMO.TWT";
-        QTest::newRow("sub-folder beside its macro") << "sub\\demo" << "macro\\sub\\demo.TWT";
-        QTest::newRow("none") << "" << "macro\\.TWT";
+        QTest::newRow("bare name") << "demo" << "Macro\\DEMO.TWT";
+        QTest::newRow("extension in upper case") << "DEMO.TWM" << "Macro\\DEMO.TWT";
+        QTest::newRow("extension in lower case") << "demo.twm" << "Macro\\DEMO.TWT";
+        QTest::newRow("older extension") << "demo.txt" << "Macro\\DEMO.TWT";
+        QTest::newRow(".twm inside the name") << "a.twm.b" << "Macro\\A.TWM.B.TWT";
+        QTest::newRow("sub-folder beside its macro") << "sub\\demo" << "Macro\\SUB\\DEMO.TWT";
+        QTest::newRow("none") << "" << "Macro\\.TWT";
     }
     void tableFilePlace()
     {
@@ -310,7 +315,7 @@ private slots:
         t->state().StartUpMac = startUpMac;
         QCOMPARE(t->macro().lookupTableFile(), t->paths().programDir() + file);
         t->state().StartUpMac = u"c:\\tables\\demo.TWM"_qs;
-        QCOMPARE(t->macro().lookupTableFile(), u"c:\\tables\\demo.TWT"_qs);
+        QCOMPARE(t->macro().lookupTableFile(), u"C:\\TABLES\\DEMO.TWT"_qs);
     }
 
     void tableWithFullPath()
@@ -323,7 +328,7 @@ private slots:
         f.close();
         t->state().StartUpMac = u"c:\\tables\\demo.TWM"_qs;
         QCOMPARE(t.expand(u"(colors::red)"_qs), u"1"_qs);
-        QCOMPARE(t->mainWindow().cmdLookup.FileName, u"c:\\tables\\demo.TWT"_qs);
+        QCOMPARE(t->mainWindow().cmdLookup.FileName, u"C:\\TABLES\\DEMO.TWT"_qs);
     }
 
     // Values that lead back to each other: the loop is reported, the line goes on as it was

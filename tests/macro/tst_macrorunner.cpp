@@ -362,7 +362,7 @@ private slots:
         t.write(QStringLiteral("<prog>Macro/demo.twm"), "INIT:\r\n!MVAR i\r\nENDMAC\r\n");
         t.queue(QStringLiteral("!DEFS demo\r!MACR .TIMER\r"));
         t.drain();
-        QCOMPARE(t.logLines(), QStringList{u"Macro routine TIMERnot found in demo.twm"_qs});
+        QCOMPARE(t.logLines(), QStringList{u"Macro routine TIMERnot found in DEMO.TWM"_qs});
         QCOMPARE(t.ran(), QStringList{});
         QCOMPARE(t->rawdatain().length(), 0);
     }
@@ -572,7 +572,8 @@ private slots:
     }
 
     // A DEFAULT routine whose file is missing, run for every data line, looks for the file
-    // once (each of its four names), not for every line: the miss stands for a second of the
+    // once (its two names, the default macro's file and its older form, which the fallback to
+    // the default macro reads again), not for every line: the miss stands for a second of the
     // program's clock, or until the clock is set back. A file put in place meanwhile runs at
     // the first line after that. The error log gets one entry for every line.
     void missingFileIsLookedForAgainAfterASecond_data()
@@ -600,7 +601,7 @@ private slots:
         for (int i = 0; i < 200; ++i)
             lines += u"1,2\r"_qs;
         t.run(lines);
-        QCOMPARE(files.looks() - looks, 4);
+        QCOMPARE(files.looks() - looks, 2);
         // Each line's entry, as the trap of the failure writes it.
         const QByteArray entry = "10:00:00  frmmain.MacRun >>> File not found\r\n";
         QCOMPARE(TestApp::readFile(t->errors().errorLogPath()), entry.repeated(200));
@@ -609,7 +610,7 @@ private slots:
         t.run(u"3,4\r"_qs);
         QCOMPARE(t.ran(), found ? QStringList{"zdef"} : QStringList{});
         QCOMPARE(t.var(1), u"4"_qs);
-        QCOMPARE(files.looks() - looks, found ? 5 : 4);
+        QCOMPARE(files.looks() - looks, found ? 3 : 2);
         QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.MacRun")), found ? 200 : 201);
     }
 
@@ -624,13 +625,13 @@ private slots:
         const QByteArray def = "GO:\r\n!MVAR d\r\nENDMAC\r\n";
         QTest::newRow("whole run") << "!MACR none" << "" << QStringList{} << "";
         QTest::newRow("routine, at the root") << "!MACR /nonexistent.go" << "" << QStringList{}
-                                              << "Macro routine GOnot found in def.txt";
+                                              << "Macro routine GOnot found in DEF.TXT";
         QTest::newRow("routine, at the drive root") << "!MACR C:\\none.go" << "" << QStringList{}
-                                                    << "Macro routine GOnot found in def.txt";
+                                                    << "Macro routine GOnot found in DEF.TXT";
         QTest::newRow("routine found in the default macro") << "!MACR none.go" << QString::fromLatin1(def)
                                                             << QStringList{"d"} << "";
         QTest::newRow("routine in neither found file") << "!MACR plain.go" << "" << QStringList{}
-                                                       << "Macro routine GOnot found in def.txt";
+                                                       << "Macro routine GOnot found in DEF.TXT";
     }
     void failedCallIsLoggedOnce()
     {

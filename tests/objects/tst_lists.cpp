@@ -504,8 +504,8 @@ private slots:
             << "demo.TWM" << "Macro/demo.TWT" << "Colors:TABLE" << QStringList{u"red"_qs, u"green "_qs, u"blue"_qs} << false;
         QTest::newRow("argument trimmed, table any case")
             << "demo.TWM" << "Macro/demo.TWT" << "  shapes:table " << QStringList{u"square"_qs} << false;
-        QTest::newRow("small extension kept")
-            << "demo.twm" << "Macro/demo.twm.TWT" << "Colors:TABLE" << QStringList{u"red"_qs, u"green "_qs, u"blue"_qs} << false;
+        QTest::newRow("small extension")
+            << "demo.twm" << "Macro/demo.TWT" << "Colors:TABLE" << QStringList{u"red"_qs, u"green "_qs, u"blue"_qs} << false;
         QTest::newRow("no such block") << "demo.TWM" << "Macro/demo.TWT" << "sizes:TABLE" << QStringList() << true;
         QTest::newRow("no file") << "demo.TWM" << "Macro/other.TWT" << "Colors:TABLE" << QStringList{u"old"_qs} << true;
     }

@@ -16,8 +16,6 @@
 #include "link/Options.h"
 #include "macro/MacroEngine.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QTimer>
 #include <optional>
 
@@ -30,23 +28,6 @@ QString fileNamePart(const QString& path)
 {
     const qsizetype sep = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
     return sep < 0 ? path : path.mid(sep + 1);
-}
-
-// Whether a default macro that a plot file names is a macro file of the user's: a name ending
-// ".twm" (or ".txt", the older macro files, which "(ME)" gives after one ran) in the program's
-// macro folder, bare or with a path to that folder. A file cannot name itself, a file beside
-// it or any other name, whose routines New Plot and the data lines would run. The empty name
-// ("(ME)" after a default macro was named) names none.
-bool usersMacroFile(EngineContext& app, const QString& name)
-{
-    if (name.isEmpty())
-        return true;
-    if (!endsWithCI(name, u".twm") && !endsWithCI(name, u".txt"))
-        return false;
-    const Paths& paths = app.paths();
-    const QString folder = app.macro().macroFolder();
-    // The folder it lies in, its ".." climbed, is the macro folder itself.
-    return QFileInfo(paths.filePath(folder, name)).absolutePath() == QDir::cleanPath(paths.toNative(folder));
 }
 
 }  // namespace
@@ -89,11 +70,15 @@ void registerMacroInstructions(EngineContext& app, KeywordTable& table)
     });
 
     // The default macro; the macro dialog is left at its folder (a bare name: at its full path
-    // in the program's macro folder). A plot file may name only a macro file of the user's.
+    // in the program's macro folder). A plot file may name only a macro file of the user's: the
+    // file its name stands for, which New Plot, the data lines and the messages would run, lies
+    // in the program's macro folder or a folder below it (not the plot file itself, a file
+    // beside it or any file elsewhere).
     table.add(QStringLiteral("DEFS"), [&app](Instruction& ins) {
         const QString& p = ins.param;
         const QString name = trim(p);
-        if (app.lineState().lineSource == LineState::Source::PlotFile && !usersMacroFile(app, name)) {
+        if (app.lineState().lineSource == LineState::Source::PlotFile
+            && !app.macro().defaultMacroInMacroFolder(name)) {
             app.shell().statusReport(trim(QString(ins.line).remove(u'\r'))
                                      + QStringLiteral(" -- Not allowed in a plot file"));
             return;
