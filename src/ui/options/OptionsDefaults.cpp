@@ -182,9 +182,16 @@ void OptionsDialog::restorePortSettings(const RestoreStep&)
     stored.whole("Bits", "4", [&](int i) { setListIndex(cboBits, i); });
     stored.whole("Parity", "0", [&](int i) { setListIndex(cboParity, i); });
     stored.whole("StopBits", "0", [&](int i) { setListIndex(cboStopBits, i); });
+    // The queue size this run set ("!QSIZ", "!PORT", the box, a long routine or plot file) is
+    // kept: the stored one applies only where it is larger. A smaller queue would cut off a board
+    // the program kept up with, as a new plot or an opening lets its lines pile up meanwhile.
+    const double inForce = m_app.linkOptions().queueSize();
     applyStored(m_app, stored.proc, kSection, QStringLiteral("Queue"), QLatin1String(kQueueDefault), [&](const QString& v) {
-        if (!setStoredQueueSize(storedData(m_app, stored.proc, QStringLiteral("Queue"), v)))
+        const QString size = storedData(m_app, stored.proc, QStringLiteral("Queue"), v);
+        if (!LinkOptions::usableQueueSize(size))
             throw RunError(RunError::InvalidPropertyValue);
+        if (val(size) >= inForce)
+            txtBuffer->setText(size);
     });
     stored.whole("DTR", "1", [&](int v) { setBox(chkDTR, v); });
     stored.whole("RTS", "0", [&](int v) { setBox(chkRts, v); });
