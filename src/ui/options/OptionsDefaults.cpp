@@ -9,9 +9,11 @@
 #include "core/RunError.h"
 #include "core/SettingsStore.h"
 #include "core/TextNum.h"
+#include "link/BinaryRecords.h"
 #include "link/Link.h"
 #include "link/LinkOptions.h"
 #include "link/LinkPasswords.h"
+#include "link/TcpLink.h"
 #include "plot/PlotState.h"
 #include "ui/options/OptionsDialog.h"
 #include "app/MainWindow.h"
@@ -91,11 +93,25 @@ bool OptionsDialog::setStoredQueueSize(const QString& stored)
     return usable;
 }
 
-void OptionsDialog::setStoredMaxPoints(const QString& stored)
+bool OptionsDialog::setStoredMaxPoints(const QString& stored)
 {
-    if (!PlotDataBuffer::sizeFits(val(stored)))
+    const double n = val(stored);
+    if (!PlotDataBuffer::sizeFits(n))
         throw RunError(RunError::OutOfMemory);
+    // A text without a leading number reads as 0 in the box: a maximum that keeps no point, so
+    // that nothing stays plotted. What a user types is taken so; a stored value is not.
+    if (!(n >= 1))
+        return false;
     txtMaxDataPoints->setText(stored);
+    return true;
+}
+
+bool OptionsDialog::setStoredPort(QLineEdit* box, const QString& stored)
+{
+    if (!TcpLink::usablePort(stored))
+        return false;
+    box->setText(stored);
+    return true;
 }
 
 void OptionsDialog::storeSetting(const char* key, const QString& text)
@@ -168,7 +184,12 @@ void OptionsDialog::restoreDataFormat(const RestoreStep& step)
     stored.boolean("BINARY", "False", [&](bool on) { setOption(optBinary, on); });
     stored.boolean("PARSE", "False", [&](bool on) { setOption(optParse, on); });
     stored.whole("CKSUM", "1", [&](int v) { setBox(chkUseChecksum, v); });
-    step([&] { txtBinNum->setText(stored.text("NUMBYTES", "1")); });
+    applyStored(m_app, stored.proc, kSection, QStringLiteral("NUMBYTES"), QStringLiteral("1"), [&](const QString& v) {
+        const QString length = storedData(m_app, stored.proc, QStringLiteral("NUMBYTES"), v);
+        if (!BinaryRecords::usableStoredLength(length))
+            throw RunError(RunError::InvalidPropertyValue);
+        txtBinNum->setText(length);
+    });
     stored.whole("FLUSH", "1", [&](int v) { setBox(chkFlush, v); });
     step([&] { txtParseChar->setText(stored.text("PCHAR", ",")); });
     step([&] { cmdSetData_Click(); });
@@ -227,7 +248,8 @@ void OptionsDialog::restoreAxis(const RestoreStep& step)
     });
     const StoredDefaults stored{m_app};
     applyStored(m_app, stored.proc, kSection, QStringLiteral("DPNTS"), QStringLiteral("500"), [&](const QString& v) {
-        setStoredMaxPoints(storedData(m_app, stored.proc, QStringLiteral("DPNTS"), v));
+        if (!setStoredMaxPoints(storedData(m_app, stored.proc, QStringLiteral("DPNTS"), v)))
+            throw RunError(RunError::InvalidPropertyValue);
     });
 }
 
