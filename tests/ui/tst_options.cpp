@@ -232,7 +232,7 @@ private slots:
             QStringList usable;  // at the edges of what the box takes
         } boxes[] = {
             {"Queue", "txtBuffer", "3000", true, true, {"49", "2147483648"}, {"50", "2147483647"}},
-            {"DPNTS", "txtMaxDataPoints", "500", true, true, {"0", "0.4", "-0.5"}, {"1", "10000000", "750 x"}},
+            {"DPNTS", "txtMaxDataPoints", "500", true, true, {"0.4", "-0.5", "0 x"}, {"0", "1", "10000000", "750 x"}},
             {"NUMBYTES", "txtBinNum", "1", false, true, {"0", "2.5", "2147483648"}, {"1", "2147483647"}},
             {"Portnum", "txtPort", "9001", true, false, {"0", "65536", "80.5"}, {"1", "65535"}},
             {"FTPPORT", "txtFTPPort", "21", true, false, {"0", "65536"}, {"1", "65535"}},

@@ -99,8 +99,10 @@ bool OptionsDialog::setStoredMaxPoints(const QString& stored)
     if (!PlotDataBuffer::sizeFits(n))
         throw RunError(RunError::OutOfMemory);
     // A text without a leading number reads as 0 in the box: a maximum that keeps no point, so
-    // that nothing stays plotted. What a user types is taken so; a stored value is not.
-    if (!(n >= 1))
+    // that nothing stays plotted. What a user types is taken so; a stored value is not, unless
+    // it is the number 0 itself, as "Set as Default" keeps a maximum of 0 that was chosen.
+    const bool zeroWritten = n == 0 && toNumber(trim(stored)).has_value();
+    if (!(n >= 1) && !zeroWritten)
         return false;
     txtMaxDataPoints->setText(stored);
     return true;
