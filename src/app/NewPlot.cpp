@@ -85,8 +85,8 @@ void App::newplot(Defaults why)
     opt.restoreAppendDate(step);
 
     // 10-15: data format from the store, applied; port settings from the store (the port takes
-    // them when the link is next opened); colour swatches and line widths; axis tab, then the
-    // stored maximum of points.
+    // them when the link is next opened; a larger queue size the run set stays); colour swatches
+    // and line widths; axis tab, then the stored maximum of points.
     opt.restoreDataFormat(step);
     opt.restorePortSettings(step);
     opt.restoreColors(step);

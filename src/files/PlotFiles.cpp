@@ -376,7 +376,6 @@ void PlotFiles::openCurrent(const QString& text)
     if (!marker)
         throw RunError(RunError::InputPastEndOfFile);
 
-    const QString queueBefore = m_app.optionValues().text(Options::Text::QueueSize);
     restoreDefaults();
     struct RedrawsOff {
         bool& flag;
@@ -408,14 +407,12 @@ void PlotFiles::openCurrent(const QString& text)
     // From here a failing step is logged and the next one goes on.
     auto step = [this](const std::function<void()>& body) { trapped(m_app, kOpenProc, body); };
     // The queued lines must not trip the queue limits: the queue size is raised where they need
-    // more room than it gives (with room to spare for what arrives meanwhile), and never lowered
-    // below what it was before the open, as a smaller size would stay for the rest of the run
-    // and trip at a board's usual rate.
+    // more room than it gives (with room to spare for what arrives meanwhile). It is never
+    // lowered: the defaults restored above kept the size the run had.
     step([&] {
         const qsizetype needed = buf.length() + 500;
-        const QString wanted = val(queueBefore) >= double(needed) ? queueBefore : QString::number(needed);
-        if (m_app.linkOptions().queueSize() < val(wanted))
-            m_app.optionValues().setText(Options::Text::QueueSize, wanted);
+        if (m_app.linkOptions().queueSize() < double(needed))
+            m_app.optionValues().setText(Options::Text::QueueSize, QString::number(needed));
     });
     QString startText, countText;
     step([&] { startText = in.item(); });

@@ -6,6 +6,7 @@
 #include "core/TextNum.h"
 #include "link/DeviceComm.h"
 #include "link/Link.h"
+#include "link/LinkOptions.h"
 #include "link/Options.h"
 #include "core/Dialogs.h"
 
@@ -57,6 +58,12 @@ double BinaryRecords::recordLength(double dataBytes)
     if (std::isnan(dataBytes))
         return 1;
     return std::max(1.0, std::round(dataBytes));
+}
+
+bool BinaryRecords::usableStoredLength(QStringView stored)
+{
+    const double n = val(stored);
+    return n >= 1 && n <= LinkOptions::kMaxQueueSize && n == vbInt(n);  // false for NaN
 }
 
 void BinaryRecords::refuse(const QByteArray& chunk)

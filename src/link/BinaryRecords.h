@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 #include <functional>
 
 namespace tw {
@@ -49,6 +50,10 @@ public:
     // The data bytes of a record for a byte count as set: its rounded value, at least 1 (the
     // length the framing refuses or not; see Link::deliver).
     static double recordLength(double dataBytes);
+    // Whether a stored number of data bytes ("NUMBYTES") is one records can have: its number,
+    // read as the box is read (no number reads as 0), a whole one from 1 to the largest queue
+    // size (a longer record is always refused).
+    static bool usableStoredLength(QStringView stored);
     // The record length is refused: `chunk`, and the bytes that waited for the rest of a
     // record, are dropped unframed and counted in `refused`.
     void refuse(const QByteArray& chunk);

@@ -146,6 +146,12 @@ void TcpLink::TCPSend(const QString& strSend)
     held.release();
 }
 
+bool TcpLink::usablePort(QStringView stored)
+{
+    const double n = val(stored);
+    return n >= 1 && n <= 65535 && n == vbInt(n);  // false for NaN
+}
+
 void TcpLink::sendOnce(const QString& strSend)
 {
     QCoreApplication::processEvents();

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <functional>
 
 class QTcpSocket;
@@ -49,6 +50,11 @@ public:
 
     // Seconds the connect steps wait for the peer (10); tests shorten it.
     double waitSeconds = 10;
+
+    // Whether a stored port (the link's "Portnum", the FTP settings' "FTPPORT") is one a
+    // connection can be made to: its number, read as the box is read (no number reads as 0), a
+    // whole one from 1 to 65535.
+    static bool usablePort(QStringView stored);
 
 private:
     class HeldSends;

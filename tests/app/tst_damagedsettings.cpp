@@ -168,7 +168,8 @@ QStringList settingsShown(TestApp& t)
         out << box->objectName() + u' ' + QString::number(OptionsDialog::value(box));
     for (const QRadioButton* b : {o.optACSII, o.optBinary, o.optParse})
         out << b->objectName() + u' ' + QString::number(b->isChecked());
-    out << QStringLiteral("txtBuffer ") + o.txtBuffer->text();
+    for (const QLineEdit* box : {o.txtBuffer, o.txtBinNum, o.txtPort, o.txtFTPPort})
+        out << box->objectName() + u' ' + box->text();
     out << QStringLiteral("txtMaxDataPoints ") + o.txtMaxDataPoints->text() + u' ' +
                QString::number(t->plot().axis.MaxDataPoints);
     out << QStringLiteral("main window state ") + QString::number(int(main.windowState()));
@@ -195,7 +196,7 @@ const char* const kConverted[] = {
     "AutoConnect", "Startup", "MainState", "MainLeft", "MainTop", "MainWidth", "MainHeight", "LogLeft", "LogTop",
     "LogWidth", "LogHeight", "optionsLeft", "optionsTop", "optionsWidth", "optionsHeight", "PlayerLeft", "PlayerTop",
     "PlayerWidth2", "PlayerHeight2", "Min", "Port", "Baud", "Bits", "Parity", "StopBits", "Queue", "DTR", "RTS",
-    "RTS_on", "Echo_On", "ASCII", "BINARY", "PARSE", "CKSUM", "FLUSH",
+    "RTS_on", "Echo_On", "ASCII", "BINARY", "PARSE", "CKSUM", "FLUSH", "DPNTS", "NUMBYTES", "Portnum", "FTPPORT",
 };
 
 struct Keys {

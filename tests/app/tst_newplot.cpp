@@ -2,6 +2,7 @@
 // its calls into other parts, its per-step traps, the default macro it queues and the options
 // dialog's button that runs it.
 
+#include "OlderPlotFile.h"
 #include "TestApp.h"
 #include "link/BinaryRecords.h"
 #include "link/FieldSplit.h"
@@ -15,6 +16,8 @@
 #include "ui/options/OptionsDialog.h"
 #include "macro/MacroEngine.h"
 #include "plot/Plot.h"
+#include "ui/Dialogs.h"
+#include "ui/PlayerWindow.h"
 #include "ui/StatusPanels.h"
 #include "ui/Toolbar.h"
 
@@ -192,6 +195,7 @@ private slots:
 
     // The restore reads the stored queue size as the load does: one the program cannot use
     // leaves the default, and its step writes the error-log line; the link takes the number.
+    // The size in force is below every one of them (a larger one the restore keeps).
     void storedQueueSize_data()
     {
         QTest::addColumn<QString>("stored");
@@ -210,11 +214,89 @@ private slots:
         TestApp t;
         t->start();
         t->settings().set(QStringLiteral("Settings"), QStringLiteral("Queue"), stored);
-        t->options().txtBuffer->setText(QStringLiteral("5000"));
+        t->options().txtBuffer->setText(QStringLiteral("60"));
         t->mainWindow().newplot();
         QCOMPARE(t->options().txtBuffer->text(), shown);
         QCOMPARE(t->linkOptions().queueSize(), shown.toDouble());
         QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.newplot")), errors);
+    }
+
+    // Every road that restores the defaults keeps the queue size the run set, larger or smaller
+    // than the stored one: the stored size comes back only where it is larger. A new plot or an
+    // opening while a board streams would otherwise leave a queue the board's lines overflow.
+    void queueSizeTheRunSet_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("stored");  // "Queue" in the settings; empty: none (3000)
+        QTest::addColumn<QString>("set");     // the run's "!QSIZ"
+        QTest::addColumn<QString>("after");   // the queue size after the road
+        const char* const roads[] = {"File > New Plot", "!NEWP", "Start New Plot", "File > Open Plot, current layout",
+                                     "File > Open Plot, older layout", "player's Open Plot", "player's list"};
+        const struct {
+            const char* name;
+            const char* stored;
+            const char* set;
+            const char* after;
+        } cases[] = {
+            {"raised in the run", "", "2000000", "2000000"},
+            {"raised in the run, a larger size stored", "5000000", "2000000", "5000000"},
+            {"raised in the run, a smaller size stored", "8000", "2000000", "2000000"},
+            {"lowered in the run, a smaller size stored", "800", "1000", "1000"},
+            {"lowered in the run, a larger size stored", "", "1000", "3000"},
+        };
+        for (const char* road : roads)
+            for (const auto& c : cases)
+                QTest::addRow("%s: %s", road, c.name) << QString::fromLatin1(road) << QString::fromLatin1(c.stored)
+                                                      << QString::fromLatin1(c.set) << QString::fromLatin1(c.after);
+    }
+    void queueSizeTheRunSet()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, stored);
+        QFETCH(QString, set);
+        QFETCH(QString, after);
+        TestApp t([&](TestApp& s) {
+            if (!stored.isEmpty())
+                s.seedSettings().set(QStringLiteral("Settings"), QStringLiteral("Queue"), stored);
+            // A plot file that sets no queue size of its own, of each layout.
+            QDir().mkpath(s.programDir() + QStringLiteral("Data"));
+            s.writeProgramFile(QStringLiteral("Data/current.plt"),
+                               "\"Ver 3.0\"\r\n\"!TITL q\"\r\nSTARTDATA:\r\n0\r\n2\r\n\"A0 \",,0.1,\"11\",0\r\n"
+                               "\"A0 \",,0.2,\"12\",0\r\n\"   \",,0,,10\r\n");
+            s.writeProgramFile(QStringLiteral("Data/older.plt"), tw::test::olderLayout("2.20", {}));
+        });
+        t.startAndTick();
+        t.run(QStringLiteral("!QSIZ ") + set + u'\r');
+        QCOMPARE(t->options().txtBuffer->text(), set);
+        t->macro().vars().MacVars[3] = QStringLiteral("x");
+        const QString file = road.contains(u"older") ? QStringLiteral("older.plt") : QStringLiteral("current.plt");
+        const QString path = t.programDir() + QStringLiteral("Data/") + file;
+        t->dialogs().setFileChooser([path](bool save, const QString&) { return save ? QString() : path; });
+        if (road == u"File > New Plot") {
+            t.yesNoAnswer = true;
+            t->mainWindow().menuItem(QStringLiteral("mnuNew"))->trigger();
+        } else if (road == u"!NEWP") {
+            t.run(QStringLiteral("!NEWP\r"));
+        } else if (road == u"Start New Plot") {
+            // The "Macro" tab is not offered to the user; the test opens it to press the button.
+            t->options().SSTab1->setTabEnabled(4, true);
+            t->options().cmdNewPlot->click();
+        } else if (road.startsWith(u"File > Open Plot")) {
+            t->mainWindow().menuItem(QStringLiteral("mnuOpenPlot"))->trigger();
+        } else if (road == u"player's Open Plot") {
+            t->playerWindow().form().cmdOpen_Click();
+        } else {
+            PlayerWindow& w = t->playerWindow().form();
+            w.Command3_Click();
+            QVERIFY(w.selectFile(file));
+            w.File1_DblClick();
+        }
+        t.drain();
+        // The road restored the defaults (the macro variables emptied).
+        QCOMPARE(t->macro().vars().MacVars[3], QString());
+        QCOMPARE(t->options().txtBuffer->text(), after);
+        QCOMPARE(t->linkOptions().queueSize(), after.toDouble());
+        QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.newplot")), 0);
     }
 
     // A stored text the restore puts into a box is data: its line break is kept out of it, and

@@ -4,6 +4,7 @@
 // cut off, with the program's lines waiting or without them.
 
 #include "LinkFixture.h"
+#include "OlderPlotFile.h"
 #include "TestApp.h"
 #include "app/MainWindow.h"
 #include "core/ErrorLog.h"
@@ -11,8 +12,12 @@
 #include "link/ReceiveBuffer.h"
 #include "link/ReceivePump.h"
 #include "objects/Objects.h"
+#include "plot/Plot.h"
+#include "ui/Dialogs.h"
+#include "ui/Toolbar.h"
 #include "ui/options/OptionsDialog.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpSocket>
@@ -194,6 +199,54 @@ private slots:
                                                  "Decrease the rate the data is sent"_qs});
             QCOMPARE(errors, QStringList{u"The Queue had twice the specified data: "_qs + discarded + u" discarded"_qs});
         }
+    }
+
+    // A road that restores the defaults while a board streams keeps the queue size the run set:
+    // the board's text waiting meanwhile, far beyond twice the stored size (3000) but within the
+    // run's, keeps the link, and every one of its lines is plotted. Here the board's lines wait
+    // behind a "!NEWP" of its own, or behind File > Open Plot of an older layout's file.
+    void restoringTheDefaultsKeepsTheRunsQueue_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("!NEWP") << u"!NEWP"_qs;
+        QTest::newRow("File > Open Plot, older layout") << u"older layout"_qs;
+    }
+    void restoringTheDefaultsKeepsTheRunsQueue()
+    {
+        QFETCH(QString, road);
+        Fixture t;
+        t.startAndTick();
+        t.check(u"mnuPlotData"_qs);
+        t->mainWindow().tbToolBar->setValue(u"Plot"_qs, 1);
+        const QString path = t.programDir() + u"Data/older.plt"_qs;
+        QDir().mkpath(t.programDir() + u"Data"_qs);
+        t.writeProgramFile(u"Data/older.plt"_qs, olderLayout("2.20", {}));
+        t->dialogs().setFileChooser([path](bool save, const QString&) { return save ? QString() : path; });
+        t.run(u"!QSIZ 20000\r"_qs);
+        QVERIFY(t.link());
+        t->pump().Timer3->stop();
+        t->pump().Timer4->stop();
+        // Numbered lines of 9 channels, 38 characters each: 11,400 characters.
+        const int count = 300;
+        QByteArray sent = road == u"!NEWP" ? "!NEWP\r" : "";
+        for (int k = 1001; k < 1001 + count; ++k)
+            sent += QByteArray::number(k) + ",101,102,103,104,105,106,107,108\r";
+        sent += "!ZZDB\r";
+        QVERIFY(sent.size() > 2 * 3000 + 5000 && sent.size() < 20000);
+        t.send(sent);
+        QTRY_COMPARE(t->rawdatain().deliveredLength(), sent.size());
+        if (road != u"!NEWP")
+            t->mainWindow().menuItem(u"mnuOpenPlot"_qs)->trigger();
+        t.drain();
+        QVERIFY(connected(t));
+        QCOMPARE(t.messageBoxes, QStringList());
+        QCOMPARE(t.errorLogEntries(u"frmmain.ProcessData"_qs), QStringList());
+        QCOMPARE(t.unknownKeywordsRun(), QStringList{u"ZZDB"_qs});
+        QCOMPARE(t->options().txtBuffer->text(), u"20000"_qs);
+        // Every line came to the plot: each channel counted each line since the restore.
+        for (size_t channel = 0; channel <= 8; ++channel)
+            QCOMPARE(t->plot().stats.ChanCount[channel], double(count));
+        QCOMPARE(t->plot().stats.ChanAccum[0], double(count) * (1001 + 1000 + count) / 2);
     }
 };
 

@@ -8,6 +8,11 @@
 #include "core/TextNum.h"
 #include "ui/options/OptionsDialog.h"
 #include "ui/StatusPanels.h"
+#include "ui/Toolbar.h"
+#include "files/PlotFiles.h"
+#include "link/BinaryRecords.h"
+#include "link/Link.h"
+#include "link/LinkOptions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -202,6 +207,96 @@ private slots:
             QCOMPARE(qobject_cast<QLineEdit*>(w)->text(), shown);
         QCOMPARE(t.errorLogLines(QStringLiteral("frmOptions.Form_Load")), errors);
         QVERIFY(t->mainWindow().isLoaded());  // the load went on to the main window
+    }
+
+    // Every box that takes a number from the store: a value it cannot use (no number, a number
+    // outside what the box takes) leaves the box at its default, and the program takes the
+    // default; each reader of the key (the load, the new plot's restore at the start) names the
+    // key and the value in one error-log line. A value at the edge of what the box takes is taken.
+    void storedNumbers_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("widget");  // object name of the box
+        QTest::addColumn<QString>("shown");   // the box's text after the start
+        QTest::addColumn<QStringList>("load");     // error-log entries of the load
+        QTest::addColumn<QStringList>("restore");  // and of the restore
+        const QString mismatch = QStringLiteral("Type mismatch: ");
+        const QString invalid = QStringLiteral("Invalid property value: ");
+        const struct {
+            const char* key;
+            const char* widget;
+            const char* def;
+            bool load, restore;  // the readers of the key
+            QStringList unusable;
+            QStringList usable;  // at the edges of what the box takes
+        } boxes[] = {
+            {"Queue", "txtBuffer", "3000", true, true, {"49", "2147483648"}, {"50", "2147483647"}},
+            {"DPNTS", "txtMaxDataPoints", "500", true, true, {"0.4", "-0.5", "0 x"}, {"0", "1", "10000000", "750 x"}},
+            {"NUMBYTES", "txtBinNum", "1", false, true, {"0", "2.5", "2147483648"}, {"1", "2147483647"}},
+            {"Portnum", "txtPort", "9001", true, false, {"0", "65536", "80.5"}, {"1", "65535"}},
+            {"FTPPORT", "txtFTPPort", "21", true, false, {"0", "65536"}, {"1", "65535"}},
+        };
+        for (const auto& b : boxes) {
+            const QString key = QLatin1String(b.key);
+            for (const QString& v : QStringList{"abc", "", "-5", "1E+12"} + b.unusable) {
+                // The plot's store refuses a size it cannot hold as it does at a reset.
+                const bool tooMany = key == u"DPNTS" && v == u"1E+12";
+                const QString named = key + u'=' + v;
+                const QStringList load{(tooMany ? u"Out of memory: "_qs : mismatch) + named};
+                const QStringList restore{(tooMany ? u"Out of memory: "_qs : invalid) + named};
+                QTest::addRow("%s=%s", b.key, qPrintable(v))
+                    << key << v << QString::fromLatin1(b.widget) << QString::fromLatin1(b.def)
+                    << (b.load ? load : QStringList()) << (b.restore ? restore : QStringList());
+            }
+            for (const QString& v : b.usable)
+                QTest::addRow("%s=%s taken", b.key, qPrintable(v))
+                    << key << v << QString::fromLatin1(b.widget) << v << QStringList() << QStringList();
+        }
+    }
+    void storedNumbers()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(QString, widget);
+        QFETCH(QString, shown);
+        QFETCH(QStringList, load);
+        QFETCH(QStringList, restore);
+        TestApp t([&](TestApp& s) { s.seedSettings().set(kSettings, key, stored); });
+        t->start();
+        auto* box = t->options().findChild<QLineEdit*>(widget);
+        QVERIFY(box);
+        QCOMPARE(box->text(), shown);
+        // What the program takes from the box.
+        const double taken = val(shown);
+        if (key == u"Queue")
+            QCOMPARE(t->linkOptions().queueSize(), taken);
+        else if (key == u"DPNTS")
+            QCOMPARE(t->plot().axis.MaxDataPoints, taken);
+        else if (key == u"NUMBYTES")
+            QCOMPARE(t->link().records().lenBinary, taken);
+        QCOMPARE(t.errorLogEntries(QStringLiteral("frmOptions.Form_Load")), load);
+        QCOMPARE(t.errorLogEntries(QStringLiteral("frmmain.newplot")), restore);
+    }
+
+    // A stored maximum of points without a number ("DPNTS=abc") leaves the plot its default
+    // maximum: the points stay plotted, and a plot file saved holds the default (no "!PNTS"
+    // line, where a maximum of 0 wrote "!PNTS 0").
+    void storedPointsWithoutANumber()
+    {
+        TestApp t([](TestApp& s) { s.seedSettings().set(kSettings, QStringLiteral("DPNTS"), QStringLiteral("abc")); });
+        t->start();
+        QCOMPARE(t->options().txtMaxDataPoints->text(), QStringLiteral("500"));
+        QCOMPARE(t->plot().axis.MaxDataPoints, 500.0);
+        t.check(QStringLiteral("mnuPlotData"));
+        t->mainWindow().tbToolBar->setValue(QStringLiteral("Plot"), 1);
+        t.run(QStringLiteral("15\r16\r17\r"));
+        QCOMPARE(t->plot().data.DatPointer, 3);
+        const QString path = t.root() + QStringLiteral("/p.plt");
+        t->plotFiles().SavePlot(path);
+        const QByteArray saved = TestApp::readFile(path);
+        QVERIFY(saved.contains("STARTDATA:"));
+        QVERIFY2(!saved.contains("!PNTS"), saved.constData());
     }
 
     void storedPointsSetTheMaximum()

@@ -9,9 +9,11 @@
 #include "core/RunError.h"
 #include "core/SettingsStore.h"
 #include "core/TextNum.h"
+#include "link/BinaryRecords.h"
 #include "link/Link.h"
 #include "link/LinkOptions.h"
 #include "link/LinkPasswords.h"
+#include "link/TcpLink.h"
 #include "plot/PlotState.h"
 #include "ui/options/OptionsDialog.h"
 #include "app/MainWindow.h"
@@ -91,11 +93,27 @@ bool OptionsDialog::setStoredQueueSize(const QString& stored)
     return usable;
 }
 
-void OptionsDialog::setStoredMaxPoints(const QString& stored)
+bool OptionsDialog::setStoredMaxPoints(const QString& stored)
 {
-    if (!PlotDataBuffer::sizeFits(val(stored)))
+    const double n = val(stored);
+    if (!PlotDataBuffer::sizeFits(n))
         throw RunError(RunError::OutOfMemory);
+    // A text without a leading number reads as 0 in the box: a maximum that keeps no point, so
+    // that nothing stays plotted. What a user types is taken so; a stored value is not, unless
+    // it is the number 0 itself, as "Set as Default" keeps a maximum of 0 that was chosen.
+    const bool zeroWritten = n == 0 && toNumber(trim(stored)).has_value();
+    if (!(n >= 1) && !zeroWritten)
+        return false;
     txtMaxDataPoints->setText(stored);
+    return true;
+}
+
+bool OptionsDialog::setStoredPort(QLineEdit* box, const QString& stored)
+{
+    if (!TcpLink::usablePort(stored))
+        return false;
+    box->setText(stored);
+    return true;
 }
 
 void OptionsDialog::storeSetting(const char* key, const QString& text)
@@ -168,7 +186,12 @@ void OptionsDialog::restoreDataFormat(const RestoreStep& step)
     stored.boolean("BINARY", "False", [&](bool on) { setOption(optBinary, on); });
     stored.boolean("PARSE", "False", [&](bool on) { setOption(optParse, on); });
     stored.whole("CKSUM", "1", [&](int v) { setBox(chkUseChecksum, v); });
-    step([&] { txtBinNum->setText(stored.text("NUMBYTES", "1")); });
+    applyStored(m_app, stored.proc, kSection, QStringLiteral("NUMBYTES"), QStringLiteral("1"), [&](const QString& v) {
+        const QString length = storedData(m_app, stored.proc, QStringLiteral("NUMBYTES"), v);
+        if (!BinaryRecords::usableStoredLength(length))
+            throw RunError(RunError::InvalidPropertyValue);
+        txtBinNum->setText(length);
+    });
     stored.whole("FLUSH", "1", [&](int v) { setBox(chkFlush, v); });
     step([&] { txtParseChar->setText(stored.text("PCHAR", ",")); });
     step([&] { cmdSetData_Click(); });
@@ -182,9 +205,16 @@ void OptionsDialog::restorePortSettings(const RestoreStep&)
     stored.whole("Bits", "4", [&](int i) { setListIndex(cboBits, i); });
     stored.whole("Parity", "0", [&](int i) { setListIndex(cboParity, i); });
     stored.whole("StopBits", "0", [&](int i) { setListIndex(cboStopBits, i); });
+    // The queue size this run set ("!QSIZ", "!PORT", the box, a long routine or plot file) is
+    // kept: the stored one applies only where it is larger. A smaller queue would cut off a board
+    // the program kept up with, as a new plot or an opening lets its lines pile up meanwhile.
+    const double inForce = m_app.linkOptions().queueSize();
     applyStored(m_app, stored.proc, kSection, QStringLiteral("Queue"), QLatin1String(kQueueDefault), [&](const QString& v) {
-        if (!setStoredQueueSize(storedData(m_app, stored.proc, QStringLiteral("Queue"), v)))
+        const QString size = storedData(m_app, stored.proc, QStringLiteral("Queue"), v);
+        if (!LinkOptions::usableQueueSize(size))
             throw RunError(RunError::InvalidPropertyValue);
+        if (val(size) >= inForce)
+            txtBuffer->setText(size);
     });
     stored.whole("DTR", "1", [&](int v) { setBox(chkDTR, v); });
     stored.whole("RTS", "0", [&](int v) { setBox(chkRts, v); });
@@ -220,7 +250,8 @@ void OptionsDialog::restoreAxis(const RestoreStep& step)
     });
     const StoredDefaults stored{m_app};
     applyStored(m_app, stored.proc, kSection, QStringLiteral("DPNTS"), QStringLiteral("500"), [&](const QString& v) {
-        setStoredMaxPoints(storedData(m_app, stored.proc, QStringLiteral("DPNTS"), v));
+        if (!setStoredMaxPoints(storedData(m_app, stored.proc, QStringLiteral("DPNTS"), v)))
+            throw RunError(RunError::InvalidPropertyValue);
     });
 }
 

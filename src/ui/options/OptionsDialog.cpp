@@ -804,13 +804,15 @@ void OptionsDialog::readLinkSettings()
     state(chkMicroEcho, "Echo_On", "1");
     const QString kind = get("SER_TCP", "SER");
     txtIP->setText(get("IP", ""));
-    txtPort->setText(get("Portnum", "9001"));
+    stored("Portnum", "9001", [&](const QString& v) {
+        return setStoredPort(txtPort, storedData(m_app, proc, QStringLiteral("Portnum"), v));
+    });
     // Passwords come from the secret store, never from the settings file.
     LinkPasswords& passwords = m_app.link().passwords();
     passwords.load();
     txtPassword->setText(passwords.tcpPassword());
-    applyStored(m_app, proc, s, QStringLiteral("DPNTS"), QStringLiteral("500"), [&](const QString& v) {
-        setStoredMaxPoints(storedData(m_app, proc, QStringLiteral("DPNTS"), v));
+    stored("DPNTS", "500", [&](const QString& v) {
+        return setStoredMaxPoints(storedData(m_app, proc, QStringLiteral("DPNTS"), v));
     });
     // The plot takes its maximum of points from the box just read (the other boxes are unchanged).
     setPlotSettings();
@@ -824,7 +826,9 @@ void OptionsDialog::readLinkSettings()
         optTCP->setChecked(true);
 
     txtFTPServer->setText(get("FTPSERVER", ""));
-    txtFTPPort->setText(get("FTPPORT", "21"));
+    stored("FTPPORT", "21", [&](const QString& v) {
+        return setStoredPort(txtFTPPort, storedData(m_app, proc, QStringLiteral("FTPPORT"), v));
+    });
     txtFTPDir->setText(get("FTPDIR", ""));
     txtFTPProxy->setText(get("FTPPROXY", ""));
     txtFTPUserName->setText(get("FTPUSER", ""));

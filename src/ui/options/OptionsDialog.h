@@ -270,8 +270,12 @@ private:
     static constexpr const char* kQueueDefault = "3000";
     bool setStoredQueueSize(const QString& stored);
     // A stored maximum of points ("DPNTS", cleaned as data) into txtMaxDataPoints; one the plot's
-    // store cannot hold fails as the store does ("Out of memory") and leaves the box.
-    void setStoredMaxPoints(const QString& stored);
+    // store cannot hold fails as the store does ("Out of memory") and leaves the box. One that
+    // keeps no point (below 1, or no number) leaves the box too, and the result is false.
+    bool setStoredMaxPoints(const QString& stored);
+    // A stored port ("Portnum", "FTPPORT", cleaned as data) into its box; one no connection can
+    // be made to leaves the box, and the result is false.
+    static bool setStoredPort(QLineEdit* box, const QString& stored);
 
     App& m_app;
     std::function<void()> m_portListOpening;
