@@ -352,19 +352,24 @@ private slots:
     void aDataLogClosedStaysToldUntilTheUserActs_data()
     {
         QTest::addColumn<QString>("clearing");  // "maximum": lines past the maximum; else a line
-        QTest::addColumn<QString>("act");       // "menu": the menu item clicked; else a line
+        QTest::addColumn<QString>("act");       // "menu": the menu item clicked; else lines
+        QTest::addColumn<QString>("report");    // the report the act makes, empty: none
         for (const char* clearing : {"maximum", "!REFR"}) {
             const QString c = QLatin1String(clearing);
             const QString by = c == u"maximum" ? u"clear at the maximum"_qs : u"refresh"_qs;
-            QTest::newRow(qPrintable(by + u", Save Data to File clicked"_qs)) << c << u"menu"_qs;
-            QTest::newRow(qPrintable(by + u", !SAVD ON"_qs)) << c << u"!SAVD ON"_qs;
-            QTest::newRow(qPrintable(by + u", another report"_qs)) << c << u"!ZZZZ"_qs;
+            QTest::newRow(qPrintable(by + u", Save Data to File clicked"_qs)) << c << u"menu"_qs << QString();
+            QTest::newRow(qPrintable(by + u", !SAVD ON"_qs)) << c << u"!SAVD ON"_qs << QString();
+            // Ticked and unticked again before the plot clears the line: the user has acted.
+            QTest::newRow(qPrintable(by + u", !SAVD ON then OFF"_qs)) << c << u"!SAVD ON\r!SAVD OFF"_qs << QString();
+            QTest::newRow(qPrintable(by + u", another report"_qs))
+                << c << u"!ZZZZ"_qs << u"ZZZZ -- Invalid Command Code"_qs;
         }
     }
     void aDataLogClosedStaysToldUntilTheUserActs()
     {
         QFETCH(QString, clearing);
         QFETCH(QString, act);
+        QFETCH(QString, report);
         TestApp t;
         t->start();
         t.check(QStringLiteral("mnuPlotData"));
@@ -396,9 +401,8 @@ private slots:
             t->mainWindow().menuItem(QStringLiteral("mnuSavDat"))->trigger();
         else
             t.run(act + u"\r"_qs);
-        QCOMPARE(t->mainWindow().isChecked(QStringLiteral("mnuSavDat")), act != u"!ZZZZ");
-        if (act == u"!ZZZZ")
-            QVERIFY2(t.status().endsWith(u"ZZZZ -- Invalid Command Code"_qs), qPrintable(t.status()));
+        QCOMPARE(t->mainWindow().isChecked(QStringLiteral("mnuSavDat")), act == u"menu" || act == u"!SAVD ON");
+        QVERIFY2(t.status().endsWith(report.isEmpty() ? told : report), qPrintable(t.status()));
         plotClears();
         QCOMPARE(t.status(), QString());
     }
