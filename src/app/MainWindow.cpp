@@ -125,7 +125,24 @@ MainWindow::MainWindow(App& app) : m_app(app)
     resize(6500 / 15, 6500 / 15);
 }
 
-void MainWindow::setStatusText(const QString& text) { sbStatusBar->setText(QStringLiteral("Status"), text); }
+void MainWindow::setStatusText(const QString& text)
+{
+    // The plot empties the panel by itself (a clear at the maximum, the end of a refresh): a
+    // report that stays is shown again instead, until the user acts.
+    if (text.isEmpty() && reportStays()) {
+        sbStatusBar->setText(QStringLiteral("Status"), m_staying.shown);
+        return;
+    }
+    m_staying = {};
+    sbStatusBar->setText(QStringLiteral("Status"), text);
+}
+
+bool MainWindow::reportStays()
+{
+    if (!m_staying.shown.isEmpty() && isChecked(m_staying.until))
+        m_staying = {};
+    return !m_staying.shown.isEmpty();
+}
 
 void MainWindow::showErrorReport(const QString& statusText, const QString& context)
 {
@@ -154,6 +171,17 @@ void MainWindow::statusReport(const QString& text, bool toLog)
     if (toLog)
         m_app.logWindow().addLog(text);
     setStatusText(m_app.clock().time().toString(QStringLiteral("HH:mm:ss")) + u':' + text);
+}
+
+void MainWindow::statusReportStays(const QString& text, const QString& until, bool toLog)
+{
+    statusReport(text, toLog);
+    m_staying = {statusText(), until};
+}
+
+void MainWindow::statusNote(const QString& text)
+{
+    sbStatusBar->setText(QStringLiteral("Status"), m_app.clock().time().toString(QStringLiteral("HH:mm:ss")) + u':' + text);
 }
 
 void MainWindow::showSpan(QComboBox* box, const QString& text)
@@ -589,6 +617,7 @@ void MainWindow::updatelogging()
         if (isChecked(QLatin1String(item)))
             s += QLatin1String(letters);
     sbStatusBar->setText(QStringLiteral("logging"), s);
+    reportStays();  // a logging switch ticked again ends the report that stayed until then
 }
 
 void MainWindow::updateplotbar()

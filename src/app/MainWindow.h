@@ -58,6 +58,8 @@ public:
     void setClickPoint(double x, double y) override;
     QString statusText() const override;
     void statusReport(const QString& text, bool toLog = true) override;
+    void statusReportStays(const QString& text, const QString& until, bool toLog = true) override;
+    void statusNote(const QString& text) override;
     // Shows a span text in a span box: added to its list when no item equals it (exact case),
     // then the box's text; the list's own click handling is held off meanwhile. The span is not
     // applied until the box applies its text.
@@ -215,6 +217,14 @@ private:
     std::optional<double> m_layoutHeight, m_layoutWidth;
     // The last layout ran while the window was shown.
     bool m_layoutShown = false;
+    // The report that stays on status panel 2 as shown (empty: none), and the menu item whose
+    // check ends its stay.
+    struct StayingReport {
+        QString shown;
+        QString until;
+    } m_staying;
+    // False once no report stays (its item checked ends it).
+    bool reportStays();
 };
 
 }  // namespace tw

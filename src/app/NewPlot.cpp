@@ -220,14 +220,16 @@ void App::newplot(Defaults why)
 
     // The defaults untick "Save Data to File" and close the log: a user who was logging learns
     // where the log stopped and how it goes on (the defaults also named it afresh). Told after the
-    // reset, which empties the status line; an opening's caller redraws, which empties it again,
-    // so the opening says it there once its window has settled.
+    // reset, which empties the status line, and it stays there until "Save Data to File" is
+    // ticked again or another report comes (the plot's own clearings under a fast board would
+    // empty it within seconds); an opening's caller redraws, so the opening says it there once
+    // more once its window has settled.
     if (logging && !main.isChecked(savDat)) {
         const bool opening = why == Defaults::Opening;
         const QString told = (opening ? QStringLiteral("Data log closed by opening a plot: ")
                                       : QStringLiteral("Data log closed by a new plot: "))
                              + log + QStringLiteral(" (Logging > Save Data to File logs again)");
-        step([&] { main.statusReport(told); });
+        step([&] { main.statusReportStays(told, savDat); });
         logFailure(*this, opening ? QStringLiteral("frmmain.OpenPlot") : QStringLiteral("frmmain.newplot"), told);
         if (opening)
             m_plotFiles->noteAfterOpening = told;

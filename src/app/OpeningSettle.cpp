@@ -104,7 +104,7 @@ void OpeningSettle::end()
     m_app.lineState().openingSettles = false;
     QString& note = m_app.plotFiles().noteAfterOpening;
     if (!note.isEmpty())
-        m_app.shell().statusReport(note, false);
+        m_app.shell().statusReportStays(note, QStringLiteral("mnuSavDat"), false);
     note.clear();
 }
 

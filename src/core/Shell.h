@@ -123,12 +123,19 @@ public:
     // Text of status panel n (1 to 9).
     virtual void setStatusPanelText(int n, const QString& text) = 0;
     virtual QString statusPanelText(int n) const = 0;
-    // Status panel 2 ("Status").
+    // Status panel 2 ("Status"). A text replaces a report that stays; emptying the panel (the
+    // plot's clearing of it) shows that report again.
     virtual void setStatusText(const QString& text) = 0;
     virtual QString statusText() const = 0;
     // The status report: status panel 2 := time & ":" & text; with toLog the same text goes to
     // the log list.
     virtual void statusReport(const QString& text, bool toLog = true) = 0;
+    // A status report that stays where the user sees it until the user acts: it stands until
+    // another report replaces it or the menu item `until` is checked.
+    virtual void statusReportStays(const QString& text, const QString& until, bool toLog = true) = 0;
+    // A passing note of the program's own work (a refresh under way), shown as a report without
+    // the log list: a report that stays comes back when the work empties the panel.
+    virtual void statusNote(const QString& text) = 0;
     // The panels that show the plot's, the logging's and the display's switches, refreshed.
     virtual void updateplotbar() = 0;
     virtual void updatelogging() = 0;

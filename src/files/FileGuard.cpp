@@ -7,6 +7,7 @@
 #include "core/Dialogs.h"
 #include "core/ErrorLog.h"
 #include "core/ProgramState.h"
+#include "files/Logs.h"
 
 #include <QFileInfo>
 #include <optional>
@@ -60,6 +61,8 @@ std::optional<bool> oneBox(EngineContext& app, Show show)
         app.shell().statusReport(told);
         app.errors().writeFailureLine(QStringLiteral("frmmain.CheckKill"), told);
     }
+    // Data-log records that waited for the box ask about their log now.
+    app.logs().guardBoxDown();
     return answer;
 }
 

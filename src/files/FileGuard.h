@@ -39,7 +39,8 @@ enum class GuardAnswer {
 
 // May show a message box and wait for the user; the guard's boxes come one at a time (a box
 // that would come up over another is not shown: a restricted file is refused all the same
-// and counted with noteUnasked, a question is Unasked). Everything is judged on the file then
+// and counted with noteUnasked, a question is Unasked; data-log records that waited for the
+// box ask about their log once it is answered, Logs::guardBoxDown). Everything is judged on the file then
 // used: its type on the last part of `path` (blanks around that part are none of its type), a
 // wildcard in the name that leads to it, and whether it lies inside on `path`, which the boxes
 // name. A name that is no full path and does not climb ("..") stays in its command's folder:

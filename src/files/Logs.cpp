@@ -11,6 +11,7 @@
 #include "files/LogReplay.h"
 #include "link/Options.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 #include <utility>
@@ -43,12 +44,12 @@ Logs::Logs(EngineContext& app)
 {
     // The program's own wiring of the logs into the parts that close them.
     app.shell().hooks.CloseDatFile = [this] { CloseDatFile(); };
-    // An error report closes the data log as CloseDatFile does: the next line reopens it.
+    // An error report closes the data log's file: the next line reopens it.
     // The error log outlives the logs: the closer checks that they are still there.
     app.errors().addOpenFileCloser([this, alive = std::weak_ptr<int>(m_alive)] {
         if (alive.expired())
             return;
-        CloseDatFile();
+        closeFile();
         closeMessageLog();
     });
     // "Security Request": a click inverts the mark.
@@ -96,12 +97,14 @@ void Logs::OpenDatFile()
     const GivenFile file = logFile(name);
     if (file.path != m_allowedPath) {
         const GuardAnswer answer = judgeAccess(m_app, file);
-        // Another box of the guard is up: the log stays closed, asked about later (openFor).
+        // Another box of the guard is up: the log stays closed, asked about once that box is
+        // answered (guardBoxDown).
         if (answer == GuardAnswer::Unasked)
             return;
         if (answer == GuardAnswer::Refused) {
-            // The records that wait for this log are dropped: said once, here, and the lines
-            // after it are skipped until the log closes or takes another name.
+            // The records that wait for this log are lost (openForWaiting counts them): said
+            // once, here, and the lines after it are skipped until the log closes or takes
+            // another name.
             const QString refused = QString::fromLatin1(RunError::describe(RunError::BadFileName));
             m_app.errors().writeFailureLine(kWriterName, refused);
             m_app.logList().addLog(refused);
@@ -112,6 +115,10 @@ void Logs::OpenDatFile()
             return;
         }
         m_allowedPath = file.path;
+        // Named anew while the guard asked: the file asked about is no longer the log's, and
+        // the log stays closed until a record opens it under the name it has now.
+        if (dataLogPath() != file.path)
+            return;
     }
     placeLog(m_dataFile, name);
     // A failed open is tried again after a second; each line meanwhile reports it.
@@ -147,13 +154,32 @@ void Logs::owe(RunError::Kind failure)
     m_owed = failure;
 }
 
-void Logs::CloseDatFile()
+void Logs::closeFile()
 {
     flush();  // a failure here is reported by the next check
     if (!m_dataFile.close())
         owe(RunError::DeviceIOError);
     dataLogFileNum = 0;
     dataLogOpen = false;
+}
+
+void Logs::CloseDatFile()
+{
+    closeFile();
+    // Records taken for the log before its question was answered are not kept past its close:
+    // the close is an end (a deletion, a trim, a look-up, a new plot, the program's end).
+    loseWaiting();
+}
+
+void Logs::loseWaiting()
+{
+    const qsizetype lost = std::exchange(m_waitingRecords, {}).size();
+    if (lost == 0)
+        return;
+    // As records the file did not take: counted in the error log, and the failure told there
+    // and in the log list (by the next check).
+    m_app.errors().countLosses(ErrorLog::LossLog::Data, kWriterName, {lost, RunError::BadFileName});
+    owe(RunError::BadFileName);
 }
 
 void Logs::writeDataRecord(const QString& record)
@@ -165,7 +191,16 @@ void Logs::writeDataRecord(const QString& record)
             m_waitingRecords.append(record);
             return;
         }
-        openFor(record);
+        // Records that waited while another box of the guard was up come before it, when they
+        // were taken for the same file; a log named anew since has lost them.
+        const QString path = dataLogPath();
+        if (!m_waitingRecords.isEmpty() && m_waitingFor != path)
+            loseWaiting();
+        if (m_waitingRecords.isEmpty())
+            m_waitingFor = path;
+        // The record is copied: the lines taken while the guard asks build theirs in the same text.
+        m_waitingRecords.append(record);
+        openForWaiting();
         return;
     }
     if (dataLogFileNum == 0) {
@@ -176,18 +211,15 @@ void Logs::writeDataRecord(const QString& record)
         if (name == m_refusedName || dataLogPath() == m_refusedPath)
             return;
         CloseDatFile();
-        openFor(record);
+        writeDataRecord(record);
         return;
     }
     addRecord(record);
     writeWhenFull();
 }
 
-void Logs::openFor(const QString& record)
+void Logs::openForWaiting()
 {
-    // The record is copied: the lines taken while the guard asks build theirs in the same text.
-    // Records that waited while another box of the guard was up come before it.
-    m_waitingRecords.append(record);
     m_opening = true;
     struct Opened {
         Logs& logs;
@@ -201,15 +233,57 @@ void Logs::openFor(const QString& record)
         m_app.errors().countLosses(ErrorLog::LossLog::Data, kWriterName, {lost, RunError::PathFileAccessError});
         throw;
     }
-    // The guard could not ask yet: the records wait for the next record's opening.
-    if (!dataLogOpen)
+    if (!dataLogOpen) {
+        // The guard could not ask yet: the records wait until its box is answered. Or the log
+        // was named anew while the guard asked: the records taken for the file asked about are
+        // lost.
+        if (dataLogPath() != m_waitingFor)
+            loseWaiting();
         return;
-    const QStringList records = std::exchange(m_waitingRecords, {});
-    if (dataLogFileNum == 0)
-        return;  // refused: dropped
-    for (const QString& r : records)
+    }
+    if (dataLogFileNum == 0) {
+        // Refused: the refusal is told, the records are counted.
+        const qsizetype lost = std::exchange(m_waitingRecords, {}).size();
+        m_app.errors().countLosses(ErrorLog::LossLog::Data, kWriterName, {lost, RunError::BadFileName});
+        return;
+    }
+    for (const QString& r : std::exchange(m_waitingRecords, {}))
         addRecord(r);
     writeWhenFull();
+}
+
+void Logs::guardBoxDown()
+{
+    if (m_waitingRecords.isEmpty() || m_opening || m_askPosted)
+        return;
+    // Not at once: the box's caller has yet to do what was asked (a deletion, a trim, a new
+    // name), and the records belong to the log as that leaves it.
+    m_askPosted = true;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this, alive = std::weak_ptr<int>(m_alive)] {
+            if (alive.expired())
+                return;
+            m_askPosted = false;
+            guardEntry(m_app, kWriterName, [this] { askForWaiting(); });
+        },
+        Qt::QueuedConnection);
+}
+
+void Logs::askForWaiting()
+{
+    if (m_waitingRecords.isEmpty() || m_opening || dataLogOpen || m_app.state().programEnding)
+        return;
+    if (dataLogPath() != m_waitingFor) {
+        loseWaiting();  // named anew before it was asked about
+        return;
+    }
+    try {
+        openForWaiting();
+    } catch (const RunError& e) {
+        m_owed = e.kind();  // its error-log line is written: the log list is told by the next check
+    }
+    flush();
 }
 
 void Logs::addRecord(const QString& record)

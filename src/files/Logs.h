@@ -33,16 +33,27 @@ public:
     // the next line then opens it again through the guard. While another box of the guard
     // is up, a log the guard would ask about stays closed.
     void OpenDatFile();
-    // Closes the data log; the next logged line opens it again.
+    // Closes the data log; the next logged line opens it again. Records that wait for the
+    // guard's question about the log are lost with the close, counted and told.
     void CloseDatFile();
+    // Closes the data log's file as CloseDatFile does, but records that wait for the guard's
+    // question keep waiting for the same file: for a reopening that follows at once ("LOGD")
+    // and for an error report, which closes the open files and is no end of the log.
+    void closeFile();
     // One data record (without its line end): the log is opened first when it is closed.
     // While the guard's question for that opening is up, lines that nested passes take wait
-    // for the answer and are then written after the first, in order, or dropped with it.
-    // While another box of the guard is up, the records wait and go with the next record's
-    // opening, after that question.
+    // for the answer and are then written after the first, in order. While another box of the
+    // guard is up, the question cannot be shown: the records wait, and the log is asked about
+    // once that box is answered (guardBoxDown) or with the next record, whichever comes first.
+    // Records wait for the file the log's name stood for when they were taken: after a No, or
+    // when the log is closed or named anew before its question is answered, they are lost,
+    // counted and told; never written into another file.
     // Throws the failure when the log cannot be opened, or when records written on the way
     // (a full buffer) did not reach the file.
     void writeDataRecord(const QString& record);
+    // A box of the guard was answered: records that waited for it ask about their log at the
+    // next turn of the event loop, once what raised the box has done its work.
+    void guardBoxDown();
     // Writes the lines buffered so far to the file (the end of each interpreter pass); throws
     // nothing. A record that did not reach the file is in the error log at once and owed to the
     // log list: checkWritten reports it.
@@ -74,8 +85,12 @@ public:
     QString messageLogPath() const;
 
 private:
-    // Opens the log for the record and writes it with those that came while the guard asked.
-    void openFor(const QString& record);
+    // Opens the log for the records that wait and writes them, or loses them after a No.
+    void openForWaiting();
+    // The waiting records ask about their log (posted by guardBoxDown).
+    void askForWaiting();
+    // The records that wait are lost: counted and told as records the file did not take.
+    void loseWaiting();
     void addRecord(const QString& record);
     // Writes the buffered records once a pass has taken many of them.
     void writeWhenFull();
@@ -100,9 +115,11 @@ private:
     QString m_refusedPath;
     QString m_refusedName;
     // While the log is being opened (the guard may be asking), or while another box of the
-    // guard kept it from asking: the records waiting for it.
+    // guard kept it from asking: the records waiting for it, and the file they were taken for.
     bool m_opening = false;
     QStringList m_waitingRecords;
+    QString m_waitingFor;
+    bool m_askPosted = false;
 };
 
 }  // namespace tw

@@ -41,7 +41,7 @@ void Redraw::run()
     if (!st.redrawEnabled)
         return;
     Shell& shell = m_app.shell();
-    step([&] { shell.statusReport(QStringLiteral("Refreshing"), false); });
+    step([&] { shell.statusNote(QStringLiteral("Refreshing")); });
     // A redraw asked for while one runs is dropped; the running one clears the panel.
     if (m_plot.live.redrawDepth >= 1)
         return;

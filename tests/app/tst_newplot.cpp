@@ -427,6 +427,68 @@ private slots:
         QVERIFY(!QFileInfo::exists(t.documentsDir() + QStringLiteral("Meridel/trial.txt")));
     }
 
+    // The telling stays on the status line where the user sees it: the plot's own clearings of
+    // the line under a streaming board (a clear at each maximum, a refresh) leave it there,
+    // until the user ticks "Save Data to File" again or another report takes its place; the
+    // next clearing then empties the line.
+    void aDataLogClosedStaysToldUntilTheUserActs_data()
+    {
+        QTest::addColumn<QString>("clearing");  // "maximum": lines past the maximum; else a line
+        QTest::addColumn<QString>("act");       // "menu": the menu item clicked; else lines
+        QTest::addColumn<QString>("report");    // the report the act makes, empty: none
+        for (const char* clearing : {"maximum", "!REFR"}) {
+            const QString c = QLatin1String(clearing);
+            const QString by = c == u"maximum" ? u"clear at the maximum"_qs : u"refresh"_qs;
+            QTest::newRow(qPrintable(by + u", Save Data to File clicked"_qs)) << c << u"menu"_qs << QString();
+            QTest::newRow(qPrintable(by + u", !SAVD ON"_qs)) << c << u"!SAVD ON"_qs << QString();
+            // Ticked and unticked again before the plot clears the line: the user has acted.
+            QTest::newRow(qPrintable(by + u", !SAVD ON then OFF"_qs)) << c << u"!SAVD ON\r!SAVD OFF"_qs << QString();
+            QTest::newRow(qPrintable(by + u", another report"_qs))
+                << c << u"!ZZZZ"_qs << u"ZZZZ -- Invalid Command Code"_qs;
+        }
+    }
+    void aDataLogClosedStaysToldUntilTheUserActs()
+    {
+        QFETCH(QString, clearing);
+        QFETCH(QString, act);
+        QFETCH(QString, report);
+        TestApp t;
+        t->start();
+        t.check(QStringLiteral("mnuPlotData"));
+        t.run(QStringLiteral("!SAVD ON\r5\r!NEWP\r!PNTS 20\r"));
+        const QString told = QStringLiteral("Data log closed by a new plot: ")
+                             + QDir::cleanPath(t.documentsDir() + QStringLiteral("Meridel/SDat.txt"))
+                             + QStringLiteral(" (Logging > Save Data to File logs again)");
+        QVERIFY2(t.status().endsWith(told), qPrintable(t.status()));
+        t->mainWindow().tbToolBar->setValue(QStringLiteral("Plot"), 1);  // plotting
+        // The board streams: 45 lines are two clears or more at the maximum of 20 points.
+        auto plotClears = [&] {
+            if (clearing != u"maximum") {
+                t.run(clearing + u"\r"_qs);
+                return;
+            }
+            const int before = t->plot().data.DatPointer;
+            QString lines;
+            for (int k = 1; k <= 45; ++k)
+                lines += QString::number(k) + u"\r"_qs;
+            t.run(lines);
+            QCOMPARE(t->plot().data.DatPointer, (before + 45) % 20);
+        };
+        plotClears();
+        QVERIFY2(t.status().endsWith(told), qPrintable(t.status()));
+        plotClears();
+        QVERIFY2(t.status().endsWith(told), qPrintable(t.status()));
+
+        if (act == u"menu")
+            t->mainWindow().menuItem(QStringLiteral("mnuSavDat"))->trigger();
+        else
+            t.run(act + u"\r"_qs);
+        QCOMPARE(t->mainWindow().isChecked(QStringLiteral("mnuSavDat")), act == u"menu" || act == u"!SAVD ON");
+        QVERIFY2(t.status().endsWith(report.isEmpty() ? told : report), qPrintable(t.status()));
+        plotClears();
+        QCOMPARE(t.status(), QString());
+    }
+
     // The default macro's call names no file: it runs the file the default macro's name
     // stands for (what that file is, its own tests).
     void defaultMacro_data()

@@ -1,8 +1,11 @@
+#include "BoxUser.h"
 #include "FileSizeLimit.h"
 #include "PlotFixture.h"
 #include "app/MainWindow.h"
+#include "app/StopSignals.h"
 #include "core/Dialogs.h"
 #include "files/Logs.h"
+#include "link/Link.h"
 #include "link/ReceiveBuffer.h"
 #include "ui/options/OptionsDialog.h"
 #include "ui/LogWindow.h"
@@ -12,13 +15,18 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+#include <csignal>
+#include <optional>
 
 using namespace tw;
 using tw::test::FileSizeLimit;
+using tw::test::NextBox;
 using tw::test::PlotFixture;
 
 namespace {
@@ -740,10 +748,49 @@ private slots:
         QCOMPARE(t.data().DatPointer, 8);
     }
 
+    // The data log named anew while the guard's question about it is up: after the Yes, the
+    // records that waited for the answer go neither into the file asked about, which the log no
+    // longer names, nor into the one it names now; they are lost, told once, and counted. The
+    // log opens under its new name at the next record.
+    void aLogNamedAnewWhileItIsAskedAboutTakesNothing()
+    {
+        LogFixture t;
+        t.check(u"mnuReqApp"_qs);
+        QVERIFY(QDir().mkpath(t.driveRoot() + u"rig"_qs));
+        const QString path = t.driveRoot() + u"rig/dl4.txt"_qs;
+        const QString other = t.doc(u"other.txt"_qs);
+        t.setDataName(path);
+        int asked = 0;
+        t->dialogs().setYesNoAnswerer([&](const QString&, const QString&) {
+            if (++asked == 1) {
+                t.queue(u"52\r!NAMD other.txt\r53\r' end\r"_qs);
+                t.drain();
+            }
+            return true;
+        });
+        t.feed(u"51\r"_qs);
+        QCOMPARE(asked, 1);
+        QCOMPARE(t.data().DatPointer, 3);
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(!QFile::exists(other));
+        const QString failure = u"Bad file name or number"_qs;
+        QCOMPARE(t.errorLogEntries(u"frmmain.ProcessData"_qs), QStringList{failure});
+        QCOMPARE(t.logLines(), QStringList{failure});
+        t.at(2);
+        t.feed(u"55\r"_qs);
+        QCOMPARE(asked, 1);
+        QCOMPARE(t.readFile(other), QByteArray("2.000, ,55\r\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            t.readFile(t->errors().errorLogPath())
+                .contains("  frmmain.ProcessData >>> 3 entries of the data log lost since 03/07/24 10:00:00"),
+            10000);
+    }
+
     // Another question of the guard is up (a name given for the message log) when the data log
     // is to be opened under a name the guard asks about: it does not ask over that box. The
-    // records wait, nothing of theirs told as refused; the next record after the answer asks,
-    // and all of them are written in order after a Yes, or dropped after a No, told once.
+    // records wait, nothing of theirs told as refused; once that box is answered the data log is
+    // asked about, with no record to come, and all of them are written in order after a Yes, or
+    // dropped after a No, told once.
     void recordsWaitWhileAnotherQuestionIsUp_data()
     {
         QTest::addColumn<bool>("answer");  // about the data log
@@ -770,14 +817,13 @@ private slots:
             return answer;
         });
         t.feed(u"!NAMM C:\\rig\\m.txt\r"_qs);
-        QCOMPARE(asked.size(), 1);
-        QVERIFY(asked.first().contains(t.driveRoot() + u"rig/m.txt"_qs));
-        QVERIFY(!QFile::exists(path));
-        QVERIFY(t.logLines().isEmpty());
-        t.feed(u"55,56\r"_qs);
+        QCoreApplication::processEvents();  // the question that waited for the box, if not yet asked
         QCOMPARE(asked.size(), 2);
+        QVERIFY(asked.first().contains(t.driveRoot() + u"rig/m.txt"_qs));
         QCOMPARE(asked.last(), u"A file outside the macro directory is being access for change.\r\n"_qs + path
                                    + u"\r\nAllow access?"_qs);
+        t.feed(u"55,56\r"_qs);
+        QCOMPARE(asked.size(), 2);
         if (answer) {
             QCOMPARE(t.readFile(path), QByteArray("0.000, ,51,52\r\n0.000, ,53,54\r\n0.000, ,55,56\r\n"));
             QVERIFY(t.logLines().isEmpty());
@@ -785,6 +831,131 @@ private slots:
             QVERIFY(!QFile::exists(path));
             QCOMPARE(t.logLines(), QStringList{u"Bad file name or number"_qs});
         }
+    }
+
+    // The board streams while the guard's box about a message log name is up ("!NAMM
+    // ../m8.txt"), the data log named by a full path that the guard asks about: its records wait
+    // for that box. The boxes are the program's own, answered by the user at the screen. Once
+    // the box is answered the data log is asked about, with no further line needed, and a Yes
+    // writes the records there in order, before any later record (a reopening by "!LOGD" and an
+    // error report's closing of the files keep them waiting). Else they are lost and told as
+    // lost records are (the failure in the log list and the error log, and the error log's
+    // count): after a No, or when the log is named anew or the program ends before the
+    // question. They never go into another file, and none is kept for a later opening.
+    void recordsTakenUnderAnotherBoxReachTheirLogOrAreTold_data()
+    {
+        QTest::addColumn<QString>("meanwhile");  // lines after the 40, under the box; "end": the program's end
+        QTest::addColumn<bool>("logAnswer");     // to the data log's question
+        QTest::addColumn<bool>("asked");         // the data log's question comes
+        QTest::addColumn<QByteArray>("after");   // what the log holds after the 40 records; null: they are lost
+        QTest::addColumn<QByteArray>("other");   // what other.txt holds then
+        QTest::newRow("yes to both") << "" << true << true << QByteArray("") << QByteArray();
+        QTest::newRow("no to the log") << "" << false << true << QByteArray() << QByteArray();
+        QTest::newRow("logging switched off") << "!SAVD OFF" << true << true << QByteArray("") << QByteArray();
+        QTest::newRow("a logged text") << "!LOGD note" << true << true << QByteArray(" note\r\n") << QByteArray();
+        QTest::newRow("an error reported") << "!PNTS -1" << true << true << QByteArray("") << QByteArray();
+        QTest::newRow("the log named anew") << "!NAMD other.txt" << true << false << QByteArray() << QByteArray();
+        QTest::newRow("the log named anew, a line after")
+            << "!NAMD other.txt\r141" << true << false << QByteArray() << QByteArray("0.000, ,141\r\n");
+        QTest::newRow("the program's end") << "end" << true << false << QByteArray() << QByteArray();
+    }
+    void recordsTakenUnderAnotherBoxReachTheirLogOrAreTold()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, logAnswer);
+        QFETCH(bool, asked);
+        QFETCH(QByteArray, after);
+        QFETCH(QByteArray, other);
+        LogFixture t;
+        t.check(u"mnuReqApp"_qs);
+        QVERIFY(QDir().mkpath(t.driveRoot() + u"rig"_qs));
+        const QString path = t.driveRoot() + u"rig/dl.txt"_qs;
+        const QString otherPath = t.doc(u"other.txt"_qs);
+        t.setDataName(path);
+        t->dialogs().setYesNoAnswerer({});  // the program's own boxes
+        const bool end = meanwhile == u"end"_qs;
+        std::optional<StopSignals> stops;
+        if (end)
+            stops.emplace(t.app());
+        const int lines = 40;
+        QByteArray records;
+        for (int k = 1; k <= lines; ++k)
+            records += "0.000, ," + QByteArray::number(100 + k) + "\r\n";
+        auto deliver = [&](const QByteArray& bytes) { t->link().deliver(bytes, Link::Transport::Tcp); };
+
+        QStringList boxes;
+        auto answer = [&boxes](QWidget& w, bool yes) {
+            auto* box = qobject_cast<QMessageBox*>(&w);
+            QVERIFY(box);
+            boxes << box->text();
+            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        };
+        std::unique_ptr<NextBox> logBox;
+        bool taken = false;
+        NextBox nammBox([&](QWidget& w) {
+            for (int k = 1; k <= lines; ++k)
+                deliver(QByteArray::number(100 + k) + "\r");
+            taken = t.pumpTakesLines();
+            if (end) {
+                // The program is ended from outside (a logout): its close takes the box down.
+                QCOMPARE(::raise(SIGTERM), 0);
+                QTest::qWaitFor([&] { return t->state().programEnding; });
+                return;
+            }
+            if (!meanwhile.isEmpty()) {
+                deliver(meanwhile.toLatin1() + "\r");
+                taken = taken && t.pumpTakesLines();
+            }
+            logBox = std::make_unique<NextBox>([&](QWidget& w2) { answer(w2, logAnswer); });
+            answer(w, true);
+        });
+        t.feed(u"!NAMM ../m8.txt\r"_qs);
+        QCoreApplication::processEvents();  // the question that waited for the box, if not yet asked
+        QVERIFY2(!nammBox.gaveUp(), nammBox.failure(u"The box about m8.txt"_qs));
+        QVERIFY(nammBox.answered());
+        QVERIFY2(taken, "the board's lines were not taken within 30 s");
+        QVERIFY(!logBox || !logBox->gaveUp());
+        QCOMPARE(t.data().DatPointer, lines + int(other.size() > 0));
+        QCOMPARE(boxes.size(), end ? 0 : asked ? 2 : 1);
+        if (!end)
+            QVERIFY2(boxes.first().contains(u"m8.txt"_qs), qPrintable(boxes.first()));
+        if (asked)
+            QCOMPARE(boxes.last(), u"A file outside the macro directory is being access for change.\r\n"_qs + path
+                                       + u"\r\nAllow access?"_qs);
+        const QString failure = u"Bad file name or number"_qs;
+        if (!after.isNull()) {
+            QCOMPARE(t.readFile(path), records + after);
+            QVERIFY(!t.logLines().contains(failure));
+            QVERIFY(!t.errorLogEntries(u"frmmain.ProcessData"_qs).contains(failure));
+            return;
+        }
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(t.readFile(otherPath), other);
+        QCOMPARE(t.errorLogEntries(u"frmmain.ProcessData"_qs), QStringList{failure});
+        if (!end) {
+            // The log list is told once, by the pass the loss was found in or the next one.
+            t.feed(u"' next\r"_qs);
+            QCOMPARE(t.logLines(), QStringList{failure});
+        }
+        // Counted as other lost records are, once their run has ended.
+        t.at(2);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            t.readFile(t->errors().errorLogPath())
+                .contains("  frmmain.ProcessData >>> 40 entries of the data log lost since 03/07/24 10:00:00"),
+            10000);
+        if (end)
+            return;
+        // Nothing of theirs is kept for a later opening: after a close ("!LIMD 0" closes the
+        // log and trims nothing) the next record alone is written, to the file the log names
+        // now (asked about again after the No, and allowed).
+        t->dialogs().setYesNoAnswerer([&](const QString& text, const QString&) {
+            boxes << text;
+            return true;
+        });
+        t.feed(u"!LIMD 0\r142\r"_qs);
+        const bool renamed = meanwhile.startsWith(u"!NAMD"_qs);
+        QCOMPARE(t.readFile(renamed ? otherPath : path), (renamed ? other : QByteArray()) + "2.000, ,142\r\n");
+        QCOMPARE(boxes.size(), renamed ? 1 : 3);
     }
 
     // A No to the data log lasts until the log closes (a data-log look-up, "!DELD", "!LIMD") or

@@ -341,6 +341,15 @@ private slots:
         QVERIFY(t.logLines().contains(told));
         // The status line says it once the window has settled after the opening's redraw.
         QTRY_VERIFY_WITH_TIMEOUT(t.status().endsWith(told), 10000);
+        // And it stays there, once the opening has settled, while the board streams past the
+        // maximum and the plot clears itself.
+        QTRY_VERIFY_WITH_TIMEOUT(!t->lineState().openingSettles, 10000);
+        QVERIFY2(t.status().endsWith(told), qPrintable(t.status()));
+        const int before = t.data().DatPointer;
+        const int streamed = int(t->plot().axis.MaxDataPoints) + 10;
+        t.run(Fixture::lines(1, streamed));
+        QVERIFY(t.data().DatPointer < before + streamed);
+        QVERIFY2(t.status().endsWith(told), qPrintable(t.status()));
     }
 };
 

@@ -134,18 +134,19 @@ void registerFileInstructions(EngineContext& app, KeywordTable& table)
     table.add(QStringLiteral("DELM"), [&app](Instruction&) { app.logs().DelMsgFile(); });
 
     // LOGD: the argument as it stands (separator included), stamped with the clock; the log is
-    // reopened first, so that a new name takes effect. A failure closes, reopens and writes once
-    // more; a second failure goes to the interpreter's error path.
+    // reopened first, so that a new name takes effect (records waiting for the guard's question
+    // go first when the name still stands for their file). A failure closes, reopens and writes
+    // once more; a second failure goes to the interpreter's error path.
     table.add(QStringLiteral("LOGD"), [&app](Instruction& ins) {
         Logs& logs = app.logs();
         QString r = ins.param;
         try {
             if (app.shell().toolValue(QStringLiteral("TimeStamp")) == 1)
                 r = app.interpreter().logStamp() + u',' + r;
-            logs.CloseDatFile();
+            logs.closeFile();
             logs.writeDataRecord(r);
         } catch (const std::exception&) {
-            logs.CloseDatFile();
+            logs.closeFile();
             logs.writeDataRecord(r);
         }
     });
