@@ -541,7 +541,7 @@ Interpreter::Next Interpreter::classify(QString& line, const Switches& sw)
     auto oneOf = [](QChar ch, QStringView set) { return set.contains(ch); };
 
     if ((startsNumber(c) || sw.specialParse->isChecked()) && plotData && !oneOf(c, u"^%@~!'")) {
-        if (!guarded([&] { analogLine(line); }))
+        if (!maxRulesBeforePoints() || !guarded([&] { analogLine(line); }))
             return Next::Stopped;
         return Next::AfterLine;
     }
@@ -552,12 +552,12 @@ Interpreter::Next Interpreter::classify(QString& line, const Switches& sw)
     if (first == u'!')
         return instructionLine(line);
     if (first == u'%') {
-        if (!guarded([&] { digitalLine(line); }))
+        if (!maxRulesBeforePoints() || !guarded([&] { digitalLine(line); }))
             return Next::Stopped;
         return Next::AfterLine;
     }
     if ((first == u'^' && plotData) || first == u'@' || first == u'~') {
-        if (!guarded([&] { drawingLine(line); }))
+        if ((first == u'^' && !maxRulesBeforePoints()) || !guarded([&] { drawingLine(line); }))
             return Next::Stopped;
         return Next::AfterLine;
     }
@@ -567,6 +567,18 @@ Interpreter::Next Interpreter::classify(QString& line, const Switches& sw)
         return Next::AfterLine;
     }
     return Next::AfterLine;  // ignored
+}
+
+bool Interpreter::maxRulesBeforePoints()
+{
+    // The rules act after every line, so that a line finds the store below its maximum, unless
+    // they had to wait (an opening leaves the store at the maximum its file gives, for the line
+    // after it) or the line's own time reaches the maximum. Acting first, they leave the line
+    // whole in what follows them; acting between its values, they would clear, flush or stop
+    // what it had stored (a data line's channel 0) or, after it, the whole line.
+    if (!m_app.plot().maxRulesMayAct(m_time.lineTime))
+        return true;
+    return guarded([&] { CheckMax(m_time.lineTime); });
 }
 
 Interpreter::Next Interpreter::instructionLine(QString& line)

@@ -122,6 +122,9 @@ private:
     // `fromPlotFile`: the line came from a plot file; `fromLogRecord`: from a data log replayed.
     Next stampAndSplit(QString& line, QStringView queued, bool fromPlotFile, bool fromLogRecord);
     Next classify(QString& line, const Switches& sw);
+    // The rules at the maximum for a line that stores points, before it stores any: false when
+    // the error policy ended the pass.
+    bool maxRulesBeforePoints();
     Next instructionLine(QString& line);
     Next afterLine(const QString& line, const Switches& sw);
 

@@ -16,6 +16,7 @@
 #include "plot/Plot.h"
 #include "plot/Redraw.h"
 #include "ui/Dialogs.h"
+#include "ui/PlayerWindow.h"
 #include "ui/Toolbar.h"
 
 #include <QDir>
@@ -100,10 +101,21 @@ struct Fixture : tw::test::StartedApp {
         for (int i = first; i < d.DatPointer; ++i) {
             const QString flag = QString(d.ptFlag[size_t(i)]).trimmed();
             std::optional<double> v = d.textNumber(size_t(i));
+            const QString text = d.ptText[size_t(i)];
             if (const std::optional<PlotDataBuffer::SegmentPoint> s = d.segmentAt(size_t(i)))
                 v = s->value;
-            out << flag + u'=' + (v ? numText(*v) : QString(d.ptText[size_t(i)]));
+            else if (text.startsWith(u"^LINE"_qs))  // as a plot file keeps a segment: its value 4th
+                v = toNumber(text.section(u',', 3, 3));
+            out << flag + u'=' + (v ? numText(*v) : text);
         }
+        return out;
+    }
+    // The times of the stored points from `first` on.
+    QList<double> storedTimes(int first)
+    {
+        QList<double> out;
+        for (int i = first; i < data().DatPointer; ++i)
+            out << data().ptTime[size_t(i)].value().number();
         return out;
     }
     // The board's bytes, through the link.
@@ -123,6 +135,16 @@ struct Fixture : tw::test::StartedApp {
         QCOMPARE(p.live.redrawDepth, 0);
     }
     double m_seconds = 8200;
+    // The start-up's deferred tick, run now with the line it queues: from its timer, in the
+    // middle of a long test, it would put the start-up's macro line in place of the board's
+    // waiting text.
+    void startUpTicked()
+    {
+        app().mainWindow().Timer5->stop();
+        app().mainWindow().Timer5_Timer();
+        drain();
+        QCOMPARE(app().rawdatain().text(), QString());
+    }
     static QStringList numbers(int first, int count)
     {
         QStringList out;
@@ -318,6 +340,7 @@ private slots:
         QFETCH(int, mode);
         QFETCH(bool, duringTheFile);
         Fixture t;
+        t.startUpTicked();
         t.setClockSeconds(t.m_seconds);
         t.writeDataFile(u"s1.plt"_qs, plotFile("!TITL pieces\r\n!PNTS 5000", 12));
         t.run(u"!MODE "_qs + QString::number(mode) + u'\r');
@@ -360,6 +383,78 @@ private slots:
         }
         t->mainWindow().removeEventFilter(&whileTheFileRuns);
         files.hooks.openingEnded = openingEnded;
+    }
+
+    // A plot file whose points fill its maximum ("!PNTS" equal to or below them) is opened, by
+    // File > Open Plot or from the player's list; the plot clears, or flushes its oldest
+    // points, at the maximum. The board's first line after it (7 s later) is kept whole: its 9
+    // channels are stored together after what the rules left, at its time (0 in the plot that a
+    // clear begins), and a save gives them back through the program's own reader.
+    void theLineThatMeetsTheMaximumIsWhole_data()
+    {
+        QTest::addColumn<QByteArray>("file");  // 60 points, 1 to 60
+        QTest::addColumn<bool>("flush");
+        QTest::addColumn<bool>("player");
+        QTest::addColumn<bool>("flushKeeps");  // the flush leaves the store below its maximum
+        const struct {
+            const char* name;
+            QByteArray file;
+            bool flushKeeps;
+        } files[] = {{"maximum the points", plotFile("!PNTS 60", 60), true},
+                     {"maximum below the points", plotFile("!PNTS 57", 60), true},
+                     // The flush leaves 46 points: the plot is cleared as well.
+                     {"maximum far below the points", plotFile("!PNTS 40", 60), false},
+                     {"older layout", tw::test::olderLayoutAtItsMaximum(60), true}};
+        for (const auto& f : files)
+            for (const bool flush : {false, true})
+                for (const bool player : {false, true})
+                    QTest::newRow(qPrintable(QLatin1String(f.name) + (flush ? u", flushed"_qs : u", cleared"_qs)
+                                             + (player ? u", the player's list"_qs : u", File > Open Plot"_qs)))
+                        << f.file << flush << player << f.flushKeeps;
+    }
+    void theLineThatMeetsTheMaximumIsWhole()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, flush);
+        QFETCH(bool, player);
+        QFETCH(bool, flushKeeps);
+        Fixture t;
+        t.startUpTicked();
+        t.writeDataFile(u"full.plt"_qs, file);
+        if (player) {
+            PlayerWindow& w = t->playerWindow().form();
+            w.Command3_Click();
+            QVERIFY(w.selectFile(u"full.plt"_qs));
+            w.File1_DblClick();
+        } else {
+            t.openFromMenu(u"full.plt"_qs);
+        }
+        QCOMPARE(t.data().DatPointer, 60);
+        if (flush)
+            t->mainWindow().menuItem(u"mnuCircBuffer"_qs)->trigger();
+        QCOMPARE(t->mainWindow().isChecked(u"mnuCircBuffer"_qs), flush);
+        t.setClock(QDateTime(QDate(2026, 12, 11), QTime(2, 15, 44)));
+        const QString line = Fixture::boardLine(9489);
+        t.deliver(line);
+        t.drain();
+        const QStringList whole = Fixture::channelsOf(line);
+        const QStringList stored = t.storedChannels(0);
+        QCOMPARE(stored.mid(stored.size() - 9), whole);
+        const bool kept = flush && flushKeeps;
+        QCOMPARE(t.storedTimes(t.data().DatPointer - 9), QList<double>(9, kept ? 7.0 : 0.0));
+        if (kept) {
+            // The oldest quarter goes (to point 15); the rest stays in front of the line.
+            QStringList newest;
+            for (int k = 16; k <= 60; ++k)
+                newest << u"A0="_qs + QString::number(k);
+            QCOMPARE(stored.mid(0, newest.size()), newest);
+        } else {
+            QCOMPARE(stored, whole);
+        }
+        t.deliver(u"!APDT OFF\r!SAVP s2\r"_qs);
+        t.drain();
+        t.pointsOf(u"s2.plt"_qs);
+        QCOMPARE(t.storedChannels(0), stored);
     }
 
     // A file of an older layout: its points, then the board's lines in order.
