@@ -2,7 +2,8 @@
 // The writers that put text into the receive buffer `rawdatain`. Text put in front runs before
 // every line that was waiting (device lines included); two texts put in front one after the
 // other run in reverse order; text put in front, and text put at the end, never touches the
-// incomplete device line at the end. Device text is appended with `rawdatain().appendFromDevice` (the link's delivery).
+// incomplete device line at the end. Device text is appended with
+// `rawdatain().appendFromDevice` (the link's delivery).
 
 #include "link/ReceiveBuffer.h"
 
