@@ -556,14 +556,15 @@ LineClass Interpreter::lineClass(QStringView line, const Switches& sw) const
 
 Interpreter::Next Interpreter::classify(QString& line, const Switches& sw)
 {
-    auto run = [&](void (Interpreter::*step)(QString&)) {
-        if (!guarded([&] { (this->*step)(line); }))
+    // A line that stores points meets the rules at the maximum before its first point.
+    auto run = [&](void (Interpreter::*step)(QString&), bool storesPoints) {
+        if ((storesPoints && !maxRulesBeforePoints()) || !guarded([&] { (this->*step)(line); }))
             return Next::Stopped;
         return Next::AfterLine;
     };
     switch (lineClass(line, sw)) {
     case LineClass::AnalogData:
-        return run(&Interpreter::analogLine);
+        return run(&Interpreter::analogLine, true);
     case LineClass::Comment:
         // Logged only while "Cmnts" is checked; otherwise ignored.
         if (!m_app.logList().logsComments())
@@ -573,18 +574,30 @@ Interpreter::Next Interpreter::classify(QString& line, const Switches& sw)
     case LineClass::Instruction:
         return instructionLine(line);
     case LineClass::Digital:
-        return run(&Interpreter::digitalLine);
+        return run(&Interpreter::digitalLine, true);
     case LineClass::Drawing:
         // A data drawing needs plotting on; otherwise it is ignored.
         if (line.front() == u'^' && !sw.plotData->isChecked())
             return Next::AfterLine;
-        return run(&Interpreter::drawingLine);
+        return run(&Interpreter::drawingLine, line.front() == u'^');
     case LineClass::Message:
-        return run(&Interpreter::messageLine);
+        return run(&Interpreter::messageLine, false);
     case LineClass::Ignored:
         break;
     }
     return Next::AfterLine;
+}
+
+bool Interpreter::maxRulesBeforePoints()
+{
+    // The rules act after every line, so that a line finds the store below its maximum, unless
+    // they had to wait (an opening leaves the store at the maximum its file gives, for the line
+    // after it) or the line's own time reaches the maximum. Acting first, they leave the line
+    // whole in what follows them; acting between its values, they would clear, flush or stop
+    // what it had stored (a data line's channel 0) or, after it, the whole line.
+    if (!m_app.plot().maxRulesMayAct(m_time.lineTime))
+        return true;
+    return guarded([&] { CheckMax(m_time.lineTime); });
 }
 
 Interpreter::Next Interpreter::instructionLine(QString& line)

@@ -123,6 +123,9 @@ private:
     // What the pass reads the expanded line as; classify hands the line to that class's step.
     LineClass lineClass(QStringView line, const Switches& sw) const;
     Next classify(QString& line, const Switches& sw);
+    // The rules at the maximum for a line that stores points, before it stores any: false when
+    // the error policy ended the pass.
+    bool maxRulesBeforePoints();
     Next instructionLine(QString& line);
     Next afterLine(const QString& line, const Switches& sw);
 

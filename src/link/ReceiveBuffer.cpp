@@ -68,8 +68,18 @@ void ReceiveBuffer::clear()
     resetAll();
 }
 
+bool ReceiveBuffer::boardLineArriving() const
+{
+    // The stretch ends at the link's last character other than an LF.
+    return deviceTextWaits() && lastIndexOf(kCR) < m_devB - 1 - m_pos;
+}
+
 void ReceiveBuffer::append(const QString& t, Local kind)
 {
+    if (boardLineArriving()) {
+        appendLines(t, kind);
+        return;
+    }
     m_buf.append(t);
     m_from.append(t.size(), markOf(kind));
 }

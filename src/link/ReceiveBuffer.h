@@ -53,7 +53,10 @@ public:
     void setText(const QString& t, Local kind = Local::Own);
     void clear();
     void appendFromDevice(const QString& t);                        // text the link delivered
-    void append(const QString& t, Local kind = Local::Own);   // local lines at the very end
+    // Local lines at the end: at the very end, but in front of a board's line still arriving
+    // (the link's text after the last CR), which stays whole at the end: a CR of the program's
+    // own would otherwise end it, and its rest would come as a line of its own.
+    void append(const QString& t, Local kind = Local::Own);
     void prepend(const QString& t, Local kind = Local::Own);  // local instruction text
     // Local lines for the end of the buffer: after its last complete line (its CR and any LFs
     // after it), so that a device line still arriving stays whole at the end.
@@ -118,6 +121,8 @@ public:
     QString takeUnfinishedLine();
 
 private:
+    // The link's last character lies after the last CR: the board's line has not ended.
+    bool boardLineArriving() const;
     void normalize();
     void shift(qsizetype delta);
     void compactIfWorthIt();

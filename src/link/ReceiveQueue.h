@@ -1,8 +1,9 @@
 #pragma once
 // The writers that put text into the receive buffer `rawdatain`. Text put in front runs before
 // every line that was waiting (device lines included); two texts put in front one after the
-// other run in reverse order; text put in front never touches the incomplete device line at
-// the end. Device text is appended with `rawdatain().appendFromDevice` (the link's delivery).
+// other run in reverse order; text put in front, and text put at the end, never touches the
+// incomplete device line at the end. Device text is appended with
+// `rawdatain().appendFromDevice` (the link's delivery).
 
 #include "link/ReceiveBuffer.h"
 
@@ -39,6 +40,6 @@ ReceiveBuffer::Local expandedKind(QStringView before, QStringView text);
 // The outside callers' entry points.
 void Queue(EngineContext& app, const QString& rdata);          // addRaw(rdata)
 void QueueFront(EngineContext& app, const QString& qstr);      // qstr CR in front ("(ER)" untouched)
-void QueueBack(EngineContext& app, const QString& qstr);       // CR LF qstr CR LF at the end
+void QueueBack(EngineContext& app, const QString& qstr);       // CR LF qstr CR LF at the end (append)
 
 }  // namespace tw

@@ -11,10 +11,12 @@
 #include "core/TextNum.h"
 #include "files/Logs.h"
 #include "files/PlotFiles.h"
+#include "link/Link.h"
 #include "link/ReceivePump.h"
 #include "plot/Plot.h"
 #include "plot/Redraw.h"
 #include "ui/Dialogs.h"
+#include "ui/PlayerWindow.h"
 #include "ui/Toolbar.h"
 
 #include <QDir>
@@ -79,6 +81,69 @@ struct Fixture : tw::test::StartedApp {
         QTest::qSleep(20);
         openFromMenu(u"s1.plt"_qs);
         run(arriving.right(1) + u'\r' + lines(2001, after) + u"!APDT OFF\r!SAVP s2\r"_qs);
+    }
+    // The board's data line of 9 channels that begins with k.
+    static QString boardLine(int k) { return QString::number(k) + u",551,70,586,105,621,140,656,175\r"_qs; }
+    // What a data line of channels 0 to 8 stores: "A" & channel & "=" & its value, in order.
+    static QStringList channelsOf(const QString& line)
+    {
+        QStringList out;
+        const QStringList fields = QString(line).remove(u'\r').split(u',');
+        for (qsizetype k = 0; k < fields.size(); ++k)
+            out << u"A"_qs + QString::number(k) + u'=' + fields.at(k);
+        return out;
+    }
+    // The stored points from `first` on, as channelsOf writes them.
+    QStringList storedChannels(int first)
+    {
+        QStringList out;
+        const PlotDataBuffer& d = data();
+        for (int i = first; i < d.DatPointer; ++i) {
+            const QString flag = QString(d.ptFlag[size_t(i)]).trimmed();
+            std::optional<double> v = d.textNumber(size_t(i));
+            const QString text = d.ptText[size_t(i)];
+            if (const std::optional<PlotDataBuffer::SegmentPoint> s = d.segmentAt(size_t(i)))
+                v = s->value;
+            else if (text.startsWith(u"^LINE"_qs))  // as a plot file keeps a segment: its value 4th
+                v = toNumber(text.section(u',', 3, 3));
+            out << flag + u'=' + (v ? numText(*v) : text);
+        }
+        return out;
+    }
+    // The times of the stored points from `first` on.
+    QList<double> storedTimes(int first)
+    {
+        QList<double> out;
+        for (int i = first; i < data().DatPointer; ++i)
+            out << data().ptTime[size_t(i)].value().number();
+        return out;
+    }
+    // The board's bytes, through the link.
+    void deliver(const QString& text) { app().link().deliver(toBytes(text), Link::Transport::Tcp); }
+    // A redraw that gives the interpreter its time (refresh modes 2 and 3) goes on to its end,
+    // the clock moving on for its waits; the pump's ticks stay out of it.
+    void redrawRunsToItsEnd()
+    {
+        const ReceivePump::TickHold noTicks(app().pump());
+        Plot& p = app().plot();
+        for (int i = 0; i < 500 && (p.redrawer().waiting() || p.live.redrawDepth > 0); ++i) {
+            m_seconds += 0.25;
+            setClockSeconds(m_seconds);
+            QTest::qWait(6);
+        }
+        QVERIFY(!p.redrawer().waiting());
+        QCOMPARE(p.live.redrawDepth, 0);
+    }
+    double m_seconds = 8200;
+    // The start-up's deferred tick, run now with the line it queues: from its timer, in the
+    // middle of a long test, it would put the start-up's macro line in place of the board's
+    // waiting text.
+    void startUpTicked()
+    {
+        app().mainWindow().Timer5->stop();
+        app().mainWindow().Timer5_Timer();
+        drain();
+        QCOMPARE(app().rawdatain().text(), QString());
     }
     static QStringList numbers(int first, int count)
     {
@@ -252,6 +317,144 @@ private slots:
         QCOMPARE(t.pointsOf(u"s2.plt"_qs),
                  Fixture::numbers(1, 30) + Fixture::numbers(1001, 4) + Fixture::numbers(2001, 10));
         QVERIFY(t.logLines().contains(u"Not opened while another plot file opens: "_qs + t.dataFile(u"other.plt"_qs)));
+    }
+
+    // A board's line that arrives in two pieces around an opening, split at every position:
+    // the first while the file's lines run or as the opening ends, the rest once the redraw
+    // that follows the opening has run (in refresh mode 3 it queues the next refresh as it
+    // ends). Whatever the mode, the line is plotted whole, after the lines that waited and
+    // before the next one.
+    void aLineArrivingInPiecesStaysWhole_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("duringTheFile");
+        for (int mode = 0; mode <= 3; ++mode)
+            for (const bool during : {true, false})
+                QTest::newRow(qPrintable(u"mode "_qs + QString::number(mode)
+                                         + (during ? u", first piece while the file's lines run"_qs
+                                                   : u", first piece as the opening ends"_qs)))
+                    << mode << during;
+    }
+    void aLineArrivingInPiecesStaysWhole()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, duringTheFile);
+        Fixture t;
+        t.startUpTicked();
+        t.setClockSeconds(t.m_seconds);
+        t.writeDataFile(u"s1.plt"_qs, plotFile("!TITL pieces\r\n!PNTS 5000", 12));
+        t.run(u"!MODE "_qs + QString::number(mode) + u'\r');
+        const QString split = Fixture::boardLine(9489);
+        QString piece;  // the first piece, delivered from inside the opening
+        struct WhileTheFileRuns : QObject {
+            Fixture& t;
+            QString& piece;
+            WhileTheFileRuns(Fixture& f, QString& p) : t(f), piece(p) {}
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::WindowTitleChange && t->lineState().lineSource == LineState::Source::PlotFile)
+                    t.deliver(std::exchange(piece, QString()));
+                return false;
+            }
+        } whileTheFileRuns(t, piece);
+        PlotFiles& files = t->plotFiles();
+        const std::function<void()> openingEnded = files.hooks.openingEnded;
+        if (duringTheFile) {
+            t->mainWindow().installEventFilter(&whileTheFileRuns);
+        } else {
+            files.hooks.openingEnded = [&] {
+                t.deliver(std::exchange(piece, QString()));
+                openingEnded();
+            };
+        }
+        for (qsizetype at = 1; at < split.size(); ++at) {
+            t.deliver(Fixture::boardLine(1001) + Fixture::boardLine(1002));
+            piece = split.left(at);
+            t.openFromMenu(u"s1.plt"_qs);
+            QVERIFY(piece.isEmpty());
+            t.redrawRunsToItsEnd();
+            t.deliver(split.mid(at) + Fixture::boardLine(2001));
+            t.drain();
+            const QStringList kept = Fixture::channelsOf(Fixture::boardLine(1001)) + Fixture::channelsOf(Fixture::boardLine(1002))
+                                     + Fixture::channelsOf(split) + Fixture::channelsOf(Fixture::boardLine(2001));
+            if (t.storedChannels(12) != kept)
+                QFAIL(qPrintable(u"cut after "_qs + QString::number(at) + u" characters: "_qs
+                                 + t.storedChannels(12).join(u' ')));
+        }
+        t->mainWindow().removeEventFilter(&whileTheFileRuns);
+        files.hooks.openingEnded = openingEnded;
+    }
+
+    // A plot file whose points fill its maximum ("!PNTS" equal to or below them) is opened, by
+    // File > Open Plot or from the player's list; the plot clears, or flushes its oldest
+    // points, at the maximum. The board's first line after it (7 s later) is kept whole: its 9
+    // channels are stored together after what the rules left, at its time (0 in the plot that a
+    // clear begins), and a save gives them back through the program's own reader.
+    void theLineThatMeetsTheMaximumIsWhole_data()
+    {
+        QTest::addColumn<QByteArray>("file");  // 60 points, 1 to 60
+        QTest::addColumn<bool>("flush");
+        QTest::addColumn<bool>("player");
+        QTest::addColumn<bool>("flushKeeps");  // the flush leaves the store below its maximum
+        const struct {
+            const char* name;
+            QByteArray file;
+            bool flushKeeps;
+        } files[] = {{"maximum the points", plotFile("!PNTS 60", 60), true},
+                     {"maximum below the points", plotFile("!PNTS 57", 60), true},
+                     // The flush leaves 46 points: the plot is cleared as well.
+                     {"maximum far below the points", plotFile("!PNTS 40", 60), false},
+                     {"older layout", tw::test::olderLayoutAtItsMaximum(60), true}};
+        for (const auto& f : files)
+            for (const bool flush : {false, true})
+                for (const bool player : {false, true})
+                    QTest::newRow(qPrintable(QLatin1String(f.name) + (flush ? u", flushed"_qs : u", cleared"_qs)
+                                             + (player ? u", the player's list"_qs : u", File > Open Plot"_qs)))
+                        << f.file << flush << player << f.flushKeeps;
+    }
+    void theLineThatMeetsTheMaximumIsWhole()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, flush);
+        QFETCH(bool, player);
+        QFETCH(bool, flushKeeps);
+        Fixture t;
+        t.startUpTicked();
+        t.writeDataFile(u"full.plt"_qs, file);
+        if (player) {
+            PlayerWindow& w = t->playerWindow().form();
+            w.Command3_Click();
+            QVERIFY(w.selectFile(u"full.plt"_qs));
+            w.File1_DblClick();
+        } else {
+            t.openFromMenu(u"full.plt"_qs);
+        }
+        QCOMPARE(t.data().DatPointer, 60);
+        if (flush)
+            t->mainWindow().menuItem(u"mnuCircBuffer"_qs)->trigger();
+        QCOMPARE(t->mainWindow().isChecked(u"mnuCircBuffer"_qs), flush);
+        t.setClock(QDateTime(QDate(2026, 12, 11), QTime(2, 15, 44)));
+        const QString line = Fixture::boardLine(9489);
+        t.deliver(line);
+        t.drain();
+        const QStringList whole = Fixture::channelsOf(line);
+        const QStringList stored = t.storedChannels(0);
+        QCOMPARE(stored.mid(stored.size() - 9), whole);
+        const bool kept = flush && flushKeeps;
+        QCOMPARE(t.storedTimes(t.data().DatPointer - 9), QList<double>(9, kept ? 7.0 : 0.0));
+        if (kept) {
+            // The oldest quarter goes (to point 15); the rest stays in front of the line.
+            QStringList newest;
+            for (int k = 16; k <= 60; ++k)
+                newest << u"A0="_qs + QString::number(k);
+            QCOMPARE(stored.mid(0, newest.size()), newest);
+        } else {
+            QCOMPARE(stored, whole);
+        }
+        t.deliver(u"!APDT OFF\r!SAVP s2\r"_qs);
+        t.drain();
+        t.pointsOf(u"s2.plt"_qs);
+        QCOMPARE(t.storedChannels(0), stored);
     }
 
     // A file of an older layout: its points, then the board's lines in order.

@@ -259,8 +259,10 @@ private slots:
             << steps({u"S"_qs + own, u"P"_qs, u"D"_qs + own, u"P"_qs}) << u""_qs << QStringList{u"ZONE"_qs} << 1;
         QTest::newRow("after Clear Queue") << steps({u"S"_qs + own, u"C"_qs, u"D"_qs + own, u"P"_qs}) << u""_qs
                                            << QStringList() << 1;
-        QTest::newRow("own text ending the board's unfinished line")
-            << steps({u"D!ZTWO x"_qs, u"A"_qs + own, u"P"_qs}) << u""_qs << QStringList() << 1;
+        // Own text put at the end goes in front of the board's unfinished line, which it leaves
+        // whole: each line keeps its own check.
+        QTest::newRow("own text put at the end while the board's line is unfinished")
+            << steps({u"D!ZTWO \u00c4"_qs, u"A"_qs + own, u"D\r"_qs, u"P"_qs}) << u""_qs << QStringList{u"ZONE"_qs} << 1;
         QTest::newRow("the board's line continuing an own line")
             << steps({u"A!ZONE \u00c4(;)\r"_qs, u"Dx\r"_qs, u"P"_qs}) << u""_qs << QStringList() << 1;
         QTest::newRow("local text put in as checked") << steps({u"L"_qs + own, u"P"_qs}) << u""_qs << QStringList() << 1;

@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 #include "interpreter/Interpreter.h"
 #include "interpreter/KeywordIndex.h"
+#include "link/Link.h"
 #include "ui/options/OptionsDialog.h"
 
 #include <QLineEdit>
@@ -37,6 +38,26 @@ private slots:
         t.queue(input);
         t.drain();
         QCOMPARE(t.ran(), ran);
+    }
+
+    // A line queued behind the waiting ones while the board's next line is still arriving runs
+    // before it, and leaves it whole: the board's line ends at the board's CR.
+    void queuedBeforeALineStillArriving_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::newRow("ADDQ") << "ADDQ";
+        QTest::newRow("QUEU") << "QUEU";
+    }
+    void queuedBeforeALineStillArriving()
+    {
+        QFETCH(QString, keyword);
+        Fixture t;
+        Link& link = t->link();
+        link.deliver(toBytes(u'!' + keyword + u" !ZZZA\r!ZZZB\r!ZZ"_qs), Link::Transport::Tcp);
+        t.drain();
+        link.deliver(QByteArray("ZC\r"), Link::Transport::Tcp);
+        t.drain();
+        QCOMPARE(t.ran(), (QStringList{u"ZZZB"_qs, u"ZZZA"_qs, u"ZZZC"_qs}));
     }
 
     // The separator stays at the front of the queued line and a single CR ends it.

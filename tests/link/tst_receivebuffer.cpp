@@ -129,8 +129,16 @@ private slots:
                     const QString t = randomText();
                     const bool own = rng->bounded(2) == 0;
                     buf.append(t, own ? ReceiveBuffer::Local::Own : ReceiveBuffer::Local::Checked);
-                    ref += t;
-                    origin.of += QString(t.size(), own ? u'B' : u'b');
+                    // The board's line still arriving (its last character after the last CR)
+                    // stays at the end: the text goes where appendLines puts it.
+                    qsizetype at = ref.size();
+                    if (origin.delivered(ref).second > ref.lastIndexOf(u'\r')) {
+                        at = ref.lastIndexOf(u'\r') + 1;
+                        while (at > 0 && at < ref.size() && ref.at(at) == u'\n')
+                            ++at;
+                    }
+                    ref.insert(at, t);
+                    origin.of.insert(at, QString(t.size(), own ? u'B' : u'b'));
                     opName = "append";
                     break;
                 }
@@ -517,8 +525,8 @@ private slots:
             << QStringList{u"D1\r2,3"_qs, u"E!BBBB\r\n"_qs} << "2,3" << "1\r!BBBB\r\n" << 1 << 2;
         QTest::newRow("device text after local lines at the end")
             << QStringList{u"E!BBBB\r"_qs, u"D2,3"_qs} << "2,3" << "!BBBB\r" << 0 << 0;
-        QTest::newRow("a local line ending the board's, more board lines after")
-            << QStringList{u"D1\r2,"_qs, u"B!Q\r"_qs, u"D3\r4"_qs} << "4" << "1\r2,!Q\r3\r" << 3 << 6;
+        QTest::newRow("a local line put at the end before the board's, more board lines after")
+            << QStringList{u"D1\r2,"_qs, u"B!Q\r"_qs, u"D3\r4"_qs} << "4" << "1\r!Q\r2,3\r" << 2 << 6;
         QTest::newRow("local text sharing the cut line stays")
             << QStringList{u"D2,3"_qs, u"F!CC"_qs} << "2,3" << "!CC" << 0 << 0;
         QTest::newRow("local text alone") << QStringList{u"S!DDDD"_qs} << "" << "!DDDD" << 0 << 0;
@@ -567,6 +575,52 @@ private slots:
         QCOMPARE(buf.delivered().characters, qsizetype(characters));
         // Once dropped, nothing more is.
         QCOMPARE(buf.takeUnfinishedLine(), QString());
+    }
+
+    // Local lines put at the end go in front of the board's line still arriving (its text after
+    // the last CR), which stays whole at the end; after a line the board has ended they go at the
+    // very end. Steps as in unfinishedLine; "B" is the write looked at.
+    void endWritesLeaveTheArrivingLineWhole_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("after the board's last line, before its line cut short")
+            << QStringList{u"D1\r2,"_qs, u"B!Q\r"_qs} << "1\r!Q\r2,";
+        QTest::newRow("before a lone line cut short") << QStringList{u"D2,"_qs, u"B!Q\r"_qs} << "!Q\r2,";
+        QTest::newRow("after the LFs that end the last line")
+            << QStringList{u"D1\r\n\n2,"_qs, u"B!Q\r"_qs} << "1\r\n\n!Q\r2,";
+        QTest::newRow("a line cut short in two deliveries, LFs deleted between")
+            << QStringList{u"D1\r\n2"_qs, u"X"_qs, u"D,5"_qs, u"B\r!Q\r"_qs, u"D,6\r"_qs} << "1\r\r!Q\r2,5,6\r";
+        QTest::newRow("behind local lines put before the line cut short")
+            << QStringList{u"D1\r2,"_qs, u"E!E\r"_qs, u"B!Q\r"_qs} << "1\r!E\r!Q\r2,";
+        QTest::newRow("a line the board ended") << QStringList{u"D1\r"_qs, u"B!Q\r"_qs} << "1\r!Q\r";
+        QTest::newRow("a line the board ended with an LF") << QStringList{u"D1\r\n"_qs, u"B!Q\r"_qs} << "1\r\n!Q\r";
+        QTest::newRow("the program's own text cut short is joined")
+            << QStringList{u"D1\r"_qs, u"E!A"_qs, u"B!Q\r"_qs} << "1\r!A!Q\r";
+    }
+    void endWritesLeaveTheArrivingLineWhole()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, text);
+        ReceiveBuffer buf;
+        for (const QString& step : steps) {
+            const QString arg = step.mid(1);
+            switch (step.at(0).unicode()) {
+            case 'D':
+                buf.appendFromDevice(arg);
+                break;
+            case 'E':
+                buf.appendLines(arg);
+                break;
+            case 'B':
+                buf.append(arg);
+                break;
+            case 'X':
+                buf.deleteLineFeeds();
+                break;
+            }
+        }
+        QCOMPARE(buf.text(), text);
     }
 
     void laterFrontWriteRunsFirst()

@@ -202,6 +202,51 @@ private slots:
         QCOMPARE(tm, reset ? 0.0 : time);
     }
 
+    // A line that meets the maximum (a store it finds full, as an opening of a file whose points
+    // fill it leaves it; or its own time at the end of the time axis, "Max based on time" ticked)
+    // begins the new plot whole: the rules at the maximum act before its first point, not between
+    // its values or after it. Every kind of line that stores a point.
+    void aLineAtTheMaximumBeginsTheNewPlotWhole_data()
+    {
+        QTest::addColumn<bool>("byTime");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("flags");  // of the points stored, from the first
+        for (const bool byTime : {false, true}) {
+            const QString at = byTime ? u"time at the end of the axis, "_qs : u"store full, "_qs;
+            QTest::newRow(qPrintable(at + u"data line"_qs))
+                << byTime << u"5,6,7\r"_qs << QStringList{u"A0"_qs, u"A1"_qs, u"A2"_qs};
+            QTest::newRow(qPrintable(at + u"digital line"_qs)) << byTime << u"%0101\r"_qs << QStringList{u"D"_qs};
+            QTest::newRow(qPrintable(at + u"drawing line"_qs)) << byTime << u"^SETX 1\r"_qs << QStringList{u"R"_qs};
+        }
+    }
+    void aLineAtTheMaximumBeginsTheNewPlotWhole()
+    {
+        QFETCH(bool, byTime);
+        QFETCH(QString, line);
+        QFETCH(QStringList, flags);
+        Fixture t;
+        t.bar().setValue(u"Plot"_qs, 1);
+        t.check(u"mnuMaxTimeReset"_qs, byTime);
+        Plot& p = t.plot();
+        if (byTime) {
+            t.fill(500, 7);
+            p.scale.TimeMax = 120;
+            p.time.plotStartTimer = 50529 - 130;  // the line comes 130 s after the plot began
+        } else {
+            t.fill(10, 10);
+        }
+        t.queue(line);
+        t.drain();
+        QStringList stored;
+        QList<double> times;
+        for (int i = 0; i < p.data.DatPointer; ++i) {
+            stored << QString(p.data.ptFlag[size_t(i)]).trimmed();
+            times << p.data.ptTime[size_t(i)].value().number();
+        }
+        QCOMPARE(stored, flags);
+        QCOMPARE(times, QList<double>(flags.size(), 0.0));
+    }
+
     // Snapshot, save and print run in this order, once per crossing of the maximum: a full
     // store that is never freed (shifting while not connected) does not repeat them per line.
     void automaticActionsOncePerCrossing()

@@ -1,7 +1,7 @@
 #pragma once
 // A plot file of an older layout, for the tests that open one: the two points it stores, the
-// drawing list it keeps and its message lines, as the program of that time wrote them; and a
-// file of any layout whose points hold given texts.
+// drawing list it keeps and its message lines, as the program of that time wrote them; a file
+// of any layout whose points hold given texts; and one whose points fill its maximum.
 
 #include <QByteArray>
 #include <QList>
@@ -64,6 +64,20 @@ inline QByteArray withPointTexts(const QByteArray& version, const QStringList& t
                 + "0,255,16711680,16777215,0,8454016\r\n3,1,2\r\n8,12\r\n1,45000.5\r\n#TRUE#,False\r\n"
                   "0,1,1,True,-1\r\n" + points;
     return file + "0\r\n\"\"\r\n";
+}
+
+// A file of the "Ver 2.20" layout whose points fill its maximum: `count` points, each at
+// count in the store and its maximum, the point k (from 1) of the text k at k / 10 s.
+inline QByteArray olderLayoutAtItsMaximum(int count)
+{
+    const QByteArray n = QByteArray::number(count);
+    QByteArray file = "\"Ver 2.20\"\r\n-1\r\n300\r\n\"Volts\"\r\n3\r\nTrue\r\n" + n + "," + n
+                      + ",0,60,\"Minutes\"\r\n-5,250,0,60,\"05/31/24 14:00:00\"\r\n\"1\",\"2\",\"3\",\"4\",\"5\"\r\n"
+                        "0,255,16711680,16777215,0,8454016\r\n3,1,2\r\n8,12\r\n1,45000.5\r\n#TRUE#,False\r\n"
+                        "0,1,1,True,-1\r\n";
+    for (int k = 1; k <= count; ++k)
+        file += "\"A0\",\"s\"," + QByteArray::number(k / 10.0) + ",\"" + QByteArray::number(k) + "\"\r\n";
+    return file + "\"   \",\"\",0,\"\"\r\n0\r\n\"\"\r\n";
 }
 
 }  // namespace tw::test
