@@ -76,6 +76,39 @@ struct Origins {
         return out;
     }
 };
+// Writes into a buffer by steps: the first character says which write, the rest is its text
+// ("D" the link's delivery, "F" put in front, "E" local lines for the end, "B" local text at the
+// end, "S" the whole text set; "J" and "X" the two whole-buffer rules).
+void applySteps(ReceiveBuffer& buf, const QStringList& steps)
+{
+    for (const QString& step : steps) {
+        const QString arg = step.mid(1);
+        switch (step.at(0).unicode()) {
+        case 'D':
+            buf.appendFromDevice(arg);
+            break;
+        case 'F':
+            buf.prepend(arg);
+            break;
+        case 'E':
+            buf.appendLines(arg);
+            break;
+        case 'B':
+            buf.append(arg);
+            break;
+        case 'S':
+            buf.setText(arg);
+            break;
+        case 'J':
+            buf.joinContinuations();
+            break;
+        case 'X':
+            buf.deleteLineFeeds();
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 class TstReceiveBuffer : public QObject {
@@ -543,32 +576,7 @@ private slots:
         QFETCH(int, lines);
         QFETCH(int, characters);
         ReceiveBuffer buf;
-        for (const QString& step : steps) {
-            const QString arg = step.mid(1);
-            switch (step.at(0).unicode()) {
-            case 'D':
-                buf.appendFromDevice(arg);
-                break;
-            case 'F':
-                buf.prepend(arg);
-                break;
-            case 'E':
-                buf.appendLines(arg);
-                break;
-            case 'B':
-                buf.append(arg);
-                break;
-            case 'S':
-                buf.setText(arg);
-                break;
-            case 'J':
-                buf.joinContinuations();
-                break;
-            case 'X':
-                buf.deleteLineFeeds();
-                break;
-            }
-        }
+        applySteps(buf, steps);
         QCOMPARE(buf.takeUnfinishedLine(), dropped);
         QCOMPARE(buf.text(), left);
         QCOMPARE(buf.delivered().lines, qsizetype(lines));
@@ -603,23 +611,7 @@ private slots:
         QFETCH(QStringList, steps);
         QFETCH(QString, text);
         ReceiveBuffer buf;
-        for (const QString& step : steps) {
-            const QString arg = step.mid(1);
-            switch (step.at(0).unicode()) {
-            case 'D':
-                buf.appendFromDevice(arg);
-                break;
-            case 'E':
-                buf.appendLines(arg);
-                break;
-            case 'B':
-                buf.append(arg);
-                break;
-            case 'X':
-                buf.deleteLineFeeds();
-                break;
-            }
-        }
+        applySteps(buf, steps);
         QCOMPARE(buf.text(), text);
     }
 
