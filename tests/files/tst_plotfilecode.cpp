@@ -211,6 +211,19 @@ void focusLeaves(QWidget* w)
     QApplication::sendEvent(w, &out);
 }
 
+// The user ticks the default macro's switches: New Plot (its INIT), then a board's data
+// line (its DEFAULT routine).
+void newPlotAndADataLine(TestApp& t)
+{
+    t.check(u"mnuNewPStartup"_qs);
+    t->mainWindow().menuItem(u"mnuNew"_qs)->trigger();
+    t.drain();
+    t.check(u"mnuUseDefault"_qs);
+    t.check(u"mnuPlotData"_qs);
+    t->mainWindow().tbToolBar->setValue(u"Plot"_qs, 1);
+    t.run(u"5\r"_qs);
+}
+
 }  // namespace
 
 class TstPlotFileCode : public QObject {
@@ -958,14 +971,7 @@ private slots:
             QVERIFY2(refused.isEmpty(), qPrintable(refused.join(u'|')));
         }
 
-        // The user ticks the default macro's switches: New Plot, then a board's line.
-        t.check(u"mnuNewPStartup"_qs);
-        t->mainWindow().menuItem(u"mnuNew"_qs)->trigger();
-        t.drain();
-        t.check(u"mnuUseDefault"_qs);
-        t.check(u"mnuPlotData"_qs);
-        t->mainWindow().tbToolBar->setValue(u"Plot"_qs, 1);
-        t.run(u"5\r"_qs);
+        newPlotAndADataLine(t);
         QCOMPARE(t.unknownKeywordsRun(), macroRuns);
         // A later opening from the player's list runs nothing of the file's either. The file's
         // name was reported once, at its opening.
@@ -1074,13 +1080,7 @@ private slots:
         // New Plot runs the default macro's INIT, a board's line its DEFAULT routine, a reset
         // the ".RESET" routine of the macro last run, and a call of a routine that its file
         // lacks the default macro's.
-        t.check(u"mnuNewPStartup"_qs);
-        t->mainWindow().menuItem(u"mnuNew"_qs)->trigger();
-        t.drain();
-        t.check(u"mnuUseDefault"_qs);
-        t.check(u"mnuPlotData"_qs);
-        t->mainWindow().tbToolBar->setValue(u"Plot"_qs, 1);
-        t.run(u"5\r"_qs);
+        newPlotAndADataLine(t);
         t.check(u"mnuMacReset"_qs);
         t.run(u"!RSET\r"_qs);
         if (!ran.isEmpty()) {
@@ -1129,13 +1129,7 @@ private slots:
         QCOMPARE(t.logLines().filter(u" -- Not allowed in a plot file"_qs), QStringList());
         QCOMPARE(t->state().StartUpMac, u"WIZARDS/RANDOMDATA.TWM"_qs);
 
-        t.check(u"mnuNewPStartup"_qs);
-        t->mainWindow().menuItem(u"mnuNew"_qs)->trigger();
-        t.drain();
-        t.check(u"mnuUseDefault"_qs);
-        t.check(u"mnuPlotData"_qs);
-        t->mainWindow().tbToolBar->setValue(u"Plot"_qs, 1);
-        t.run(u"5\r"_qs);
+        newPlotAndADataLine(t);
         QCOMPARE(t.unknownKeywordsRun(), QStringList(6, u"ZRND"_qs) << u"ZRDF"_qs);
         // Opened again, it reports nothing either.
         t->fileHelpCommands().OpenPlot();
