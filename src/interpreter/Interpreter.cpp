@@ -502,8 +502,13 @@ Interpreter::Next Interpreter::stampAndSplit(QString& line, QStringView queued, 
         QString t = line.left(comma);
         const bool ok = guarded([&] {
             if (isNumeric(t)) {
+                // A sum beyond the number range is the overflow it is, not a time of infinity
+                // that every later line's stamp would read.
+                const double sum = m_time.lineTime + val(t);
+                if (!std::isfinite(sum))
+                    throw RunError(RunError::Overflow);
                 m_time.lineStamp = m_time.stampText(now);
-                m_time.lineTime = m_time.lineTime + val(t);
+                m_time.lineTime = sum;
                 return;
             }
             if (!t.contains(u'/')) {

@@ -253,6 +253,7 @@ private:
         m_channels = plot.ChannelVisible;
         m_redrawMode = plot.redrawMode;
         m_lastAnalog = {plot.live.lastAnalogTime, plot.live.lastAnalogY};
+        m_time = plot.time;
         saveWidgets();
     }
 
@@ -361,6 +362,9 @@ private:
         // (unused until a new one is drawn): put back too, so that every reset leaves one state.
         plot.live.lastAnalogTime = m_lastAnalog.first;
         plot.live.lastAnalogY = m_lastAnalog.second;
+        // The time base too: a plot reset starts the clock side afresh, but in history mode the
+        // line time runs on from the last "!HISD".
+        plot.time = m_time;
         // The restore and the objects' CLEAR redraw the plot five times over (two options tabs
         // applied, the drawings cleared, two layouts); each redraw starts with a clear page, so
         // only the last one shows. Once the first reset has run them all, they are held as a
@@ -424,6 +428,7 @@ private:
     std::array<bool, 11> m_channels{};
     double m_redrawMode = 0;  // the redraw's refresh mode
     std::pair<double, double> m_lastAnalog;  // where the trace's last segment ended
+    TimeBase m_time;          // the line's time and the plot's dates
     bool m_coalesce = true;   // the reset's redraws held and run once at its end
     bool m_settled = false;   // reset, and no input has run since
     // The drawing settings of the page after the first reset.

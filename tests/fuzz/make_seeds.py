@@ -165,6 +165,9 @@ def device():
     write("device", "repro-hisd-huge-date", cfg(plot, mode=HISTORY) + b"!HISD 1e308,5\r")
     write("device", "repro-hisd-huge-date-then-draw",
           cfg(plot, mode=HISTORY) + b"!HISD 1e308,\r^LINE 10:00:00,1,2,3,4\r")
+    # A time summed past the number range, then a record stamped with it (the time stamp is on).
+    write("device", "repro-hisd-infinite-time-log-record",
+          cfg(mode=HISTORY) + b"!HISD 1e308,\r!HISD 1e308,\r!LOGR ,x\r")
 
 
 def records():

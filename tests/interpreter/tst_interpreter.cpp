@@ -459,6 +459,8 @@ private slots:
         QTest::newRow("huge offset, data") << u"!HISD 1e308,5\r"_qs;
         QTest::newRow("huge offset, then a time") << u"!HISD 1e308,\r^LINE 10:00:00,1,2,3,4\r!HISD 10:00:00,5\r"_qs;
         QTest::newRow("infinite offset") << u"!HISD 1e308,5\r!HISD 1e308,5\r"_qs;
+        QTest::newRow("infinite offset, no data") << u"!HISD 1e308,\r!HISD 1e308,\r"_qs;
+        QTest::newRow("infinite offset below") << u"!HISD -1e308,5\r!HISD -1e308,5\r"_qs;
         QTest::newRow("below the range") << u"!HISD -1e12,5\r"_qs;
     }
     void historyTimeOutOfRange()
@@ -474,6 +476,8 @@ private slots:
         QVERIFY2(t.logLines().contains(u"Overflow"_qs), qPrintable(t.logLines().join(u'|')));
         QCOMPARE(tail, QStringList{u" 1"_qs});
         QVERIFY(t->rawdatain().isEmpty());
+        // The time stays a number that a later line's stamp can read.
+        QVERIFY2(std::isfinite(t.app().plot().time.lineTime), qPrintable(QString::number(t.app().plot().time.lineTime)));
     }
 
     void errorPolicyGoesOn()
