@@ -280,9 +280,12 @@ void Interpreter::ProcessData()
         }
         if (!checkMax())
             return;
-        if (buf.length() > p + 1)
+        if (buf.length() > p + 1 && !buf.localLineBeforeArrivingLine(p))
             continue;
-        // The only complete line left ends exactly at the buffer's end: the next pass takes it.
+        // The only complete line left ends exactly at the buffer's end, or is the program's own
+        // put at the end in front of a board's line still arriving: the next pass takes it. A
+        // line that queues another at the end (the refresh of mode 3) would otherwise run again
+        // and again in this pass, for as long as the board's line does not end.
         endPassPumpOn();
         return;
     }

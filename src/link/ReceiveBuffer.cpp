@@ -74,6 +74,11 @@ bool ReceiveBuffer::boardLineArriving() const
     return deviceTextWaits() && lastIndexOf(kCR) < m_devB - 1 - m_pos;
 }
 
+bool ReceiveBuffer::localLineBeforeArrivingLine(qsizetype p) const
+{
+    return p >= 0 && boardLineArriving() && lastIndexOf(kCR) == p && m_from.at(m_pos + p) != kDevice;
+}
+
 void ReceiveBuffer::append(const QString& t, Local kind)
 {
     if (boardLineArriving()) {

@@ -113,6 +113,10 @@ public:
     // The next line to be taken is the board's: delivered text waits and nothing but blanks and
     // LFs of local text waits in front of it.
     bool boardLineNext() const { return deviceTextWaits() && !localTextWaits(); }
+    // The complete line that the CR at p ends is the last one, the program put it in, and only
+    // the board's line still arriving follows it: a line put in at the end (append), which
+    // waits for the next pass as a line that ends the buffer does.
+    bool localLineBeforeArrivingLine(qsizetype p) const;
     // Removes the delivered stretch.
     void dropDeviceText();
     // Removes and returns the device's unfinished last line: the delivered text after the last

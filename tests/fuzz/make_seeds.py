@@ -165,6 +165,9 @@ def device():
     write("device", "repro-hisd-huge-date", cfg(plot, mode=HISTORY) + b"!HISD 1e308,5\r")
     write("device", "repro-hisd-huge-date-then-draw",
           cfg(plot, mode=HISTORY) + b"!HISD 1e308,\r^LINE 10:00:00,1,2,3,4\r")
+    # Mode 3's refresh queued in front of a board's line still arriving (reads of 7 bytes).
+    write("device", "repro-mode3-refresh-before-arriving-line",
+          cfg(plot, sizes=read_size(6)) + lines(b"!MODE 3", b"!REFR", b"!REFR", b"1,2,3", b"!REFR"))
     # A time summed past the number range, then a record stamped with it (the time stamp is on).
     write("device", "repro-hisd-infinite-time-log-record",
           cfg(mode=HISTORY) + b"!HISD 1e308,\r!HISD 1e308,\r!LOGR ,x\r")

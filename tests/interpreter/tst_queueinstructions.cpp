@@ -3,6 +3,7 @@
 #include "interpreter/Interpreter.h"
 #include "interpreter/KeywordIndex.h"
 #include "link/Link.h"
+#include "plot/Plot.h"
 #include "ui/options/OptionsDialog.h"
 
 #include <QLineEdit>
@@ -58,6 +59,44 @@ private slots:
         link.deliver(QByteArray("ZC\r"), Link::Transport::Tcp);
         t.drain();
         QCOMPARE(t.ran(), (QStringList{u"ZZZB"_qs, u"ZZZA"_qs, u"ZZZC"_qs}));
+    }
+
+    // The refresh that mode 3 queues at the end of every redraw waits for the next pass, also
+    // while the board's next line is still arriving in front of which it goes: a pass runs it
+    // once, rather than again and again until the board's CR comes, and the board's line ends
+    // whole at its own CR.
+    void refreshOfModeThreeWhileALineArrives()
+    {
+        Fixture t;
+        const QStringList& seen = t.record(u"ZZZB"_qs);
+        KeywordTable& table = t.interp().keywordChain();
+        const KeywordHandler refresh = *table.find(u"REFR"_qs);
+        int refreshes = 0;
+        table.add(u"REFR"_qs, [&](Instruction& i) {
+            // A pass that does not end would run it without end: the test fails, not hangs.
+            if (++refreshes > 50)
+                t->plot().redrawMode = 0;
+            refresh(i);
+        });
+        t.queue(u"!MODE 3\r"_qs);
+        t.drain();
+        Link& link = t->link();
+        link.deliver(QByteArray("!ZZZA\r!REFR\r!ZZZB 1,2"), Link::Transport::Tcp);
+        refreshes = 0;
+        t.runPass();
+        t.runPass();
+        QVERIFY2(refreshes <= 2, qPrintable(QString::number(refreshes)));
+        QCOMPARE(t->plot().redrawMode, 3.0);
+        link.deliver(QByteArray(",3\r"), Link::Transport::Tcp);
+        t.drain();
+        QCOMPARE(seen, QStringList{u" 1,2,3"_qs});
+        QCOMPARE(t.ran(), QStringList{u"ZZZA"_qs});
+        // The board's own last complete line in front of its next one still arriving runs in
+        // the pass that takes the lines before it.
+        t->plot().redrawMode = 0;
+        link.deliver(QByteArray("!ZZZC\r!ZZZD\r!ZZ"), Link::Transport::Tcp);
+        t.runPass();
+        QCOMPARE(t.ran(), (QStringList{u"ZZZA"_qs, u"ZZZC"_qs, u"ZZZD"_qs}));
     }
 
     // The separator stays at the front of the queued line and a single CR ends it.
