@@ -95,7 +95,7 @@ QString objectLines(const QString& sample, const QString& name)
     // The picture kinds name their pictures (one that is not there is reported at each opening).
     const bool pictures = sample.startsWith(u"oImg"_qs, Qt::CaseInsensitive);
     QString lines = u"!POBJ "_qs + sample + name + (pictures ? u"=10,60,,,pic.bmp,1,pic.bmp\r"_qs : u"=10,60\r"_qs);
-    for (const QString& l : {u".ADD=premi\u00e8re \u00b5"_qs, u".ADD=second"_qs, u"=7"_qs, u".F=Arial,12,1,0"_qs,
+    for (const QString& l : {u".ADD=premi\u00e8re, \u00b5"_qs, u".ADD=second"_qs, u"=7"_qs, u".F=Arial,12,1,0"_qs,
                              u".tip=Astuce \u00e9"_qs, u".C=!ZCLK(ER)!ZTWO"_qs, u".U=!ZUPD"_qs, u".V=0"_qs})
         lines += u"!POBJ "_qs + name + l + u'\r';
     return lines + u"!POBJ oBack.C=!ZBCK\r!POBJ oAnalog.C=!ZANA\r!POBJ oMessage.C=!ZMSG\r!POBJ oReset.C=!ZRST\r"_qs;
@@ -237,18 +237,26 @@ private slots:
             comesBackWhole(t, first);
             return;
         }
-        // Refused: what is reported is what the file held, and the file saved after it comes
-        // back whole.
+        // Refused: what is reported is what the file held, each line the next save lacks was
+        // reported, and the file saved then comes back whole.
         const QStringList held = linesOf(first);
-        const QStringList told = t.open(u"first.plt"_qs);
-        for (const QString& r : told) {
-            const QString line = r.chopped(kRefused.size());
-            QVERIFY2(std::any_of(held.cbegin(), held.cend(), [&](const QString& h) { return h.contains(line); }),
+        QStringList told = t.open(u"first.plt"_qs);
+        QVERIFY(!told.isEmpty());
+        for (QString& r : told) {
+            r.chop(kRefused.size());
+            QVERIFY2(std::any_of(held.cbegin(), held.cend(), [&](const QString& h) { return h.contains(r); }),
                      qPrintable(r));
         }
+        t.check(u"mnuForm"_qs);
         const QByteArray second = t.save(u"first.plt"_qs);
-        QVERIFY2(told.isEmpty() == (second == first), "a line lost without a word");
+        const QStringList kept = linesOf(second);
+        for (const QString& h : held)
+            QVERIFY2(kept.contains(h) || std::any_of(told.cbegin(), told.cend(), [&](const QString& r) {
+                         return h.contains(r);
+                     }),
+                     qPrintable(u"lost without a word: "_qs + h));
         QCOMPARE(t.open(u"first.plt"_qs), QStringList());
+        t.check(u"mnuForm"_qs);
         QCOMPARE(t.save(u"third.plt"_qs), second);
     }
 
