@@ -49,10 +49,13 @@ const QHash<QString, Drawing::Kept>& keptTable()
 }
 
 // The drawing keywords a file may bring: the whole effect of each is on the drawing surface and
-// on the pen it draws with. A keyword the table gains is refused in a file until it is added here.
-// - Shapes, lines, text, pictures and a channel's point: RECT FREC LINE CIRC FCIR DPIE FPIE DARC
-//   DPNT TEXT IMGP IMGO IMGA OBJP ACHN.
-// - The pen and the drawing window: DWTH DMOD DSTL FONT, SETX SETY ENDX ENDY COOR.
+// on the pens it draws with. A keyword the table gains is refused in a file until it is added here.
+// - Every drawing instruction of the "!" language (Drawing::instructionDrawings): the program
+//   keeps each one's line as a point's text, which every save writes, so its own file brings them
+//   back. They are shapes, text, pictures, a channel's point, and the pens: the drawing mode
+//   (DMOD), the drawing width (DWTH) and the analog trace width (AWTH), which the points drawn
+//   after it are drawn with (the file's settings line sets the same width).
+// - The other shapes and the drawing window: OBJP, DSTL FONT, SETX SETY ENDX ENDY COOR.
 // - The pages: drawing on one and viewing one (DPG0 DPG1 VPG0 VPG1), copies between the pages
 //   and the objects (CPY0 CPY1 CPYP), a page's picture taken away (CPG0 CPG1), the page drawn
 //   afresh (FGRD), the kept drawings emptied (CLRC).
@@ -66,16 +69,14 @@ const QHash<QString, Drawing::Kept>& keptTable()
 // - the plot's settings, which outlive the drawing in the plot, its menus and the options:
 //   scales and spans (SPAN TMAX AMAX AMIN AMUL TDIV), labels and title (XLBL YLBL TITL), grid
 //   line counts (GRID), area mode, switches and display (PMOD SQRD RGAP SHFT DISP), the plot's
-//   colours (COLR), the analog trace width (AWTH), the background image (BIMG) and the status
-//   texts (USRS STAT).
+//   colours (COLR), the background image (BIMG) and the status texts (USRS STAT). The file keeps
+//   these as its settings lines, not as drawings.
 const QSet<QString>& fileDrawings()
 {
     static const QSet<QString> set = [] {
-        QSet<QString> s;
-        for (const char* k : {"RECT", "FREC", "LINE", "CIRC", "FCIR", "DPIE", "FPIE", "DARC", "DPNT", "TEXT",
-                              "IMGP", "IMGO", "IMGA", "OBJP", "ACHN", "DWTH", "DMOD", "DSTL", "FONT", "SETX",
-                              "SETY", "ENDX", "ENDY", "COOR", "DPG0", "DPG1", "VPG0", "VPG1", "CPY0", "CPY1",
-                              "CPYP", "CPG0", "CPG1", "FGRD", "CLRC"})
+        QSet<QString> s(Drawing::instructionDrawings().cbegin(), Drawing::instructionDrawings().cend());
+        for (const char* k : {"OBJP", "DSTL", "FONT", "SETX", "SETY", "ENDX", "ENDY", "COOR", "DPG0", "DPG1", "VPG0",
+                              "VPG1", "CPY0", "CPY1", "CPYP", "CPG0", "CPG1", "FGRD", "CLRC"})
             s.insert(QLatin1String(k));
         return s;
     }();

@@ -112,13 +112,14 @@ public:
     // Every drawing keyword the frame knows, in alphabetical order.
     static QStringList keywords();
     // The drawing keywords that the "!" language draws: a "!" line of one of them continues as
-    // the "^" line of the same text.
+    // the "^" line of the same text. A plot file brings each one's kept point text back
+    // (fileMayDraw): a keyword added here must be one a file may run.
     static const QStringList& instructionDrawings();
     // Whether a drawing that a file brings (a plot file's kept drawings, the texts of its points
     // and the drawings on its objects) may run: `drawing` is its text after the prefix, its
-    // keyword read as the frame reads it. Only a keyword that only draws passes (the list by
-    // the keyword table); "POBJ" passes only as a drawing on an object (hooks.objectDrawing)
-    // whose own drawing passes, at any depth.
+    // keyword read as the frame reads it. Only a keyword that only draws, or sets a pen it draws
+    // with, passes (the list by the keyword table); "POBJ" passes only as a drawing on an object
+    // (hooks.objectDrawing) whose own drawing passes, at any depth.
     bool fileMayDraw(const QString& drawing) const;
     // Adds the handler of a drawing keyword (one of the set the frame knows).
     void addKeyword(const QString& keyword, DrawHandler handler);

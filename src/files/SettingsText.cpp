@@ -230,9 +230,12 @@ QString PlotFiles::BuildData()
         w.row("' Right graphics gap", QStringLiteral("!RGAP ON"));
     if (checked("mnuTGAP"))
         w.row("' Top graphics gap", QStringLiteral("!TGAP ON"));
+    // The kept text is the instruction's parameter, its separator blank in front: the line
+    // gives that blank once, or each save would add one.
     const QString& bimg = m_app.drawing().bimgText;
     if (!bimg.isEmpty())
-        w.row("' Set background image", QStringLiteral("!BIMG ") + bimg);
+        w.row("' Set background image",
+              QStringLiteral("!BIMG") + (bimg.startsWith(u' ') ? bimg : QStringLiteral(" ") + bimg));
 
     // The display line: a part whose swatch colour is off the palette is left out whole.
     QString disp = QStringLiteral("!DISP ");

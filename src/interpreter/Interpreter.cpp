@@ -686,7 +686,8 @@ Interpreter::Next Interpreter::afterLine(const QString& line, const Switches& sw
 // Analog data lines and digital lines: see DataLines.cpp.
 
 // Drawing lines: "^" lines (also "!" drawing instructions rewritten into them) are drawn and
-// stored with the plot data, only while plotting; "@" lines are drawn and kept in the drawing
+// stored with the plot data, only while plotting (a plot file's own line acts, storing nothing,
+// whether or not); "@" lines are drawn and kept in the drawing
 // list; "~" lines are drawn only.
 void Interpreter::drawingLine(QString& line)
 {
@@ -696,11 +697,18 @@ void Interpreter::drawingLine(QString& line)
     LogList& log = m_app.logList();
     const QChar first = line.at(0);
     if (first == u'^') {
-        if (!dataSwitches().plotData->isChecked())
+        // A plot file's own line (a width it sets, an object plot's value) acts but adds no
+        // point: the file brought its points, and an opening must not add one at every reopen.
+        // Nor does it leave its label on the slot after them, which a save writes. It is the
+        // plot's own setting, not data: it acts whether or not data is plotted.
+        const bool fileLine = m_app.lineState().lineSource == LineState::Source::PlotFile;
+        if (!fileLine && !dataSwitches().plotData->isChecked())
             return;  // no trace at all: not drawn, stored nor logged
         Plot& plot = m_app.plot();
         PlotDataBuffer& data = plot.data;
-        data.setFlag(int(data.nextSlot()), channelLabel);
+        const size_t slot = data.nextSlot();
+        const QString slotFlag = fileLine ? data.ptFlag.at(slot) : QString();
+        data.setFlag(int(slot), channelLabel);
         const QString result = drawing.DrawData(QStringLiteral("^"), line, data.DatPointer, 0);
         // The pointer is read again: the drawing may have acted on the stored points.
         QString flag = data.ptFlag.at(data.nextSlot());
@@ -711,10 +719,10 @@ void Interpreter::drawingLine(QString& line)
                                        : val(QStringView(line).mid(5));
             flag = u'A' + numText(channel);
         }
-        // A plot file's own line (a width it sets, an object plot's value) acts but adds no
-        // point: the file brought its points, and an opening must not add one at every reopen.
-        if (m_app.lineState().lineSource != LineState::Source::PlotFile)
+        if (!fileLine)
             plot.storePoint(result + u' ', m_time.lineTime, flag, m_time.pointStamp());
+        else if (data.holds(int(slot)))
+            data.setFlag(int(slot), slotFlag);
         if (log.logsDraw())
             log.addLog(line);
         return;

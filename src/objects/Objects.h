@@ -155,6 +155,8 @@ public:
     void redrawResized(int index);
     // Whether a head in capitals is the keyword of a kind.
     bool isKindKeyword(const QString& upper) const { return kind(upper) != nullptr; }
+    // Every kind registered, in the order registered.
+    const std::vector<ObjectKind>& kinds() const { return m_kinds; }
     // The kind registered for a keyword (capitals), null when none is.
     const ObjectKind* kind(const QString& keyword) const;
     // The kind of a record ("POBJ:" + keyword) or of record `index`, null for add-ins and

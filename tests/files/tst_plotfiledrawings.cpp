@@ -29,14 +29,15 @@ namespace {
 
 const QString kRefused = QStringLiteral(" -- Not allowed in a plot file");
 
-// The drawing keywords whose whole effect is on the drawing surface and its pen: shapes, text,
-// pictures, a channel's point; width, mode, style, font and the drawing window; the pages, the
-// copies between them and the objects, the page drawn afresh and the kept drawings emptied.
+// The drawing keywords whose whole effect is on the drawing surface and its pens: shapes, text,
+// pictures, a channel's point; the drawing width, the analog trace width, mode, style, font and
+// the drawing window; the pages, the copies between them and the objects, the page drawn afresh
+// and the kept drawings emptied.
 const QStringList kOnlyDraw{
     u"RECT"_qs, u"FREC"_qs, u"LINE"_qs, u"CIRC"_qs, u"FCIR"_qs, u"DPIE"_qs, u"FPIE"_qs, u"DARC"_qs, u"DPNT"_qs,
-    u"TEXT"_qs, u"IMGP"_qs, u"IMGO"_qs, u"IMGA"_qs, u"OBJP"_qs, u"ACHN"_qs, u"DWTH"_qs, u"DMOD"_qs, u"DSTL"_qs,
-    u"FONT"_qs, u"SETX"_qs, u"SETY"_qs, u"ENDX"_qs, u"ENDY"_qs, u"COOR"_qs, u"DPG0"_qs, u"DPG1"_qs, u"VPG0"_qs,
-    u"VPG1"_qs, u"CPY0"_qs, u"CPY1"_qs, u"CPYP"_qs, u"CPG0"_qs, u"CPG1"_qs, u"FGRD"_qs, u"CLRC"_qs};
+    u"TEXT"_qs, u"IMGP"_qs, u"IMGO"_qs, u"IMGA"_qs, u"OBJP"_qs, u"ACHN"_qs, u"DWTH"_qs, u"AWTH"_qs, u"DMOD"_qs,
+    u"DSTL"_qs, u"FONT"_qs, u"SETX"_qs, u"SETY"_qs, u"ENDX"_qs, u"ENDY"_qs, u"COOR"_qs, u"DPG0"_qs, u"DPG1"_qs,
+    u"VPG0"_qs, u"VPG1"_qs, u"CPY0"_qs, u"CPY1"_qs, u"CPYP"_qs, u"CPG0"_qs, u"CPG1"_qs, u"FGRD"_qs, u"CLRC"_qs};
 
 // The pause a refused line would make: with the player loaded, it holds the program this long.
 constexpr int kPauseSeconds = 60;
