@@ -382,6 +382,56 @@ private slots:
         made.notWaitedOn();
     }
 
+    // The instructions that read a file: a template filled from the macro folder, a field of
+    // the data log, the data log trimmed, a document handed to the desktop.
+    void instructions_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("kind");
+        for (const QString& road : {u"!TMPL"_qs, u"(L#F)"_qs, u"!LIMD"_qs, u"!APPA"_qs})
+            for (const QString& kind : {u"pipe"_qs, u"link to /dev/zero"_qs, u"folder"_qs, u"socket"_qs, kOversized})
+                if (road != u"!APPA" || kind != kOversized)  // a document is handed over, not read
+                    QTest::newRow((road + u", "_qs + kind).toUtf8().constData()) << road << kind;
+    }
+    void instructions()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, kind);
+        StartedApp t;
+        Made made;
+        const QString docs = QDir::cleanPath(t->paths().toNative(t->state().DocPath));
+        const QString path = road == u"!TMPL" ? t.programDir() + u"Macro/x.twm"_qs
+                             : road == u"!APPA" ? docs + u"/x.txt"_qs
+                                                : docs + u"/SDat.txt"_qs;
+        // The data log is read line by line: its bound is a record's; a trim reads only the part
+        // it keeps, unless the last line is longer than that part.
+        const qint64 bound = road == u"!TMPL" ? FileBound::kMacroFile
+                             : road == u"(L#F)" ? FileBound::kLogRecord
+                                                : FileBound::kLogKeptWhole;
+        made.make(kind, path, bound);
+        {
+            const Watchdog watch(step("an instruction's file"));
+            if (road == u"!TMPL")
+                t.run(u"!TMPL x.twm,out.txt\r"_qs);
+            else if (road == u"(L#F)")
+                QVERIFY_THROWS_EXCEPTION(RunError, replacedata(t.app(), u"(0#0)"_qs, 0));
+            else if (road == u"!LIMD")
+                t.run(u"!LIMD 1\r"_qs);
+            else
+                t.run(u"!APPA x.txt\r"_qs);
+        }
+        const QString proc = road == u"(L#F)" ? u"frmmain.replaceData"_qs : u"frmmain.ProcessData"_qs;
+        if (road == u"!APPA") {
+            QVERIFY2(t.logLines().join(u'|').contains(u"Could not find file for !APPA"_qs), qPrintable(t.logLines().join(u'|')));
+        } else if (road != u"(L#F)") {
+            QVERIFY2(t.logLines().join(u'|').contains(u"File not found"_qs), qPrintable(t.logLines().join(u'|')));
+        }
+        QCOMPARE(t.errorLogEntries(proc).filter(u"bytes"_qs), boundLine(kind, path, bound, road == u"(L#F)"));
+        if (road == u"!TMPL")
+            QVERIFY(!QFile::exists(t.programDir() + u"data/out.txt"_qs));
+        made.notWaitedOn();
+    }
+
     // A settings file past its bound is read as one that is no file is: its values are held in
     // memory and it is left as it is.
     void settingsFileTooLarge()
