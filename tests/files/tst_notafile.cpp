@@ -364,6 +364,9 @@ private slots:
     void sound()
     {
         QFETCH(QString, kind);
+        // The sound player would wait on a pipe in a thread of its own, holding the program's
+        // end: the watch spans the whole program's life.
+        const Watchdog watch(step("a sound"));
         StartedApp t;
         Made made;
         const QString path = t.programDir() + u"Media/x.wav"_qs;
@@ -374,10 +377,7 @@ private slots:
         } else {
             made.make(kind, path, FileBound::kSound);
         }
-        {
-            const Watchdog watch(step("a sound"));
-            t->sound().play(path, true);
-        }
+        t->sound().play(path, true);
         QCOMPARE(t->sound().handedOver(), kind == u"regular file" ? path : QString());
         made.notWaitedOn();
     }
