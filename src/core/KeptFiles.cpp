@@ -62,24 +62,29 @@ bool KeptFiles::foldersHold(const Kept& k) const
     return true;
 }
 
-std::optional<QByteArray> KeptFiles::read(const Paths& paths, const QString& winPath)
+std::optional<QByteArray> KeptFiles::read(const Paths& paths, const QString& winPath, qint64 bound, FileFault* fault)
 {
     if (!m_kept.contains(winPath) && m_kept.size() >= kMaxKept)
         m_kept.clear();
     Kept& k = m_kept[winPath];
     const Clock::Reading now = m_clock.reading();
     const qint64 clockMs = now.date.toJulianDay() * 86400000 + now.msecs;
-    if (k.failedMs && clockMs >= *k.failedMs && clockMs - *k.failedMs < kRetryMs)
+    if (k.failedMs && clockMs >= *k.failedMs && clockMs - *k.failedMs < kRetryMs) {
+        if (fault)
+            *fault = k.fault;
         return std::nullopt;
-    std::optional<QByteArray> bytes = look(k, paths, winPath);
+    }
+    std::optional<QByteArray> bytes = look(k, paths, winPath, bound);
     if (bytes)
         k.failedMs.reset();
     else
         k.failedMs = clockMs;
+    if (fault)
+        *fault = k.fault;
     return bytes;
 }
 
-std::optional<QByteArray> KeptFiles::look(Kept& k, const Paths& paths, const QString& winPath)
+std::optional<QByteArray> KeptFiles::look(Kept& k, const Paths& paths, const QString& winPath, qint64 bound)
 {
     ++m_looks;
     const qint64 readNs = realTimeNs();
@@ -106,16 +111,21 @@ std::optional<QByteArray> KeptFiles::look(Kept& k, const Paths& paths, const QSt
         k.resolved = settled;
         now = PathStamp::of(k.native);
     }
+    k.fault = FileFault::None;
     if (k.bytes && now == k.stamp)
         return k.bytes;
     k.bytes.reset();
-    if (!now.exists)
+    if (!now.exists) {
+        k.fault = FileFault::Missing;
         return std::nullopt;
-    QFile f(k.native);
+    }
     ++m_opens;
-    if (!f.open(QIODevice::ReadOnly))
+    FileBytes read = readRegularFile(k.native, bound);
+    if (!read) {
+        k.fault = read.fault;
         return std::nullopt;
-    QByteArray bytes = f.readAll();
+    }
+    QByteArray bytes = std::move(read.bytes);
     // Kept only when the file was the same before and after the read, and old enough that a
     // change would show in its stamp.
     if (now.settledBefore(readNs) && PathStamp::of(k.native) == now) {

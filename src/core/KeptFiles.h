@@ -5,6 +5,7 @@
 // costs nothing until a short while has passed on the program's clock.
 
 #include "core/Paths.h"
+#include "core/RegularFile.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -44,10 +45,12 @@ public:
     explicit KeptFiles(const Clock& clock) : m_clock(clock) {}
 
     // The bytes of the file the program-form path names (resolved as Paths::toNative does);
-    // none when it cannot be opened. Read afresh whenever the file, or any folder on its way,
+    // none when it cannot be read as a regular file of at most `bound` bytes (`fault` tells why,
+    // where given). Read afresh whenever the file, or any folder on its way,
     // changed on disk since it was kept. A read that found nothing stands until kRetryMs have
     // passed (or the clock went back), whatever happens on disk meanwhile.
-    std::optional<QByteArray> read(const Paths& paths, const QString& winPath);
+    std::optional<QByteArray> read(const Paths& paths, const QString& winPath, qint64 bound,
+                                   FileFault* fault = nullptr);
 
     // The reads that looked at the disk, the files opened and the names resolved with a
     // folder look-up, since the start.
@@ -64,9 +67,10 @@ private:
         PathStamp stamp;        // the file as its bytes were read
         std::optional<QByteArray> bytes;
         std::optional<qint64> failedMs;  // the clock's time of the last read that found nothing
+        FileFault fault = FileFault::None;  // and why it found nothing
     };
     bool foldersHold(const Kept& k) const;
-    std::optional<QByteArray> look(Kept& k, const Paths& paths, const QString& winPath);
+    std::optional<QByteArray> look(Kept& k, const Paths& paths, const QString& winPath, qint64 bound);
 
     const Clock& m_clock;
     QHash<QString, Kept> m_kept;

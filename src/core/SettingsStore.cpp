@@ -2,6 +2,7 @@
 
 #include "core/EngineContext.h"
 #include "core/ErrorLog.h"
+#include "core/RegularFile.h"
 #include "core/ReplacingFile.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
@@ -118,11 +119,7 @@ QByteArray hashCommentsAsSemicolons(QByteArray text)
     return text;
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+QByteArray readAll(const QString& path) { return readRegularFile(path, FileBound::kSettings).bytes; }
 
 struct FileId {
     bool exists = false;
@@ -178,11 +175,8 @@ bool dataOnDisk(const QByteArray& native)
 // on it.
 bool keepCopy(const QString& path, const QByteArray& kept)
 {
-    QFile old(path);
-    if (!old.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = old.readAll();
-    return old.error() == QFileDevice::NoError && ReplacingFile::replace(QFile::decodeName(kept), bytes);
+    const FileBytes old = readRegularFile(path, FileBound::kSettings);
+    return old && ReplacingFile::replace(QFile::decodeName(kept), old.bytes);
 }
 
 // How Qt reads an INI text: its keys, and whether it met a line it could not read.
@@ -282,12 +276,16 @@ SettingsStore::File& SettingsStore::entry(const QString& app) const
     f->app = app;
     const QString name = m_folder + u'/' + app + QStringLiteral(".ini");
     f->name = name;
-    if (otherThanAFile(name, true)) {
+    const FileFault look = lookAtFile(name, FileBound::kSettings);
+    if (look == FileFault::NotAFile || look == FileFault::TooLarge) {
         // Qt reads its file as it opens it, and a pipe would hold the program there: it gets a
         // name where nothing is and nothing can be written instead (a resource path, read-only and
         // never on the disk), one of its own, as Qt shares its files' values by name.
         static std::atomic<int> standIns = 0;
         f->notAFile = true;
+        f->tooLarge = look == FileFault::TooLarge;
+        if (f->tooLarge)
+            report(kReadProc, tooLargeText(name, FileBound::kSettings));
         f->settings = std::make_unique<StoreSettings>(QStringLiteral(":/tracewell/settings held in memory/") +
                                                           QString::number(++standIns) + u'/' + app + QStringLiteral(".ini"),
                                                       [this, file] { save(*file); });
@@ -440,6 +438,12 @@ void SettingsStore::save(File& f) const
     const QString notAFile = f.notAFile || otherThanAFile(path, true) ? path
                              : otherThanAFile(lock, false)            ? lock
                                                                       : QString();
+    if (f.tooLarge) {
+        f.refused = true;
+        failed(QStringLiteral(": ") + path + QStringLiteral(" is larger than ") +
+               QString::number(FileBound::kSettings) + QStringLiteral(" bytes, and is left as it is"));
+        return;
+    }
     if (!notAFile.isEmpty()) {
         f.refused = true;
         failed(QStringLiteral(": ") + notAFile + QStringLiteral(" is not a regular file, and is left as it is"));

@@ -104,6 +104,8 @@ private:
         // The name stood for no regular file at the first open: nothing of it is read, and the
         // values written are held in memory only, never saved in this run.
         bool notAFile = false;
+        // The same for a file larger than any settings file (FileBound::kSettings).
+        bool tooLarge = false;
     };
     QSettings& file(const QString& app) const;
     File& entry(const QString& app) const;

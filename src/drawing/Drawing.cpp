@@ -6,6 +6,7 @@
 #include "core/RunError.h"
 
 #include "core/EngineContext.h"
+#include "core/RegularFile.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"
@@ -105,6 +106,9 @@ std::optional<quint32> keywordCode(QStringView k)
 
 Drawing::Drawing(EngineContext& app) : m_app(app), m_plot(app.plot())
 {
+    pictures.tooLarge = [this](const QString& path, qint64 bound) {
+        tellTooLarge(m_app, QStringLiteral("frmmain.LoadPicture"), path, bound);
+    };
     registerListKeywords(*this);
     registerWindowKeywords(*this);
     registerLineKeywords(*this);

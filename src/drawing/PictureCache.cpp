@@ -1,5 +1,8 @@
 #include "drawing/PictureCache.h"
 
+#include "core/RegularFile.h"
+
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -22,8 +25,16 @@ QImage PictureCache::load(const QString& nativePath)
     if (const Entry* e = m_entries.object(key); e && e->size == size && e->modified == modified)
         return e->image;
 
+    FileBytes bytes = readRegularFile(key, FileBound::kPicture);
+    if (!bytes) {
+        if (bytes.fault == FileFault::TooLarge && tooLarge)
+            tooLarge(key, FileBound::kPicture);
+        return {};
+    }
     ++m_decodes;
-    QImageReader reader(key);
+    QBuffer buffer(&bytes.bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     const QImage read = reader.read();
     if (read.isNull())

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QString>
+#include <functional>
 
 namespace tw {
 
@@ -16,9 +17,14 @@ public:
     PictureCache();
 
     // The picture in the file (a path of this system), in the canvas format; a null image when
-    // the file is missing or no picture reader can decode it (unknown format, damaged, or larger
-    // than the reader's allocation limit).
+    // the file is missing, is no regular file, is larger than any picture file, or no picture
+    // reader can decode it (unknown format, damaged, or larger than the reader's allocation
+    // limit). The file is read by the program's own rule for files and decoded from its bytes:
+    // the picture reader never opens a name itself.
     QImage load(const QString& nativePath);
+
+    // Told of a file past the bound of picture files (its path and the bound), set by the owner.
+    std::function<void(const QString& nativePath, qint64 bound)> tooLarge;
 
     // Files decoded so far (a picture served from the cache is not counted).
     int decodes() const { return m_decodes; }

@@ -2,6 +2,7 @@
 
 #include "core/EngineContext.h"
 #include "core/LineState.h"
+#include "core/RegularFile.h"
 #include "link/ReceiveBuffer.h"
 #include "core/ErrorLog.h"
 #include "core/Shell.h"
@@ -19,6 +20,8 @@
 namespace tw {
 
 namespace {
+
+const QString kReplayProc = QStringLiteral("frmmain.LogPlot");
 
 // The fields of one log line. A stamped line holds its stamp in field 0; a line written while
 // stamps were off has every field one place earlier, so the layout is told line by line.
@@ -101,18 +104,18 @@ void replayRecords(EngineContext& app, const QString& fileName, bool timed)
     buf.append(QStringLiteral("!CONN OFF\r!RSET\r!PLOT ON\r!SAVD OFF\r!FLSH ON\r"));
     runQueued(app);
 
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (openRegularFile(fileName, file) != FileFault::None)
         throw RunError(RunError::FileNotFound);
     bool first = true;
     double previous = 0;
     while (!file.atEnd()) {
-        QByteArray raw = file.readLine();
-        if (raw.endsWith('\n'))
-            raw.chop(1);
-        if (raw.endsWith('\r'))
-            raw.chop(1);
-        const LogFields l = readFields(app, fromBytes(raw));
+        const std::optional<QByteArray> raw = readBoundedLine(file, FileBound::kLogRecord);
+        if (!raw) {
+            tellTooLarge(app, kReplayProc, fileName, FileBound::kLogRecord, true);
+            throw RunError(RunError::FileNotFound);
+        }
+        const LogFields l = readFields(app, fromBytes(*raw));
         // The values the line takes: a blank one is skipped, one that would make another line
         // is left out.
         auto taken = [&](const QString& v) {

@@ -3,6 +3,7 @@
 #include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/LogList.h"
+#include "core/RegularFile.h"
 #include "core/ReplacingFile.h"
 #include "core/Shell.h"
 #include "core/RunError.h"
@@ -26,15 +27,17 @@ constexpr qsizetype kBufferBytes = 16 * 1024;
 // The log writes are steps of the pass, whose error path reports their failures.
 const QString kWriterName = QStringLiteral("frmmain.ProcessData");
 
-// The file's whole text, or the failure the caller's error path reports.
-QByteArray readWhole(const QString& path)
+// The log opened to read, or the failure the caller's error path reports.
+void openLog(const QString& path, QFile& f)
 {
-    QFile f(path);
-    if (!f.exists())
-        throw RunError(RunError::FileNotFound);
-    if (!f.open(QIODevice::ReadOnly))
+    switch (openRegularFile(path, f)) {
+    case FileFault::None:
+        return;
+    case FileFault::Unreadable:
         throw RunError(RunError::PermissionDenied);
-    return f.readAll();
+    default:
+        throw RunError(RunError::FileNotFound);
+    }
 }
 
 }  // namespace
@@ -348,14 +351,36 @@ void Logs::trim(const QString& name, double kb)
     if (!CheckKill(m_app, file))
         return;
     const QString& path = file.path;
-    const QByteArray text = readWhole(path);
+    QFile f;
+    openLog(path, f);
+    const qint64 size = f.size();
     const qsizetype limit = qsizetype(kb * 1024);
-    if (text.size() <= limit)
+    if (size <= limit)
         return;  // within the limit: the file stays as it is
     // The first CR at or after the cut point ends the last line that goes; whole lines stay.
-    const qsizetype cut = text.size() - limit;  // 1-based position of the cut
-    const qsizetype cr = text.indexOf('\r', cut - 1);
-    QByteArray kept = cr < 0 ? text : text.mid(cr + 1);
+    // Only the bytes from the cut point on are read: a log of any size is trimmed.
+    const qint64 cut = size - limit;  // 1-based position of the cut
+    QByteArray kept;
+    if (!f.seek(cut - 1))
+        throw RunError(RunError::PermissionDenied);
+    const QByteArray tail = f.read(limit + 1);
+    if (f.error() != QFileDevice::NoError)
+        throw RunError(RunError::PermissionDenied);
+    if (const qsizetype cr = tail.indexOf('\r'); cr >= 0) {
+        kept = tail.mid(cr + 1);
+    } else {
+        // A last line longer than the limit: the log is kept whole.
+        if (!f.seek(0))
+            throw RunError(RunError::PermissionDenied);
+        if (size > FileBound::kLogKeptWhole) {
+            tellTooLarge(m_app, QStringLiteral("frmmain.ProcessData"), path, FileBound::kLogKeptWhole);
+            throw RunError(RunError::FileNotFound);
+        }
+        kept = f.read(FileBound::kLogKeptWhole);
+        if (f.error() != QFileDevice::NoError)
+            throw RunError(RunError::PermissionDenied);
+    }
+    f.close();
     if (kept.startsWith('\n'))
         kept.remove(0, 1);
     while (kept.endsWith('\r') || kept.endsWith('\n'))

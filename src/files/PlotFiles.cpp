@@ -5,6 +5,7 @@
 #include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/LineState.h"
+#include "core/RegularFile.h"
 #include "core/ReplacingFile.h"
 #include "link/ReceiveBuffer.h"
 #include "link/ReceivePump.h"
@@ -275,11 +276,7 @@ void PlotFiles::OpenPlot()
             m_app.lineState().openingSettles = false;
     });
     const QString path = m_app.paths().toNative(m_app.shell().CommonDialog1.FileName);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw RunError(RunError::FileNotFound);
-    const QString text = fromBytes(f.readAll());
-    f.close();
+    const QString text = fromBytes(readFileOrThrow(m_app, kOpenProc, path, FileBound::kPlotFile, RunError::FileNotFound));
     const BusyCursor busy;
     PlotFileInput in(text);
     const QString version = in.item();

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "core/Clock.h"
 #include "core/Paths.h"
+#include "core/RegularFile.h"
 #include "core/ReplacingFile.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
@@ -18,6 +19,7 @@ namespace tw {
 namespace {
 
 const QString kUnspecified = QStringLiteral("An unspecified error occured.");
+const QString kOpenProc = QStringLiteral("frmMacro.OpenMac");
 const QString kMacroFilter = QStringLiteral("Macros (*.twm);;Pre 3.0 Macros (*.txt);;All Files (*)");
 const QString kMacroSuffix = QStringLiteral("twm");
 
@@ -64,10 +66,8 @@ void MacroEditor::OpenMac(int skipOpening, QString& filetoopen, QString& filetoo
 
         // The file is read and taken apart in full before anything changes: a failure leaves
         // the pages and the current file as they were.
-        QFile f(m_app.paths().toNative(name));
-        if (!f.open(QIODevice::ReadOnly))
-            throw RunError(RunError::FileNotFound);
-        const std::optional<MacroRead> read = readMacroText(fromBytes(f.readAll()));
+        const std::optional<MacroRead> read = readMacroText(fromBytes(readFileOrThrow(
+            m_app, kOpenProc, m_app.paths().toNative(name), FileBound::kMacroFile, RunError::FileNotFound)));
         if (!read)
             throw RunError(RunError::InvalidCall);
 

@@ -4,6 +4,7 @@
 #include "core/ErrorLog.h"
 #include "core/Shell.h"
 #include "core/Paths.h"
+#include "core/RegularFile.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "link/FieldSplit.h"
@@ -92,20 +93,27 @@ bool onSkipList(QStringView line)
 }
 
 // The lines of a text file: CR LF, a lone CR and a lone LF each end a line (the bytes are
-// single-byte characters). Reading stops once `wanted` lines are in (-1: all of them).
-QStringList readLines(const QString& path, qsizetype wanted = -1)
+// single-byte characters). Reading stops once `wanted` lines are in (-1: all of them). A file
+// larger than `fileBound` (-1: a file of any size, read line by line), or with a line longer than
+// `lineBound`, is told and not read.
+QStringList readLines(EngineContext& app, const QString& path, qint64 fileBound, qint64 lineBound,
+                      qsizetype wanted = -1)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (openRegularFile(path, f) != FileFault::None)
         throw RunError(RunError::FileNotFound);
+    if (fileBound >= 0 && f.size() > fileBound) {
+        tellTooLarge(app, kProcName, path, fileBound);
+        throw RunError(RunError::FileNotFound);
+    }
     QStringList lines;
     while ((wanted < 0 || lines.size() < wanted) && !f.atEnd()) {
-        QByteArray chunk = f.readLine();  // up to and with its LF
-        if (chunk.endsWith('\n'))
-            chunk.chop(1);
-        if (chunk.endsWith('\r'))
-            chunk.chop(1);
-        for (const QByteArray& piece : chunk.split('\r'))
+        const std::optional<QByteArray> chunk = readBoundedLine(f, lineBound);
+        if (!chunk) {
+            tellTooLarge(app, kProcName, path, lineBound, true);
+            throw RunError(RunError::FileNotFound);
+        }
+        for (const QByteArray& piece : chunk->split('\r'))
             lines << fromBytes(piece);
     }
     return lines;
@@ -123,10 +131,8 @@ QString dataLogField(EngineContext& app, const QString& name)
     const QString logName = app.optionValues().text(Options::Text::DataFileName);
     const QString path =
         app.paths().toNative(Paths::isFullPath(logName) ? logName : Paths::join(app.state().DocPath, logName));
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadOnly))
+    if (QFile probe; openRegularFile(path, probe) != FileFault::None)
         throw RunError(RunError::FileNotFound);
-    probe.close();
     if (!lineNo)
         throw RunError(RunError::TypeMismatch);
     // Lines 0 to L are read; the last one read holds the field.
@@ -134,7 +140,7 @@ QString dataLogField(EngineContext& app, const QString& name)
     if (l > 1e9)
         throw RunError(RunError::InputPastEndOfFile);
     const qsizetype count = l < 0 ? 0 : qsizetype(l) + 1;
-    const QStringList lines = readLines(path, count);
+    const QStringList lines = readLines(app, path, -1, FileBound::kLogRecord, count);
     if (lines.size() < count)
         throw RunError(RunError::InputPastEndOfFile);
     FieldSplitter& fields = app.fields();
@@ -166,7 +172,7 @@ void tableLookup(EngineContext& app, const QString& list, const QString& key, QS
 {
     const QString file = app.macro().lookupTableFile();
     app.shell().cmdLookup.FileName = file;
-    const QStringList lines = readLines(app.paths().toNative(file));
+    const QStringList lines = readLines(app, app.paths().toNative(file), FileBound::kMacroFile, FileBound::kMacroFile);
     const QString header = ucase(list) + u':';
     const QString bareKey = trim(key);
     bool inList = false;

@@ -394,8 +394,11 @@ QString MacroEngine::readMacroFile(const QString& path, bool& missTold)
 {
     QString text;
     trapped(m_app, kProc, [&] {
-        const std::optional<QByteArray> bytes = m_files.read(m_app.paths(), path);
+        FileFault fault = FileFault::None;
+        const std::optional<QByteArray> bytes = m_files.read(m_app.paths(), path, FileBound::kMacroFile, &fault);
         if (!bytes) {
+            if (fault == FileFault::TooLarge && !missTold)
+                tellTooLarge(m_app, kProc, m_app.paths().toNative(path), FileBound::kMacroFile);
             if (!missTold)
                 logFailure(m_app, kProc, QString::fromUtf8(RunError::describe(RunError::FileNotFound)));
             missTold = true;

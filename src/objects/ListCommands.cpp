@@ -5,6 +5,7 @@
 
 #include "core/EngineContext.h"
 #include "core/Paths.h"
+#include "core/RegularFile.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "macro/MacroEngine.h"
@@ -121,10 +122,9 @@ void addEntry(EntryControl& c, PlotObjRec& rec, const QString& text)
 // CR LF, a lone CR and a lone LF each end a line.
 QStringList tableLines(EngineContext& app)
 {
-    QFile file(app.paths().toNative(app.macro().lookupTableFile()));
-    if (!file.open(QIODevice::ReadOnly))
-        throw RunError(RunError::FileNotFound);
-    QString text = fromBytes(file.readAll());
+    QString text = fromBytes(readFileOrThrow(app, QStringLiteral("frmmain.PlotObj"),
+                                             app.paths().toNative(app.macro().lookupTableFile()),
+                                             FileBound::kMacroFile, RunError::FileNotFound));
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\r', u'\n');
     if (text.endsWith(u'\n'))

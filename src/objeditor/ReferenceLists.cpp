@@ -9,9 +9,11 @@
 #include "core/Dialogs.h"
 #include "core/ErrorLog.h"
 #include "core/Paths.h"
+#include "core/RegularFile.h"
 #include "core/ProgramState.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
+#include "drawing/Drawing.h"
 #include "objeditor/EditorHooks.h"
 #include "objects/ObjectDrag.h"
 #include "platform/Sound.h"
@@ -44,11 +46,11 @@ bool previewed(const QString& name)
            || e == QLatin1String("WMF");
 }
 
-// A picture file read within the reader's allocation limit; fails for anything unreadable.
-QPixmap picture(const QString& path)
+// A picture file read as every picture is (a regular file, within the picture reader's
+// allocation limit); fails for anything unreadable.
+QPixmap picture(PictureCache& pictures, const QString& path)
 {
-    QImageReader reader(path);
-    const QImage image = reader.read();
+    const QImage image = pictures.load(path);
     if (image.isNull())
         throw RunError(RunError::InvalidPicture);
     return QPixmap::fromImage(image);
@@ -58,16 +60,19 @@ const char* const kReferenceFiles[] = {"macvalues.txt", "math.txt", "control.txt
 
 // The entries of reference file `option` (0 to 2) as name and description, in order; none for
 // "Drawing" or a file that cannot be read.
-std::vector<std::pair<QString, QString>> referenceEntries(const QString& programDir, int option)
+std::vector<std::pair<QString, QString>> referenceEntries(EngineContext& app, int option)
 {
     std::vector<std::pair<QString, QString>> out;
     if (option < 0 || option > 2)
         return out;
-    QFile f(Paths::resolveCase(programDir + QLatin1String(kReferenceFiles[option])));
-    if (!f.open(QIODevice::ReadOnly))
+    const QString path = Paths::resolveCase(app.paths().programDir() + QLatin1String(kReferenceFiles[option]));
+    const FileBytes read = readRegularFile(path, FileBound::kReferenceList);
+    if (read.fault == FileFault::TooLarge)
+        tellTooLarge(app, QStringLiteral("frmObjSet.optList_Click"), path, FileBound::kReferenceList);
+    if (!read)
         return out;
     // Single-byte characters and any of the line ends, as the program's other text files.
-    const QString text = crLineBreaks(fromBytes(f.readAll()));
+    const QString text = crLineBreaks(fromBytes(read.bytes));
     for (const QStringView line : QStringView(text).split(u'\r')) {
         const qsizetype colon = line.indexOf(u':');
         if (colon >= 0)
@@ -129,7 +134,7 @@ void ObjectEditor::File1_Click()
     const QString path = Paths::join(m_fileFolder, name);
     try {
         if (previewed(name))
-            PicImage->setPixmap(picture(path));
+            PicImage->setPixmap(picture(m_app.drawing().pictures, path));
         QString media = m_mediaFolder;
         if (!media.endsWith(u'/'))
             media += u'/';
@@ -158,7 +163,7 @@ void ObjectEditor::optList_Click(int index)
     int option = 0;
     while (option < 3 && !optList.at(size_t(option))->isChecked())
         ++option;
-    for (const auto& entry : referenceEntries(m_app.paths().programDir(), option))
+    for (const auto& entry : referenceEntries(m_app, option))
         lstValue->addItem(entry.first);
 }
 
@@ -171,7 +176,7 @@ void ObjectEditor::lstValue_Click()
     int option = 0;
     while (option < 3 && !optList.at(size_t(option))->isChecked())
         ++option;
-    for (const auto& entry : referenceEntries(m_app.paths().programDir(), option))
+    for (const auto& entry : referenceEntries(m_app, option))
         if (entry.first == n)
             txtValInst->setPlainText(entry.second);
     const QString forms[] = {u'(' + n + u')', u'[' + n + u']', u'!' + n};
@@ -191,7 +196,7 @@ void ObjectEditor::picImg_DragDrop(bool lower, const QMimeData* data)
     QLineEdit* field = txtObj[lower ? 6 : 4];
     try {
         field->setText(d.text);
-        box->setPixmap(picture(d.text));
+        box->setPixmap(picture(m_app.drawing().pictures, d.text));
         if (chkAutoSet->isChecked())
             OK_Click(0);
     } catch (...) {

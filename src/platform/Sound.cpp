@@ -1,5 +1,7 @@
 #include "platform/Sound.h"
 
+#include "core/RegularFile.h"
+
 #include <QApplication>
 #include <QSoundEffect>
 #include <QUrl>
@@ -29,6 +31,11 @@ void Sound::play(const QString& nativePath, bool interrupt)
             return;
         m_effect->stop();
     }
+    // The sound player opens the name itself, and would wait on a pipe or read a device without
+    // end: only a regular file of a sound file's size is handed to it.
+    if (lookAtFile(nativePath, FileBound::kSound) != FileFault::None)
+        return;
+    m_handedOver = nativePath;
     m_effect->setSource(QUrl::fromLocalFile(nativePath));
     m_effect->play();
 }

@@ -28,10 +28,13 @@ public:
     // The latest files asked for (up to 64), in order, each as "path" or "path|interrupt";
     // dropped ones too.
     const QStringList& requests() const { return m_requests; }
+    // The last file handed to the sound player (only a regular file of a sound file's size is).
+    const QString& handedOver() const { return m_handedOver; }
 
 private:
     int m_beeps = 0;
     QStringList m_requests;
+    QString m_handedOver;
     QSoundEffect* m_effect = nullptr;
 };
 

@@ -2,10 +2,12 @@
 
 #include "app/App.h"
 #include "core/ErrorLog.h"
+#include "core/RegularFile.h"
 #include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
 #include "core/Twips.h"
+#include "drawing/Drawing.h"
 #include "files/Player.h"
 #include "files/PlotFiles.h"
 #include "platform/Sound.h"
@@ -20,6 +22,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -304,7 +307,11 @@ void PlayerWindow::setFilePath(const QString& path)
         throw RunError(RunError::PathNotFound);
     m_filePath = QDir::cleanPath(d.absolutePath());
     File1->clear();
-    File1->addItems(d.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase));
+    // Only regular files (and links to them): a pipe, device or socket there would hold the
+    // program once opened.
+    for (const QFileInfo& f : d.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase))
+        if (isRegularFile(f.absoluteFilePath()))
+            File1->addItem(f.fileName());
 }
 
 QString PlayerWindow::fileName() const
@@ -392,7 +399,7 @@ void PlayerWindow::File1_Click()
     PictureBox* view = m_player.PicImage;
     try {
         txtData->setText(mediaReadout(m_app, m_filePath, name));
-        const QImage picture(fullName(name));
+        const QImage picture = m_app.drawing().pictures.load(fullName(name));
         if (picture.isNull())
             throw RunError(RunError::InvalidPicture);
         view->setPicture(QImage());

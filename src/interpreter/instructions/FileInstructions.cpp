@@ -5,6 +5,7 @@
 // a template with live values (TMPL) and the replays of the data log (PLOG HLOG).
 
 #include "core/EngineContext.h"
+#include "core/RegularFile.h"
 #include "core/ReplacingFile.h"
 #include "core/Shell.h"
 #include "core/RunError.h"
@@ -63,11 +64,10 @@ void fillTemplate(EngineContext& app, const QString& param)
     const GivenFile output(paths, paths.programDir() + QStringLiteral("data\\"),
                            Paths::isFullPath(outName) ? outName : outName.toLower());
     app.state().ErrContext = QStringLiteral("File not found: ") + source;
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        throw RunError(RunError::FileNotFound);  // nothing is written
-    QString text = fromBytes(in.readAll());
-    in.close();
+    // A template is a text of the macro folder, as a macro file is; nothing is written when
+    // it cannot be read.
+    QString text = fromBytes(readFileOrThrow(app, QStringLiteral("frmmain.ProcessData"), source,
+                                             FileBound::kMacroFile, RunError::FileNotFound));
     if (!CheckKill(app, output)) {
         app.state().ErrContext.clear();
         return;

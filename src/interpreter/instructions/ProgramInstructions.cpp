@@ -8,6 +8,7 @@
 // "Security Request" is checked the user is asked before anything runs.
 
 #include "core/EngineContext.h"
+#include "core/RegularFile.h"
 #include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
@@ -64,8 +65,8 @@ bool runsAsProgram(const QString& path)
         QStringLiteral("run"),     QStringLiteral("command"), QStringLiteral("msi"), QStringLiteral("scr")};
     if (kRunnable.contains(info.suffix(), Qt::CaseInsensitive))
         return true;
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) && f.read(2) == "#!";
+    QFile f;
+    return openRegularFile(path, f) == FileFault::None && f.read(2) == "#!";
 }
 
 void openDocument(EngineContext& app, const QString& p)
@@ -74,7 +75,8 @@ void openDocument(EngineContext& app, const QString& p)
     st.ErrContext = QStringLiteral("Could not find file for !APPA ") + p;
     const GivenFile file(app.paths(), st.DocPath, p);
     const QString& path = file.path;
-    if (!QFile(path).open(QIODevice::ReadOnly)) {
+    // Looked at without waiting: only a regular file is a document (a pipe's open would wait).
+    if (QFile f; openRegularFile(path, f) != FileFault::None) {
         st.lastTaskId = false;  // the opener's answer for a file it cannot find
         throw RunError(RunError::FileNotFound);
     }

@@ -6,6 +6,7 @@
 #include "core/ErrorLog.h"
 #include "core/Paths.h"
 #include "core/ProgramState.h"
+#include "core/RegularFile.h"
 #include "core/ReplacingFile.h"
 #include "core/RunError.h"
 #include "core/SettingsStore.h"
@@ -78,19 +79,17 @@ void OptionsDialog::openBTN()
 {
     const QString name = CommonDialog1.FileName;
     m_app.state().ErrContext = QStringLiteral("Button file does not exist ") + name;
-    QFile file(m_app.paths().toNative(name));
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_app.errors().raise(file.errorString());
+    const QString path = m_app.paths().toNative(name);
+    const FileBytes read = readRegularFile(path, FileBound::kButtonFile);
+    if (!read) {
+        if (read.fault == FileFault::TooLarge)
+            tellTooLarge(m_app, QStringLiteral("frmOptions.openBTN"), path, FileBound::kButtonFile);
+        m_app.errors().raise(QString::fromUtf8(RunError::describe(
+            read.fault == FileFault::Unreadable ? RunError::PermissionDenied : RunError::FileNotFound)));
         m_app.errors().ErrLog();
         return;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        m_app.errors().raise(file.errorString());
-        m_app.errors().ErrLog();
-        return;
-    }
-    QString text = crLineBreaks(fromBytes(bytes));
+    QString text = crLineBreaks(fromBytes(read.bytes));
     // The last line ends like every other: without its CR it would join the device line
     // waiting at the front of the buffer.
     if (!text.isEmpty() && !text.endsWith(u'\r'))
