@@ -564,7 +564,9 @@ LineClass Interpreter::lineClass(QStringView line, const Switches& sw) const
 
 Interpreter::Next Interpreter::classify(QString& line, const Switches& sw)
 {
-    // A line that stores points meets the rules at the maximum before its first point.
+    // A line that stores points meets the rules at the maximum before its first point. Every
+    // step that stores one (data, digital and "^" lines; the "!" drawings go on as "^" lines)
+    // is reached from here only.
     auto run = [&](void (Interpreter::*step)(QString&), bool storesPoints) {
         if ((storesPoints && !maxRulesBeforePoints()) || !guarded([&] { (this->*step)(line); }))
             return Next::Stopped;
@@ -580,7 +582,7 @@ Interpreter::Next Interpreter::classify(QString& line, const Switches& sw)
         m_app.logList().addLog(line);
         return Next::NextLine;
     case LineClass::Instruction:
-        return instructionLine(line);
+        return instructionLine(line, sw);
     case LineClass::Digital:
         return run(&Interpreter::digitalLine, true);
     case LineClass::Drawing:
@@ -608,7 +610,7 @@ bool Interpreter::maxRulesBeforePoints()
     return guarded([&] { CheckMax(m_time.lineTime); });
 }
 
-Interpreter::Next Interpreter::instructionLine(QString& line)
+Interpreter::Next Interpreter::instructionLine(QString& line, const Switches& sw)
 {
     Instruction ins;
     ins.line = line;
@@ -634,10 +636,9 @@ Interpreter::Next Interpreter::instructionLine(QString& line)
     case AfterHandler::Stopped:
         return Next::Stopped;
     case AfterHandler::DrawingRewrite:
+        // On the road of the "^" lines: its point meets the maximum's rules before it is stored.
         line = u'^' + line.mid(1);
-        if (!guarded([&] { drawingLine(line); }))
-            return Next::Stopped;
-        return Next::AfterLine;
+        return classify(line, sw);
     }
     return Next::AfterLine;
 }
