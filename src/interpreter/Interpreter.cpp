@@ -497,12 +497,14 @@ Interpreter::Next Interpreter::stampAndSplit(QString& line, QStringView queued, 
         line = line.mid(5);
         m_time.hisdLine = true;
         const qsizetype comma = line.indexOf(u',');
-        if (comma < 0) {
-            // No time text and no data fields: the line carries nothing to plot.
+        // A time without a comma and values (a replayed record that held none) only moves the
+        // time on: dropped, it would bring every later point early by its step.
+        QString t = comma < 0 ? QString(line).remove(kCR) : line.left(comma);
+        if (comma < 0 && trim(t).isEmpty()) {
+            // No time text and no data fields: the line carries nothing.
             line.clear();
             return Next::NextLine;
         }
-        QString t = line.left(comma);
         const bool ok = guarded([&] {
             if (isNumeric(t)) {
                 // A sum beyond the number range is the overflow it is, not a time of infinity
@@ -532,7 +534,7 @@ Interpreter::Next Interpreter::stampAndSplit(QString& line, QStringView queued, 
         });
         if (!ok)
             return Next::Stopped;
-        line = line.mid(comma + 1);
+        line = comma < 0 ? QString() : line.mid(comma + 1);
     }
     return Next::NextLine;
 }
