@@ -456,8 +456,9 @@ private slots:
         QTest::newRow("data") << u"5\r"_qs << QStringList{"5"} << QString() << false;
         QTest::newRow("text in a later field") << u"5,TCPMsg: x\r"_qs << QStringList{"5"} << QString() << false;
         QTest::newRow("digital") << u"%0101\r"_qs << QStringList{"%0101"} << u"0101\r"_qs << false;
+        // The history start is a new plot: its digital bits read 0.
         QTest::newRow("history") << u"!HISS 12/11/24 10:00:05\r!HISD 1,5\r!HISD 2\r!HISD 0.5,6\r"_qs
-                                 << QStringList{"5", "6"} << QString() << true;
+                                 << QStringList{"5", "6"} << u"0"_qs << true;
         // Outside history mode the history line is an instruction, one of the replay's own.
         QTest::newRow("history line, no history") << u"!HISD 1,5\r"_qs << QStringList() << QString() << false;
     }
