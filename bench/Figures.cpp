@@ -17,6 +17,8 @@
 #include "drawing/Drawing.h"
 #include "files/PlotFiles.h"
 #include "files/Snapshots.h"
+#include "interpreter/Interpreter.h"
+#include "link/ReceiveBuffer.h"
 #include "macro/Expansion.h"
 #include "macro/MacroEngine.h"
 #include "objeditor/ObjectEditor.h"
@@ -53,6 +55,56 @@ QString backlog(qsizetype bytes, qsizetype& lines)
     return out;
 }
 
+
+// 100,000 waiting lines "1" (Plot Data off: the pass only takes them) in front of a board's line
+// still arriving, `arriving` characters without a CR, drained until no complete line is left;
+// lines per second of the passes (putting the text in is not timed). The lines are the board's
+// (delivered in front of it) or, with `own`, the program's own put at the end, which go in
+// front of it. A pass asks after every line whether only the arriving line follows: that must
+// not cost its length.
+class ArrivingLineRunner : public Runner {
+public:
+    static constexpr int kLines = 100000;
+    ArrivingLineRunner(qsizetype arriving, bool own) : m_arriving(arriving, u'7'), m_own(own)
+    {
+        m_lines = u"1\r"_qs.repeated(kLines);
+    }
+    void setUp() override { app().mainWindow().setChecked(QStringLiteral("mnuPlotData"), false); }
+    double run(qint64 ms) override
+    {
+        tw::ReceiveBuffer& buf = app().rawdatain();
+        qint64 lines = 0;
+        qint64 ns = 0;  // the passes' time alone: putting the text in is no part of it
+        CpuClock clock;
+        clock.start();
+        do {
+            buf.clear();
+            if (m_own) {
+                if (!m_arriving.isEmpty())
+                    buf.appendFromDevice(m_arriving);
+                buf.append(m_lines);
+            } else {
+                buf.appendFromDevice(m_lines);
+                if (!m_arriving.isEmpty())
+                    buf.appendFromDevice(m_arriving);
+            }
+            const qint64 start = processorNs();
+            while (buf.indexOf(u'\r') >= 0)
+                app().interpreter().ProcessData();
+            ns += processorNs() - start;
+            lines += kLines;
+        } while (clock.elapsed() < ms);
+        const double rate = double(lines) / (ns / 1e9);
+        buf.clear();
+        QCoreApplication::processEvents();
+        return rate;
+    }
+
+private:
+    QString m_lines;
+    QString m_arriving;
+    bool m_own;
+};
 
 // Three-channel data lines, every fifth one answered to the instance's TCP peer.
 std::unique_ptr<Runner> answeredLines(bool logging)
@@ -492,6 +544,15 @@ const std::vector<Bench>& benches()
              });
          }},
         {"data_lines_per_s_3ch", "lines/s", [] { return std::make_unique<DataRunner>(3); }},
+        // The board's waiting lines, or the program's own, in front of a board's line still
+        // arriving of 200,000 characters, against the same lines alone.
+        {"arriving_line_board_lines_per_s_200k", "lines/s",
+         [] { return std::make_unique<ArrivingLineRunner>(200000, false); }},
+        {"arriving_line_board_lines_per_s_none", "lines/s",
+         [] { return std::make_unique<ArrivingLineRunner>(0, false); }},
+        {"arriving_line_own_lines_per_s_200k", "lines/s",
+         [] { return std::make_unique<ArrivingLineRunner>(200000, true); }},
+        {"arriving_line_own_lines_per_s_none", "lines/s", [] { return std::make_unique<ArrivingLineRunner>(0, true); }},
         {"data_lines_per_s_3ch_logging", "lines/s", [] { return std::make_unique<DataRunner>(3, true); }},
         {"data_lines_per_s_3ch_rawlog", "lines/s", [] { return std::make_unique<DataRunner>(3, false, true); }},
         {"data_lines_per_s_3ch_values", "lines/s", [] { return std::make_unique<DataRunner>(3, false, false, true); }},
@@ -707,6 +768,10 @@ std::vector<Ratio> ratioBars()
     return {
         {"data_lines_per_s_3ch", "bare_parse_lines_per_s_3ch", 0.5},
         {"data_lines_per_s_9ch", "data_lines_per_s_3ch", 0.4},
+        // The line still arriving costs nothing per line: the pass's test after each line looked
+        // back over it twice, which made these 0.002.
+        {"arriving_line_board_lines_per_s_200k", "arriving_line_board_lines_per_s_none", 0.7},
+        {"arriving_line_own_lines_per_s_200k", "arriving_line_own_lines_per_s_none", 0.7},
         {"data_lines_per_s_3ch_values", "data_lines_per_s_3ch", 0.7},
         {"data_lines_per_s_3ch_objects", "data_lines_per_s_3ch", 0.8},
         {"data_lines_per_s_3ch_logging", "data_lines_per_s_3ch", 0.8},

@@ -101,7 +101,7 @@ App::App(const AppConfig& cfg)
         return corner % 2 == 0 ? m_drawing->AconvertX(v.token()) : m_drawing->AconvertY(v.token());
     };
     m_main->hooks.clearFixedTimeMin = [this] { m_plot->timeOffsetSet = false; };
-    m_main->hooks.clearDigitalBits = [this] { m_plot->live.digitalBits.clear(); };
+    m_main->hooks.clearDigitalBits = [this] { lineState().lastDigitalLine.clear(); };
     // The scale switch shows its limits and its state in the options dialog.
     PlotHooks& plotHooks = m_plot->hooks;
     OptionsDialog* options = m_options.get();

@@ -19,8 +19,8 @@ struct LineState {
     QString lastMessage;      // the latest message (also an analog line under special parsing)
     QStringList SplitFields;  // fields read by the macro value "PARSE"
     // The last digital line after its "%", its CR included; empty before the first one. The
-    // macro values "DIGITAL", "DIN" and "BIT" read it (the plot's digital bits are reset with
-    // the plot; this copy is not).
+    // macro values "DIGITAL", "DIN" and "BIT" read it. The plot reset makes it "0" (New Plot,
+    // which resets the plot, empties it first): a new plot has no bits of the one before.
     QString lastDigitalLine;
     // Where the line being handled came from: none is, a plot file's line is (what it sets, a
     // value, an entry, a text, a reset, and what the maximum's rules do after it, is the state

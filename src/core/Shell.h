@@ -40,7 +40,7 @@ struct ShellHooks {
     std::function<void()> unloadObjects;
     // Macro editor: `NewMac`, the editor's text cleared for a new plot.
     std::function<void()> NewMac;
-    // Data lines: `digitalBits` := empty text.
+    // Data lines: the latest digital line (the macro values' bits) := empty text.
     std::function<void()> clearDigitalBits;
     // Scale operations: `fixedTimeMin` := False.
     std::function<void()> clearFixedTimeMin;

@@ -497,12 +497,14 @@ Interpreter::Next Interpreter::stampAndSplit(QString& line, QStringView queued, 
         line = line.mid(5);
         m_time.hisdLine = true;
         const qsizetype comma = line.indexOf(u',');
-        if (comma < 0) {
-            // No time text and no data fields: the line carries nothing to plot.
+        // A time without a comma and values (a replayed record that held none) only moves the
+        // time on: dropped, it would bring every later point early by its step.
+        QString t = comma < 0 ? QString(line).remove(kCR) : line.left(comma);
+        if (comma < 0 && trim(t).isEmpty()) {
+            // No time text and no data fields: the line carries nothing.
             line.clear();
             return Next::NextLine;
         }
-        QString t = line.left(comma);
         const bool ok = guarded([&] {
             if (isNumeric(t)) {
                 // A sum beyond the number range is the overflow it is, not a time of infinity
@@ -532,7 +534,7 @@ Interpreter::Next Interpreter::stampAndSplit(QString& line, QStringView queued, 
         });
         if (!ok)
             return Next::Stopped;
-        line = line.mid(comma + 1);
+        line = comma < 0 ? QString() : line.mid(comma + 1);
     }
     return Next::NextLine;
 }
@@ -564,7 +566,9 @@ LineClass Interpreter::lineClass(QStringView line, const Switches& sw) const
 
 Interpreter::Next Interpreter::classify(QString& line, const Switches& sw)
 {
-    // A line that stores points meets the rules at the maximum before its first point.
+    // A line that stores points meets the rules at the maximum before its first point. Every
+    // step that stores one (data, digital and "^" lines; the "!" drawings go on as "^" lines)
+    // is reached from here only.
     auto run = [&](void (Interpreter::*step)(QString&), bool storesPoints) {
         if ((storesPoints && !maxRulesBeforePoints()) || !guarded([&] { (this->*step)(line); }))
             return Next::Stopped;
@@ -580,7 +584,7 @@ Interpreter::Next Interpreter::classify(QString& line, const Switches& sw)
         m_app.logList().addLog(line);
         return Next::NextLine;
     case LineClass::Instruction:
-        return instructionLine(line);
+        return instructionLine(line, sw);
     case LineClass::Digital:
         return run(&Interpreter::digitalLine, true);
     case LineClass::Drawing:
@@ -608,7 +612,7 @@ bool Interpreter::maxRulesBeforePoints()
     return guarded([&] { CheckMax(m_time.lineTime); });
 }
 
-Interpreter::Next Interpreter::instructionLine(QString& line)
+Interpreter::Next Interpreter::instructionLine(QString& line, const Switches& sw)
 {
     Instruction ins;
     ins.line = line;
@@ -634,10 +638,9 @@ Interpreter::Next Interpreter::instructionLine(QString& line)
     case AfterHandler::Stopped:
         return Next::Stopped;
     case AfterHandler::DrawingRewrite:
+        // On the road of the "^" lines: its point meets the maximum's rules before it is stored.
         line = u'^' + line.mid(1);
-        if (!guarded([&] { drawingLine(line); }))
-            return Next::Stopped;
-        return Next::AfterLine;
+        return classify(line, sw);
     }
     return Next::AfterLine;
 }

@@ -126,7 +126,7 @@ private:
     // The rules at the maximum for a line that stores points, before it stores any: false when
     // the error policy ended the pass.
     bool maxRulesBeforePoints();
-    Next instructionLine(QString& line);
+    Next instructionLine(QString& line, const Switches& sw);
     Next afterLine(const QString& line, const Switches& sw);
 
     // Runs one step; a failure goes to the error policy. False when the policy ended the pass.

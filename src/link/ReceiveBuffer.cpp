@@ -44,6 +44,7 @@ void ReceiveBuffer::resetAll()
     m_joinA = m_joinB = m_lfA = m_lfB = 0;
     m_devA = m_devB = 0;
     m_devChars = 0;
+    m_lastCR = -1;
 }
 
 // Nothing pending: start over, keeping the storage's capacity.
@@ -59,6 +60,7 @@ void ReceiveBuffer::setText(const QString& t, Local kind)
     m_buf = t;
     m_from = QByteArray(t.size(), markOf(kind));
     resetAll();
+    m_lastCR = t.lastIndexOf(kCR);
 }
 
 void ReceiveBuffer::clear()
@@ -71,12 +73,20 @@ void ReceiveBuffer::clear()
 bool ReceiveBuffer::boardLineArriving() const
 {
     // The stretch ends at the link's last character other than an LF.
-    return deviceTextWaits() && lastIndexOf(kCR) < m_devB - 1 - m_pos;
+    return deviceTextWaits() && m_lastCR < m_devB - 1;
 }
 
 bool ReceiveBuffer::localLineBeforeArrivingLine(qsizetype p) const
 {
-    return p >= 0 && boardLineArriving() && lastIndexOf(kCR) == p && m_from.at(m_pos + p) != kDevice;
+    // Asked after every line: each test costs the same however long the board's line is.
+    return p >= 0 && m_from.at(m_pos + p) != kDevice && m_pos + p == m_lastCR && boardLineArriving();
+}
+
+void ReceiveBuffer::endAppended(QStringView t)
+{
+    const qsizetype cr = t.lastIndexOf(kCR);
+    if (cr >= 0)
+        m_lastCR = m_buf.size() - t.size() + cr;
 }
 
 void ReceiveBuffer::append(const QString& t, Local kind)
@@ -87,6 +97,7 @@ void ReceiveBuffer::append(const QString& t, Local kind)
     }
     m_buf.append(t);
     m_from.append(t.size(), markOf(kind));
+    endAppended(t);
 }
 
 void ReceiveBuffer::appendFromDevice(const QString& t)
@@ -95,6 +106,7 @@ void ReceiveBuffer::appendFromDevice(const QString& t)
     m_buf.append(t);
     m_from.append(t.size(), kDevice);
     m_devChars += t.size();
+    endAppended(t);
     qsizetype first = 0, last = t.size();
     while (first < last && t.at(first) == kLF)
         ++first;
@@ -111,11 +123,15 @@ void ReceiveBuffer::dropDeviceText()
 {
     if (!deviceTextWaits())
         return;
-    const qsizetype a = m_devA;
-    m_devChars -= deviceCount(m_from.constData() + a, m_devB - a);
-    m_buf.remove(a, m_devB - a);
-    m_from.remove(a, m_devB - a);
+    const qsizetype a = m_devA, b = m_devB;
+    m_devChars -= deviceCount(m_from.constData() + a, b - a);
+    m_buf.remove(a, b - a);
+    m_from.remove(a, b - a);
     m_devA = m_devB = 0;
+    if (m_lastCR >= b)
+        m_lastCR -= b - a;
+    else if (m_lastCR >= a)
+        m_lastCR = lastCRBefore(a);
     if (m_pos == m_buf.size()) {
         emptyAll();
         return;
@@ -137,7 +153,7 @@ QString ReceiveBuffer::takeUnfinishedLine()
         return {};
     // The stretch ends at a character that is not an LF; a CR there ended the last line, and
     // the LFs right after it belong to that line end.
-    qsizetype from = std::max(m_devA, all.left(m_devB).lastIndexOf(kCR) + 1);
+    qsizetype from = std::max(m_devA, m_lastCR + 1);
     while (from < m_devB && all.at(from) == kLF)
         ++from;
     if (from >= m_devB)
@@ -165,12 +181,17 @@ void ReceiveBuffer::appendLines(const QString& t, Local kind)
     if (t.isEmpty())
         return;
     // The line end of the last complete line: its CR and the LFs right after it.
-    qsizetype at = m_pos + lastIndexOf(kCR) + 1;
-    if (at > m_pos)
+    qsizetype at = m_pos;
+    if (m_lastCR >= 0) {
+        at = m_lastCR + 1;
         while (at < m_buf.size() && m_buf.at(at) == kLF)
             ++at;
+    }
     m_buf.insert(at, t);
     m_from.insert(at, QByteArray(t.size(), markOf(kind)));
+    // Nothing after `at` holds a CR: the text's last CR, if any, is the buffer's.
+    if (const qsizetype cr = t.lastIndexOf(kCR); cr >= 0)
+        m_lastCR = at + cr;
     // What follows the inserted text moved: the clean stretches end where it starts, and the
     // moved tail is looked at again.
     m_joinB = std::min(m_joinB, at);
@@ -194,6 +215,10 @@ void ReceiveBuffer::putBeforeDevice(const QString& t, Local kind)
     const qsizetype at = m_devA;
     m_buf.insert(at, t);
     m_from.insert(at, QByteArray(t.size(), markOf(kind)));
+    if (m_lastCR >= at)
+        m_lastCR += t.size();
+    else if (const qsizetype cr = t.lastIndexOf(kCR); cr >= 0)
+        m_lastCR = at + cr;
     m_joinB = std::min(m_joinB, at);
     m_lfB = std::min(m_lfB, at);
     m_devA += t.size();
@@ -216,6 +241,8 @@ void ReceiveBuffer::prepend(const QString& t, Local kind)
         std::copy(t.constBegin(), t.constEnd(), d + (m_pos - n));
         std::fill_n(m_from.data() + (m_pos - n), n, markOf(kind));
         m_pos -= n;
+        if (const qsizetype cr = t.lastIndexOf(kCR); m_lastCR < 0 && cr >= 0)
+            m_lastCR = m_pos + cr;
         return;
     }
     const qsizetype len = length();
@@ -233,6 +260,8 @@ void ReceiveBuffer::prepend(const QString& t, Local kind)
     m_from = std::move(from);
     m_pos = head;
     shift(delta);
+    if (const qsizetype cr = t.lastIndexOf(kCR); m_lastCR < 0 && cr >= 0)
+        m_lastCR = head + cr;
     if (!device)
         m_devA = m_devB = 0;
     normalize();
@@ -244,12 +273,10 @@ qsizetype ReceiveBuffer::indexOf(QChar c, qsizetype from) const
     return i < 0 ? -1 : i - m_pos;
 }
 
-qsizetype ReceiveBuffer::lastIndexOf(QChar c) const
+qsizetype ReceiveBuffer::lastCRBefore(qsizetype end) const
 {
-    if (isEmpty())
-        return -1;
-    const qsizetype i = m_buf.lastIndexOf(c);
-    return i < m_pos ? -1 : i - m_pos;
+    const qsizetype i = QStringView(m_buf).mid(m_pos, end - m_pos).lastIndexOf(kCR);
+    return i < 0 ? -1 : m_pos + i;
 }
 
 ReceiveBuffer::Delivered ReceiveBuffer::delivered() const
@@ -343,6 +370,8 @@ void ReceiveBuffer::dropFront(qsizetype n)
     n = std::clamp<qsizetype>(n, 0, length());
     m_devChars -= deviceCount(m_from.constData() + m_pos, n);
     m_pos += n;
+    if (m_lastCR < m_pos)
+        m_lastCR = -1;
     if (m_pos == m_buf.size()) {
         emptyAll();
         return;
@@ -373,6 +402,8 @@ void ReceiveBuffer::shift(qsizetype delta)
     m_lfB += delta;
     m_devA += delta;
     m_devB += delta;
+    if (m_lastCR >= 0)
+        m_lastCR += delta;
 }
 
 void ReceiveBuffer::compactIfWorthIt()
@@ -394,6 +425,7 @@ void ReceiveBuffer::joinContinuations()
     const qsizetype end = m_buf.size();
     // A match starting inside [m_joinA, m_joinB - 3) would lie wholly in the clean stretch, so
     // only starts before it and from its last three characters on need looking at.
+    bool lastCRJoined = false;
     auto scan = [&](qsizetype from, qsizetype to) {
         to = std::min(to, end - 3);
         qsizetype s = from;
@@ -409,6 +441,7 @@ void ReceiveBuffer::joinContinuations()
                 d[at + 1] = u'E';
                 d[at + 2] = u'R';
                 d[at + 3] = u')';
+                lastCRJoined = lastCRJoined || at + 3 == m_lastCR;
                 all = QStringView(m_buf);  // the text may have been copied to be written
                 s = at + 4;
             } else {
@@ -422,6 +455,10 @@ void ReceiveBuffer::joinContinuations()
         scan(m_pos, m_joinA);
         scan(std::max(m_joinA, m_joinB - 3), end);
     }
+    // The last line end joined the line after it: the one before is the last now (a look back
+    // over the joined line only).
+    if (lastCRJoined)
+        m_lastCR = lastCRBefore(m_lastCR);
     m_joinA = m_pos;
     m_joinB = end;
 }
@@ -440,11 +477,14 @@ void ReceiveBuffer::deleteLineFeeds()
         QChar* d = m_buf.data();
         char* f = m_from.data();
         qsizetype w = a;
+        const qsizetype lastCR = m_lastCR;
         for (qsizetype i = a - 1; i >= m_pos; --i)
             if (d[i] != kLF) {
                 --w;
                 d[w] = d[i];
                 f[w] = f[i];
+                if (i == lastCR)
+                    m_lastCR = w;
             }
         m_pos = w;
         frontCut = true;
@@ -456,13 +496,15 @@ void ReceiveBuffer::deleteLineFeeds()
     if (end > b && QStringView(m_buf).mid(b).indexOf(kLF) >= 0) {
         QChar* d = m_buf.data();
         char* f = m_from.data();
-        const qsizetype devA = m_devA, devB = m_devB;
+        const qsizetype devA = m_devA, devB = m_devB, lastCR = m_lastCR;
         qsizetype w = b;
         for (qsizetype i = b; i < end; ++i) {
             if (i == devA)
                 m_devA = w;
             if (i == devB)
                 m_devB = w;
+            if (i == lastCR)
+                m_lastCR = w;
             if (d[i] != kLF) {
                 d[w] = d[i];
                 f[w] = f[i];

@@ -69,7 +69,9 @@ public:
     // Positions below are 0-based within the pending content.
     QChar at(qsizetype i) const { return m_buf.at(m_pos + i); }
     qsizetype indexOf(QChar c, qsizetype from = 0) const;  // -1 when absent
-    qsizetype lastIndexOf(QChar c) const;                  // -1 when absent
+    // The last CR, -1 when none: kept as the text changes, so that asking costs nothing
+    // however long the board's line still arriving after it is.
+    qsizetype lastLineEnd() const { return m_lastCR < 0 ? -1 : m_lastCR - m_pos; }
     // What of the pending text the link delivered: its characters, and its lines (each line
     // that holds a delivered character other than an LF, or whose CR was delivered; an
     // unfinished last line counts too).
@@ -127,6 +129,10 @@ public:
 private:
     // The link's last character lies after the last CR: the board's line has not ended.
     bool boardLineArriving() const;
+    // The last CR of the text appended just now (t, at the end) is the buffer's, if it has one.
+    void endAppended(QStringView t);
+    // The last CR of the pending text before the absolute position `end`, absolute; -1 when none.
+    qsizetype lastCRBefore(qsizetype end) const;
     void normalize();
     void shift(qsizetype delta);
     void compactIfWorthIt();
@@ -144,6 +150,7 @@ private:
     // a is never before m_pos.
     qsizetype m_devA = 0, m_devB = 0;
     qsizetype m_devChars = 0;  // pending characters the link delivered
+    qsizetype m_lastCR = -1;   // the last pending CR (absolute), -1 when none
 };
 
 }  // namespace tw

@@ -39,7 +39,6 @@ struct LiveTrace {
 
     // --- Digital lines.
     QString PrevDigitalBits;                // bit characters of the previous digital line (no "%", no CR)
-    QString digitalBits = QStringLiteral("0");  // bit characters of the latest digital line (macro values); "0" after a reset
     std::optional<double> lastDigitalTime;  // line time of the previous digital line; empty at start
     bool digitalRestart = true;             // set by the reset: the next digital line starts at its own time
 
@@ -72,7 +71,6 @@ struct LiveTrace {
             v.clear();
         TimeMarks.fill(0);
         PrevDigitalBits.clear();
-        digitalBits = QStringLiteral("0");
         lastDigitalTime.reset();
         observedMax.reset();
         observedMin.reset();

@@ -32,8 +32,11 @@ void Plot::ResetPlot()
     data.reset(axis.MaxDataPoints);
     m_pointSinceReset = false;
     // Every live trace starts afresh at its next point: no previous digital pattern, channel
-    // value or time mark, no observed extremes, values-window sums 0, last digital value 0.
+    // value or time mark, no observed extremes, values-window sums 0.
     live.startNewPlot();
+    // The latest digital bits are the plot's: the macro values read 0 until its first digital
+    // line, not the bits of the plot before.
+    m_app.lineState().lastDigitalLine = QStringLiteral("0");
 
     shell.setBarMaximum(Shell::Bar::Points, barMaximum(axis.MaxDataPoints + 5));
     shell.setBarMaximum(Shell::Bar::Queue, barMaximum(m_app.linkOptions().queueSize()));

@@ -172,7 +172,6 @@ void Plot::recordDigital(const QString& text, double t, const QString& stampText
         }
     }
     live.PrevDigitalBits = bits;
-    live.digitalBits = bits;
     live.lastDigitalTime = t;
 }
 

@@ -221,6 +221,23 @@ private slots:
         QVERIFY(!t.plot().time.historyMode);
     }
 
+    // A record without values (a marker "!LOGD" wrote, with its time) moves the replay's time on:
+    // the records after it land at their own times, not a step early.
+    void timedReplayKeepsTheTimeOfARecordWithoutValues()
+    {
+        ReplayFixture t;
+        const QString path = t.write(u"marked.txt"_qs, "12/11/24 10:00:05.25,1.000, ,5\r\n"
+                                                       "12/11/24 10:00:06.25, 2.000\r\n"
+                                                       "12/11/24 10:00:07.25,3.000, ,7\r\n"
+                                                       "12/11/24 10:00:08.25,4.000, ,8\r\n");
+        logPlotTimed(t.app(), path);
+        QCOMPARE(t.pointTexts(), (QStringList{u"5"_qs, u"7"_qs, u"8"_qs}));
+        const PlotDataBuffer& data = t.data();
+        const QList<double> times{data.ptTime[0].number(), data.ptTime[1].number(), data.ptTime[2].number()};
+        QCOMPARE(times, (QList<double>{0, 2, 3}));
+        QCOMPARE(t.leftOut(), QStringList());
+    }
+
     // Line times are read as numbers in every form a log holds them: the data log's three
     // decimals, the signed form with its leading blank, and the older form without the zero
     // before the point.
@@ -439,8 +456,9 @@ private slots:
         QTest::newRow("data") << u"5\r"_qs << QStringList{"5"} << QString() << false;
         QTest::newRow("text in a later field") << u"5,TCPMsg: x\r"_qs << QStringList{"5"} << QString() << false;
         QTest::newRow("digital") << u"%0101\r"_qs << QStringList{"%0101"} << u"0101\r"_qs << false;
+        // The history start is a new plot: its digital bits read 0.
         QTest::newRow("history") << u"!HISS 12/11/24 10:00:05\r!HISD 1,5\r!HISD 2\r!HISD 0.5,6\r"_qs
-                                 << QStringList{"5", "6"} << QString() << true;
+                                 << QStringList{"5", "6"} << u"0"_qs << true;
         // Outside history mode the history line is an instruction, one of the replay's own.
         QTest::newRow("history line, no history") << u"!HISD 1,5\r"_qs << QStringList() << QString() << false;
     }

@@ -481,7 +481,6 @@ private slots:
         QVERIFY(t.colourNear(3, 50, c));                    // channel 2 low
         QCOMPARE(t.colourAt(3, 37.5), qint64(0xFFFFFF));
         QCOMPARE(t.plot().live.PrevDigitalBits, u"5A"_qs);
-        QCOMPARE(t.plot().live.digitalBits, u"5A"_qs);
         QCOMPARE(t.data().ptStamp.at(0), u"03/07/2024 10:00:03.00"_qs);
         // An added channel starts from level 0.
         t.at(5);

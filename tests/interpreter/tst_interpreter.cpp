@@ -451,6 +451,37 @@ private slots:
         QCOMPARE(t.logLines().last(), u"ZZZZ -- Invalid Command Code"_qs);
     }
 
+    // A history line with its time alone (a replayed record without values) moves the time on
+    // as a line with values does; the line after it is plotted that much later. One with no
+    // time text at all carries nothing.
+    void historyTimeAlone_data()
+    {
+        QTest::addColumn<QString>("middle");  // between "!HISD 1,5" and "!HISD 1,7"
+        QTest::addColumn<double>("later");    // the time of the point 7
+        QTest::newRow("a step") << u"!HISD 1\r"_qs << 3.0;
+        QTest::newRow("a step with blanks") << u"!HISD  0.5 \r"_qs << 2.5;
+        QTest::newRow("a clock time") << u"!HISD 10:00:04\r"_qs << 5.0;
+        QTest::newRow("no time") << u"!HISD\r"_qs << 2.0;
+        QTest::newRow("blanks alone") << u"!HISD   \r"_qs << 2.0;
+    }
+    void historyTimeAlone()
+    {
+        QFETCH(QString, middle);
+        QFETCH(double, later);
+        tw::test::PlotFixture t;
+        Plot& p = t.plot();
+        p.time.historyMode = true;
+        p.time.plotStartTimer = dateValue(u"03/07/24 10:00:00"_qs).value();
+        p.time.lineTime = 0;
+        t.feed(u"!HISD 1,5\r"_qs + middle + u"!HISD 1,7\r"_qs);
+        QCOMPARE(t.data().DatPointer, 2);
+        QCOMPARE(t.data().ptText[1], u"7"_qs);
+        QVERIFY2(qAbs(t.data().ptTime[0].value().number() - 1) < 1e-6, "the first point at 1 s");
+        const double at = t.data().ptTime[1].value().number();
+        QVERIFY2(qAbs(at - later) < 1e-6, qPrintable(QString::number(at)));
+        QVERIFY(t.logLines().isEmpty());
+    }
+
     // A history time past the date range is the program's overflow, reported through the
     // line's own error path; the pass goes on with the next line.
     void historyTimeOutOfRange_data()

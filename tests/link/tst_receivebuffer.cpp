@@ -1,7 +1,10 @@
 #include "TestApp.h"
+#include "interpreter/Interpreter.h"
+#include "link/LinkOptions.h"
 #include "link/ReceiveBuffer.h"
 #include "link/ReceiveQueue.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -154,7 +157,7 @@ private slots:
                 return t;
             };
             for (int step = 0; step < 200; ++step) {
-                const int op = int(rng->bounded(14));
+                const int op = int(rng->bounded(15));
                 QString opName;
                 switch (op) {
                 case 0:
@@ -276,6 +279,28 @@ private slots:
                     QVERIFY(origin.delivered(ref).first < 0);
                     break;
                 }
+                case 14: {
+                    // Local lines for the front of the board's text: somewhere in front of the
+                    // first character the link delivered (where the delivered stretch begins is
+                    // the buffer's to say), where appendLines puts them when none waits. Their
+                    // first character, used nowhere else in the round, tells where they went.
+                    const QString t = QChar(0xE000 + step) + randomText();
+                    buf.putBeforeDevice(t);
+                    const qsizetype first = origin.delivered(ref).first;
+                    qsizetype at = buf.text().indexOf(t.front());
+                    if (first < 0) {
+                        at = ref.lastIndexOf(u'\r') + 1;
+                        while (at > 0 && at < ref.size() && ref.at(at) == u'\n')
+                            ++at;
+                    } else if (at < 0 || at > first) {
+                        QFAIL(qPrintable(QStringLiteral("round %1 step %2: put at %3, the board's text at %4")
+                                             .arg(round).arg(step).arg(at).arg(first)));
+                    }
+                    ref.insert(at, t);
+                    origin.of.insert(at, QString(t.size(), u'B'));
+                    opName = "putBeforeDevice";
+                    break;
+                }
                 case 13: {
                     // The device's unfinished last line: its delivered text after the last CR,
                     // when only LFs follow the last delivered character. Where it begins among
@@ -316,7 +341,19 @@ private slots:
                 if (buf.text() != ref)
                     QFAIL(qPrintable(QStringLiteral("round %1 step %2 after %3").arg(round).arg(step).arg(opName)));
                 QCOMPARE(buf.length(), ref.size());
-                QCOMPARE(buf.lastIndexOf(u'\r'), ref.lastIndexOf(u'\r'));
+                QCOMPARE(buf.lastLineEnd(), ref.lastIndexOf(u'\r'));
+                // The pass's test after a line: the line end at p is the last, the program put
+                // it in, and the board's line still arriving follows it.
+                const qsizetype lastCR = ref.lastIndexOf(u'\r');
+                const bool arriving = origin.delivered(ref).second > lastCR;
+                for (const qsizetype p : {ref.indexOf(u'\r'), lastCR}) {
+                    const bool want = p >= 0 && p == lastCR && arriving && origin.of.at(p) != u'd';
+                    if (buf.localLineBeforeArrivingLine(p) != want)
+                        QFAIL(qPrintable(QStringLiteral("round %1 step %2 after %3: the line end at %4 %5")
+                                             .arg(round).arg(step).arg(opName).arg(p)
+                                             .arg(want ? "is the program's last before the arriving line, not seen"
+                                                       : "seen as the program's last before the arriving line")));
+                }
                 const ReceiveBuffer::Delivered got = buf.delivered(), want = origin.board(ref);
                 if (got.lines != want.lines || got.characters != want.characters)
                     QFAIL(qPrintable(QStringLiteral("round %1 step %2 after %3: the link's text counted %4 lines (%5 "
@@ -386,6 +423,63 @@ private slots:
         QCOMPARE(taken, 10000);
         QCOMPARE(buf.length(), ref.size());
         QVERIFY(buf.text() == ref);
+        QCOMPARE(buf.lastLineEnd(), ref.lastIndexOf(u'\r'));
+    }
+
+    // A board's line still arriving costs the pass nothing per line: 10,000 waiting lines (the
+    // board's, or the program's own put at the end, which go in front of it) ahead of a line of
+    // 1,000,000 characters take about as long as they take alone. A look back over it after
+    // every line made it some 2e10 steps (seconds, where the lines alone take milliseconds).
+    void arrivingLineCostsNothingPerLine_data()
+    {
+        QTest::addColumn<bool>("own");
+        QTest::newRow("the board's lines") << false;
+        QTest::newRow("the program's own lines") << true;
+    }
+    void arrivingLineCostsNothingPerLine()
+    {
+        QFETCH(bool, own);
+        TestApp t;
+        t->linkOptions().setQueueSizeText(u"100000000"_qs);
+        t.check(u"mnuPlotData"_qs, false);  // the lines are only taken
+        const QString lines = u"1\r"_qs.repeated(10000);
+        const QString arriving(1000000, u'7');
+        ReceiveBuffer& buf = t->rawdatain();
+        // One drain in milliseconds, -1 when a complete line was left or the arriving line went
+        // (a pass slow enough for the watchdog to run one more takes it as a line with no end).
+        auto drainMs = [&](bool withLine) {
+            buf.clear();
+            if (own) {
+                if (withLine)
+                    buf.appendFromDevice(arriving);
+                buf.append(lines);
+            } else {
+                buf.appendFromDevice(lines);
+                if (withLine)
+                    buf.appendFromDevice(arriving);
+            }
+            QElapsedTimer clock;
+            clock.start();
+            for (int pass = 0; pass < 10000 && buf.indexOf(u'\r') >= 0; ++pass)
+                t->interpreter().ProcessData();
+            const qint64 ms = clock.elapsed();
+            return buf.indexOf(u'\r') < 0 && buf.length() == (withLine ? arriving.size() : 0) ? ms : qint64(-1);
+        };
+        qint64 alone = -1;
+        for (int run = 0; run < 3; ++run) {
+            const qint64 ms = drainMs(false);
+            QVERIFY2(ms >= 0, "the lines alone were not taken");
+            alone = alone < 0 ? ms : std::min(alone, ms);
+        }
+        // One drain of three within the bound will do: a machine busy elsewhere can slow one.
+        qint64 ahead = -1;
+        for (int run = 0; run < 3 && (ahead < 0 || ahead > 5 * alone + 200); ++run) {
+            const qint64 ms = drainMs(true);
+            QVERIFY2(ms >= 0, "the lines ahead of the arriving line were not taken, or it went");
+            ahead = ahead < 0 ? ms : std::min(ahead, ms);
+        }
+        qInfo("lines alone %lld ms, ahead of the arriving line %lld ms", alone, ahead);
+        QVERIFY2(ahead <= 5 * alone + 200, qPrintable(QStringLiteral("%1 ms against %2 ms").arg(ahead).arg(alone)));
     }
 
     // What the flow-control rule throws away: the stretch from the first pending character the

@@ -449,13 +449,40 @@ private slots:
         QCOMPARE(value(a, u"BIT0"_qs), u"5"_qs);
         QCOMPARE(value(a, u"BIT1"_qs), u"A"_qs);
 
-        // A new plot resets the plot's digital bits, not the last line read here.
-        a.plot().ResetPlot();
-        QCOMPARE(value(a, u"DIGITAL"_qs), u"A5"_qs);
         // Lines the plot does not take (the "Plot" button up) are still the last digital line.
         t.setPlotButton(false);
         t.feed(u"%11\r"_qs);
         QCOMPARE(value(a, u"DIGITAL"_qs), u"11"_qs);
+    }
+
+    // The plot reset and New Plot end the latest digital bits with the plot: they read 0 until
+    // the new plot's first digital line, not the bits of the plot before.
+    void digitalBitsEndWithThePlot_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("before");
+        for (const char* road : {"!RSET", "!NEWP"}) {
+            QTest::addRow("%s, DIGITAL", road) << QString::fromLatin1(road) << u"DIGITAL"_qs << u"0110"_qs;
+            QTest::addRow("%s, DIN", road) << QString::fromLatin1(road) << u"DIN"_qs << u"0110"_qs;
+            QTest::addRow("%s, BIT1", road) << QString::fromLatin1(road) << u"BIT1"_qs << u"1"_qs;
+        }
+    }
+    void digitalBitsEndWithThePlot()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, name);
+        QFETCH(QString, before);
+        PlotFixture t;
+        App& a = t.app();
+        t.feed(u"%0110\r"_qs);
+        QCOMPARE(value(a, name), before);
+        t.feed(road + u'\r');
+        QCOMPARE(value(a, name), u"0"_qs);
+        // The new plot's first digital line is read again.
+        t.setPlotButton(true);
+        t.feed(u"%0010\r"_qs);
+        QCOMPARE(value(a, name), name == u"BIT1" ? u"1"_qs : u"0010"_qs);
     }
 
     // Split fields: errors from this stage on go to the error log and the lookup goes on.

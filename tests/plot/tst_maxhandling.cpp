@@ -217,6 +217,11 @@ private slots:
                 << byTime << u"5,6,7\r"_qs << QStringList{u"A0"_qs, u"A1"_qs, u"A2"_qs};
             QTest::newRow(qPrintable(at + u"digital line"_qs)) << byTime << u"%0101\r"_qs << QStringList{u"D"_qs};
             QTest::newRow(qPrintable(at + u"drawing line"_qs)) << byTime << u"^SETX 1\r"_qs << QStringList{u"R"_qs};
+            // A "!" drawing goes on as a "^" line.
+            QTest::newRow(qPrintable(at + u"drawing instruction"_qs))
+                << byTime << u"!RECT 10,10,50,50,12\r"_qs << QStringList{u"A"_qs};
+            QTest::newRow(qPrintable(at + u"drawing on an object"_qs))
+                << byTime << u"!POBJ plot1.DRAW=RECT 1,2,3,4\r"_qs << QStringList{u"AL"_qs};
         }
     }
     void aLineAtTheMaximumBeginsTheNewPlotWhole()
@@ -245,6 +250,35 @@ private slots:
         }
         QCOMPARE(stored, flags);
         QCOMPARE(times, QList<double>(flags.size(), 0.0));
+    }
+
+    // The plot reset by time ("!MAXT", "!TMAX 2", "!RSET"), a drawing 3.5 s later: the rules at
+    // the maximum begin the new plot with it, as "^" or as "!" drawing instruction.
+    void drawingPastTheTimeMaximumBeginsTheNewPlot_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("drawing line") << u"^RECT 10,10,50,50,12\r"_qs << u"^RECT 10,10,50,50,12 "_qs;
+        QTest::newRow("drawing instruction") << u"!RECT 10,10,50,50,12\r"_qs << u"^RECT 10,10,50,50,12 "_qs;
+        QTest::newRow("text instruction") << u"!TEXT 1,100,2,4,Valve open\r"_qs << u"^TEXT 1,100,2,4,Valve open "_qs;
+    }
+    void drawingPastTheTimeMaximumBeginsTheNewPlot()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, stored);
+        Fixture t;
+        t.bar().setValue(u"Plot"_qs, 1);
+        t.check(u"mnuPlotData"_qs);
+        t.queue(u"!MAXT\r!TMAX 2\r!RSET\r"_qs);
+        t.drain();
+        QCOMPARE(t.plot().scale.TimeMax, 2.0);
+        t.setClock(QDateTime(QDate(2024, 5, 31), QTime(14, 2, 12, 500)));
+        t.queue(line);
+        t.drain();
+        const PlotDataBuffer& d = t.plot().data;
+        QCOMPARE(d.DatPointer, 1);
+        QCOMPARE(d.ptText[0], stored);
+        QCOMPARE(d.ptTime[0].number(), 0.0);
     }
 
     // Snapshot, save and print run in this order, once per crossing of the maximum: a full

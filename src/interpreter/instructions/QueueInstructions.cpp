@@ -33,7 +33,7 @@ void registerQueueInstructions(EngineContext& app, KeywordTable& table)
         }
         if (buf.isEmpty())
             return;
-        const qsizetype last = buf.lastIndexOf(u'\r');
+        const qsizetype last = buf.lastLineEnd();
         if (last >= 0)
             buf.dropFront(last);
     });
