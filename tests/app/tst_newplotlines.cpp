@@ -13,11 +13,13 @@
 #include "link/ReceivePump.h"
 #include "objects/Objects.h"
 #include "plot/Plot.h"
+#include "plot/Redraw.h"
 #include "ui/Toolbar.h"
 #include "ui/options/OptionsDialog.h"
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTabWidget>
@@ -33,11 +35,12 @@ namespace {
 constexpr char kMacro[] = "INIT:\r\n!XONE\r\n-1\r\nENDMAC\r\n";
 
 struct Fixture : TestApp {
-    Fixture()
-        : TestApp([](TestApp& s) {
+    // stored: the maximum of points kept as the default (by default room for every line of a
+    // test: no clear at the maximum).
+    explicit Fixture(const QString& stored = QStringLiteral("100000"))
+        : TestApp([stored](TestApp& s) {
               s.writeProgramFile(QStringLiteral("Macro/np.twm"), kMacro);
-              // Room for every line of a test: no clear at the maximum.
-              s.seedSettings().set(QStringLiteral("Settings"), QStringLiteral("DPNTS"), QStringLiteral("100000"));
+              s.seedSettings().set(QStringLiteral("Settings"), QStringLiteral("DPNTS"), stored);
           })
     {
         app().start();
@@ -224,6 +227,62 @@ private slots:
                 taken << numText(d.textNumber(size_t(i)).value_or(-2));
         QCOMPARE(taken, QStringList{QStringLiteral("-1")} + Fixture::numbers(before + 1, kTotal));
         QCOMPARE(t.errorLogLines(QStringLiteral("frmmain.newplot")), 0);
+    }
+
+    // A redraw that gives the interpreter its time (refresh modes 2 and 3) is under way when a
+    // New Plot makes the store smaller: the maximum set in the run ("!PNTS 2000") stays through
+    // a first New Plot, which puts the stored default (500) into the options' box; the second
+    // applies the box. The pass ends with the plot it was replaying, without "frmmain.Redraw >>>
+    // Subscript out of range", and the board's lines go on into the new plot.
+    void redrawAcrossNewPlot_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("road");
+        for (int mode : {2, 3})
+            for (const char* road : {"board", "File > New Plot"})
+                QTest::addRow("mode %d, %s", mode, road) << mode << QString::fromLatin1(road);
+    }
+    void redrawAcrossNewPlot()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, road);
+        Fixture t(QStringLiteral("500"));
+        Plot& p = t->plot();
+        t.run(QStringLiteral("!PNTS 2000\r"));
+        t.newPlotBy(QStringLiteral("Start New Plot"));
+        QCOMPARE(p.axis.MaxDataPoints, 2000.0);
+        // A line each half second from the plot's start on: points the redraw replays in its
+        // time window.
+        for (int k = 1; k <= 100; ++k) {
+            t.setClockSeconds(8137 + k * 0.5);
+            t.run(QString::number(k) + u",551,70,586,105,621,140,656,175\r"_qs);
+        }
+        QCOMPARE(p.data.DatPointer, 900);
+        t.run(QStringLiteral("!MODE ") + QString::number(mode) + u'\r');
+        // Only the redraw's interleave takes lines.
+        t->pump().Timer3->stop();
+        t->pump().Timer4->stop();
+        double seconds = 8200;
+        t.setClockSeconds(seconds);
+        p.redraw();
+        QVERIFY(p.redrawer().waiting());
+        if (road == u"board") {
+            t.deliver(QStringLiteral("!NEWP\r") + lines(101, 150));
+        } else {
+            t.deliver(lines(101, 150));
+            t.newPlotBy(road);
+        }
+        for (int i = 0; i < 500 && (p.redrawer().waiting() || p.live.redrawDepth > 0); ++i) {
+            seconds += 0.25;
+            t.setClockSeconds(seconds);
+            QTest::qWait(6);
+        }
+        QCOMPARE(p.live.redrawDepth, 0);
+        QCOMPARE(t.errorLogEntries(QStringLiteral("frmmain.Redraw")), QStringList());
+        QCOMPARE(p.axis.MaxDataPoints, 500.0);
+        p.redrawMode = 0;
+        t.drain();
+        QCOMPARE(t.points(), Fixture::numbers(101, 150));
     }
 
 private:
