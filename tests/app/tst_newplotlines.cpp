@@ -2,7 +2,8 @@
 // File > New Plot, the options' "Start New Plot") keeps the lines the board sent that still
 // wait, its line still arriving whole, and puts them into the new plot in order, after the
 // default macro's call when "Run default macro on New Plot" is ticked; the program's own waiting
-// lines give way to that call. Once in one write, and while a board streams.
+// lines give way to that call. Once in one write, and while a board streams. And a redraw that
+// gives the interpreter its time, overtaken by a New Plot that makes the store smaller.
 
 #include "ObjectFixture.h"
 #include "TestApp.h"
@@ -19,7 +20,6 @@
 
 #include <QAction>
 #include <QElapsedTimer>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTabWidget>
