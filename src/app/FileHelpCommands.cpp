@@ -82,9 +82,9 @@ void FileHelpCommands::mnuNew_Click()
         m_app.newplot();
     }
     if (m_app.objects().table().ObjCountCopy > 0) {
-        // The object clear replaces the whole buffer: lines still waiting are dropped.
+        // The object clear replaces the program's own waiting lines; the board's stay behind it.
         if (d.msgBoxYesNo(QStringLiteral("Delete control objects?")))
-            m_app.rawdatain().setText(QStringLiteral("!POBJ clear(CR)!PPER 100,100\r"));
+            m_app.rawdatain().setTextKeepingDelivered(QStringLiteral("!POBJ clear(CR)!PPER 100,100\r"));
         m_app.shell().setChecked(QStringLiteral("mnuNewPStartup"), false);
     }
 }

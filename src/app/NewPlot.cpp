@@ -14,6 +14,7 @@
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
 #include "link/ReceiveBuffer.h"
+#include "link/ReceivePump.h"
 #include "ui/options/OptionsDialog.h"
 #include "macro/MacroEngine.h"
 #include "plot/Plot.h"
@@ -42,6 +43,10 @@ void App::newplot(Defaults why)
     };
     auto check = [&](const char* item, bool on) { step([&] { main.setChecked(QLatin1String(item), on); }); };
     using FileName = OptionsDialog::FileName;
+    // The board's lines wait while the defaults are restored: a pass in the events the steps let
+    // through would put them into the plot that the last step clears. They run after the
+    // restore, in the new plot (after the default macro's call, when it is queued).
+    const ReceivePump::PassHold linesWait(pump());
 
     // The data log the restore closes, if one is open: the file it writes.
     const QString savDat = QStringLiteral("mnuSavDat");
@@ -199,7 +204,9 @@ void App::newplot(Defaults why)
     check("mnuCircBuffer", false);
     step([&] { m_drawing->setDrawWindowDefaults(); });
 
-    // 28: the default macro takes the place of whatever the buffer held.
+    // 28: the default macro takes the place of the program's own waiting lines. The board's
+    // lines that wait (the one still arriving too) are its data: they stay, and run after the
+    // call, in the new plot.
     step([&] {
         if (!main.isChecked(QStringLiteral("mnuNewPStartup")))
             return;
@@ -211,7 +218,7 @@ void App::newplot(Defaults why)
         if (st.bracecheck)
             rawdatain().prepend(u'{' + call + QStringLiteral("}\r"));
         else
-            rawdatain().setText(call + u'\r');
+            rawdatain().setTextKeepingDelivered(call + u'\r');
     });
 
     // 29: a new plot, laid out.

@@ -63,6 +63,24 @@ void ReceiveBuffer::setText(const QString& t, Local kind)
     m_lastCR = t.lastIndexOf(kCR);
 }
 
+void ReceiveBuffer::setTextKeepingDelivered(const QString& t, Local kind)
+{
+    QString kept;
+    if (m_devChars > 0) {
+        kept.reserve(m_devChars);
+        const QChar* d = m_buf.constData();
+        const char* f = m_from.constData();
+        for (qsizetype i = m_pos, e = m_buf.size(); i < e; ++i)
+            if (f[i] == kDevice)
+                kept.append(d[i]);
+    }
+    setText(t, kind);
+    // Put back as the link delivers it: the delivered stretch, its count and the line still
+    // arriving are worked out afresh.
+    if (!kept.isEmpty())
+        appendFromDevice(kept);
+}
+
 void ReceiveBuffer::clear()
 {
     m_buf.clear();

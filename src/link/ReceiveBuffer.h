@@ -51,6 +51,11 @@ public:
     bool isEmpty() const { return m_buf.size() == m_pos; }
 
     void setText(const QString& t, Local kind = Local::Own);
+    // The buffer becomes t followed by the text the link delivered that still waits, in order,
+    // the board's unfinished last line whole at the end: every other local text goes. What
+    // replaces the program's waiting lines (New Plot's macro call, the object clear) takes no
+    // line from a board.
+    void setTextKeepingDelivered(const QString& t, Local kind = Local::Own);
     void clear();
     void appendFromDevice(const QString& t);                        // text the link delivered
     // Local lines at the end: at the very end, but in front of a board's line still arriving

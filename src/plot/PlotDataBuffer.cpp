@@ -223,6 +223,7 @@ PlotDataBuffer& PlotDataBuffer::operator=(const PlotDataBuffer& o)
         m_freeTexts = o.m_freeTexts;
         m_full = o.m_full;
         m_freeFull = o.m_freeFull;
+        ++m_changes;
     }
     return *this;
 }
@@ -256,6 +257,7 @@ void PlotDataBuffer::resize(double maxDataPoints)
     const size_t n = entriesFor(maxDataPoints);
     if (n == m_size)
         return;
+    ++m_changes;
     m_heldMost = std::numeric_limits<double>::infinity();
     for (size_t k = n; k < m_rows.size(); ++k)
         release(m_rows[k]);
@@ -267,6 +269,7 @@ void PlotDataBuffer::resize(double maxDataPoints)
 void PlotDataBuffer::reset(double maxDataPoints)
 {
     const size_t n = entriesFor(maxDataPoints);
+    ++m_changes;
     if (n != m_size)
         m_heldMost = std::numeric_limits<double>::infinity();
     // What the store kept is given up; room that the new size can use stays for the points to

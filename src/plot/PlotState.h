@@ -227,6 +227,9 @@ public:
     void resize(double maxDataPoints);
 
     int highestIndex() const { return int(m_size) - 1; }
+    // Counts every time the store is emptied, re-dimensioned or replaced (reset, resize, a
+    // copy): an index taken before a change no longer names the point it named.
+    quint64 changes() const { return m_changes; }
     // The index the next point goes to; fails with "Subscript out of range" when the store
     // has no entry there.
     size_t nextSlot() const;
@@ -401,6 +404,7 @@ private:
 
     Rows m_rows;                    // entries 0 up to the highest one written
     size_t m_size = 1;              // entries of the store: the highest index + 1
+    quint64 m_changes = 0;          // see changes()
     double m_heldMost = std::numeric_limits<double>::infinity();  // see maximum()
     Row m_tail;                     // what every entry past m_rows holds
     std::vector<QString> m_flags;   // the labels in use; 0 is none

@@ -1,5 +1,4 @@
 #include "plot/Redraw.h"
-#include "core/RunError.h"
 
 #include "core/EngineContext.h"
 #include "link/ReceiveBuffer.h"
@@ -77,6 +76,7 @@ void Redraw::run()
     if (startMode == 2 || startMode == 3)
         start = replayResume;
     const PlotDataBuffer& data = m_plot.data;
+    m_pass.store = data.changes();
     m_pass.end = data.DatPointer - 1;
     step([&] {
         if (!data.ptText.at(size_t(data.DatPointer)).isEmpty())
@@ -96,33 +96,29 @@ void Redraw::replay()
     const PlotDataBuffer& data = m_plot.data;
     while (m_pass.next <= m_pass.end) {
         const int i = m_pass.next;
-        // The bounds were fixed when the pass began; the store may have been made smaller since
-        // (a reset during an interleave).
-        const bool known = data.holds(i);
-        double x = 0;
-        if (known) {
-            x = data.ptTime[size_t(i)].number();
-            if (const std::optional<double> y = data.textNumber(size_t(i))) {
-                m_points.analogPoint(cursor, i, *y, x);
-            } else if (const std::optional<PlotDataBuffer::SegmentPoint> s = data.segmentAt(size_t(i))) {
-                segmentPoint(i, x, *s);
-            } else {
-                const QString txt = data.ptText[size_t(i)];
-                if (txt.startsWith(u'%'))
-                    m_points.digitalPoint(cursor, x, txt);
-                else
-                    drawingPoint(i, x, txt);
-            }
+        // The bounds were fixed when the pass began; a reset in an interleave ends the pass
+        // before it goes on (interleaveTick). Nothing past the store's end is read whatever
+        // happens.
+        if (!data.holds(i)) {
+            finish(true, false);
+            return;
+        }
+        const double x = data.ptTime[size_t(i)].number();
+        if (const std::optional<double> y = data.textNumber(size_t(i))) {
+            m_points.analogPoint(cursor, i, *y, x);
+        } else if (const std::optional<PlotDataBuffer::SegmentPoint> s = data.segmentAt(size_t(i))) {
+            segmentPoint(i, x, *s);
         } else {
-            // The store was made smaller during an interleave: the rest of the bounds lies past
-            // its end too. One report, then the pass ends as a complete one.
-            step([] { throw RunError(RunError::SubscriptOutOfRange); });
-            m_pass.next = m_pass.end;
+            const QString txt = data.ptText[size_t(i)];
+            if (txt.startsWith(u'%'))
+                m_points.digitalPoint(cursor, x, txt);
+            else
+                drawingPoint(i, x, txt);
         }
         // Interleave: the pass stops here and a timer gives the interpreter its time.
         const PlotScale& sc = m_plot.scale;
         const double m = mode();
-        if (known && TraceGeometry::visible(sc, x, TraceGeometry::Edges::Open) && (m == 2 || m == 3) && i % 11 == 0) {
+        if (TraceGeometry::visible(sc, x, TraceGeometry::Edges::Open) && (m == 2 || m == 3) && i % 11 == 0) {
             m_pass.waitIndex = i;
             m_pass.waitStart = m_app.clock().timer();
             m_wait->start(0);
@@ -151,6 +147,12 @@ void Redraw::interleaveTick()
         m_wait->start(kInterleaveTickMs);
         return;
     }
+    // A reset while the interpreter ran (a new plot, a new maximum) cleared the surface; the
+    // points the pass was replaying are gone, nothing of them is left to draw.
+    if (storeChanged()) {
+        finish(true, false);
+        return;
+    }
     const int i = m_pass.waitIndex;
     if (!afterPoint(i)) {
         finish(false);
@@ -159,6 +161,8 @@ void Redraw::interleaveTick()
     m_pass.next = i + 1;
     replay();
 }
+
+bool Redraw::storeChanged() const { return m_plot.data.changes() != m_pass.store; }
 
 bool Redraw::afterPoint(int i)
 {
@@ -208,7 +212,7 @@ bool refreshWaiting(QStringView text)
 }
 }  // namespace
 
-void Redraw::finish(bool complete)
+void Redraw::finish(bool complete, bool handOver)
 {
     if (complete) {
         replayResume = 0;
@@ -219,9 +223,11 @@ void Redraw::finish(bool complete)
             step([&] { m_app.rawdatain().append(QStringLiteral("\r!REFR\r")); });
     }
     step([&] { m_app.shell().setStatusText(QString()); });
-    m_plot.live.handoverPending = true;
-    m_plot.live.handoverX = replayPrevX;
-    m_plot.live.handoverY = replayPrevY;
+    m_plot.live.handoverPending = handOver;
+    if (handOver) {
+        m_plot.live.handoverX = replayPrevX;
+        m_plot.live.handoverY = replayPrevY;
+    }
     if (m_pass.hourglass)
         QGuiApplication::restoreOverrideCursor();
     m_pass.hourglass = false;

@@ -10,7 +10,9 @@
 // It does so from a timer, not in a waiting loop: the pass stops at that point, the event loop
 // runs, a timer calls the interpreter until the 0.2 s are over (or mode 4 ends the wait), and
 // the pass goes on where it stopped. The pass counts as running the whole time (redrawDepth),
-// so a redraw asked for meanwhile is dropped and the live trace waits for the hand-over.
+// so a redraw asked for meanwhile is dropped and the live trace waits for the hand-over. A reset
+// the interpreter makes meanwhile (a new plot, a new maximum) ends the pass: the reset cleared
+// the surface, and the points the pass was replaying are gone.
 
 #include "plot/PlotState.h"
 #include "plot/PointReplay.h"
@@ -57,6 +59,7 @@ private:
         bool hourglass = false;
         double waitStart = 0;  // clock reading when the interleave wait began
         int waitIndex = 0;     // the point the wait follows
+        quint64 store = 0;     // the store's changes() when the pass began
     };
 
     // Runs one statement; a failure is written to the error log under the redraw's name and
@@ -74,8 +77,14 @@ private:
     // Step after each point: records the index; false when mode 4 pauses the pass.
     bool afterPoint(int i);
     void interleaveTick();
-    // The end of a pass; complete: every point of the bounds was replayed.
-    void finish(bool complete);
+    // The store was emptied or re-dimensioned since the pass began (a reset or a new maximum
+    // that the interpreter's time in an interleave ran): the pass's indexes name none of its
+    // points any more.
+    bool storeChanged() const;
+    // The end of a pass; complete: every point of the bounds was replayed (or none of them is
+    // left to replay). handOver: the live trace goes on from the pass's last analog point; a
+    // pass the reset overtook leaves the live trace as the reset began it.
+    void finish(bool complete, bool handOver = true);
 
     EngineContext& m_app;
     Plot& m_plot;

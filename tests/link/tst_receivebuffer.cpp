@@ -81,7 +81,7 @@ struct Origins {
 };
 // Writes into a buffer by steps: the first character says which write, the rest is its text
 // ("D" the link's delivery, "F" put in front, "E" local lines for the end, "B" local text at the
-// end, "S" the whole text set; "J" and "X" the two whole-buffer rules).
+// end, "S" the whole text set; "J" and "X" the two whole-buffer rules; "T" one line taken).
 void applySteps(ReceiveBuffer& buf, const QStringList& steps)
 {
     for (const QString& step : steps) {
@@ -107,6 +107,9 @@ void applySteps(ReceiveBuffer& buf, const QStringList& steps)
             break;
         case 'X':
             buf.deleteLineFeeds();
+            break;
+        case 'T':
+            buf.dropFront(buf.indexOf(u'\r') + 1);
             break;
         }
     }
@@ -707,6 +710,53 @@ private slots:
         ReceiveBuffer buf;
         applySteps(buf, steps);
         QCOMPARE(buf.text(), text);
+    }
+
+    // The text New Plot puts in place of the program's waiting lines goes in front of the board's
+    // lines, which all stay, in order, still the board's: counted as its own, thrown away by the
+    // flow-control rule alone, its line still arriving whole at the end and growing on. Steps as
+    // in unfinishedLine, "T" a line taken.
+    void setTextKeepingDelivered_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("text");      // after "!MACR(CR)" is set, the board's text kept
+        QTest::addColumn<QString>("arriving");  // the board's line still arriving
+        QTest::addColumn<int>("lines");
+        QTest::newRow("empty") << QStringList{} << "!MACR\r" << "" << 0;
+        QTest::newRow("local text alone goes") << QStringList{u"S!A\r!B\r"_qs} << "!MACR\r" << "" << 0;
+        QTest::newRow("the board's lines stay, the local ones in front go")
+            << QStringList{u"D1\r2\r"_qs, u"F!A\r"_qs} << "!MACR\r1\r2\r" << "" << 2;
+        QTest::newRow("local lines at the end go")
+            << QStringList{u"D1\r2\r"_qs, u"B!B\r"_qs, u"E!E\r"_qs} << "!MACR\r1\r2\r" << "" << 2;
+        QTest::newRow("the line still arriving stays whole")
+            << QStringList{u"D1\r2,"_qs, u"E!E\r"_qs, u"B!Q\r"_qs, u"D3"_qs} << "!MACR\r1\r2,3" << "2,3" << 2;
+        QTest::newRow("a line taken does not come back")
+            << QStringList{u"D1\r2\r3"_qs, u"T"_qs} << "!MACR\r2\r3" << "3" << 2;
+        QTest::newRow("the whole-buffer rules' work stays")
+            << QStringList{u"D1(;)\r\n2\r\n"_qs, u"J"_qs, u"X"_qs, u"F!A\r"_qs} << "!MACR\r1(ER)2\r" << "" << 1;
+        QTest::newRow("LFs alone") << QStringList{u"F!A\r"_qs, u"D\n\n"_qs} << "!MACR\r\n\n" << "" << 0;
+    }
+    void setTextKeepingDelivered()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, text);
+        QFETCH(QString, arriving);
+        QFETCH(int, lines);
+        ReceiveBuffer buf;
+        applySteps(buf, steps);
+        buf.setTextKeepingDelivered(u"!MACR\r"_qs);
+        QCOMPARE(buf.text(), text);
+        QVERIFY(buf.ownText(6));
+        QCOMPARE(buf.delivered().lines, qsizetype(lines));
+        QCOMPARE(buf.deliveredLength(), qsizetype(text.size() - 6));
+        ReceiveBuffer thrown = buf;
+        thrown.dropDeviceText();
+        QCOMPARE(thrown.text().remove(u'\n'), u"!MACR\r"_qs);
+        // A local line at the end still waits in front of the line arriving, which goes on.
+        buf.append(u"!Z\r"_qs);
+        buf.appendFromDevice(u"9"_qs);
+        QCOMPARE(buf.text(), text.chopped(arriving.size()) + u"!Z\r"_qs + arriving + u'9');
+        QCOMPARE(buf.takeUnfinishedLine(), arriving + u'9');
     }
 
     void laterFrontWriteRunsFirst()

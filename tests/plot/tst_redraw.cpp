@@ -474,22 +474,37 @@ private slots:
         QCOMPARE(t->rawdatain().text(), QString());
     }
 
-    // A store made smaller during an interleave (new maximum and reset) ends the pass with one
-    // report.
-    void storeShrunkDuringAnInterleave()
+    // A reset during an interleave (a new plot; with a new maximum, the store made smaller) ends
+    // the pass: it replays nothing of the new plot as the rest of the old one, reports nothing,
+    // and hands over no point of the old plot to the live trace, which the reset began afresh.
+    void resetDuringAnInterleaveEndsThePass_data()
     {
+        QTest::addColumn<double>("maximum");  // 0: as it was
+        QTest::newRow("store made smaller") << 5.0;
+        QTest::newRow("same size") << 0.0;
+    }
+    void resetDuringAnInterleaveEndsThePass()
+    {
+        QFETCH(double, maximum);
         Fixture t;
         Plot& p = t.plot();
         t->plot().redrawMode = 2;
         for (int k = 0; k < 40; ++k)
             t.store(1 + k * 2, u"110"_qs);
         p.redraw();
-        p.axis.MaxDataPoints = 5;
+        QVERIFY(p.redrawer().waiting());
+        if (maximum > 0)
+            p.axis.MaxDataPoints = maximum;
         p.ResetPlot();
+        // The new plot's first points, as the interleave's lines store them.
+        for (int k = 0; k < 4; ++k)
+            t.store(1 + k * 10, u"190"_qs);
         t.advanceClock(0.25);
         QTRY_COMPARE(p.live.redrawDepth, 0);
-        QCOMPARE(t.errorLogLines(u"frmmain.Redraw"_qs), 1);
+        QCOMPARE(t.errorLogLines(u"frmmain.Redraw"_qs), 0);
         QCOMPARE(p.redrawer().replayResume, 0);
+        QVERIFY(!p.live.handoverPending);
+        QVERIFY(t.atValue(26, 190) != 0);
     }
 
     // Mode 3 queues the next refresh behind the waiting data at the end of a complete pass.
