@@ -9,13 +9,15 @@
 #include "link/Link.h"
 #include "link/ReceiveBuffer.h"
 #include "link/ReceivePump.h"
-#include "macro/MacroEngine.h"
+#include "ui/options/ButtonEditor.h"
+#include "ui/options/OptionsDialog.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -288,6 +290,55 @@ private slots:
         // The line behind the second question runs after it; the first's answer after both.
         QVERIFY2(ran.indexOf(u"ZZBH"_qs) >= 0, qPrintable(ran.join(u' ')));
         QVERIFY2(ran.indexOf(u"ZZNF"_qs) > ran.indexOf(u"ZZBH"_qs), qPrintable(ran.join(u' ')));
+    }
+
+    // A box's own box is no line's: the button editor's refusal, for a click on its OK that a
+    // pass running under the editor delivers, comes up over the editor at once.
+    void aBoxsOwnBoxIsNotHeld()
+    {
+        TestApp t;
+        t.startAndTick();
+        realBoxes(t);
+        t->pump().Timer4->stop();
+        Board board(t);
+        board.start();
+        OptionsDialog& o = t->options();
+        o.show();
+        o.SSTab1->setCurrentIndex(7);
+        QVERIFY(QTest::qWaitForWindowExposed(&o));
+        QPointer<ButtonEditor> editor;
+        bool clickedInPass = false;
+        bool refusedOverEditor = false;
+        QTimer click;
+        connect(&click, &QTimer::timeout, [&] {
+            if (!editor || !t->interpreter().passRunning())
+                return;
+            click.stop();
+            clickedInPass = true;
+            editor->cmdOK->click();
+        });
+        QDeadlineTimer deadline(10000);
+        QTimer look;
+        connect(&look, &QTimer::timeout, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (auto* e = qobject_cast<ButtonEditor*>(box); e && !editor) {
+                editor = e;
+                e->txtCaption->setText(u"a,b"_qs);  // a caption with a comma is refused
+                click.start(1);
+            } else if (auto* m = qobject_cast<QMessageBox*>(box)) {
+                refusedOverEditor = editor && editor->isVisible();
+                m->accept();
+            } else if (editor && deadline.hasExpired()) {
+                editor->reject();
+            }
+            if (refusedOverEditor && editor && editor == box)
+                editor->reject();
+        });
+        look.start(10);
+        QTest::mouseClick(o.cmdMacButton[7], Qt::RightButton);
+        QVERIFY(QTest::qWaitFor([&] { return !editor; }, 15000));
+        QVERIFY(clickedInPass);
+        QVERIFY(refusedOverEditor);
     }
 };
 
