@@ -57,7 +57,9 @@
 
 #include <QClipboard>
 #include <QLabel>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 
@@ -176,6 +178,9 @@ App::App(const AppConfig& cfg)
         m_interpreter->ProcessData();
         showAfterStartupRun();
     };
+    // A pass held under a box, a menu or a wait has the lines behind it run at once.
+    m_link->pump().passHeldUnderWait = [this] { return m_interpreter->passRunning(); };
+    m_interpreter->boxUp = [] { return QApplication::activeModalWidget() != nullptr; };
     // A serial event restarts the plot's real-time stamp base.
     m_link->hooks.commEvent = [this] { m_plot->time.plotStartStamp = m_plot->time.realTimeBase; };
     m_messages = std::make_unique<MessagesWindow>(*this);
@@ -188,6 +193,19 @@ App::App(const AppConfig& cfg)
     m_dialogs->hooks.writeThrough = [this] {
         if (m_logs)
             guardEntry(*this, QStringLiteral("frmmain.writeThrough"), [this] { m_logs->flush(); });
+    };
+    // A box that a line taken under another box asks for waits for that box to be answered,
+    // with the lines behind it held (they follow it in order), instead of opening over it.
+    m_dialogs->hooks.awaitBoxDown = [this] {
+        if (!m_interpreter->lineUnderBox())
+            return;
+        const ReceivePump::PassHold hold(pump());
+        while (QApplication::activeModalWidget() && !m_state.programEnding) {
+            QEventLoop wait;
+            QTimer::singleShot(10, &wait, &QEventLoop::quit);
+            if (wait.exec() < 0)
+                return;  // the program is ending
+        }
     };
     // The data lines write the data log.
     m_interpreter->dataHooks.writeDataRecord = [this](const QString& r) { m_logs->writeDataRecord(r); };

@@ -14,6 +14,7 @@ void Dialogs::msgBox(const QString& text, const QString& title, Icon icon)
         m_recorder(text, t);
         return;
     }
+    awaitBoxDown();
     showMessage(text, t, icon);
 }
 
@@ -23,6 +24,7 @@ bool Dialogs::msgBoxYesNo(const QString& text, const QString& title, Icon icon)
     const QString t = title.isEmpty() ? SettingsStore::titleApp() : title;
     if (m_yesNo)
         return m_yesNo(text, t);
+    awaitBoxDown();
     return askYesNo(text, t, icon);
 }
 
@@ -34,14 +36,20 @@ QString Dialogs::inputBox(const QString& prompt, const QString& defaultAnswer, c
         return m_titledAnswerer(prompt, defaultAnswer, t);
     if (m_answerer)
         return m_answerer(prompt, defaultAnswer);
+    awaitBoxDown();
     return askText(prompt, defaultAnswer, t);
 }
 
 QString Dialogs::openFile(const QString& startName, const QString& filter, const QString& suffix, bool createPrompt)
 {
     writeThrough();
-    const QString chosen =
-        m_fileAnswerer ? m_fileAnswerer(startName) : chooseOpenFile(startName, filter, suffix, createPrompt);
+    QString chosen;
+    if (m_fileAnswerer) {
+        chosen = m_fileAnswerer(startName);
+    } else {
+        awaitBoxDown();
+        chosen = chooseOpenFile(startName, filter, suffix, createPrompt);
+    }
     if (chosen.isEmpty())
         return {};
     if (createPrompt && !QFileInfo::exists(chosen) &&
@@ -61,6 +69,7 @@ QString Dialogs::getSaveFileName(const QString& startName, const QString& filter
     writeThrough();
     if (m_chooser)
         return m_chooser(true, startName);
+    awaitBoxDown();
     return chooseSaveFile(startName, filter, suffix);
 }
 

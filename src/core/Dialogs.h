@@ -41,10 +41,21 @@ public:
     using Recorder = std::function<void(const QString& text, const QString& title)>;
     enum class Icon { None, Information, Critical, Exclamation };
 
-    // Set by the program: writes everything the logs hold buffered to their files.
+    // Set by the program: writes everything the logs hold buffered to their files; returns once
+    // a window of these dialogs may be shown (see awaitBoxDown).
     struct Hooks {
         std::function<void()> writeThrough;
+        std::function<void()> awaitBoxDown;
     } hooks;
+    // One box at a time: the board's lines run under a box that is up, and a box one of them
+    // asks for waits, with the lines behind it, until the box up is answered, instead of
+    // opening over it. Called right before every window of these dialogs and of the request
+    // dialogs is shown (an answerer that stands in shows none).
+    void awaitBoxDown()
+    {
+        if (hooks.awaitBoxDown)
+            hooks.awaitBoxDown();
+    }
     // Called before every box of these dialogs, by any other wait that lets events run, and by
     // the link before it sends.
     void writeThrough()
@@ -147,7 +158,10 @@ public:
     bool printSetup(QPrinter& printer)
     {
         writeThrough();
-        return m_printSetup ? m_printSetup(printer) : pageSetup(printer);
+        if (m_printSetup)
+            return m_printSetup(printer);
+        awaitBoxDown();
+        return pageSetup(printer);
     }
     void setPrintSetup(PrintSetup s) { m_printSetup = std::move(s); }
 
@@ -157,7 +171,10 @@ public:
     bool chooseFont(QFont& font)
     {
         writeThrough();
-        return m_fontAnswerer ? m_fontAnswerer(font) : pickFont(font);
+        if (m_fontAnswerer)
+            return m_fontAnswerer(font);
+        awaitBoxDown();
+        return pickFont(font);
     }
     void setFontAnswerer(FontAnswerer a) { m_fontAnswerer = std::move(a); }
 

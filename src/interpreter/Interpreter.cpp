@@ -65,6 +65,17 @@ bool holdsQuitMark(QStringView line)
     return false;
 }
 
+// The flag of the lines handled for the time a pass (or the events it lets run) lasts; the
+// outer one's comes back after it.
+struct LineUnderBox {
+    bool& flag;
+    const bool outer;
+    LineUnderBox(bool& f, bool now) : flag(f), outer(f) { flag = now; }
+    ~LineUnderBox() { flag = outer; }
+    LineUnderBox(const LineUnderBox&) = delete;
+    LineUnderBox& operator=(const LineUnderBox&) = delete;
+};
+
 constexpr QChar kCR = u'\r';
 constexpr QChar kLF = u'\n';
 // Window events are processed at most this often while a pass drains the buffer.
@@ -175,7 +186,11 @@ void Interpreter::pumpEvents()
         }
     }
     flushBars();
-    QCoreApplication::processEvents();
+    {
+        // What the events do is no line's: a box they open (a menu's, a click's) is their own.
+        const LineUnderBox events(m_lineUnderBox, false);
+        QCoreApplication::processEvents();
+    }
     m_nextPumpNs = m_monotonic.nsecsElapsed() + kPumpIntervalNs;
     if (pumpPace)
         m_paceAtPump = pumpPace();
@@ -207,6 +222,7 @@ void Interpreter::ProcessData()
         explicit Depth(int& count) : n(count) { ++n; }
         ~Depth() { --n; }
     } depth(m_passDepth);
+    const LineUnderBox underBox(m_lineUnderBox, boxUp && boxUp());
     ReceiveBuffer& buf = m_app.rawdatain();
     // Entry.
     trimLog();

@@ -5,8 +5,9 @@
 // updates the progress bars, guards the buffer against overflow and runs the maximum-points
 // rules; then it takes the next line or ends the pass.
 //
-// Passes may nest (an immediate line, or the pump restarted by the watchdog while a pass pumps
-// events): every step reads the buffer afresh and the current line belongs to its own pass.
+// Passes may nest (an immediate line, or the pump restarted under a box or a wait that a pass's
+// line or its events opened): every step reads the buffer afresh and the current line belongs
+// to its own pass.
 
 #include "core/Clock.h"
 #include "core/LineState.h"
@@ -68,6 +69,12 @@ public:
     void ProcessData();
     // A pass has begun and not returned yet (its current line may be letting events run).
     bool passRunning() const { return m_passDepth > 0; }
+    // Whether a box is up (a modal window); the program sets it. A pass that begins while one
+    // is up runs under it.
+    std::function<bool()> boxUp;
+    // A line of a pass that runs under a box is being handled (not an event the pass lets run):
+    // a box it asks for would open over the box up.
+    bool lineUnderBox() const { return m_lineUnderBox; }
 
     KeywordTable& keywordChain() { return m_chain; }
     // One step of a handler that goes on after the step fails: the failure is reported through
@@ -172,6 +179,7 @@ private:
     LineState& m_lines;
     KeywordTable m_chain;
     int m_passDepth = 0;  // passes begun and not returned (they may nest)
+    bool m_lineUnderBox = false;  // see lineUnderBox(); each pass has its own, events none
     DataSwitches m_dataSwitches;
     bool m_dataSwitchesFound = false;
     QElapsedTimer m_monotonic;    // started at the first event pass

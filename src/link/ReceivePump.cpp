@@ -6,6 +6,7 @@
 #include "link/DeviceComm.h"
 #include "link/LinkOptions.h"
 
+#include <QAbstractEventDispatcher>
 #include <QTimer>
 
 namespace tw {
@@ -23,6 +24,24 @@ ReceivePump::ReceivePump(EngineContext& app) : m_app(app)
     connect(Timer4, &QTimer::timeout, this,
             [this] { guardEntry(m_app, QStringLiteral("frmmain.Timer4_Timer"), [this] { Timer4_Timer(); }); });
     Timer4->start();
+    // Every event loop of this thread that waits (a box's, a menu's, a wait's) tells it here:
+    // one place for every box, whoever opens it.
+    if (QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance(thread()))
+        connect(events, &QAbstractEventDispatcher::aboutToBlock, this, &ReceivePump::aboutToWait);
+}
+
+void ReceivePump::aboutToWait()
+{
+    // A pass never waits for events itself (it only processes those that are there): the loop
+    // that waits is one started within it, which holds it until it ends.
+    if (passHeldUnderWait && passHeldUnderWait())
+        restartWhileTextWaits();
+}
+
+void ReceivePump::restartWhileTextWaits()
+{
+    if (!Timer3->isActive() && !m_app.rawdatain().isEmpty())
+        Timer3->start();
 }
 
 void ReceivePump::Timer3_Timer()
@@ -47,8 +66,7 @@ void ReceivePump::Timer3_Timer()
 void ReceivePump::Timer4_Timer()
 {
     m_app.state().spanSuppress = false;
-    if (!Timer3->isActive() && !m_app.rawdatain().isEmpty())
-        Timer3->start();
+    restartWhileTextWaits();
 }
 
 }  // namespace tw

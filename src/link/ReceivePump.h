@@ -3,6 +3,12 @@
 // interpreter pass, re-arms the serial receive events, releases the device's flow control when
 // the buffer has room and reads serial input that arrived while receive events were held off.
 // The watchdog restarts a stopped pump while text waits.
+//
+// A pass stops the pump while it runs. When it lets events run and one of them waits in an event
+// loop of its own (a box, a dialog, a menu, "!DLAY"), the pass is held there until that ends: the
+// pump restarts at once, as the watchdog would a second later, whenever the event loop is about
+// to wait while a pass is held in it, so that the lines behind go on running in a pass of
+// their own.
 
 #include <QObject>
 #include <functional>
@@ -20,6 +26,10 @@ public:
 
     void Timer3_Timer();
     void Timer4_Timer();
+
+    // Whether a pass has begun and not returned (the program sets it: the pump sits below the
+    // interpreter). The event loop waiting while it holds means the pass is held under a wait.
+    std::function<bool()> passHeldUnderWait;
 
     // The interpreter pass a tick runs; the program sets it (the pump sits below the interpreter).
     std::function<void()> pass;
@@ -62,6 +72,11 @@ public:
     QTimer* Timer4 = nullptr;  // 1 s, runs from creation
 
 private:
+    // The watchdog's restart: the stopped pump starts again when text waits.
+    void restartWhileTextWaits();
+    // The event loop is about to wait for events: a pass held under it has its lines go on.
+    void aboutToWait();
+
     EngineContext& m_app;
     int m_passHolds = 0;
     int m_tickHolds = 0;

@@ -283,6 +283,7 @@ void RequestDialogs::showMGetVal()
         d->raise();
         d->activateWindow();
     } else {
+        m_app.dialogs().awaitBoxDown();
         d = load(RequestDialog::Kind::MGetVal);
         d->setWindowModality(Qt::ApplicationModal);
         d->Form_Load();
