@@ -438,6 +438,33 @@ private slots:
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     }
+
+    // What a paste keeps of a text for the room its box has: all of it, or its front, never half
+    // of a character that takes two.
+    void fitted_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("room");  // negative: no bound
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<bool>("cut");
+        const QString face = u"\U0001F600"_qs;
+        QTest::newRow("fits") << u"abc"_qs << 3 << u"abc"_qs << false;
+        QTest::newRow("no bound") << u"abc"_qs << -1 << u"abc"_qs << false;
+        QTest::newRow("cut") << u"abcdef"_qs << 4 << u"abcd"_qs << true;
+        QTest::newRow("no room") << u"abc"_qs << 0 << QString() << true;
+        QTest::newRow("a pair whole") << (u"a"_qs + face + u"b"_qs) << 3 << (u"a"_qs + face) << true;
+        QTest::newRow("a pair not parted") << (u"a"_qs + face + u"b"_qs) << 2 << u"a"_qs << true;
+    }
+    void fitted()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, room);
+        QFETCH(QString, kept);
+        QFETCH(bool, cut);
+        const PastePiece piece = pasteFitted(text, room);
+        QCOMPARE(piece.text, kept);
+        QCOMPARE(piece.cut, cut);
+    }
 };
 
 QTEST_MAIN(TstTextPaste)
