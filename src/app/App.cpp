@@ -82,6 +82,8 @@ App::App(const AppConfig& cfg)
     m_splash = std::make_unique<SplashWindows>(*this);
     m_options = std::make_unique<OptionsDialog>(*this);
     m_main = std::make_unique<MainWindow>(*this);
+    // A paste cut to what its box holds is told in the status bar and the log list.
+    m_linePaste->told = [this](const QString& text) { m_main->statusReport(text); };
     m_axisCommands = std::make_unique<AxisCommands>(*this, m_main->cboASpans, m_main->cboTSpans);
     m_plotCommands = std::make_unique<PlotCommands>(*this);
     m_viewCommands = std::make_unique<ViewCommands>(*this);
@@ -294,6 +296,7 @@ App::~App()
     m_settings.hooks.report = nullptr;
     // The windows go after this: a failure the error log meets from here on is not shown.
     m_errors.hooks.show = nullptr;
+    m_linePaste->told = nullptr;
 }
 
 void App::wireWindows()

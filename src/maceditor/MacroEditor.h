@@ -146,9 +146,13 @@ public:
     void OpenMac(int skipOpening, QString& filetoopen, QString& filetoopentitle);
     void SaveMac();
     void SaveAsMac();
-    // Writes the pages to the current file; throws when it cannot be written (the old file
-    // stays whole).
-    void WriteMac();
+    // Writes the pages to the current file. False, with a box that says why, when a page holds
+    // a character the file cannot carry: nothing is written and the pages stay as they are.
+    // Throws when the file cannot be written (the old file stays whole).
+    bool WriteMac();
+    // Why the pages cannot be written as they stand (see `unstorableReason`); empty when they
+    // can.
+    QString unstorablePages() const;
     // Builds the generated sections from the current plot ("Build all from current plot"):
     // DCONST, OBJECTS, the placeholders of checked routines, Menu Buttons, INIT last. A failing
     // step is logged and the next runs.
@@ -189,6 +193,8 @@ private:
     QString nativeFileName() const;
     // The Save and Save As dialog, the rebuild question and the write; false when cancelled.
     bool saveThroughDialog();
+    // The box of `unstorablePages`, when there is a reason; true then.
+    bool refusesUnstorable();
 
     // Building: the current file's folder (up to its last separator, empty without one), the
     // program's media folder, and the rewrite of a generated section's file names.

@@ -13,6 +13,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
 
 namespace tw {
 
@@ -88,6 +91,8 @@ void MacroEditor::OpenMac(int skipOpening, QString& filetoopen, QString& filetoo
 void MacroEditor::SaveMac()
 {
     try {
+        if (refusesUnstorable())
+            return;
         if (!isMacroName(cdlMacro.FileName)) {
             cdlMacro.FileName = m_app.paths().programDir() + QStringLiteral("macro/Untitled.twm");
             untitledMac = true;
@@ -103,6 +108,8 @@ void MacroEditor::SaveMac()
 void MacroEditor::SaveAsMac()
 {
     try {
+        if (refusesUnstorable())
+            return;
         if (!isMacroName(cdlMacro.FileName))
             cdlMacro.FileName = m_app.paths().programDir() + QStringLiteral("macro/Untitled.twm");
         if (!saveThroughDialog())
@@ -126,8 +133,43 @@ bool MacroEditor::saveThroughDialog()
     return true;
 }
 
-void MacroEditor::WriteMac()
+QString MacroEditor::unstorablePages() const
 {
+    // Each text the file holds, named as the window names it: the header by its label, a page
+    // by its entry in the list.
+    const auto pageName = [this](const QPlainTextEdit* box) {
+        for (size_t i = 0; i < frmMac.size(); ++i)
+            if (box->parentWidget() == frmMac.at(i) && int(i) < lstSections->count())
+                return QStringLiteral("The \"") + lstSections->item(int(i))->text() + QStringLiteral("\" page");
+        return QStringLiteral("A page");
+    };
+    QString reason = unstorableReason(QStringLiteral("The \"") + Label1->text() + QStringLiteral("\" box"),
+                                      txtHeader->toPlainText(), false);
+    for (size_t i = 0; i < kMacroSections.size() && reason.isEmpty(); ++i) {
+        const auto* box = findChild<QPlainTextEdit*>(QLatin1String(kMacroSections.at(i).box));
+        if (box)
+            reason = unstorableReason(pageName(box), box->toPlainText(), false);
+    }
+    if (reason.isEmpty())
+        reason = unstorableReason(pageName(txtUser), txtUser->toPlainText(), false);
+    return reason;
+}
+
+bool MacroEditor::refusesUnstorable()
+{
+    const QString reason = unstorablePages();
+    if (reason.isEmpty())
+        return false;
+    m_app.dialogs().msgBox(reason);
+    return true;
+}
+
+bool MacroEditor::WriteMac()
+{
+    // The file is Windows-1252 text: a character it lacks would be written as "?". The pages
+    // stay as they are, to be mended, and nothing is written.
+    if (refusesUnstorable())
+        return false;
     MacroPages pages;
     pages.header = boxText(txtHeader);
     for (size_t i = 0; i < kMacroSections.size(); ++i)
@@ -137,6 +179,7 @@ void MacroEditor::WriteMac()
     if (!ReplacingFile::replace(nativeFileName(), toBytes(macroFileText(pages))))
         throw RunError(RunError::PathFileAccessError);
     untitledMac = false;
+    return true;
 }
 
 }  // namespace tw

@@ -1,14 +1,43 @@
 #include "platform/TextPaste.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QTextDocumentFragment>
 
 namespace tw {
+
+namespace {
+
+// A multi-line box that cut a paste sends itself this: the program's `LinePaste`, which sees
+// every event, says it. (The box knows nothing of the program it is in.)
+class PasteCut : public QEvent {
+public:
+    explicit PasteCut(qsizetype kept) : QEvent(kind()), kept(kept) {}
+    static QEvent::Type kind()
+    {
+        static const auto type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+    const qsizetype kept;
+};
+
+// Marks a box menu's Paste once it pastes by the rule.
+constexpr const char* kTakenOver = "tw_pasteTakenOver";
+
+const QMimeData* clipboardData(QClipboard::Mode mode = QClipboard::Clipboard)
+{
+    return QGuiApplication::clipboard()->mimeData(mode);
+}
+
+}  // namespace
 
 std::optional<QString> pastedText(const QMimeData* data)
 {
@@ -24,6 +53,21 @@ std::optional<QString> pastedText(const QMimeData* data)
     return std::nullopt;
 }
 
+PastePiece pasteFitted(const QString& text, qsizetype room)
+{
+    if (room < 0 || text.size() <= room)
+        return {text, false};
+    qsizetype n = room;
+    if (n > 0 && text.at(n - 1).isHighSurrogate() && text.at(n).isLowSurrogate())
+        --n;
+    return {text.left(n), true};
+}
+
+QString pasteCutText(qsizetype kept)
+{
+    return QStringLiteral("Pasted text cut to ") + QString::number(kept) + QStringLiteral(" characters");
+}
+
 bool PlainTextBox::canInsertFromMimeData(const QMimeData* source) const
 {
     const std::optional<QString> text = pastedText(source);
@@ -37,31 +81,90 @@ void PlainTextBox::insertFromMimeData(const QMimeData* source)
     const std::optional<QString> text = pastedText(source);
     if (!text)
         return;
-    insertPlainText(*text);
+    const PastePiece piece = pasteForm(*text);
+    insertPlainText(piece.text);
     ensureCursorVisible();
+    if (piece.cut) {
+        PasteCut told(piece.text.size());
+        QCoreApplication::sendEvent(this, &told);
+    }
 }
+
+PastePiece PlainTextBox::pasteForm(const QString& text) const { return {text, false}; }
 
 LinePaste::LinePaste() { qApp->installEventFilter(this); }
 
 LinePaste::~LinePaste() { qApp->removeEventFilter(this); }
 
+void LinePaste::paste(QLineEdit& line, const QMimeData* data)
+{
+    const std::optional<QString> text = pastedText(data);
+    // Nothing to take: the box stays as it is, as with Qt's own paste.
+    if (!text || (text->isEmpty() && !line.hasSelectedText()))
+        return;
+    const qsizetype held = line.text().size() - line.selectedText().size();
+    const PastePiece piece = pasteFitted(*text, std::max<qsizetype>(0, line.maxLength() - held));
+    line.insert(piece.text);
+    if (piece.cut && told)
+        told(pasteCutText(piece.text.size()));
+}
+
 bool LinePaste::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste))
+    const QEvent::Type type = event->type();
+    if (type == PasteCut::kind()) {
+        if (told)
+            told(pasteCutText(static_cast<PasteCut*>(event)->kept));
+        return true;
+    }
+    // A box's own menu: its Paste pastes by the rule, and offers itself for what the rule takes.
+    // The menu is the line's child; what opens it (the line or a kind of box that owns it)
+    // stays as it is.
+    if (type == QEvent::Show) {
+        if (auto* menu = qobject_cast<QMenu*>(watched))
+            if (auto* line = qobject_cast<QLineEdit*>(menu->parent()))
+                takeOverMenu(*line, *menu);
+        return false;
+    }
+    const bool key = type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste);
+    // The middle button pastes the selection where the system has one, on its release, as
+    // Qt's line edit does.
+    const bool middle = type == QEvent::MouseButtonRelease
+                        && static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton
+                        && QGuiApplication::clipboard()->supportsSelection();
+    if (!key && !middle)
         return false;
     auto* line = qobject_cast<QLineEdit*>(watched);
     // An editable drop-down hands its keys to its text part itself, unseen by this filter.
-    if (auto* list = qobject_cast<QComboBox*>(watched); !line && list)
+    if (auto* list = qobject_cast<QComboBox*>(watched); key && !line && list)
         line = list->lineEdit();
-    if (!line || line->isReadOnly())
+    if (!line || line->isReadOnly() || !line->isEnabled())
         return false;
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    // Plain text, or nothing a box could take: the box's own paste.
-    if (!data || data->hasText() || !data->hasHtml())
-        return false;
-    if (const std::optional<QString> text = pastedText(data))
-        line->insert(*text);
+    if (middle)
+        line->deselect();
+    paste(*line, clipboardData(middle ? QClipboard::Selection : QClipboard::Clipboard));
     return true;
+}
+
+void LinePaste::takeOverMenu(QLineEdit& line, QMenu& menu)
+{
+    for (QAction* action : menu.actions()) {
+        // Qt names the action in its newer versions; before, its text (with the key after a tab)
+        // tells it.
+        const bool isPaste = action->objectName() == QLatin1String("edit-paste")
+                           || action->text().section(u'\t', 0, 0) == QLineEdit::tr("&Paste");
+        if (!isPaste || action->property(kTakenOver).toBool())
+            continue;
+        action->setProperty(kTakenOver, true);
+        QObject::disconnect(action, nullptr, &line, nullptr);
+        const QPointer<QLineEdit> target(&line);
+        connect(action, &QAction::triggered, this, [this, target] {
+            if (target && !target->isReadOnly())
+                paste(*target, clipboardData());
+        });
+        const std::optional<QString> text = pastedText(clipboardData());
+        action->setEnabled(!line.isReadOnly() && text && !text->isEmpty());
+    }
 }
 
 }  // namespace tw

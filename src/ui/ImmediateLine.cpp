@@ -9,6 +9,9 @@
 
 #include <QKeyEvent>
 #include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
 
 namespace tw {
 
@@ -20,20 +23,31 @@ bool isBreak(QChar c)
 }
 
 // The text box gives line breaks in several forms (CR LF typed or pasted, CR, LF, the
-// paragraph and line separators); each break is one "(CR)".
-QString breaksMarked(const QString& text)
+// paragraph and line separators); each break is one "(CR)". The text is taken as far as it
+// fits in `room` characters (negative: all of it), never a "(CR)" or a character pair in part.
+PastePiece breaksMarked(QStringView text, qsizetype room)
 {
-    QString out;
-    out.reserve(text.size() + 8);
+    PastePiece out;
+    const qsizetype limit = room < 0 ? text.size() * 4 : room;
+    out.text.reserve(std::min(text.size() + 8, limit));
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (!isBreak(c)) {
-            out += c;
-            continue;
+        QStringView piece = text.mid(i, 1);
+        qsizetype taken = 1;
+        if (isBreak(c)) {
+            piece = u"(CR)";
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+                taken = 2;
+        } else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            piece = text.mid(i, 2);
+            taken = 2;
         }
-        out += QLatin1String("(CR)");
-        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
-            ++i;
+        if (out.text.size() + piece.size() > limit) {
+            out.cut = true;
+            break;
+        }
+        out.text += piece;
+        i += taken - 1;
     }
     return out;
 }
@@ -43,8 +57,19 @@ QString breaksMarked(const QString& text)
 ImmediateLine::ImmediateLine(App& app, QString keyProc, QString changeProc, QWidget* parent)
     : PlainTextBox(parent), m_app(app), m_keyProc(std::move(keyProc)), m_changeProc(std::move(changeProc))
 {
+    connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
+        m_changedFrom = std::min(m_changedFrom, from);
+        m_changedTo = std::max(m_changedTo, from + added);
+    });
     connect(this, &QPlainTextEdit::textChanged, this,
             [this] { trapped(m_app, m_changeProc, [this] { txtImmediate_Change(); }); });
+}
+
+PastePiece ImmediateLine::pasteForm(const QString& text) const
+{
+    const QTextCursor c = textCursor();
+    const qsizetype held = document()->characterCount() - 1 - (c.selectionEnd() - c.selectionStart());
+    return breaksMarked(text, std::max<qsizetype>(0, kLineBoxLength - held));
 }
 
 void ImmediateLine::keyPressEvent(QKeyEvent* e)
@@ -76,28 +101,47 @@ void ImmediateLine::keyPressEvent(QKeyEvent* e)
 
 void ImmediateLine::setLineText(const QString& text)
 {
-    setPlainText(text);  // the change handler marks the breaks
+    setPlainText(breaksMarked(text, kLineBoxLength).text);
 }
 
 void ImmediateLine::txtImmediate_Change()
 {
     if (m_changing)
         return;
-    const QString text = toPlainText();
-    bool any = false;
-    for (QChar c : text)
-        any = any || isBreak(c);
-    if (!any)
+    // What the changes brought in (all of the line when no change was seen).
+    const int length = document()->characterCount() - 1;
+    const bool seen = m_changedTo >= 0;
+    const int from = seen ? std::clamp(m_changedFrom, 0, length) : 0;
+    const int to = seen ? std::clamp(m_changedTo, from, length) : length;
+    m_changedFrom = INT_MAX;
+    m_changedTo = -1;
+    QTextCursor range(document());
+    range.setPosition(from);
+    range.setPosition(to, QTextCursor::KeepAnchor);
+    const QString added = range.selectedText();  // a break between blocks reads as U+2029
+    const qsizetype room = kLineBoxLength - (length - added.size());
+    if (added.size() <= room && std::none_of(added.begin(), added.end(), isBreak))
         return;
+    const PastePiece marked = breaksMarked(added, std::max<qsizetype>(0, room));
     // The caret stays behind what it was behind.
-    const int caret = int(breaksMarked(text.left(textCursor().position())).size());
-    const QString marked = breaksMarked(text);
+    const int caret = textCursor().position();
+    int newCaret = caret;
+    if (caret >= to)
+        newCaret = caret - int(added.size()) + int(marked.text.size());
+    else if (caret > from)
+        newCaret = from + int(std::min(breaksMarked(QStringView(added).left(caret - from), -1).text.size(),
+                                       marked.text.size()));
     m_changing = true;
-    setPlainText(marked);
+    // One step with the change for undo: undone, the break goes with its "(CR)".
+    range.joinPreviousEditBlock();
+    range.insertText(marked.text);
+    range.endEditBlock();
     QTextCursor c = textCursor();
-    c.setPosition(caret);
+    c.setPosition(newCaret);
     setTextCursor(c);
     m_changing = false;
+    m_changedFrom = INT_MAX;
+    m_changedTo = -1;
 }
 
 bool ImmediateLine::txtImmediate_KeyDown(int keyCode, int shift)

@@ -378,6 +378,63 @@ private slots:
         QCOMPARE(e.cdlMacro.FileName, other);
     }
 
+    // The file is Windows-1252 text: a character it lacks would reach it as "?". Save and Save As
+    // refuse such a page with a box that says why, ask no name and write nothing; the text stays
+    // in its page to be mended, and once it is, the file is written.
+    void characterTheFileLacksIsRefused_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("character");
+        QTest::addColumn<QString>("named");  // as the box names the text
+        QTest::newRow("header, Save") << "txtHeader" << "Save" << u"\u0394"_qs << u"The \"Program Header:\" box"_qs;
+        QTest::newRow("INIT, Save") << "txtInit" << "Save" << u"\u03a9"_qs << u"The \"Initialize\" page"_qs;
+        QTest::newRow("DBLCLICK, Save As") << "txtdblClick" << "SaveAs" << u"\u0394"_qs
+                                            << u"The \"DblClick Routine\" page"_qs;
+        QTest::newRow("user page, Save As, beyond the basic plane")
+            << "txtUser" << "SaveAs" << u"\U0001F600"_qs << u"The \"User Defined\" page"_qs;
+    }
+    void characterTheFileLacksIsRefused()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, key);
+        QFETCH(QString, character);
+        QFETCH(QString, named);
+        Fixture t;
+        MacroEditor& e = t.e();
+        const QByteArray old = "INIT:\r\n!OLD\r\nENDMAC\r\n";
+        t.writeProgramFile(u"Macro/m.twm"_qs, old);
+        const QString path = t.macroPath(u"m.twm"_qs);
+        t.open(path);
+        const QString other = t.macroPath(u"other.twm"_qs);
+        t.answerSave(other);
+        t.yesNoAnswer = false;
+        auto* page = e.findChild<QPlainTextEdit*>(box);
+        QVERIFY(page);
+        const QString typed = u"!MSG 5 "_qs + character + u" Ohm"_qs;
+        page->setPlainText(typed);
+        e.Toolbar1_ButtonClick(key);
+        QCOMPARE(t.messageBoxes, QStringList{named + u" cannot contain \""_qs + character
+                                             + u"\": files cannot hold that character."_qs});
+        QCOMPARE(TestApp::readFile(path), old);
+        QVERIFY(!QFileInfo::exists(other));
+        QVERIFY(t.saveStarts.isEmpty());
+        QCOMPARE(page->toPlainText(), typed);
+        QCOMPARE(e.cdlMacro.FileName, path);
+        // The write itself refuses too, whoever asks for it.
+        QVERIFY(!e.WriteMac());
+        QCOMPARE(t.messageBoxes.size(), 2);
+        QCOMPARE(TestApp::readFile(path), old);
+        // Mended, it is written.
+        page->setPlainText(u"!MSG 5 Ohm"_qs);
+        t.messageBoxes.clear();
+        e.Toolbar1_ButtonClick(key);
+        const QString written = key == u"Save"_qs ? path : other;
+        QVERIFY2(TestApp::readFile(written).contains("!MSG 5 Ohm"), TestApp::readFile(written).constData());
+        QVERIFY(!TestApp::readFile(written).contains('?'));
+        QCOMPARE(t.messageBoxes, key == u"Save"_qs ? QStringList() : QStringList{kRebuild});
+    }
+
     void saveCancelledOrFailing()
     {
         Fixture t;

@@ -25,6 +25,8 @@
 #include "ui/options/OptionsDialog.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -179,6 +181,48 @@ void pasteEverywhere(QWidget& window, QStringList& pasted, QStringList& wrong)
 
 QStringList boxes(const char* names) { return QString::fromLatin1(names).split(u' '); }
 
+// A paste gesture made on a box as the user makes it: the paste keys go to the box (to a
+// drop-down itself), the mouse to the part that takes it (the text part of a drop-down, the
+// page of a multi-line box), the box's own menu opened with the right button and its Paste
+// chosen. The middle button pastes the system's selection, the others the clipboard. False
+// when the menu's Paste could not be chosen.
+bool pasteBy(const QString& gesture, QWidget* box)
+{
+    QWidget* part = box;
+    if (auto* list = qobject_cast<QComboBox*>(box))
+        part = list->lineEdit();
+    else if (auto* area = qobject_cast<QPlainTextEdit*>(box))
+        part = area->viewport();
+    if (gesture == u"Ctrl+V"_qs) {
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    } else if (gesture == u"Shift+Insert"_qs) {
+        QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+    } else if (gesture == u"middle button"_qs) {
+        QTest::mouseClick(part, Qt::MiddleButton, {}, QPoint(part->width() - 2, part->height() / 2));
+    } else {
+        const QPoint at(part->width() - 2, part->height() / 2);
+        QContextMenuEvent open(QContextMenuEvent::Mouse, at, part->mapToGlobal(at));
+        QApplication::sendEvent(part, &open);
+        QMenu* menu = nullptr;
+        for (QMenu* m : box->findChildren<QMenu*>())
+            if (m->isVisible())
+                menu = m;
+        if (!menu)
+            return false;
+        QAction* paste = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text().startsWith(u"&Paste"_qs))
+                paste = a;
+        if (!paste || !paste->isEnabled()) {
+            menu->close();
+            return false;
+        }
+        paste->trigger();
+        menu->close();
+    }
+    return true;
+}
+
 struct Fixture : tw::test::TestApp {
     Fixture() { app().start(); }
     void run(const QString& line)
@@ -309,6 +353,117 @@ private slots:
         if (paste->isEnabled())
             paste->trigger();
         QCOMPARE(line->toPlainText(), expected(Kind::Immediate, c.text));
+    }
+
+    // Every paste gesture into every kind of one-line box of the program takes the clipboard by
+    // the one rule: rich text alone as its plain text (breaks as "(CR)" in an immediate line),
+    // and a text longer than the box holds cut to what it holds, which the status bar and the
+    // log list tell.
+    void everyGesture_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("gesture");
+        for (const char* box : {"log window's immediate line", "macro editor's immediate line", "option box",
+                                "drop-down", "object editor field", "plot object's text box", "data request"})
+            for (const char* gesture : {"Ctrl+V", "Shift+Insert", "middle button", "menu Paste"})
+                QTest::newRow(QByteArray(box).append(", ").append(gesture).constData()) << box << gesture;
+    }
+    void everyGesture()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, gesture);
+        const bool middle = gesture == u"middle button"_qs;
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (middle && !clipboard->supportsSelection())
+            QSKIP("this platform has no selection to paste");
+        const QClipboard::Mode mode = middle ? QClipboard::Selection : QClipboard::Clipboard;
+        Fixture t;
+        App& app = t.app();
+        QStringList wrong;
+        const auto check = [&](QWidget* w) {
+            const bool immediate = dynamic_cast<ImmediateLine*>(w) != nullptr;
+            for (QWidget* p = w; p; p = p->parentWidget())
+                p->setEnabled(true);
+            // Rich text alone.
+            setBoxText(w, u"x"_qs);
+            auto* rich = new QMimeData;
+            rich->setHtml(u"<p><b>12</b></p><p>3<i>4</i></p>"_qs);
+            clipboard->setMimeData(rich, mode);
+            if (!pasteBy(gesture, w))
+                wrong << u"rich text: no Paste to choose"_qs;
+            const QString richWanted = immediate ? u"x12(CR)34"_qs : u"x12\n34"_qs;
+            if (boxText(w) != richWanted)
+                wrong << u"rich text: \"%1\""_qs.arg(shown(boxText(w)));
+            // More than the box holds: what fits behind the "x".
+            setBoxText(w, u"x"_qs);
+            const QString longText = QString(u"0123456789"_qs).repeated(4000);
+            auto* plain = new QMimeData;
+            plain->setText(longText);
+            clipboard->setMimeData(plain, mode);
+            const QStringList before = t.logLines();
+            if (!pasteBy(gesture, w))
+                wrong << u"long text: no Paste to choose"_qs;
+            const qsizetype room = kLineBoxLength - 1;
+            if (boxText(w) != u"x"_qs + longText.left(room))
+                wrong << u"long text: %1 characters"_qs.arg(boxText(w).size());
+            const QString told = pasteCutText(room);
+            if (t.logLines().mid(before.size()) != QStringList{told})
+                wrong << u"long text, log list: "_qs + t.logLines().mid(before.size()).join(u" | "_qs);
+            if (!t.status().endsWith(u':' + told))
+                wrong << u"long text, status: "_qs + t.status();
+            setBoxText(w, QString());
+        };
+        if (box == u"log window's immediate line"_qs) {
+            check(app.logWindow().txtImmediate);
+        } else if (box == u"macro editor's immediate line"_qs) {
+            check(app.macroEditor().txtImmediate);
+        } else if (box == u"option box"_qs) {
+            check(app.options().txtMsgFileName);
+        } else if (box == u"drop-down"_qs) {
+            check(app.options().cboCom);
+        } else if (box == u"object editor field"_qs) {
+            check(app.objectEditor().txtObjName);
+        } else if (box == u"plot object's text box"_qs) {
+            t.run(u"!POBJ oText.t=5,90"_qs);
+            check(app.objectHost().PicBack()->findChild<QLineEdit*>(u"Textobj1"_qs));
+        } else {
+            bool shown = false;
+            app.dialogs().setRequestScript([&](QDialog& d) {
+                shown = true;
+                check(d.findChild<QLineEdit*>(u"txtReqVal"_qs));
+                d.close();
+            });
+            t.run(u"!REQD 5,10,Enter value"_qs);
+            QVERIFY(shown);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+    }
+
+    // What a paste keeps of a text for the room its box has: all of it, or its front, never half
+    // of a character that takes two.
+    void fitted_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("room");  // negative: no bound
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<bool>("cut");
+        const QString face = u"\U0001F600"_qs;
+        QTest::newRow("fits") << u"abc"_qs << 3 << u"abc"_qs << false;
+        QTest::newRow("no bound") << u"abc"_qs << -1 << u"abc"_qs << false;
+        QTest::newRow("cut") << u"abcdef"_qs << 4 << u"abcd"_qs << true;
+        QTest::newRow("no room") << u"abc"_qs << 0 << QString() << true;
+        QTest::newRow("a pair whole") << (u"a"_qs + face + u"b"_qs) << 3 << (u"a"_qs + face) << true;
+        QTest::newRow("a pair not parted") << (u"a"_qs + face + u"b"_qs) << 2 << u"a"_qs << true;
+    }
+    void fitted()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, room);
+        QFETCH(QString, kept);
+        QFETCH(bool, cut);
+        const PastePiece piece = pasteFitted(text, room);
+        QCOMPARE(piece.text, kept);
+        QCOMPARE(piece.cut, cut);
     }
 };
 
