@@ -63,12 +63,13 @@ QString macroFolder(MacValues& m)
     return replacedCI(file, lastPart(file), {});
 }
 
-// The folder of the default macro file, upper-cased.
+// The folder of the default macro file, upper-cased: its full name without the name at its
+// end (only there: a folder's name may hold the same letters, as "MACRO" holds "R").
 QString defaultMacroFolder(MacValues& m)
 {
     const QString mac = m.app().state().StartUpMac;
     const QString full = Paths::inFolder(programFolder(m) + QStringLiteral("macro/"), mac);
-    return removeAll(ucase(full), ucase(lastPart(mac)));
+    return ucase(full.chopped(lastPart(mac).size()));
 }
 
 // The current macro file, upper-cased, named without folder when it lies in the macro folder.

@@ -109,8 +109,9 @@ public:
     // its older form with ".TXT". The no-argument form is the default macro `StartUpMac`'s.
     QString defaultMacroFile(const QString& name) const;
     QString defaultMacroFile() const;
-    // Whether both files the runner may read for a default macro's name lie, once ".." and
-    // links are resolved, in the program's macro folder or a folder below it.
+    // Whether the name stands for a macro file (its last part a name, not a folder nor
+    // nothing) and both files the runner may read for it lie, once ".." and links are
+    // resolved, in the program's macro folder or a folder below it.
     bool defaultMacroInMacroFolder(const QString& name) const;
 
     // The lookup table file of the default macro: beside its file, with its name and ".TWT".

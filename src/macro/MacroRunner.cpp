@@ -97,6 +97,12 @@ QString MacroEngine::defaultMacroFile() const { return defaultMacroFile(m_app.st
 
 bool MacroEngine::defaultMacroInMacroFolder(const QString& name) const
 {
+    // The name stands for a file only when its last part names one: "SUB/", ".", ".." or
+    // ".twm" name a folder or nothing ("Macro/SUB/.TWM"), which no road could run.
+    const QString base = defaultMacroFile(name);
+    const QString last = base.mid(lastSeparator(base) + 1);
+    if (last.isEmpty() || last == QLatin1String(".") || last == QLatin1String(".."))
+        return false;
     const Paths& paths = m_app.paths();
     const QString folder = paths.toNative(macroFolder());
     const QString file = defaultMacroFile(name) + QStringLiteral(".TWM");

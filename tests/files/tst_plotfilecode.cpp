@@ -927,9 +927,9 @@ private slots:
         QTest::newRow("a user's macro by its folder") << u"menu"_qs << QByteArray("(APATH)macro\\MINE2.TWM") << named;
         QTest::newRow("a user's older macro") << u"player"_qs << QByteArray("old.TXT") << QStringList{u"ZOLD"_qs, u"ZODF"_qs};
         QTest::newRow("the program's own line") << u"menu"_qs << QByteArray("(ME)") << named;
-        // What "(ME)" gives once a default macro was named (the macro dialog left at its
-        // folder): no name, which names no file of the plot's.
-        QTest::newRow("no name") << u"menu"_qs << QByteArray("") << QStringList();
+        // What "(ME)" gives when the macro dialog is left at the macro folder itself: no name,
+        // which stands for no macro file.
+        QTest::newRow("no name") << u"menu"_qs << QByteArray("") << users;
     }
     void aFileChoosesNoDefaultMacro()
     {
@@ -1023,6 +1023,18 @@ private slots:
         QTest::newRow("an older form's link out of the folder") << u"menu"_qs << u"link2.txt"_qs << false << u"MI"_qs;
         QTest::newRow("a folder link out of the folder") << u"menu"_qs << u"out/evil.twm"_qs << false << u"MI"_qs;
         QTest::newRow("a full path outside") << u"menu"_qs << u"<root>Macro/evil.twm"_qs << false << u"MI"_qs;
+        // A name whose last part names a folder, or nothing but an ending, stands for no macro
+        // file ("Macro/SUB/.TWM"): no road could run it.
+        QTest::newRow("a folder below, by its folder") << u"menu"_qs << u"sub/"_qs << false << u"MI"_qs;
+        QTest::newRow("a folder below, by its folder, program's form")
+            << u"player"_qs << u"SUB\\"_qs << false << u"MI"_qs;
+        QTest::newRow("the macro folder itself") << u"command line"_qs << u"."_qs << false << u"MI"_qs;
+        QTest::newRow("the folder above") << u"menu"_qs << u".."_qs << false << u"MI"_qs;
+        QTest::newRow("out of a folder below") << u"player's list"_qs << u"sub/.."_qs << false << u"MI"_qs;
+        QTest::newRow("a folder below's own") << u"menu"_qs << u"sub/."_qs << false << u"MI"_qs;
+        QTest::newRow("only an ending") << u"menu"_qs << u".twm"_qs << false << u"MI"_qs;
+        QTest::newRow("only an ending, in a folder below") << u"menu"_qs << u"sub/.TXT"_qs << false << u"MI"_qs;
+        QTest::newRow("a full path to a folder below") << u"menu"_qs << u"(APATH)Macro/sub/"_qs << false << u"MI"_qs;
     }
     void theDefaultMacroRunIsTheFileJudged()
     {
@@ -1100,25 +1112,55 @@ private slots:
         QCOMPARE(t.logLines().filter(u" -- Not allowed in a plot file"_qs), refused);
     }
 
-    // The program's own plot file names the macro last run ("!DEFS (ME)"). After the built-in
-    // "Test Data" button ran its macro in a folder below the Macro folder, the saved plot
-    // reopens without a report and keeps that macro as the default, which New Plot and a data
-    // line then run.
+    // The program's own plot file names the macro last run, or the default macro just named
+    // ("!DEFS (ME)"). After the built-in "Test Data" button ran its macro in a folder below the
+    // Macro folder, or a line named a macro there as the default, the saved plot reopens
+    // without a report and keeps that macro whole as the default, which New Plot (its INIT,
+    // with "Run default macro on New Plot" ticked again after the opening) and a data line
+    // (its DEFAULT routine) then run. "<prog>" is the program's folder.
+    void theOwnSaveKeepsAMacroOfAFolderBelow_data()
+    {
+        QTest::addColumn<QString>("chosen");  // a board's line, or "button": the Test Data button
+        QTest::addColumn<QString>("kept");    // the default macro after the reopening
+        QTest::addColumn<QStringList>("ran");  // what New Plot and a data line then run
+        const QStringList lower{u"ZLOW"_qs, u"ZLDF"_qs};
+        QTest::newRow("the Test Data button ran its macro")
+            << u"button"_qs << u"WIZARDS/RANDOMDATA.TWM"_qs << QStringList{u"ZRND"_qs, u"ZRDF"_qs};
+        QTest::newRow("a folder below's macro named") << u"!DEFS sub/lower.twm"_qs << u"SUB/LOWER.TWM"_qs << lower;
+        QTest::newRow("named in the program's form") << u"!DEFS SUB\\LOWER.TWM"_qs << u"SUB/LOWER.TWM"_qs << lower;
+        QTest::newRow("named by its full path")
+            << u"!DEFS <prog>Macro/sub/lower.twm"_qs << u"SUB/LOWER.TWM"_qs << lower;
+        QTest::newRow("named by its full path, program's form")
+            << u"!DEFS <prog>Macro\\SUB\\LOWER.TWM"_qs << u"SUB/LOWER.TWM"_qs << lower;
+    }
     void theOwnSaveKeepsAMacroOfAFolderBelow()
     {
+        QFETCH(QString, chosen);
+        QFETCH(QString, kept);
+        QFETCH(QStringList, ran);
         TestApp t([](TestApp& s) {
             s.writeProgramFile(u"Macro/wizards/randomdata.twm"_qs,
                                "!ZRND\r\nENDMAC\r\nDEFAULT:\r\n!ZRDF\r\nENDMAC\r\n");
+            s.writeProgramFile(u"Macro/sub/lower.twm"_qs, "!ZLOW\r\nENDMAC\r\nDEFAULT:\r\n!ZLDF\r\nENDMAC\r\n");
             s.writeProgramFile(u"Macro/mine.twm"_qs, "!ZMAC\r\nENDMAC\r\nDEFAULT:\r\n!ZMDF\r\nENDMAC\r\n");
         });
         t->state().StartUpMac = u"mine.twm"_qs;
         t.startAndTick();
         t.drain();
-        OptionsDialog& o = t->options();
-        QVERIFY2(o.MacButtonCode[12].startsWith(u"!MACR wizards\\randomdata(CR)"_qs), qPrintable(o.MacButtonCode[12]));
-        QTest::mouseClick(o.cmdMacButton[12], Qt::LeftButton);
-        t.drain();
-        QCOMPARE(t.unknownKeywordsRun(), QStringList(5, u"ZRND"_qs));
+        if (chosen == u"button") {
+            OptionsDialog& o = t->options();
+            QVERIFY2(o.MacButtonCode[12].startsWith(u"!MACR wizards\\randomdata(CR)"_qs),
+                     qPrintable(o.MacButtonCode[12]));
+            QTest::mouseClick(o.cmdMacButton[12], Qt::LeftButton);
+            t.drain();
+            QCOMPARE(t.unknownKeywordsRun(), QStringList(5, u"ZRND"_qs));
+        } else {
+            t.run(chosen.replace(u"<prog>"_qs, t.programDir()) + u'\r');
+            QCOMPARE(t.unknownKeywordsRun(), QStringList());
+        }
+        const QStringList before = t.unknownKeywordsRun();
+        // The start found no start-up macro; no macro is missed from here on.
+        const QStringList missed = t.errorLogEntries(u"frmmain.MacRun"_qs);
 
         const QString path = t.programDir() + u"Data/own.plt"_qs;
         t->plotFiles().SavePlot(path);
@@ -1127,14 +1169,17 @@ private slots:
         t->fileHelpCommands().OpenPlot();
         t.drain();
         QCOMPARE(t.logLines().filter(u" -- Not allowed in a plot file"_qs), QStringList());
-        QCOMPARE(t->state().StartUpMac, u"WIZARDS/RANDOMDATA.TWM"_qs);
+        QCOMPARE(t->state().StartUpMac, kept);
 
         newPlotAndADataLine(t);
-        QCOMPARE(t.unknownKeywordsRun(), QStringList(6, u"ZRND"_qs) << u"ZRDF"_qs);
-        // Opened again, it reports nothing either.
+        QCOMPARE(t.unknownKeywordsRun(), before + ran);
+        QCOMPARE(t.errorLogEntries(u"frmmain.MacRun"_qs), missed);
+        // Saved and opened again, it keeps the macro and reports nothing either.
+        t->plotFiles().SavePlot(path);
         t->fileHelpCommands().OpenPlot();
         t.drain();
         QCOMPARE(t.logLines().filter(u" -- Not allowed in a plot file"_qs), QStringList());
+        QCOMPARE(t->state().StartUpMac, kept);
     }
 };
 

@@ -174,24 +174,53 @@ private slots:
         }
     }
 
+    // The default macro, and where it leaves the macro dialog: at the macro's file when it is
+    // named from the program's macro folder, so that "(ME)" gives the name back whole; else at
+    // its folder. "(FPATH)" is the default macro's folder. Only the name at the end goes,
+    // wherever else its letters stand ("r" in "macro").
     void defs_data()
     {
-        QTest::addColumn<QString>("param");
+        QTest::addColumn<QString>("param");   // the text after "!DEFS"
         QTest::addColumn<QString>("dialog");  // <macro> is the program's macro folder
-        QTest::newRow("drive path") << "C:\\a\\b.twm" << "C:\\a\\";
-        QTest::newRow("bare name") << "b.twm" << "<macro>b.twm";
-        QTest::newRow("path from the root") << "/srv/m/b.twm" << "/srv/m/";
+        QTest::addColumn<QString>("me");
+        QTest::addColumn<QString>("fpath");   // compared in upper case, with either separator
+        QTest::newRow("drive path") << "  C:\\a\\b.twm" << "C:\\a\\" << "C:/A/" << "C:\\a\\";
+        QTest::newRow("bare name") << "  b.twm" << "<macro>b.twm" << "B.TWM" << "<macro>";
+        QTest::newRow("path from the root") << "  /srv/m/b.twm" << "/srv/m/" << "/SRV/M/" << "/srv/m/";
         // A board's default macro may lie anywhere and be named anyhow, a plot's name included.
-        QTest::newRow("a plot beside a macro") << "/srv/m/b.twm.plt" << "/srv/m/";
+        QTest::newRow("a plot beside a macro") << "  /srv/m/b.twm.plt" << "/srv/m/" << "/SRV/M/" << "/srv/m/";
+        QTest::newRow("a folder below") << " sub/lower.twm" << "<macro>sub/lower.twm" << "SUB/LOWER.TWM"
+                                        << "<macro>sub/";
+        QTest::newRow("a folder below, program's form")
+            << " SUB\\LOWER.TWM" << "<macro>SUB\\LOWER.TWM" << "SUB/LOWER.TWM" << "<macro>SUB\\";
+        QTest::newRow("a full path into a folder below")
+            << " <macro>sub/lower.twm" << "<macro>sub/lower.twm" << "SUB/LOWER.TWM" << "<macro>sub/";
+        QTest::newRow("a name the macro folder's path holds") << " r" << "<macro>r" << "R" << "<macro>";
+        QTest::newRow("the same without the blank") << "r" << "<macro>r" << "R" << "<macro>";
+        QTest::newRow("a folder below holding the name") << " r/r" << "<macro>r/r" << "R/R" << "<macro>r/";
+        QTest::newRow("a drive path whose folder holds the name") << " C:\\b\\b" << "C:\\b\\" << "C:/B/" << "C:\\b\\";
+        QTest::newRow("a path from the root, the name in its folders")
+            << " /srv/r/r" << "/srv/r/" << "/SRV/R/" << "/srv/r/";
     }
     void defs()
     {
         QFETCH(QString, param);
         QFETCH(QString, dialog);
+        QFETCH(QString, me);
+        QFETCH(QString, fpath);
         Fixture t;
-        t.run(u"!DEFS  "_qs + param + u"\r"_qs);
-        QCOMPARE(t->state().StartUpMac, param);
-        QCOMPARE(t->mainWindow().CommonDialog2.FileName, QString(dialog).replace(u"<macro>"_qs, t->macro().macroFolder()));
+        const QString macro = t->macro().macroFolder();
+        param.replace(u"<macro>"_qs, macro);
+        t.run(u"!DEFS"_qs + param + u"\r"_qs);
+        QCOMPARE(t->state().StartUpMac, param.trimmed());
+        QCOMPARE(t->mainWindow().CommonDialog2.FileName, dialog.replace(u"<macro>"_qs, macro));
+        auto value = [&](const char* name) {
+            QString n = QLatin1String(name);
+            return t->macro().macValues(n);
+        };
+        QCOMPARE(value("ME"), me);
+        auto form = [](QString s) { return s.toUpper().replace(u'\\', u'/'); };
+        QCOMPARE(form(value("FPATH")), form(fpath.replace(u"<macro>"_qs, macro)));
     }
 
     void defp()

@@ -23,11 +23,19 @@ namespace tw {
 
 namespace {
 
-// The name after a path's last folder separator; the whole text when it has none.
-QString fileNamePart(const QString& path)
+// A path without the name at its end: its folder, ending in its last separator ("\\" or
+// "/"); empty when it has none. Only the end goes: the same name may stand in a folder too.
+QString folderPart(const QString& path)
 {
-    const qsizetype sep = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
-    return sep < 0 ? path : path.mid(sep + 1);
+    return path.left(std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/')) + 1);
+}
+
+// Whether a path begins with the folder, compared as "(ME)" compares them: in upper case and
+// with either separator.
+bool inFolderOf(const QString& path, const QString& folder)
+{
+    auto form = [](const QString& s) { return ucase(s).replace(u'\\', u'/'); };
+    return form(path).startsWith(form(folder));
 }
 
 }  // namespace
@@ -69,14 +77,16 @@ void registerMacroInstructions(EngineContext& app, KeywordTable& table)
         app.dialogs().openInTextEditor(app.paths().toNative(app.macro().lookupTableFile()));
     });
 
-    // The default macro; the macro dialog is left at its folder (a bare name: at its full path
-    // in the program's macro folder). A plot file may name only a macro file of the user's: the
-    // file its name stands for, which New Plot, the data lines and the messages would run, lies
-    // in the program's macro folder or a folder below it (not the plot file itself, a file
-    // beside it or any file elsewhere).
+    // The default macro. The macro dialog is left at the macro's file when it is named from
+    // the program's macro folder (a name in that folder's terms, or a full path into it), so
+    // that "(ME)", which names such a file without that folder, gives the name back whole and
+    // the program's own plot file ("!DEFS (ME)") keeps the macro; a macro elsewhere leaves the
+    // dialog at its folder. A plot file may name only a macro file of the user's: the file its
+    // name stands for, which New Plot, the data lines and the messages would run, lies in the
+    // program's macro folder or a folder below it (not the plot file itself, a file beside it
+    // or any file elsewhere).
     table.add(QStringLiteral("DEFS"), [&app](Instruction& ins) {
-        const QString& p = ins.param;
-        const QString name = trim(p);
+        const QString name = trim(ins.param);
         if (app.lineState().lineSource == LineState::Source::PlotFile
             && !app.macro().defaultMacroInMacroFolder(name)) {
             app.shell().statusReport(trim(QString(ins.line).remove(u'\r'))
@@ -84,12 +94,9 @@ void registerMacroInstructions(EngineContext& app, KeywordTable& table)
             return;
         }
         app.state().StartUpMac = name;
-        const bool hasFolder = p.contains(u'\\') || p.contains(u'/');
-        const QString f = hasFolder ? fileNamePart(p) : p;
-        QString dialog = Paths::inFolder(app.macro().macroFolder(), name);
-        if (!f.isEmpty())
-            dialog.remove(f);
-        app.shell().CommonDialog2.FileName = dialog;
+        const QString folder = app.macro().macroFolder();
+        const QString file = Paths::inFolder(folder, name);
+        app.shell().CommonDialog2.FileName = inFolderOf(file, folder) ? file : folderPart(file);
     });
     table.add(QStringLiteral("DEFP"), [&app](Instruction& ins) {
         app.state().startUpParams = ins.param;
