@@ -65,7 +65,8 @@ struct Payload {
 
 // Each thing a file may not do through an object: timer code set (it would run at every tick),
 // a timer started, a macro run from outside the program folder, a pause, a file written (a
-// snapshot), an object's code run.
+// snapshot), an object's code run, and a macro called by a drawing on an object written as an
+// instruction (which the dispatcher hands over as a drawing line).
 QList<Payload> objectPayloads(const TestApp& t)
 {
     return {{u"oTimer0"_qs, u"C"_qs, u"!SAVP CANARYT"_qs},
@@ -73,7 +74,8 @@ QList<Payload> objectPayloads(const TestApp& t)
             {u"ZoPlot"_qs, u"D"_qs, u"MACR "_qs + outsideMacro(t) + u".init"_qs},
             {u"ZoPlot"_qs, u"D"_qs, u"PAUS "_qs + QString::number(kPauseSeconds)},
             {u"ZoPlot"_qs, u"SNAP"_qs, u"CANARYS"_qs},
-            {u"oBack"_qs, u"RUN"_qs, QString()}};
+            {u"oBack"_qs, u"RUN"_qs, QString()},
+            {u"oBack"_qs, u"DRAW"_qs, u"POBJ ZoPlot.D=MACR "_qs + outsideMacro(t) + u".init"_qs}};
 }
 
 // The same through the instructions: a file written, a macro run, a box shown, the link touched.
