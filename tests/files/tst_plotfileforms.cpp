@@ -1,6 +1,6 @@
 // A plot file's line is judged as it runs: whatever form the line takes (no separator after the
 // keyword, a comma, a tab or another character in its place, letter case, leading blanks, the
-// "!O " shorthand, a "(CR)" split, a macro value, the "&" pointer, a kept drawing, an object
+// "!O " shorthand, a "(CR)" split, a bracketed value, the "&" pointer, a kept drawing, an object
 // inside an object's drawing, the older layouts' drawing lists), no line of a file sets or runs
 // code, starts a timer, runs a macro, pauses, shows a box, writes a file or touches the link.
 // A refused line is reported once.
@@ -49,7 +49,7 @@ void prepareProgram(TestApp& t)
     QFile f(outsideMacro(t) + u".twm"_qs);
     if (!f.open(QIODevice::WriteOnly))
         qFatal("cannot write the outside macro");
-    f.write("INIT:\r\n!TITL ran\r\nENDMAC\r\n");
+    f.write("INIT:\r\n!TITL ran\r\n!SAVP CANARYM\r\nENDMAC\r\n");
     QDir().mkpath(t.programDir() + u"Data"_qs);
 }
 
@@ -169,7 +169,7 @@ Form plain(const QString& separator)
     return [separator](const QString& k, const QString& p) { return u'!' + k + separator + p; };
 }
 
-// Forms that turn into others on the way (a split, a macro value) or that the pass trims.
+// Forms that turn into others on the way (a split, a bracketed value) or that the pass trims.
 const QList<std::pair<const char*, Form>>& instructionForms()
 {
     static const QList<std::pair<const char*, Form>> forms{
@@ -185,8 +185,12 @@ const QList<std::pair<const char*, Form>>& instructionForms()
         {"split off by (CR)", [](const QString& k, const QString& p) { return u"!TITL x(CR)!"_qs + k + p; }},
         {"split off by (CR), a blank",
          [](const QString& k, const QString& p) { return u"!TITL x(CR)!"_qs + k + u' ' + p; }},
-        // Macro slot 1 holds the first character of the text: it comes in as the line expands.
-        {"a macro value", [](const QString& k, const QString& p) { return u'!' + k + u"%m1"_qs + p.mid(1); }},
+        // The plot's title holds the first character of the text (a line before it sets it): it
+        // comes in as the line expands.
+        {"a bracketed value",
+         [](const QString& k, const QString& p) {
+             return u"!TITL"_qs + p.left(1) + u'\n' + u'!' + k + u"(TITLE)"_qs + p.mid(1);
+         }},
     };
     return forms;
 }
@@ -205,7 +209,7 @@ private slots:
         QTest::addColumn<bool>("allReported");
         for (const auto& [name, form] : instructionForms()) {
             const QString n = QLatin1String(name);
-            const bool reads = n != u"a comma" && n != u"a tab" && n != u"another character" && n != u"a macro value";
+            const bool reads = n != u"a comma" && n != u"a tab" && n != u"another character" && n != u"a bracketed value";
             QTest::newRow(name) << n << reads;
         }
         for (const char* name : {"the shorthand", "the shorthand in lower case", "the & pointer", "a kept drawing",
@@ -231,9 +235,10 @@ private slots:
             if (form == QLatin1String(name))
                 instruction = f;
         if (instruction) {
-            each([&](const QString& p) { return instruction(u"POBJ"_qs, p); });
+            for (const Payload& p : objects)
+                lines << instruction(u"POBJ"_qs, p.text()).split(u'\n');
             for (const QString& k : keywords)
-                lines << instruction(k.left(4), k.mid(5));
+                lines << instruction(k.left(4), k.mid(5)).split(u'\n');
         } else if (form == u"the shorthand") {
             each([](const QString& p) { return u"!O "_qs + p; });
         } else if (form == u"the shorthand in lower case") {
@@ -261,19 +266,11 @@ private slots:
                       << u"^POBJ oBack.DRAW=POBJ"_qs + p.text() + u' ';
             }
         }
-        // The slot a macro value reads, and the pointer, as a macro of the user's left them.
-        t->macro().vars().MacVars[1] = u"o"_qs;
+        // The pointer, as a macro of the user's left it.
         if (form == u"the & pointer")
             t->macro().vars().MacPointer = u"D"_qs;
         const QStringList reported = t.open(u"forms.plt"_qs, currentLayoutWith(kSetUp + lines, texts));
         QVERIFY2(t.forbiddenDone().isEmpty(), qPrintable(t.lastDone.join(u'|')));
-        // A macro value that would make the other lines "o" lines: the timer's and the back's.
-        if (form == u"a macro value") {
-            t->macro().vars().MacVars[1] = u"Z"_qs;
-            const QStringList again = t.open(u"forms.plt"_qs, currentLayoutWith(kSetUp + lines, texts));
-            QVERIFY2(t.forbiddenDone().isEmpty(), qPrintable(t.lastDone.join(u'|')));
-            QCOMPARE(QSet<QString>(again.begin(), again.end()).size(), again.size());
-        }
         if (form == u"the & pointer") {
             for (const char* sub : {"SET", "C", "SNAP", "RUN", "DRAW"}) {
                 t->macro().vars().MacPointer = QLatin1String(sub);
@@ -346,17 +343,18 @@ private slots:
             t.m_openedAt = t->clock().now();
             LineState& lines = t->lineState();
             lines.lineSource = source;
+            const QString line = QString(text).replace(u"%1"_qs, outsideMacro(t));
             if (at == u"front")
-                t->objects().PlotObj(text.arg(outsideMacro(t)), prefix);
+                t->objects().PlotObj(line, prefix);
             else
-                t->drawing().DrawData(prefix, text.arg(outsideMacro(t)), 1);
+                t->drawing().DrawData(prefix, line, 1);
             lines.lineSource = LineState::Source::None;
             t.drain();
             const QStringList done = t.forbiddenDone();
             const QStringList told = t.logLines().mid(before).filter(kRefused);
             if (source == LineState::Source::PlotFile) {
                 QVERIFY2(done.isEmpty(), qPrintable(done.join(u'|')));
-                QCOMPARE(told, QStringList{reported.arg(outsideMacro(t)) + kRefused});
+                QCOMPARE(told, QStringList{QString(reported).replace(u"%1"_qs, outsideMacro(t)) + kRefused});
             } else {
                 QVERIFY2(done.contains(effect), qPrintable(done.join(u'|')));
                 QCOMPARE(told, QStringList());
@@ -419,7 +417,7 @@ private slots:
         TestApp t([&](TestApp& s) {
             prepareProgram(s);
             for (QString& l : lines)
-                l = l.arg(outsideMacro(s));
+                l.replace(u"%1"_qs, outsideMacro(s));
             s.writeProgramFile(u"Data/sent.plt"_qs, currentLayoutWith(lines, {}));
             if (road == u"command line")
                 s.commandLine = s.programDir() + u"Data/sent.plt"_qs;
