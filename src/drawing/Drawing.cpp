@@ -6,6 +6,7 @@
 #include "core/RunError.h"
 
 #include "core/EngineContext.h"
+#include "core/LineState.h"
 #include "core/RegularFile.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
@@ -181,6 +182,11 @@ bool Drawing::fileMayDraw(const QString& drawing) const
     }
 }
 
+bool Drawing::objectLineDraws(QStringView line)
+{
+    return containsCI(line, u".DRAW") && !containsCI(line, u".C=") && !containsCI(line, u".Code=");
+}
+
 void Drawing::addKeyword(const QString& keyword, DrawHandler handler)
 {
     Q_ASSERT_X(isDrawingKeyword(keyword), "Drawing::addKeyword", "not a drawing keyword");
@@ -325,6 +331,16 @@ QString Drawing::DrawData(const QString& prefix, const QString& line, int index,
         }
         const KeywordEntry& entry = it.value();
         call.keyword = entry.keyword;
+        // A plot file's line draws what a file may bring, judged on the keyword this frame runs,
+        // at every depth (a drawing on an object comes back here). A drawing instruction's line
+        // comes first as its "^" line, its keyword judged by the dispatcher.
+        if (m_app.lineState().lineSource == LineState::Source::PlotFile && !fileDrawings().contains(entry.keyword)
+            && entry.keyword != QLatin1String("POBJ")
+            && !(m_frameDepth == 0 && prefix == QLatin1String("^") && instructionDrawings().contains(entry.keyword))) {
+            m_app.shell().statusReport(QStringView(line).left(line.size() - 1).toString()
+                                       + QStringLiteral(" -- Not allowed in a plot file"));
+            return {};
+        }
         const struct Level {
             int& depth;
             explicit Level(int& d) : depth(++d) {}

@@ -97,6 +97,10 @@ public:
     // With `Text::Unwanted` (a replay, which stores nothing) the same work is done and no
     // normalised text is built: the result is empty.
     enum class Text { Wanted, Unwanted };
+    // While a plot file's line runs, a keyword no file may bring (fileDrawings, or "POBJ", whose
+    // object front judges its own instruction) is reported " -- Not allowed in a plot file" and
+    // not carried out, at every depth; a "!" drawing instruction's "^" line, which the
+    // dispatcher judged by the instruction's rule, passes at the first.
     QString DrawData(const QString& prefix, const QString& line, int index, int flag = 0, Text text = Text::Wanted);
 
     // How the normalised text keeps a keyword's arguments.
@@ -121,6 +125,9 @@ public:
     // with, passes (the list by the keyword table); "POBJ" passes only as a drawing on an object
     // (hooks.objectDrawing) whose own drawing passes, at any depth.
     bool fileMayDraw(const QString& drawing) const;
+    // Whether a "!POBJ" line continues as a drawing line (the dispatcher's drawing rewrite): it
+    // names ".DRAW" and no code (".C=", ".Code=").
+    static bool objectLineDraws(QStringView line);
     // Adds the handler of a drawing keyword (one of the set the frame knows).
     void addKeyword(const QString& keyword, DrawHandler handler);
     bool hasKeyword(const QString& keyword) const;

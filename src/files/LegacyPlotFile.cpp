@@ -3,6 +3,7 @@
 // as it was; then its values are applied to the plot, the options and the menus.
 
 #include "core/EngineContext.h"
+#include "core/LineState.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/DrawKeywords.h"
@@ -11,6 +12,8 @@
 #include "files/PlotFiles.h"
 #include "link/Options.h"
 #include "plot/Plot.h"
+
+#include <QScopeGuard>
 
 #include <array>
 #include <optional>
@@ -326,8 +329,14 @@ void PlotFiles::openLegacy(const QString& version, const QString& text)
     if (hooks.addMessage)
         for (const QString& m : p.messages)
             hooks.addMessage(m);
-    if (version == QLatin1String("Ver 0.9") || version == QLatin1String("Ver 0.96"))
+    if (version == QLatin1String("Ver 0.9") || version == QLatin1String("Ver 0.96")) {
+        // The first layouts draw at once what they brought: as the file's own lines, judged
+        // where they run.
+        LineState& lines = m_app.lineState();
+        const LineState::Source outer = std::exchange(lines.lineSource, LineState::Source::PlotFile);
+        const auto back = qScopeGuard([&lines, outer] { lines.lineSource = outer; });
         m_app.plot().redraw();
+    }
 }
 
 }  // namespace tw

@@ -223,8 +223,10 @@ bool PlotFiles::lineAllowed(const QString& line) const
         return m_app.drawing().fileMayDraw(line.mid(1));
     // The "!" lines the program writes: its settings and object lines. A drawing instruction is
     // none of them (the file keeps drawings as "@" lines and points' texts).
-    return plotFileKeywords().contains(keyword);
+    return keywordAllowed(keyword);
 }
+
+bool PlotFiles::keywordAllowed(const QString& keyword) { return plotFileKeywords().contains(keyword); }
 
 bool PlotFiles::drawingEntryAllowed(const QString& entry) const
 {

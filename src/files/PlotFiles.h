@@ -77,8 +77,13 @@ public:
     // to the process's current folder.
     QString dialogStart(const QString& kept) const;
 
-    // The line a plot file may run, or false with the line to report.
+    // The line a plot file may run, or false with the line to report. Read as the pass runs
+    // it; what runs is judged again where it acts (keywordAllowed, Objects::fileMayRun,
+    // Drawing::DrawData): this check reports a refused line before any of it runs.
     bool lineAllowed(const QString& line) const;
+    // The "!" keywords a plot file may run: those the program writes into one (its settings, its
+    // objects' lines, "!AWTH"). No drawing instruction but that one.
+    static bool keywordAllowed(const QString& keyword);
     // Whether a drawing-list entry of a plot file may be kept: a redraw replays it as the "@"
     // line of its keyword (whatever its first character), so it is held to that line's rule.
     bool drawingEntryAllowed(const QString& entry) const;

@@ -423,8 +423,9 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw, LineS
         return stamped;
 
     // A plot file's line was let in as it was written; what it became (a value, a "(CR)" that
-    // split it) must be what a plot file may run as well.
-    if (fromPlotFile) {
+    // split it) must be what a plot file may run as well. An instruction is judged by the code
+    // that runs it (the dispatcher, the object front), on what that code reads.
+    if (fromPlotFile && !line.startsWith(u'!')) {
         const QString bare = QString(line).remove(kCR);
         // A data drawing the program composed for the file's line (an object plot's point) is
         // held to the rule of the kept drawings.
@@ -635,6 +636,13 @@ Interpreter::Next Interpreter::instructionLine(QString& line, const Switches& sw
     ins.keyword = ucase(line.mid(1, 4));
     ins.param = line.size() > 6 ? line.mid(5, line.size() - 6) : QString();
 
+    // A plot file's line runs only a keyword the program writes into one: judged on the keyword
+    // handed to its handler. An object instruction's own front judges what it runs.
+    if (m_lines.lineSource == LineState::Source::PlotFile && ins.keyword != QLatin1String("POBJ")
+        && !PlotFiles::keywordAllowed(ins.keyword)) {
+        m_app.shell().statusReport(QString(line).remove(kCR) + QStringLiteral(" -- Not allowed in a plot file"));
+        return Next::NextLine;
+    }
     if (m_app.logList().logsControl() && ins.keyword != QLatin1String("MATH")
         && ins.keyword != QLatin1String("POBJ"))
         m_app.logList().addLog(maskSecrets(line));

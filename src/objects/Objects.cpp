@@ -6,6 +6,7 @@
 
 #include "core/EngineContext.h"
 #include "core/ErrorLog.h"
+#include "core/LineState.h"
 #include "core/LogList.h"
 #include "core/RunError.h"
 #include "core/Shell.h"
@@ -194,6 +195,15 @@ QString Objects::longSubCommand(const QString& upper)
 void Objects::PlotObj(const QString& data, const QString& datp)
 {
     ProcTrace trace(m_app, "PlotObj");
+    // A plot file's line is judged here, on this front's own reading of what it runs, whatever
+    // road brought it (a line without a blank after the keyword, the shorthand, an expansion, a
+    // drawing that holds an object instruction).
+    if (m_app.lineState().lineSource == LineState::Source::PlotFile && !fileMayRun(data, datp)) {
+        const QString line = datp == QLatin1String("!") ? datp % QStringLiteral("POBJ") % data
+                                                         : datp % QStringLiteral("POBJ ") % data;
+        m_app.shell().statusReport(line + QStringLiteral(" -- Not allowed in a plot file"));
+        return;
+    }
     ProgramState& st = m_app.state();
     ObjectCall call{*this, data, datp, {}, {}, {}, {}};
     ObjectCall* outer = m_current;
@@ -249,13 +259,12 @@ void Objects::runInstruction(ObjectCall& call)
     // Head part and values at the first "=", head and sub-command at the first "." (none:
     // "Set").
     const qsizetype eq = call.data.indexOf(u'=');
-    const QStringView headPart = eq < 0 ? QStringView(call.data) : QStringView(call.data).left(eq);
     if (eq >= 0) {
         assignJoined(m_valuesStore, {QStringView(call.data).mid(eq + 1)});
         call.values = m_valuesStore;
     }
     // Read at once, before any step can read another head part.
-    const HeadPart& hp = readHeadPart(headPart);
+    const HeadPart& hp = readInstructionHead(call.data);
     call.head = hp.head;
     call.sub = hp.sub;
     m_table.ObjCurName = call.head;
@@ -323,6 +332,49 @@ void Objects::runInstruction(ObjectCall& call)
                         + QStringLiteral(" not defined");
         m_app.errors().ErrLog();
     }
+}
+
+const Objects::HeadPart& Objects::readInstructionHead(const QString& data)
+{
+    const qsizetype eq = data.indexOf(u'=');
+    return readHeadPart(eq < 0 ? QStringView(data) : QStringView(data).left(eq));
+}
+
+bool Objects::fileMayRun(const QString& data, QStringView datp)
+{
+    const QStringView whole = trimmedView(data);
+    const auto wholeIs = [&](const char16_t* word) { return equalsCI(whole, word); };
+    const HeadPart& hp = readInstructionHead(data);
+    const bool creation = hp.addin || hp.kindKeyword;
+    const bool drawing = !creation && hp.subUpper == QLatin1String("DRAW");
+    // A drawing line's object instruction stays in the drawing list (or a point's text) and runs
+    // again at every redraw: only a drawing on an object.
+    if (datp != QLatin1String("!"))
+        return drawing;
+    if (wholeIs(u"CLEAR"))
+        return true;
+    if (wholeIs(u"UPDATE") || wholeIs(u"LOCK") || wholeIs(u"UNLOCK"))
+        return false;
+    if (creation)
+        return true;
+    if (hp.headUpper == QLatin1String("OTIMER0") || hp.headUpper == QLatin1String("OTIMER1"))
+        return false;
+    if (hp.pointer)
+        return false;
+    static const QStringList allowed{QStringLiteral("CODE"), QStringLiteral("UPDATE"), QStringLiteral("VISIBLE"),
+                                     QStringLiteral("TIP"),  QStringLiteral("FONT"),   QStringLiteral("SET"),
+                                     QStringLiteral("CLEAR"), QStringLiteral("ADD")};
+    return allowed.contains(hp.subUpper) || hp.row < 0;
+}
+
+std::optional<QString> Objects::drawingOf(const QString& data)
+{
+    const HeadPart& hp = readInstructionHead(data);
+    if (hp.addin || hp.kindKeyword || hp.subUpper != QLatin1String("DRAW"))
+        return std::nullopt;
+    const qsizetype eq = data.indexOf(u'=');
+    // The drawing draws the values trimmed.
+    return eq < 0 ? QString() : trimmedView(QStringView(data).mid(eq + 1)).toString();
 }
 
 const Objects::HeadPart& Objects::readHeadPart(QStringView text)

@@ -18,6 +18,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QContextMenuEvent;
@@ -141,8 +142,25 @@ public:
     void Form_Load();
 
     // The object instruction: `data` is the text after the keyword (or a drawing line's
-    // arguments), `datp` the first character of the line that carried it.
+    // arguments), `datp` the first character of the line that carried it. While a plot file's
+    // line runs, an instruction a file may not bring (fileMayRun) is reported " -- Not allowed in
+    // a plot file" and does nothing.
     void PlotObj(const QString& data, const QString& datp = QString());
+    // Whether an object instruction may run from a plot file, read by this front's own reading
+    // of `data` (whole-line command, head, sub-command after its short forms) as PlotObj gets it
+    // from a line whose first character is `datp`. The lines the objects text and the drawing
+    // list write: from an instruction ("!"), the whole-line CLEAR, the creation of any kind and of
+    // add-ins, the sub-commands CODE, UPDATE, VISIBLE, TIP, FONT, SET, CLEAR and ADD, and names no
+    // sub-command takes (add-in properties, ".Load="); never the timer objects, the whole-line
+    // UPDATE, LOCK and UNLOCK, a sub-command holding the macro pointer "&" (it is named only as
+    // it runs) or a drawing on an object (the drawing list keeps those as "@" lines). From a
+    // drawing line ("@", "^", "~"): only a drawing on an object, whose drawing the drawing frame
+    // judges in turn.
+    bool fileMayRun(const QString& data, QStringView datp);
+    // The drawing an object instruction's text carries when it is a drawing on an object
+    // ("name.DRAW=…", short form ".D="; no creation), read as this front reads it: its values
+    // trimmed, as the object's drawing draws them. None for any other instruction.
+    std::optional<QString> drawingOf(const QString& data);
 
     // --- The kind factory.
     // Registering a keyword again (tests stand kinds of their own in for built ones) replaces
@@ -379,6 +397,8 @@ private:
     // The values text of the running instruction, written in place when no one kept the last.
     QString m_valuesStore;
     const HeadPart& readHeadPart(QStringView text);
+    // The head part of an instruction's text (before its first "="), read by readHeadPart.
+    const HeadPart& readInstructionHead(const QString& data);
     ObjectCall* m_current = nullptr;
     std::shared_ptr<AddinRegistry> m_addinRegistry;
     // The object widget being dragged and the key its drag data carries.

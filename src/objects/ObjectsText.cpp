@@ -285,81 +285,25 @@ QString ObjectsTextWriter::backColour(ColorRef colour) const
 
 QString BuildObj(Objects& objects, bool Saving) { return Builder(objects, Saving).build(); }
 
-namespace {
-
-// An object instruction's text ("name.sub=values") as the object front reads it.
-struct ObjectInstruction {
-    QString head;        // trimmed, upper-cased
-    QString sub;         // trimmed, upper-cased, in its long form ("SET" when none is given)
-    bool creation;       // a kind's or an add-in's creation
-    QStringView values;  // after the first "=", null when there is none
-};
-
-ObjectInstruction readInstruction(const Objects& objects, const QString& data)
-{
-    ObjectInstruction ins;
-    const qsizetype eq = data.indexOf(u'=');
-    QString headPart = eq < 0 ? data : data.left(eq);
-    if (!headPart.contains(u'.'))
-        headPart += QStringLiteral(".Set");
-    const qsizetype dot = headPart.indexOf(u'.');
-    ins.head = ucase(trim(QStringView(headPart).left(dot)));
-    ins.sub = Objects::longSubCommand(ucase(trim(QStringView(headPart).mid(dot + 1))));
-    ins.creation = ins.head.contains(QLatin1String("_OBJ")) || ins.head == QLatin1String("OCX")
-                   || objects.isKindKeyword(ins.head);
-    ins.values = eq < 0 ? QStringView() : QStringView(data).mid(eq + 1);
-    return ins;
-}
-
-bool drawsOnObject(const ObjectInstruction& ins) { return !ins.creation && ins.sub == QLatin1String("DRAW"); }
-
-}  // namespace
-
-std::optional<QString> objectDrawingOf(const Objects& objects, const QString& data)
-{
-    const ObjectInstruction ins = readInstruction(objects, data);
-    if (!drawsOnObject(ins))
-        return std::nullopt;
-    // The drawing draws the values trimmed.
-    return trimmedView(ins.values).toString();
-}
+std::optional<QString> objectDrawingOf(Objects& objects, const QString& data) { return objects.drawingOf(data); }
 
 bool objectLineAllowed(Objects& objects, const QString& line)
 {
-    // The instruction's text as the object front receives it.
-    QString data;
-    if (ucase(line.mid(1, 2)) == QLatin1String("O "))
-        data = line.mid(3);
-    else
-        data = line.mid(6);
-    const ObjectInstruction ins = readInstruction(objects, data);
-    // A drawing on an object: the drawing list keeps one as "@POBJ name.DRAW=…" and the plot
-    // file writes it so, a point keeps one as "^POBJ …" (judged here as its "@" form). Each runs
-    // only a drawing a file may bring. The instruction form is none the program writes.
-    if (drawsOnObject(ins))
-        return line.startsWith(u'@') && objects.app().drawing().fileMayDraw(QStringLiteral("POBJ ") + data);
-    // Any other "@" object line would stay in the drawing list and run its object instruction
-    // again at each redraw that replays it.
-    if (line.startsWith(u'@'))
+    // The line as the pass runs it: the shorthand "!O " (or "@O ") is the keyword and a blank.
+    const QString l = ucase(QStringView(line).mid(1, 2)) == QLatin1String("O ")
+                          ? line.left(1) + QStringLiteral("POBJ ") + line.mid(3)
+                          : line;
+    // A kept drawing on an object: the drawing frame hands the object front the text after the
+    // keyword and its separator; the drawing it carries runs only a drawing a file may bring.
+    if (l.startsWith(u'@')) {
+        const QString data = l.mid(6);
+        return objects.fileMayRun(data, u"@") && objects.app().drawing().fileMayDraw(QStringLiteral("POBJ ") + data);
+    }
+    // An instruction the dispatcher hands over as a drawing line: none a plot file writes.
+    if (Drawing::objectLineDraws(l))
         return false;
-
-    const QString whole = ucase(trim(data));
-    if (whole == QLatin1String("CLEAR"))
-        return true;
-    if (whole == QLatin1String("UPDATE") || whole == QLatin1String("LOCK") || whole == QLatin1String("UNLOCK"))
-        return false;
-    if (ins.creation)
-        return true;
-    if (ins.head == QLatin1String("OTIMER0") || ins.head == QLatin1String("OTIMER1"))
-        return false;
-    // A sub-command holding the macro pointer ("&") is named only when it runs: it may become any
-    // of them, a drawing or a run of the object's code.
-    if (ins.sub.contains(u'&'))
-        return false;
-    static const QStringList allowed{QStringLiteral("CODE"), QStringLiteral("UPDATE"), QStringLiteral("VISIBLE"),
-                                     QStringLiteral("TIP"),  QStringLiteral("FONT"),   QStringLiteral("SET"),
-                                     QStringLiteral("CLEAR"), QStringLiteral("ADD")};
-    return allowed.contains(ins.sub) || !Objects::subCommandNames().contains(ins.sub);
+    // The dispatcher hands the object front the text after the keyword, its separator included.
+    return objects.fileMayRun(l.mid(5), u"!");
 }
 
 }  // namespace tw

@@ -84,18 +84,15 @@ protected:
 QString BuildObj(Objects& objects, bool Saving);
 
 // The drawing an object instruction's text ("name.sub=values", without "!POBJ ") carries when
-// it is a drawing on an object ("name.DRAW=…", short form ".D="; no kind's creation): its values
-// trimmed, as the object's drawing draws them. None for any other instruction.
-std::optional<QString> objectDrawingOf(const Objects& objects, const QString& data);
+// it is a drawing on an object (Objects::drawingOf). None for any other instruction.
+std::optional<QString> objectDrawingOf(Objects& objects, const QString& data);
 
-// Whether an object line read from a plot file ("!POBJ …", "@POBJ …", "!O …") may run: the
-// forms the objects text and the drawing list write. A kept drawing on an object ("@") runs only
-// a drawing a file may bring (Drawing::fileMayDraw); no other "@" object line runs, nor the
-// instruction form of a drawing on an object. Of
-// the other instruction lines ("!"): whole-line CLEAR; creation of any kind and of add-ins; the
-// sub-commands CODE, UPDATE, VISIBLE, TIP, FONT, SET, CLEAR and ADD; names no sub-command takes
-// (add-in properties, ".Load="). Other sub-commands, one holding the macro pointer "&", the timer
-// objects and the whole-line UPDATE, LOCK and UNLOCK are refused.
+// Whether an object line read from a plot file ("!POBJ …", "@POBJ …", "!O …") may run, read as
+// the pass will run it: the text the dispatcher (or, for "@", the drawing frame) hands the object
+// front, judged by the front's own rule (Objects::fileMayRun), and for "@" the drawing it carries
+// (Drawing::fileMayDraw). A "!" line that the dispatcher continues as a drawing line
+// (Drawing::objectLineDraws) is refused. The front judges again as it runs: this early check
+// only reports a line before any of it runs.
 bool objectLineAllowed(Objects& objects, const QString& line);
 
 }  // namespace tw

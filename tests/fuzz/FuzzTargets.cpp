@@ -2,6 +2,9 @@
 
 #include "TestApp.h"
 #include "core/ErrorLog.h"
+#include "interpreter/KeywordTable.h"
+#include "files/PlotFiles.h"
+#include "core/LineState.h"
 #include "app/MainWindow.h"
 #include "core/ProgramState.h"
 #include "core/RunError.h"
@@ -99,6 +102,9 @@ struct Instance : test::TestApp {
         app().start();
     }
 };
+
+// The watch of a plot file's promise (below), set on the instance once.
+void installFileRunWatch(Instance& t);
 
 // A folder as it was taken: its files with their bytes, its folders. Putting it back removes
 // what was made since and writes back what was changed or removed. It runs between every two
@@ -243,6 +249,7 @@ private:
         // first let the timer run.
         main.tmrResize->stop();
         main.formResize();
+        installFileRunWatch(m_instance);
         m_folder.take(m_instance.root());
         m_state = m_instance.app().state();
         m_vars = m_instance.app().macro().vars();
@@ -629,8 +636,111 @@ void runExpansion(const std::uint8_t* data, std::size_t size)
     }
 }
 
+// The files under a folder with their sizes and times of change.
+QHash<QString, std::pair<qint64, qint64>> filesUnder(const QString& root)
+{
+    QHash<QString, std::pair<qint64, qint64>> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat st;
+        if (::lstat(QFile::encodeName(path).constData(), &st) == 0)
+            files.insert(path, {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec});
+    }
+    return files;
+}
+
+// A plot file's promise, watched while its lines run: they bring back what the program wrote
+// into the file and do nothing else. No instruction runs but those the program writes into one,
+// and while the opening runs no line runs but the file's own (an object's code, a timer's);
+// no macro is called, no pause made, no box shown; afterwards no timer runs nor holds code the
+// file gave it, no file but the error log was written, and the link is as it was. Any of these
+// is a find.
+class FileRunWatch {
+public:
+    // Set on the instance once: the watches at the call points that a file's line could reach.
+    static void install(Instance& t)
+    {
+        App& app = t.app();
+        KeywordTable& chain = app.interpreter().keywordChain();
+        for (const QString& keyword : chain.keywords()) {
+            KeywordHandler handler = *chain.find(keyword);
+            chain.add(keyword, [&app, keyword, handler](Instruction& ins) {
+                const LineState::Source source = app.lineState().lineSource;
+                if (source == LineState::Source::PlotFile && keyword != QLatin1String("POBJ")
+                    && !PlotFiles::keywordAllowed(keyword))
+                    broken("a plot file's line ran an instruction no plot file holds", ins.line);
+                if (s_opening && source != LineState::Source::PlotFile)
+                    broken("a line that is not the file's ran during its opening", ins.line);
+                handler(ins);
+            });
+        }
+        Drawing& drawing = app.drawing();
+        DrawingHooks& hooks = drawing.hooks;
+        hooks.MACR = [&app, call = hooks.MACR](const QString& param) {
+            if (app.lineState().lineSource == LineState::Source::PlotFile)
+                broken("a plot file's line called a macro", param);
+            if (call)
+                call(param);
+        };
+        t.app().dialogs().setRecorder([&t, &app](const QString& text, const QString&) {
+            t.messageBoxes << text;
+            if (app.lineState().lineSource == LineState::Source::PlotFile)
+                broken("a plot file's line showed a box", text);
+        });
+    }
+
+    // The opening of a file by `open`, watched.
+    static void open(Instance& t, const std::function<void()>& open)
+    {
+        App& app = t.app();
+        Objects& objects = app.objects();
+        std::array<QString, 2> tags;
+        for (size_t n = 0; n < tags.size(); ++n)
+            tags[n] = objects.PTimer[n].tag;
+        const DeviceComm& link = app.deviceComm();
+        const std::array<bool, 3> lines{link.PortOpen(), link.RTSEnable(), link.DTREnable()};
+        const auto files = filesUnder(t.root());
+        // A pause is handed to the watch instead of holding the thread: the player is loaded.
+        app.state().playerOpen = true;
+        app.drawing().hooks.playPause = [&app](int) {
+            if (app.lineState().lineSource == LineState::Source::PlotFile)
+                broken("a plot file's line paused", QString());
+        };
+        s_opening = true;
+        open();
+        s_opening = false;
+        app.drawing().hooks.playPause = nullptr;
+        app.state().playerOpen = false;
+        for (size_t n = 0; n < tags.size(); ++n) {
+            const TimerObject& timer = objects.PTimer[n];
+            if (timer.timer.isActive())
+                broken("a plot file started a timer", timer.tag);
+            if (!timer.tag.isEmpty() && timer.tag != tags[n])
+                broken("a plot file gave a timer code", timer.tag);
+        }
+        if (lines != std::array<bool, 3>{link.PortOpen(), link.RTSEnable(), link.DTREnable()})
+            broken("a plot file touched the link", QString());
+        const QString errorLog = QFileInfo(app.errors().errorLogPath()).absoluteFilePath();
+        const auto after = filesUnder(t.root());
+        for (auto it = after.begin(); it != after.end(); ++it)
+            if (files.value(it.key()) != it.value() && QFileInfo(it.key()).absoluteFilePath() != errorLog)
+                broken("a plot file wrote a file", it.key());
+    }
+
+private:
+    [[noreturn]] static void broken(const char* what, const QString& detail)
+    {
+        std::fprintf(stderr, "fuzz invariant broken: %s: %s\n", what, qPrintable(detail));
+        std::abort();
+    }
+    static inline bool s_opening = false;
+};
+
+void installFileRunWatch(Instance& t) { FileRunWatch::install(t); }
+
 // The plot-file reader: the bytes as a file opened from the menu, whose command traps its own
-// failures; afterwards a data line still plots.
+// failures; afterwards a data line still plots. The opening keeps the plot file's promise.
 void runPlotFile(const std::uint8_t* data, std::size_t size)
 {
     Instance& t = SharedInstance::fresh();
@@ -642,7 +752,7 @@ void runPlotFile(const std::uint8_t* data, std::size_t size)
         f.write(reinterpret_cast<const char*>(data), qint64(size));
     }
     t.openFileAnswer = path;
-    app.mainWindow().menuItem(QStringLiteral("mnuOpenPlot"))->trigger();
+    FileRunWatch::open(t, [&app] { app.mainWindow().menuItem(QStringLiteral("mnuOpenPlot"))->trigger(); });
     t.check(QStringLiteral("mnuPlotData"));
     t.queue(QStringLiteral("1,2,3\r"));
     t.drain();

@@ -239,6 +239,15 @@ def plotfile():
                  + scales + look + area + pts + tail,
         "v0.9": b"\"Ver 0.9\"\r\n50,0,0,0,1,\"Sec\"\r\n0,10,0,30,\"x\"\r\n\"\",\"\",\"\",\"\",\"\"\r\n",
         "v1.00-huge": b"\"Ver 1.00\"\r\n1e12,2,0,60,\"Minutes\"\r\n" + scales,
+        # Object lines without the blank after the keyword, as a hostile file wrote them: a
+        # timer's code and interval, a macro from outside the program folder and a pause drawn on
+        # an object plot whose name ends in its kind's keyword.
+        "v3-object-no-blank-timer": b"\"Ver 3.0\"\r\n\"!POBJoTimer0.C=!SAVP CANARYT\"\r\n"
+                                    b"\"!POBJoTimer0=1\"\r\nSTARTDATA:\r\n0\r\n0\r\n",
+        "v3-object-no-blank-macro": b"\"Ver 3.0\"\r\n\"!POBJ oPlot.ZoPlot=10,90,30,30\"\r\n"
+                                    b"\"!POBJZoPlot.D=MACR /any/folder/evil.init\"\r\nSTARTDATA:\r\n0\r\n0\r\n",
+        "v3-object-no-blank-pause": b"\"Ver 3.0\"\r\n\"!POBJ oPlot.ZoPlot=10,90,30,30\"\r\n"
+                                    b"\"!POBJZoPlot.D=PAUS 20\"\r\nSTARTDATA:\r\n0\r\n0\r\n",
         "empty": b"",
         "garbage": bytes(range(256)),
     }

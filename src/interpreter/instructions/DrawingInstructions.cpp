@@ -4,6 +4,7 @@
 // drawing list ("CLRC", "DELL") and keep the background-image instruction ("BIMG").
 
 #include "core/EngineContext.h"
+#include "core/LineState.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
@@ -34,7 +35,13 @@ void registerDrawingInstructions(EngineContext& app, KeywordTable& table)
     // drawing line; everything else is an object instruction.
     table.add(QStringLiteral("POBJ"), [&app, rewrite](Instruction& ins) {
         const QString& l = ins.line;
-        if (containsCI(l, u".DRAW") && !containsCI(l, u".C=") && !containsCI(l, u".Code=")) {
+        if (Drawing::objectLineDraws(l)) {
+            // A plot file keeps its drawings on objects as "@" lines: the instruction form is
+            // none it writes.
+            if (app.lineState().lineSource == LineState::Source::PlotFile) {
+                app.shell().statusReport(QString(l).remove(u'\r') + QStringLiteral(" -- Not allowed in a plot file"));
+                return;
+            }
             rewrite(QStringLiteral("AL"))(ins);
             return;
         }
