@@ -97,8 +97,12 @@ QString MacroEngine::defaultMacroFile() const { return defaultMacroFile(m_app.st
 
 bool MacroEngine::defaultMacroInMacroFolder(const QString& name) const
 {
-    // The name stands for a file only when its last part names one: "SUB/", ".", ".." or
-    // ".twm" name a folder or nothing ("Macro/SUB/.TWM"), which no road could run.
+    // No name at all stands for no default macro, which runs nothing: the program's own save
+    // writes it so when "(ME)" names none.
+    if (trim(name).isEmpty())
+        return true;
+    // Otherwise the name stands for a file only when its last part names one: "SUB/", ".",
+    // ".." or ".twm" name a folder or nothing ("Macro/SUB/.TWM"), which no road could run.
     const QString base = defaultMacroFile(name);
     const QString last = base.mid(lastSeparator(base) + 1);
     if (last.isEmpty() || last == QLatin1String(".") || last == QLatin1String(".."))

@@ -927,9 +927,10 @@ private slots:
         QTest::newRow("a user's macro by its folder") << u"menu"_qs << QByteArray("(APATH)macro\\MINE2.TWM") << named;
         QTest::newRow("a user's older macro") << u"player"_qs << QByteArray("old.TXT") << QStringList{u"ZOLD"_qs, u"ZODF"_qs};
         QTest::newRow("the program's own line") << u"menu"_qs << QByteArray("(ME)") << named;
-        // What "(ME)" gives when the macro dialog is left at the macro folder itself: no name,
-        // which stands for no macro file.
-        QTest::newRow("no name") << u"menu"_qs << QByteArray("") << users;
+        // What "(ME)" gives when the macro dialog is left at the macro folder itself (the
+        // program's own save of a run that named no macro): no name, which stands for no
+        // default macro. It is taken unreported, and nothing runs.
+        QTest::newRow("no name") << u"menu"_qs << QByteArray("") << QStringList();
     }
     void aFileChoosesNoDefaultMacro()
     {
