@@ -367,9 +367,6 @@ private slots:
         t.check(u"mnuNewPStartup"_qs);
         t->mainWindow().menuItem(u"mnuNew"_qs)->trigger();
         t.drain();
-        QEXPECT_FAIL("", "\"(ME)\" after \"!DEFS sub/lower.twm\" reads the folder \"SUB/\", which the saved \"!DEFS (ME)\" "
-                         "then makes the default macro",
-                     Abort);
         QCOMPARE(t.unknownKeywordsRun(), QStringList{u"ZLOW"_qs});
         QVERIFY2(t.errorLog().isEmpty(), qPrintable(t.errorLog().join(u" | "_qs)));
     }
