@@ -604,11 +604,15 @@ Interpreter::Next Interpreter::classify(QString& line, const Switches& sw)
         return instructionLine(line, sw);
     case LineClass::Digital:
         return run(&Interpreter::digitalLine, true);
-    case LineClass::Drawing:
-        // A data drawing needs plotting on; otherwise it is ignored.
-        if (line.front() == u'^' && !sw.plotData->isChecked())
+    case LineClass::Drawing: {
+        // A data drawing needs plotting on; otherwise it is ignored. A plot file's own one (a
+        // width it sets) acts either way and stores no point (see drawingLine).
+        const bool dataDrawing = line.front() == u'^';
+        const bool fileLine = m_app.lineState().lineSource == LineState::Source::PlotFile;
+        if (dataDrawing && !fileLine && !sw.plotData->isChecked())
             return Next::AfterLine;
-        return run(&Interpreter::drawingLine, line.front() == u'^');
+        return run(&Interpreter::drawingLine, dataDrawing && !fileLine);
+    }
     case LineClass::Message:
         return run(&Interpreter::messageLine, false);
     case LineClass::Ignored:
