@@ -122,19 +122,39 @@ private:
     int m_seen = 0;
 };
 
-// Runs `open` from the event loop once a pass is running (`inPass`) or none is: a pass lets
-// events run between its lines, and a menu's click or a timer delivered there opens its box
-// inside the pass. False when the moment did not come within 30 s.
-bool openWhen(TestApp& t, bool inPass, const std::function<void()>& open)
+// Runs `open` from the event loop inside a pass (`inPass`: a pass lets events run between its
+// lines, and a menu's click or a timer delivered there opens its box inside the pass) or once
+// none is running. Inside: the board's line "!ZZOP" posts `open` and takes long enough that the
+// pass lets events run before its next line, whatever the machine's speed. False when the
+// moment did not come within 30 s.
+bool openWhen(TestApp& t, Board& board, bool inPass, const std::function<void()>& open)
 {
     bool opened = false;
+    auto run = [&] {
+        opened = true;
+        open();
+    };
+    if (inPass) {
+        t->interpreter().keywordChain().add(u"ZZOP"_qs, [&](Instruction&) {
+            QTimer::singleShot(0, [&] {
+                if (!opened && t->interpreter().passRunning())
+                    run();
+            });
+            QElapsedTimer spin;
+            spin.start();
+            while (spin.elapsed() < 10) {
+            }
+        });
+        board.send("!ZZOP\r1\r2");
+        static_cast<void>(QTest::qWaitFor([&] { return opened; }, 30000));
+        return opened;
+    }
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (opened || t->interpreter().passRunning() != inPass)
+        if (opened || t->interpreter().passRunning())
             return;
-        opened = true;
         poll.stop();
-        open();
+        run();
     });
     poll.start(1);
     static_cast<void>(QTest::qWaitFor([&] { return opened; }, 30000));
@@ -214,7 +234,7 @@ private slots:
         if (boardLine)
             open();
         else
-            QVERIFY(openWhen(t, inPass, open));
+            QVERIFY(openWhen(t, board, inPass, open));
         if (box == u"!DLAY 1.5")
             QTest::qWait(1700);
         else
