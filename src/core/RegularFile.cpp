@@ -1,5 +1,7 @@
 #include "core/RegularFile.h"
 
+#include <algorithm>
+
 #include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 
@@ -82,8 +84,15 @@ FileBytes readRegularFile(const QString& nativePath, qint64 bound)
         out.fault = FileFault::TooLarge;
         return out;
     }
-    // One byte past the bound is asked for, so that a file that grew meanwhile shows.
-    out.bytes = file.read(bound + 1);
+    // Read in pieces, one byte past the bound at most, so that a file that grew meanwhile shows:
+    // a read of the bound at once would reserve the whole bound for every small file.
+    out.bytes.reserve(qsizetype(std::min(file.size(), bound) + 1));
+    while (out.bytes.size() <= bound) {
+        const QByteArray piece = file.read(std::min<qint64>(bound + 1 - out.bytes.size(), qint64(1) << 20));
+        if (piece.isEmpty())
+            break;
+        out.bytes += piece;
+    }
     if (file.error() != QFileDevice::NoError) {
         out.bytes.clear();
         out.fault = FileFault::Unreadable;
