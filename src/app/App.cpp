@@ -33,6 +33,7 @@
 #include "link/LinkOptions.h"
 #include "link/ReceivePump.h"
 #include "ui/Dialogs.h"
+#include "ui/PlainText.h"
 #include "ui/RequestDialogs.h"
 #include "plot/Plot.h"
 #include "drawing/Drawing.h"
@@ -77,6 +78,7 @@ App::App(const AppConfig& cfg)
         logFailure(*this, procName, description);
     };
     useWindowFace();
+    showTextPlain();
     m_linePaste = std::make_unique<LinePaste>();
     m_log = std::make_unique<LogWindow>(*this);
     m_splash = std::make_unique<SplashWindows>(*this);

@@ -3,7 +3,6 @@
 #include "core/RunError.h"
 #include "plot/PictureBox.h"
 
-#include <QTextDocument>
 #include <cmath>
 
 namespace tw {
@@ -51,8 +50,8 @@ QString ObjectControl::tip() const
 
 void ObjectControl::setTip(const QString& text)
 {
-    // A tip that looks like markup would be rendered as such: device text never becomes markup.
-    live().setToolTip(Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text);
+    // Shown as it is: the program shows every label, the tip's too, as plain text.
+    live().setToolTip(text);
     m_tip = text;
 }
 

@@ -24,6 +24,8 @@ QMessageBox::Icon boxIcon(Dialogs::Icon icon, QMessageBox::Icon none)
 }
 }  // namespace
 
+// The texts of these boxes are often the board's or a macro's: each box's label shows them as
+// plain text, as every label of the program does (ui/PlainText.h), so no tag in them is read.
 void WidgetDialogs::showMessage(const QString& text, const QString& title, Icon icon)
 {
     QMessageBox box(boxIcon(icon, QMessageBox::NoIcon), title, text, QMessageBox::Ok);

@@ -2,6 +2,7 @@
 // control and the record, what it leaves, and the reports of its failures.
 
 #include "ObjectFixture.h"
+#include "ShownText.h"
 #include "app/MainWindow.h"
 #include "app/ObjectHostImpl.h"
 #include "core/RunError.h"
@@ -237,9 +238,19 @@ private slots:
         t.line(u"!POBJ "_qs + line);
         for (int i = 1; i <= 2; ++i)
             QCOMPARE(t.table().record(i).control->tip(), tip);
-        // Markup reaches the screen as the characters written.
-        const QString shown = t.table().record(1).widget()->toolTip();
-        QVERIFY2(!shown.contains(u"<b>"_qs), qPrintable(shown));
+        // The tip reaches the screen as the characters written, markup too.
+        for (int i = 1; i <= 2; ++i) {
+            QToolTip::hideText();
+            const QLabel* shown = tw::test::shownTip(*t.table().record(i).widget());
+            if (tip.isEmpty()) {
+                QVERIFY(!shown);
+                continue;
+            }
+            QVERIFY(shown);
+            QCOMPARE(shown->text(), tip);
+            QCOMPARE(shown->textFormat(), Qt::PlainText);
+        }
+        QToolTip::hideText();
     }
 
     void tipByPatternAndExpandedOnceMore()
