@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
-#include <QPointer>
 
 namespace tw {
 
@@ -36,12 +35,13 @@ protected:
 
 void showTextPlain()
 {
-    // The rule lives with the application object, and ends with it.
-    static QPointer<QObject> rule;
+    // The rule lives with the application object, and ends with it; one is enough.
     QCoreApplication* app = QCoreApplication::instance();
-    if (!app || rule)
+    const QString name = QStringLiteral("twPlainLabels");
+    if (!app || app->findChild<QObject*>(name, Qt::FindDirectChildrenOnly))
         return;
-    rule = new PlainLabels(app);
+    auto* rule = new PlainLabels(app);
+    rule->setObjectName(name);
     app->installEventFilter(rule);
 }
 
