@@ -1,6 +1,8 @@
+#include "LargestBlock.h"
 #include "TestApp.h"
 #include "app/MainWindow.h"
 #include "core/ProgramState.h"
+#include "core/RegularFile.h"
 #include "interpreter/Interpreter.h"
 #include "ui/options/OptionsDialog.h"
 #include "macro/Expansion.h"
@@ -329,6 +331,24 @@ private slots:
         t->state().StartUpMac = u"c:\\tables\\demo.TWM"_qs;
         QCOMPARE(t.expand(u"(colors::red)"_qs), u"1"_qs);
         QCOMPARE(t->mainWindow().cmdLookup.FileName, u"C:\\TABLES\\DEMO.TWT"_qs);
+    }
+
+    // A table of 5,000 entries: the last entry answers, from either column, and each lookup
+    // reserves what the table's lines hold, never a line's bound for each line.
+    void lookupInALargeTable()
+    {
+        QByteArray big = "big:\r\n";
+        for (int k = 0; k < 5000; ++k)
+            big += "k" + QByteArray::number(k) + "\tv" + QByteArray::number(k) + "\r\n";
+        big += "ENDLIST\r\n";
+        Fixture t;
+        t.table(big);
+        const tw::test::LargestBlock block;
+        QCOMPARE(t.expand(u"!SEND (big::k4999)\r"_qs), u"!SEND v4999\r"_qs);
+        QCOMPARE(t.expand(u"!SEND (big::v2500)\r"_qs), u"!SEND k2500\r"_qs);
+        QCOMPARE(t.errorLogLines(u"frmmain.replaceData"_qs), 0);
+        if (block.bytes() >= 0)
+            QVERIFY2(block.bytes() < FileBound::kMacroFile / 16, QByteArray::number(block.bytes()).constData());
     }
 
     // Values that lead back to each other: the loop is reported, the line goes on as it was
