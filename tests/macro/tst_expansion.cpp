@@ -369,10 +369,15 @@ private slots:
         t.table(table);
         t.check(u"mnuErrT"_qs);
         t.queue(u"!ZZZA "_qs + token + u"\r!ZZZB\r"_qs);
+        // Each of the lookups up to the limit reads the table again: none reserves a line's
+        // bound for each line.
+        const tw::test::LargestBlock block;
         t.runPass();
         t.runPass();
         QCOMPARE(t.logLines(), (QStringList{u">10:00:00 Expansion loop -- !ZZZA "_qs + token,
                                             u"ZZZA -- Invalid Command Code"_qs, u"ZZZB -- Invalid Command Code"_qs}));
+        if (block.bytes() >= 0)
+            QVERIFY2(block.bytes() < FileBound::kMacroFile / 16, QByteArray::number(block.bytes()).constData());
     }
 };
 
