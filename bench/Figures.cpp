@@ -15,6 +15,7 @@
 #include "core/ProgramState.h"
 #include "core/TextNum.h"
 #include "drawing/Drawing.h"
+#include "files/LogReplay.h"
 #include "files/PlotFiles.h"
 #include "files/Snapshots.h"
 #include "interpreter/Interpreter.h"
@@ -256,6 +257,53 @@ std::unique_ptr<Runner> macroRoutine(int n)
         text = QStringLiteral("!MACR bench.go,1\r");
         perFill = n;
     });
+}
+
+// A file of the program folder written whole: its path.
+QString programFile(tw::App& app, const QString& name, const QByteArray& bytes)
+{
+    const QString path = app.paths().programDir() + name;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        std::printf("bench_file_not_written %s\n", qPrintable(name));
+    return path;
+}
+
+// The lookup table of the default macro "big": one list of 5,000 entries "k<n>", "v<n>".
+QString bigTable(tw::App& app)
+{
+    QByteArray table = "big:\r\n";
+    for (int k = 0; k < 5000; ++k)
+        table += "k" + QByteArray::number(k) + "\tv" + QByteArray::number(k) + "\r\n";
+    table += "ENDLIST\r\n";
+    app.state().StartUpMac = QStringLiteral("big");
+    return programFile(app, QStringLiteral("Macro/BIG.TWT"), table);
+}
+
+// A data log of 5,000 stamped records of three values, in a plot that holds all their points.
+QString bigLog(tw::App& app)
+{
+    app.rawdatain().setText(QStringLiteral("!PNTS 16000\r"));
+    drain(app);
+    QByteArray log;
+    for (int k = 0; k < 5000; ++k)
+        log += "05/31/24 14:02:09.25," + QByteArray::number(k * 0.01) + ", ," + QByteArray::number(k % 1000) + "," +
+               QByteArray::number(k % 7) + ",-" + QByteArray::number(k % 13) + "\r\n";
+    return programFile(app, QStringLiteral("Data/big.txt"), log);
+}
+
+// The lines of a file read plainly, without a bound: the floor any reader of its lines pays.
+std::function<void()> plainRead(const QString& path, qsizetype lines)
+{
+    return [path, lines] {
+        QFile f(path);
+        qsizetype n = 0;
+        if (f.open(QIODevice::ReadOnly))
+            while (!f.atEnd())
+                n += f.readLine().isEmpty() ? 0 : 1;
+        if (n != lines)
+            std::printf("plain_read_lines_mismatch %lld\n", qlonglong(n));
+    };
 }
 
 // Data lines as in data_lines_per_s_3ch, each running the DEFAULT routine of a default macro
@@ -755,6 +803,39 @@ const std::vector<Bench>& benches()
                  },
                  false);
          }},
+        // The last entry of a 5,000-entry lookup table ("!SEND (big::k4999)", the table read at
+        // each lookup), and a 5,000-record data log replayed as "!PLOG" replays it, each against
+        // a plain line read of the same file.
+        {"table_lookups_per_s_5000_entries", "lookups/s",
+         [] {
+             return std::make_unique<RepeatRunner>(
+                 [](tw::App& app) -> std::function<void()> {
+                     bigTable(app);
+                     return [&app] {
+                         if (tw::replacedata(app, QStringLiteral("!SEND (big::k4999)\r"), 0) != u"!SEND v4999\r")
+                             std::printf("table_lookup_mismatch\n");
+                     };
+                 },
+                 false);
+         }},
+        {"table_plain_reads_per_s_5000_entries", "reads/s",
+         [] {
+             return std::make_unique<RepeatRunner>([](tw::App& app) { return plainRead(bigTable(app), 5002); }, false);
+         }},
+        {"log_replays_per_s_5000_records", "replays/s",
+         [] {
+             return std::make_unique<RepeatRunner>(
+                 [](tw::App& app) -> std::function<void()> {
+                     return [&app, path = bigLog(app)] {
+                         tw::logPlotRaw(app, path);
+                         if (app.plot().data.DatPointer != 15000)
+                             std::printf("log_replay_points_mismatch %d\n", app.plot().data.DatPointer);
+                     };
+                 },
+                 false);
+         }},
+        {"log_plain_reads_per_s_5000_records", "reads/s",
+         [] { return std::make_unique<RepeatRunner>([](tw::App& app) { return plainRead(bigLog(app), 5000); }, false); }},
         {"bare_parse_lines_per_s_3ch", "lines/s", [] { return std::make_unique<BareRunner>(3); }},
     };
     return list;
@@ -790,6 +871,9 @@ std::vector<Ratio> ratioBars()
         {"editor_shown_set_lines_per_s", "editor_hidden_set_lines_per_s", 0.8},
         {"object_value_lines_per_s_512_objects", "named_value_lines_per_s", 0.5},
         {"redraw_ms_100k_points", "redraw_ms_100k_objplot_points", 0.12},
+        // A read that reserved a line's bound for every line made these 0.0002 and 0.0009.
+        {"table_lookups_per_s_5000_entries", "table_plain_reads_per_s_5000_entries", 0.03},
+        {"log_replays_per_s_5000_records", "log_plain_reads_per_s_5000_records", 0.005},
         // Each of the 50,000 levels costs one evaluation (a few microseconds): some 3e-4 of the
         // scan of a plain line as long. Rewriting the whole line for each level made it 1e-5.
         {"nested_value_expansions_per_s_100KB", "plain_line_expansions_per_s_100KB", 5e-5},

@@ -16,6 +16,9 @@ namespace tw {
 
 namespace {
 
+// The least piece a file that grows while it is read is read on by.
+constexpr qint64 kPiece = 64 * 1024;
+
 FileFault faultOfErrno(int error)
 {
     return error == ENOENT || error == ENOTDIR ? FileFault::Missing : FileFault::Unreadable;
@@ -84,15 +87,8 @@ FileBytes readRegularFile(const QString& nativePath, qint64 bound)
         out.fault = FileFault::TooLarge;
         return out;
     }
-    // Read in pieces, one byte past the bound at most, so that a file that grew meanwhile shows:
-    // a read of the bound at once would reserve the whole bound for every small file.
-    out.bytes.reserve(qsizetype(std::min(file.size(), bound) + 1));
-    while (out.bytes.size() <= bound) {
-        const QByteArray piece = file.read(std::min<qint64>(bound + 1 - out.bytes.size(), qint64(1) << 20));
-        if (piece.isEmpty())
-            break;
-        out.bytes += piece;
-    }
+    // One byte past the bound at most, so that a file that grew meanwhile shows.
+    out.bytes = readRest(file, bound + 1);
     if (file.error() != QFileDevice::NoError) {
         out.bytes.clear();
         out.fault = FileFault::Unreadable;
@@ -103,10 +99,41 @@ FileBytes readRegularFile(const QString& nativePath, qint64 bound)
     return out;
 }
 
+QByteArray readRest(QFile& file, qint64 most)
+{
+    // What the file holds from here, and a byte more to see that it grew meanwhile; past that
+    // in pieces that double, so that a file that grows costs what it grew by.
+    QByteArray bytes;
+    qint64 piece = std::max<qint64>(file.size() - file.pos(), 0) + 1;
+    qsizetype have = 0;
+    while (have < most) {
+        if (have == bytes.size())
+            bytes.resize(qsizetype(std::min(most, have + piece)));
+        const qint64 got = file.read(bytes.data() + have, bytes.size() - have);
+        if (got <= 0)
+            break;
+        have += qsizetype(got);
+        piece = std::max<qint64>(have, kPiece);
+    }
+    bytes.resize(have);
+    return bytes;
+}
+
 std::optional<QByteArray> readBoundedLine(QFile& file, qint64 bound)
 {
-    // The line end may follow the bound's last byte, as CR LF.
-    QByteArray line = file.readLine(bound + 3);
+    // The line end may follow the bound's last byte, as CR LF. The line is taken in pieces up
+    // to its end: it costs what it holds, never the bound.
+    const qint64 most = bound + 2;
+    QByteArray line;
+    char piece[4096];
+    while (line.size() < most) {
+        const qint64 got = file.readLine(piece, std::min<qint64>(qint64(sizeof piece), most - line.size() + 1));
+        if (got <= 0)
+            break;
+        line.append(piece, qsizetype(got));
+        if (piece[got - 1] == '\n')
+            break;
+    }
     const bool ended = line.endsWith('\n');
     if (ended)
         line.chop(1);

@@ -79,8 +79,12 @@ struct FileBytes {
 // the bound while it is read).
 FileBytes readRegularFile(const QString& nativePath, qint64 bound);
 
+// The rest of an open file from where it stands, at most `most` bytes. No more is reserved than
+// the file holds (a bound is a cap on what is read, never a size to make room for).
+QByteArray readRest(QFile& file, qint64 most);
+
 // The next line of an open file, without its line end (LF, CR LF); none when the line runs past
-// `bound` bytes (what was read of it is gone).
+// `bound` bytes (what was read of it is gone). A line costs what it holds, whatever the bound.
 std::optional<QByteArray> readBoundedLine(QFile& file, qint64 bound);
 
 // What the error log is told for a file past its bound, or one of its lines (`line`).

@@ -376,7 +376,8 @@ void Logs::trim(const QString& name, double kb)
             tellTooLarge(m_app, QStringLiteral("frmmain.ProcessData"), path, FileBound::kLogKeptWhole);
             throw RunError(RunError::FileNotFound);
         }
-        kept = f.read(FileBound::kLogKeptWhole);
+        // What the log holds, not the bound: a read of the bound would make room for it first.
+        kept = readRest(f, FileBound::kLogKeptWhole);
         if (f.error() != QFileDevice::NoError)
             throw RunError(RunError::PermissionDenied);
     }

@@ -1,6 +1,7 @@
 // The one rule for the files the program reads: a regular file, or a link to one, within the
 // bound of its kind; anything else is refused at once, without the reader waiting on it.
 
+#include "LargestBlock.h"
 #include "NotAFile.h"
 #include "Watchdog.h"
 #include "core/RegularFile.h"
@@ -20,6 +21,7 @@ Q_DECLARE_METATYPE(tw::FileFault)
 namespace {
 
 constexpr qint64 kBound = 100;
+const QByteArray kRefused = "<refused>";
 
 void put(const QString& path, const QByteArray& bytes)
 {
@@ -109,34 +111,103 @@ private slots:
             QCOMPARE(pipe->readers(), 0);
     }
 
+    // Line shapes at the edges of the bound and of the pieces a line is read in. A refused line
+    // leaves the reader at most the bound and a CR LF further on, where the next read goes on.
     void lines_data()
     {
+        QTest::addColumn<qint64>("bound");
         QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<QList<QByteArray>>("lines");  // ended by a null entry: that line too long
+        QTest::addColumn<QByteArrayList>("lines");  // kRefused: a line past the bound
         const QByteArray atBound(kBound, 'a');
-        QTest::newRow("CR LF and LF") << QByteArray("one\r\ntwo\nthree") << QList<QByteArray>{"one", "two", "three"};
-        QTest::newRow("a line at the bound, CR LF") << atBound + "\r\nb\r\n" << QList<QByteArray>{atBound, "b"};
-        QTest::newRow("a line at the bound, last") << atBound << QList<QByteArray>{atBound};
-        QTest::newRow("a line past the bound") << QByteArray("ok\n") + atBound + "a\nnext\n"
-                                               << QList<QByteArray>{"ok", QByteArray()};
-        QTest::newRow("a last line past the bound") << atBound + "a" << QList<QByteArray>{QByteArray()};
+        auto row = [](const char* tag, qint64 bound, const QByteArray& text, const QByteArrayList& lines) {
+            QTest::newRow(tag) << bound << text << lines;
+        };
+        row("CR LF and LF", kBound, "one\r\ntwo\nthree", {"one", "two", "three"});
+        row("empty lines", kBound, "\n\r\n\nx\n", {"", "", "", "x"});
+        row("a CR alone inside a line", kBound, "a\rb\r\nc", {"a\rb", "c"});
+        row("a CR alone ends the last line", kBound, "a\rb\r", {"a\rb"});
+        row("a line at the bound, LF", kBound, atBound + "\nb", {atBound, "b"});
+        row("a line at the bound, CR LF", kBound, atBound + "\r\nb\r\n", {atBound, "b"});
+        row("a line at the bound, last", kBound, atBound, {atBound});
+        row("a line at the bound, CR last", kBound, atBound + "\r", {atBound});
+        row("a line past the bound", kBound, "ok\n" + atBound + "a\nnext\n", {"ok", kRefused, "next"});
+        row("a line past the bound, CR LF", kBound, atBound + "a\r\nnext", {kRefused, "", "next"});
+        row("a last line past the bound", kBound, atBound + "a", {kRefused});
+        row("a last line past the bound, CR last", kBound, atBound + "a\r", {kRefused});
+        row("a line far past the bound", kBound, QByteArray(250, 'x') + "\nnext\n",
+            {kRefused, kRefused, QByteArray(46, 'x'), "next"});
+        const qint64 wide = 10000;
+        for (const int n : {4094, 4095, 4096, 8191, 10000}) {
+            const QByteArray line(n, 'w');
+            QTest::addRow("%d bytes, CR LF, of %lld", n, wide) << wide << line + "\r\n" + line << QByteArrayList{line, line};
+        }
+        row("10001 bytes of 10000", wide, QByteArray(10001, 'w') + "\nnext", {kRefused, "next"});
+        row("10001 bytes of 10000, CR LF", wide, QByteArray(10001, 'w') + "\r\nnext", {kRefused, "", "next"});
     }
     void lines()
     {
+        QFETCH(qint64, bound);
         QFETCH(QByteArray, text);
-        QFETCH(QList<QByteArray>, lines);
+        QFETCH(QByteArrayList, lines);
         const QString p = path(u"lines"_qs);
         put(p, text);
         QFile f;
         QCOMPARE(openRegularFile(p, f), FileFault::None);
-        QList<QByteArray> read;
+        QByteArrayList read;
         while (!f.atEnd()) {
-            const std::optional<QByteArray> line = readBoundedLine(f, kBound);
-            read << line.value_or(QByteArray());
-            if (!line)
-                break;
+            const std::optional<QByteArray> line = readBoundedLine(f, bound);
+            read << line.value_or(kRefused);
         }
         QCOMPARE(read, lines);
+    }
+
+    // A read reserves what the file holds, not its bound: a line what the line holds, a file
+    // read whole its size.
+    void readsReserveWhatTheFileHolds_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("whole");  // else line by line
+        QTest::addColumn<qint64>("bound");
+        QTest::addColumn<qint64>("most");  // the largest block it may ask for
+        QByteArray table;
+        for (int k = 0; k < 5000; ++k)
+            table += "k" + QByteArray::number(k) + "\tvalue " + QByteArray::number(k) + "\r\n";
+        const QByteArray longLine = QByteArray(3 << 20, 'x') + "\r\nlast\r\n";
+        QTest::newRow("5,000 lines") << table << false << FileBound::kMacroFile << qint64(64 * 1024);
+        QTest::newRow("a 3 MB line") << longLine << false << FileBound::kMacroFile << qint64(2 * longLine.size());
+        QTest::newRow("a small file whole") << QByteArray("12,34\r\n") << true << FileBound::kPlotFile
+                                            << qint64(64 * 1024);
+    }
+    void readsReserveWhatTheFileHolds()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, whole);
+        QFETCH(qint64, bound);
+        QFETCH(qint64, most);
+        const QString p = path(u"reserved"_qs);
+        put(p, text);
+        QByteArray read;
+        read.reserve(text.size());  // the lines' own blocks alone are watched
+        qint64 largest = 0;
+        if (whole) {
+            const tw::test::LargestBlock block;
+            read = readRegularFile(p, bound).bytes;
+            largest = block.bytes();
+        } else {
+            QFile f;
+            QCOMPARE(openRegularFile(p, f), FileFault::None);
+            const tw::test::LargestBlock block;
+            while (!f.atEnd()) {
+                const std::optional<QByteArray> line = readBoundedLine(f, bound);
+                QVERIFY(line);
+                read += *line + "\r\n";
+            }
+            largest = block.bytes();
+        }
+        QCOMPARE(read, text);
+        if (largest < 0)
+            QSKIP("the C library does not tell the blocks asked for");
+        QVERIFY2(largest <= most, QByteArray::number(largest).constData());
     }
 };
 

@@ -1,9 +1,11 @@
+#include "LargestBlock.h"
 #include "PlotFixture.h"
 #include "app/MainWindow.h"
 #include "files/LogReplay.h"
 #include "files/Logs.h"
 #include "core/TextNum.h"
 #include "core/ProgramState.h"
+#include "core/RegularFile.h"
 #include "drawing/Drawing.h"
 #include "link/ReceiveBuffer.h"
 #include "macro/MacroEngine.h"
@@ -584,6 +586,27 @@ private slots:
         QVERIFY(!t.logs().dataLogOpen);
         QCOMPARE(t.ran(), QStringList{u"!"_qs + keyword} + ReplayFixture::setUp() + lines);
         QCOMPARE(t.readFile(t->state().DocPath + u"logs/a.txt"_qs).count('\n'), 2);
+    }
+
+    // A log of 5,000 records replays every one, reserving what each record holds, never a
+    // record's bound for each.
+    void aLargeLogReplaysWhole()
+    {
+        ReplayFixture t;
+        t->logWindow().chkAnalog->setChecked(false);
+        t.feed(u"!PNTS 6000\r"_qs);
+        QByteArray log;
+        for (int k = 0; k < 5000; ++k)
+            log += "12/11/24 10:00:05.25," + QByteArray::number(k) + ".000, ," + QByteArray::number(k) + "\r\n";
+        const QString path = t.write(u"large.txt"_qs, log);
+        const tw::test::LargestBlock block;
+        logPlotRaw(t.app(), path);
+        const qint64 largest = block.bytes();
+        QCOMPARE(t.data().DatPointer, 5000);
+        QCOMPARE(t.data().ptText[0], u"0"_qs);
+        QCOMPARE(t.data().ptText[4999], u"4999"_qs);
+        if (largest >= 0)
+            QVERIFY2(largest < FileBound::kLogRecord, QByteArray::number(largest).constData());
     }
 
     void menuCommands()

@@ -1,8 +1,10 @@
 #include "BoxUser.h"
 #include "FileSizeLimit.h"
+#include "LargestBlock.h"
 #include "PlotFixture.h"
 #include "app/MainWindow.h"
 #include "app/StopSignals.h"
+#include "core/RegularFile.h"
 #include "core/Dialogs.h"
 #include "files/Logs.h"
 #include "link/Link.h"
@@ -1065,7 +1067,11 @@ private slots:
         LogFixture t;
         t.write(t.doc(u"SDat.txt"_qs), before);
         t.write(t.doc(u"SMsg.txt"_qs), before);
+        // What the log holds is read, never the bound of a log kept whole.
+        const tw::test::LargestBlock block;
         t.feed(u"!LIMM "_qs + QString::number(kb) + u"\r!LIMD "_qs + QString::number(kb) + u"\r"_qs);
+        if (block.bytes() >= 0)
+            QVERIFY2(block.bytes() < FileBound::kLogKeptWhole / 16, QByteArray::number(block.bytes()).constData());
         QCOMPARE(t.readFile(t.doc(u"SMsg.txt"_qs)), after);
         QCOMPARE(t.readFile(t.doc(u"SDat.txt"_qs)), after);
         QVERIFY(t.logLines().isEmpty());

@@ -1,6 +1,8 @@
+#include "LargestBlock.h"
 #include "TestApp.h"
 #include "app/MainWindow.h"
 #include "core/ProgramState.h"
+#include "core/RegularFile.h"
 #include "interpreter/Interpreter.h"
 #include "ui/options/OptionsDialog.h"
 #include "macro/Expansion.h"
@@ -331,6 +333,24 @@ private slots:
         QCOMPARE(t->mainWindow().cmdLookup.FileName, u"C:\\TABLES\\DEMO.TWT"_qs);
     }
 
+    // A table of 5,000 entries: the last entry answers, from either column, and each lookup
+    // reserves what the table's lines hold, never a line's bound for each line.
+    void lookupInALargeTable()
+    {
+        QByteArray big = "big:\r\n";
+        for (int k = 0; k < 5000; ++k)
+            big += "k" + QByteArray::number(k) + "\tv" + QByteArray::number(k) + "\r\n";
+        big += "ENDLIST\r\n";
+        Fixture t;
+        t.table(big);
+        const tw::test::LargestBlock block;
+        QCOMPARE(t.expand(u"!SEND (big::k4999)\r"_qs), u"!SEND v4999\r"_qs);
+        QCOMPARE(t.expand(u"!SEND (big::v2500)\r"_qs), u"!SEND k2500\r"_qs);
+        QCOMPARE(t.errorLogLines(u"frmmain.replaceData"_qs), 0);
+        if (block.bytes() >= 0)
+            QVERIFY2(block.bytes() < FileBound::kMacroFile / 16, QByteArray::number(block.bytes()).constData());
+    }
+
     // Values that lead back to each other: the loop is reported, the line goes on as it was
     // received, and the next line runs.
     void loopingValues_data()
@@ -349,10 +369,15 @@ private slots:
         t.table(table);
         t.check(u"mnuErrT"_qs);
         t.queue(u"!ZZZA "_qs + token + u"\r!ZZZB\r"_qs);
+        // Each of the lookups up to the limit reads the table again: none reserves a line's
+        // bound for each line.
+        const tw::test::LargestBlock block;
         t.runPass();
         t.runPass();
         QCOMPARE(t.logLines(), (QStringList{u">10:00:00 Expansion loop -- !ZZZA "_qs + token,
                                             u"ZZZA -- Invalid Command Code"_qs, u"ZZZB -- Invalid Command Code"_qs}));
+        if (block.bytes() >= 0)
+            QVERIFY2(block.bytes() < FileBound::kMacroFile / 16, QByteArray::number(block.bytes()).constData());
     }
 };
 
