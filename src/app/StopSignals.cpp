@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace tw {
@@ -25,13 +26,20 @@ int g_pipe[2] = {-1, -1};
 int g_pipeError = 0;  // why the pipe could not be made; 0 when it was, or not yet tried
 bool g_caught = false;
 
-extern "C" void onStopSignal(int)
+pthread_t g_guiThread {};
+
+extern "C" void onStopSignal(int sig)
 {
     // Only what is safe in a signal handler: one byte to the pipe (a full pipe already holds
     // the news).
     const int saved = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
+    // The close runs on the GUI thread once it is back in the event loop: a call it waits in
+    // is cut short by the signal (the handler does not restart it). A signal another thread
+    // took is passed on to the GUI thread for that.
+    if (!pthread_equal(pthread_self(), g_guiThread))
+        ::pthread_kill(g_guiThread, sig);
     errno = saved;
 }
 
@@ -53,10 +61,13 @@ void StopSignals::catchSignals()
         g_pipeError = errno;
         return;
     }
+    g_guiThread = ::pthread_self();
+    // Not restarted: a call the GUI thread waits in when the signal comes (an open, a write, a
+    // sleep) ends with EINTR, its caller reports its failure, and the event loop runs the close.
     struct sigaction sa {};
     sa.sa_handler = onStopSignal;
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
+    sa.sa_flags = 0;
     for (int s : kSignals) {
         struct sigaction before {};
         if (::sigaction(s, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)

@@ -3,7 +3,8 @@
 // (Ctrl+C) close the program as File > Exit does, logs closed and settings saved, without a
 // question: the link is disconnected first, since the close is refused while it is connected.
 // The signal handler only writes a byte to a pipe; the close runs on the GUI thread when the
-// pipe's notifier fires, like any other event.
+// pipe's notifier fires, like any other event. Whatever call the GUI thread waits in when the
+// signal comes is cut short (EINTR), so that it gets back to its event loop and closes.
 //
 // The signals are caught from the process's first moment: one that comes while the program
 // starts waits in the pipe (it cuts the splash's pause short), and the close runs once the
@@ -23,7 +24,7 @@ class App;
 class StopSignals : public QObject {
 public:
     // Catches the stop signals for the rest of the process; the first call installs, later
-    // ones do nothing. main() calls it first of all.
+    // ones do nothing. main() calls it first of all, on the GUI thread.
     static void catchSignals();
     // A signal has come that no instance has taken yet (the start has not reached its loop).
     static bool waiting();

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Paths.h"
+#include "core/RegularFile.h"
 #include "core/ReplacingFile.h"
 
 #include <QDir>
@@ -51,19 +52,22 @@ bool LogFile::open()
 
 bool LogFile::openNow(qint64 now)
 {
-    const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
     m_native = QFile::encodeName(m_paths.toNative(m_winPath));
     // A read-only log is not added to, as no file of the user's is written that is read-only.
     if (ReplacingFile::isReadOnly(QFile::decodeName(m_native))) {
         m_failedMs = now;
         return false;
     }
-    int fd = ::open(m_native.constData(), flags, 0666);
-    if (fd < 0 && errno == ENOENT && !m_remadeFolder.isEmpty() && !QFileInfo::exists(m_remadeFolder)
+    // Only a regular file or a new one, opened without waiting: a pipe at the name would hold the
+    // program in the open (or in a write) until something reads it, a device takes the entries
+    // its own way.
+    int fd = -1;
+    FileFault fault = openFileToAppend(QFile::decodeName(m_native), fd);
+    if (fault == FileFault::Missing && !m_remadeFolder.isEmpty() && !QFileInfo::exists(m_remadeFolder)
         && QDir().mkpath(m_remadeFolder)) {
         // The folder went while the program ran: made again as at start, the name found anew.
         m_native = QFile::encodeName(m_paths.toNative(m_winPath));
-        fd = ::open(m_native.constData(), flags, 0666);
+        fault = openFileToAppend(QFile::decodeName(m_native), fd);
     }
     struct stat st {};
     if (fd >= 0 && ::fstat(fd, &st) != 0) {

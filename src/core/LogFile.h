@@ -8,7 +8,9 @@
 // folder) is seen at the next write, so that no entry goes into a file that is gone. An open
 // that failed is tried again only after a second, so a missing folder costs no look-up per
 // entry. A read-only file (ReplacingFile::isReadOnly) is not opened, and one made so while it is
-// open is let go at the next look at the path. A log may be kept below a size: past it the file becomes the one older file beside it
+// open is let go at the next look at the path. Only a regular file (or a new one) is opened, and
+// without waiting (openFileToAppend): a pipe, a device, a folder or a socket at the path is a
+// file that cannot be opened. A log may be kept below a size: past it the file becomes the one older file beside it
 // ("log.txt" → "log.old.txt") and a new file is begun. Such a log may be written by other
 // programs too (the error log): each write goes, under the file's lock, to the file at the path
 // at that moment, so that no entry is lost at another writer's turn.

@@ -33,6 +33,14 @@ bool isRegularFile(const QString& nativePath)
            S_ISREG(st.st_mode);
 }
 
+bool isRegularFileOrNone(const QString& nativePath)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(nativePath).constData(), &st) == 0)
+        return S_ISREG(st.st_mode);
+    return errno == ENOENT || errno == ENOTDIR;
+}
+
 FileFault lookAtFile(const QString& nativePath, qint64 bound)
 {
     struct stat st {};
@@ -69,6 +77,52 @@ FileFault openRegularFile(const QString& nativePath, QFile& file)
     if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return FileFault::Unreadable;
+    }
+    return FileFault::None;
+}
+
+FileFault openFileToAppend(const QString& nativePath, int& fd)
+{
+    fd = -1;
+    if (nativePath.isEmpty())
+        return FileFault::Missing;
+    const QByteArray native = QFile::encodeName(nativePath);
+    // Looked at first, as for a read: a device is never opened. Nothing there is a new file.
+    struct stat st {};
+    if (::stat(native.constData(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            return FileFault::NotAFile;
+    } else if (errno != ENOENT) {
+        return faultOfErrno(errno);
+    }
+    // Without waiting: a pipe put in the name's place meanwhile fails at once (no reader) or
+    // opens at once (one is there), and is refused below either way.
+    const int opened = ::open(native.constData(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (opened < 0) {
+        const int error = errno;
+        if (error == ENXIO || error == EISDIR || error == EWOULDBLOCK)
+            return FileFault::NotAFile;
+        return faultOfErrno(error);
+    }
+    if (::fstat(opened, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(opened);
+        return FileFault::NotAFile;
+    }
+    if (const int flags = ::fcntl(opened, F_GETFL); flags >= 0)
+        ::fcntl(opened, F_SETFL, flags & ~O_NONBLOCK);
+    fd = opened;
+    return FileFault::None;
+}
+
+FileFault openFileToAppend(const QString& nativePath, QFile& file)
+{
+    int fd = -1;
+    const FileFault fault = openFileToAppend(nativePath, fd);
+    if (fault != FileFault::None)
+        return fault;
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return FileFault::Unreadable;
     }

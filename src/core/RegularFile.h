@@ -5,6 +5,9 @@
 // such as /dev/zero never ends, a folder or a socket holds no text: each is refused at once, as a
 // file that cannot be read. The kind is looked at before the open, and again on what was
 // opened, so that a name swapped in between is refused too.
+// The same rule holds for a file the program adds to (openFileToAppend): a regular file or a new
+// one, opened without waiting (a pipe opened to write waits for a reader, a device such as
+// /dev/full takes or refuses bytes its own way).
 
 #include "core/RunError.h"
 
@@ -56,7 +59,7 @@ enum class FileFault {
     Missing,     // nothing under the name
     NotAFile,    // a folder, pipe, device or socket
     TooLarge,    // more bytes than the bound of its kind
-    Unreadable,  // there, but it could not be opened or read (permissions, an I/O error)
+    Unreadable,  // there, but it could not be opened, read or written (permissions, an I/O error)
 };
 
 // Whether the name stands for a regular file or a link to one; looks without opening it.
@@ -68,6 +71,18 @@ FileFault lookAtFile(const QString& nativePath, qint64 bound);
 
 // Opens the file to read, never waiting in the open: `file` is left open on success.
 FileFault openRegularFile(const QString& nativePath, QFile& file);
+
+// For a name that another writer opens by its path (the print engine's file): whether there is
+// nothing under it (a new file) or a regular file, looked at without opening it.
+bool isRegularFileOrNone(const QString& nativePath);
+
+// Opens the file to add to it, never waiting in the open: a regular file (or a link to one), or
+// a new one made under the name when there is nothing there. Writes go to its end. On success
+// `fd` is the open descriptor (the caller closes it); FileFault::Missing stands for a missing
+// folder.
+FileFault openFileToAppend(const QString& nativePath, int& fd);
+// The same, `file` left open on success (it closes the descriptor).
+FileFault openFileToAppend(const QString& nativePath, QFile& file);
 
 struct FileBytes {
     QByteArray bytes;

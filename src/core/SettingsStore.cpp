@@ -163,7 +163,8 @@ bool writtenWhole(const QByteArray& text, qsizetype keys)
 // when the sync fails.
 bool dataOnDisk(const QByteArray& native)
 {
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: whatever took the name meanwhile (a pipe) fails the sync at once.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool synced = syncData(fd);

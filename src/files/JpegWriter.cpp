@@ -1,5 +1,6 @@
 #include "files/JpegWriter.h"
 
+#include "core/RegularFile.h"
 #include "core/ReplacingFile.h"
 #include "core/RunError.h"
 #include "files/DibSection.h"
@@ -109,8 +110,9 @@ bool SaveJPG(const cDIBSection& dib, const QString& fileName, int quality)
     replaceFile(fileName, bytes);
 
     if (existed) {
-        QFile f(fileName);
-        if (f.open(QIODevice::ReadOnly)) {
+        // Opened as every read is (whatever took the name meanwhile is never waited on).
+        QFile f;
+        if (openRegularFile(fileName, f) == FileFault::None) {
             f.setFileTime(accessed, QFileDevice::FileAccessTime);
             f.setFileTime(modified, QFileDevice::FileModificationTime);
         }

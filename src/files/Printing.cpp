@@ -1,6 +1,7 @@
 #include "files/Printing.h"
 
 #include "core/EngineContext.h"
+#include "core/RegularFile.h"
 #include "core/Shell.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
@@ -86,7 +87,12 @@ double Printing::toDevice(double twips) const
 
 QPainter& Printing::painter()
 {
-    if (!m_painter->isActive() && !m_painter->begin(&printer()))
+    if (m_painter->isActive())
+        return *m_painter;
+    // A document printed to a file: the engine opens it by its name and waits there on a pipe;
+    // only a regular file or a new one is given to it, as to every writer.
+    const QString file = printer().outputFormat() == QPrinter::PdfFormat ? printer().outputFileName() : QString();
+    if ((!file.isEmpty() && !isRegularFileOrNone(file)) || !m_painter->begin(&printer()))
         throw RunError(RunError::DeviceIOError);
     return *m_painter;
 }

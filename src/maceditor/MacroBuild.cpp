@@ -7,6 +7,7 @@
 #include "core/ErrorLog.h"
 #include "core/Paths.h"
 #include "core/ProgramState.h"
+#include "core/RegularFile.h"
 #include "core/ReplacingFile.h"
 #include "core/RunError.h"
 #include "core/Shell.h"
@@ -45,11 +46,12 @@ const Placeholder kPlaceholders[] = {{"mnuUseDefault", &MacroEditor::txtDef, "'E
                                      {"mnuMacClick", &MacroEditor::txtdblClick, "'Enter dblClick code"}};
 
 // Opens the file for appending (made when missing) and adds one line holding a blank. A
-// read-only file is left as it is.
+// read-only file is left as it is, and so is anything other than a regular file (a pipe would
+// hold the program in the open).
 void appendBlankLine(const QString& nativePath)
 {
-    QFile f(nativePath);
-    if (ReplacingFile::isReadOnly(nativePath) || !f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    QFile f;
+    if (ReplacingFile::isReadOnly(nativePath) || openFileToAppend(nativePath, f) != FileFault::None) {
         if (!QFileInfo(QFileInfo(nativePath).absolutePath()).isDir())
             throw RunError(RunError::PathNotFound);
         throw RunError(RunError::PermissionDenied);

@@ -3,10 +3,12 @@
 // a kill loses no line it has answered for; a stop signal closes it as File > Exit does.
 
 #include "LinkFixture.h"
+#include "NotAFile.h"
 #include "PtyPair.h"
 #include "TestApp.h"
 #include "BoxUser.h"
 #include "WholeRun.h"
+#include "Watchdog.h"
 #include "app/MainWindow.h"
 #include "app/StopSignals.h"
 #include "core/Dialogs.h"
@@ -38,8 +40,12 @@
 #include <optional>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -195,6 +201,7 @@ public:
         }
     }
     QString iniPath() const { return m_home.path() + QStringLiteral("/.config/Tracewell/Tracewell.ini"); }
+    QString home() const { return m_home.path(); }
     QByteArray ini() const { return read(iniPath()); }
     // The files of the settings folder: a save left half done leaves more than the one.
     QStringList settingsFiles() const
@@ -865,6 +872,122 @@ private slots:
         QCOMPARE(t->link().tcp().State(), 0);
         QTest::qWait(0);
         QCOMPARE(connects, 1);
+    }
+
+    // A log that is a named pipe nobody reads (or a link to one) holds nothing: the board's
+    // lines go on being answered, the failure is told, and SIGTERM closes the program as
+    // File > Exit does, settings saved. The program is the real one.
+    void logThatIsAPipe_data()
+    {
+        QTest::addColumn<bool>("linked");      // the data log's name links to the pipe
+        QTest::addColumn<bool>("errorLogPipe");  // the error log ("c:\\log.txt") is a pipe too
+        QTest::newRow("the data log a pipe") << false << false;
+        QTest::newRow("the data log a link to a pipe") << true << false;
+        QTest::newRow("the data log and the error log pipes") << false << true;
+    }
+    void logThatIsAPipe()
+    {
+        QFETCH(bool, linked);
+        QFETCH(bool, errorLogPipe);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        Program program(server.serverPort());
+        if (errorLogPipe)
+            QCOMPARE(::mkfifo(QFile::encodeName(program.home() + u"/log.txt"_qs).constData(), 0644), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections() || program.process.state() == QProcess::NotRunning,
+                                 60000);
+        QVERIFY2(program.process.state() == QProcess::Running, program.process.readAll().constData());
+        QTcpSocket* board = server.nextPendingConnection();
+        // The documents folder is made at the start, before the connect.
+        const QDir documents(program.home() + u"/Documents"_qs);
+        const QStringList made = documents.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(made.size(), 1);
+        const QString log = documents.filePath(made.first() + u"/d_fifo.txt"_qs);
+        const QString pipe = linked ? program.home() + u"/elsewhere.fifo"_qs : log;
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+        if (linked)
+            QVERIFY(QFile::link(pipe, log));
+        board->write("!NAMD d_fifo.txt\r!PLOT ON\r!SAVD ON\r1,2,3\r4,5,6\r!SEND answered\r");
+        QByteArray got;
+        QTRY_VERIFY_WITH_TIMEOUT((got += board->readAll()).contains("answered") ||
+                                     program.process.state() == QProcess::NotRunning,
+                                 30000);
+        program.signal(SIGTERM);
+        QVERIFY2(program.process.waitForFinished(10000), "still running 10 s after SIGTERM");
+        QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.process.exitCode(), 0);
+        QVERIFY(program.ini().contains("MainState="));
+        QCOMPARE(program.settingsFiles(), QStringList{u"Tracewell.ini"_qs});
+        QVERIFY(tw::test::nodeKind(pipe, true).type == S_IFIFO);
+        if (errorLogPipe)
+            QVERIFY(tw::test::nodeKind(program.home() + u"/log.txt"_qs, true).type == S_IFIFO);
+        else
+            QVERIFY2(program.errorLog().contains("frmmain.ProcessData >>> Path/File access error"),
+                     program.errorLog().constData());
+    }
+
+    // A stop signal ends the program whatever call its GUI thread waits in: here an open that
+    // waits for a reader nobody brings. The call is cut short, and the close runs once the
+    // thread is back in its event loop, as File > Exit runs it. The signal is sent to the
+    // process, or taken by another thread of it, which passes it on.
+    void signalEndsAWaitingCall_data()
+    {
+        QTest::addColumn<bool>("otherThread");
+        QTest::newRow("sent to the process") << false;
+        QTest::newRow("taken by another thread") << true;
+    }
+    void signalEndsAWaitingCall()
+    {
+        QFETCH(bool, otherThread);
+        tw::test::WholeRun run;
+        run.writeSettings("[Settings]\nStartup=False\n");
+        tw::StopSignals::catchSignals();
+        const QByteArray pipe = QFile::encodeName(run.cfg.paths.driveRoot + u"waiting.fifo"_qs);
+        QCOMPARE(::mkfifo(pipe.constData(), 0644), 0);
+        const pid_t gui = ::gettid();
+        std::optional<int> opened;
+        int error = 0;
+        std::thread sender;
+        tw::test::RunUser user(60000, [&](tw::test::RunUser& u) {
+            QWidget* main = tw::test::WholeRun::mainWindow();
+            if (opened || sender.joinable() || !main || !main->isVisible())
+                return;
+            // Once the GUI thread waits in the open, the signal comes.
+            sender = std::thread([gui, otherThread] {
+                const QString call = QStringLiteral("/proc/self/task/%1/syscall").arg(gui);
+                for (int tries = 0; tries < 30000; ++tries) {
+                    QFile f(call);
+                    const QByteArray now = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+                    const long number = now.left(now.indexOf(' ')).toLong();
+                    if (number == SYS_openat || number == SYS_open)
+                        break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                if (otherThread)
+                    ::tgkill(::getpid(), ::gettid(), SIGTERM);
+                else
+                    ::kill(::getpid(), SIGTERM);
+            });
+            u.waitingFor = QStringLiteral("the program's end after SIGTERM in an open that waits");
+            const int fd = ::open(pipe.constData(), O_WRONLY | O_CLOEXEC);
+            error = errno;
+            opened = fd;
+            if (fd >= 0)
+                ::close(fd);
+        });
+        int code = -1;
+        {
+            const tw::test::Watchdog watch("a stop signal while the GUI thread waits in a call", 90);
+            code = run.run();
+        }
+        if (sender.joinable())
+            sender.join();
+        QVERIFY2(!user.gaveUp(), user.failure().constData());
+        QCOMPARE(opened, std::optional<int>(-1));
+        QCOMPARE(error, EINTR);
+        QCOMPARE(code, 0);
+        QVERIFY(run.ini().contains("MainState="));
+        QCOMPARE(run.settingsFiles(), QStringList{u"Tracewell.ini"_qs});
     }
 
     // A kill -9 while a box waits: every line the pass took before the box is in the data log.

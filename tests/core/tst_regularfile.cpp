@@ -1,5 +1,7 @@
 // The one rule for the files the program reads: a regular file, or a link to one, within the
-// bound of its kind; anything else is refused at once, without the reader waiting on it.
+// bound of its kind; anything else is refused at once, without the reader waiting on it. And
+// for the files it adds to: a regular file, a link to one, or a new one; anything else is
+// refused at once, without the writer waiting on it.
 
 #include "LargestBlock.h"
 #include "NotAFile.h"
@@ -12,6 +14,10 @@
 #include <QtTest>
 
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tw;
 using tw::test::WatchedPipe;
@@ -28,6 +34,12 @@ void put(const QString& path, const QByteArray& bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 }  // namespace
@@ -107,6 +119,77 @@ private slots:
         QCOMPARE(lookAtFile(path(name), kBound), fault);
         QFile f;
         QCOMPARE(openRegularFile(path(name), f) == FileFault::None, fault == FileFault::None || fault == FileFault::TooLarge);
+        if (pipe)
+            QCOMPARE(pipe->readers(), 0);
+    }
+
+    void appendKinds_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<FileFault>("fault");
+        QTest::newRow("file") << "file" << FileFault::None;
+        QTest::newRow("empty file") << "empty file" << FileFault::None;
+        QTest::newRow("link to a file") << "link to a file" << FileFault::None;
+        QTest::newRow("nothing: a new file") << "nothing" << FileFault::None;
+        QTest::newRow("pipe") << "pipe" << FileFault::NotAFile;
+        QTest::newRow("pipe that is read") << "pipe that is read" << FileFault::NotAFile;
+        QTest::newRow("link to a pipe") << "link to a pipe" << FileFault::NotAFile;
+        QTest::newRow("device") << "device" << FileFault::NotAFile;
+        QTest::newRow("link to /dev/full") << "link to /dev/full" << FileFault::NotAFile;
+        QTest::newRow("folder") << "folder" << FileFault::NotAFile;
+        QTest::newRow("socket") << "socket" << FileFault::NotAFile;
+        QTest::newRow("missing folder") << "missing folder" << FileFault::Missing;
+    }
+    void appendKinds()
+    {
+        QFETCH(QString, kind);
+        QFETCH(FileFault, fault);
+        const QString name = u"append_"_qs + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_').replace(u'/', u'_').replace(u':', u'_');
+        QString p = path(name);
+        std::optional<WatchedPipe> pipe;
+        int reader = -1;
+        if (kind == u"pipe that is read") {
+            // The test reads it (a writer's open would not wait here).
+            QCOMPARE(::mkfifo(QFile::encodeName(p).constData(), 0644), 0);
+            reader = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            QVERIFY(reader >= 0);
+        } else if (kind == u"device") {
+            if (!tw::test::makeNullDevice(p))
+                QSKIP("device nodes are made only where the process may");
+        } else if (kind == u"link to /dev/full") {
+            QVERIFY(QFile::link(u"/dev/full"_qs, p));
+        } else if (kind == u"missing folder") {
+            p = path(u"none/"_qs + name);
+        } else {
+            make(kind, name, pipe);
+        }
+        const QByteArray before = kind.endsWith(u"file") ? readBytes(p) : QByteArray();
+        const tw::test::NodeKind node = tw::test::nodeKind(p, false);
+        QCOMPARE(isRegularFileOrNone(p), fault != FileFault::NotAFile);
+        {
+            const tw::test::Watchdog watch(QByteArray("adding to a ") + kind.toUtf8(), 30);
+            int fd = -1;
+            QCOMPARE(openFileToAppend(p, fd), fault);
+            QCOMPARE(fd >= 0, fault == FileFault::None);
+            if (fd >= 0) {
+                QCOMPARE(::write(fd, "yz", 2), ssize_t(2));
+                QCOMPARE(::close(fd), 0);
+            }
+            QFile f;
+            QCOMPARE(openFileToAppend(p, f), fault);
+            if (f.isOpen())
+                QCOMPARE(f.write("!", 1), qint64(1));
+        }
+        if (fault == FileFault::None) {
+            QCOMPARE(readBytes(p), before + "yz!");
+        } else {
+            QCOMPARE(tw::test::nodeKind(p, false), node);
+        }
+        if (reader >= 0) {
+            char byte = 0;
+            QCOMPARE(::read(reader, &byte, 1), ssize_t(0));  // nothing was written to it
+            ::close(reader);
+        }
         if (pipe)
             QCOMPARE(pipe->readers(), 0);
     }

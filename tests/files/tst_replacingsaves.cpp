@@ -6,20 +6,27 @@
 // limit fails with EFBIG as it would on a full disk, also for root.
 // Every writer of a file of the user's, those that add to one too (Build all, the four logs)
 // and the settings store, keeps a read-only file byte for byte and reports its own failure,
-// also where the system would let the process write it (root).
+// also where the system would let the process write it (root). And each leaves what is no
+// regular file at its name (a pipe, a link to one, a device, a link to /dev/full, a folder, a
+// socket) as it is, at once: nothing waits on a pipe that nobody reads, nothing goes to a
+// device, and the writer reports the failure it reports for a file it cannot open.
 
 #include "FileSizeLimit.h"
+#include "NotAFile.h"
 #include "StartedApp.h"
+#include "Watchdog.h"
 #include "app/MainWindow.h"
 #include "core/ErrorLog.h"
 #include "core/ProgramState.h"
 #include "files/Logs.h"
+#include "files/Printing.h"
 #include "maceditor/MacroEditor.h"
 #include "plot/Plot.h"
 #include "ui/Dialogs.h"
 #include "ui/Toolbar.h"
 #include "ui/options/OptionsDialog.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -27,9 +34,12 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QtTest>
 #include <optional>
+
+#include <sys/stat.h>
 
 using namespace tw;
 using tw::test::FileSizeLimit;
@@ -53,7 +63,17 @@ enum class Save {
     MessageLog,
     ErrorLog,
     TraceLog,
-    Settings
+    Settings,
+    // The same writers by their other roads: the data log by "Save Data to File" and by a name
+    // "!NAMD" gives, the message log by "Save Messages to File" and by "!NAMM" and "!SAVM",
+    // Build all as Save As runs it to rebuild the paths.
+    DataLogMenu,
+    DataLogNamed,
+    MessageLogMenu,
+    MessageLogNamed,
+    SaveAsRebuild,
+    // A print to a file, which the print engine opens by its name.
+    PrintToFile
 };
 // Where the save's failure shows: the log list's last line, a message box, or the error log.
 enum class Where { LogList, Box, ErrorLog };
@@ -134,15 +154,34 @@ struct Fixture : tw::test::StartedApp {
             plot.PicData->cls();
             return app().state().DocPath + QStringLiteral("shot.jpg");
         }
-        case Save::BuildAll: {
+        case Save::BuildAll:
+        case Save::SaveAsRebuild: {
             // An object to build, and the macro's file named in a folder: a blank line goes at
             // its end.
             MacroEditor& e = app().macroEditor();
             e.cdlMacro.FileName = programDir() + QStringLiteral("Macro/m.twm");
             e.untitledMac = false;
             run(QStringLiteral("!POBJ oButton.Go\r"));
-            return e.cdlMacro.FileName;
+            // Save As names the same file, and its question to rebuild is answered Yes.
+            const QString path = e.cdlMacro.FileName;
+            app().dialogs().setFileChooser([path](bool, const QString&) { return path; });
+            yesNoAnswer = true;
+            return path;
         }
+        case Save::DataLogNamed:
+            check(QStringLiteral("mnuPlotData"));
+            app().mainWindow().tbToolBar->setValue(QStringLiteral("Plot"), 1);
+            return app().logs().resolve(QStringLiteral("d_fifo.txt"));
+        case Save::MessageLogNamed:
+            return app().logs().resolve(QStringLiteral("m_fifo.txt"));
+        case Save::MessageLogMenu:
+            return app().logs().messageLogPath();
+        case Save::PrintToFile: {
+            const QString path = root() + QStringLiteral("/out.pdf");
+            app().printing().printer().setOutputFileName(path);
+            return path;
+        }
+        case Save::DataLogMenu:
         case Save::DataLog:
             // Data lines are taken while the plot runs.
             check(QStringLiteral("mnuPlotData"));
@@ -204,6 +243,26 @@ struct Fixture : tw::test::StartedApp {
             app().settings().set(QStringLiteral("Settings"), QStringLiteral("Written"), QStringLiteral("1"));
             app().settings().sync();
             break;
+        case Save::DataLogMenu:
+            app().mainWindow().menuItem(QStringLiteral("mnuSavDat"))->trigger();
+            run(QStringLiteral("12,34\r' end\r"));
+            break;
+        case Save::DataLogNamed:
+            run(QStringLiteral("!NAMD d_fifo.txt\r!PLOT ON\r!SAVD ON\r1,2,3\r' end\r"));
+            break;
+        case Save::MessageLogMenu:
+            app().mainWindow().menuItem(QStringLiteral("mnuSaveMsgs"))->trigger();
+            run(QStringLiteral("a message\r' end\r"));
+            break;
+        case Save::MessageLogNamed:
+            run(QStringLiteral("!NAMM m_fifo.txt\r!SAVM ON\ra message\r' end\r"));
+            break;
+        case Save::SaveAsRebuild:
+            app().macroEditor().SaveAsMac();
+            break;
+        case Save::PrintToFile:
+            app().mainWindow().menuItem(QStringLiteral("mnuFilePrint"))->trigger();
+            break;
         }
     }
 
@@ -233,6 +292,28 @@ QStringList entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                   QDir::Name);
+}
+
+// Makes `path` stand for something other than a regular file; what a link names lies in
+// `elsewhere`. False where the system does not let the test make it (a device node).
+bool makeNotAFile(const QString& kind, const QString& path, const QString& elsewhere)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QDir().mkpath(elsewhere);
+    const QByteArray native = QFile::encodeName(path);
+    if (kind == u"pipe")
+        return ::mkfifo(native.constData(), 0644) == 0;
+    if (kind == u"link to a pipe") {
+        const QString pipe = elsewhere + QStringLiteral("/fifo");
+        return ::mkfifo(QFile::encodeName(pipe).constData(), 0644) == 0 && QFile::link(pipe, path);
+    }
+    if (kind == u"device")
+        return tw::test::makeNullDevice(path);
+    if (kind == u"link to /dev/full")
+        return QFile::link(QStringLiteral("/dev/full"), path);
+    if (kind == u"folder")
+        return QDir().mkpath(path);
+    return tw::test::makeSocketName(path);
 }
 
 }  // namespace
@@ -366,6 +447,88 @@ private slots:
                  QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
         QCOMPARE(t.report(where, proc), failure);
         QCOMPARE(entries(folder), before);
+    }
+
+    // What is no regular file at a writer's name is left as it is, at once, and the writer
+    // reports the failure it reports for a file it cannot open or replace.
+    void notAFileIsLeft_data()
+    {
+        QTest::addColumn<Save>("save");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<Where>("where");
+        QTest::addColumn<QString>("proc");     // the error log's procedure, for Where::ErrorLog
+        QTest::addColumn<QString>("failure");  // "<template>", "<file>": the template's path, the file's
+        const QString denied = QStringLiteral("Permission denied");
+        const QString access = QStringLiteral("Path/File access error");
+        const QString build = QStringLiteral("frmmacro buildmac  ");
+        struct Row {
+            const char* name;
+            Save save;
+            Where where;
+            QString proc;
+            QString failure;
+        };
+        const Row rows[] = {
+            // The plot file's failure to make its file (a read-only file aside).
+            {"plot file", Save::Plot, Where::LogList, {}, u"Path not found"_qs},
+            {"data log trim", Save::DataTrim, Where::LogList, {}, u"File not found"_qs},
+            {"message log trim", Save::MessageTrim, Where::LogList, {}, u"File not found"_qs},
+            {"template", Save::Template, Where::LogList, {}, u">02:15:37 File not found: <template>"_qs},
+            {"macro file", Save::MacroFile, Where::Box, {}, u"An unspecified error occured."_qs},
+            {"button file", Save::ButtonFile, Where::ErrorLog, kButtonProc, access},
+            {"snapshot", Save::Snapshot, Where::LogList, {}, denied},
+            {"Build all's blank line", Save::BuildAll, Where::ErrorLog, build, denied},
+            {"Save As's rebuild", Save::SaveAsRebuild, Where::ErrorLog, build, denied},
+            {"data log, !SAVD", Save::DataLog, Where::LogList, {}, access},
+            {"data log, Save Data to File", Save::DataLogMenu, Where::LogList, {}, access},
+            {"data log, !NAMD", Save::DataLogNamed, Where::LogList, {}, access},
+            {"message log", Save::MessageLog, Where::LogList, {}, access},
+            {"message log, Save Messages to File", Save::MessageLogMenu, Where::LogList, {}, access},
+            {"message log, !NAMM and !SAVM", Save::MessageLogNamed, Where::LogList, {}, access},
+            {"error log", Save::ErrorLog, Where::LogList, {}, access},
+            {"trace log", Save::TraceLog, Where::LogList, {}, access},
+            {"print to a file", Save::PrintToFile, Where::Box, {}, u"An error occurred printing the plot"_qs},
+            {"settings file", Save::Settings, Where::ErrorLog, u"SettingsStore.sync"_qs,
+             u"Settings file <file> could not be saved: <target> is not a regular file, and is left as it is"_qs},
+        };
+        for (const Row& r : rows)
+            for (const char* kind : {"pipe", "link to a pipe", "device", "link to /dev/full", "folder", "socket"})
+                QTest::newRow((QByteArray(r.name) + ", " + kind).constData())
+                    << r.save << QString::fromLatin1(kind) << r.where << r.proc << r.failure;
+    }
+    void notAFileIsLeft()
+    {
+        QFETCH(Save, save);
+        QFETCH(QString, kind);
+        QFETCH(Where, where);
+        QFETCH(QString, proc);
+        QFETCH(QString, failure);
+        Fixture t;
+        const QString target = t.prepare(save);
+        QFile::remove(target);  // the settings file, the error log: there from the start
+        if (!makeNotAFile(kind, target, t.root() + u"/elsewhere"_qs)) {
+            QVERIFY(kind == u"device");
+            QSKIP("device nodes are made only where the process may");
+        }
+        failure.replace(u"<template>"_qs, t.programDir() + u"Macro/page.txt"_qs);
+        failure.replace(u"<file>"_qs, target);
+        failure.replace(u"<target>"_qs, QFileInfo(target).canonicalFilePath());
+        const tw::test::NodeKind node = tw::test::nodeKind(target, false);
+        const tw::test::NodeKind named = tw::test::nodeKind(target, true);
+        const QString folder = QFileInfo(target).path();
+        const QStringList before = entries(folder);
+        t.messageBoxes.clear();
+        {
+            const tw::test::Watchdog watch(QByteArray("a writer at ") + QTest::currentDataTag(), 30);
+            t.act(save);
+        }
+        QCOMPARE(t.report(where, proc), failure);
+        QCOMPARE(tw::test::nodeKind(target, false), node);
+        QCOMPARE(tw::test::nodeKind(target, true), named);
+        QCOMPARE(entries(folder), before);
+        // The program goes on: the next line runs.
+        t.run(u"!STAT next\r"_qs);
+        QCOMPARE(t->mainWindow().txtUserStatus->text(), u" next"_qs);
     }
 };
 
