@@ -1,4 +1,5 @@
 #include "core/RegularFile.h"
+#include "core/RegularFileSeam.h"
 
 #include <algorithm>
 
@@ -24,7 +25,18 @@ FileFault faultOfErrno(int error)
     return error == ENOENT || error == ENOTDIR ? FileFault::Missing : FileFault::Unreadable;
 }
 
+std::function<void(const QString&)>& betweenLookAndOpen()
+{
+    static std::function<void(const QString&)> call;
+    return call;
+}
+
 }  // namespace
+
+void setBetweenLookAndOpen(std::function<void(const QString& nativePath)> call)
+{
+    betweenLookAndOpen() = std::move(call);
+}
 
 bool isRegularFile(const QString& nativePath)
 {
@@ -64,6 +76,8 @@ FileFault openRegularFile(const QString& nativePath, QFile& file)
         return faultOfErrno(errno);
     if (!S_ISREG(st.st_mode))
         return FileFault::NotAFile;
+    if (betweenLookAndOpen())
+        betweenLookAndOpen()(nativePath);
     // Without waiting (a pipe put in the file's place meanwhile opens at once) and not becoming
     // the program's terminal; what was opened is looked at again.
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

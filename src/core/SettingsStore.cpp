@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -163,11 +164,12 @@ bool writtenWhole(const QByteArray& text, qsizetype keys)
 // when the sync fails.
 bool dataOnDisk(const QByteArray& native)
 {
-    // Without waiting: whatever took the name meanwhile (a pipe) fails the sync at once.
+    // Opened as every read of the file is: without waiting, and only a regular file is synced.
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool synced = syncData(fd);
+    struct stat st {};
+    const bool synced = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && syncData(fd);
     return ::close(fd) == 0 && synced;
 }
 
@@ -220,6 +222,36 @@ Reading readingOf(const QByteArray& text, QSettings* own = nullptr)
     if (!p)
         return {};
     return {p->values.keys(), !p->error && p->values.size() >= keyLines(plain)};
+}
+
+// Qt reads and writes its settings file by name, with a plain open that a pipe put at the name
+// would hold for good, and again at every save. It is given a copy of the file of the store's
+// own instead, in a folder only this process uses: the settings file itself is read only by the
+// rule (readRegularFile) and written only whole (ReplacingFile), each time its name is met.
+QString ownCopyPath(const QString& app)
+{
+    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/tracewell-settings-XXXXXX"));
+    static std::atomic<int> copies = 0;
+    // A folder of its own for each copy: Qt shares what it read of a file between the settings
+    // objects of one name, and a store made later must not meet an earlier one's values.
+    const QString dir = folder.path() + u'/' + QString::number(++copies);
+    QDir().mkpath(dir);
+    return dir + u'/' + app + QStringLiteral(".ini");
+}
+
+// Puts `bytes` in the copy Qt reads (none: no file, as there is none), with a time of change of
+// its own, so that Qt takes it again at its next save whatever its size.
+bool putCopy(const QString& copy, const std::optional<QByteArray>& bytes)
+{
+    static std::atomic<qint64> stamp = 0;
+    if (!bytes)
+        return !QFileInfo::exists(copy) || QFile::remove(copy);
+    QFile f(copy);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(*bytes) != bytes->size() || !f.flush())
+        return false;
+    const qint64 seconds = ++stamp;
+    const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    return ::futimens(f.handle(), times) == 0;
 }
 
 // Where a file kept aside goes: "<name><suffix>", else the first of "<name><suffix>.2", ".3", ...
@@ -278,27 +310,49 @@ SettingsStore::File& SettingsStore::entry(const QString& app) const
     const QString name = m_folder + u'/' + app + QStringLiteral(".ini");
     f->name = name;
     const FileFault look = lookAtFile(name, FileBound::kSettings);
-    if (look == FileFault::NotAFile || look == FileFault::TooLarge) {
-        // Qt reads its file as it opens it, and a pipe would hold the program there: it gets a
-        // name where nothing is and nothing can be written instead (a resource path, read-only and
-        // never on the disk), one of its own, as Qt shares its files' values by name.
-        static std::atomic<int> standIns = 0;
-        f->notAFile = true;
-        f->tooLarge = look == FileFault::TooLarge;
-        if (f->tooLarge)
-            report(kReadProc, tooLargeText(name, FileBound::kSettings));
-        f->settings = std::make_unique<StoreSettings>(QStringLiteral(":/tracewell/settings held in memory/") +
-                                                          QString::number(++standIns) + u'/' + app + QStringLiteral(".ini"),
-                                                      [this, file] { save(*file); });
-        m_files.push_back(std::move(f));
-        return *file;
-    }
+    if (look == FileFault::NotAFile || look == FileFault::TooLarge)
+        return standIn(std::move(f), look == FileFault::TooLarge);
     QByteArray found;  // the file as the store found it, before its comments were marked
     f->held = !recoverKept(name) || !markComments(name, found);
-    f->settings = std::make_unique<StoreSettings>(name, [this, file] { save(*file); });
+    // What Qt reads: the file as it stands now, opened by the rule. Something else put at the
+    // name since the look above is refused as it would have been there.
+    QFile now;
+    const FileFault opened = openRegularFile(name, now);
+    if (opened == FileFault::NotAFile || (opened == FileFault::None && now.size() > FileBound::kSettings))
+        return standIn(std::move(f), opened == FileFault::None);
+    // A file that is there but cannot be read is not written over in this run.
+    if (opened == FileFault::Unreadable)
+        f->held = true;
+    // Qt reads its file as its settings object is made, here through a link in its own folder
+    // to what was opened: the very file looked at, whatever is put at the name meanwhile.
+    const QString copy = ownCopyPath(app);
+    if (opened == FileFault::None &&
+        !QFile::link(QStringLiteral("/proc/self/fd/") + QString::number(now.handle()), copy))
+        f->held = true;
+    f->settings = std::make_unique<StoreSettings>(copy, [this, file] { save(*file); });
+    QFile::remove(copy);
+    now.close();
     m_files.push_back(std::move(f));
     if (!file->held)
         checkRead(*file, found);
+    return *file;
+}
+
+SettingsStore::File& SettingsStore::standIn(std::unique_ptr<File> f, bool tooLarge) const
+{
+    // Nothing of the name is read: Qt gets a name where nothing is and nothing can be written
+    // instead (a resource path, read-only and never on the disk), one of its own, as Qt shares
+    // its files' values by name.
+    static std::atomic<int> standIns = 0;
+    File* file = f.get();
+    f->notAFile = true;
+    f->tooLarge = tooLarge;
+    if (tooLarge)
+        report(kReadProc, tooLargeText(f->name, FileBound::kSettings));
+    f->settings = std::make_unique<StoreSettings>(QStringLiteral(":/tracewell/settings held in memory/") +
+                                                      QString::number(++standIns) + u'/' + f->app + QStringLiteral(".ini"),
+                                                  [this, file] { save(*file); });
+    m_files.push_back(std::move(f));
     return *file;
 }
 
@@ -402,7 +456,7 @@ QSettings& SettingsStore::file(const QString& app) const { return *entry(app).se
 
 void SettingsStore::checkRead(File& f, const QByteArray& found) const
 {
-    const QString path = f.settings->fileName();
+    const QString& path = f.name;
     if (readingOf(found, f.settings.get()).asWritten)
         return;
     const QString copy = freeName(path, QStringLiteral(".damaged"));
@@ -456,9 +510,9 @@ void SettingsStore::save(File& f) const
         failed(keptAsItWas);
         return;
     }
-    // Qt replaces the file by renaming a new one over it (over the file a link names, where the
-    // settings file is a link), but a write that failed in its last flush still replaces it,
-    // short or empty. The old file stays reachable under a second name meanwhile, so that a new
+    // A save replaces the file by renaming a new one over it (over the file a link names, where
+    // the settings file is a link), which the program or the power may cut short. The old file
+    // stays reachable under a second name meanwhile, so that a new
     // one that is not whole is undone in one step (and by the next start, where the program
     // ended in between).
     const QByteArray native = QFile::encodeName(path);
@@ -471,9 +525,36 @@ void SettingsStore::save(File& f) const
         failed(QStringLiteral(": no copy of it could be kept to undo a save cut short") + keptAsItWas);
         return;
     }
+    // Qt takes the file again as it stands now (another program may have changed it), read by
+    // the rule into its copy, and adds the changes to it.
+    const FileBytes now = readRegularFile(path, FileBound::kSettings);
+    if (now.fault == FileFault::NotAFile || now.fault == FileFault::TooLarge) {
+        ::unlink(kept.constData());
+        f.refused = true;
+        failed(QStringLiteral(": ") + path +
+               (now.fault == FileFault::TooLarge ? QStringLiteral(" is larger than ") + QString::number(FileBound::kSettings) +
+                                                        QStringLiteral(" bytes, and is left as it is")
+                                                  : QStringLiteral(" is not a regular file, and is left as it is")));
+        return;
+    }
+    const QString copy = s.fileName();
+    if (now.fault == FileFault::Unreadable || !putCopy(copy, now ? std::optional<QByteArray>(now.bytes) : std::nullopt)) {
+        ::unlink(kept.constData());
+        failed(keptAsItWas);
+        return;
+    }
+    const FileId copyBefore = fileId(QFile::encodeName(copy));
     for (auto it = f.unsaved.cbegin(); it != f.unsaved.cend(); ++it)
         s.setValue(it.key(), it.value());
     s.sync();
+    // What Qt wrote into its copy (a new file in its place) takes the file's place whole, where
+    // the name still stands for a regular file (or nothing).
+    const FileId copyAfter = fileId(QFile::encodeName(copy));
+    if (copyAfter.exists && !(copyAfter == copyBefore)) {
+        QFile written(copy);
+        if (written.open(QIODevice::ReadOnly))
+            ReplacingFile::replace(path, written.readAll());
+    }
     // Whole: a new file, ended by its line end, with a line for every key the store holds, and
     // on the disk before the old one is let go.
     const FileId after = fileId(native);

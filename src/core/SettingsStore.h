@@ -13,7 +13,9 @@
 // in the file before Qt reads it. (Qt's save writes the file without its comment lines.)
 //
 // Only a regular file is ever read or replaced, also where the name is a link (the file it
-// names is replaced in place). A name that stands for anything else (a device such as /dev/null,
+// names is replaced in place), at the first read and at every save: the file is read by the rule
+// of files from outside (RegularFile.h) into a copy of the store's own, which is all Qt reads and
+// writes, and what Qt wrote there replaces the file whole (ReplacingFile). A name that stands for anything else (a device such as /dev/null,
 // a pipe, a folder, a socket) is neither read nor written: its values last for the run, and a
 // save is refused and reported, as is one whose lock file beside the name is not a regular file,
 // and one of a read-only file (ReplacingFile::isReadOnly), which stays as it was.
@@ -108,6 +110,9 @@ private:
         bool tooLarge = false;
     };
     QSettings& file(const QString& app) const;
+    // A file whose name stands for no regular file, or one too large: its values are held in
+    // memory only.
+    File& standIn(std::unique_ptr<File> f, bool tooLarge) const;
     File& entry(const QString& app) const;
     // Before the first open of a file: the old file a save that did not finish kept beside it
     // ("<name>.ini.saving") is put back where the file is not whole and holds no more keys, the

@@ -338,4 +338,11 @@ QString MacValues::lookup(QString& name)
     return normalised(value);
 }
 
+QStringList namedValueNames()
+{
+    QStringList names = namedValues().keys();
+    names.sort();
+    return names;
+}
+
 }  // namespace tw

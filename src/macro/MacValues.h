@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace tw {
@@ -67,6 +68,10 @@ private:
 // The plot read-outs: their named values, the digital bits ("BIT" and a number) and the
 // channel statistics ("AINVAL" ... with a channel number).
 void addPlotValues(NamedValueTable& table);
+// The names the lookup knows as they are (its table), and the channel statistics' names, each
+// taken with a channel number.
+QStringList namedValueNames();
+QStringList channelStatPrefixes();
 // The bit of the last digital line that `name` (trimmed here) asks for: "1", "0" or another
 // bit character.
 QString digitalBitValue(EngineContext& app, QString& name);

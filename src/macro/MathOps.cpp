@@ -314,6 +314,14 @@ std::optional<bool> compareTexts(QStringView op, const QString& a, const QString
     return orderingHolds(op, compareCodes(ta, tb));
 }
 
+QStringList mathOperators()
+{
+    QStringList names;
+    for (const Entry& e : catalogue())
+        names << QString::fromUtf16(e.name);
+    return names;
+}
+
 bool isMidOperator(const QString& op) { return ucase(op) == u"MID"; }
 
 MathOutcome mathOperate(const QString& op, const MathArgs& args)

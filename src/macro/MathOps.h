@@ -5,6 +5,7 @@
 // on the put-back. Failures are thrown as RunError and left to the evaluator's caller.
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace tw {
@@ -32,6 +33,8 @@ struct MathOutcome {
 inline constexpr double kMathPi = 3.14159265358979;
 
 MathOutcome mathOperate(const QString& op, const MathArgs& args);
+// The operators of the catalogue, as mathOperate looks them up (the comparisons aside).
+QStringList mathOperators();
 
 // The ordering operators "==", ">=", "<=", ">", "<", and "!" or "<>" (not equal), applied to
 // a three-way order (negative, 0, positive); nullopt for any other operator text.

@@ -231,4 +231,12 @@ void channelStatValue(EngineContext& app, QString& name, QString& value)
     }
 }
 
+QStringList channelStatPrefixes()
+{
+    QStringList names;
+    for (const ChannelStatName& s : kChannelStats)
+        names << s.prefix;
+    return names;
+}
+
 }  // namespace tw

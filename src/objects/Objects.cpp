@@ -192,6 +192,14 @@ QString Objects::longSubCommand(const QString& upper)
     return result;
 }
 
+QStringList Objects::shortSubCommands()
+{
+    QStringList names;
+    for (const auto& [shortForm, longForm] : kShortForms)
+        names << QLatin1String(shortForm);
+    return names;
+}
+
 void Objects::PlotObj(const QString& data, const QString& datp)
 {
     ProcTrace trace(m_app, "PlotObj");

@@ -190,6 +190,8 @@ public:
     static const QStringList& subCommandNames();
     // The short form of a sub-command in capitals ("C" gives "CODE"); other names as given.
     static QString longSubCommand(const QString& upper);
+    // The short forms longSubCommand knows ("C" for "CODE" ...).
+    static QStringList shortSubCommands();
 
     // --- The creation steps every kind shares, in the order a creation runs them (a kind puts
     // its own steps between them).

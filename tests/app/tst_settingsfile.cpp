@@ -8,11 +8,14 @@
 #include "NoHardLinks.h"
 #include "NotAFile.h"
 #include "TestApp.h"
+#include "Watchdog.h"
 #include "app/MainWindow.h"
+#include "core/RegularFileSeam.h"
 
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -698,6 +701,66 @@ private slots:
         store.sync();
         QCOMPARE(TestApp::readFile(path), QByteArray("[Settings]\nPortnum=4\n"));
         QCOMPARE(reports.size(), 1);
+    }
+
+    // Something else put at the settings file's name between the look at it and its open (as
+    // another process could), at a save or at the first read: nothing of it is read, neither
+    // waits on it, and the save is refused and said as for a name that stood for it all along.
+    void swappedBeforeTheOpen_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("atSave");
+        for (const char* kind : {"pipe", "folder", "link to /dev/zero"}) {
+            QTest::newRow(qPrintable(QString::fromLatin1(kind) + u", at a save"_qs)) << kind << true;
+            QTest::newRow(qPrintable(QString::fromLatin1(kind) + u", at the first read"_qs)) << kind << false;
+        }
+    }
+    void swappedBeforeTheOpen()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, atSave);
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/Tracewell.ini");
+        writeFile(path, "[Settings]\nPortnum=3\n");
+        std::optional<WatchedPipe> pipe;
+        bool swapped = false;
+        auto swap = [&](const QString& opened) {
+            if (swapped || opened != path)
+                return;
+            swapped = true;
+            QVERIFY(QFile::remove(path));
+            if (kind == u"pipe"_qs)
+                QVERIFY(pipe.emplace(path).made());
+            else if (kind == u"folder"_qs)
+                QVERIFY(QDir().mkpath(path));
+            else
+                QVERIFY(QFile::link(u"/dev/zero"_qs, path));
+        };
+        const auto unset = qScopeGuard([] { setBetweenLookAndOpen(nullptr); });
+        const tw::test::Watchdog watch("a settings file swapped for a " + kind.toUtf8(), 30);
+        QStringList reports;
+        SettingsStore store(dir.path());
+        store.hooks.report = [&](const QString& proc, const QString& said) { reports << proc + u' ' + said; };
+        if (!atSave)
+            setBetweenLookAndOpen(swap);
+        QCOMPARE(store.get(QStringLiteral("Settings"), QStringLiteral("Portnum")), atSave ? u"3"_qs : QString());
+        setBetweenLookAndOpen(swap);
+        store.set(QStringLiteral("Settings"), QStringLiteral("Portnum"), QStringLiteral("4"));
+        store.sync();
+        setBetweenLookAndOpen(nullptr);
+        QVERIFY(swapped);
+        QCOMPARE(store.get(QStringLiteral("Settings"), QStringLiteral("Portnum")), u"4"_qs);
+        // Where the name stood for something else at the first read, the save names what it stands
+        // for (the link's device).
+        const QString refused = atSave ? path : QFileInfo(path).canonicalFilePath();
+        QCOMPARE(reports, QStringList{QStringLiteral("SettingsStore.sync Settings file ") + path +
+                                      QStringLiteral(" could not be saved: ") + refused +
+                                      QStringLiteral(" is not a regular file, and is left as it is")});
+        QVERIFY(!QFileInfo(path).isFile());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{"Tracewell.ini"});
+        if (pipe)
+            QCOMPARE(pipe->readers(), 0);
     }
 
     // A damaged file whose copy cannot be written either is left as it stands, for the user to

@@ -7,8 +7,10 @@
 #include "NotAFile.h"
 #include "Watchdog.h"
 #include "core/RegularFile.h"
+#include "core/RegularFileSeam.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -190,6 +192,46 @@ private slots:
             QCOMPARE(::read(reader, &byte, 1), ssize_t(0));  // nothing was written to it
             ::close(reader);
         }
+        if (pipe)
+            QCOMPARE(pipe->readers(), 0);
+    }
+
+    // A regular file when the name is looked at, something else by the time it is opened (put
+    // there by another process in between): what was opened is looked at again, and refused at
+    // once without a read waiting on it.
+    void swappedBeforeTheOpen_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<FileFault>("fault");
+        QTest::newRow("pipe") << "pipe" << FileFault::NotAFile;
+        QTest::newRow("link to a pipe") << "link to a pipe" << FileFault::NotAFile;
+        QTest::newRow("link to /dev/zero") << "link to /dev/zero" << FileFault::NotAFile;
+        QTest::newRow("folder") << "folder" << FileFault::NotAFile;
+        // A socket's name cannot be opened at all.
+        QTest::newRow("socket") << "socket" << FileFault::Unreadable;
+        QTest::newRow("nothing") << "nothing" << FileFault::Missing;
+        QTest::newRow("another file") << "file" << FileFault::None;
+    }
+    void swappedBeforeTheOpen()
+    {
+        QFETCH(QString, kind);
+        QFETCH(FileFault, fault);
+        const QString name = u"swapped_"_qs + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_').replace(u'/', u'_');
+        put(path(name), "looked at");
+        std::optional<WatchedPipe> pipe;
+        int swaps = 0;
+        setBetweenLookAndOpen([&](const QString& nativePath) {
+            QCOMPARE(nativePath, path(name));
+            QVERIFY(QFile::remove(nativePath));
+            make(kind, name, pipe);
+            ++swaps;
+        });
+        const auto unset = qScopeGuard([] { setBetweenLookAndOpen(nullptr); });
+        const tw::test::Watchdog watch(QByteArray("opening a ") + kind.toUtf8() + " put in a file's place", 30);
+        const FileBytes read = readRegularFile(path(name), kBound);
+        QCOMPARE(swaps, 1);
+        QCOMPARE(read.fault, fault);
+        QCOMPARE(read.bytes.size(), fault == FileFault::None ? int(kBound) : 0);
         if (pipe)
             QCOMPARE(pipe->readers(), 0);
     }

@@ -5,6 +5,7 @@
 //                  <file or folder>...
 //   tracewell_fuzz <target> --random <count> [--seed <n>] [--max-len <n>] [--dict <file>]
 //                  [--last <file>] [<corpus folder>...]
+//   tracewell_fuzz <target> --dictionary | --check-dictionary <file>
 //
 // With --two-orders the files are replayed in name order and then in the reverse order, and
 // every input must leave the same result (resultDigest) both times: what an input does may
@@ -20,6 +21,9 @@
 // themselves are made when the instance starts, as on a loaded machine a window first painted in
 // the fifth round took 300 KB there): the reset gives back what an input took. Each target's
 // limit, and the leak it catches, stand beside its test in CMakeLists.txt.
+// --dictionary writes the target's dictionary (FuzzTargets.h) in the fuzzer's form; with
+// --check-dictionary the file must hold every entry of it (a word the program learned since the
+// file was made is missing there, and named).
 // In random mode every input is written to the --last file (default "fuzz-last-input") before
 // it runs, so that a crash leaves its reproducer behind. Exit code 0 when every input ran.
 
@@ -200,6 +204,7 @@ int usage()
                          "                      --check-memory <rounds> <limit in KB>] <file or folder>...\n"
                          "       tracewell_fuzz <target> --random <count> [--seed <n>] [--max-len <n>]\n"
                          "                      [--dict <file>] [--last <file>] [<corpus folder>...]\n"
+                         "       tracewell_fuzz <target> --dictionary | --check-dictionary <file>\n"
                          "targets:\n");
     for (const TargetInfo& t : targets())
         std::fprintf(stderr, "  %-10s %s\n", t.name, t.about);
@@ -228,6 +233,8 @@ int main(int argc, char** argv)
     qint64 memoryLimitKb = 0;
     int maxLen = 16384;
     QString dictPath;
+    bool writeDictionary = false;
+    QString checkedDictionary;
     QString lastPath = QStringLiteral("fuzz-last-input");
     QStringList paths;
     for (int i = 0; i < args.size(); ++i) {
@@ -254,12 +261,37 @@ int main(int argc, char** argv)
             maxLen = value().toInt();
         else if (a == u"--dict")
             dictPath = value();
+        else if (a == u"--dictionary")
+            writeDictionary = true;
+        else if (a == u"--check-dictionary")
+            checkedDictionary = value();
         else if (a == u"--last")
             lastPath = value();
         else
             paths << a;
     }
 
+    if (writeDictionary) {
+        const QByteArray text = dictionaryText(dictionary(*target));
+        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        return 0;
+    }
+    if (!checkedDictionary.isEmpty()) {
+        if (!QFileInfo(checkedDictionary).isFile()) {
+            std::fprintf(stderr, "no such dictionary: %s\n", qPrintable(checkedDictionary));
+            return 1;
+        }
+        const QList<QByteArray> held = readDictionary(checkedDictionary);
+        int missing = 0;
+        for (const QByteArray& entry : dictionary(*target))
+            if (!held.contains(entry)) {
+                const QByteArray line = dictionaryText({entry});
+                std::fprintf(stderr, "%s lacks %s", qPrintable(checkedDictionary), line.constData());
+                ++missing;
+            }
+        std::printf("%s: %d entries missing from %s\n", target->name, missing, qPrintable(checkedDictionary));
+        return missing ? 1 : 0;
+    }
     const QStringList files = inputFiles(paths);
     QElapsedTimer clock;
     clock.start();

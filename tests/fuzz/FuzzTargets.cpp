@@ -23,6 +23,10 @@
 #include "macro/MacMath.h"
 #include "macro/MacroEngine.h"
 #include "objects/Objects.h"
+#include "objects/ObjectsText.h"
+#include "macro/MacValues.h"
+#include "macro/MathOps.h"
+#include <QSet>
 #include "plot/Plot.h"
 #include "drawing/Drawing.h"
 #include "ui/Dialogs.h"
@@ -869,6 +873,215 @@ void initialise(int* argc, char*** argv)
     static char name[] = "tracewell_fuzz";
     static char* fallbackArgv[] = {name, nullptr};
     new QApplication(argc ? *argc : fallbackArgc, argv ? *argv : fallbackArgv);
+}
+
+}  // namespace tw::fuzz
+
+// --- Dictionaries --------------------------------------------------------------------------
+
+namespace tw::fuzz {
+
+namespace {
+
+class Words {
+public:
+    void add(const QString& text) { add(toBytes(text)); }
+    void add(const char* text) { add(QByteArray(text)); }
+    void add(const QByteArray& bytes)
+    {
+        if (!bytes.isEmpty() && !m_seen.contains(bytes)) {
+            m_seen.insert(bytes);
+            m_list << bytes;
+        }
+    }
+    const QList<QByteArray>& list() const { return m_list; }
+
+private:
+    QList<QByteArray> m_list;
+    QSet<QByteArray> m_seen;
+};
+
+// What ends and parts the lines of every text input: line ends, the item and field separators,
+// the quotes, the markers the expansion turns into line breaks and joins, the line kinds' first
+// characters and the object shorthand.
+void addSeparators(Words& w)
+{
+    for (const char* s : {"\r", "\r\n", "\n", "\t", " ", ",", ";", "\"", "'", "=", ".", ":", "(", ")", "[", "]", "{",
+                          "}", "#", "&", "%", "(CR)", "(ER)", "(LF)", "(;)", "!", "@", "^", "~", "!o ", "@o ", "^o ",
+                          "~o ", "%m", "%m100", "::", "|Q|", "'!RAW!"})
+        w.add(s);
+}
+
+// The instructions the interpreter knows (or those of them a plot file may bring), each as its
+// line begins.
+void addKeywords(Words& w, App& app, bool plotFileOnly)
+{
+    QStringList keywords = app.interpreter().keywordChain().keywords();
+    keywords.sort();
+    for (const QString& k : std::as_const(keywords))
+        if (!plotFileOnly || PlotFiles::keywordAllowed(k))
+            w.add(u'!' + k + u' ');
+}
+
+// The drawings, as the lines of each of `kinds` ("^", "@", "~") begin.
+void addDrawings(Words& w, QStringView kinds)
+{
+    for (const QString& k : Drawing::keywords())
+        for (const QChar first : kinds)
+            w.add(first + k + u' ');
+}
+
+// The object front's words: the line's forms, the kinds' creation heads, the sub-commands and
+// their short forms as a name's part.
+void addObjectWords(Words& w, App& app)
+{
+    for (const char* s : {"!POBJ ", "!POBJ", "@POBJ ", "!O ", "@O ", "Clear", "UPDATE", "LOCK", "UNLOCK"})
+        w.add(s);
+    for (const ObjectKind& kind : app.objects().kinds()) {
+        w.add(kind.sample);
+        w.add(QStringLiteral("!POBJ ") + kind.sample);
+    }
+    for (const QString& sub : Objects::subCommandNames())
+        w.add(u'.' + sub + u'=');
+    for (const QString& sub : Objects::shortSubCommands())
+        w.add(u'.' + sub + u'=');
+}
+
+// The heads of the lines a writer wrote: an object line's up to its "=" (whole where it has
+// none), in every form the reader runs it (the keyword with its blank, without it, the
+// shorthand); another instruction's keyword and blank; a short line that is no instruction
+// (a version, a marker, a record) whole, but for a number (a time, a count), which is the
+// writer's data.
+void addHeads(Words& w, const QString& text)
+{
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\r")).replace(u'\n', u'\r');
+    for (QString line : lines.split(u'\r', Qt::SkipEmptyParts)) {
+        line.remove(u'"');
+        if (line.startsWith(u'!') || line.startsWith(u'@')) {
+            const QString first = line.left(1);
+            const bool shorthand = ucase(line.mid(1, 2)) == QLatin1String("O ");
+            if (shorthand || ucase(line.mid(1, 4)) == QLatin1String("POBJ")) {
+                QString rest = trim(line.mid(shorthand ? 3 : 5));
+                if (const qsizetype eq = rest.indexOf(u'='); eq >= 0)
+                    rest.truncate(eq + 1);
+                w.add(first + QStringLiteral("POBJ ") + rest);
+                w.add(first + QStringLiteral("POBJ") + rest);
+                w.add(first + QStringLiteral("O ") + rest);
+            } else {
+                w.add(line.left(5) + u' ');
+            }
+        } else if (line.size() <= 40 && !line.startsWith(u'\'') && !toNumber(line)) {
+            w.add(line);
+        }
+    }
+}
+
+// What the program writes into a plot file and a macro file: the settings text, the objects
+// text (with the timers' sections, which a macro file holds), and a plot file saved whole.
+QString writtenTexts(Instance& t)
+{
+    App& app = t.app();
+    QString text;
+    ProgramState& st = app.state();
+    st.Saving = true;
+    text += app.plotFiles().BuildData() + u'\r' + BuildObj(app.objects(), true) + u'\r';
+    st.Saving = false;
+    Objects& objects = app.objects();
+    for (TimerObject& timer : objects.PTimer)
+        timer.tag = QStringLiteral("x");
+    text += BuildObj(objects, false) + u'\r';
+    for (TimerObject& timer : objects.PTimer)
+        timer.tag.clear();
+    const QString path = t.programDir() + QStringLiteral("Data/dictionary.plt");
+    app.plotFiles().SavePlot(path);
+    text += fromBytes(Instance::readFile(path));
+    QFile::remove(path);
+    return text;
+}
+
+}  // namespace
+
+QList<QByteArray> dictionary(const TargetInfo& target)
+{
+    Words w;
+    const QLatin1String name(target.name);
+    if (name == QLatin1String("records")) {
+        // The two settings bytes: the data bytes of a record, 1 to 4 (0 and 255 at the edges),
+        // the checksum bit and the read size.
+        for (int bytes : {0, 1, 2, 3, 4, 255})
+            for (int second : {0, 1, 2, 3, 0xfe, 0xff})
+                w.add(QByteArray{char(bytes), char(second)});
+        return w.list();
+    }
+    Instance& t = SharedInstance::fresh();
+    App& app = t.app();
+    addSeparators(w);
+    if (name == QLatin1String("plotfile")) {
+        addHeads(w, writtenTexts(t));
+        // The layouts before the current one, as their first line names them.
+        for (const char* v : {"0.9", "0.96", "1.00", "1.10", "1.20", "1.30", "1.50", "2.20", "3.0"})
+            w.add(QStringLiteral("\"Ver %1\"\r\n").arg(QLatin1String(v)));
+        w.add("MSG:");
+        w.add("\r\nSTARTDATA:\r\n");
+        addKeywords(w, app, true);
+        addDrawings(w, u"@^");
+        addObjectWords(w, app);
+    } else {
+        // The device's lines, which the expansion also reads: every instruction and drawing.
+        if (name != QLatin1String("math")) {
+            addKeywords(w, app, false);
+            addDrawings(w, u"^@~");
+            addObjectWords(w, app);
+        }
+        for (const QString& op : mathOperators())
+            w.add(u' ' + op + u' ');
+        for (const char* op : {" == ", " >= ", " <= ", " <> ", " > ", " < ", " ! ", " ~ ", " @ "})
+            w.add(op);
+        for (const QString& value : namedValueNames())
+            w.add(u'(' + value + u')');
+        for (const QString& stat : channelStatPrefixes())
+            w.add(u'(' + stat + QStringLiteral("0)"));
+        for (const char* s : {"(0#1)", "(a::b)", "%m1 = ", "!MATH ", "1e308", "-1e308", "NaN", "&H",
+                              "05/31/24", "10:00:00", "\xff"})
+            w.add(s);
+        w.add(QByteArray(1, '\0'));
+    }
+    SharedInstance::settle();
+    return w.list();
+}
+
+QList<QByteArray> lineHeads(const TargetInfo& target)
+{
+    if (QLatin1String(target.name) != QLatin1String("plotfile"))
+        return {};
+    Words w;
+    addHeads(w, writtenTexts(SharedInstance::fresh()));
+    SharedInstance::settle();
+    QList<QByteArray> heads;
+    for (const QByteArray& word : w.list())
+        if (word.startsWith('!') || word.startsWith('@'))
+            heads << word;
+    return heads;
+}
+
+QByteArray dictionaryText(const QList<QByteArray>& entries)
+{
+    QByteArray out;
+    for (const QByteArray& e : entries) {
+        out += '"';
+        for (const char c : e) {
+            const auto u = static_cast<unsigned char>(c);
+            if (c == '"' || c == '\\')
+                out += '\\' + QByteArray(1, c);
+            else if (u < 0x20 || u >= 0x7f)
+                out += "\\x" + QByteArray::number(u, 16).rightJustified(2, '0');
+            else
+                out += c;
+        }
+        out += "\"\n";
+    }
+    return out;
 }
 
 }  // namespace tw::fuzz

@@ -5,6 +5,7 @@
 // The replay driver (any compiler) and the coverage-guided entry (clang) share them.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,19 @@ struct TargetInfo {
 const std::vector<TargetInfo>& targets();
 // The target of that name; nullptr when there is none.
 const TargetInfo* findTarget(const QString& name);
+
+// A target's dictionary for the coverage-guided fuzzer: what its inputs hold, drawn from the
+// program's own lists where it has them (the keywords, drawings, object kinds, names and
+// sub-commands, values and operators, the heads of the lines its writers write, in every form the
+// reader takes them), with the separators and line ends of its lines. A word the program learns
+// is in the list the next time it is made; the committed dictionary must hold every entry.
+QList<QByteArray> dictionary(const TargetInfo& target);
+// The heads of the instruction lines the program writes into the target's files (a plot file's
+// settings and object lines, its timers' as a macro file holds them), in every form its reader
+// runs them: part of its dictionary. Empty for a target that reads no such file.
+QList<QByteArray> lineHeads(const TargetInfo& target);
+// Entries in the fuzzer's dictionary form, one a line: "..." with \\, \" and \xNN escapes.
+QByteArray dictionaryText(const QList<QByteArray>& entries);
 
 // A digest of what the last input left visible in the program instance the targets share
 // (log and message lists, status, receive buffer, stored points, title, error log, plot

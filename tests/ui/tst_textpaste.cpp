@@ -439,6 +439,52 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     }
 
+    // The immediate line's cut at the end of its room: a character that takes two (a surrogate
+    // pair) and a "(CR)" go in whole or not at all (a CR LF is one break, an LF CR two), and a
+    // paste cut short says how many characters went in. A text typed or put in another way is
+    // cut the same, without a word.
+    void immediateCut_data()
+    {
+        QTest::addColumn<int>("room");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<bool>("cut");
+        const QString face = u"\U0001F600"_qs;
+        QTest::newRow("a pair that fits") << 2 << face << face << false;
+        QTest::newRow("a pair at one character's room") << 1 << face << QString() << true;
+        QTest::newRow("a pair after a character") << 2 << (u"a"_qs + face) << u"a"_qs << true;
+        QTest::newRow("pairs, the last at one character's room") << 5 << (face + face + face) << (face + face) << true;
+        QTest::newRow("CR LF, one break") << 4 << u"\r\n"_qs << u"(CR)"_qs << false;
+        QTest::newRow("a break at three characters' room") << 3 << u"\r\n"_qs << QString() << true;
+        QTest::newRow("LF CR, two breaks") << 6 << u"\n\r"_qs << u"(CR)"_qs << true;
+        QTest::newRow("a break after a pair") << 5 << (face + u"\r\nx"_qs) << face << true;
+    }
+    void immediateCut()
+    {
+        QFETCH(int, room);
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        QFETCH(bool, cut);
+        Fixture t;
+        ImmediateLine* line = t->logWindow().txtImmediate;
+        const QString held(kLineBoxLength - room, u'x');
+        setBoxText(line, held);
+        auto* data = new QMimeData;
+        data->setText(text);
+        QGuiApplication::clipboard()->setMimeData(data);
+        QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(line->toPlainText().mid(held.size()), kept);
+        QCOMPARE(line->toPlainText().size(), held.size() + kept.size());
+        const QStringList told = cut ? QStringList{pasteCutText(kept.size())} : QStringList();
+        QCOMPARE(t.logLines().filter(u"Pasted text cut to "_qs), told);
+        if (text.contains(u'\r'))
+            return;
+        setBoxText(line, held);
+        line->insertPlainText(text);
+        QCOMPARE(line->toPlainText().mid(held.size()), kept);
+        QCOMPARE(t.logLines().filter(u"Pasted text cut to "_qs), told);
+    }
+
     // What a paste keeps of a text for the room its box has: all of it, or its front, never half
     // of a character that takes two.
     void fitted_data()
