@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QLocale>
 #include <QTime>
 #include <algorithm>
 #include <cmath>
@@ -225,6 +226,8 @@ QString formatDateTime(const QDateTime& t, QStringView pattern)
     }
     return out;
 }
+
+QString shortDate(const QDate& d) { return QLocale().toString(d, QLocale::ShortFormat); }
 
 QString longTime(const QTime& t)
 {

@@ -204,6 +204,12 @@ QString formatText(const QString& s, QStringView pattern);
 // The time of day in the long-time form used by the logs ("hh:mm:ss", 24 hours).
 QString longTime(const QTime& t);
 
+// A day in the system's short date form ("12/17/26" in the United States, "17.12.26" in
+// Germany), as every stamp of the current date shows it: the line's stamp, a point's, a
+// channel's minimum and maximum, a message's. The locale is the program's default, the
+// system's unless something sets another.
+QString shortDate(const QDate& d);
+
 // The hundredths of a seconds count as a time stamp shows them after the seconds: the fraction
 // truncated to ".00" .. ".99", never rounded up into the next second.
 QString hundredths(double seconds);

@@ -500,7 +500,7 @@ Interpreter::Next Interpreter::stampAndSplit(QString& line, QStringView queued, 
         }
     };
     if (!m_time.historyMode) {
-        m_time.lineStamp = m_time.stampText(now);
+        m_time.stampLine(now);
         m_time.lineTime = m_time.elapsedAt(clock);
         if (!expand())
             return Next::Stopped;
@@ -529,7 +529,7 @@ Interpreter::Next Interpreter::stampAndSplit(QString& line, QStringView queued, 
                 const double sum = m_time.lineTime + val(t);
                 if (!std::isfinite(sum))
                     throw RunError(RunError::Overflow);
-                m_time.lineStamp = m_time.stampText(now);
+                m_time.stampLine(now);
                 m_time.lineTime = sum;
                 return;
             }
@@ -546,7 +546,7 @@ Interpreter::Next Interpreter::stampAndSplit(QString& line, QStringView queued, 
             const std::optional<double> when = dateValue(t);
             if (!when)
                 throw RunError(RunError::TypeMismatch);
-            m_time.lineStamp = m_time.stampText(now);
+            m_time.stampLine(now);
             m_time.lineTime = (*when - m_time.plotStartTimer) * 86400.0 + fraction;
         });
         if (!ok)

@@ -12,8 +12,6 @@
 #include "core/Dialogs.h"
 #include "core/Windows.h"
 
-#include <QLocale>
-
 namespace tw {
 
 void Interpreter::messageLine(QString& line)
@@ -49,8 +47,8 @@ void Interpreter::messageLine(QString& line)
             text = m_time.chanTimeText(m_app.clock()) + u',' + text;
         } else {
             const QDateTime now = m_app.clock().now();
-            text = QLocale::system().toString(now.date(), QLocale::ShortFormat) + u' '
-                   + formatDateTime(now, u"hh:mm:ss") + u',' + signedText(m_time.lineTime) + u',' + text;
+            text = shortDate(now.date()) + u' ' + formatDateTime(now, u"hh:mm:ss") + u','
+                   + signedText(m_time.lineTime) + u',' + text;
         }
     }
     MessageList& msgs = m_app.messageList();

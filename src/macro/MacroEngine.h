@@ -138,6 +138,12 @@ private:
     // back upper-cased.
     static QString olderForm(const QString& path);
 
+    // The default macro's file as a routine that is not found names it: the name as given
+    // (blanks around it left out), with the ending read, ".twm" or in the older form ".txt",
+    // in lower case where the name did not give it, and without the program's macro folder.
+    // The same file as `defaultMacroFile` with that ending, in the letters typed.
+    QString defaultMacroNamed(const QString& name, bool older) const;
+
     QString readMacroFile(const QString& path, bool& missTold);
     void runCall(const QString& text);
     void runCall(const Call& c);

@@ -116,6 +116,23 @@ bool MacroEngine::defaultMacroInMacroFolder(const QString& name) const
     return true;
 }
 
+QString MacroEngine::defaultMacroNamed(const QString& name, bool older) const
+{
+    // The name as it was given: only the ending goes, and the one the read added comes in
+    // lower case, the ending given kept where it is the one read.
+    QString n = trim(name);
+    QString ending;
+    if (const QString upper = ucase(n); upper.endsWith(QLatin1String(".TWM")) || upper.endsWith(QLatin1String(".TXT"))) {
+        ending = n.right(4);
+        n.chop(4);
+    }
+    if (!older)
+        n += ucase(ending) == QLatin1String(".TWM") ? ending : QStringLiteral(".twm");
+    else if (!ucase(n).endsWith(QLatin1String(".TXT")))  // "x.txt.twm" reads "x.txt"
+        n += ucase(ending) == QLatin1String(".TXT") ? ending : QStringLiteral(".txt");
+    return deriveName(Derived::ShortNameAnyCase, Paths::inFolder(macroFolder(), n));
+}
+
 QString MacroEngine::olderForm(const QString& path)
 {
     QString name = ucase(path);
@@ -475,13 +492,15 @@ void MacroEngine::MacRun(int flag)
         // The default macro file is the fallback for a routine the named file lacks.
         QString f = derivedName(Derived::DefaultMacro, st.StartUpMac);
         QString fallback = readMacroFile(f, missTold);
+        bool older = false;
         if (fallback.isEmpty()) {
             f = derivedName(Derived::DefaultMacroOlderForm, st.StartUpMac);
             fallback = readMacroFile(f, missTold);
+            older = true;
         }
         if (!findRoutine(fallback, MacRoutineName, routine)) {
             m_app.logList().addLog(QStringLiteral("Macro routine ") + MacRoutineName + QStringLiteral("not found in ") +
-                                     derivedName(Derived::ShortNameAnyCase, f));
+                                     defaultMacroNamed(st.StartUpMac, older));
             return;
         }
         ranFile = f;

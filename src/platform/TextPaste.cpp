@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -115,6 +116,31 @@ bool LinePaste::eventFilter(QObject* watched, QEvent* event)
     if (type == PasteCut::kind()) {
         if (told)
             told(pasteCutText(static_cast<PasteCut*>(event)->kept));
+        return true;
+    }
+    // A drop into a one-line box from elsewhere takes the text by the rule too (Qt's own drop
+    // cuts a long one without a word); a box's own text moved within it stays Qt's.
+    if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
+        auto* line = qobject_cast<QLineEdit*>(watched);
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!line || line->isReadOnly() || !line->isEnabled() || drop->source() == line)
+            return false;
+        const std::optional<QString> text = pastedText(drop->mimeData());
+        if (!text || text->isEmpty())
+            return false;
+        if (type != QEvent::Drop) {
+            // Rich text alone, which Qt's box refuses, is taken as its plain text.
+            if (drop->mimeData()->hasText())
+                return false;
+            drop->acceptProposedAction();
+            return true;
+        }
+        // The box's drop caret goes as it goes when Qt takes the drop.
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(line, &leave);
+        line->setCursorPosition(line->cursorPositionAt(drop->position().toPoint()));
+        paste(*line, drop->mimeData());
+        drop->acceptProposedAction();
         return true;
     }
     // A box's own menu: its Paste pastes by the rule, and offers itself for what the rule takes.

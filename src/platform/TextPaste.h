@@ -13,8 +13,9 @@
 //
 // One-line boxes (line edits, the text part of a drop-down list) are pasted into by `LinePaste`,
 // one for the whole program: the paste keys, the middle button and the Paste of the box's own
-// menu all take the clipboard by the rule here (Qt's own paste reads only the plain text, and
-// cuts a long one without a word).
+// menu all take the clipboard by the rule here, and a text dropped into the box from elsewhere
+// is taken the same way (Qt's own paste and drop read only the plain text, and cut a long one
+// without a word).
 
 #include <QObject>
 #include <QPlainTextEdit>

@@ -130,7 +130,7 @@ void Plot::CheckMax(double& t)
     if (!on(sw.shift) && !on(sw.resetStop) && !untouched && ((on(sw.maxTimeReset) && late()) || full())) {
         const QDateTime now = m_app.clock().now();
         time.startAt(now.time().msecsSinceStartOfDay() / 1000.0);
-        time.lineStamp = formatDateTime(now, u"mm/dd/yyyy") + u' ' + longTime(now.time());
+        time.stampLine({now.date(), now.time().msecsSinceStartOfDay()});
         t = 0;
         ResetPlot();
     }

@@ -41,9 +41,15 @@ QString TimeBase::stampText(const Clock::Reading& now)
     if (second != m_stampSecond) {
         m_stampSecond = second;
         const QTime time = QTime::fromMSecsSinceStartOfDay(now.msecs);
-        m_stampText = formatDateTime(QDateTime(now.date, time), u"mm/dd/yyyy") + u' ' + longTime(time);
+        m_stampText = shortDate(now.date) + u' ' + longTime(time);
     }
     return m_stampText;
+}
+
+void TimeBase::stampLine(const Clock::Reading& now)
+{
+    lineStamp = stampText(now);
+    lineClock = now;
 }
 
 QString TimeBase::chanTimeText(const Clock& clock)

@@ -27,6 +27,7 @@ struct TimeBase {
     // --- The line being processed.
     double lineTime = 0;         // elapsed plot time of the line, seconds, two decimals
     QString lineStamp;           // date, blank and time of the line
+    Clock::Reading lineClock;    // the clock reading the stamp shows
     bool hisdLine = false;       // the line came from a "!HISD" line (it brought its own time)
 
     // Ends history mode with the plot's time base kept: the start that "!HISS" gave (a date
@@ -55,8 +56,10 @@ struct TimeBase {
     // empty) plus the seconds.
     QDateTime clockAt(double plotSeconds) const;
 
-    // "mm/dd/yyyy" and the long time of a clock reading; built once per second.
+    // The system's short date and the long time of a clock reading; built once per second.
     QString stampText(const Clock::Reading& now);
+    // The line's stamp (lineStamp) and the reading it shows (lineClock).
+    void stampLine(const Clock::Reading& now);
     // Time text of a new channel minimum or maximum: the stamp of the clock's reading, or in
     // history mode the date-time of the line with its hundredths.
     QString chanTimeText(const Clock& clock);

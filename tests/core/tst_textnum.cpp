@@ -509,6 +509,32 @@ private slots:
         std::setlocale(LC_ALL, keep.constData());
     }
 
+    // The system's short date form follows the locale the program has, not the machine's.
+    void shortDateFollowsTheLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QString>("shown");
+        const QDate day(2026, 12, 17);
+        QTest::newRow("en_US") << "en_US" << day << "12/17/26";
+        QTest::newRow("en_US, one digit") << "en_US" << QDate(2024, 3, 7) << "3/7/24";
+        QTest::newRow("C") << "C" << day << "17 Dec 2026";
+        QTest::newRow("de_DE") << "de_DE" << day << "17.12.26";
+        QTest::newRow("de_DE, one digit") << "de_DE" << QDate(2024, 3, 7) << "07.03.24";
+        QTest::newRow("en_GB") << "en_GB" << day << "17/12/2026";
+        QTest::newRow("ja_JP") << "ja_JP" << day << "2026/12/17";
+    }
+    void shortDateFollowsTheLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QDate, day);
+        QFETCH(QString, shown);
+        const QLocale saved;
+        const auto restore = qScopeGuard([&saved] { QLocale::setDefault(saved); });
+        QLocale::setDefault(QLocale(locale));
+        QCOMPARE(shortDate(day), shown);
+    }
+
     void dateFormats()
     {
         const QDateTime t(QDate(2026, 3, 7), QTime(9, 5, 3));

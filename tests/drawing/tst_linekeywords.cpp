@@ -84,7 +84,7 @@ private slots:
         QCOMPARE(*s.ChanValue[3], 12.5);
         QCOMPARE(*s.ChanMin[3], 12.5);
         QCOMPARE(*s.ChanMax[3], 12.5);
-        QCOMPARE(s.ChanTimeMin[3], u"03/07/2024 10:00:01"_qs);
+        QCOMPARE(s.ChanTimeMin[3], shortDate(QDate(2024, 3, 7)) + u" 10:00:01"_qs);
         QCOMPARE(s.ChanTimeMax[3], s.ChanTimeMin[3]);
         QCOMPARE(s.ChanCount[3], 1.0);
         QCOMPARE(*s.ChanAve[3], 12.5);
@@ -107,13 +107,13 @@ private slots:
         QCOMPARE(*s.ChanMax[2], 9.0);
         QCOMPARE(*s.ChanMin[2], 5.0);
         QCOMPARE(*s.ChanAve[2], 7.0);
-        QCOMPARE(s.ChanTimeMin[2], u"03/07/2024 10:00:02"_qs);
-        QCOMPARE(s.ChanTimeMax[2], u"03/07/2024 10:00:06"_qs);
+        QCOMPARE(s.ChanTimeMin[2], shortDate(QDate(2024, 3, 7)) + u" 10:00:02"_qs);
+        QCOMPARE(s.ChanTimeMax[2], shortDate(QDate(2024, 3, 7)) + u" 10:00:06"_qs);
         QVERIFY(t.colourNear(4, 250 - 7, qbColor(2)));
         QCOMPARE(t.colourAt(4, 250 - 20), qint64(0xFFFFFF));
         // An equal value does not move the time of the extreme.
         t.draw(u"^ACHN 2,9,2\r"_qs, 8);
-        QCOMPARE(s.ChanTimeMax[2], u"03/07/2024 10:00:06"_qs);
+        QCOMPARE(s.ChanTimeMax[2], shortDate(QDate(2024, 3, 7)) + u" 10:00:06"_qs);
     }
 
     // The trace stays within the analog range; the statistics keep the value.

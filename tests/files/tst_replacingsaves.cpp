@@ -331,12 +331,12 @@ private slots:
         QTest::addColumn<Save>("save");
         QTest::addColumn<bool>("full");  // the new bytes are refused past kLimit
         QTest::addColumn<Where>("where");
-        QTest::addColumn<QString>("failure");  // "<template>": the template's path
+        QTest::addColumn<QString>("failure");  // "<file>": the file's path
         QTest::addColumn<QString>("status");   // status panel 2 after the save (empty: not checked)
         const QString jpg = QStringLiteral("Failed to save to JPG 1");
         const QString unspecified = QStringLiteral("An unspecified error occured.");
         const QString denied = QStringLiteral("Permission denied");
-        const QString tmpl = QStringLiteral(">02:15:37 File not found: <template>");
+        const QString tmpl = QStringLiteral(">02:15:37 Device I/O error: <file>");
         QTest::newRow("plot file, full") << Save::Plot << true << Where::LogList << u"Device I/O error"_qs << u"Device I/O error"_qs;
         QTest::newRow("plot file") << Save::Plot << false << Where::LogList << QString() << u"02:15:37:Plot Saved"_qs;
         QTest::newRow("data log trim, full") << Save::DataTrim << true << Where::LogList << denied << QString();
@@ -361,7 +361,7 @@ private slots:
         QFETCH(QString, status);
         Fixture t;
         const QString target = t.prepare(save);
-        failure.replace(u"<template>"_qs, t.programDir() + u"Macro/page.txt"_qs);
+        failure.replace(u"<file>"_qs, target);
         // The old file: for the logs 1,060 lines (44 KB), of which a trim to 10 KB keeps the end.
         const QByteArray old = save == Save::DataTrim || save == Save::MessageTrim
                                    ? Fixture::lines(0, 1060)
@@ -402,14 +402,14 @@ private slots:
         QTest::addColumn<Save>("save");
         QTest::addColumn<Where>("where");
         QTest::addColumn<QString>("proc");     // the error log's procedure, for Where::ErrorLog
-        QTest::addColumn<QString>("failure");  // "<template>", "<file>": the template's path, the file's
+        QTest::addColumn<QString>("failure");  // "<file>": the file's path
         const QString denied = QStringLiteral("Permission denied");
         const QString access = QStringLiteral("Path/File access error");
         QTest::newRow("plot file") << Save::Plot << Where::LogList << QString() << denied;
         QTest::newRow("data log trim") << Save::DataTrim << Where::LogList << QString() << denied;
         QTest::newRow("message log trim") << Save::MessageTrim << Where::LogList << QString() << denied;
         QTest::newRow("template") << Save::Template << Where::LogList << QString()
-                                  << u">02:15:37 File not found: <template>"_qs;
+                                  << u">02:15:37 Permission denied: <file>"_qs;
         QTest::newRow("macro file") << Save::MacroFile << Where::Box << QString()
                                     << u"An unspecified error occured."_qs;
         QTest::newRow("button file") << Save::ButtonFile << Where::ErrorLog << kButtonProc << access;
@@ -431,7 +431,6 @@ private slots:
         QFETCH(QString, failure);
         Fixture t;
         const QString target = t.prepare(save);
-        failure.replace(u"<template>"_qs, t.programDir() + u"Macro/page.txt"_qs);
         failure.replace(u"<file>"_qs, target);
         const QByteArray old = save == Save::DataTrim || save == Save::MessageTrim ? Fixture::lines(0, 1060)
                                : save == Save::Settings ? QByteArray("[Settings]\r\nkept=1\r\n")

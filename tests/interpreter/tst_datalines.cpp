@@ -8,6 +8,7 @@
 #include "interpreter/Interpreter.h"
 #include "plot/Plot.h"
 #include "ui/LogWindow.h"
+#include "core/TextNum.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -34,7 +35,7 @@ private slots:
         QCOMPARE(b.ptFlag.at(0), u"A0"_qs);
         QCOMPARE(b.ptTag.at(0), 0);
         QCOMPARE(b.ptTime.at(0), 1.25);
-        QCOMPARE(b.ptStamp.at(0), u"03/07/2024 10:00:01.00"_qs);
+        QCOMPARE(b.ptStamp.at(0), shortDate(QDate(2024, 3, 7)) + u" 10:00:01.00"_qs);
         QCOMPARE(b.ptText.at(1), u"^LINE  1.25,20, 1.25,20,1 "_qs);
         QCOMPARE(b.ptFlag.at(1), u"A1"_qs);
         QCOMPARE(b.ptTag.at(1), 1);
@@ -125,8 +126,8 @@ private slots:
         QCOMPARE(*s.ChanValue[0], 7.0);
         QCOMPARE(*s.ChanMin[0], 5.0);
         QCOMPARE(*s.ChanMax[0], 9.0);
-        QCOMPARE(s.ChanTimeMin[0], u"03/07/2024 10:00:01"_qs);
-        QCOMPARE(s.ChanTimeMax[0], u"03/07/2024 10:00:02"_qs);
+        QCOMPARE(s.ChanTimeMin[0], shortDate(QDate(2024, 3, 7)) + u" 10:00:01"_qs);
+        QCOMPARE(s.ChanTimeMax[0], shortDate(QDate(2024, 3, 7)) + u" 10:00:02"_qs);
         QCOMPARE(s.ChanCount[0], 3.0);
         QCOMPARE(s.ChanAccum[0], 21.0);
         QCOMPARE(*s.ChanAve[0], 7.0);
@@ -142,8 +143,8 @@ private slots:
         t.at(2);
         t.feed(u"5,6\r"_qs);
         QCOMPARE(t.data().ptTime.at(0), 1.63);
-        QCOMPARE(t.data().ptStamp.at(0), u"03/07/2024 10:00:02.37"_qs);
-        QCOMPARE(t.data().ptStamp.at(1), u"03/07/2024 10:00:02.37"_qs);
+        QCOMPARE(t.data().ptStamp.at(0), shortDate(QDate(2024, 3, 7)) + u" 10:00:02.37"_qs);
+        QCOMPARE(t.data().ptStamp.at(1), shortDate(QDate(2024, 3, 7)) + u" 10:00:02.37"_qs);
     }
 
     // With the toolbar's "Plot" button up the line ends at its first number: no point, no
@@ -280,7 +281,7 @@ private slots:
         QCOMPARE(s.ChanValueText[1], u"abc"_qs);
         QCOMPARE(*s.ChanValue[1], 0.0);
         QCOMPARE(s.ChanValueText[2], u"7"_qs);
-        QCOMPARE(s.ChanTimeMax[2], u"03/07/2024 10:00:04"_qs);
+        QCOMPARE(s.ChanTimeMax[2], shortDate(QDate(2024, 3, 7)) + u" 10:00:04"_qs);
         QCOMPARE(s.ChanCount[2], 1.0);
         QVERIFY(!t.plot().live.observedMax);
         QCOMPARE(arrivals, 1);
@@ -481,7 +482,7 @@ private slots:
         QVERIFY(t.colourNear(3, 50, c));                    // channel 2 low
         QCOMPARE(t.colourAt(3, 37.5), qint64(0xFFFFFF));
         QCOMPARE(t.plot().live.PrevDigitalBits, u"5A"_qs);
-        QCOMPARE(t.data().ptStamp.at(0), u"03/07/2024 10:00:03.00"_qs);
+        QCOMPARE(t.data().ptStamp.at(0), shortDate(QDate(2024, 3, 7)) + u" 10:00:03.00"_qs);
         // An added channel starts from level 0.
         t.at(5);
         t.feed(u"%5A1\r"_qs);

@@ -6,6 +6,7 @@
 #include "plot/Plot.h"
 #include "ui/LogWindow.h"
 #include "ui/Toolbar.h"
+#include "core/TextNum.h"
 
 #include <QCheckBox>
 #include <QtTest>
@@ -82,7 +83,7 @@ private slots:
         QCOMPARE(b.ptText.at(0), u"^SETX 5 "_qs);
         QCOMPARE(b.ptFlag.at(0), u"R"_qs);
         QCOMPARE(b.ptTime.at(0), t->plot().time.lineTime);
-        QCOMPARE(b.ptStamp.at(0), u"03/07/2024 10:00:00.00"_qs);
+        QCOMPARE(b.ptStamp.at(0), shortDate(QDate(2024, 3, 7)) + u" 10:00:00.00"_qs);
         QCOMPARE(t.d().window.SETX.token(), u"5"_qs);
         QCOMPARE(t.logLines(), QStringList{u"^SETX 5\r"_qs});
     }

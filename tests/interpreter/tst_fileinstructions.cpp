@@ -6,8 +6,13 @@
 #include "ui/Toolbar.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace tw;
 using tw::test::PlotFixture;
@@ -37,17 +42,31 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<bool>("stamp");
         QTest::addColumn<QByteArray>("record");
-        QTest::newRow("LOGD keeps its separator") << "!LOGD 1,2" << false << QByteArray(" 1,2\r\n");
-        QTest::newRow("LOGR drops it") << "!LOGR 1,2" << false << QByteArray("1,2\r\n");
-        QTest::newRow("LOGD other separator") << "!LOGD,1" << false << QByteArray(",1\r\n");
-        QTest::newRow("LOGD stamped by the clock") << "!LOGD 7" << true << QByteArray("03/07/24 10:00:04.99, 7\r\n");
-        QTest::newRow("LOGR stamped by the line") << "!LOGR 7" << true << QByteArray("03/07/24 10:00:04.99,7\r\n");
+        QTest::addColumn<QString>("locale");  // the program's locale; empty: as it is
+        QTest::newRow("LOGD keeps its separator") << "!LOGD 1,2" << false << QByteArray(" 1,2\r\n") << "";
+        QTest::newRow("LOGR drops it") << "!LOGR 1,2" << false << QByteArray("1,2\r\n") << "";
+        QTest::newRow("LOGD other separator") << "!LOGD,1" << false << QByteArray(",1\r\n") << "";
+        QTest::newRow("LOGD stamped by the clock") << "!LOGD 7" << true << QByteArray("03/07/24 10:00:04.99, 7\r\n")
+                                                   << "";
+        QTest::newRow("LOGR stamped by the line") << "!LOGR 7" << true << QByteArray("03/07/24 10:00:04.99,7\r\n") << "";
+        // The records keep their own date form whatever the system's short date is.
+        for (const char* locale : {"C", "en_US", "de_DE"}) {
+            QTest::addRow("LOGD stamped by the clock, %s", locale)
+                << "!LOGD 7" << true << QByteArray("03/07/24 10:00:04.99, 7\r\n") << locale;
+            QTest::addRow("LOGR stamped by the line, %s", locale)
+                << "!LOGR 7" << true << QByteArray("03/07/24 10:00:04.99,7\r\n") << locale;
+        }
     }
     void logRecords()
     {
         QFETCH(QString, line);
         QFETCH(bool, stamp);
         QFETCH(QByteArray, record);
+        QFETCH(QString, locale);
+        const QLocale saved;
+        const auto restore = qScopeGuard([&saved] { QLocale::setDefault(saved); });
+        if (!locale.isEmpty())
+            QLocale::setDefault(QLocale(locale));
         FileFixture t;
         t.stamp(stamp);
         t.at(4.996);
@@ -208,6 +227,49 @@ private slots:
         QCOMPARE(t.logLines().size(), 1);
         QVERIFY2(t.logLines().first().endsWith(u" File not found: "_qs + t.programDir() + u"Macro/gone.txt"_qs),
                  qPrintable(t.logLines().first()));
+    }
+
+    // An output the program will not write (not a file, read-only, in no folder) is reported
+    // with its own name, not the template's, which was found; nothing is written.
+    void templateOutputRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("output");  // in the program's data folder
+        QTest::newRow("a folder") << "folder" << "out";
+        QTest::newRow("a pipe") << "pipe" << "out.txt";
+        QTest::newRow("a link to a device") << "device" << "out.txt";
+        QTest::newRow("read-only") << "read-only" << "out.txt";
+        QTest::newRow("in no folder") << "" << "nosuch/out.txt";
+    }
+    void templateOutputRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, output);
+        FileFixture t;
+        t.writeProgramFile(u"Macro/r.txt"_qs, "x");
+        t.writeProgramFile(u"Data/keep.txt"_qs, "");
+        const QString path = t.programDir() + u"Data/"_qs + output;
+        if (kind == u"folder"_qs)
+            QVERIFY(QDir().mkpath(path));
+        else if (kind == u"pipe"_qs)
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == u"device"_qs)
+            QVERIFY(QFile::link(u"/dev/null"_qs, path));
+        else if (kind == u"read-only"_qs) {
+            t.writeProgramFile(u"Data/"_qs + output, "kept");
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+        }
+        const QDir data(t.programDir() + u"Data"_qs);
+        const auto entries = [&data] {
+            return data.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        };
+        const QStringList before = entries();
+        t.feed(u"!TMPL r.txt,"_qs + output + u'\r');
+        QCOMPARE(t.logLines().size(), 1);
+        QCOMPARE(t.logLines().first(), u">10:00:00 Permission denied: "_qs + path);
+        if (kind == u"read-only"_qs)
+            QCOMPARE(t.readFile(path), QByteArray("kept"));
+        QCOMPARE(entries(), before);  // nothing made beside it
     }
 
     // An output outside the program and macro folders asks first.

@@ -422,7 +422,8 @@ private slots:
         t.queue(u"!MATH\r"_qs);
         t.runPass();
         QCOMPARE(t.app().plot().time.lineTime, expected);
-        QCOMPARE(t.app().plot().time.lineStamp, u"03/07/2024 "_qs + longTime(QTime::fromMSecsSinceStartOfDay(clockMs)));
+        QCOMPARE(t.app().plot().time.lineStamp,
+                 shortDate(QDate(2024, 3, 7)) + u" "_qs + longTime(QTime::fromMSecsSinceStartOfDay(clockMs)));
     }
 
     void historyLines()

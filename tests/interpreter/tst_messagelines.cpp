@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 #include "files/Logs.h"
 #include "interpreter/Interpreter.h"
+#include "macro/MacroEngine.h"
 #include "ui/MessagesWindow.h"
 #include "ui/Toolbar.h"
 
@@ -36,6 +37,39 @@ struct MsgFixture : PlotFixture {
 class TstMessageLines : public QObject {
     Q_OBJECT
 private slots:
+    // Every stamp of the current date shows the day in the system's short date form: a
+    // message's, a channel's minimum and maximum (and the value that reads it), a point's and
+    // the line's.
+    void stampsShowTheShortDate_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("day");  // 03/07/2024 in that form
+        QTest::newRow("en_US") << "en_US" << "3/7/24";
+        QTest::newRow("C") << "C" << "7 Mar 2024";
+        QTest::newRow("de_DE") << "de_DE" << "07.03.24";
+    }
+    void stampsShowTheShortDate()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, day);
+        const QLocale saved;
+        const auto restore = qScopeGuard([&saved] { QLocale::setDefault(saved); });
+        QLocale::setDefault(QLocale(locale));
+        MsgFixture t;
+        t->mainWindow().tbToolBar->setValue(u"TimeStamp"_qs, 1);
+        t.at(2);
+        t.feed(u"5,6\r%01\rhi\r"_qs);
+        const QString at = day + u" 10:00:02"_qs;
+        QCOMPARE(t.listed().last(), at + u", 2,hi"_qs);
+        QCOMPARE(t.plot().stats.ChanTimeMin[1], at);
+        QString name = u"AINTIMEMAX0"_qs;
+        QCOMPARE(t->macro().macValues(name), at);
+        QCOMPARE(t.data().ptStamp.at(0), at + u".00"_qs);
+        QCOMPARE(t.data().ptFlag.at(2), u"D"_qs);
+        QCOMPARE(t.data().ptStamp.at(2), at + u".00"_qs);
+        QCOMPARE(t.plot().time.lineStamp, at);
+    }
+
     void whatIsListed_data()
     {
         QTest::addColumn<QString>("line");

@@ -248,7 +248,7 @@ private slots:
         QCOMPARE(tb.realTimeBase, start);
         QCOMPARE(tb.plotStartTimer, dateSerial(start));
         QCOMPARE(tb.lineTime, 0.0);
-        QCOMPARE(tb.lineStamp, u"03/04/2026 10:00:00"_qs);
+        QCOMPARE(tb.lineStamp, shortDate(QDate(2026, 3, 4)) + u" 10:00:00"_qs);
         QVERIFY(t.logLines().isEmpty());
     }
 

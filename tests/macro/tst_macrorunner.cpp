@@ -356,13 +356,33 @@ private slots:
         QCOMPARE(t.logLines(), QStringList{});
     }
 
+    // A routine that neither file has is reported with the default macro's file named as the
+    // name was given, with the ending of the file read last: ".twm" when it was read, ".txt"
+    // when only its older form was looked for.
+    void routineNotFound_data()
+    {
+        QTest::addColumn<QString>("defs");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("found, name alone") << "demo" << "demo.twm";
+        QTest::newRow("found, upper case with its ending") << "DEMO.TWM" << "DEMO.TWM";
+        QTest::newRow("found, in other letters") << "Demo" << "Demo.twm";
+        QTest::newRow("missing") << "nosuch.twm" << "nosuch.txt";
+        QTest::newRow("missing, mixed case") << "NoSuch.TWM" << "NoSuch.txt";
+        QTest::newRow("missing, name alone") << "NoSuch" << "NoSuch.txt";
+        QTest::newRow("missing, older ending given") << "NoSuch.TXT" << "NoSuch.TXT";
+        QTest::newRow("missing, older ending before the ending") << "no.txt.twm" << "no.txt";
+        QTest::newRow("missing, in a folder below") << " sub/NoSuch.twm " << "sub/NoSuch.txt";
+        QTest::newRow("missing, full path") << "<drive>NoSuch.TWM" << "<drive>NoSuch.txt";
+    }
     void routineNotFound()
     {
+        QFETCH(QString, defs);
+        QFETCH(QString, named);
         Fixture t;
         t.write(QStringLiteral("<prog>Macro/demo.twm"), "INIT:\r\n!MVAR i\r\nENDMAC\r\n");
-        t.queue(QStringLiteral("!DEFS demo\r!MACR .TIMER\r"));
+        t.queue(u"!DEFS "_qs + t.place(defs) + u"\r!MACR .TIMER\r"_qs);
         t.drain();
-        QCOMPARE(t.logLines(), QStringList{u"Macro routine TIMERnot found in DEMO.TWM"_qs});
+        QCOMPARE(t.logLines(), QStringList{u"Macro routine TIMERnot found in "_qs + t.place(named)});
         QCOMPARE(t.ran(), QStringList{});
         QCOMPARE(t->rawdatain().length(), 0);
     }
@@ -625,13 +645,13 @@ private slots:
         const QByteArray def = "GO:\r\n!MVAR d\r\nENDMAC\r\n";
         QTest::newRow("whole run") << "!MACR none" << "" << QStringList{} << "";
         QTest::newRow("routine, at the root") << "!MACR /nonexistent.go" << "" << QStringList{}
-                                              << "Macro routine GOnot found in DEF.TXT";
+                                              << "Macro routine GOnot found in def.txt";
         QTest::newRow("routine, at the drive root") << "!MACR C:\\none.go" << "" << QStringList{}
-                                                    << "Macro routine GOnot found in DEF.TXT";
+                                                    << "Macro routine GOnot found in def.txt";
         QTest::newRow("routine found in the default macro") << "!MACR none.go" << QString::fromLatin1(def)
                                                             << QStringList{"d"} << "";
         QTest::newRow("routine in neither found file") << "!MACR plain.go" << "" << QStringList{}
-                                                       << "Macro routine GOnot found in DEF.TXT";
+                                                       << "Macro routine GOnot found in def.txt";
     }
     void failedCallIsLoggedOnce()
     {

@@ -52,6 +52,10 @@ void addOptional(QCryptographicHash& h, const std::optional<double>& v)
 class TstDataPath : public QObject {
     Q_OBJECT
 private slots:
+    // The stamps hold the day in the system's short date form: the digests are those of the C
+    // locale's, whatever the machine's.
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+
     void sameResult_data()
     {
         QTest::addColumn<int>("channels");
@@ -59,9 +63,9 @@ private slots:
         QTest::addColumn<QByteArray>("store");
         QTest::addColumn<QByteArray>("stats");
         QTest::addColumn<QByteArray>("canvas");
-        QTest::newRow("3 channels") << 3 << 3000 << QByteArray("19163624ee6a3b1a") << QByteArray("49929cf5decc2f21")
+        QTest::newRow("3 channels") << 3 << 3000 << QByteArray("d7da1fa909406763") << QByteArray("b405a9372a411a74")
                                         << QByteArray("14fd1a88be1ae7e1");
-        QTest::newRow("9 channels") << 9 << 1200 << QByteArray("eb1e30bf29484852") << QByteArray("2995268e1893c0e7")
+        QTest::newRow("9 channels") << 9 << 1200 << QByteArray("c27bda365714a55b") << QByteArray("01b4d307933ebe1a")
                                         << QByteArray("1317be5c442ac215");
     }
     void sameResult()

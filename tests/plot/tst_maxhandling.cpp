@@ -175,7 +175,7 @@ private slots:
         QCOMPARE(time, stop ? 33.0 : 0.0);
         if (!stop) {
             QCOMPARE(t->plot().time.plotStartTimer, 50529.25);
-            QCOMPARE(t->plot().time.lineStamp, u"05/31/2024 14:02:09"_qs);
+            QCOMPARE(t->plot().time.lineStamp, shortDate(QDate(2024, 5, 31)) + u" 14:02:09"_qs);
         }
     }
 

@@ -27,6 +27,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -184,8 +185,9 @@ QStringList boxes(const char* names) { return QString::fromLatin1(names).split(u
 // A paste gesture made on a box as the user makes it: the paste keys go to the box (to a
 // drop-down itself), the mouse to the part that takes it (the text part of a drop-down, the
 // page of a multi-line box), the box's own menu opened with the right button and its Paste
-// chosen. The middle button pastes the system's selection, the others the clipboard. False
-// when the menu's Paste could not be chosen.
+// chosen, or what the clipboard holds dragged from another program and dropped at the box's
+// end. The middle button pastes the system's selection, the others the clipboard. False when
+// the menu's Paste could not be chosen or the box refused the drop.
 bool pasteBy(const QString& gesture, QWidget* box)
 {
     QWidget* part = box;
@@ -195,6 +197,18 @@ bool pasteBy(const QString& gesture, QWidget* box)
         part = area->viewport();
     if (gesture == u"Ctrl+V"_qs) {
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    } else if (gesture == u"drop"_qs) {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        const QPoint at(part->width() - 2, part->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(part, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(part, &move);
+        if (!enter.isAccepted() || !move.isAccepted())
+            return false;
+        QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(part, &drop);
+        return drop.isAccepted();
     } else if (gesture == u"Shift+Insert"_qs) {
         QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
     } else if (gesture == u"middle button"_qs) {
@@ -355,17 +369,17 @@ private slots:
         QCOMPARE(line->toPlainText(), expected(Kind::Immediate, c.text));
     }
 
-    // Every paste gesture into every kind of one-line box of the program takes the clipboard by
-    // the one rule: rich text alone as its plain text (breaks as "(CR)" in an immediate line),
-    // and a text longer than the box holds cut to what it holds, which the status bar and the
-    // log list tell.
+    // Every paste gesture into every kind of one-line box of the program, a drop among them,
+    // takes the clipboard by the one rule: rich text alone as its plain text (breaks as "(CR)"
+    // in an immediate line), and a text longer than the box holds cut to what it holds, which
+    // the status bar and the log list tell.
     void everyGesture_data()
     {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("gesture");
         for (const char* box : {"log window's immediate line", "macro editor's immediate line", "option box",
                                 "drop-down", "object editor field", "plot object's text box", "data request"})
-            for (const char* gesture : {"Ctrl+V", "Shift+Insert", "middle button", "menu Paste"})
+            for (const char* gesture : {"Ctrl+V", "Shift+Insert", "middle button", "menu Paste", "drop"})
                 QTest::newRow(QByteArray(box).append(", ").append(gesture).constData()) << box << gesture;
     }
     void everyGesture()

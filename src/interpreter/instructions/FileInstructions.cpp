@@ -76,8 +76,17 @@ void fillTemplate(EngineContext& app, const QString& param)
     text.replace(QLatin1String("\\n"),
                  containsCI(output.path, u"htm") ? QStringLiteral("<BR>") : QStringLiteral("\r\n"));
     const QByteArray bytes = toBytes(text) + "\r\n";
-    if (!ReplacingFile::replace(output.path, bytes))
-        throw RunError(RunError::PermissionDenied);
+    // The template was found: an output that is refused (not a file, read-only, no such
+    // folder) or not taken whole (a full disk) is told with its own name.
+    ReplacingFile file(output.path);
+    auto failed = [&](RunError::Kind kind) {
+        app.state().ErrContext = QString::fromUtf8(RunError::describe(kind)) + QStringLiteral(": ") + output.path;
+        throw RunError(kind);
+    };
+    if (!file.open())
+        failed(RunError::PermissionDenied);
+    if (!file.write(bytes) || !file.commit())
+        failed(RunError::DeviceIOError);
     app.state().ErrContext.clear();
 }
 
@@ -156,9 +165,12 @@ void registerFileInstructions(EngineContext& app, KeywordTable& table)
         const TimeBase& in = app.plot().time;
         QString r = ins.param.mid(1);
         if (app.shell().toolValue(QStringLiteral("TimeStamp")) == 1) {
-            const std::optional<double> taken = dateValue(in.lineStamp);
-            const QString when =
-                taken ? formatDateTime(dateTimeOf(*taken), u"mm/dd/yy hh:mm:ss") : in.lineStamp;
+            // The second the stamp shows, whatever the system's date form it is shown in.
+            const Clock::Reading& at = in.lineClock;
+            const QTime second = QTime::fromMSecsSinceStartOfDay(at.msecs / 1000 * 1000);
+            const QString when = at.date.isValid()
+                                     ? formatDateTime(QDateTime(at.date, second), u"mm/dd/yy hh:mm:ss")
+                                     : in.lineStamp;
             r = when + hundredths(in.lineTime) + u',' + r;
         }
         app.logs().writeDataRecord(r);

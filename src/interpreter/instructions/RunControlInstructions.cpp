@@ -148,7 +148,7 @@ void registerRunControlInstructions(EngineContext& app, KeywordTable& table)
         time.realTimeBase = start;
         time.plotStartTimer = dateSerial(start);
         time.historyMode = true;
-        time.lineStamp = time.stampText(app.clock().reading());
+        time.stampLine(app.clock().reading());
         time.lineTime = 0;
         plot.Grid(false);
     });
