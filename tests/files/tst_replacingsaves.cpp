@@ -472,7 +472,7 @@ private slots:
             {"plot file", Save::Plot, Where::LogList, {}, u"Path not found"_qs},
             {"data log trim", Save::DataTrim, Where::LogList, {}, u"File not found"_qs},
             {"message log trim", Save::MessageTrim, Where::LogList, {}, u"File not found"_qs},
-            {"template", Save::Template, Where::LogList, {}, u">02:15:37 File not found: <template>"_qs},
+            {"template", Save::Template, Where::LogList, {}, u">02:15:37 Permission denied: <file>"_qs},
             {"macro file", Save::MacroFile, Where::Box, {}, u"An unspecified error occured."_qs},
             {"button file", Save::ButtonFile, Where::ErrorLog, kButtonProc, access},
             {"snapshot", Save::Snapshot, Where::LogList, {}, denied},
