@@ -268,8 +268,8 @@ private:
 // The user at the screen as a script: each step waits until its condition holds, then acts. A
 // timer looks every millisecond, so that the steps run in whatever event loop waits (a box holds
 // the test's own code in its loop until it is answered). A check that fails ends the script
-// with what failed, as does a step that waited 15 s; every box up is then closed, so that the
-// test's code goes on and reports it.
+// with what failed, as does a step that waited 15 s; every box up then, and every one that
+// comes later, is closed, so that the test's code goes on and reports it.
 class Script : public QObject {
 public:
     Script()
@@ -310,8 +310,10 @@ private:
     void look()
     {
         if (finished()) {
-            m_look.stop();
-            if (!m_failure.isEmpty())
+            // After a failure every box is closed as it comes, for as long as the script lasts.
+            if (m_failure.isEmpty())
+                m_look.stop();
+            else
                 StopSignals::closeBoxes();
             return;
         }
@@ -491,9 +493,12 @@ private slots:
         QStringList asked;
         bool behindTakenUnderFirst = false;
         QPointer<QWidget> first;
+        QDeadlineTimer deadline(15000);
         QTimer look;
         connect(&look, &QTimer::timeout, [&] {
             mostUp = std::max(mostUp, boxesUp());
+            if (deadline.hasExpired())
+                StopSignals::closeBoxes();  // a box that did not come: the test goes on to fail
             QWidget* box = QApplication::activeModalWidget();
             if (!box || (!asked.isEmpty() && box == first))
                 return;
@@ -518,7 +523,7 @@ private slots:
         look.start(10);
         // The first box comes from a board's line, inside a pass.
         t.queue(u"!YNRQ First?,!ZZYF,!ZZNF\r"_qs);
-        QVERIFY(QTest::qWaitFor([&] { return asked.size() == 2 && !QApplication::activeModalWidget(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return asked.size() == 2 && !QApplication::activeModalWidget(); }, 20000));
         QVERIFY(t.pumpTakesLines(5000));
         QCOMPARE(mostUp, 2);
         QVERIFY2(asked.constFirst().contains(u"First?"_qs), qPrintable(asked.constFirst()));
