@@ -10,6 +10,7 @@
 #include "app/FileHelpCommands.h"
 #include "app/MacroCommands.h"
 #include "app/LoggingCommands.h"
+#include "core/RunError.h"
 #include "core/TextNum.h"
 #include "macro/MacroEngine.h"
 #include "macro/MacValues.h"
@@ -60,13 +61,18 @@
 #include <QLabel>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 
 #include <QTimer>
 
 namespace tw {
+
+namespace {
+// The most boxes up at once before a line may not open one more: far more than a user answers
+// in a row, far less than the nested passes the program's stack holds.
+constexpr int kMostBoxesUp = 16;
+}  // namespace
 
 App::App(const AppConfig& cfg)
     : m_paths(cfg.paths), m_settings(cfg.settingsFolder, cfg.programFile), m_errors(m_paths, m_state, m_clock), m_commandLine(cfg.commandLine),
@@ -198,18 +204,14 @@ App::App(const AppConfig& cfg)
         if (m_logs)
             guardEntry(*this, QStringLiteral("frmmain.writeThrough"), [this] { m_logs->flush(); });
     };
-    // A box that a line taken under another box asks for waits for that box to be answered,
-    // with the lines behind it held (they follow it in order), instead of opening over it.
-    m_dialogs->hooks.awaitBoxDown = [this] {
-        if (!m_interpreter->lineUnderBox())
-            return;
-        const ReceivePump::PassHold hold(pump());
-        while (QApplication::activeModalWidget() && !m_state.programEnding) {
-            QEventLoop wait;
-            QTimer::singleShot(10, &wait, &QEventLoop::quit);
-            if (wait.exec() < 0)
-                return;  // the program is ending
-        }
+    // A box that a line taken under another box asks for opens over it at once: the lines
+    // behind it go on in a pass under it, and its answer acts when it is given. Each such box
+    // holds its line's pass until it is answered, so a board that asks faster than the user
+    // answers would nest passes without end: past kMostBoxesUp boxes, one more is the line's
+    // failure, reported as a failing line is, and the lines behind it go on.
+    m_dialogs->hooks.openingBox = [this] {
+        if (m_interpreter->lineUnderBox() && m_dialogs->boxesUp() >= kMostBoxesUp)
+            throw RunError(RunError::OutOfStackSpace);
     };
     // The data lines write the data log.
     m_interpreter->dataHooks.writeDataRecord = [this](const QString& r) { m_logs->writeDataRecord(r); };

@@ -14,18 +14,22 @@ void Dialogs::msgBox(const QString& text, const QString& title, Icon icon)
         m_recorder(text, t);
         return;
     }
-    awaitBoxDown();
+    const BoxUp up(*this);
     showMessage(text, t, icon);
 }
 
-bool Dialogs::msgBoxYesNo(const QString& text, const QString& title, Icon icon)
+bool Dialogs::msgBoxYesNo(const QString& text, const QString& title, Icon icon, const Answered& answered)
 {
     writeThrough();
     const QString t = title.isEmpty() ? SettingsStore::titleApp() : title;
-    if (m_yesNo)
-        return m_yesNo(text, t);
-    awaitBoxDown();
-    return askYesNo(text, t, icon);
+    if (m_yesNo) {
+        const bool yes = m_yesNo(text, t);
+        if (answered)
+            answered(yes);
+        return yes;
+    }
+    const BoxUp up(*this);
+    return askYesNo(text, t, icon, answered);
 }
 
 QString Dialogs::inputBox(const QString& prompt, const QString& defaultAnswer, const QString& title)
@@ -36,7 +40,7 @@ QString Dialogs::inputBox(const QString& prompt, const QString& defaultAnswer, c
         return m_titledAnswerer(prompt, defaultAnswer, t);
     if (m_answerer)
         return m_answerer(prompt, defaultAnswer);
-    awaitBoxDown();
+    const BoxUp up(*this);
     return askText(prompt, defaultAnswer, t);
 }
 
@@ -47,7 +51,7 @@ QString Dialogs::openFile(const QString& startName, const QString& filter, const
     if (m_fileAnswerer) {
         chosen = m_fileAnswerer(startName);
     } else {
-        awaitBoxDown();
+        const BoxUp up(*this);
         chosen = chooseOpenFile(startName, filter, suffix, createPrompt);
     }
     if (chosen.isEmpty())
@@ -69,7 +73,7 @@ QString Dialogs::getSaveFileName(const QString& startName, const QString& filter
     writeThrough();
     if (m_chooser)
         return m_chooser(true, startName);
-    awaitBoxDown();
+    const BoxUp up(*this);
     return chooseSaveFile(startName, filter, suffix);
 }
 

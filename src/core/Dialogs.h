@@ -41,21 +41,35 @@ public:
     using Recorder = std::function<void(const QString& text, const QString& title)>;
     enum class Icon { None, Information, Critical, Exclamation };
 
-    // Set by the program: writes everything the logs hold buffered to their files; returns once
-    // a window of these dialogs may be shown (see awaitBoxDown).
+    // Set by the program: writes everything the logs hold buffered to their files; judges a box
+    // about to open (see BoxUp).
     struct Hooks {
         std::function<void()> writeThrough;
-        std::function<void()> awaitBoxDown;
+        std::function<void()> openingBox;
     } hooks;
-    // One box at a time: the board's lines run under a box that is up, and a box one of them
-    // asks for waits, with the lines behind it, until the box up is answered, instead of
-    // opening over it. Called right before every window of these dialogs and of the request
-    // dialogs is shown (an answerer that stands in shows none).
-    void awaitBoxDown()
-    {
-        if (hooks.awaitBoxDown)
-            hooks.awaitBoxDown();
-    }
+    // A box opens at once, over any box that is up: the board's lines go on being taken under
+    // it, and a box that one of them asks for opens over it in turn. Each box holds the step that
+    // asked for it (and the pass it runs in) until it is answered, so the boxes the lines ask
+    // for are bounded: `openingBox` throws when the program refuses one more. Made right before
+    // every window of these dialogs and every request dialog waited for is shown (an answerer
+    // that stands in shows none), and kept while it is up.
+    class BoxUp {
+    public:
+        explicit BoxUp(Dialogs& d) : m_d(d)
+        {
+            if (m_d.hooks.openingBox)
+                m_d.hooks.openingBox();
+            ++m_d.m_boxesUp;
+        }
+        ~BoxUp() { --m_d.m_boxesUp; }
+        BoxUp(const BoxUp&) = delete;
+        BoxUp& operator=(const BoxUp&) = delete;
+
+    private:
+        Dialogs& m_d;
+    };
+    // The boxes these dialogs hold up now (each BoxUp standing).
+    int boxesUp() const { return m_boxesUp; }
     // Called before every box of these dialogs, by any other wait that lets events run, and by
     // the link before it sends.
     void writeThrough()
@@ -72,9 +86,12 @@ public:
     void setRecorder(Recorder r) { m_recorder = std::move(r); }
 
     // A question with Yes and No buttons: true on Yes. Tests install an answerer that scripts
-    // the user's answer.
+    // the user's answer. `answered`, when given, acts on the answer the moment it is given,
+    // before the call returns: a box opened over this one later holds the return, not that.
     using YesNoAnswerer = std::function<bool(const QString& text, const QString& title)>;
-    bool msgBoxYesNo(const QString& text, const QString& title = {}, Icon icon = Icon::None);
+    using Answered = std::function<void(bool yes)>;
+    bool msgBoxYesNo(const QString& text, const QString& title = {}, Icon icon = Icon::None,
+                     const Answered& answered = {});
     void setYesNoAnswerer(YesNoAnswerer a) { m_yesNo = std::move(a); }
 
     // An input box: the typed answer, empty on Cancel. Tests install an answerer.
@@ -87,7 +104,10 @@ public:
     void setTitledAnswerer(TitledAnswerer a) { m_titledAnswerer = std::move(a); }
 
     // A Yes/No box: true on Yes (the same question as msgBoxYesNo, without an icon).
-    bool yesNo(const QString& text, const QString& title = {}) { return msgBoxYesNo(text, title); }
+    bool yesNo(const QString& text, const QString& title = {}, const Answered& answered = {})
+    {
+        return msgBoxYesNo(text, title, Icon::None, answered);
+    }
 
     // The request record of the request dialogs (ui/RequestDialogs).
     RequestRecord request;
@@ -160,7 +180,7 @@ public:
         writeThrough();
         if (m_printSetup)
             return m_printSetup(printer);
-        awaitBoxDown();
+        const BoxUp up(*this);
         return pageSetup(printer);
     }
     void setPrintSetup(PrintSetup s) { m_printSetup = std::move(s); }
@@ -173,7 +193,7 @@ public:
         writeThrough();
         if (m_fontAnswerer)
             return m_fontAnswerer(font);
-        awaitBoxDown();
+        const BoxUp up(*this);
         return pickFont(font);
     }
     void setFontAnswerer(FontAnswerer a) { m_fontAnswerer = std::move(a); }
@@ -185,7 +205,8 @@ protected:
 
     // The windows themselves, shown when no answerer stands in. `title` is never empty.
     virtual void showMessage(const QString& text, const QString& title, Icon icon) = 0;
-    virtual bool askYesNo(const QString& text, const QString& title, Icon icon) = 0;
+    // `answered` (may be empty) gets the answer as it is given.
+    virtual bool askYesNo(const QString& text, const QString& title, Icon icon, const Answered& answered) = 0;
     // The typed answer; empty on Cancel.
     virtual QString askText(const QString& prompt, const QString& defaultAnswer, const QString& title) = 0;
     // anyName: a name that does not exist may be chosen. Empty on Cancel.
@@ -211,6 +232,7 @@ private:
     TitledAnswerer m_titledAnswerer;
     YesNoAnswerer m_yesNo;
     FileAnswerer m_fileAnswerer;
+    int m_boxesUp = 0;
 };
 
 }  // namespace tw

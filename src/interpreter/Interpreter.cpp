@@ -157,7 +157,11 @@ bool Interpreter::errorPolicy(const QString& description)
     if (!m_app.shell().isChecked(QStringLiteral("mnuErrorStop")))
         return true;  // resume with the next step
     flushBars();
-    m_app.dialogs().msgBox(QStringLiteral("An error occured.  Please review the logs"));
+    try {
+        m_app.dialogs().msgBox(QStringLiteral("An error occured.  Please review the logs"));
+    } catch (const RunError&) {
+        // Too many boxes are up for one more: the error log has the error, and the plot stops.
+    }
     setConnectButton(false);
     m_app.deviceComm().setPortOpen(false);
     m_app.rawdatain().clear();

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSetupDialog>
+#include <utility>
 
 namespace tw {
 
@@ -32,9 +33,17 @@ void WidgetDialogs::showMessage(const QString& text, const QString& title, Icon 
     box.exec();
 }
 
-bool WidgetDialogs::askYesNo(const QString& text, const QString& title, Icon icon)
+bool WidgetDialogs::askYesNo(const QString& text, const QString& title, Icon icon, const Answered& answered)
 {
     QMessageBox box(boxIcon(icon, QMessageBox::Question), title, text, QMessageBox::Yes | QMessageBox::No);
+    // The answer acts as it is given, once: the box's wait returns only when what runs over it
+    // has returned (a pass taking the board's lines, a line's own wait).
+    bool given = false;
+    if (answered)
+        QObject::connect(&box, &QDialog::finished, &box, [&answered, &given](int result) {
+            if (!std::exchange(given, true))
+                answered(result == QMessageBox::Yes);
+        });
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -9,7 +9,7 @@ namespace tw {
 class WidgetDialogs final : public Dialogs {
 protected:
     void showMessage(const QString& text, const QString& title, Icon icon) override;
-    bool askYesNo(const QString& text, const QString& title, Icon icon) override;
+    bool askYesNo(const QString& text, const QString& title, Icon icon, const Answered& answered) override;
     QString askText(const QString& prompt, const QString& defaultAnswer, const QString& title) override;
     QString chooseOpenFile(const QString& startName, const QString& filter, const QString& suffix,
                            bool anyName) override;

@@ -276,14 +276,15 @@ void RequestDialogs::showGetVal()
 
 void RequestDialogs::showMGetVal()
 {
-    // The instruction waits for the answer with events running.
+    // The instruction waits for the answer with events running: a box up for the time it waits,
+    // also when it waits for the dialog that an earlier one showed.
     m_app.dialogs().writeThrough();
+    const Dialogs::BoxUp up(m_app.dialogs());
     QPointer<RequestDialog> d = dialog(RequestDialog::Kind::MGetVal);
     if (d) {
         d->raise();
         d->activateWindow();
     } else {
-        m_app.dialogs().awaitBoxDown();
         d = load(RequestDialog::Kind::MGetVal);
         d->setWindowModality(Qt::ApplicationModal);
         d->Form_Load();

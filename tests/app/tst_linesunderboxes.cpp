@@ -1,9 +1,12 @@
 // The board's lines under the program's boxes, dialogs and menus: whoever opens one, inside a
 // pass or not, the lines that keep coming are taken at once, not when the watchdog's second
-// comes round, and a box that one of those lines asks for waits for the box up.
+// comes round, and a box that one of those lines asks for opens over the box up at once, its
+// answer acting when it is given.
 
+#include "LinkFixture.h"
 #include "TestApp.h"
 #include "app/MainWindow.h"
+#include "app/StopSignals.h"
 #include "core/Dialogs.h"
 #include "interpreter/Interpreter.h"
 #include "link/Link.h"
@@ -15,6 +18,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QLineEdit>
@@ -26,7 +30,7 @@
 #include <deque>
 
 using namespace tw;
-using tw::test::TestApp;
+using namespace tw::test;
 
 namespace {
 
@@ -171,6 +175,224 @@ void realBoxes(TestApp& t)
     d.setFileAnswerer({});
 }
 
+// A board on a TCP link, with the queue size a new user has, that sends a numbered line
+// "!ZZNL n" every millisecond (those that fell due at once when its timer comes late, as a burst)
+// and lines of its own among them. The program takes each numbered line through the test
+// keyword "ZZNL". The board counts its turns (as Board does: a turn is a millisecond of an event
+// loop that runs) and keeps the longest wait of a numbered line from its sending to its taking,
+// and the turn at which each text it watches for came back from the program.
+class StreamingBoard : public QObject {
+public:
+    explicit StreamingBoard(TestApp& t) : m_t(t)
+    {
+        t->options().txtBuffer->setText(u"3000"_qs);
+        t->interpreter().keywordChain().add(u"ZZNL"_qs, [this](Instruction& ins) {
+            const int n = ins.param.trimmed().toInt();
+            m_taken.push_back(n);
+            if (n >= 1 && n <= int(m_sentAt.size()))
+                m_longest = std::max(m_longest, m_turns - m_sentAt[size_t(n - 1)]);
+        });
+        m_tick.setTimerType(Qt::PreciseTimer);
+        connect(&m_tick, &QTimer::timeout, this, [this] { turn(); });
+    }
+    // Linked and streaming.
+    bool start()
+    {
+        if (!useGateway(m_t, m_gw, true) || !QTest::qWaitFor([&] { return m_gw.peer != nullptr; }))
+            return false;
+        m_clock.start();
+        m_tick.start(1);
+        return true;
+    }
+    void stop() { m_tick.stop(); }
+    void send(const QByteArray& line)
+    {
+        m_gw.peer->write(line + '\r');
+        m_gw.peer->flush();
+    }
+    void watchFor(const QByteArray& text) { m_watched.push_back({text, -1}); }
+    // The turn at which the program sent `text` to the board; -1: not yet.
+    qint64 cameAt(const QByteArray& text) const
+    {
+        for (const auto& [w, at] : m_watched)
+            if (w == text)
+                return at;
+        return -1;
+    }
+    qint64 turns() const { return m_turns; }
+    qint64 longestWaitTurns() const { return m_longest; }
+    int sent() const { return int(m_sentAt.size()); }
+    const QByteArray& received() const { return m_gw.received; }
+    // Every numbered line sent has been taken, once each, in order.
+    bool allTaken() const { return int(m_taken.size()) == sent(); }
+    QByteArray takenInOrder() const
+    {
+        for (size_t i = 0; i < m_taken.size(); ++i)
+            if (m_taken[i] != int(i) + 1)
+                return QByteArray("line ") + QByteArray::number(qsizetype(i) + 1) + " taken as " +
+                       QByteArray::number(m_taken[i]) + " of " + QByteArray::number(sent()) + " sent";
+        if (!allTaken())
+            return QByteArray::number(qsizetype(m_taken.size())) + " of " + QByteArray::number(sent()) + " taken";
+        return {};
+    }
+
+private:
+    void turn()
+    {
+        ++m_turns;
+        for (auto& [w, at] : m_watched)
+            if (at < 0 && m_gw.received.contains(w))
+                at = m_turns;
+        if (!m_gw.peer)
+            return;
+        QByteArray lines;
+        while (qint64(m_sentAt.size()) < m_clock.elapsed()) {
+            m_sentAt.push_back(m_turns);
+            lines += "!ZZNL " + QByteArray::number(qsizetype(m_sentAt.size())) + '\r';
+        }
+        if (!lines.isEmpty())
+            m_gw.peer->write(lines);
+    }
+
+    TestApp& m_t;
+    Gateway m_gw{Gateway::Reply::Nothing};
+    QElapsedTimer m_clock;
+    QTimer m_tick;
+    qint64 m_turns = 0;
+    std::vector<qint64> m_sentAt;  // the turn each numbered line was sent at
+    std::vector<int> m_taken;
+    qint64 m_longest = 0;
+    std::vector<std::pair<QByteArray, qint64>> m_watched;
+};
+
+// The user at the screen as a script: each step waits until its condition holds, then acts. A
+// timer looks every millisecond, so that the steps run in whatever event loop waits (a box holds
+// the test's own code in its loop until it is answered). A check that fails ends the script
+// with what failed, as does a step that waited 15 s; every box up then, and every one that
+// comes later, is closed, so that the test's code goes on and reports it.
+class Script : public QObject {
+public:
+    Script()
+    {
+        m_look.setTimerType(Qt::PreciseTimer);
+        connect(&m_look, &QTimer::timeout, this, [this] { look(); });
+    }
+    // Waits until `when` holds, then runs `act`.
+    Script& step(const QString& what, std::function<bool()> when, std::function<void()> act = {})
+    {
+        m_steps.push_back({what, std::move(when), std::move(act)});
+        return *this;
+    }
+    // Waits `ms` from the end of the step before, then runs `act`.
+    Script& pause(int ms, std::function<void()> act = {})
+    {
+        return step(QStringLiteral("a pause"), [this, ms] { return m_sinceStep.elapsed() >= ms; }, std::move(act));
+    }
+    void check(bool ok, const QString& what)
+    {
+        if (!ok && m_failure.isEmpty())
+            m_failure = what;
+    }
+    void run()
+    {
+        m_sinceStep.start();
+        m_look.start(1);
+    }
+    bool finished() const { return m_next >= m_steps.size() || !m_failure.isEmpty(); }
+    QByteArray failure() const { return m_failure.toUtf8(); }
+
+private:
+    struct Step {
+        QString what;
+        std::function<bool()> when;
+        std::function<void()> act;
+    };
+    void look()
+    {
+        if (finished()) {
+            // After a failure every box is closed as it comes, for as long as the script lasts.
+            if (m_failure.isEmpty())
+                m_look.stop();
+            else
+                StopSignals::closeBoxes();
+            return;
+        }
+        if (m_acting)
+            return;
+        Step& s = m_steps[m_next];
+        if (!s.when()) {
+            if (m_sinceStep.elapsed() > 15000)
+                m_failure = QStringLiteral("waited 15 s for ") + s.what;
+            return;
+        }
+        ++m_next;
+        m_sinceStep.start();
+        if (!s.act)
+            return;
+        // Run from an event of its own: an act that opens a box waits in it, and the looks go
+        // on meanwhile (a timer's slot is not run again while it runs).
+        m_acting = true;
+        QTimer::singleShot(0, this, [this, act = s.act] {
+            m_acting = false;
+            act();
+        });
+    }
+
+    std::vector<Step> m_steps;
+    size_t m_next = 0;
+    QElapsedTimer m_sinceStep;
+    QTimer m_look;
+    QString m_failure;
+    bool m_acting = false;
+};
+
+// The visible box whose text (a message box's) or window title (a dialog's) holds `text`.
+QDialog* boxWith(const QString& text)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* d = qobject_cast<QDialog*>(w);
+        if (!d || !d->isVisible())
+            continue;
+        const auto* m = qobject_cast<QMessageBox*>(d);
+        if ((m && m->text().contains(text)) || d->windowTitle().contains(text))
+            return d;
+    }
+    return nullptr;
+}
+
+int boxesUp()
+{
+    int up = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        up += w->isVisible() && w->isModal() ? 1 : 0;
+    return up;
+}
+
+// Presses a question's Yes as the user does.
+void yes(QDialog* box)
+{
+    if (auto* m = qobject_cast<QMessageBox*>(box))
+        m->button(QMessageBox::Yes)->click();
+}
+
+// The streaming board's closing checks: still linked (no queue cut), every numbered line taken
+// once and in order, none waiting longer than a tenth of a second of the board's turns. Empty
+// when they hold, else what failed.
+QByteArray streamKept(TestApp& t, StreamingBoard& board)
+{
+    board.stop();
+    static_cast<void>(QTest::qWaitFor([&] { return board.allTaken() || !connected(t); }, 10000));
+    if (!connected(t))
+        return "the board was cut off: " + t.errorLogEntries(u"frmmain.ProcessData"_qs).join(u'|').toUtf8();
+    if (const QByteArray order = board.takenInOrder(); !order.isEmpty())
+        return order;
+    if (board.sent() < 500)
+        return "only " + QByteArray::number(board.sent()) + " lines sent";
+    if (board.longestWaitTurns() >= 100)
+        return "a line waited " + QByteArray::number(board.longestWaitTurns()) + " turns of the board";
+    return {};
+}
+
 }  // namespace
 
 class TstLinesUnderBoxes : public QObject {
@@ -250,16 +472,16 @@ private slots:
         QVERIFY(board.sent() > 1500);
     }
 
-    // A question that a line taken under a box asks for is not shown over it: it waits for the
-    // box up to be answered, and the lines behind it wait with it, in their order.
-    void aLineUnderABoxWaitsForIt_data()
+    // A question that a line taken under a box asks for opens over it at once: the lines behind
+    // it run under it, before its answer, and each answer acts when it is given.
+    void aLineUnderABoxOpensItsBoxOverIt_data()
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("second");  // the second box's text
         QTest::newRow("!YNRQ") << "!YNRQ Second?,!ZZYA,!ZZNA" << "Second?";
         QTest::newRow("!MREQ") << "!MREQ 7,30,Second?,7" << "Input Request";
     }
-    void aLineUnderABoxWaitsForIt()
+    void aLineUnderABoxOpensItsBoxOverIt()
     {
         QFETCH(QString, line);
         QFETCH(QString, second);
@@ -271,12 +493,12 @@ private slots:
         QStringList asked;
         bool behindTakenUnderFirst = false;
         QPointer<QWidget> first;
+        QDeadlineTimer deadline(15000);
         QTimer look;
         connect(&look, &QTimer::timeout, [&] {
-            int up = 0;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                up += w->isVisible() && w->isModal() ? 1 : 0;
-            mostUp = std::max(mostUp, up);
+            mostUp = std::max(mostUp, boxesUp());
+            if (deadline.hasExpired())
+                StopSignals::closeBoxes();  // a box that did not come: the test goes on to fail
             QWidget* box = QApplication::activeModalWidget();
             if (!box || (!asked.isEmpty() && box == first))
                 return;
@@ -289,27 +511,277 @@ private slots:
                 first = box;
                 // The board's line that asks, and one behind it, come while the first box is up.
                 t.queue(line + u"\r!ZZBH\r"_qs);
+            } else {
+                // The second box is answered first (it is the one on top), then the first.
                 QTimer::singleShot(500, box, [&, box] {
                     behindTakenUnderFirst = t.unknownKeywordsRun().contains(u"ZZBH"_qs);
                     qobject_cast<QDialog*>(box)->reject();
+                    QTimer::singleShot(100, first, [&] { qobject_cast<QDialog*>(first.data())->reject(); });
                 });
-            } else {
-                QTimer::singleShot(100, box, [box] { qobject_cast<QDialog*>(box)->reject(); });
             }
         });
         look.start(10);
         // The first box comes from a board's line, inside a pass.
         t.queue(u"!YNRQ First?,!ZZYF,!ZZNF\r"_qs);
-        QVERIFY(QTest::qWaitFor([&] { return asked.size() == 2 && !QApplication::activeModalWidget(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return asked.size() == 2 && !QApplication::activeModalWidget(); }, 20000));
         QVERIFY(t.pumpTakesLines(5000));
-        QCOMPARE(mostUp, 1);
+        QCOMPARE(mostUp, 2);
         QVERIFY2(asked.constFirst().contains(u"First?"_qs), qPrintable(asked.constFirst()));
         QVERIFY2(asked.constLast().contains(second), qPrintable(asked.constLast()));
-        QVERIFY(!behindTakenUnderFirst);
+        QVERIFY(behindTakenUnderFirst);
         QStringList ran = t.unknownKeywordsRun();
-        // The line behind the second question runs after it; the first's answer after both.
+        // The line behind the second question runs before its answer; the first's answer after it.
         QVERIFY2(ran.indexOf(u"ZZBH"_qs) >= 0, qPrintable(ran.join(u' ')));
+        if (second == u"Second?")
+            QVERIFY2(ran.indexOf(u"ZZNA"_qs) > ran.indexOf(u"ZZBH"_qs), qPrintable(ran.join(u' ')));
         QVERIFY2(ran.indexOf(u"ZZNF"_qs) > ran.indexOf(u"ZZBH"_qs), qPrintable(ran.join(u' ')));
+    }
+
+    // The board asks two questions 0.7 s apart while it streams 1,000 lines a second on the
+    // default queue: the second opens over the first at once, no line is lost or held, and each
+    // answer reaches the board as it is given, whichever box is answered first.
+    void twoBoxesFromTheBoard_data()
+    {
+        QTest::addColumn<bool>("topFirst");
+        QTest::newRow("the box on top answered first") << true;
+        QTest::newRow("the first box answered first") << false;
+    }
+    void twoBoxesFromTheBoard()
+    {
+        QFETCH(bool, topFirst);
+        TestApp t;
+        t.startAndTick();
+        realBoxes(t);
+        t->pump().Timer4->stop();
+        StreamingBoard board(t);
+        for (const char* answer : {"yesA", "yesB", "noA", "noB"})
+            board.watchFor(answer);
+        QVERIFY(board.start());
+        const QByteArray firstAnswer = topFirst ? "yesB" : "yesA";
+        const QByteArray secondAnswer = topFirst ? "yesA" : "yesB";
+        QPointer<QDialog> a, b;
+        qint64 askedB = 0, answered1 = 0, answered2 = 0;
+        Script user;
+        user.pause(200, [&] { board.send("!YNRQ First box?,!SEND yesA,!SEND noA"); })
+            .step(u"the first box"_qs, [&] { return (a = boxWith(u"First box?"_qs)) != nullptr; })
+            .pause(700, [&] {
+                askedB = board.turns();
+                board.send("!YNRQ Second box?,!SEND yesB,!SEND noB");
+            })
+            .step(u"the second box"_qs, [&] { return (b = boxWith(u"Second box?"_qs)) != nullptr; }, [&] {
+                user.check(board.turns() - askedB < 100, u"the second box came %1 turns after it was asked"_qs.arg(board.turns() - askedB));
+                user.check(a && a->isVisible(), u"the first box is not up under the second"_qs);
+            })
+            .pause(1500, [&] {
+                answered1 = board.turns();
+                yes(topFirst ? b : a);
+            })
+            .step(u"the first answer"_qs, [&] { return board.cameAt(firstAnswer) >= 0; }, [&] {
+                user.check(board.cameAt(firstAnswer) - answered1 < 100, u"the first answer came %1 turns after it was given"_qs.arg(board.cameAt(firstAnswer) - answered1));
+            })
+            .pause(1500, [&] {
+                user.check(board.cameAt(secondAnswer) < 0, u"the second answer came before it was given"_qs);
+                answered2 = board.turns();
+                yes(topFirst ? a : b);
+            })
+            .step(u"the second answer"_qs, [&] { return board.cameAt(secondAnswer) >= 0; }, [&] {
+                user.check(board.cameAt(secondAnswer) - answered2 < 100, u"the second answer came %1 turns after it was given"_qs.arg(board.cameAt(secondAnswer) - answered2));
+            });
+        user.run();
+        QVERIFY(QTest::qWaitFor([&] { return user.finished() && !QApplication::activeModalWidget(); }, 60000));
+        QVERIFY2(user.failure().isEmpty(), user.failure().constData());
+        QTest::qWait(200);
+        const QByteArray kept = streamKept(t, board);
+        QVERIFY2(kept.isEmpty(), kept.constData());
+        QCOMPARE(board.cameAt("noA"), -1);
+        QCOMPARE(board.cameAt("noB"), -1);
+    }
+
+    // The user's own dialog (File > Open Plot's file dialog) is up when the board asks: the
+    // board's box opens over it at once and is answered there, the file dialog still up, while
+    // the board streams on the default queue.
+    void aBoardsBoxOverAUsersDialog_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QByteArray>("then");  // the board's line once the box is answered
+        QTest::addColumn<QByteArray>("answer");  // what the program sends the board for it
+        QTest::newRow("!MREQ") << QByteArray("!MREQ 5,0,Gain?,7") << "Input Request" << QByteArray("!SEND gain=(%m7)")
+                               << QByteArray("gain=5");
+        QTest::newRow("!YNRQ") << QByteArray("!YNRQ Go on?,!SEND yesC,!SEND noC") << "Go on?" << QByteArray()
+                               << QByteArray("yesC");
+    }
+    void aBoardsBoxOverAUsersDialog()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, box);
+        QFETCH(QByteArray, then);
+        QFETCH(QByteArray, answer);
+        TestApp t;
+        t.startAndTick();
+        realBoxes(t);
+        t->pump().Timer4->stop();
+        StreamingBoard board(t);
+        board.watchFor(answer);
+        QVERIFY(board.start());
+        QPointer<QFileDialog> files;
+        QPointer<QDialog> up;
+        qint64 asked = 0, answered = 0;
+        Script user;
+        user.pause(200, [&] { t->mainWindow().menuItem(u"mnuOpenPlot"_qs)->trigger(); })
+            .step(u"the file dialog"_qs, [&] { return (files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) != nullptr; })
+            .pause(300, [&] {
+                asked = board.turns();
+                board.send(line);
+            })
+            .step(u"the board's box"_qs, [&] { return (up = boxWith(box)) != nullptr; }, [&] {
+                user.check(board.turns() - asked < 100, u"the board's box came %1 turns after it was asked"_qs.arg(board.turns() - asked));
+                user.check(QApplication::activeModalWidget() == up, u"the board's box is not on top"_qs);
+                user.check(files && files->isVisible(), u"the file dialog is not up under the board's box"_qs);
+            })
+            .pause(1000, [&] {
+                answered = board.turns();
+                if (qobject_cast<QMessageBox*>(up.data()))
+                    yes(up);
+                else
+                    up->findChild<QPushButton*>(u"cmdSend"_qs)->click();
+            })
+            .step(u"the board's box down"_qs, [&] { return !up || !up->isVisible(); }, [&] {
+                if (!then.isEmpty())
+                    board.send(then);
+            })
+            .step(u"the answer"_qs, [&] { return board.cameAt(answer) >= 0; }, [&] {
+                user.check(board.cameAt(answer) - answered < 100, u"the answer came %1 turns after it was given"_qs.arg(board.cameAt(answer) - answered));
+                user.check(files && files->isVisible(), u"the file dialog closed with the board's box"_qs);
+            })
+            .pause(500, [&] { files->reject(); });
+        user.run();
+        QVERIFY(QTest::qWaitFor([&] { return user.finished() && !QApplication::activeModalWidget(); }, 60000));
+        QVERIFY2(user.failure().isEmpty(), user.failure().constData());
+        const QByteArray kept = streamKept(t, board);
+        QVERIFY2(kept.isEmpty(), kept.constData());
+    }
+
+    // The button editor is up and the board asks a question: the editor's own refusal, for a
+    // caption with a comma, comes up at once all the same, over the editor, which keeps the
+    // caption typed; the board's answer reaches it as it is given. The board streams meanwhile.
+    void aDialogsOwnBoxUnderABoardsBox()
+    {
+        TestApp t;
+        t.startAndTick();
+        realBoxes(t);
+        t->pump().Timer4->stop();
+        StreamingBoard board(t);
+        board.watchFor("yesD");
+        QVERIFY(board.start());
+        OptionsDialog& o = t->options();
+        o.show();
+        o.SSTab1->setCurrentIndex(7);
+        QVERIFY(QTest::qWaitForWindowExposed(&o));
+        QPointer<ButtonEditor> editor;
+        QPointer<QDialog> question, refusal;
+        qint64 clicked = 0, answered = 0;
+        Script user;
+        user.pause(200, [&] { QTest::mouseClick(o.cmdMacButton[7], Qt::RightButton); })
+            .step(u"the button editor"_qs, [&] { return (editor = qobject_cast<ButtonEditor*>(QApplication::activeModalWidget())) != nullptr; })
+            .pause(300, [&] { board.send("!YNRQ Board's question?,!SEND yesD,!SEND noD"); })
+            .step(u"the board's question"_qs, [&] { return (question = boxWith(u"Board's question?"_qs)) != nullptr; })
+            .pause(300, [&] {
+                // The user's OK on a caption with a comma.
+                editor->txtCaption->setText(u"a,b"_qs);
+                clicked = board.turns();
+                editor->cmdOK->click();
+            })
+            .step(u"the editor's refusal"_qs, [&] { return (refusal = boxWith(u"A button caption cannot contain a comma."_qs)) != nullptr; }, [&] {
+                user.check(board.turns() - clicked < 100, u"the refusal came %1 turns after the click"_qs.arg(board.turns() - clicked));
+                user.check(editor && editor->isVisible(), u"the editor is not up under its refusal"_qs);
+            })
+            .pause(500, [&] { refusal->accept(); })
+            .step(u"the refusal down"_qs, [&] { return !refusal || !refusal->isVisible(); }, [&] {
+                user.check(editor && editor->isVisible() && editor->txtCaption->text() == u"a,b", u"the editor lost the caption typed"_qs);
+                answered = board.turns();
+                yes(question);
+            })
+            .step(u"the board's answer"_qs, [&] { return board.cameAt("yesD") >= 0; }, [&] {
+                user.check(board.cameAt("yesD") - answered < 100, u"the answer came %1 turns after it was given"_qs.arg(board.cameAt("yesD") - answered));
+                user.check(editor && editor->isVisible(), u"the editor closed with the board's question"_qs);
+            })
+            .pause(300, [&] { editor->reject(); });
+        user.run();
+        QVERIFY(QTest::qWaitFor([&] { return user.finished() && !QApplication::activeModalWidget(); }, 60000));
+        QVERIFY2(user.failure().isEmpty(), user.failure().constData());
+        o.hide();
+        const QByteArray kept = streamKept(t, board);
+        QVERIFY2(kept.isEmpty(), kept.constData());
+    }
+
+    // A board that asks faster than the user answers: its boxes open over each other up to a
+    // bound; one more is the line's failure ("Out of stack space", in the log list), the lines
+    // behind it go on, and every box up is still answered, each answer as it is given.
+    void boxesALineOpensAreBounded_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::newRow("!YNRQ") << "YNRQ";
+        QTest::newRow("!MREQ, waiting for the dialog up") << "MREQ";
+    }
+    void boxesALineOpensAreBounded()
+    {
+        QFETCH(QString, keyword);
+        const bool question = keyword == u"YNRQ";
+        TestApp t;
+        t.startAndTick();
+        realBoxes(t);
+        t->pump().Timer4->stop();
+        StreamingBoard board(t);
+        QVERIFY(board.start());
+        constexpr int asked = 18;
+        constexpr int most = 16;
+        auto refused = [&] {
+            int n = 0;
+            for (const QString& l : t.logLines())
+                n += l.contains(u"Out of stack space"_qs) ? 1 : 0;
+            return n;
+        };
+        QStringList answered;
+        Script user;
+        user.pause(200, [&] {
+            for (int i = 1; i <= asked; ++i)
+                board.send(question ? QStringLiteral("!YNRQ Q%1?,!SEND yes%1.,!SEND no%1.").arg(i).toLatin1()
+                                    : QStringLiteral("!MREQ %1,0,Gain %1?,7").arg(i).toLatin1());
+        });
+        user.step(u"the lines beyond the bound refused"_qs, [&] { return refused() >= asked - most; })
+            .pause(500, [&] {
+                user.check(refused() == asked - most, u"%1 refused"_qs.arg(refused()));
+                user.check(t->dialogs().boxesUp() == most, u"%1 boxes up"_qs.arg(t->dialogs().boxesUp()));
+                user.check(boxesUp() == (question ? most : 1), u"%1 windows up"_qs.arg(boxesUp()));
+            });
+        // The user answers from the top, each answer reaching the board before the next; the
+        // request dialog's one answer ends every wait for it.
+        for (int i = question ? most : 1; i >= 1; --i) {
+            const QByteArray want = QByteArray("yes") + QByteArray::number(i) + '.';
+            user.pause(50, [&, i] {
+                auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                user.check(box != nullptr, u"no box up for %1"_qs.arg(i));
+                if (!box)
+                    return;
+                if (!question) {
+                    box->findChild<QPushButton*>(u"cmdSend"_qs)->click();
+                    return;
+                }
+                user.check(qobject_cast<QMessageBox*>(box)->text().contains(u"Q%1?"_qs.arg(i)), u"the box on top is not %1's"_qs.arg(i));
+                yes(box);
+            });
+            if (question)
+                user.step(u"answer "_qs + QString::number(i), [&, want] { return board.received().contains(want); });
+        }
+        user.step(u"every box down"_qs, [&] { return !QApplication::activeModalWidget() && t->dialogs().boxesUp() == 0; });
+        user.run();
+        QVERIFY(QTest::qWaitFor([&] { return user.finished() && !QApplication::activeModalWidget(); }, 60000));
+        QVERIFY2(user.failure().isEmpty(), user.failure().constData());
+        QVERIFY(!board.received().contains("yes17."));
+        QVERIFY(!board.received().contains("yes18."));
+        const QByteArray kept = streamKept(t, board);
+        QVERIFY2(kept.isEmpty(), kept.constData());
     }
 
     // A box's own box is no line's: the button editor's refusal, for a click on its OK that a

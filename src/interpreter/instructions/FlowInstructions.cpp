@@ -134,13 +134,13 @@ void registerFlowInstructions(EngineContext& app, KeywordTable& table)
         QThread::msleep(static_cast<unsigned long>(ms));
     });
 
-    // A Yes/No box with field 0 (its separator kept); the chosen field (1 Yes, 2 No) runs next.
+    // A Yes/No box with field 0 (its separator kept); the chosen field (1 Yes, 2 No) runs next,
+    // queued the moment the answer is given (the board's lines go on under the box meanwhile).
     table.add(QStringLiteral("YNRQ"), [&app](Instruction& ins) {
         const QStringList f = fieldsOf(app, replacedata(app, ins.param, 0));
         Dialogs& dialogs = app.dialogs();
         dialogs.request.RequestPrompt = f.at(0);
-        const bool yes = dialogs.yesNo(f.at(0));
-        queueFront(app, yes ? f.at(1) : f.at(2), ins.param);
+        dialogs.yesNo(f.at(0), {}, [&](bool yes) { queueFront(app, yes ? f.at(1) : f.at(2), ins.param); });
     });
 
     // SplitFields := the parameter text split at the special parse delimiter, all pieces kept.
