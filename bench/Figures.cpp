@@ -517,6 +517,42 @@ void benchNestedStoredName()
     report("start_ms_added_by_200KB_nested_name", median(added), "ms");
 }
 
+// New Plot in a shown window of 2560 x 1600 with two sliders, a meter and a button on the plot,
+// the bars hidden as the start leaves them, so that the restore lays the window out afresh (its
+// bars shown): the processor time of the New Plot over that of a redraw of the same page in the
+// same instance, the page's own cost at that size. The board's lines wait while New Plot
+// restores. Each of five instances is a little larger than the one before, so that none finds
+// the memory of a canvas its size left by another: a canvas made anew in fresh memory at each
+// layout made this 120 to 160 (30 ms of New Plot against 8). The median of the instances.
+void benchNewPlot(const char* name)
+{
+    std::vector<double> ratios, newPlotMs;
+    for (int i = 0; i < 5; ++i) {
+        BenchApp b;
+        tw::App& app = *b.app;
+        app.start();
+        shown(app, 2560 + 40 * i, 1600 + 25 * i);
+        for (const char* o : {"oHSlider.S1=10,20,40,10", "oVSlider.S2=60,70,3,15", "oMeter.M1=40,60,20,20,0,100,0,100",
+                              "oButton.B1=70,50,10,5"})
+            app.objects().PlotObj(QLatin1String(o));
+        BenchApp::settle();
+        app.mainWindow().formResize();
+        CpuClock clock;
+        clock.start();
+        app.plot().redraw();
+        const double redrawNs = double(clock.nsecsElapsed());
+        clock.restart();
+        app.newplot();
+        newPlotMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+        ratios.push_back(newPlotMs.back() * 1e6 / redrawNs);
+    }
+    const Spread s = spread(ratios);
+    figures[name] = s.median;
+    std::printf("%s %.3g (instances %.3g to %.3g; New Plot's time over a redraw's; New Plot %.3g ms)\n", name, s.median,
+                s.lowest, s.highest, median(newPlotMs));
+    std::fflush(stdout);
+}
+
 // An instance taking the mixed lines of a long run (MixedLines.h) 500 at a time.
 struct MixedLinesApp {
     BenchApp b;
@@ -906,6 +942,7 @@ const std::vector<OwnFigure>& ownFigures()
         {"plot_file", [](qint64) { benchPlotFile(1000000); }},
         {"late_lines_speed_ratio", [](qint64) { lateLines("late_lines_speed_ratio", 5); }},
         {"start_ms_added_by_200KB_nested_name", [](qint64) { benchNestedStoredName(); }},
+        {"new_plot_per_redraw_2560x1600_objects", [](qint64) { benchNewPlot("new_plot_per_redraw_2560x1600_objects"); }},
     };
     return list;
 }
@@ -913,8 +950,13 @@ const std::vector<OwnFigure>& ownFigures()
 const std::vector<Most>& mostBars()
 {
     // A stored value may add no more than a tenth of a second to the start, however it nests.
+    // New Plot with objects in a large window: the canvases its layout makes smaller are not made
+    // anew in fresh memory (over 100 then).
     static const std::vector<Most> list = {
-        {"bytes_per_stored_point", 32}, {"max_points_set_ms_3m", 5}, {"start_ms_added_by_200KB_nested_name", 100}};
+        {"bytes_per_stored_point", 32},
+        {"max_points_set_ms_3m", 5},
+        {"start_ms_added_by_200KB_nested_name", 100},
+        {"new_plot_per_redraw_2560x1600_objects", 60}};
     return list;
 }
 

@@ -360,6 +360,7 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw, LineS
     bool programsOwn = false;
     bool fromPlotFile = false;
     bool fromLogRecord = false;
+    bool fromBoard = false;
     if (p > 0) {
         // Blanks trimmed at both ends; the line is copied once, the buffer only moves on.
         QStringView v = buf.view().left(p + 1);
@@ -371,6 +372,7 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw, LineS
         programsOwn = buf.ownText(p + 1);
         fromPlotFile = buf.plotFileText(p + 1);
         fromLogRecord = buf.logRecordText(p + 1);
+        fromBoard = buf.boardText(p + 1);
         taken = fromPlotFile ? LineState::Source::PlotFile : LineState::Source::Other;
         buf.dropFront(p + 1);
     }
@@ -422,7 +424,7 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw, LineS
         return Next::NextLine;
 
     const QString queued = programsOwn ? line : QString();  // shared, not copied
-    const Next stamped = stampAndSplit(line, queued, fromPlotFile, fromLogRecord);
+    const Next stamped = stampAndSplit(line, queued, fromPlotFile, fromLogRecord, fromBoard);
     if (stamped != Next::NextLine)
         return stamped;
 
@@ -463,7 +465,7 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw, LineS
 // Midnight roll-over, time stamp, expansion and split. Returns NextLine to go on with the line
 // (the caller's checks follow), Stopped when the error policy ended the pass.
 Interpreter::Next Interpreter::stampAndSplit(QString& line, QStringView queued, bool fromPlotFile,
-                                             bool fromLogRecord)
+                                             bool fromLogRecord, bool fromBoard)
 {
     // One reading of the clock serves the whole line, so that the day offset and the time
     // agree when midnight falls between two steps.
@@ -496,10 +498,11 @@ Interpreter::Next Interpreter::stampAndSplit(QString& line, QStringView queued, 
                 spare.take(line);
                 own = spare.take(rest);
             }
-            // The rest of a plot file's line is held to the plot file's rule too.
+            // The rest of a plot file's line is held to the plot file's rule too; the rest of a
+            // board's line stays the board's.
             using Local = ReceiveBuffer::Local;
             const Local kind = fromPlotFile ? (own ? Local::PlotFile : Local::PlotFileChecked)
-                                            : (own ? Local::Own : Local::Checked);
+                                            : (own ? Local::Own : fromBoard ? Local::BoardRest : Local::Checked);
             m_app.rawdatain().prepend(m_app.state().bracecheck ? u'{' + rest + u'}' : rest, kind);
         }
     };

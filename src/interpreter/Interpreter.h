@@ -125,8 +125,9 @@ private:
     // `taken`: where the line it takes came from, set once the line is taken.
     Next lineTurn(QString& line, const Switches& sw, LineState::Source& taken);
     // `queued`: the program's own line as it was queued (empty for any other line);
-    // `fromPlotFile`: the line came from a plot file; `fromLogRecord`: from a data log replayed.
-    Next stampAndSplit(QString& line, QStringView queued, bool fromPlotFile, bool fromLogRecord);
+    // `fromPlotFile`: the line came from a plot file; `fromLogRecord`: from a data log replayed;
+    // `fromBoard`: from the board (delivered, or the rest of its split line).
+    Next stampAndSplit(QString& line, QStringView queued, bool fromPlotFile, bool fromLogRecord, bool fromBoard);
     // What the pass reads the expanded line as; classify hands the line to that class's step.
     LineClass lineClass(QStringView line, const Switches& sw) const;
     Next classify(QString& line, const Switches& sw);

@@ -1,6 +1,8 @@
 #include "link/ReceiveBuffer.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace tw {
 
@@ -18,6 +20,7 @@ constexpr char kDevice = 1;
 constexpr char kOwn = 2;
 constexpr char kPlotFileBit = 4;  // with kLocal or kOwn: the text of a plot file's line
 constexpr char kLogRecordBit = 8;  // with kLocal: the text of a replayed data log's record
+constexpr char kBoardRestBit = 16;  // with kLocal: the rest of a board's split line
 char markOf(ReceiveBuffer::Local kind)
 {
     switch (kind) {
@@ -29,6 +32,8 @@ char markOf(ReceiveBuffer::Local kind)
         return kLocal | kPlotFileBit;
     case ReceiveBuffer::Local::LogRecord:
         return kLocal | kLogRecordBit;
+    case ReceiveBuffer::Local::BoardRest:
+        return kLocal | kBoardRestBit;
     case ReceiveBuffer::Local::Checked:
         break;
     }
@@ -65,20 +70,27 @@ void ReceiveBuffer::setText(const QString& t, Local kind)
 
 void ReceiveBuffer::setTextKeepingDelivered(const QString& t, Local kind)
 {
-    QString kept;
-    if (m_devChars > 0) {
-        kept.reserve(m_devChars);
-        const QChar* d = m_buf.constData();
-        const char* f = m_from.constData();
-        for (qsizetype i = m_pos, e = m_buf.size(); i < e; ++i)
-            if (f[i] == kDevice)
-                kept.append(d[i]);
+    // The board's text in its order, in runs of delivered text and of split rests.
+    std::vector<std::pair<bool, QString>> kept;  // delivered?, text
+    const QChar* d = m_buf.constData();
+    const char* f = m_from.constData();
+    for (qsizetype i = m_pos, e = m_buf.size(); i < e; ++i) {
+        const bool byLink = f[i] == kDevice;
+        if (!byLink && f[i] != (kLocal | kBoardRestBit))
+            continue;
+        if (kept.empty() || kept.back().first != byLink)
+            kept.emplace_back(byLink, QString());
+        kept.back().second.append(d[i]);
     }
     setText(t, kind);
-    // Put back as the link delivers it: the delivered stretch, its count and the line still
-    // arriving are worked out afresh.
-    if (!kept.isEmpty())
-        appendFromDevice(kept);
+    // Put back as they came: the delivered text as the link delivers it (the delivered stretch,
+    // its count and the line still arriving are worked out afresh), a rest as the lines it is.
+    for (const auto& [byLink, text] : kept) {
+        if (byLink)
+            appendFromDevice(text);
+        else
+            append(text, Local::BoardRest);
+    }
 }
 
 void ReceiveBuffer::clear()
@@ -364,6 +376,14 @@ bool ReceiveBuffer::logRecordText(qsizetype n) const
         return false;
     const char* f = m_from.constData() + m_pos;
     return std::any_of(f, f + n, [](char c) { return (c & kLogRecordBit) != 0; });
+}
+
+bool ReceiveBuffer::boardText(qsizetype n) const
+{
+    if (n <= 0 || n > length())
+        return false;
+    const char* f = m_from.constData() + m_pos;
+    return std::any_of(f, f + n, [](char c) { return c == kDevice || c == (kLocal | kBoardRestBit); });
 }
 
 bool ReceiveBuffer::isBlank() const

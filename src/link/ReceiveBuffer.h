@@ -42,7 +42,10 @@ public:
     // A data log's records replayed are checked as the board's lines they were and carry the
     // record's mark (LogRecord): the interpreter holds each, as expanded, to what a replay runs
     // (a data, digital or history line, no second line).
-    enum class Local { Checked, Own, PlotFile, PlotFileChecked, LogRecord };
+    // The rest of a board's line that its expansion split off ("(CR)") is put in front checked,
+    // as any line, and carries the board's mark (BoardRest): it is the board's text, which what
+    // replaces the program's waiting lines keeps.
+    enum class Local { Checked, Own, PlotFile, PlotFileChecked, LogRecord, BoardRest };
 
     // The pending content (a copy).
     QString text() const { return m_buf.mid(m_pos); }
@@ -51,10 +54,10 @@ public:
     bool isEmpty() const { return m_buf.size() == m_pos; }
 
     void setText(const QString& t, Local kind = Local::Own);
-    // The buffer becomes t followed by the text the link delivered that still waits, in order,
-    // the board's unfinished last line whole at the end: every other local text goes. What
-    // replaces the program's waiting lines (New Plot's macro call, the object clear) takes no
-    // line from a board.
+    // The buffer becomes t followed by the text the link delivered that still waits and the
+    // rest of a board's split line, in order, the board's unfinished last line whole at the end:
+    // every other local text goes. What replaces the program's waiting lines (New Plot's macro
+    // call, the object clear) takes no line from a board.
     void setTextKeepingDelivered(const QString& t, Local kind = Local::Own);
     void clear();
     void appendFromDevice(const QString& t);                        // text the link delivered
@@ -96,6 +99,9 @@ public:
     bool plotFileText(qsizetype n) const;
     // True when one of the first n pending characters came from a replayed data log's record.
     bool logRecordText(qsizetype n) const;
+    // True when one of the first n pending characters is the board's: the link delivered it, or
+    // it is the rest of a board's split line.
+    bool boardText(qsizetype n) const;
     // True when the content is empty or holds blanks only.
     bool isBlank() const;
     // Removes the first n characters and returns them.

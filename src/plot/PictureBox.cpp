@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <optional>
 
@@ -189,18 +190,62 @@ void PictureBox::setBackColor(ColorRef c)
 
 // ---------------------------------------------------------------------------------- canvas
 
+struct PictureBox::CanvasStore {
+    explicit CanvasStore(qsizetype n) : bytes(new uchar[size_t(n)]), size(n) {}
+    std::unique_ptr<uchar[]> bytes;
+    qsizetype size;
+};
+
 void PictureBox::syncCanvas() const
 {
     const QSize want(std::max(width(), 0), std::max(height(), 0));
     if (m_canvas.size() == want)
         return;
     flush();
-    // A resized canvas keeps what was drawn at the top left; new parts show the background.
-    QImage next = makeCanvas(want, m_backColor);
-    if (!m_canvas.isNull() && !want.isEmpty()) {
-        QPainter p(&next);
-        p.drawImage(0, 0, m_canvas);
+    if (want.isEmpty()) {
+        m_canvas = QImage();
+        return;
     }
+    // A resized canvas keeps what was drawn at the top left; new parts show the background.
+    const qsizetype stride = qsizetype(want.width()) * 4;
+    const qsizetype bytes = stride * want.height();
+    const QSize kept = m_canvas.isNull() ? QSize(0, 0) : m_canvas.size().boundedTo(want);
+    const qsizetype keptBytes = qsizetype(kept.width()) * 4;
+    // The store is taken again when nothing but the canvas uses it (an image handed out still
+    // reads it) and the new canvas fits; the rows move within it, top down when they get
+    // shorter and bottom up when they get longer, so that none is overwritten before it moved.
+    const bool onStore = m_store && !m_canvas.isNull() && m_canvas.constBits() == m_store->bytes.get();
+    const bool free = m_store && m_store.use_count() == (onStore ? 2 : 1) && (!onStore || m_canvas.isDetached());
+    if (free && bytes <= m_store->size && onStore) {
+        uchar* base = m_store->bytes.get();
+        const qsizetype from = m_canvas.bytesPerLine();
+        if (stride <= from) {
+            for (int y = 0; y < kept.height(); ++y)
+                std::memmove(base + y * stride, base + y * from, size_t(keptBytes));
+        } else {
+            for (int y = kept.height() - 1; y >= 0; --y)
+                std::memmove(base + y * stride, base + y * from, size_t(keptBytes));
+        }
+    } else {
+        if (!free || bytes > m_store->size)
+            m_store = std::make_shared<CanvasStore>(bytes);
+        for (int y = 0; y < kept.height(); ++y)
+            std::memcpy(m_store->bytes.get() + y * stride, m_canvas.constScanLine(y), size_t(keptBytes));
+    }
+    // The new parts: the right of the kept rows, then the rows below them.
+    const QRgb back = 0xFF000000u | toQColor(m_backColor).rgb();
+    uchar* base = m_store->bytes.get();
+    for (int y = 0; y < want.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(base + y * stride);
+        const int x0 = y < kept.height() ? kept.width() : 0;
+        std::fill(line + x0, line + want.width(), back);
+    }
+    // The image holds the store for as long as it (or an image shared with it) lives.
+    auto* hold = new std::shared_ptr<CanvasStore>(m_store);
+    QImage next(base, want.width(), want.height(), stride, QImage::Format_RGB32,
+                [](void* info) { delete static_cast<std::shared_ptr<CanvasStore>*>(info); }, hold);
+    next.setDotsPerMeterX(kDotsPerMeter);
+    next.setDotsPerMeterY(kDotsPerMeter);
     m_canvas = next;
 }
 
@@ -224,6 +269,14 @@ void PictureBox::flush() const
 
 void PictureBox::repaintBackground()
 {
+    // A hidden box whose canvas a resize has left behind (the plot page not shown) is not given
+    // a canvas of its new size just to clear it: a clear leaves nothing but the background, which
+    // is what the canvas starts with when it is next drawn on, read or shown.
+    if (isHidden() && m_picture.isNull() && m_canvas.size() != QSize(std::max(width(), 0), std::max(height(), 0))) {
+        flush();
+        m_canvas = QImage();
+        return;
+    }
     syncCanvas();
     if (m_canvas.isNull())
         return;

@@ -22,6 +22,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <array>
 #include <vector>
 
@@ -190,6 +191,12 @@ private:
     double advanceOf(const QString& text, const QPaintDevice* dev) const;
 
     mutable QImage m_canvas;
+    // The memory the canvas is drawn in, kept from size to size: a canvas that a layout makes
+    // smaller (a New Plot showing the bars, a window made smaller) goes on in the memory it has.
+    // Fresh memory costs the system a fault for each of its pages as it is first written: tenths
+    // of a second for the canvas of a large window, while nothing else runs.
+    struct CanvasStore;
+    mutable std::shared_ptr<CanvasStore> m_store;
     mutable QPainter m_painter;
     // What the painter holds, as far as it was set through the setters above (a new painter
     // holds its defaults: composition SourceOver, no brush, the default pen).
