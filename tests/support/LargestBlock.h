@@ -58,6 +58,7 @@ public:
     // The largest block asked for so far, in bytes.
     qint64 bytes() const { return qint64(largestblock::largest.load()); }
 #else
+    LargestBlock() = default;
     qint64 bytes() const { return -1; }
 #endif
     LargestBlock(const LargestBlock&) = delete;
