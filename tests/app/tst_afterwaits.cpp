@@ -6,14 +6,29 @@
 #include "TestApp.h"
 #include "app/MainWindow.h"
 #include "core/Dialogs.h"
+#include "files/Logs.h"
+#include "files/PlotFiles.h"
 #include "interpreter/Interpreter.h"
 #include "link/ReceivePump.h"
+#include "plot/Plot.h"
+#include "ui/PlayerWindow.h"
 #include "ui/RequestDialogs.h"
+#include "ui/Toolbar.h"
+#include "ui/options/ButtonEditor.h"
+#include "ui/options/OptionsDialog.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QtTest>
 
 using namespace tw;
@@ -80,6 +95,145 @@ private slots:
         const QByteArray kept = board.kept();
         QVERIFY2(kept.isEmpty(), kept.constData());
         QVERIFY(!board.received().contains("noQ"));
+    }
+    // The board asks for a value with a time-out of a second; the user, on a machine busy for a
+    // moment, clicks Send as the time runs out: the answer goes to the board, and the dialog,
+    // closed by its time-out while the answer went out, is left alone.
+    void anAnswerSentAsItsTimeRunsOut()
+    {
+        TestApp t;
+        t.startAndTick();
+        realBoxes(t);
+        BusyBoard board(t);
+        QVERIFY(board.start());
+        QPointer<QDialog> request;
+        UserSteps user;
+        user.pause(200, [&] { board.send("!REQD 42,1,Value?"); })
+            .step(u"the request"_qs, [&] { return (request = visibleBox(QStringLiteral("Data Requested"))) != nullptr; })
+            .pause(700, [&] {
+                // Busy past the time-out, then the click.
+                QElapsedTimer busy;
+                busy.start();
+                while (busy.elapsed() < 500) {
+                }
+                qobject_cast<RequestDialog*>(request.data())->cmdSend->click();
+            })
+            .step(u"the answer"_qs, [&] { return board.received().contains("42"); })
+            .step(u"the request down"_qs, [&] { return !request; });
+        QVERIFY(user.runToEnd());
+        QVERIFY2(user.failure().isEmpty(), user.failure().constData());
+        const QByteArray kept = board.kept();
+        QVERIFY2(kept.isEmpty(), kept.constData());
+    }
+
+    // The player's Open dialog is up when the board closes the player ("!CPLR"): the file the
+    // user then chooses was for the player, which is gone; nothing is opened, and the program
+    // goes on.
+    void aPlayerClosedUnderItsOpenDialog()
+    {
+        TestApp t;
+        t.startAndTick();
+        realBoxes(t);
+        const QString file = t.programDir() + QStringLiteral("Data/saved.plt");
+        t.check(QStringLiteral("mnuPlotData"));
+        t->mainWindow().tbToolBar->setValue(QStringLiteral("Plot"), 1);  // plotting
+        for (int k = 1; k <= 5; ++k)
+            t.run(QString::number(k) + QStringLiteral("\r"));
+        t->plotFiles().SavePlot(file);
+        QCOMPARE(t->plot().data.DatPointer, 5);
+        t.run(QStringLiteral("!NEWP\r"));
+        QCOMPARE(t->plot().data.DatPointer, 0);
+        BusyBoard board(t);
+        QVERIFY(board.start());
+        t->mainWindow().menuItem(QStringLiteral("mnuDatPlayer"))->trigger();
+        QPointer<PlayerWindow> player = t->playerWindow().loaded();
+        QVERIFY(player);
+        QPointer<QFileDialog> files;
+        UserSteps user;
+        user.pause(200, [&] { player->cmdOpen->click(); })
+            .step(u"the open dialog"_qs, [&] { return (files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) != nullptr; },
+                  [&] { board.send("!CPLR"); })
+            .step(u"the player closed"_qs, [&] { return !player; })
+            .pause(200, [&] {
+                // The user types the file's name and presses Open.
+                files->findChild<QLineEdit*>(u"fileNameEdit"_qs)->setText(file);
+                static_cast<QDialog*>(files.data())->accept();
+            })
+            .step(u"the dialog down"_qs, [&] { return !files || !files->isVisible(); })
+            .pause(300);
+        QVERIFY(user.runToEnd());
+        QVERIFY2(user.failure().isEmpty(), user.failure().constData());
+        QVERIFY(!t->playerWindow().loaded());
+        QVERIFY2(t->plot().data.DatPointer < 5, "the plot file was opened");
+        const QByteArray kept = board.kept();
+        QVERIFY2(kept.isEmpty(), kept.constData());
+    }
+
+    // File > Delete data file: the log the box names when the user is asked is the one deleted,
+    // also when the board names another while the question is up; that one stays.
+    void theDataLogAskedAboutIsTheOneDeleted()
+    {
+        TestApp t;
+        t.startAndTick();
+        realBoxes(t);
+        Logs& logs = t->logs();
+        const QString asked = logs.resolve(QStringLiteral("asked.txt"));
+        const QString named = logs.resolve(QStringLiteral("named.txt"));
+        QVERIFY(QDir().mkpath(QFileInfo(asked).path()));
+        for (const QString& path : {asked, named}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("a record\r\n");
+        }
+        t.run(QStringLiteral("!NAMD asked.txt\r"));
+        BusyBoard board(t);
+        QVERIFY(board.start());
+        QPointer<QDialog> question;
+        UserSteps user;
+        user.pause(200, [&] { t->mainWindow().menuItem(QStringLiteral("mnuDelDat"))->trigger(); })
+            .step(u"the question"_qs, [&] { return (question = visibleBox(QStringLiteral("delete the date file"))) != nullptr; },
+                  [&] { board.send("!NAMD named.txt"); })
+            .step(u"the log named anew"_qs, [&] { return logs.dataLogPath() == named; })
+            .pause(200, [&] { pressYes(question); })
+            .step(u"the question down"_qs, [&] { return !question || !question->isVisible(); })
+            .pause(300);
+        QVERIFY(user.runToEnd());
+        QVERIFY2(user.failure().isEmpty(), user.failure().constData());
+        QVERIFY(!QFile::exists(asked));
+        QVERIFY(QFile::exists(named));
+        const QByteArray kept = board.kept();
+        QVERIFY2(kept.isEmpty(), kept.constData());
+    }
+
+    // The button editor's OK lets events run after it set the button; a board's line they let
+    // run sets the same button ("!BUTC"): it was set last, and the button and its menu item both
+    // keep its caption.
+    void aButtonSetWhileTheEditorApplies()
+    {
+        TestApp t;
+        t.startAndTick();
+        realBoxes(t);
+        OptionsDialog& o = t->options();
+        o.show();
+        o.SSTab1->setCurrentIndex(7);
+        QVERIFY(QTest::qWaitForWindowExposed(&o));
+        QPointer<ButtonEditor> editor;
+        UserSteps user;
+        user.pause(100, [&] { QTest::mouseClick(o.cmdMacButton[7], Qt::RightButton); })
+            .step(u"the button editor"_qs, [&] { return (editor = qobject_cast<ButtonEditor*>(QApplication::activeModalWidget())) != nullptr; })
+            .pause(100, [&] {
+                editor->txtCaption->setText(u"Mine"_qs);
+                // The board's line waits, and the pump's tick falls due in the events the OK lets run.
+                t.queue(u"!BUTC 7,Board's,!SEND b\r"_qs);
+                QTimer::singleShot(0, [&] { t->pump().Timer3_Timer(); });
+                editor->cmdOK->click();
+            })
+            .step(u"the editor down"_qs, [&] { return !editor || !editor->isVisible(); });
+        QVERIFY(user.runToEnd());
+        QVERIFY2(user.failure().isEmpty(), user.failure().constData());
+        o.hide();
+        QCOMPARE(o.cmdMacButton[7]->text(), u"Board's"_qs);
+        QCOMPARE(t->mainWindow().mnuMacButtonRun(7)->text(), u"Board's"_qs);
     }
 };
 

@@ -30,7 +30,8 @@ class BusyBoard : public QObject {
 public:
     explicit BusyBoard(TestApp& t) : m_t(t)
     {
-        t->options().txtBuffer->setText(QStringLiteral("3000"));
+        // A queue that a machine busy for a while (or slowed by the sanitizers) does not fill.
+        t->options().txtBuffer->setText(QStringLiteral("1000000"));
         t->interpreter().keywordChain().add(QStringLiteral("ZZNL"), [this](Instruction& ins) {
             m_taken.push_back(ins.param.trimmed().toInt());
         });
