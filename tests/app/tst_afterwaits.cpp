@@ -169,10 +169,22 @@ private slots:
         QVERIFY2(kept.isEmpty(), kept.constData());
     }
 
-    // File > Delete data file: the log the box names when the user is asked is the one deleted,
-    // also when the board names another while the question is up; that one stays.
-    void theDataLogAskedAboutIsTheOneDeleted()
+    // File > Delete data file (message file): the log the box names when the user is asked is
+    // the one deleted, also when the board names another while the question is up; that one
+    // stays.
+    void theLogAskedAboutIsTheOneDeleted_data()
     {
+        QTest::addColumn<QString>("menuItem");
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("data log") << "mnuDelDat" << "NAMD" << "delete the date file";
+        QTest::newRow("message log") << "mnuDelMsgs" << "NAMM" << "delete the message file";
+    }
+    void theLogAskedAboutIsTheOneDeleted()
+    {
+        QFETCH(QString, menuItem);
+        QFETCH(QString, keyword);
+        QFETCH(QString, question);
         TestApp t;
         t.startAndTick();
         realBoxes(t);
@@ -185,17 +197,18 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("a record\r\n");
         }
-        t.run(QStringLiteral("!NAMD asked.txt\r"));
+        const bool data = keyword == u"NAMD";
+        t.run(u"!"_qs + keyword + u" asked.txt\r"_qs);
         BusyBoard board(t);
         QVERIFY(board.start());
-        QPointer<QDialog> question;
+        QPointer<QDialog> box;
         UserSteps user;
-        user.pause(200, [&] { t->mainWindow().menuItem(QStringLiteral("mnuDelDat"))->trigger(); })
-            .step(u"the question"_qs, [&] { return (question = visibleBox(QStringLiteral("delete the date file"))) != nullptr; },
-                  [&] { board.send("!NAMD named.txt"); })
-            .step(u"the log named anew"_qs, [&] { return logs.dataLogPath() == named; })
-            .pause(200, [&] { pressYes(question); })
-            .step(u"the question down"_qs, [&] { return !question || !question->isVisible(); })
+        user.pause(200, [&] { t->mainWindow().menuItem(menuItem)->trigger(); })
+            .step(u"the question"_qs, [&] { return (box = visibleBox(question)) != nullptr; },
+                  [&] { board.send("!" + keyword.toLatin1() + " named.txt"); })
+            .step(u"the log named anew"_qs, [&] { return (data ? logs.dataLogPath() : logs.messageLogPath()) == named; })
+            .pause(200, [&] { pressYes(box); })
+            .step(u"the question down"_qs, [&] { return !box || !box->isVisible(); })
             .pause(300);
         QVERIFY(user.runToEnd());
         QVERIFY2(user.failure().isEmpty(), user.failure().constData());
