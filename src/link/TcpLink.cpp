@@ -165,6 +165,7 @@ void TcpLink::sendOnce(const QString& strSend)
         m_connecting = true;
         // The connect waits for the peer with events running.
         m_app.dialogs().writeThrough();
+        ++m_connections;
         if (port >= 0 && port <= 65535)
             sckclient->connectToHost(trim(opt.tcpHost()), quint16(port));
         waitWhile([this] { return State() == 6; }, waitSeconds);
@@ -172,9 +173,13 @@ void TcpLink::sendOnce(const QString& strSend)
         if (State() != 7) {
             Close();
             Stat(QStringLiteral("Err-Closed"));
+            const quint64 failed = m_connections;
             m_app.dialogs().msgBox(QStringLiteral("The TCP Connection failed.\r\n"
                                                   "The IP/Port setting may be incorrect,\r\n"
                                                   "or the Gateway may not be listening or is currently busy"));
+            // A connection the lines under the box began is not the one that failed.
+            if (m_connections != failed)
+                return;
             m_link.setConnectedLamp(Link::Red);
             if (m_app.shell().isChecked(QStringLiteral("mnuConnect")))
                 m_link.mnuConnect_Click();
@@ -224,18 +229,35 @@ void TcpLink::sckclient_DataArrival()
 
 void TcpLink::socketError(QAbstractSocket::SocketError error)
 {
-    if (error == QAbstractSocket::RemoteHostClosedError)
-        sckclient_Close();
-    else if (!m_connecting)
-        sckclient_Error();
+    // Told and done once the socket has left its signal, as it was when it gave it: the box lets
+    // lines run, and one that connects anew uses this socket, which the socket's own steps after
+    // the signal would close again.
+    const bool open = State() != 0;
+    const bool connecting = m_connecting;
+    QMetaObject::invokeMethod(
+        this,
+        [this, error, open, connecting] {
+            guardEntry(m_app, QStringLiteral("frmOptions sckClient_Error"), [&] {
+                if (error == QAbstractSocket::RemoteHostClosedError)
+                    sckclient_Close(open);
+                else if (!connecting)
+                    sckclient_Error();
+            });
+        },
+        Qt::QueuedConnection);
 }
 
-void TcpLink::sckclient_Close()
+void TcpLink::sckclient_Close(bool open)
 {
     trapped(m_app, QStringLiteral("frmOptions sckClient_Close"), [&] {
         Stat(QStringLiteral("TCP Connection Closed"));
-        if (State() != 0)
+        if (open) {
+            // The lines run under the box may connect anew: that link is not the one closed.
+            const quint64 closed = m_connections;
             m_app.dialogs().msgBox(QStringLiteral("TCP Connection Closed"));
+            if (m_connections != closed)
+                return;
+        }
         m_link.closedByFarEnd([this] { Close(); });
     });
 }
@@ -246,8 +268,10 @@ void TcpLink::sckclient_Error()
         Close();
         Stat(QStringLiteral("Error- TCP Closed"));
         m_link.setConnectedLamp(Link::Red);
+        const quint64 closed = m_connections;
         m_app.dialogs().msgBox(QStringLiteral("The TCP Connection closed on an errror."));
-        m_link.setConnectedLamp(Link::Red);
+        if (m_connections == closed)
+            m_link.setConnectedLamp(Link::Red);
     });
 }
 

@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTcpSocket>
 #include <QtTest>
 
 using namespace tw;
@@ -247,6 +248,38 @@ private slots:
         o.hide();
         QCOMPARE(o.cmdMacButton[7]->text(), u"Board's"_qs);
         QCOMPARE(t->mainWindow().mnuMacButtonRun(7)->text(), u"Board's"_qs);
+    }
+    // The board closes the link: "TCP Connection Closed" is told in a box, and the close is done
+    // once it is answered. A timer's code run under the box connects anew ("!CONN ON"): that
+    // link is another one, and it stays up when the box is answered.
+    void aLinkMadeAnewUnderItsCloseBox()
+    {
+        TestApp t;
+        t.startAndTick();
+        realBoxes(t);
+        Gateway gw(Gateway::Reply::Nothing);
+        QVERIFY(useGateway(t, gw, true));
+        QVERIFY(QTest::qWaitFor([&] { return gw.peer != nullptr; }));
+        QPointer<QTcpSocket> first = gw.peer;
+        // The object timer's code, set and not yet started.
+        t.run(u"!POBJ oTimer1.C=!POBJ oTimer1=0(ER)!CONN ON\r"_qs);
+        QPointer<QDialog> box;
+        UserSteps user;
+        user.pause(100, [&] { first->disconnectFromHost(); })
+            .step(u"the close's box"_qs, [&] { return (box = visibleBox(QStringLiteral("TCP Connection Closed"))) != nullptr; },
+                  [&] { t.queue(u"!POBJ oTimer1=0.1\r"_qs); })
+            .step(u"the link made anew"_qs, [&] {
+                return gw.peer && gw.peer != first && gw.peer->state() == QAbstractSocket::ConnectedState && connected(t)
+                       && t->link().tcp().State() == 7;
+            })
+            .pause(300, [&] { box->accept(); })
+            .step(u"the box down"_qs, [&] { return !box || !box->isVisible(); })
+            .pause(300);
+        QVERIFY(user.runToEnd());
+        QVERIFY2(user.failure().isEmpty(), user.failure().constData());
+        QVERIFY(connected(t));
+        QCOMPARE(t->link().tcp().State(), 7);
+        QVERIFY(gw.peer->state() == QAbstractSocket::ConnectedState);
     }
 };
 
