@@ -9,6 +9,7 @@
 #include "files/Logs.h"
 #include "files/PlotFiles.h"
 #include "interpreter/Interpreter.h"
+#include "link/Options.h"
 #include "link/ReceivePump.h"
 #include "plot/Plot.h"
 #include "ui/PlayerWindow.h"
@@ -280,6 +281,59 @@ private slots:
         QVERIFY(connected(t));
         QCOMPARE(t->link().tcp().State(), 7);
         QVERIFY(gw.peer->state() == QAbstractSocket::ConnectedState);
+    }
+    // A name outside the program's folders, with Security Request on: the file-access question
+    // is up while the board's lines go on. A line among them that names the file anew, or a new
+    // plot that puts the default name back, came later and stands when Yes is answered; other
+    // lines leave the name to the answer.
+    void aFileNamedAnewUnderItsQuestion_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("under");
+        QTest::addColumn<QString>("kept");  // empty: the name asked about
+        const int data = int(Options::Text::DataFileName);
+        QTest::newRow("!NAMD under !NAMD") << "NAMD" << data << "!NAMD later.txt" << "later.txt";
+        QTest::newRow("!NAMD under !NEWP") << "NAMD" << data << "!NEWP" << "SDat.txt";
+        QTest::newRow("!NAMD under !SAVD OFF") << "NAMD" << data << "!SAVD OFF" << "";
+        QTest::newRow("!NAMD under !LIMD") << "NAMD" << data << "!LIMD 1" << "";
+        QTest::newRow("!NAMM under !NAMM") << "NAMM" << int(Options::Text::MessageFileName) << "!NAMM later.txt"
+                                           << "later.txt";
+        QTest::newRow("!NAMS under !NAMS") << "NAMS" << int(Options::Text::AutoSnapName) << "!NAMS later" << "later";
+    }
+    void aFileNamedAnewUnderItsQuestion()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(int, box);
+        QFETCH(QString, under);
+        QFETCH(QString, kept);
+        TestApp t;
+        t.startAndTick();
+        realBoxes(t);
+        t.check(QStringLiteral("mnuReqApp"));
+        const QString asked = t.root() + QStringLiteral("/outside/asked");
+        QVERIFY(QDir().mkpath(QFileInfo(asked).path()));
+        BusyBoard board(t);
+        QVERIFY(board.start());
+        const auto name = [&] { return t->optionValues().text(Options::Text(box)); };
+        const QString before = name();
+        QPointer<QDialog> question;
+        UserSteps user;
+        user.pause(200, [&] { board.send("!" + keyword.toLatin1() + " " + asked.toLatin1()); })
+            .step(u"the question"_qs, [&] { return (question = visibleBox(QStringLiteral("being access for change"))) != nullptr; },
+                  [&] { board.send(under.toLatin1() + "\r!SEND taken"); })
+            .step(u"the line under it"_qs, [&] { return board.received().contains("taken"); })
+            .pause(200, [&] {
+                user.check(kept.isEmpty() ? name() == before : name() == kept, u"the name under the question: "_qs + name());
+                pressYes(question);
+            })
+            .step(u"the question down"_qs, [&] { return !question || !question->isVisible(); })
+            .pause(300);
+        QVERIFY(user.runToEnd());
+        QVERIFY2(user.failure().isEmpty(), user.failure().constData());
+        QCOMPARE(name(), kept.isEmpty() ? asked : kept);
+        const QByteArray taken = board.kept();
+        QVERIFY2(taken.isEmpty(), taken.constData());
     }
 };
 
