@@ -10,6 +10,8 @@
 #include "files/PlotFiles.h"
 #include "interpreter/Interpreter.h"
 #include "link/Options.h"
+#include "objeditor/ObjectEditor.h"
+#include "objects/Objects.h"
 #include "link/ReceivePump.h"
 #include "plot/Plot.h"
 #include "ui/PlayerWindow.h"
@@ -334,6 +336,26 @@ private slots:
         QCOMPARE(name(), kept.isEmpty() ? asked : kept);
         const QByteArray taken = board.kept();
         QVERIFY2(taken.isEmpty(), taken.constData());
+    }
+    // The object editor shows an object and lets events run as it fills its list; a board's
+    // line they let run removes an object. The list then stands for the objects as they are, so
+    // that a choice in it names the object it shows.
+    void theEditorsListAfterALineRemovedAnObject()
+    {
+        TestApp t;
+        t.startAndTick();
+        t.run(u"!POBJ oButton.A=5,90\r!POBJ oButton.B=5,70\r!POBJ oButton.C=5,50\r"_qs);
+        ObjectEditor& e = t->objectEditor();
+        // The board's lines wait, and the pump's tick falls due in the events the showing lets run.
+        t.queue(u"!POBJ A.DELETE\r' the last line waits for the next pass\r"_qs);
+        QTimer::singleShot(0, [&] { t->pump().Timer3_Timer(); });
+        t->objects().table().ObjCurrent = 2;
+        e.Load_object(0);
+        QStringList listed;
+        for (int i = 5; i < e.drpObjects->count(); ++i)
+            listed << e.drpObjects->itemText(i);
+        QCOMPARE(listed, (QStringList{u"B--OBUTTON"_qs, u"C--OBUTTON"_qs}));
+        QCOMPARE(e.drpObjects->currentIndex(), t->objects().table().ObjCurrent + 4);
     }
 };
 
