@@ -70,6 +70,10 @@ const char* const kLines[] = {
     "!POBJ T1=text %1",
     "!POBJ M1.DELETE",
     "!POBJ B1.V=0",
+    // An object timer whose code opens boxes, as the banner scrolls.
+    "!POBJ oTimer1.C=!UMSG 0,timer %1(ER)!YNRQ Timer %1?,!SEND ty%1,!SEND tn%1",
+    "!POBJ oTimer1=0.3",
+    "!POBJ oTimer1=0",
     "!SAVD ON",
     "!SAVD OFF",
     "!LIMD 1",
@@ -180,6 +184,7 @@ private slots:
 
         QTimer::singleShot(runMs, [&] {
             lines.stop();
+            board.send("!POBJ oTimer1=0");
             over = true;
         });
         QTimer::singleShot(200, [&] {
