@@ -10,6 +10,7 @@
 #include "files/PlotFiles.h"
 #include "interpreter/Interpreter.h"
 #include "link/Options.h"
+#include "maceditor/MacroEditor.h"
 #include "objeditor/ObjectEditor.h"
 #include "objects/Objects.h"
 #include "link/ReceivePump.h"
@@ -356,6 +357,61 @@ private slots:
             listed << e.drpObjects->itemText(i);
         QCOMPARE(listed, (QStringList{u"B--OBUTTON"_qs, u"C--OBUTTON"_qs}));
         QCOMPARE(e.drpObjects->currentIndex(), t->objects().table().ObjCurrent + 4);
+    }
+    // The macro editor's Save As, and its "Start a new macro?", while the board's lines run
+    // under their boxes: a new default macro ("!DEFS") and objects cleared and made anew. The
+    // pages written are the editor's; the object page rebuilt after the save holds the objects as
+    // they are when the user answers; the new macro starts from empty pages.
+    void theMacroEditorUnderTheBoardsLines()
+    {
+        TestApp t;
+        t.startAndTick();
+        realBoxes(t);
+        t.run(u"!POBJ oButton.FirstObj=40,90\r' next\r"_qs);
+        BusyBoard board(t);
+        QVERIFY(board.start());
+        MacroEditor& e = t->macroEditor();
+        e.showModeless();
+        MacroEditor::setBoxText(e.txtUser, u"' the user's own routine"_qs);
+        const QString saved = t.programDir() + QStringLiteral("Macro/saved.twm");
+        QPointer<QFileDialog> files;
+        QPointer<QDialog> question;
+        UserSteps user;
+        user.pause(200, [&] { e.Toolbar1_ButtonClick(u"SaveAs"_qs); })
+            .step(u"the save dialog"_qs, [&] { return (files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) != nullptr; },
+                  [&] { board.send("!DEFS other.twm\r!POBJ Clear\r!POBJ oButton.UnderDialog=40,80\r!SEND t1"); })
+            .step(u"the lines under the dialog"_qs, [&] { return board.received().contains("t1"); }, [&] {
+                files->findChild<QLineEdit*>(u"fileNameEdit"_qs)->setText(saved);
+                static_cast<QDialog*>(files.data())->accept();
+            })
+            .step(u"the rebuild question"_qs, [&] { return (question = visibleBox(QStringLiteral("rebuild the object macro"))) != nullptr; },
+                  [&] { board.send("!POBJ Clear\r!POBJ oButton.UnderQuestion=40,70\r!SEND t2"); })
+            .step(u"the lines under the question"_qs, [&] { return board.received().contains("t2"); }, [&] { pressYes(question); })
+            .step(u"the question down"_qs, [&] { return !question || !question->isVisible(); })
+            .pause(200, [&] {
+                const QString file = QString::fromLatin1(TestApp::readFile(saved));
+                user.check(file.contains(u"the user's own routine"_qs), u"the user's page is not in the file"_qs);
+                user.check(file.contains(u"UnderQuestion"_qs) && !file.contains(u"FirstObj"_qs)
+                               && !file.contains(u"UnderDialog"_qs),
+                           u"the objects page: "_qs + MacroEditor::boxText(e.txtObjects));
+                user.check(QDir::cleanPath(t->paths().toNative(e.cdlMacro.FileName)) == QDir::cleanPath(saved),
+                           u"the editor's file: "_qs + e.cdlMacro.FileName);
+                e.Toolbar1_ButtonClick(u"New"_qs);
+            })
+            .step(u"the new macro's question"_qs, [&] { return (question = visibleBox(QStringLiteral("Start a new macro?"))) != nullptr; },
+                  [&] { board.send("!DEFS third.twm\r!POBJ Clear\r!POBJ oButton.UnderNew=40,60\r!SEND t3"); })
+            .step(u"the lines under it"_qs, [&] { return board.received().contains("t3"); }, [&] { pressYes(question); })
+            .step(u"its question down"_qs, [&] { return !question || !question->isVisible(); })
+            .pause(200);
+        QVERIFY(user.runToEnd());
+        QVERIFY2(user.failure().isEmpty(), user.failure().constData());
+        QVERIFY(MacroEditor::boxText(e.txtUser).isEmpty());
+        QVERIFY(MacroEditor::boxText(e.txtObjects).isEmpty());
+        QVERIFY(e.cdlMacro.FileName.endsWith(u"Untitled.twm"_qs));
+        // The default macro is the board's last.
+        QVERIFY(t->state().StartUpMac == u"third.twm"_qs);
+        const QByteArray kept = board.kept();
+        QVERIFY2(kept.isEmpty(), kept.constData());
     }
 };
 
