@@ -15,6 +15,8 @@ void Dialogs::msgBox(const QString& text, const QString& title, Icon icon)
         return;
     }
     const BoxUp up(*this);
+    if (!up.mayShow())
+        return notShown(text);
     showMessage(text, t, icon);
 }
 
@@ -29,6 +31,10 @@ bool Dialogs::msgBoxYesNo(const QString& text, const QString& title, Icon icon, 
         return yes;
     }
     const BoxUp up(*this);
+    if (!up.mayShow()) {
+        notShown(text);
+        return false;
+    }
     return askYesNo(text, t, icon, answered);
 }
 
@@ -41,6 +47,10 @@ QString Dialogs::inputBox(const QString& prompt, const QString& defaultAnswer, c
     if (m_answerer)
         return m_answerer(prompt, defaultAnswer);
     const BoxUp up(*this);
+    if (!up.mayShow()) {
+        notShown(prompt);
+        return {};
+    }
     return askText(prompt, defaultAnswer, t);
 }
 
@@ -52,7 +62,8 @@ QString Dialogs::openFile(const QString& startName, const QString& filter, const
         chosen = m_fileAnswerer(startName);
     } else {
         const BoxUp up(*this);
-        chosen = chooseOpenFile(startName, filter, suffix, createPrompt);
+        if (up.mayShow())
+            chosen = chooseOpenFile(startName, filter, suffix, createPrompt);
     }
     if (chosen.isEmpty())
         return {};
@@ -74,7 +85,7 @@ QString Dialogs::getSaveFileName(const QString& startName, const QString& filter
     if (m_chooser)
         return m_chooser(true, startName);
     const BoxUp up(*this);
-    return chooseSaveFile(startName, filter, suffix);
+    return up.mayShow() ? chooseSaveFile(startName, filter, suffix) : QString();
 }
 
 bool Dialogs::launchTextEditor(const QString& path)
