@@ -10,7 +10,9 @@
 #include "app/FileHelpCommands.h"
 #include "app/MacroCommands.h"
 #include "app/LoggingCommands.h"
+#include "core/RunError.h"
 #include "core/TextNum.h"
+#include "link/LinkPasswords.h"
 #include "macro/MacroEngine.h"
 #include "macro/MacValues.h"
 #include "ui/options/OptionsDialog.h"
@@ -199,6 +201,13 @@ App::App(const AppConfig& cfg)
     // A box beyond the bound on nested waits that is no line's (the link's close, a timer's) is
     // not shown: what it would have said goes to the log list.
     m_dialogs->hooks.notShown = [this](const QString& text) { logList().addLog(text); };
+    // A line refused at the bound is one the board sent and the program did not carry out: the
+    // error log keeps which (the log list reports it as any failing line).
+    m_dialogs->waits().refused = [this](const QString& line) {
+        m_errors.writeFailureLine(QStringLiteral("frmmain.ProcessData"),
+                                  QString::fromLatin1(RunError::describe(RunError::OutOfStackSpace)) + QStringLiteral(": ")
+                                      + quotedInput(maskSecrets(line)));
+    };
     // The data lines write the data log.
     m_interpreter->dataHooks.writeDataRecord = [this](const QString& r) { m_logs->writeDataRecord(r); };
     m_plotFiles = std::make_unique<PlotFiles>(*this);

@@ -30,12 +30,18 @@ bool Dialogs::msgBoxYesNo(const QString& text, const QString& title, Icon icon, 
             answered(yes);
         return yes;
     }
-    const BoxUp up(*this);
+    BoxUp up(*this);
     if (!up.mayShow()) {
         notShown(text);
         return false;
     }
-    return askYesNo(text, t, icon, answered);
+    // Once answered the box holds no level: what its answer queues may be taken at once, in a
+    // pass that runs before the box's own wait has ended.
+    return askYesNo(text, t, icon, [&up, &answered](bool yes) {
+        up.answered();
+        if (answered)
+            answered(yes);
+    });
 }
 
 QString Dialogs::inputBox(const QString& prompt, const QString& defaultAnswer, const QString& title)

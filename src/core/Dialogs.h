@@ -61,9 +61,11 @@ public:
         explicit BoxUp(Dialogs& d) : m_wait(d.m_waits) {}
         // False beyond the bound: the box is not shown.
         bool mayShow() const { return !m_wait.beyondBound(); }
+        // Answered: the box no longer counts (see NestedWaits::Wait::release).
+        void answered() { m_wait.release(); }
 
     private:
-        const NestedWaits::Wait m_wait;
+        NestedWaits::Wait m_wait;
     };
     // The one bound on nested waits, boxes and every other wait alike.
     NestedWaits& waits() { return m_waits; }

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <utility>
 
 namespace tw {
 
@@ -26,20 +27,29 @@ bool NestedWaits::lineAsking() const
 
 void NestedWaits::refuseLineBeyondBound() const
 {
-    if (m_depth >= kMost && lineAsking())
-        throw RunError(RunError::OutOfStackSpace);
+    if (m_depth < kMost || !lineAsking())
+        return;
+    if (refused && !std::exchange(m_lineRefused, true))
+        refused(m_lineText ? *m_lineText : QString());
+    throw RunError(RunError::OutOfStackSpace);
 }
 
-NestedWaits::Line::Line(NestedWaits& w) : m_w(w), m_outerOn(w.m_lineOn), m_outerLevel(w.m_lineLevel)
+NestedWaits::Line::Line(NestedWaits& w, const QString& text)
+    : m_w(w), m_outerOn(w.m_lineOn), m_outerLevel(w.m_lineLevel), m_outerText(w.m_lineText),
+      m_outerRefused(w.m_lineRefused)
 {
     m_w.m_lineOn = true;
     m_w.m_lineLevel = loopLevel();
+    m_w.m_lineText = &text;
+    m_w.m_lineRefused = false;
 }
 
 NestedWaits::Line::~Line()
 {
     m_w.m_lineOn = m_outerOn;
     m_w.m_lineLevel = m_outerLevel;
+    m_w.m_lineText = m_outerText;
+    m_w.m_lineRefused = m_outerRefused;
 }
 
 NestedWaits::NoLine::NoLine(NestedWaits& w) : m_w(w), m_outerOn(w.m_lineOn) { m_w.m_lineOn = false; }
@@ -52,7 +62,13 @@ NestedWaits::Wait::Wait(NestedWaits& w)
     ++m_w.m_depth;
 }
 
-NestedWaits::Wait::~Wait() { --m_w.m_depth; }
+NestedWaits::Wait::~Wait() { release(); }
+
+void NestedWaits::Wait::release()
+{
+    if (!std::exchange(m_released, true))
+        --m_w.m_depth;
+}
 
 void NestedWaits::letEventsRun()
 {

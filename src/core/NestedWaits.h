@@ -16,6 +16,9 @@
 // in it: every wait, and every place that lets events run, clears it for its own time, and an
 // event loop entered since the line began (a Qt wait of its own) is no line's either.
 
+#include <QString>
+#include <functional>
+
 namespace tw {
 
 class NestedWaits {
@@ -30,11 +33,15 @@ public:
     // Throws RunError(OutOfStackSpace) when a line asks for a wait beyond the bound: for a step
     // that changes something before it waits, so that a refused line changes nothing.
     void refuseLineBeyondBound() const;
+    // Set by the program: told once of every line refused, with the line as it was taken (the
+    // refusal is then reported as the line's failure; the box of that report, refused too, is
+    // not told again).
+    std::function<void(const QString& line)> refused;
 
-    // Taken by the interpreter for the time a line is handled.
+    // Taken by the interpreter for the time a line is handled; `text` is the line once taken.
     class Line {
     public:
-        explicit Line(NestedWaits& w);
+        Line(NestedWaits& w, const QString& text);
         ~Line();
         Line(const Line&) = delete;
         Line& operator=(const Line&) = delete;
@@ -43,6 +50,8 @@ public:
         NestedWaits& m_w;
         const bool m_outerOn;
         const int m_outerLevel;
+        const QString* const m_outerText;
+        const bool m_outerRefused;
     };
 
     // Taken where events run without a wait (one round of pending events): what they do is no
@@ -71,11 +80,16 @@ public:
         Wait& operator=(const Wait&) = delete;
         // Taken beyond the bound (by what is no line's).
         bool beyondBound() const { return m_beyond; }
+        // The wait is over though its caller has not returned yet (a box answered, its loop
+        // still to end): it no longer counts, so that what the answer queues is not held at its
+        // level. What runs until the caller returns is still no line's.
+        void release();
 
     private:
         NestedWaits& m_w;
         const NoLine m_noLine;
         const bool m_beyond;
+        bool m_released = false;
     };
 
     // One round of pending events (QCoreApplication::processEvents) that are no line's.
@@ -85,6 +99,8 @@ private:
     int m_depth = 0;
     bool m_lineOn = false;
     int m_lineLevel = 0;  // the thread's event-loop level when the line began
+    const QString* m_lineText = nullptr;
+    mutable bool m_lineRefused = false;  // the line handled now was refused and told
 };
 
 }  // namespace tw

@@ -253,7 +253,7 @@ void Interpreter::ProcessData()
         // the pass goes on with the next line. What the line asks for meanwhile is a line's: a
         // wait it asks for is judged by the bound on nested waits.
         const bool ok = guardEntry(m_app, proc, [&] {
-            const NestedWaits::Line asking(m_app.dialogs().waits());
+            const NestedWaits::Line asking(m_app.dialogs().waits(), line);
             next = lineTurn(line, sw, taken);
             if (next == Next::AfterLine)
                 next = afterLine(line, sw);

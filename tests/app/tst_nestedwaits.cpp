@@ -63,7 +63,7 @@ QByteArray question(int i)
 QMessageBox* questionOnTop(int i)
 {
     auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    return m && m->text() == u"Q%1?"_qs.arg(i) ? m : nullptr;
+    return m && m->text().contains(u"Q%1?"_qs.arg(i)) ? m : nullptr;
 }
 
 // The program as a user runs it: real boxes, the pump's watchdog held (its second is not what
@@ -378,8 +378,9 @@ private slots:
                 user.check(boxWith(errorBox) != nullptr, u"the first error's box is not up"_qs);
                 user.check(!t.unknownKeywordsRun().contains(u"ZZAF"_qs), u"the plot went on after the refusal"_qs);
                 user.check(t->rawdatain().isEmpty(), u"the lines behind the refusal are still there"_qs);
-                user.check(t.errorLogEntries(u"frmmain.ProcessData"_qs).isEmpty(),
-                           t.errorLogEntries(u"frmmain.ProcessData"_qs).join(u'|'));
+                // The refusal, told once, with the line refused.
+                const QStringList told = t.errorLogEntries(u"frmmain.ProcessData"_qs);
+                user.check(told == QStringList{kRefused + u": !YNRQ Q16?,!ZZY16,!ZZN16"_qs}, told.join(u'|'));
             });
         for (int i = NestedWaits::kMost - 1; i >= 1; --i)
             user.step(u"question %1 on top"_qs.arg(i), [i] { return questionOnTop(i) != nullptr; },
