@@ -129,9 +129,11 @@ private slots:
         QVERIFY2(kept.isEmpty(), kept.constData());
     }
 
-    // 3,000 "!DLAY 120", each followed by a numbered line, from a board (that set its queue size
+    // 3,000 "!DLAY 2", each followed by a numbered line, from a board (that set its queue size
     // for them) or from a macro: the delays nest up to the bound, each one beyond it is refused
-    // and reported, the program lives on, and every numbered line runs, in order.
+    // and reported, the program lives on, and every numbered line runs, in order. (Without the
+    // bound each delay's wait ran the next line one level deeper, 3,000 deep: a delay longer
+    // than the pump's few milliseconds was enough.)
     void aDeepChainOfDelaysEnds_data()
     {
         QTest::addColumn<bool>("fromBoard");
@@ -153,7 +155,7 @@ private slots:
         });
         QByteArray chain;
         for (int i = 1; i <= delays; ++i)
-            chain += "!DLAY 120\r\n!ZZNL " + QByteArray::number(i) + "\r\n";
+            chain += "!DLAY 2\r\n!ZZNL " + QByteArray::number(i) + "\r\n";
         Gateway gw(Gateway::Reply::Nothing);
         if (fromBoard) {
             QVERIFY(useGateway(t, gw, true));
@@ -166,7 +168,7 @@ private slots:
             t.queue(u"!MACR deep\r"_qs);
             t->pump().Timer3->start();
         }
-        QVERIFY2(QTest::qWaitFor([&] { return int(taken.size()) == delays && waits.depth() == 0; }, 120000),
+        QVERIFY2(QTest::qWaitFor([&] { return int(taken.size()) == delays && waits.depth() == 0; }, 60000),
                  qPrintable(u"%1 numbered lines taken, %2 waits"_qs.arg(taken.size()).arg(waits.depth())));
         for (int i = 0; i < delays; ++i)
             QCOMPARE(taken[size_t(i)], i + 1);
