@@ -1,5 +1,7 @@
 #include "core/Clock.h"
 
+#include "core/NestedWaits.h"
+
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -28,8 +30,11 @@ void pauseWithoutEvents(const Clock& clock, int ms, const std::function<bool()>&
     pauseFor(clock, ms, cutShort, [] { QThread::msleep(10); });
 }
 
-void pauseWithEvents(const Clock& clock, int ms, const std::function<bool()>& cutShort)
+void pauseWithEvents(const Clock& clock, NestedWaits& waits, int ms, const std::function<bool()>& cutShort)
 {
+    if (ms <= 0)
+        return;
+    const NestedWaits::Wait wait(waits);
     pauseFor(clock, ms, cutShort, [] {
         QEventLoop loop;
         QTimer::singleShot(10, &loop, &QEventLoop::quit);

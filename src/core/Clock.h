@@ -8,6 +8,8 @@
 
 namespace tw {
 
+class NestedWaits;
+
 class Clock {
 public:
     QDateTime now() const { return m_source ? m_source() : QDateTime::currentDateTime(); }
@@ -54,7 +56,8 @@ private:
 void pauseWithoutEvents(const Clock& clock, int ms, const std::function<bool()>& cutShort = {});
 // Waits `ms` milliseconds measured as pauseWithoutEvents measures them, handling the program's
 // events meanwhile (a click, a timer, the link's data); `cutShort`, where given, ends the wait
-// early once it answers true (it is asked again after every few milliseconds of events).
-void pauseWithEvents(const Clock& clock, int ms, const std::function<bool()>& cutShort = {});
+// early once it answers true (it is asked again after every few milliseconds of events). It is a
+// wait of the bound on nested waits: a line beyond it is refused.
+void pauseWithEvents(const Clock& clock, NestedWaits& waits, int ms, const std::function<bool()>& cutShort = {});
 
 }  // namespace tw

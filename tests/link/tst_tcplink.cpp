@@ -661,7 +661,7 @@ private slots:
             QCoreApplication::exit(0);
             QElapsedTimer e;
             e.start();
-            TcpLink::SecPause(10);
+            t->link().tcp().SecPause(10);
             waited = e.elapsed();
         });
         QCoreApplication::exec();
@@ -676,7 +676,7 @@ private slots:
         QTimer::singleShot(10, [&] { fired = true; });
         QElapsedTimer e;
         e.start();
-        TcpLink::SecPause(0.2);
+        t->link().tcp().SecPause(0.2);
         QVERIFY(fired);
         QVERIFY(e.elapsed() >= 200);
     }
