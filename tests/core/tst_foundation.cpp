@@ -583,6 +583,14 @@ private slots:
         writeLogEntry(e, trace, u"frmmain.last"_qs);
         QCOMPARE(TestApp::readFile(path), logEntry(trace, "frmmain.last"));
         QCOMPARE(tw::test::nodeKind(olderPath, false).type, mode_t(S_IFREG));
+        // Barred again, the next turn that cannot be made is told again.
+        QVERIFY(QFile::remove(olderPath));
+        QVERIFY(QDir().mkpath(olderPath));
+        for (int i = 0; i < 50; ++i)
+            writeLogEntry(e, trace, u"frmmain.again"_qs);
+        // (The error log's first notice went with the file turned away.)
+        const QStringList toldNow = trace ? QStringList{told, told} : QStringList{told};
+        QCOMPARE(t.errorLogEntries(trace ? u"DebugTrace"_qs : u"WriteErrorLog"_qs), toldNow);
     }
 
     // Two programs writing the same log (two writers of their own over the same files), by

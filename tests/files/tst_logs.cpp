@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <csignal>
+#include <sys/stat.h>
 #include <optional>
 
 using namespace tw;
@@ -1225,6 +1226,29 @@ private slots:
         t.check(u"mnuErrT"_qs);
         t.feed(u"!ZZZA\r"_qs);
         QCOMPARE(t.logLines(), QStringList{u"ZZZA -- Invalid Command Code"_qs});
+    }
+
+    // The guard's question lets lines run: what stands under the name when it is answered is
+    // what is judged. A file swapped for a folder meanwhile stays, told.
+    void deletingJudgesTheNameAfterTheQuestion()
+    {
+        LogFixture t;
+        const QString folder = t.driveRoot() + u"elsewhere/"_qs;
+        const QString path = folder + u"run.txt"_qs;
+        LogFixture::write(path, "kept\r\n");
+        t.setDataName(path);
+        int asked = 0;
+        t->dialogs().setYesNoAnswerer([&](const QString&, const QString&) {
+            ++asked;
+            QFile::remove(path);
+            QDir().mkpath(path);
+            return true;
+        });
+        t.feed(u"!DELD\r"_qs);
+        QCOMPARE(asked, 1);
+        QCOMPARE(tw::test::nodeKind(path, false).type, mode_t(S_IFDIR));
+        QCOMPARE(t.errorLogEntries(u"frmmain.DelDatFile"_qs),
+                 QStringList{u"Path/File access error -- "_qs + path + u" is not a regular file: it is not deleted"_qs});
     }
 
     // The same file named by a full path in the name box is not the program's own: it asks.
