@@ -5,6 +5,7 @@
 
 #include "core/EngineContext.h"
 #include "core/ErrorLog.h"
+#include "core/ReplacingFile.h"
 
 #include <QFile>
 
@@ -63,6 +64,18 @@ FileFault lookAtFile(const QString& nativePath, qint64 bound)
     if (!S_ISREG(st.st_mode))
         return FileFault::NotAFile;
     return qint64(st.st_size) > bound ? FileFault::TooLarge : FileFault::None;
+}
+
+FileFault lookAtFileToReplace(const QString& nativePath)
+{
+    struct stat st {};
+    if (nativePath.isEmpty())
+        return FileFault::Missing;
+    if (::stat(QFile::encodeName(nativePath).constData(), &st) != 0)
+        return faultOfErrno(errno);
+    if (!S_ISREG(st.st_mode))
+        return FileFault::NotAFile;
+    return ReplacingFile::isReadOnly(nativePath) ? FileFault::Unreadable : FileFault::None;
 }
 
 FileFault openRegularFile(const QString& nativePath, QFile& file)
