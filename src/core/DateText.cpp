@@ -287,7 +287,7 @@ int monthNamed(QStringView word)
                     QStringView n(name);
                     if (n.endsWith(u'.'))
                         n.chop(1);
-                    if (!n.isEmpty() && word.compare(n, Qt::CaseInsensitive) == 0)
+                    if (!n.isEmpty() && equalsCI(word, n))
                         return m;
                 }
             }
@@ -323,7 +323,7 @@ std::optional<DateReading> readForm(const QList<FormPiece>& pieces, QStringView 
                 i = j;
                 continue;
             }
-            if (s.mid(j).startsWith(p.core, Qt::CaseInsensitive)) {
+            if (startsWithCI(s.mid(j), p.core)) {
                 i = j + p.core.size();
                 continue;
             }
