@@ -415,11 +415,18 @@ bool isLogDate(QStringView s)
     return true;
 }
 
+QString dateTextIn(const ShortForm& form, const QDate& d);
+
 std::optional<double> dateValueIn(const ShortForm& form, QStringView s, int defaultYear)
 {
     const QString t = trim(s);
     if (t.isEmpty())
         return std::nullopt;
+    // The program's own fixed date ("mm/dd/yy": "(PRDT)", the data log, "!MATH") is read month
+    // first wherever the locale's short date has another shape, so that it never comes back with
+    // day and month swapped; where the locale's form has that very shape, its order holds.
+    if (isLogDate(t) && !isLogDate(dateTextIn(form, QDate(2026, 12, 17))))
+        return fixedDateValue(t, defaultYear);
     if (const auto r = readShortDate(form, t, defaultYear))
         return withTime(r->date, QStringView(t).mid(r->end).trimmed());
     return fixedDateValue(t, defaultYear);
@@ -455,6 +462,15 @@ QString dateTextIn(const ShortForm& form, const QDate& d)
     return out;
 }
 
+// The fixed "mm/dd/yy", which the reader takes month first, unless the locale's own short date
+// has that shape in another order ("dd/MM/yy"), which the reader takes in its order: then the
+// locale's.
+QString writtenDateIn(const ShortForm& form, const QDate& d)
+{
+    const QString local = dateTextIn(form, d);
+    return isLogDate(local) ? local : formatDateTime(QDateTime(d, QTime(0, 0)), u"mm/dd/yy");
+}
+
 }  // namespace
 
 namespace textnum {
@@ -464,7 +480,7 @@ std::optional<double> dateValueInForm(QStringView s, const QString& pattern, int
     return dateValueIn(formOf(pattern), s, defaultYear);
 }
 
-QString dateTextInForm(const QDate& d, const QString& pattern) { return dateTextIn(formOf(pattern), d); }
+QString dateTextInForm(const QDate& d, const QString& pattern) { return writtenDateIn(formOf(pattern), d); }
 
 }  // namespace textnum
 
@@ -492,7 +508,7 @@ QString shortDatePattern()
     return p == QLocale::c().dateFormat(QLocale::ShortFormat) ? QStringLiteral("MM/dd/yy") : p;
 }
 
-QString dateText(const QDate& d) { return dateTextIn(shortForm(), d); }
+QString dateText(const QDate& d) { return writtenDateIn(shortForm(), d); }
 
 QString formatDateTime(const QDateTime& t, QStringView pattern)
 {

@@ -184,8 +184,10 @@ std::optional<qint32> leadingHex32(QStringView s);
 // order and separators, the year in two or four digits, or left out for `defaultYear`; a month
 // name where the form has one), so that every stamp is read back as it was meant; a text that
 // form does not take as a valid day is read in the fixed forms "m/d/y", "m/d" or "yyyy/m/d"
-// ("-" also separates). Where the two disagree ("05/12/26" in Britain) the locale's form
-// wins. Two-digit years 00-29 are 2000-2029, 30-99 are 1930-1999. nullopt otherwise.
+// ("-" also separates). The program's own "mm/dd/yy" (two digits each: "(PRDT)", a data log,
+// "!MATH") is read month first wherever the locale's form has another shape ("12/05/26" in
+// Britain, whose form is "dd/MM/yyyy", is the 5th of December); where the locale's form has
+// that very shape ("dd/MM/yy"), and wherever else the two disagree, the locale's form wins. Two-digit years 00-29 are 2000-2029, 30-99 are 1930-1999. nullopt otherwise.
 std::optional<double> dateValue(QStringView s, int defaultYear);
 // The date value of a date as the data log writes it: "mm/dd/yy" (two digits each) is month,
 // day and year whatever the locale; any other text is read as dateValue reads it.
@@ -222,8 +224,10 @@ QString longTime(const QTime& t);
 QString shortDate(const QDate& d);
 // The pattern (Qt's letters) of that form: "M/d/yy", "dd.MM.yy"; "MM/dd/yy" with no locale set.
 QString shortDatePattern();
-// A day as the program writes a date it reads back ("!MATH"'s date sums): the short date form
-// with two-digit day and month ("12/17/26", "17.12.26", "17/12/2026", "2026/12/17").
+// A day as the program writes a date it reads back ("!MATH"'s date sums): "mm/dd/yy"
+// ("12/17/26"), which dateValue reads month first in every locale whose short date has another
+// shape; where the locale's short date is itself two digits each, "/" and a two-digit year in
+// another order ("17/12/26"), that form, which dateValue reads in its order.
 QString dateText(const QDate& d);
 
 // The hundredths of a seconds count as a time stamp shows them after the seconds: the fraction

@@ -48,9 +48,9 @@ double dateB(const MathArgs& m) { return m.B ? dateOf(m, *m.B) : 0.0; }
 // A date in `A` ("/", or the locale's short date as a stamp shows it: "17.12.26 21:21:05").
 bool holdsDate(const QString& a) { return a.contains(u'/') || opensWithShortDate(a); }
 
-// A date result is written in the form the date reader takes back ("12/17/26 21:21:05" in the
-// United States, "17/12/2026 21:21:05" in Britain), so that a sum read again never has its
-// day and month swapped; a time alone as "hh:mm:ss".
+// A date result is written "mm/dd/yy hh:mm:ss" in the form the date reader takes back month
+// first (dateText), so that a sum read again never has its day and month swapped; a time alone
+// as "hh:mm:ss".
 QString dateResult(const MathArgs& m, double v)
 {
     if (!isDateValue(v))

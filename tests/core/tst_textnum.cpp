@@ -539,7 +539,7 @@ private slots:
 
     // What the stamps show and what the date sums write is read back as the same day in every
     // locale, a day below 13 (which could be taken for a month) and one above; the sums write
-    // the short form with two-digit day and month.
+    // "mm/dd/yy", or the locale's form where that has the same shape in another order.
     void datesReadBackInTheLocale_data()
     {
         QTest::addColumn<QString>("locale");
@@ -551,13 +551,16 @@ private slots:
         QTest::newRow("C 17th") << "C" << seventeenth << "12/17/26" << "12/17/26";
         QTest::newRow("en_US 5th") << "en_US" << fifth << "12/5/26" << "12/05/26";
         QTest::newRow("en_US 17th") << "en_US" << seventeenth << "12/17/26" << "12/17/26";
-        QTest::newRow("en_GB 5th") << "en_GB" << fifth << "05/12/2026" << "05/12/2026";
-        QTest::newRow("en_GB 17th") << "en_GB" << seventeenth << "17/12/2026" << "17/12/2026";
-        QTest::newRow("de_DE 5th") << "de_DE" << fifth << "05.12.26" << "05.12.26";
-        QTest::newRow("de_DE 17th") << "de_DE" << seventeenth << "17.12.26" << "17.12.26";
-        QTest::newRow("ja_JP 5th") << "ja_JP" << fifth << "2026/12/05" << "2026/12/05";
-        QTest::newRow("ja_JP 17th") << "ja_JP" << seventeenth << "2026/12/17" << "2026/12/17";
-        QTest::newRow("ko_KR 5th") << "ko_KR" << fifth << "26. 12. 5." << "26. 12. 05.";
+        QTest::newRow("en_GB 5th") << "en_GB" << fifth << "05/12/2026" << "12/05/26";
+        QTest::newRow("en_GB 17th") << "en_GB" << seventeenth << "17/12/2026" << "12/17/26";
+        QTest::newRow("de_DE 5th") << "de_DE" << fifth << "05.12.26" << "12/05/26";
+        QTest::newRow("de_DE 17th") << "de_DE" << seventeenth << "17.12.26" << "12/17/26";
+        QTest::newRow("ja_JP 5th") << "ja_JP" << fifth << "2026/12/05" << "12/05/26";
+        QTest::newRow("ja_JP 17th") << "ja_JP" << seventeenth << "2026/12/17" << "12/17/26";
+        QTest::newRow("ko_KR 5th") << "ko_KR" << fifth << "26. 12. 5." << "12/05/26";
+        // A short date of the fixed shape in another order is both what is shown and written.
+        QTest::newRow("it_IT 5th") << "it_IT" << fifth << "05/12/26" << "05/12/26";
+        QTest::newRow("it_IT 17th") << "it_IT" << seventeenth << "17/12/26" << "17/12/26";
     }
     void datesReadBackInTheLocale()
     {
@@ -573,13 +576,17 @@ private slots:
         const double expected = dateSerial(QDateTime(day, QTime(21, 21, 5)));
         for (const QString& date : {shown, written}) {
             QCOMPARE(tw::dateValue(date + u" 21:21:05"_qs, 2000), expected);
-            QCOMPARE(tw::loggedDateValue(date + u" 21:21:05"_qs, 2000), expected);
-            QVERIFY(opensWithShortDate(date + u" 21:21:05"_qs));
+            // A replayed data log's "mm/dd/yy" is month first in every locale: a day-first
+            // date of that very shape ("it_IT") is no date of a log.
+            if (locale != u"it_IT")
+                QCOMPARE(tw::loggedDateValue(date + u" 21:21:05"_qs, 2000), expected);
         }
+        QVERIFY(opensWithShortDate(shown + u" 21:21:05"_qs));
     }
 
-    // Texts in the locale's form and in the fixed forms: the locale's form wins where both
-    // could take a text, the fixed forms read what it leaves; the data log's "mm/dd/yy" is
+    // Texts in the locale's form and in the fixed forms: the program's own "mm/dd/yy" is month
+    // first where the locale's form has another shape, the locale's form wins elsewhere where
+    // both could take a text, the fixed forms read what it leaves; the data log's "mm/dd/yy" is
     // month first for the history reader whatever the locale.
     void datesInTwoForms_data()
     {
@@ -592,7 +599,9 @@ private slots:
             QTest::newRow(name) << QString::fromUtf8(locale) << QString::fromUtf8(text) << QString::fromUtf8(read)
                                 << QString::fromUtf8(logged);
         };
-        row("en_GB day first", "en_GB", "05/12/26 10:00:00", "2026-12-05 10:00:00", "2026-05-12 10:00:00");
+        row("en_GB the fixed form is month first", "en_GB", "05/12/26 10:00:00", "2026-05-12 10:00:00", "2026-05-12 10:00:00");
+        row("en_GB day first", "en_GB", "5/12/26 10:00:00", "2026-12-05 10:00:00", "2026-12-05 10:00:00");
+        row("it_IT the fixed shape is the locale's", "it_IT", "05/12/26", "2026-12-05 00:00:00", "2026-05-12 00:00:00");
         row("en_GB four-digit year", "en_GB", "05/12/2026 10:00", "2026-12-05 10:00:00", "2026-12-05 10:00:00");
         row("en_GB no such day first", "en_GB", "12/17/26 10:00:00", "2026-12-17 10:00:00", "2026-12-17 10:00:00");
         row("en_GB no year", "en_GB", "05/12", "2000-12-05 00:00:00", "2000-12-05 00:00:00");
@@ -675,10 +684,17 @@ private slots:
         const auto restore = qScopeGuard([&saved] { QLocale::setDefault(saved); });
         QLocale::setDefault(QLocale::c());
         const QDate day(2026, 12, 5);
-        QCOMPARE(textnum::dateTextInForm(day, u"d MMM yyyy"_qs), u"05 Dec 2026"_qs);
-        QCOMPARE(textnum::dateTextInForm(day, u"dd. MM. yyyy."_qs), u"05. 12. 2026."_qs);
-        QCOMPARE(textnum::dateTextInForm(day, u"d.MM.yy 'г'."_qs), u"05.12.26 г."_qs);
+        // The fixed "mm/dd/yy" wherever the locale's form has another shape, which the reader
+        // then takes month first; the locale's own where it has that shape in another order.
+        QCOMPARE(textnum::dateTextInForm(day, u"d MMM yyyy"_qs), u"12/05/26"_qs);
+        QCOMPARE(textnum::dateTextInForm(day, u"dd. MM. yyyy."_qs), u"12/05/26"_qs);
+        QCOMPARE(textnum::dateTextInForm(day, u"d.MM.yy 'г'."_qs), u"12/05/26"_qs);
+        QCOMPARE(textnum::dateTextInForm(day, u"dd/MM/yyyy"_qs), u"12/05/26"_qs);
+        QCOMPARE(textnum::dateTextInForm(day, u"d/M/yy"_qs), u"05/12/26"_qs);
         QCOMPARE(textnum::dateTextInForm(day, u"yy/M/d"_qs), u"26/12/05"_qs);
+        for (const QString pattern : {u"dd/MM/yyyy"_qs, u"d/M/yy"_qs, u"yy/M/d"_qs, u"dd.MM.yy"_qs})
+            QCOMPARE(textnum::dateValueInForm(textnum::dateTextInForm(day, pattern), pattern, 2000),
+                     dateSerial(QDateTime(day, QTime(0, 0))));
     }
 
     void dateFormats()

@@ -425,12 +425,13 @@ private slots:
         QTest::newRow("C 17th") << "C" << seventeenth << "12/17/26 10:00:05";
         QTest::newRow("en_US 5th") << "en_US" << fifth << "12/05/26 10:00:05";
         QTest::newRow("en_US 17th") << "en_US" << seventeenth << "12/17/26 10:00:05";
-        QTest::newRow("en_GB 5th") << "en_GB" << fifth << "05/12/2026 10:00:05";
-        QTest::newRow("en_GB 17th") << "en_GB" << seventeenth << "17/12/2026 10:00:05";
-        QTest::newRow("de_DE 5th") << "de_DE" << fifth << "05.12.26 10:00:05";
-        QTest::newRow("de_DE 17th") << "de_DE" << seventeenth << "17.12.26 10:00:05";
-        QTest::newRow("ja_JP 5th") << "ja_JP" << fifth << "2026/12/05 10:00:05";
-        QTest::newRow("ja_JP 17th") << "ja_JP" << seventeenth << "2026/12/17 10:00:05";
+        QTest::newRow("en_GB 5th") << "en_GB" << fifth << "12/05/26 10:00:05";
+        QTest::newRow("en_GB 17th") << "en_GB" << seventeenth << "12/17/26 10:00:05";
+        QTest::newRow("de_DE 5th") << "de_DE" << fifth << "12/05/26 10:00:05";
+        QTest::newRow("de_DE 17th") << "de_DE" << seventeenth << "12/17/26 10:00:05";
+        QTest::newRow("ja_JP 5th") << "ja_JP" << fifth << "12/05/26 10:00:05";
+        QTest::newRow("ja_JP 17th") << "ja_JP" << seventeenth << "12/17/26 10:00:05";
+        QTest::newRow("it_IT 5th") << "it_IT" << fifth << "05/12/26 10:00:05";
     }
     void channelTimesReadBack()
     {
