@@ -526,17 +526,21 @@ Interpreter::Next Interpreter::stampAndSplit(QString& line, QStringView queued, 
                 m_time.lineTime = sum;
                 return;
             }
-            if (!t.contains(u'/')) {
+            if (!t.contains(u'/') && !opensWithShortDate(t)) {
+                // Year first: no locale's form takes it for a day.
                 const QDateTime day = serialToDateTime(m_time.plotStartTimer + m_time.lineTime / 86400.0);
-                t = formatDateTime(day, u"mm/dd/yy") + u' ' + t;
+                t = formatDateTime(day, u"yyyy/mm/dd") + u' ' + t;
             }
+            // The hundredths follow the seconds: a "." before them is the date's ("17.12.26").
             double fraction = 0;
-            const qsizetype dot = t.indexOf(u'.');
+            const qsizetype colon = t.lastIndexOf(u':');
+            const qsizetype dot = t.indexOf(u'.', colon >= 0 ? colon : 0);
             if (dot >= 0) {
                 fraction = val(QStringView(t).mid(dot));
                 t.truncate(dot);
             }
-            const std::optional<double> when = dateValue(t);
+            // A date as the data log writes it ("mm/dd/yy") or as the stamps show it.
+            const std::optional<double> when = loggedDateValue(t, now.date.year());
             if (!when)
                 throw RunError(RunError::TypeMismatch);
             m_time.stampLine(now);
