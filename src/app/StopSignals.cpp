@@ -33,8 +33,6 @@ int g_pipe[2] = {-1, -1};
 int g_pipeError = 0;  // why the pipe could not be made; 0 when it was, or not yet tried
 int g_watchError = 0;  // why the close's watch could not start
 bool g_caught = false;
-// The start-up tick holds a close back (GUI thread only).
-bool g_heldBack = false;
 
 pthread_t g_guiThread {};
 
@@ -240,7 +238,6 @@ void closeDone()
     g_closed.store(true);
     g_since.store(0);
     g_signal.store(0);
-    g_heldBack = false;
 }
 
 extern "C" void onStopSignal(int sig)
@@ -342,8 +339,6 @@ void StopSignals::closeBoxes()
 
 bool StopSignals::waiting()
 {
-    if (g_heldBack)
-        return true;
     if (g_pipe[0] < 0)
         return false;
     pollfd p{g_pipe[0], POLLIN, 0};
@@ -397,12 +392,10 @@ void StopSignals::closeProgram()
     // that may never come. The close then runs inside the box's wait, and the tick goes no
     // further once the box is gone.
     if (main.startupTickRunning() && !QApplication::activeModalWidget()) {
-        g_heldBack = true;
         closeStep();
         m_afterTick->start();
         return;
     }
-    g_heldBack = false;
     m_closing = true;
     closeStep();
     // Whatever box is up goes first, as the user would close it before File > Exit.

@@ -34,16 +34,17 @@ class StopSignals : public QObject {
 public:
     // How long the close may go without a step before the process is ended without it. The
     // close itself (the link closed, the logs and the settings written and synced to the disk)
-    // takes well under a second; a slow disk's sync may take seconds. A wait for the start-up
-    // tick counts as a step every time the close looks again. A person who presses Ctrl+C, or
-    // a session that logs out (and kills what is left after some 90 seconds), gets the end
-    // within seconds.
+    // takes well under a second, a slow disk's sync a few; the start before it, where the signal
+    // came early, about as long. A wait for the start-up tick's end (its connect waits up to
+    // twice 10 seconds for a board) counts as a step each time the close looks again. Short
+    // enough that Ctrl+C or a logout (which kills what is left only later) sees the end within
+    // seconds.
     static constexpr int kCloseBoundSeconds = 10;
     // Catches the stop signals for the rest of the process; the first call installs, later
     // ones do nothing. main() calls it first of all, on the GUI thread.
     static void catchSignals();
-    // A signal has come whose close has not run yet: no instance has taken it (the start has not
-    // reached its loop), or the start-up tick holds the close back.
+    // A signal has come that no instance has taken yet (the start has not reached its loop, or
+    // the GUI thread has not been back in it since).
     static bool waiting();
     // Tests only: what the watch of the close does in place of ending the process, once it has
     // said why (called on the watch's thread; the watch then rests until the next signal).

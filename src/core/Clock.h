@@ -18,9 +18,9 @@ public:
 
     void setSource(std::function<QDateTime()> source) { m_source = std::move(source); }
 
-    // Set by the program: whether it has been asked to stop (a stop signal) and its close has
-    // not run yet. The waits that handle no events end as soon as it answers true, so that
-    // none of them holds the close back.
+    // Set by the program: whether a stop signal has come that it has not taken yet. The waits
+    // that handle no events end as soon as it answers true, so that none of them holds the
+    // close back.
     std::function<bool()> stopAsked;
 
     // The local date and the milliseconds since midnight, for callers that read the clock for
