@@ -62,7 +62,7 @@ long long monotonicNs()
     return t.tv_sec * 1'000'000'000ll + t.tv_nsec;
 }
 
-void setErrorLogPath(const QByteArray& path)
+void setWatchedErrorLog(const QByteArray& path)
 {
     g_errorLogTurn.fetch_add(1);
     const size_t n = size_t(path.size()) < kPathMost ? size_t(path.size()) : 0;  // one too long: none
@@ -73,7 +73,7 @@ void setErrorLogPath(const QByteArray& path)
 }
 
 // The error log's path as it stood, empty when none is known or it was being written.
-void errorLogPath(char (&out)[kPathMost])
+void watchedErrorLog(char (&out)[kPathMost])
 {
     out[0] = '\0';
     const unsigned turn = g_errorLogTurn.load();
@@ -127,7 +127,7 @@ void writeAll(int fd, const Text& t)
 void tellErrorLog(const char* why)
 {
     char path[kPathMost];
-    errorLogPath(path);
+    watchedErrorLog(path);
     int fd = -1;
     if (!path[0] || openFileToAppend(path, fd) != FileFault::None)
         return;
@@ -136,10 +136,9 @@ void tellErrorLog(const char* why)
         ::close(fd);
         return;
     }
-    for (int waited = 0; waited < 1000; ++waited) {
+    for (const long long until = monotonicNs() + 1'000'000'000ll; monotonicNs() < until; ::usleep(1000)) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR))
             break;
-        ::usleep(1000);
     }
     Text line;
     // A file that ends inside a line (a write cut short) gets the line end first.
@@ -184,8 +183,9 @@ void endWithoutClose()
         g_since.store(0);
         return;
     }
-    // Whatever the words below meet (a log on a disk that does not answer), the end comes
-    // within seconds: the alarm's default action ends the process too.
+    // Whatever the words below meet (a standard error nobody reads, a log on a disk that does
+    // not answer, a lock), the end comes within seconds: the alarm's default action ends the
+    // process too.
     struct sigaction byDefault {};
     byDefault.sa_handler = SIG_DFL;
     sigemptyset(&byDefault.sa_mask);
@@ -355,7 +355,7 @@ StopSignals::StopSignals(App& app) : m_app(app)
     if (g_watchError != 0)
         logFailure(m_app, QStringLiteral("Main"), QString::fromLocal8Bit(std::strerror(g_watchError)));
     // This program's close is the one watched from here on.
-    setErrorLogPath(QFile::encodeName(m_app.errors().errorLogPath()));
+    setWatchedErrorLog(QFile::encodeName(m_app.errors().errorLogPath()));
     g_closed.store(false);
     m_afterTick = new QTimer(this);
     m_afterTick->setSingleShot(true);

@@ -12,8 +12,9 @@
 // own watches the close: where it has made no step for kCloseBoundSeconds since the signal (it
 // has not come to run, or it waits in a call that does not return), the process is ended
 // without it, by the signal's own default action. That thread touches no state of the GUI
-// thread and uses system calls only: what the logs hold is written through before every wait
-// already; it says why on the standard error and in the error log, then ends the process.
+// thread and allocates nothing (what the logs hold is written through before every wait
+// already): it says why on the standard error and in the error log, under an alarm that ends
+// the process too should anything there hold it, then ends the process.
 //
 // The signals are caught from the process's first moment: one that comes while the program
 // starts waits in the pipe (it cuts the splash's pause short), and the close runs once the
