@@ -73,6 +73,9 @@ App::App(const AppConfig& cfg)
     : m_paths(cfg.paths), m_settings(cfg.settingsFolder, cfg.programFile), m_errors(m_paths, m_state, m_clock), m_commandLine(cfg.commandLine),
       m_splashPauseMs(cfg.splashPauseMs), m_beforeOptionsLoad(cfg.beforeOptionsLoad), m_secrets(cfg.secrets)
 {
+    // A stop signal ends every wait that handles no events ("!WAIT", the splash's pause), so
+    // that the close it asks for runs then.
+    m_clock.stopAsked = [] { return StopSignals::waiting(); };
     m_settings.keepAsked(cfg.keepSettingsAsked);
     // What goes wrong with a settings file goes to the error log, from the first read on.
     m_settings.hooks.report = [this](const QString& procName, const QString& description) {
@@ -416,8 +419,6 @@ void App::start()
     loadOptions();
     QCoreApplication::processEvents();
 }
-
-bool App::stopSignalWaiting() { return StopSignals::waiting(); }
 
 void App::loadOptions()
 {

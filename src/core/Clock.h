@@ -20,6 +20,11 @@ public:
 
     void setSource(std::function<QDateTime()> source) { m_source = std::move(source); }
 
+    // Set by the program: whether a stop signal has come that it has not taken yet. The waits
+    // that handle no events end as soon as it answers true, so that none of them holds the
+    // close back.
+    std::function<bool()> stopAsked;
+
     // The local date and the milliseconds since midnight, for callers that read the clock for
     // every data line: the local offset from UTC is looked up at most once a second (it only
     // changes on a whole second), as a full local-time reading costs a time-zone lookup.
@@ -52,8 +57,11 @@ private:
 
 // Waits `ms` milliseconds without handling window events; measured on the program's clock by
 // date and time, so that midnight within the wait neither prolongs nor shortens it. `cutShort`,
-// where given, ends the wait early once it answers true.
+// where given, ends the wait early once it answers true, as the clock's `stopAsked` does.
 void pauseWithoutEvents(const Clock& clock, int ms, const std::function<bool()>& cutShort = {});
+// Waits `ms` milliseconds without handling window events, measured on a monotonic timer (a
+// change of the clock's time cannot stretch it); the clock's `stopAsked` ends it early.
+void sleepWithoutEvents(const Clock& clock, qint64 ms);
 // Waits `ms` milliseconds measured as pauseWithoutEvents measures them, handling the program's
 // events meanwhile (a click, a timer, the link's data); `cutShort`, where given, ends the wait
 // early once it answers true (it is asked again after every few milliseconds of events). It is a

@@ -86,6 +86,9 @@ bool isRegularFileOrNone(const QString& nativePath);
 // `fd` is the open descriptor (the caller closes it); FileFault::Missing stands for a missing
 // folder.
 FileFault openFileToAppend(const QString& nativePath, int& fd);
+// The same for a path in the system's own encoding, with system calls only: safe on any thread,
+// whatever the others are doing (it takes no lock and allocates nothing).
+FileFault openFileToAppend(const char* native, int& fd);
 // The same, `file` left open on success (it closes the descriptor).
 FileFault openFileToAppend(const QString& nativePath, QFile& file);
 

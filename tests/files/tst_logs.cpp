@@ -1058,6 +1058,10 @@ private slots:
         QTest::newRow("65 changes nothing") << 65.0 << lines << lines;
         QTest::newRow("no CR after the cut: all kept, one line end")
             << 1.0 << QByteArray("a\r\n") + QByteArray(2000, 'b') << QByteArray("a\r\n") + QByteArray(2000, 'b') + "\r\n";
+        // A log of many KB, its last line alone longer than the limit: every byte of it is read
+        // and kept, not only its first piece.
+        QTest::newRow("no CR after the cut in a log of many KB: all kept")
+            << 1.0 << lines + QByteArray(70000, 'b') << lines + QByteArray(70000, 'b') + "\r\n";
         QTest::newRow("extra line ends at the end become one")
             << 1.0 << QByteArray(2000, 'c') + "\rdd\r\n\r\n" << QByteArray("dd\r\n");
         QTest::newRow("nothing left: the file is empty") << 1.0 << QByteArray(2000, 'e') + "\r\n" << QByteArray();

@@ -22,7 +22,6 @@
 #include "core/Dialogs.h"
 
 #include <QEventLoop>
-#include <QThread>
 #include <QTimer>
 #include <chrono>
 #include <climits>
@@ -126,13 +125,15 @@ void registerFlowInstructions(EngineContext& app, KeywordTable& table)
     });
 
     // Waits with nothing running: no event, no timer; the program does not respond meanwhile.
-    // What the pass has logged is written through first: the program may be ended during it.
+    // A stop signal ends the wait, so that the program closes then, as it does in every other
+    // wait. What the pass has logged is written through first: the program may be ended during
+    // it.
     table.add(QStringLiteral("WAIT"), [&app](Instruction& ins) {
         const qint64 ms = waitMs(ins.param);
         if (ms <= 0)
             return;
         app.dialogs().writeThrough();
-        QThread::msleep(static_cast<unsigned long>(ms));
+        sleepWithoutEvents(app.clock(), ms);
     });
 
     // A Yes/No box with field 0 (its separator kept); the chosen field (1 Yes, 2 No) runs next,
