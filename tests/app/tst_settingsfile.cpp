@@ -15,6 +15,7 @@
 #include "core/RegularFileSeam.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -35,6 +36,8 @@
 #include <grp.h>
 #include <memory>
 #include <optional>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -239,6 +242,16 @@ private:
     std::vector<std::unique_ptr<Peer>> m_peers;
     QTimer m_timer;
 };
+
+// Lets events run until `done` holds, at most a minute (far past what a program takes here):
+// whether it came to hold.
+bool waitFor(const std::function<bool()>& done)
+{
+    QDeadlineTimer deadline(60000);
+    while (!done() && !deadline.hasExpired())
+        QTest::qWait(10);
+    return done();
+}
 
 // The "!SREG" lines of `count` keys "<prefix>001", ..., valued "<prefix>v1", ...
 QList<QByteArray> keyLines(const QByteArray& prefix, int count)
@@ -1028,7 +1041,7 @@ private slots:
         handOver(root.path());
         Program one(root.path() + QStringLiteral("/one"), config, temp);
         Program two(root.path() + QStringLiteral("/two"), config, temp);
-        QTRY_VERIFY_WITH_TIMEOUT(board.done(0) && board.done(1), 120000);
+        QVERIFY(waitFor([&] { return board.done(0) && board.done(1); }));
         one.signal(SIGTERM);
         two.signal(SIGTERM);
         QVERIFY(one.ended() && two.ended());
@@ -1092,9 +1105,9 @@ private slots:
         const QString line = said.isEmpty() ? said : said.arg(path);
         // Read, it connects to the board and takes its line; else it only says so.
         if (line.contains(u"could not be read"_qs))
-            QTRY_VERIFY_WITH_TIMEOUT(program.errorLog().contains(line.toUtf8()), 120000);
+            QVERIFY(waitFor([&] { return program.errorLog().contains(line.toUtf8()); }));
         else
-            QTRY_VERIFY_WITH_TIMEOUT(board.done(0), 120000);
+            QVERIFY(waitFor([&] { return board.done(0); }));
         program.signal(SIGTERM);
         QVERIFY(program.ended());
         QStringList told;
@@ -1137,13 +1150,13 @@ private slots:
         handOver(root.path());
         {
             Program killed(root.path() + QStringLiteral("/one"), config, temp);
-            QTRY_VERIFY_WITH_TIMEOUT(board.received(0).contains("mark"), 120000);
+            QVERIFY(waitFor([&] { return board.received(0).contains("mark"); }));
             killed.signal(SIGKILL);
             QVERIFY(killed.ended());
         }
         QCOMPARE(entries(temp), QStringList());
         Program next(root.path() + QStringLiteral("/two"), config, temp);
-        QTRY_VERIFY_WITH_TIMEOUT(board.done(1), 120000);
+        QVERIFY(waitFor([&] { return board.done(1); }));
         next.signal(SIGTERM);
         QVERIFY(next.ended());
         QVERIFY2(!next.errorLog().contains("SettingsStore.sync"), next.errorLog().constData());
@@ -1163,7 +1176,9 @@ private slots:
     // A program killed in the middle of a save (here with the new file in place, before the old
     // one kept beside it is let go) leaves the lock, the old file and its copy of the settings.
     // The next start takes the lock over at once (its program is gone), clears the rest away,
-    // reads the whole file and saves to it. Nothing is put in the temporary folder.
+    // reads the whole file and saves to it. Nothing is put in the temporary folder; a copy's
+    // folder left there (by a program that read through it and was killed) is cleared too, one a
+    // running program holds is left to it.
     void killedInASave()
     {
         QTemporaryDir dir;
@@ -1206,6 +1221,14 @@ private slots:
             left.removeAll(c);
         QCOMPARE(left, (QStringList{"Tracewell.ini", "Tracewell.ini.lock", "Tracewell.ini.saving"}));
         QVERIFY(TestApp::readFile(path).contains("Name=lab\n"));
+        const QString held = temp.path() + QStringLiteral("/.Tracewell.ini.copy-1-held");
+        const QString leftThere = temp.path() + QStringLiteral("/.Tracewell.ini.copy-2-left");
+        QVERIFY(QDir().mkpath(leftThere) && QDir().mkpath(held));
+        writeFile(leftThere + QStringLiteral("/Tracewell.ini"), "[Settings]\nPortnum=3\n");
+        const int holder = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(holder >= 0);
+        const auto letGo = qScopeGuard([&] { ::close(holder); });
+        QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
 
         QStringList reports;
         SettingsStore next(dir.path());
@@ -1218,7 +1241,7 @@ private slots:
                  (QMap<QString, QString>{{"Settings/Portnum", "3"}, {"User/Name", "lab"}, {"User/Place", "bench"}}));
         QCOMPARE(reports, QStringList());
         QCOMPARE(entries(dir.path()), QStringList{"Tracewell.ini"});
-        QCOMPARE(entries(temp.path()), QStringList());
+        QCOMPARE(entries(temp.path()), QStringList{".Tracewell.ini.copy-1-held"});
     }
 
     // A program that starts while another one saves the shared file reads it once that save is
