@@ -131,9 +131,10 @@ private:
     // ("<name>.ini.saving") is put back where the file is not whole and holds no more keys, the
     // file in its place kept aside ("<name>.ini.replaced", ".2", ...); else it is removed, or kept
     // aside as "<name>.ini.kept" (".2", ...) where it holds a key the file lacks. False when it
-    // should go back or aside and cannot: the file is then not written in this run.
+    // should go back or aside and cannot, or the two could not be read to be compared: the file
+    // is then not written in this run. (`work`, here and below: the work folder, where a text is
+    // put to be read as Qt reads it.)
     bool recoverKept(const QString& fileName, const QString& work) const;
-    // (`work`: the work folder, where a text is put to be read as Qt reads it.)
     // Then: where comment lines begun with "#" change how Qt reads the file, they are begun with
     // ";" in it. `found`: the file as it was. False when it could not be written so: the file is
     // then not written in this run.
