@@ -12,6 +12,7 @@
 #include "app/LoggingCommands.h"
 #include "core/RunError.h"
 #include "core/TextNum.h"
+#include "link/LinkPasswords.h"
 #include "macro/MacroEngine.h"
 #include "macro/MacValues.h"
 #include "ui/options/OptionsDialog.h"
@@ -68,16 +69,13 @@
 
 namespace tw {
 
-namespace {
-// The most boxes up at once before a line may not open one more: far more than a user answers
-// in a row, far less than the nested passes the program's stack holds.
-constexpr int kMostBoxesUp = 16;
-}  // namespace
-
 App::App(const AppConfig& cfg)
     : m_paths(cfg.paths), m_settings(cfg.settingsFolder, cfg.programFile), m_errors(m_paths, m_state, m_clock), m_commandLine(cfg.commandLine),
       m_splashPauseMs(cfg.splashPauseMs), m_beforeOptionsLoad(cfg.beforeOptionsLoad), m_secrets(cfg.secrets)
 {
+    // A stop signal ends every wait that handles no events ("!WAIT", the splash's pause), so
+    // that the close it asks for runs then.
+    m_clock.stopAsked = [] { return StopSignals::waiting(); };
     m_settings.keepAsked(cfg.keepSettingsAsked);
     // What goes wrong with a settings file goes to the error log, from the first read on.
     m_settings.hooks.report = [this](const QString& procName, const QString& description) {
@@ -190,7 +188,6 @@ App::App(const AppConfig& cfg)
     };
     // A pass held under a box, a menu or a wait has the lines behind it run at once.
     m_link->pump().passHeldUnderWait = [this] { return m_interpreter->passRunning(); };
-    m_interpreter->boxUp = [] { return QApplication::activeModalWidget() != nullptr; };
     // A serial event restarts the plot's real-time stamp base.
     m_link->hooks.commEvent = [this] { m_plot->time.plotStartStamp = m_plot->time.realTimeBase; };
     m_messages = std::make_unique<MessagesWindow>(*this);
@@ -204,14 +201,15 @@ App::App(const AppConfig& cfg)
         if (m_logs)
             guardEntry(*this, QStringLiteral("frmmain.writeThrough"), [this] { m_logs->flush(); });
     };
-    // A box that a line taken under another box asks for opens over it at once: the lines
-    // behind it go on in a pass under it, and its answer acts when it is given. Each such box
-    // holds its line's pass until it is answered, so a board that asks faster than the user
-    // answers would nest passes without end: past kMostBoxesUp boxes, one more is the line's
-    // failure, reported as a failing line is, and the lines behind it go on.
-    m_dialogs->hooks.openingBox = [this] {
-        if (m_interpreter->lineUnderBox() && m_dialogs->boxesUp() >= kMostBoxesUp)
-            throw RunError(RunError::OutOfStackSpace);
+    // A box beyond the bound on nested waits that is no line's (the link's close, a timer's) is
+    // not shown: what it would have said goes to the log list.
+    m_dialogs->hooks.notShown = [this](const QString& text) { logList().addLog(text); };
+    // A line refused at the bound is one the board sent and the program did not carry out: the
+    // error log keeps which (the log list reports it as any failing line).
+    m_dialogs->waits().refused = [this](const QString& line) {
+        m_errors.writeFailureLine(QStringLiteral("frmmain.ProcessData"),
+                                  QString::fromLatin1(RunError::describe(RunError::OutOfStackSpace)) + QStringLiteral(": ")
+                                      + quotedInput(maskSecrets(line)));
     };
     // The data lines write the data log.
     m_interpreter->dataHooks.writeDataRecord = [this](const QString& r) { m_logs->writeDataRecord(r); };
@@ -421,8 +419,6 @@ void App::start()
     loadOptions();
     QCoreApplication::processEvents();
 }
-
-bool App::stopSignalWaiting() { return StopSignals::waiting(); }
 
 void App::loadOptions()
 {

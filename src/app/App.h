@@ -145,8 +145,6 @@ public:
     Options& optionValues() override;
     SplashWindows& splash() { return *m_splash; }
     int splashPauseMs() const { return m_splashPauseMs; }
-    // A stop signal waits to close the program: the splash's pause ends early for it.
-    static bool stopSignalWaiting();
     const QString& commandLine() const { return m_commandLine; }
     // The receive buffer `rawdatain` (owned by the device link).
     ReceiveBuffer& rawdatain() override;

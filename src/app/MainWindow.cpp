@@ -23,6 +23,7 @@
 #include "ui/Dialogs.h"
 #include "ui/LogWindow.h"
 #include "ui/MenuTree.h"
+#include "ui/PlainText.h"
 #include "ui/Splash.h"
 #include "ui/StatusPanels.h"
 #include "ui/Toolbar.h"
@@ -354,7 +355,8 @@ void MainWindow::setBarValue(Bar which, int value) { bar(which)->setValue(value)
 
 int MainWindow::windowWidth() const { return width(); }
 
-void MainWindow::setTitle(const QString& text) { setWindowTitle(text); }
+// A title from a line or a plot file is shown as written, "[*]" too.
+void MainWindow::setTitle(const QString& text) { setTitleAsWritten(*this, text); }
 
 void MainWindow::setMaxByTime(bool byTime)
 {
@@ -382,7 +384,7 @@ void MainWindow::setShiftAtMax(bool on)
     setToolValue(QStringLiteral("Shift"), on ? 1 : 0);
 }
 
-QString MainWindow::title() const { return windowTitle(); }
+QString MainWindow::title() const { return titleAsWritten(*this); }
 
 void MainWindow::setObjectAreaVisible(bool on) { PicBack->setVisible(on); }
 

@@ -1,12 +1,25 @@
 #include "core/Clock.h"
 
+#include "core/NestedWaits.h"
+
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 namespace tw {
 
 namespace {
+
+// The steps a wait without events sleeps in, between its looks at whether the program is asked
+// to stop.
+constexpr qint64 kStepNs = 10'000'000;
+
+bool stopAsked(const Clock& clock) { return clock.stopAsked && clock.stopAsked(); }
 
 // Waits `ms` milliseconds on the clock's date and time, one `step` of about 10 ms at a time.
 void pauseFor(const Clock& clock, int ms, const std::function<bool()>& cutShort, void (*step)())
@@ -25,11 +38,27 @@ void pauseFor(const Clock& clock, int ms, const std::function<bool()>& cutShort,
 
 void pauseWithoutEvents(const Clock& clock, int ms, const std::function<bool()>& cutShort)
 {
-    pauseFor(clock, ms, cutShort, [] { QThread::msleep(10); });
+    pauseFor(clock, ms, [&] { return stopAsked(clock) || (cutShort && cutShort()); }, [] { QThread::msleep(10); });
 }
 
-void pauseWithEvents(const Clock& clock, int ms, const std::function<bool()>& cutShort)
+void sleepWithoutEvents(const Clock& clock, qint64 ms)
 {
+    if (ms <= 0)
+        return;
+    const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
+    while (!stopAsked(clock)) {
+        const qint64 left = deadline.remainingTimeNSecs();
+        if (left <= 0)
+            return;
+        std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(left, kStepNs)));
+    }
+}
+
+void pauseWithEvents(const Clock& clock, NestedWaits& waits, int ms, const std::function<bool()>& cutShort)
+{
+    if (ms <= 0)
+        return;
+    const NestedWaits::Wait wait(waits);
     pauseFor(clock, ms, cutShort, [] {
         QEventLoop loop;
         QTimer::singleShot(10, &loop, &QEventLoop::quit);

@@ -1,5 +1,6 @@
 // Dates and times: the date value of a text and its inverse, day serials, date/time patterns
-// ("mm/dd/yy hh:mm:ss"), the long-time form of the logs and the hundredths of a time stamp.
+// ("mm/dd/yy hh:mm:ss"), the locale's short date form (shown, written and read back), the
+// long-time form of the logs and the hundredths of a time stamp.
 #include "core/TextNum.h"
 #include "core/RunError.h"
 #include "core/TextNumInternal.h"
@@ -122,11 +123,12 @@ QDateTime dateTimeOf(double v)
     return QDateTime(QDate(1899, 12, 30).addDays(days), QTime(0, 0), Qt::UTC).addMSecs(ms);
 }
 
-std::optional<double> dateValue(QStringView s, int defaultYear)
+namespace {
+
+// A text in the fixed forms: "m/d/y", "m/d" or "yyyy/m/d" ("-" also separates), a time, or a
+// date, blanks and a time. `t` is trimmed and not empty.
+std::optional<double> fixedDateValue(const QString& t, int defaultYear)
 {
-    const QString t = trim(s);
-    if (t.isEmpty())
-        return std::nullopt;
     // A date part holds "/" or "-" and comes first; a time part holds ":".
     QStringView datePart, timePart;
     const qsizetype blank = t.indexOf(u' ');
@@ -154,6 +156,359 @@ std::optional<double> dateValue(QStringView s, int defaultYear)
     }
     return days;
 }
+
+// ---- The locale's short date form ---------------------------------------------------------
+// The stamps show the day in it, so every reader takes it back: its order of day, month and
+// year, its separators, a two- or four-digit year, a month name where the form has one. A text
+// the form does not take (or takes as no valid day) is read in the fixed forms, so that the
+// fixed "mm/dd/yy" texts keep reading as before wherever they cannot be taken for the
+// locale's form.
+
+struct FormPiece {
+    enum Kind { Day, Weekday, Month, MonthName, Year, Text };
+    Kind kind = Text;
+    int letters = 0;  // length of the pattern letter run
+    QString text;     // Text: as the pattern writes it
+    QString core;     // Text: without blanks and direction marks, as a reader matches it
+};
+
+struct ShortForm {
+    QString pattern;
+    QList<FormPiece> full;
+    QList<FormPiece> yearless;  // the year and its separator left out: "05/12" for "05/12/26"
+};
+
+// Blanks and the invisible direction marks some locales put around their separators.
+bool isMark(QChar c)
+{
+    return c == u' ' || c == QChar::Nbsp || c.category() == QChar::Other_Format;
+}
+
+// A decimal digit of any script (a locale may show its own digits), or -1.
+int digitOf(QChar c) { return c.category() == QChar::Number_DecimalDigit ? c.digitValue() : -1; }
+
+QList<FormPiece> piecesOf(const QString& p)
+{
+    QList<FormPiece> out;
+    auto text = [&out](QChar c) {
+        if (out.isEmpty() || out.back().kind != FormPiece::Text)
+            out.append(FormPiece{});
+        out.back().text += c;
+        if (!isMark(c))
+            out.back().core += c;
+    };
+    for (qsizetype i = 0; i < p.size();) {
+        const QChar c = p[i];
+        if (c == u'\'') {
+            // Quoted text; '' is a quote.
+            qsizetype j = i + 1;
+            if (j < p.size() && p[j] == u'\'') {
+                text(c);
+                i = j + 1;
+                continue;
+            }
+            while (j < p.size()) {
+                if (p[j] == u'\'') {
+                    if (j + 1 < p.size() && p[j + 1] == u'\'') {
+                        text(p[j]);
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                text(p[j++]);
+            }
+            i = j + 1;
+            continue;
+        }
+        if (c != u'd' && c != u'M' && c != u'y') {
+            text(c);
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < p.size() && p[j] == c)
+            ++j;
+        const int n = int(j - i);
+        FormPiece f;
+        f.letters = n;
+        f.kind = c == u'y' ? FormPiece::Year
+                 : c == u'd' ? (n >= 3 ? FormPiece::Weekday : FormPiece::Day)
+                             : (n >= 3 ? FormPiece::MonthName : FormPiece::Month);
+        out.append(f);
+        i = j;
+    }
+    return out;
+}
+
+// The pieces without the year and the separator between it and the fields.
+QList<FormPiece> yearlessOf(const QList<FormPiece>& full)
+{
+    QList<qsizetype> fields;
+    for (qsizetype i = 0; i < full.size(); ++i)
+        if (full[i].kind != FormPiece::Text)
+            fields.append(i);
+    const qsizetype at = std::find_if(full.begin(), full.end(), [](const FormPiece& f) {
+                             return f.kind == FormPiece::Year;
+                         }) - full.begin();
+    if (fields.size() != 3 || at == full.size())
+        return {};
+    QList<FormPiece> out = full;
+    if (at == fields.back())
+        out.remove(fields[1] + 1, at - fields[1]);  // from the separator before it
+    else if (at == fields.front())
+        out.remove(at, fields[1] - at);  // to the separator after it
+    else
+        return {};
+    return out;
+}
+
+ShortForm formOf(const QString& pattern) { return {pattern, piecesOf(pattern), yearlessOf(piecesOf(pattern))}; }
+
+// The locale's form, taken apart again only when the locale's pattern changes.
+const ShortForm& shortForm()
+{
+    thread_local ShortForm form;
+    const QString p = shortDatePattern();
+    if (form.full.isEmpty() || form.pattern != p)
+        form = formOf(p);
+    return form;
+}
+
+// The month named by a word, in the locale's names or the English ones; 0 when none.
+int monthNamed(QStringView word)
+{
+    const QLocale here;
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    for (const QLocale* l : {&here, &english}) {
+        for (int m = 1; m <= 12; ++m) {
+            for (QLocale::FormatType f : {QLocale::LongFormat, QLocale::ShortFormat}) {
+                for (const QString& name : {l->monthName(m, f), l->standaloneMonthName(m, f)}) {
+                    QStringView n(name);
+                    if (n.endsWith(u'.'))
+                        n.chop(1);
+                    if (!n.isEmpty() && equalsCI(word, n))
+                        return m;
+                }
+            }
+        }
+    }
+    return 0;
+}
+
+struct DateReading {
+    QDate date;
+    qsizetype end = 0;  // where the date ends in the text
+};
+
+// The date the pieces take at the start of `s`; blanks or nothing must follow it.
+std::optional<DateReading> readForm(const QList<FormPiece>& pieces, QStringView s, int defaultYear)
+{
+    if (pieces.isEmpty())
+        return std::nullopt;
+    int d = 0, m = 0, y = defaultYear;
+    bool fieldBefore = false;
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    auto skipMarks = [&](qsizetype j) {
+        while (j < n && isMark(s[j]))
+            ++j;
+        return j;
+    };
+    for (qsizetype k = 0; k < pieces.size(); ++k) {
+        const FormPiece& p = pieces[k];
+        if (p.kind == FormPiece::Text) {
+            const qsizetype j = skipMarks(i);
+            if (p.core.isEmpty()) {
+                i = j;
+                continue;
+            }
+            if (startsWithCI(s.mid(j), p.core)) {
+                i = j + p.core.size();
+                continue;
+            }
+            if (k + 1 == pieces.size())
+                break;  // a closing mark ("17. 12. 2026.") may be left out
+            return std::nullopt;
+        }
+        i = skipMarks(i);
+        qsizetype j = i;
+        if (p.kind == FormPiece::MonthName || p.kind == FormPiece::Weekday) {
+            while (j < n && s[j].isLetter())
+                ++j;
+            if (j > i) {
+                if (p.kind == FormPiece::MonthName && (m = monthNamed(s.mid(i, j - i))) == 0)
+                    return std::nullopt;
+                if (j < n && s[j] == u'.')
+                    ++j;  // an abbreviation's full stop
+                i = j;
+                fieldBefore = true;
+                continue;
+            }
+            if (p.kind == FormPiece::Weekday)
+                return std::nullopt;
+            // A month name may be written as its number.
+        }
+        int v = 0;
+        while (j < n && digitOf(s[j]) >= 0 && j - i < 5)
+            v = v * 10 + digitOf(s[j++]);
+        const qsizetype len = j - i;
+        if (p.kind == FormPiece::Year) {
+            // A year that comes first has the form's digits, so that a fixed "mm/dd/yy" is
+            // never taken for one; a year at the end has two or four.
+            const bool ok = fieldBefore || p.letters < 3 ? (len == 2 || len == 4 || (fieldBefore && len == 1))
+                                                         : len == 4;
+            if (!ok)
+                return std::nullopt;
+            y = len <= 2 ? v + (v < 30 ? 2000 : 1900) : v;
+            if (y < 100)
+                return std::nullopt;
+        } else {
+            if (len < 1 || len > 2)
+                return std::nullopt;
+            (p.kind == FormPiece::Day ? d : m) = v;
+        }
+        i = j;
+        fieldBefore = true;
+    }
+    if (i < n && s[i] != u' ')
+        return std::nullopt;
+    const QDate date(y, m, d);
+    if (m < 1 || d < 1 || !date.isValid())
+        return std::nullopt;
+    return DateReading{date, i};
+}
+
+// The date in the short form that `t` (trimmed) opens with.
+std::optional<DateReading> readShortDate(const ShortForm& form, QStringView t, int defaultYear)
+{
+    if (auto r = readForm(form.full, t, defaultYear))
+        return r;
+    // Without a year; a number ("10.5" where the form is "dd.MM.yy") stays a number.
+    auto r = readForm(form.yearless, t, defaultYear);
+    if (r && !isNumeric(t.left(r->end)))
+        return r;
+    return std::nullopt;
+}
+
+// The date value of a day and the time text after it (none, or a time of day).
+std::optional<double> withTime(const QDate& date, QStringView timeText)
+{
+    double days = double(QDate(1899, 12, 30).daysTo(date));
+    if (!timeText.isEmpty()) {
+        const int secs = parseTimePart(timeText);
+        if (secs < 0)
+            return std::nullopt;
+        days += (days < 0 ? -secs : secs) / 86400.0;
+    }
+    return days;
+}
+
+// The data log's date: "mm/dd/yy", two digits each.
+bool isLogDate(QStringView s)
+{
+    if (s.size() < 8 || (s.size() > 8 && s[8] != u' ') || s[2] != u'/' || s[5] != u'/')
+        return false;
+    for (int i : {0, 1, 3, 4, 6, 7})
+        if (!isDigit(s[i]))
+            return false;
+    return true;
+}
+
+QString dateTextIn(const ShortForm& form, const QDate& d);
+
+std::optional<double> dateValueIn(const ShortForm& form, QStringView s, int defaultYear)
+{
+    const QString t = trim(s);
+    if (t.isEmpty())
+        return std::nullopt;
+    // The program's own fixed date ("mm/dd/yy": "(PRDT)", the data log, "!MATH") is read month
+    // first wherever the locale's short date has another shape, so that it never comes back with
+    // day and month swapped; where the locale's form has that very shape, its order holds.
+    if (isLogDate(t) && !isLogDate(dateTextIn(form, QDate(2026, 12, 17))))
+        return fixedDateValue(t, defaultYear);
+    if (const auto r = readShortDate(form, t, defaultYear))
+        return withTime(r->date, QStringView(t).mid(r->end).trimmed());
+    return fixedDateValue(t, defaultYear);
+}
+
+QString dateTextIn(const ShortForm& form, const QDate& d)
+{
+    const QLocale here;
+    QString out;
+    for (const FormPiece& p : form.full) {
+        switch (p.kind) {
+        case FormPiece::Day:
+            out += QString::number(d.day()).rightJustified(2, u'0');
+            break;
+        case FormPiece::Month:
+            out += QString::number(d.month()).rightJustified(2, u'0');
+            break;
+        case FormPiece::MonthName:
+            out += here.monthName(d.month(), p.letters == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+            break;
+        case FormPiece::Weekday:
+            out += here.dayName(d.dayOfWeek(), p.letters == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+            break;
+        case FormPiece::Year:
+            out += p.letters >= 3 ? QString::number(d.year()).rightJustified(4, u'0')
+                                  : QString::number(d.year() % 100).rightJustified(2, u'0');
+            break;
+        case FormPiece::Text:
+            out += p.text;
+            break;
+        }
+    }
+    return out;
+}
+
+// The fixed "mm/dd/yy", which the reader takes month first, unless the locale's own short date
+// has that shape in another order ("dd/MM/yy"), which the reader takes in its order: then the
+// locale's.
+QString writtenDateIn(const ShortForm& form, const QDate& d)
+{
+    const QString local = dateTextIn(form, d);
+    return isLogDate(local) ? local : formatDateTime(QDateTime(d, QTime(0, 0)), u"mm/dd/yy");
+}
+
+}  // namespace
+
+namespace textnum {
+
+std::optional<double> dateValueInForm(QStringView s, const QString& pattern, int defaultYear)
+{
+    return dateValueIn(formOf(pattern), s, defaultYear);
+}
+
+QString dateTextInForm(const QDate& d, const QString& pattern) { return writtenDateIn(formOf(pattern), d); }
+
+}  // namespace textnum
+
+std::optional<double> dateValue(QStringView s, int defaultYear) { return dateValueIn(shortForm(), s, defaultYear); }
+
+std::optional<double> loggedDateValue(QStringView s, int defaultYear)
+{
+    const QString t = trim(s);
+    if (isLogDate(t))
+        return fixedDateValue(t, defaultYear);
+    return dateValue(t, defaultYear);
+}
+
+bool opensWithShortDate(QStringView s)
+{
+    const QString t = trim(s);
+    return readShortDate(shortForm(), t, QDate::currentDate().year()).has_value();
+}
+
+QString shortDatePattern()
+{
+    // C's own form ("d MMM yyyy") is no country's: with no locale set the system's short date
+    // is "12/17/26".
+    const QString p = QLocale().dateFormat(QLocale::ShortFormat);
+    return p == QLocale::c().dateFormat(QLocale::ShortFormat) ? QStringLiteral("MM/dd/yy") : p;
+}
+
+QString dateText(const QDate& d) { return writtenDateIn(shortForm(), d); }
 
 QString formatDateTime(const QDateTime& t, QStringView pattern)
 {
@@ -227,7 +582,13 @@ QString formatDateTime(const QDateTime& t, QStringView pattern)
     return out;
 }
 
-QString shortDate(const QDate& d) { return QLocale().toString(d, QLocale::ShortFormat); }
+QString shortDate(const QDate& d)
+{
+    const QLocale here;
+    if (here.dateFormat(QLocale::ShortFormat) == QLocale::c().dateFormat(QLocale::ShortFormat))
+        return formatDateTime(QDateTime(d, QTime(0, 0)), u"mm/dd/yy");
+    return here.toString(d, QLocale::ShortFormat);
+}
 
 QString longTime(const QTime& t)
 {

@@ -15,6 +15,8 @@ void Dialogs::msgBox(const QString& text, const QString& title, Icon icon)
         return;
     }
     const BoxUp up(*this);
+    if (!up.mayShow())
+        return notShown(text);
     showMessage(text, t, icon);
 }
 
@@ -28,8 +30,18 @@ bool Dialogs::msgBoxYesNo(const QString& text, const QString& title, Icon icon, 
             answered(yes);
         return yes;
     }
-    const BoxUp up(*this);
-    return askYesNo(text, t, icon, answered);
+    BoxUp up(*this);
+    if (!up.mayShow()) {
+        notShown(text);
+        return false;
+    }
+    // Once answered the box holds no level: what its answer queues may be taken at once, in a
+    // pass that runs before the box's own wait has ended.
+    return askYesNo(text, t, icon, [&up, &answered](bool yes) {
+        up.answered();
+        if (answered)
+            answered(yes);
+    });
 }
 
 QString Dialogs::inputBox(const QString& prompt, const QString& defaultAnswer, const QString& title)
@@ -41,6 +53,10 @@ QString Dialogs::inputBox(const QString& prompt, const QString& defaultAnswer, c
     if (m_answerer)
         return m_answerer(prompt, defaultAnswer);
     const BoxUp up(*this);
+    if (!up.mayShow()) {
+        notShown(prompt);
+        return {};
+    }
     return askText(prompt, defaultAnswer, t);
 }
 
@@ -52,7 +68,8 @@ QString Dialogs::openFile(const QString& startName, const QString& filter, const
         chosen = m_fileAnswerer(startName);
     } else {
         const BoxUp up(*this);
-        chosen = chooseOpenFile(startName, filter, suffix, createPrompt);
+        if (up.mayShow())
+            chosen = chooseOpenFile(startName, filter, suffix, createPrompt);
     }
     if (chosen.isEmpty())
         return {};
@@ -74,7 +91,7 @@ QString Dialogs::getSaveFileName(const QString& startName, const QString& filter
     if (m_chooser)
         return m_chooser(true, startName);
     const BoxUp up(*this);
-    return chooseSaveFile(startName, filter, suffix);
+    return up.mayShow() ? chooseSaveFile(startName, filter, suffix) : QString();
 }
 
 bool Dialogs::launchTextEditor(const QString& path)

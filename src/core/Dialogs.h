@@ -10,6 +10,8 @@
 // board its lines are taken), what the program has taken in is written through (`writeThrough`,
 // which the program hooks to its logs).
 
+#include "core/NestedWaits.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -41,35 +43,32 @@ public:
     using Recorder = std::function<void(const QString& text, const QString& title)>;
     enum class Icon { None, Information, Critical, Exclamation };
 
-    // Set by the program: writes everything the logs hold buffered to their files; judges a box
-    // about to open (see BoxUp).
+    // Set by the program: writes everything the logs hold buffered to their files; tells the
+    // text of a box that is not shown (see BoxUp).
     struct Hooks {
         std::function<void()> writeThrough;
-        std::function<void()> openingBox;
+        std::function<void(const QString& text)> notShown;
     } hooks;
     // A box opens at once, over any box that is up: the board's lines go on being taken under
-    // it, and a box that one of them asks for opens over it in turn. Each box holds the step that
-    // asked for it (and the pass it runs in) until it is answered, so the boxes the lines ask
-    // for are bounded: `openingBox` throws when the program refuses one more. Made right before
-    // every window of these dialogs and every request dialog waited for is shown (an answerer
-    // that stands in shows none), and kept while it is up.
+    // it, and a box that one of them asks for opens over it in turn. Each box is a wait of the
+    // one bound (core/NestedWaits): a line's box beyond it is refused (BoxUp throws), and a box
+    // beyond it that is no line's (the link's, a timer's) is not shown: its text goes to
+    // `notShown`, and it answers as if cancelled. Made right before every window of these
+    // dialogs and every request dialog waited for is shown (an answerer that stands in shows
+    // none), and kept while it is up.
     class BoxUp {
     public:
-        explicit BoxUp(Dialogs& d) : m_d(d)
-        {
-            if (m_d.hooks.openingBox)
-                m_d.hooks.openingBox();
-            ++m_d.m_boxesUp;
-        }
-        ~BoxUp() { --m_d.m_boxesUp; }
-        BoxUp(const BoxUp&) = delete;
-        BoxUp& operator=(const BoxUp&) = delete;
+        explicit BoxUp(Dialogs& d) : m_wait(d.m_waits) {}
+        // False beyond the bound: the box is not shown.
+        bool mayShow() const { return !m_wait.beyondBound(); }
+        // Answered: the box no longer counts (see NestedWaits::Wait::release).
+        void answered() { m_wait.release(); }
 
     private:
-        Dialogs& m_d;
+        NestedWaits::Wait m_wait;
     };
-    // The boxes these dialogs hold up now (each BoxUp standing).
-    int boxesUp() const { return m_boxesUp; }
+    // The one bound on nested waits, boxes and every other wait alike.
+    NestedWaits& waits() { return m_waits; }
     // Called before every box of these dialogs, by any other wait that lets events run, and by
     // the link before it sends.
     void writeThrough()
@@ -181,7 +180,7 @@ public:
         if (m_printSetup)
             return m_printSetup(printer);
         const BoxUp up(*this);
-        return pageSetup(printer);
+        return up.mayShow() && pageSetup(printer);
     }
     void setPrintSetup(PrintSetup s) { m_printSetup = std::move(s); }
 
@@ -194,7 +193,7 @@ public:
         if (m_fontAnswerer)
             return m_fontAnswerer(font);
         const BoxUp up(*this);
-        return pickFont(font);
+        return up.mayShow() && pickFont(font);
     }
     void setFontAnswerer(FontAnswerer a) { m_fontAnswerer = std::move(a); }
 
@@ -232,7 +231,14 @@ private:
     TitledAnswerer m_titledAnswerer;
     YesNoAnswerer m_yesNo;
     FileAnswerer m_fileAnswerer;
-    int m_boxesUp = 0;
+    NestedWaits m_waits;
+
+    // A box beyond the bound, not shown: its text is told.
+    void notShown(const QString& text)
+    {
+        if (hooks.notShown)
+            hooks.notShown(text);
+    }
 };
 
 }  // namespace tw

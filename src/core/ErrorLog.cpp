@@ -80,8 +80,11 @@ void ErrorLog::append(LogFile& log, const QString& winPath, const QString& text)
     log.add(m_entry);
     const LogFile::Result r = log.flush();
     const bool error = &log == &m_errorFile;
-    countLosses(error ? LossLog::Error : LossLog::Trace,
-                error ? QStringLiteral("WriteErrorLog") : QStringLiteral("DebugTrace"), r);
+    const QString procName = error ? QStringLiteral("WriteErrorLog") : QStringLiteral("DebugTrace");
+    countLosses(error ? LossLog::Error : LossLog::Trace, procName, r);
+    // A log that could not be turned at its size writes on; the error log says so once.
+    if (const QString notTurned = log.takeNotTurned(); !notTurned.isEmpty())
+        writeFailureLine(procName, notTurned);
     // Nothing leaves the logger; the entry it lost is told where the user looks.
     if (r.lost > 0 && hooks.show) {
         const QString description = QString::fromLatin1(RunError::describe(r.failure));

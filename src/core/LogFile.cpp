@@ -37,6 +37,7 @@ void LogFile::setPath(const QString& winPath, const QString& remadeFolder)
     m_winPath = winPath;
     m_failedMs.reset();  // another file: tried at once
     m_midLine = false;
+    m_turnFailed = false;
 }
 
 bool LogFile::open()
@@ -181,9 +182,21 @@ bool LogFile::holdCurrentFile(qint64 now, Result& r)
             if (m_size == 0 || m_size + m_waiting.size() <= m_maxBytes)
                 return true;
             // The file is moved aside whole, replacing the older one, and a new one begun.
-            const QByteArray older = QFile::encodeName(olderPath(QFile::decodeName(m_native)));
-            if (::rename(m_native.constData(), older.constData()) != 0 && errno != ENOENT)
-                return false;
+            const QString olderName = olderPath(QFile::decodeName(m_native));
+            const QByteArray older = QFile::encodeName(olderName);
+            const FileFault olderFault = lookAtFileToReplace(olderName);
+            if (olderFault != FileFault::None && olderFault != FileFault::Missing) {
+                notTurned(olderName, QStringLiteral("it is not a regular file the program may replace"));
+                return true;
+            }
+            if (::rename(m_native.constData(), older.constData()) != 0) {
+                if (errno != ENOENT) {
+                    notTurned(olderName, qt_error_string(errno));
+                    return true;
+                }
+            } else {
+                m_turnFailed = false;
+            }
         }
         // Another file at the path, or none: the entries go to the file at the path.
         close();
@@ -196,6 +209,17 @@ bool LogFile::holdCurrentFile(qint64 now, Result& r)
     // Another writer turns it as fast as it is opened: the file just opened takes the entries.
     lockFile();
     return true;
+}
+
+void LogFile::notTurned(const QString& olderName, const QString& why)
+{
+    // The entries go on into the file at the path, past its size: a log that keeps its lines
+    // is better than one that loses them all.
+    if (std::exchange(m_turnFailed, true))
+        return;
+    m_notTurned = QStringLiteral("File ") + QFile::decodeName(m_native) + QStringLiteral(" could not become ") +
+                  olderName + QStringLiteral(" (") + why + QStringLiteral("): it is written on past ") +
+                  QString::number(m_maxBytes) + QStringLiteral(" bytes");
 }
 
 void LogFile::lockFile()

@@ -11,7 +11,10 @@
 // open is let go at the next look at the path. Only a regular file (or a new one) is opened, and
 // without waiting (openFileToAppend): a pipe, a device, a folder or a socket at the path is a
 // file that cannot be opened. A log may be kept below a size: past it the file becomes the one older file beside it
-// ("log.txt" → "log.old.txt") and a new file is begun. Such a log may be written by other
+// ("log.txt" → "log.old.txt") and a new file is begun; only a regular file the user may write
+// is replaced so: when something else stands under the older name (a folder, a pipe, a
+// read-only file) or the move fails, the log is not turned and grows on, told once
+// (takeNotTurned), rather than lose every entry. Such a log may be written by other
 // programs too (the error log): each write goes, under the file's lock, to the file at the path
 // at that moment, so that no entry is lost at another writer's turn.
 
@@ -20,6 +23,7 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tw {
@@ -74,6 +78,9 @@ public:
     // The size the file stays below (0: no limit), and the older file it becomes past it.
     void keepBelow(qint64 bytes) { m_maxBytes = bytes; }
     static QString olderPath(const QString& nativePath);
+    // Why the log could not be turned at its size, once for each time it could not (empty
+    // otherwise, and after it was taken); the log then writes on past its size.
+    QString takeNotTurned() { return std::exchange(m_notTurned, QString()); }
 
 private:
     bool openNow(qint64 now);
@@ -84,6 +91,7 @@ private:
     // after another writer turned it, and no writer turns a file that is no longer the log.
     // False, with `r.failure`, when the entries cannot be written.
     bool holdCurrentFile(qint64 now, Result& r);
+    void notTurned(const QString& olderName, const QString& why);
     void lockFile();
     void unlockFile();
     Result writeWaiting();
@@ -104,6 +112,8 @@ private:
     QByteArray m_waiting;
     std::vector<qsizetype> m_ends;  // where each waiting entry ends in m_waiting
     qint64 m_maxBytes = 0;
+    bool m_turnFailed = false;  // the last turn failed: not told again until one succeeds
+    QString m_notTurned;
 };
 
 }  // namespace tw

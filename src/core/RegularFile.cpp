@@ -5,6 +5,7 @@
 
 #include "core/EngineContext.h"
 #include "core/ErrorLog.h"
+#include "core/ReplacingFile.h"
 
 #include <QFile>
 
@@ -65,6 +66,18 @@ FileFault lookAtFile(const QString& nativePath, qint64 bound)
     return qint64(st.st_size) > bound ? FileFault::TooLarge : FileFault::None;
 }
 
+FileFault lookAtFileToReplace(const QString& nativePath)
+{
+    struct stat st {};
+    if (nativePath.isEmpty())
+        return FileFault::Missing;
+    if (::stat(QFile::encodeName(nativePath).constData(), &st) != 0)
+        return faultOfErrno(errno);
+    if (!S_ISREG(st.st_mode))
+        return FileFault::NotAFile;
+    return ReplacingFile::isReadOnly(nativePath) ? FileFault::Unreadable : FileFault::None;
+}
+
 FileFault openRegularFile(const QString& nativePath, QFile& file)
 {
     if (nativePath.isEmpty())
@@ -102,10 +115,17 @@ FileFault openFileToAppend(const QString& nativePath, int& fd)
     fd = -1;
     if (nativePath.isEmpty())
         return FileFault::Missing;
-    const QByteArray native = QFile::encodeName(nativePath);
+    return openFileToAppend(QFile::encodeName(nativePath).constData(), fd);
+}
+
+FileFault openFileToAppend(const char* native, int& fd)
+{
+    fd = -1;
+    if (!*native)
+        return FileFault::Missing;
     // Looked at first, as for a read: a device is never opened. Nothing there is a new file.
     struct stat st {};
-    if (::stat(native.constData(), &st) == 0) {
+    if (::stat(native, &st) == 0) {
         if (!S_ISREG(st.st_mode))
             return FileFault::NotAFile;
     } else if (errno != ENOENT) {
@@ -113,7 +133,7 @@ FileFault openFileToAppend(const QString& nativePath, int& fd)
     }
     // Without waiting: a pipe put in the name's place meanwhile fails at once (no reader) or
     // opens at once (one is there), and is refused below either way.
-    const int opened = ::open(native.constData(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    const int opened = ::open(native, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (opened < 0) {
         const int error = errno;
         if (error == ENXIO || error == EISDIR || error == EWOULDBLOCK)

@@ -69,6 +69,11 @@ bool isRegularFile(const QString& nativePath);
 // handed to it, looked at without opening it; FileFault::None for a regular file within `bound`.
 FileFault lookAtFile(const QString& nativePath, qint64 bound);
 
+// For a file the program is to delete or replace (a log deleted, a log turned over an older
+// one): FileFault::None for a regular file (or a link to one) the user may write; Unreadable
+// for a read-only one, NotAFile for a folder, pipe, device or socket. Looks without opening it.
+FileFault lookAtFileToReplace(const QString& nativePath);
+
 // Opens the file to read, never waiting in the open: `file` is left open on success.
 FileFault openRegularFile(const QString& nativePath, QFile& file);
 
@@ -81,6 +86,9 @@ bool isRegularFileOrNone(const QString& nativePath);
 // `fd` is the open descriptor (the caller closes it); FileFault::Missing stands for a missing
 // folder.
 FileFault openFileToAppend(const QString& nativePath, int& fd);
+// The same for a path in the system's own encoding, with system calls only: safe on any thread,
+// whatever the others are doing (it takes no lock and allocates nothing).
+FileFault openFileToAppend(const char* native, int& fd);
 // The same, `file` left open on success (it closes the descriptor).
 FileFault openFileToAppend(const QString& nativePath, QFile& file);
 

@@ -9,20 +9,23 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <atomic>
 #include <optional>
 
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -196,14 +199,24 @@ Parsed parsedBy(QSettings& s)
     p.error = s.status() != QSettings::NoError;
     return p;
 }
-// None where the text cannot be put in a file of its own to be read.
-std::optional<Parsed> parsed(const QByteArray& text)
+// None where the text cannot be put in a file of its own to be read, in the work folder `work`
+// (WorkFolder).
+std::optional<Parsed> parsed(const QByteArray& text, const QString& work)
 {
-    QTemporaryFile file;
-    if (!file.open() || file.write(text) != text.size() || !file.flush())
+    static std::atomic<int> texts = 0;
+    if (work.isEmpty())
         return std::nullopt;
-    QSettings s(file.fileName(), QSettings::IniFormat);
-    return parsedBy(s);
+    // A name of its own each time: Qt keeps what it read of a file by the file's name.
+    const QString path = work + QStringLiteral("/read-") + QString::number(++texts) + QStringLiteral(".ini");
+    std::optional<Parsed> p;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(text) == text.size() && file.flush()) {
+        file.close();
+        QSettings s(path, QSettings::IniFormat);
+        p = parsedBy(s);
+    }
+    QFile::remove(path);
+    return p;
 }
 
 // A settings text as the store reads it, its comment lines begun with "#" taken as comments and
@@ -214,29 +227,161 @@ std::optional<Parsed> parsed(const QByteArray& text)
 struct Reading {
     QStringList keys;
     bool asWritten = false;
+    bool known = false;  // it could be read (put in a file to be read)
 };
-Reading readingOf(const QByteArray& text, QSettings* own = nullptr)
+Reading readingOf(const QByteArray& text, const QString& work, QSettings* own = nullptr)
 {
     const QByteArray plain = withoutMark(hashCommentsAsSemicolons(text));
-    const std::optional<Parsed> p = own && plain == text ? parsedBy(*own) : parsed(plain);
+    const std::optional<Parsed> p = own && plain == text ? parsedBy(*own) : parsed(plain, work);
     if (!p)
         return {};
-    return {p->values.keys(), !p->error && p->values.size() >= keyLines(plain)};
+    return {p->values.keys(), !p->error && p->values.size() >= keyLines(plain), true};
+}
+
+// The names of the sections and keys a settings text holds, by their upper case ("SECTION" and
+// "SECTION/KEY"): the first of each where one is there under several.
+QHash<QString, QString> heldNames(const QByteArray& text, const QString& work)
+{
+    QHash<QString, QString> names;
+    const std::optional<Parsed> p = parsed(text, work);
+    if (!p)
+        return names;
+    for (auto it = p->values.cbegin(); it != p->values.cend(); ++it) {
+        const QString& key = it.key();
+        const qsizetype slash = key.indexOf(u'/');
+        if (slash < 0)
+            continue;
+        for (const QString& name : {key.left(slash), key})
+            if (const QString upper = ucase(name); !names.contains(upper))
+                names.insert(upper, name);
+    }
+    return names;
+}
+
+// The name "section/key" takes in a file that holds `held` (heldNames): its section and key as
+// written there, where it holds them under another case.
+QString heldName(const QHash<QString, QString>& held, const QString& key)
+{
+    const qsizetype slash = key.indexOf(u'/');
+    if (held.isEmpty() || slash < 0)
+        return key;
+    if (const auto found = held.constFind(ucase(key)); found != held.cend())
+        return *found;
+    const QString section = held.value(ucase(key.left(slash)), key.left(slash));
+    return section + key.mid(slash);
+}
+
+// How long a read or a save waits for the turn of another program with the file: far past the
+// few milliseconds a save takes.
+constexpr qint64 kTurnWaitMs = 5000;
+
+// The lock every program that shares a settings file holds while it reads, merges and replaces
+// it, beside the file's name: Qt's lock file, so that one left by a program that ended without
+// letting it go (killed, crashed) is taken over at once, its process being gone.
+class FileLock {
+public:
+    enum Result { Taken, NotAFile, NotTaken };
+    explicit FileLock(const QString& name) : m_name(name), m_lock(name) {}
+    // Waits for it a while; NotTaken where it cannot be made at all, or another program holds it
+    // all that time.
+    Result take()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        for (int turn = 0;; ++turn) {
+            // Qt reads a lock file it finds (a pipe there would hold it for good): the name is
+            // looked at before each try.
+            if (otherThanAFile(m_name, false))
+                return NotAFile;
+            if (m_lock.tryLock(0))
+                return Taken;
+            if (m_lock.error() != QLockFile::LockFailedError || waited.elapsed() >= kTurnWaitMs)
+                return NotTaken;
+            ::usleep(useconds_t(500) << std::min(turn, 5));
+        }
+    }
+
+private:
+    QString m_name;
+    QLockFile m_lock;
+};
+
+// Removes the work folder `native` (WorkFolder) where nobody holds it; false where somebody does
+// or it is no folder.
+bool removeIfLeft(const QByteArray& native)
+{
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT;
+    const bool left = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (left)
+        QDir(QFile::decodeName(native)).removeRecursively();
+    ::close(fd);
+    return left;
 }
 
 // Qt reads and writes its settings file by name, with a plain open that a pipe put at the name
-// would hold for good, and again at every save. It is given a copy of the file of the store's
-// own instead, in a folder only this process uses: the settings file itself is read only by the
-// rule (readRegularFile) and written only whole (ReplacingFile), each time its name is met.
-QString ownCopyPath(const QString& app)
+// would hold for good, and writes files of its own beside it. It is given a copy of the file of
+// the store's own instead (the settings file itself is read only by the rule, readRegularFile,
+// and written only whole, ReplacingFile, each time its name is met), in a folder made for one
+// read or save and removed with all it holds at its end: nothing of the settings stays there
+// between saves. Its maker holds a lock on it while it is there: a work folder found without one
+// was left by a program that ended in the middle, and is removed (clearLeftWork).
+class WorkFolder {
+public:
+    explicit WorkFolder(const QString& path) : m_native(QFile::encodeName(path))
+    {
+        for (int turn = 0; turn < 100 && m_fd < 0; ++turn) {
+            if (::mkdir(m_native.constData(), 0700) != 0) {
+                if (errno != EEXIST)
+                    return;
+                // One of this process's that could not be removed, or one another program is
+                // clearing away.
+                if (!removeIfLeft(m_native))
+                    ::usleep(1000);
+                continue;
+            }
+            const int fd = ::open(m_native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            // Held, and still the folder under the name: another program clearing leftovers
+            // may have taken it first.
+            struct stat held {}, named {};
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+                ::lstat(m_native.constData(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+                m_fd = fd;
+            else
+                ::close(fd);
+        }
+    }
+    ~WorkFolder()
+    {
+        if (m_fd < 0)
+            return;
+        QDir(QFile::decodeName(m_native)).removeRecursively();
+        ::close(m_fd);
+    }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+    bool made() const { return m_fd >= 0; }
+
+private:
+    QByteArray m_native;
+    int m_fd = -1;
+};
+
+// The start of the names of the work folders of the settings file of `app`.
+QString workPrefix(const QString& app) { return u'.' + app + QStringLiteral(".ini.copy-"); }
+
+// Removes the work folders in `base` whose program ended in the middle of a read or save.
+void clearLeftWork(const QString& base, const QString& prefix)
 {
-    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/tracewell-settings-XXXXXX"));
-    static std::atomic<int> copies = 0;
-    // A folder of its own for each copy: Qt shares what it read of a file between the settings
-    // objects of one name, and a store made later must not meet an earlier one's values.
-    const QString dir = folder.path() + u'/' + QString::number(++copies);
-    QDir().mkpath(dir);
-    return dir + u'/' + app + QStringLiteral(".ini");
+    if (base.isEmpty())
+        return;
+    const QDir dir(base);
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+        if (name.startsWith(prefix))
+            removeIfLeft(QFile::encodeName(dir.filePath(name)));
 }
 
 // Puts `bytes` in the copy Qt reads (none: no file, as there is none), with a time of change of
@@ -286,8 +431,9 @@ SettingsStore::~SettingsStore()
     sync();
     // Qt writes what it still holds unsaved when its settings object goes, unguarded: a file
     // whose save was refused keeps its object to the end of the process instead.
+    // The same where a save failed: Qt would make the work folder again for it, and leave it.
     for (auto& f : m_files)
-        if (f->refused)
+        if (f->refused || !f->unsaved.isEmpty())
             static_cast<StoreSettings*>(f->settings.release())->forget();
 }
 
@@ -312,8 +458,35 @@ SettingsStore::File& SettingsStore::entry(const QString& app) const
     const FileFault look = lookAtFile(name, FileBound::kSettings);
     if (look == FileFault::NotAFile || look == FileFault::TooLarge)
         return standIn(std::move(f), look == FileFault::TooLarge);
+    // Read under the lock the programs that share the file take to save it: the save of another
+    // one is not met halfway (the old file it keeps beside the file is no leftover of a save cut
+    // short). Where the lock cannot be had, the file is read all the same.
+    FileLock turn(name + QStringLiteral(".lock"));
+    turn.take();
+    // Qt's copy is made beside the file, else in the temporary folder (a settings folder that may
+    // not be written is read all the same).
+    const QString prefix = workPrefix(app);
+    const QString own = prefix + QString::number(QCoreApplication::applicationPid()) + u'-' +
+                        QString::number(QRandomGenerator::global()->generate64(), 36);
+    QStringList bases{m_folder};
+    if (const QString temp = QDir::tempPath(); !temp.isEmpty())
+        bases << temp;
+    for (const QString& base : bases)
+        clearLeftWork(base, prefix);
+    std::optional<WorkFolder> work;
+    for (const QString& base : bases) {
+        f->work = base + u'/' + own;
+        if (work.emplace(f->work).made())
+            break;
+        work.reset();
+    }
+    if (!work)
+        f->work = bases.first() + u'/' + own;
+    const QString workDir = work ? f->work : QString();
     QByteArray found;  // the file as the store found it, before its comments were marked
-    f->held = !recoverKept(name) || !markComments(name, found);
+    // (Without a work folder neither can be told: the file is not written in this run.)
+    if (work)
+        f->held = !recoverKept(name, workDir) || !markComments(name, found, workDir);
     // What Qt reads: the file as it stands now, opened by the rule. Something else put at the
     // name since the look above is refused as it would have been there.
     QFile now;
@@ -323,18 +496,28 @@ SettingsStore::File& SettingsStore::entry(const QString& app) const
     // A file that is there but cannot be read is not written over in this run.
     if (opened == FileFault::Unreadable)
         f->held = true;
-    // Qt reads its file as its settings object is made, here through a link in its own folder
-    // to what was opened: the very file looked at, whatever is put at the name meanwhile.
-    const QString copy = ownCopyPath(app);
-    if (opened == FileFault::None &&
-        !QFile::link(QStringLiteral("/proc/self/fd/") + QString::number(now.handle()), copy))
-        f->held = true;
+    // Qt reads its file as its settings object is made: the very file looked at, whatever is put
+    // at the name meanwhile, through a link to what was opened, else through a copy of it.
+    const QString copy = f->work + u'/' + app + QStringLiteral(".ini");
+    if (opened == FileFault::None) {
+        const bool linked = work && ::access("/proc/self/fd", X_OK) == 0 &&
+                            QFile::link(QStringLiteral("/proc/self/fd/") + QString::number(now.handle()), copy);
+        const bool copied = linked || (work && putCopy(copy, readRest(now, FileBound::kSettings)) &&
+                                       now.error() == QFileDevice::NoError);
+        if (!copied) {
+            f->held = true;
+            report(kReadProc, QStringLiteral("Settings file ") + name + QStringLiteral(" could not be read: ") +
+                                  (work ? QStringLiteral("its copy could not be written in ") + f->work
+                                        : QStringLiteral("no folder could be made for its copy, beside it or in the "
+                                                         "temporary folder")) +
+                                  QStringLiteral("; it is not written in this run"));
+        }
+    }
     f->settings = std::make_unique<StoreSettings>(copy, [this, file] { save(*file); });
-    QFile::remove(copy);
     now.close();
     m_files.push_back(std::move(f));
     if (!file->held)
-        checkRead(*file, found);
+        checkRead(*file, found, workDir);
     return *file;
 }
 
@@ -356,7 +539,7 @@ SettingsStore::File& SettingsStore::standIn(std::unique_ptr<File> f, bool tooLar
     return *file;
 }
 
-bool SettingsStore::recoverKept(const QString& fileName) const
+bool SettingsStore::recoverKept(const QString& fileName, const QString& work) const
 {
     const QString path = savedPath(fileName);
     const QByteArray native = QFile::encodeName(path);
@@ -382,8 +565,15 @@ bool SettingsStore::recoverKept(const QString& fileName) const
     bool putBack = false;
     bool holdsMore = false;  // the old file holds a key the file in its place lacks
     if (!(fileId(native) == fileId(kept)) && keptText != liveText) {
-        const Reading old = readingOf(keptText);
-        const Reading now = readingOf(liveText);
+        const Reading old = readingOf(keptText, work);
+        const Reading now = readingOf(liveText, work);
+        // Neither is let go on a guess.
+        if (!old.known || !now.known) {
+            report(kReadProc, QStringLiteral("Settings file ") + fileName +
+                                  QStringLiteral(": the file as it was before a save that did not finish, ") + keptPath +
+                                  QStringLiteral(", could not be compared with it; it is not written in this run"));
+            return false;
+        }
         const QSet<QString> liveKeys(now.keys.cbegin(), now.keys.cend());
         holdsMore = !std::all_of(old.keys.cbegin(), old.keys.cend(), [&](const QString& k) { return liveKeys.contains(k); });
         const bool whole = live && now.asWritten && liveText.endsWith('\n') && !holdsMore;
@@ -431,7 +621,7 @@ bool SettingsStore::recoverKept(const QString& fileName) const
     return false;
 }
 
-bool SettingsStore::markComments(const QString& fileName, QByteArray& found) const
+bool SettingsStore::markComments(const QString& fileName, QByteArray& found, const QString& work) const
 {
     const QString path = savedPath(fileName);
     found = readAll(path);
@@ -440,8 +630,8 @@ bool SettingsStore::markComments(const QString& fileName, QByteArray& found) con
         return true;
     // Where Qt reads the "#" lines as comments anyway (they hold no "=", no quote and no line-end
     // backslash), the file is left as it stands.
-    const std::optional<Parsed> asItStands = parsed(found);
-    const std::optional<Parsed> asComments = parsed(marked);
+    const std::optional<Parsed> asItStands = parsed(found, work);
+    const std::optional<Parsed> asComments = parsed(marked, work);
     if (asItStands && asComments && asItStands->values == asComments->values)
         return true;
     if (ReplacingFile::replace(path, marked))
@@ -454,10 +644,10 @@ bool SettingsStore::markComments(const QString& fileName, QByteArray& found) con
 
 QSettings& SettingsStore::file(const QString& app) const { return *entry(app).settings; }
 
-void SettingsStore::checkRead(File& f, const QByteArray& found) const
+void SettingsStore::checkRead(File& f, const QByteArray& found, const QString& work) const
 {
     const QString& path = f.name;
-    if (readingOf(found, f.settings.get()).asWritten)
+    if (readingOf(found, work, f.settings.get()).asWritten)
         return;
     const QString copy = freeName(path, QStringLiteral(".damaged"));
     const QString said = QStringLiteral("Settings file ") + path + QStringLiteral(" could not be read as written");
@@ -484,11 +674,10 @@ void SettingsStore::save(File& f) const
     };
     const QString keptAsItWas = QStringLiteral("; the file is kept as it was");
     const QString path = savedPath(f.name);
-    // Qt's save puts a new regular file in the place of what the name stands for, once it holds
-    // its lock file beside the name, which it reads where one is there (a pipe would hold the
-    // program there for good). A device, a pipe, a folder or a socket in either place is left as
-    // it is (a link to /dev/null must not leave a file in the device's place), and the values stay
-    // unsaved.
+    // A save puts a new regular file in the place of what the name stands for, once it holds the
+    // lock file beside the name, which is read where one is there (a pipe would hold the program
+    // there for good). A device, a pipe, a folder or a socket in either place is left as it is (a
+    // link to /dev/null must not leave a file in the device's place), and the values stay unsaved.
     const QString lock = f.name + QStringLiteral(".lock");
     const QString notAFile = f.notAFile || otherThanAFile(path, true) ? path
                              : otherThanAFile(lock, false)            ? lock
@@ -508,6 +697,24 @@ void SettingsStore::save(File& f) const
     if (ReplacingFile::isReadOnly(path)) {
         f.refused = true;
         failed(keptAsItWas);
+        return;
+    }
+    // Every program that shares the file reads it, adds its changes and replaces it in turn,
+    // under the lock beside it: none loses a key another one saved meanwhile.
+    FileLock turn(lock);
+    const FileLock::Result taken = turn.take();
+    if (taken == FileLock::NotAFile) {
+        f.refused = true;
+        failed(QStringLiteral(": ") + lock + QStringLiteral(" is not a regular file, and is left as it is"));
+        return;
+    }
+    if (taken != FileLock::Taken) {
+        failed(QStringLiteral(": its lock file ") + lock + QStringLiteral(" could not be taken") + keptAsItWas);
+        return;
+    }
+    const WorkFolder work(f.work);
+    if (!work.made()) {
+        failed(QStringLiteral(": no folder could be made for its copy, ") + f.work + keptAsItWas);
         return;
     }
     // A save replaces the file by renaming a new one over it (over the file a link names, where
@@ -544,8 +751,15 @@ void SettingsStore::save(File& f) const
         return;
     }
     const FileId copyBefore = fileId(QFile::encodeName(copy));
-    for (auto it = f.unsaved.cbegin(); it != f.unsaved.cend(); ++it)
-        s.setValue(it.key(), it.value());
+    // A section or key the file holds already under another case (another program saved it
+    // meanwhile) is the same one: its value goes there, and no second one is made.
+    const QHash<QString, QString> held = now ? heldNames(now.bytes, f.work) : QHash<QString, QString>();
+    for (auto it = f.unsaved.cbegin(); it != f.unsaved.cend(); ++it) {
+        const QString key = heldName(held, it.key());
+        if (key != it.key())
+            s.remove(it.key());
+        s.setValue(key, it.value());
+    }
     s.sync();
     // What Qt wrote into its copy (a new file in its place) takes the file's place whole, where
     // the name still stands for a regular file (or nothing).

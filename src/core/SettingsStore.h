@@ -15,10 +15,19 @@
 // Only a regular file is ever read or replaced, also where the name is a link (the file it
 // names is replaced in place), at the first read and at every save: the file is read by the rule
 // of files from outside (RegularFile.h) into a copy of the store's own, which is all Qt reads and
-// writes, and what Qt wrote there replaces the file whole (ReplacingFile). A name that stands for anything else (a device such as /dev/null,
+// writes, and what Qt wrote there replaces the file whole (ReplacingFile). The copy is in a
+// folder made beside the file for one read or save and removed at its end (one left by a program
+// that ended in the middle is removed at the next start); where none can be made there, in the
+// temporary folder. A name that stands for anything else (a device such as /dev/null,
 // a pipe, a folder, a socket) is neither read nor written: its values last for the run, and a
 // save is refused and reported, as is one whose lock file beside the name is not a regular file,
 // and one of a read-only file (ReplacingFile::isReadOnly), which stays as it was.
+//
+// Several programs may share a settings file. Each reads it, adds the keys it set since its last
+// save (Qt's merge: the file as another program left it, with this one's changes over it) and
+// replaces it under one lock beside the file ("<name>.ini.lock", Qt's lock file, taken over where
+// the program that held it is gone), so that none loses a key another one saved; a key both set
+// keeps the value of the last to save. The first read takes the same lock.
 
 #include <QMap>
 #include <QString>
@@ -92,6 +101,10 @@ private:
     struct File {
         QString app;
         QString name;  // the settings file's name, a link's own where it is a link
+        // The folder Qt's copy of the file is in while the file is read or saved, made for each
+        // and removed after it; beside the file, or in the temporary folder where none could be
+        // made there at the first read.
+        QString work;
         std::unique_ptr<QSettings> settings;
         // What was written since the last whole save, by its full key: put again before each
         // save, so that a save that failed is made whole by the next one.
@@ -118,14 +131,16 @@ private:
     // ("<name>.ini.saving") is put back where the file is not whole and holds no more keys, the
     // file in its place kept aside ("<name>.ini.replaced", ".2", ...); else it is removed, or kept
     // aside as "<name>.ini.kept" (".2", ...) where it holds a key the file lacks. False when it
-    // should go back or aside and cannot: the file is then not written in this run.
-    bool recoverKept(const QString& fileName) const;
+    // should go back or aside and cannot, or the two could not be read to be compared: the file
+    // is then not written in this run. (`work`, here and below: the work folder, where a text is
+    // put to be read as Qt reads it.)
+    bool recoverKept(const QString& fileName, const QString& work) const;
     // Then: where comment lines begun with "#" change how Qt reads the file, they are begun with
     // ";" in it. `found`: the file as it was. False when it could not be written so: the file is
     // then not written in this run.
-    bool markComments(const QString& fileName, QByteArray& found) const;
+    bool markComments(const QString& fileName, QByteArray& found, const QString& work) const;
     // The first open of a file: a file Qt could not read whole (`found`, as it was) is copied aside.
-    void checkRead(File& f, const QByteArray& found) const;
+    void checkRead(File& f, const QByteArray& found, const QString& work) const;
     void save(File& f) const;
     void report(const QString& procName, const QString& description) const;
     QString findGroup(QSettings& s, const QString& section) const;

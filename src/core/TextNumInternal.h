@@ -4,6 +4,8 @@
 // them: no other file includes this.
 
 #include <QChar>
+#include <QDate>
+#include <QString>
 #include <QStringView>
 #include <optional>
 #include <string>
@@ -25,5 +27,10 @@ Digits significantDigits(double v, int count);
 // decimals: what val and toNumber give for every text.
 double generalValue(QStringView s);
 std::optional<double> generalNumber(QStringView s);
+
+// The date reader and writer with a short date pattern of the caller's (Qt's letters) in
+// place of the locale's: dateValue and dateText as they are where the locale has that form.
+std::optional<double> dateValueInForm(QStringView s, const QString& pattern, int defaultYear);
+QString dateTextInForm(const QDate& d, const QString& pattern);
 
 }  // namespace tw::textnum

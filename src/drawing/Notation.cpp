@@ -111,13 +111,14 @@ QString Drawing::TConvert(const QString& token)
     }
     if (work.size() > 3 && clock) {
         const TimeState ts = timeState();
-        if (!work.contains(u'/')) {
-            // A time of day refers to the date of the current line's plot instant.
+        if (!work.contains(u'/') && !opensWithShortDate(work)) {
+            // A time of day refers to the date of the current line's plot instant (written
+            // year first, which no locale's form takes for a day).
             const double base = ts.historyMode ? ts.startTimer : dateSerial(ts.realTimeBase.isValid()
                                                                                  ? ts.realTimeBase
                                                                                  : QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
             const QDateTime day = serialToDateTime(ts.lineTime / 86400.0 + base);
-            work = formatDateTime(day, u"mm/dd/yy") + u' ' + work;
+            work = formatDateTime(day, u"yyyy/mm/dd") + u' ' + work;
         }
         const std::optional<double> when = dateValue(work);
         if (!when)

@@ -322,15 +322,45 @@ void Logs::closeMessageLog()
         owe(RunError::DeviceIOError);
 }
 
+namespace {
+
+// Only a regular file the user may write is deleted: a folder, a pipe, a device or a socket
+// under the log's name is none of the program's, and a read-only file is kept as the user made
+// it. Told with the file's name; a missing file is told as before.
+void throwUnlessDeletable(const QString& path, bool missingToo)
+{
+    switch (lookAtFileToReplace(path)) {
+    case FileFault::None:
+        return;
+    case FileFault::NotAFile:
+        throw RunError(RunError::PathFileAccessError,
+                       QLatin1String(RunError::describe(RunError::PathFileAccessError)) + QStringLiteral(" -- ") +
+                           path + QStringLiteral(" is not a regular file: it is not deleted"));
+    case FileFault::Unreadable:
+        throw RunError(RunError::PermissionDenied, QLatin1String(RunError::describe(RunError::PermissionDenied)) +
+                                                       QStringLiteral(" -- ") + path +
+                                                       QStringLiteral(" may not be written: it is not deleted"));
+    default:
+        if (missingToo)
+            throw RunError(RunError::FileNotFound);
+    }
+}
+
+}  // namespace
+
 void Logs::deleteLog(const QString& boxText, const char* procName)
 {
     const GivenFile file = logFile(boxText);
+    const QString proc = QLatin1String(procName);
+    // Refused before the guard's question: nothing is asked about a file that is not deleted.
+    if (!trapped(m_app, proc, [&] { throwUnlessDeletable(file.path, false); }))
+        return;
     if (!CheckKill(m_app, file))
         return;
-    trapped(m_app, QLatin1String(procName), [&] {
+    trapped(m_app, proc, [&] {
+        // The question let lines run: the name is looked at again.
         const QString& path = file.path;
-        if (!QFile::exists(path))
-            throw RunError(RunError::FileNotFound);
+        throwUnlessDeletable(path, true);
         if (!QFile::remove(path))
             throw RunError(RunError::PermissionDenied);
     });

@@ -1,6 +1,7 @@
 #include "files/Player.h"
 
 #include "core/Clock.h"
+#include "core/Dialogs.h"
 #include "core/EngineContext.h"
 #include "core/ErrorLog.h"
 #include "core/Shell.h"
@@ -58,7 +59,8 @@ void Player::stopPlaying()
 
 void Player::playPause(int ms)
 {
-    pauseWithEvents(m_app.clock(), std::min(ms, kPlayPauseMostMs), [this] { return !m_view || !m_view->playing(); });
+    pauseWithEvents(m_app.clock(), m_app.dialogs().waits(), std::min(ms, kPlayPauseMostMs),
+                    [this] { return !m_view || !m_view->playing(); });
 }
 
 void Player::PlayData(int Datapos, int noPlot)
@@ -102,7 +104,7 @@ void Player::PlayData(int Datapos, int noPlot)
         const PlotDataBuffer& data = p.data;
         for (int i = *ps.lastPos; i <= Datapos; ++i) {
             if (i % 100 == 0)
-                QCoreApplication::processEvents();
+                m_app.dialogs().waits().letEventsRun();
             QString txt;
             step([&] {
                 if (!data.holds(i))
@@ -130,7 +132,7 @@ void Player::PlayData(int Datapos, int noPlot)
                 playPause(pauseMs);
             }
             if (showRedrawing.isChecked() && !m_app.deviceComm().PortOpen())
-                QCoreApplication::processEvents();
+                m_app.dialogs().waits().letEventsRun();
             step([&] {
                 if (!data.holds(i))
                     throw RunError(RunError::SubscriptOutOfRange);

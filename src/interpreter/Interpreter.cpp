@@ -22,7 +22,6 @@
 #include "core/LogList.h"
 
 #include <QAbstractItemModel>
-#include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
 #include <array>
@@ -64,17 +63,6 @@ bool holdsQuitMark(QStringView line)
             return true;
     return false;
 }
-
-// The flag of the lines handled for the time a pass (or the events it lets run) lasts; the
-// outer one's comes back after it.
-struct LineUnderBox {
-    bool& flag;
-    const bool outer;
-    LineUnderBox(bool& f, bool now) : flag(f), outer(f) { flag = now; }
-    ~LineUnderBox() { flag = outer; }
-    LineUnderBox(const LineUnderBox&) = delete;
-    LineUnderBox& operator=(const LineUnderBox&) = delete;
-};
 
 constexpr QChar kCR = u'\r';
 constexpr QChar kLF = u'\n';
@@ -160,12 +148,12 @@ bool Interpreter::errorPolicy(const QString& description)
     try {
         m_app.dialogs().msgBox(QStringLiteral("An error occured.  Please review the logs"));
     } catch (const RunError&) {
-        // Too many boxes are up for one more: the error log has the error, and the plot stops.
+        // The line's waits are at their bound: the error log has the error, and the plot stops.
     }
     setConnectButton(false);
     m_app.deviceComm().setPortOpen(false);
     m_app.rawdatain().clear();
-    QCoreApplication::processEvents();
+    m_app.dialogs().waits().letEventsRun();
     m_app.pump().Timer3->start();
     m_app.shell().setStatusText(QString());
     return false;
@@ -190,11 +178,8 @@ void Interpreter::pumpEvents()
         }
     }
     flushBars();
-    {
-        // What the events do is no line's: a box they open (a menu's, a click's) is their own.
-        const LineUnderBox events(m_lineUnderBox, false);
-        QCoreApplication::processEvents();
-    }
+    // What the events do is no line's: a box they open (a menu's, a click's) is their own.
+    m_app.dialogs().waits().letEventsRun();
     m_nextPumpNs = m_monotonic.nsecsElapsed() + kPumpIntervalNs;
     if (pumpPace)
         m_paceAtPump = pumpPace();
@@ -226,7 +211,6 @@ void Interpreter::ProcessData()
         explicit Depth(int& count) : n(count) { ++n; }
         ~Depth() { --n; }
     } depth(m_passDepth);
-    const LineUnderBox underBox(m_lineUnderBox, boxUp && boxUp());
     ReceiveBuffer& buf = m_app.rawdatain();
     // Entry.
     trimLog();
@@ -266,8 +250,10 @@ void Interpreter::ProcessData()
         Next next = Next::NextLine;
         const qsizetype before = buf.length();
         // A failure that escapes the line's own traps costs this line only: it is logged and
-        // the pass goes on with the next line.
+        // the pass goes on with the next line. What the line asks for meanwhile is a line's: a
+        // wait it asks for is judged by the bound on nested waits.
         const bool ok = guardEntry(m_app, proc, [&] {
+            const NestedWaits::Line asking(m_app.dialogs().waits(), line);
             next = lineTurn(line, sw, taken);
             if (next == Next::AfterLine)
                 next = afterLine(line, sw);
@@ -540,17 +526,21 @@ Interpreter::Next Interpreter::stampAndSplit(QString& line, QStringView queued, 
                 m_time.lineTime = sum;
                 return;
             }
-            if (!t.contains(u'/')) {
+            if (!t.contains(u'/') && !opensWithShortDate(t)) {
+                // Year first: no locale's form takes it for a day.
                 const QDateTime day = serialToDateTime(m_time.plotStartTimer + m_time.lineTime / 86400.0);
-                t = formatDateTime(day, u"mm/dd/yy") + u' ' + t;
+                t = formatDateTime(day, u"yyyy/mm/dd") + u' ' + t;
             }
+            // The hundredths follow the seconds: a "." before them is the date's ("17.12.26").
             double fraction = 0;
-            const qsizetype dot = t.indexOf(u'.');
+            const qsizetype colon = t.lastIndexOf(u':');
+            const qsizetype dot = t.indexOf(u'.', colon >= 0 ? colon : 0);
             if (dot >= 0) {
                 fraction = val(QStringView(t).mid(dot));
                 t.truncate(dot);
             }
-            const std::optional<double> when = dateValue(t);
+            // A date as the data log writes it ("mm/dd/yy") or as the stamps show it.
+            const std::optional<double> when = loggedDateValue(t, now.date.year());
             if (!when)
                 throw RunError(RunError::TypeMismatch);
             m_time.stampLine(now);
@@ -702,9 +692,14 @@ Interpreter::Next Interpreter::afterLine(const QString& line, const Switches& sw
                            + QString::number(lost.characters) + QStringLiteral(" characters) discarded"));
         buf.clear();
         flushBars();
-        m_app.dialogs().msgBox(QStringLiteral("The Queue had twice the specified data- Disconnected\r\n"
-                                              "Decrease the rate the data is sent"));
-        QCoreApplication::processEvents();
+        // The pass's own rule, not what the line asked for: its box is never refused.
+        NestedWaits& waits = m_app.dialogs().waits();
+        {
+            const NestedWaits::NoLine rule(waits);
+            m_app.dialogs().msgBox(QStringLiteral("The Queue had twice the specified data- Disconnected\r\n"
+                                                  "Decrease the rate the data is sent"));
+        }
+        waits.letEventsRun();
     }
     buf.deleteLineFeeds();
     if (queueSize > buf.length()) {

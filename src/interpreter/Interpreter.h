@@ -69,12 +69,6 @@ public:
     void ProcessData();
     // A pass has begun and not returned yet (its current line may be letting events run).
     bool passRunning() const { return m_passDepth > 0; }
-    // Whether a box is up (a modal window); the program sets it. A pass that begins while one
-    // is up runs under it.
-    std::function<bool()> boxUp;
-    // A line of a pass that runs under a box is being handled (not an event the pass lets run):
-    // a box it asks for would open over the box up.
-    bool lineUnderBox() const { return m_lineUnderBox; }
 
     KeywordTable& keywordChain() { return m_chain; }
     // One step of a handler that goes on after the step fails: the failure is reported through
@@ -180,7 +174,6 @@ private:
     LineState& m_lines;
     KeywordTable m_chain;
     int m_passDepth = 0;  // passes begun and not returned (they may nest)
-    bool m_lineUnderBox = false;  // see lineUnderBox(); each pass has its own, events none
     DataSwitches m_dataSwitches;
     bool m_dataSwitchesFound = false;
     QElapsedTimer m_monotonic;    // started at the first event pass

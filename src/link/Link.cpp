@@ -78,12 +78,16 @@ void Link::mnuConnect_Click()
     // A program that is ending opens no link (closing it is still done).
     if (m_app.state().programEnding && !w.isChecked(QStringLiteral("mnuConnect")))
         return;
-    m_app.state().bracecheck = false;
-    m_app.pump().Timer3->start();
     const bool on = !w.isChecked(QStringLiteral("mnuConnect"));
-    w.setChecked(QStringLiteral("mnuConnect"), on);
     // Connecting opens the chosen kind; disconnecting closes the kind that was opened.
     const bool serial = on || !m_openedSerial ? serialChosen() : *m_openedSerial;
+    // A TCP connect waits for the peer: a line beyond the bound on nested waits is refused
+    // before anything changes.
+    if (on && !serial)
+        m_app.dialogs().waits().refuseLineBeyondBound();
+    m_app.state().bracecheck = false;
+    m_app.pump().Timer3->start();
+    w.setChecked(QStringLiteral("mnuConnect"), on);
     m_openedSerial = on ? std::optional<bool>(serial) : std::nullopt;
     try {
         if (serial) {
@@ -145,7 +149,16 @@ void Link::connectFailed(bool connecting)
         return;
     }
     m_inFailurePath = true;
-    m_app.dialogs().msgBoxCritical(m_app.state().ConnectErrorText);
+    const struct Out {
+        bool& in;
+        ~Out() { in = false; }
+    } out{m_inFailurePath};
+    {
+        // The link's own failure path: its box is never refused as a line's, so that the
+        // disconnect after it happens (beyond the bound the box is told in the log list).
+        const NestedWaits::NoLine link(m_app.dialogs().waits());
+        m_app.dialogs().msgBoxCritical(m_app.state().ConnectErrorText);
+    }
     setConnectedLamp(Red);
     addRaw(m_app, QStringLiteral("\r!O objComm=1\r!O objComm=0\r"));
     // The toggle again unticks the item and runs the disconnect branch. A failure while
@@ -154,7 +167,6 @@ void Link::connectFailed(bool connecting)
         mnuConnect_Click();
     else
         disconnectedLook();
-    m_inFailurePath = false;
 }
 
 // --- Received data ----------------------------------------------------------------------------

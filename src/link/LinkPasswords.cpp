@@ -1,5 +1,6 @@
 #include "link/LinkPasswords.h"
 
+#include "core/Dialogs.h"
 #include "core/EngineContext.h"
 #include "core/TextNum.h"
 #include "core/LogList.h"
@@ -40,6 +41,9 @@ QString LinkPasswords::read(const char* key)
 {
     const QString k = QLatin1String(key);
     if (!m_sessionOnly) {
+        // The secret store answers in an event loop of its own: a wait of the bound on nested
+        // waits.
+        const NestedWaits::Wait wait(m_app.dialogs().waits());
         if (const auto v = m_store.read(k))
             return *v;
         noStore();
@@ -50,8 +54,11 @@ QString LinkPasswords::read(const char* key)
 void LinkPasswords::write(const char* key, const QString& value)
 {
     const QString k = QLatin1String(key);
-    if (!m_sessionOnly && m_store.write(k, value))
-        return;
+    if (!m_sessionOnly) {
+        const NestedWaits::Wait wait(m_app.dialogs().waits());
+        if (m_store.write(k, value))
+            return;
+    }
     noStore();
     m_session.write(k, value);
 }

@@ -9,7 +9,6 @@
 #include "link/Options.h"
 #include "core/Dialogs.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTcpSocket>
@@ -17,8 +16,9 @@
 
 namespace tw {
 
-void waitWhile(const std::function<bool()>& cond, double seconds)
+void waitWhile(NestedWaits& waits, const std::function<bool()>& cond, double seconds)
 {
+    const NestedWaits::Wait wait(waits);
     QElapsedTimer t;
     t.start();
     const qint64 limit = wholeClamped<qint64>(seconds * 1000.0, Rounding::Truncate);
@@ -40,6 +40,8 @@ TcpLink::TcpLink(EngineContext& app, Link& link) : m_app(app), m_link(link)
         guardEntry(m_app, QStringLiteral("frmOptions sckClient_DataArrival  "), [this] { sckclient_DataArrival(); });
     });
     connect(sckclient, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
+        // The link's own event, also when a line's wait lets it run: never a line's.
+        const NestedWaits::NoLine event(m_app.dialogs().waits());
         guardEntry(m_app, QStringLiteral("frmOptions sckClient_Error"), [&] { socketError(e); });
     });
 }
@@ -75,7 +77,7 @@ void TcpLink::Stat(const QString& strtext) { m_app.optionValues().setTcpStatus(s
 
 void TcpLink::SecPause(double secondsToPause)
 {
-    waitWhile([] { return true; }, secondsToPause);
+    waitWhile(m_app.dialogs().waits(), [] { return true; }, secondsToPause);
 }
 
 // Held while a send or the connect is under way: the sends that its waits let run come here and
@@ -114,6 +116,10 @@ private:
 
 void TcpLink::TCPConnect()
 {
+    // The connect waits for the peer: a line beyond the bound on nested waits is refused
+    // before anything changes.
+    NestedWaits& waits = m_app.dialogs().waits();
+    waits.refuseLineBeyondBound();
     // The password is the first bytes on the socket: a gateway reads them as the login.
     HeldSends held(*this);
     Stat(QStringLiteral("Connecting via TCP"));
@@ -128,7 +134,7 @@ void TcpLink::TCPConnect()
     m_lastReply.clear();
     sendOnce(pw);
     held.release();
-    waitWhile([this] { return State() == 7 && m_lastReply.isEmpty(); }, waitSeconds);
+    waitWhile(waits, [this] { return State() == 7 && m_lastReply.isEmpty(); }, waitSeconds);
     if (State() == 7) {
         Stat(QStringLiteral("Passed... Connected"));
         m_link.setConnectedLamp(Link::Green);
@@ -154,11 +160,14 @@ bool TcpLink::usablePort(QStringView stored)
 
 void TcpLink::sendOnce(const QString& strSend)
 {
-    QCoreApplication::processEvents();
+    NestedWaits& waits = m_app.dialogs().waits();
+    waits.letEventsRun();
     if (State() != 7) {
         // The program was closed meanwhile, or is ending: no link opens.
         if (m_app.state().programEnding)
             return;
+        // The connect waits for the peer: a line beyond the bound is refused before it closes.
+        waits.refuseLineBeyondBound();
         Close();
         const Options& opt = m_app.optionValues();
         const double port = val(opt.tcpPortText());
@@ -168,7 +177,7 @@ void TcpLink::sendOnce(const QString& strSend)
         ++m_connections;
         if (port >= 0 && port <= 65535)
             sckclient->connectToHost(trim(opt.tcpHost()), quint16(port));
-        waitWhile([this] { return State() == 6; }, waitSeconds);
+        waitWhile(waits, [this] { return State() == 6; }, waitSeconds);
         m_connecting = false;
         if (State() != 7) {
             Close();
@@ -249,21 +258,22 @@ void TcpLink::socketError(QAbstractSocket::SocketError error)
 
 void TcpLink::sckclient_Close(bool open)
 {
-    trapped(m_app, QStringLiteral("frmOptions sckClient_Close"), [&] {
+    // The link's own event: what it changes happens first, whether or not its box can open
+    // (the box waits for the user, and sends in the meantime must not find the link in use).
+    // A link the lines under the box make anew is left up: the close was done before it.
+    const QString proc = QStringLiteral("frmOptions sckClient_Close");
+    const NestedWaits::NoLine event(m_app.dialogs().waits());
+    trapped(m_app, proc, [&] {
         Stat(QStringLiteral("TCP Connection Closed"));
-        if (open) {
-            // The lines run under the box may connect anew: that link is not the one closed.
-            const quint64 closed = m_connections;
-            m_app.dialogs().msgBox(QStringLiteral("TCP Connection Closed"));
-            if (m_connections != closed)
-                return;
-        }
         m_link.closedByFarEnd([this] { Close(); });
     });
+    if (open)
+        trapped(m_app, proc, [&] { m_app.dialogs().msgBox(QStringLiteral("TCP Connection Closed")); });
 }
 
 void TcpLink::sckclient_Error()
 {
+    const NestedWaits::NoLine event(m_app.dialogs().waits());
     trapped(m_app, QStringLiteral("frmOptions sckClient_Error"), [&] {
         Close();
         Stat(QStringLiteral("Error- TCP Closed"));

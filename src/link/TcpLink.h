@@ -22,6 +22,7 @@ namespace tw {
 
 class EngineContext;
 class Link;
+class NestedWaits;
 
 class TcpLink : public QObject {
     Q_OBJECT
@@ -35,7 +36,7 @@ public:
     void TCPSend(const QString& strSend);
     void tcpClosed();
     // Waits `secondsToPause` seconds, handling window events meanwhile.
-    static void SecPause(double secondsToPause);
+    void SecPause(double secondsToPause);
     // The options dialog's status label.
     void Stat(const QString& strtext);
 
@@ -78,7 +79,8 @@ private:
     QStringList m_held;
 };
 
-// Waits, handling window events, while `cond` holds and less than `seconds` have passed.
-void waitWhile(const std::function<bool()>& cond, double seconds);
+// Waits, handling window events, while `cond` holds and less than `seconds` have passed: a wait
+// of the bound on nested waits (a line beyond it is refused).
+void waitWhile(NestedWaits& waits, const std::function<bool()>& cond, double seconds);
 
 }  // namespace tw

@@ -11,6 +11,7 @@
 #include "maceditor/MacroFile.h"
 #include "platform/TextPaste.h"
 #include "ui/Dialogs.h"
+#include "ui/PlainText.h"
 #include "ui/Toolbar.h"
 #include "ui/WindowPlacement.h"
 #include "ui/WindowToggle.h"
@@ -423,7 +424,7 @@ void MacroEditor::Timer1_Timer()
     QString folder = m_app.paths().programDir();
     folder.chop(1);
     QString caption = cdlMacro.FileName;
-    setWindowTitle(caption.remove(folder, Qt::CaseSensitive));
+    setTitleAsWritten(*this, caption.remove(folder, Qt::CaseSensitive));  // a file's name, "[*]" too
 }
 
 void MacroEditor::Toolbar1_ButtonClick(const QString& key)

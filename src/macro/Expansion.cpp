@@ -135,7 +135,7 @@ QString dataLogField(EngineContext& app, const QString& name)
         throw RunError(RunError::FileNotFound);
     if (!lineNo)
         throw RunError(RunError::TypeMismatch);
-    // Lines 0 to L are read; the last one read holds the field.
+    // Lines 0 to L are read; line L holds the field.
     const double l = std::floor(*lineNo);
     if (l > 1e9)
         throw RunError(RunError::InputPastEndOfFile);
@@ -143,8 +143,10 @@ QString dataLogField(EngineContext& app, const QString& name)
     const QStringList lines = readLines(app, path, -1, FileBound::kLogRecord, count);
     if (lines.size() < count)
         throw RunError(RunError::InputPastEndOfFile);
+    // A record that holds a lone CR ends a line there and reads in as two: line L is the
+    // L+1st line read, whatever the read of its record brought in after it.
     FieldSplitter& fields = app.fields();
-    fields.ParseData(count > 0 ? lines.last() : QString());
+    fields.ParseData(count > 0 ? lines.at(count - 1) : QString());
     const auto f = toNumber(fieldText);
     if (!f)
         throw RunError(RunError::TypeMismatch);

@@ -45,11 +45,20 @@ double dateOf(const MathArgs& m, const QString& s)
 double dateA(const MathArgs& m) { return dateOf(m, m.A); }
 double dateB(const MathArgs& m) { return m.B ? dateOf(m, *m.B) : 0.0; }
 
+// A date in `A` ("/", or the locale's short date as a stamp shows it: "17.12.26 21:21:05").
+bool holdsDate(const QString& a) { return a.contains(u'/') || opensWithShortDate(a); }
+
+// A date result is written "mm/dd/yy hh:mm:ss" in the form the date reader takes back month
+// first (dateText), so that a sum read again never has its day and month swapped; a time alone
+// as "hh:mm:ss".
 QString dateResult(const MathArgs& m, double v)
 {
     if (!isDateValue(v))
         fail(RunError::Overflow);
-    return format(v, m.A.contains(u'/') ? u"mm/dd/yy hh:mm:ss" : u"hh:mm:ss");
+    if (!holdsDate(m.A))
+        return format(v, u"hh:mm:ss");
+    const QDateTime t = dateTimeOf(v);
+    return dateText(t.date()) + u' ' + formatDateTime(t, u"hh:mm:ss");
 }
 
 // Whole seconds since 12/30/1899 of a date value, for counting second boundaries.
@@ -62,7 +71,7 @@ double secondsOf(double dateVal)
     return std::fabs(s - r) < 1e-3 ? r : std::floor(s);
 }
 
-bool holdsDateMark(const QString& a) { return a.contains(u':') || a.contains(u'/'); }
+bool holdsDateMark(const QString& a) { return a.contains(u':') || holdsDate(a); }
 
 QString bits8(const MathArgs& m)
 {

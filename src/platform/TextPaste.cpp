@@ -11,7 +11,10 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QUrl>
+#include <QVariant>
 
 namespace tw {
 
@@ -38,6 +41,35 @@ const QMimeData* clipboardData(QClipboard::Mode mode = QClipboard::Clipboard)
     return QGuiApplication::clipboard()->mimeData(mode);
 }
 
+// The document that markup from outside is read against: it finds nothing by any name. Qt's own
+// document opens and reads whatever a stylesheet link, an "@import", a background or a picture
+// names (a pipe that holds the program, a device read without end); this one refuses every name
+// before it reaches a file.
+class NothingLoaded final : public QTextDocument {
+protected:
+    QVariant loadResource(int, const QUrl&) override { return QVariant(); }
+};
+
+QString markupText(const QString& html)
+{
+    const NothingLoaded names;
+    return QTextDocumentFragment::fromHtml(html, &names).toPlainText();
+}
+
+// Whether `data` brings a text to take, judged without reading markup (a multi-line box asks on
+// every move of a drag over it): plain text that is not empty, or rich text.
+bool offersText(const QMimeData* data)
+{
+    if (!data)
+        return false;
+    if (data->hasText()) {
+        const QString text = data->text();
+        if (!text.isNull())
+            return !text.isEmpty();
+    }
+    return data->hasHtml();
+}
+
 }  // namespace
 
 std::optional<QString> pastedText(const QMimeData* data)
@@ -50,7 +82,7 @@ std::optional<QString> pastedText(const QMimeData* data)
             return text;
     }
     if (data->hasHtml())
-        return QTextDocumentFragment::fromHtml(data->html()).toPlainText();
+        return markupText(data->html());
     return std::nullopt;
 }
 
@@ -69,11 +101,7 @@ QString pasteCutText(qsizetype kept)
     return QStringLiteral("Pasted text cut to ") + QString::number(kept) + QStringLiteral(" characters");
 }
 
-bool PlainTextBox::canInsertFromMimeData(const QMimeData* source) const
-{
-    const std::optional<QString> text = pastedText(source);
-    return text && !text->isEmpty();
-}
+bool PlainTextBox::canInsertFromMimeData(const QMimeData* source) const { return offersText(source); }
 
 void PlainTextBox::insertFromMimeData(const QMimeData* source)
 {
@@ -100,11 +128,17 @@ LinePaste::~LinePaste() { qApp->removeEventFilter(this); }
 void LinePaste::paste(QLineEdit& line, const QMimeData* data)
 {
     const std::optional<QString> text = pastedText(data);
+    if (text)
+        insert(line, *text);
+}
+
+void LinePaste::insert(QLineEdit& line, const QString& text)
+{
     // Nothing to take: the box stays as it is, as with Qt's own paste.
-    if (!text || (text->isEmpty() && !line.hasSelectedText()))
+    if (text.isEmpty() && !line.hasSelectedText())
         return;
     const qsizetype held = line.text().size() - line.selectedText().size();
-    const PastePiece piece = pasteFitted(*text, std::max<qsizetype>(0, line.maxLength() - held));
+    const PastePiece piece = pasteFitted(text, std::max<qsizetype>(0, line.maxLength() - held));
     line.insert(piece.text);
     if (piece.cut && told)
         told(pasteCutText(piece.text.size()));
@@ -123,23 +157,26 @@ bool LinePaste::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
         auto* line = qobject_cast<QLineEdit*>(watched);
         auto* drop = static_cast<QDropEvent*>(event);
-        if (!line || line->isReadOnly() || !line->isEnabled() || drop->source() == line)
-            return false;
-        const std::optional<QString> text = pastedText(drop->mimeData());
-        if (!text || text->isEmpty())
+        const QMimeData* data = drop->mimeData();
+        if (!line || line->isReadOnly() || !line->isEnabled() || drop->source() == line || !data)
             return false;
         if (type != QEvent::Drop) {
-            // Rich text alone, which Qt's box refuses, is taken as its plain text.
-            if (drop->mimeData()->hasText())
+            // Rich text alone, which Qt's box refuses, is offered to be taken as its plain text.
+            // A drag that passes over the box is judged by the kinds of data it carries alone:
+            // the markup is read once, on the drop.
+            if (data->hasText() || !data->hasHtml())
                 return false;
             drop->acceptProposedAction();
             return true;
         }
+        const std::optional<QString> text = pastedText(data);
+        if (!text || text->isEmpty())
+            return false;
         // The box's drop caret goes as it goes when Qt takes the drop.
         QDragLeaveEvent leave;
         QCoreApplication::sendEvent(line, &leave);
         line->setCursorPosition(line->cursorPositionAt(drop->position().toPoint()));
-        paste(*line, drop->mimeData());
+        insert(*line, *text);
         drop->acceptProposedAction();
         return true;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // What the program's text boxes take when something is pasted or dropped into them: plain text
-// as it stands, line ends included; the plain text of rich text that comes without plain text;
+// as it stands, line ends included; the plain text of rich text that comes without plain text,
+// read without opening anything the markup names (a stylesheet, a background, a picture);
 // nothing from a picture or from an empty clipboard. A one-line box takes no more than it holds
 // (a line edit its maximum length, an immediate line `kLineBoxLength`): the rest of a paste is
 // left out and the program says how much went in (`pasteCutText`).
@@ -74,6 +75,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // `text` put into `line` by the rule.
+    void insert(QLineEdit& line, const QString& text);
     void takeOverMenu(QLineEdit& line, QMenu& menu);
 };
 

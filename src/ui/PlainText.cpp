@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QWidget>
 
 namespace tw {
 
@@ -43,6 +44,23 @@ void showTextPlain()
     auto* rule = new PlainLabels(app);
     rule->setObjectName(name);
     app->installEventFilter(rule);
+}
+
+namespace {
+const QString kMarkPlace = QStringLiteral("[*]");
+const QString kMarkPlaceWritten = QStringLiteral("[*][*]");
+}  // namespace
+
+// Every "[*]" doubled: a run of them (the only way two can meet, as one cannot overlap the
+// next) is even, and Qt shows half of it, each "[*][*]" as "[*]".
+void setTitleAsWritten(QWidget& window, const QString& title)
+{
+    window.setWindowTitle(QString(title).replace(kMarkPlace, kMarkPlaceWritten));
+}
+
+QString titleAsWritten(const QWidget& window)
+{
+    return window.windowTitle().replace(kMarkPlaceWritten, kMarkPlace);
 }
 
 }  // namespace tw

@@ -551,6 +551,8 @@ void PlayerWindow::cmdPlay_Click()
 
 void PlayerWindow::PlayData()
 {
+    // The playback holds its caller and lets events run: a wait of the bound on nested waits.
+    const NestedWaits::Wait wait(m_app.dialogs().waits());
     const QString proc = QStringLiteral("frmplayer PlayData  ");
     auto step = [&](const std::function<void()>& body) { trapped(m_app, proc, body); };
     ++m_loopDepth;
@@ -636,8 +638,11 @@ void PlayerWindowOwner::mnuDatPlayer_Click()
 
 void PlayerWindowOwner::play(int position)
 {
+    // A line beyond the bound on nested waits is refused before the player changes.
+    NestedWaits& waits = m_app.dialogs().waits();
+    waits.refuseLineBeyondBound();
     QPointer<PlayerWindow> w = &form();
-    QCoreApplication::processEvents();
+    waits.letEventsRun();
     if (!w)
         return;  // closed meanwhile
     w->hscdatapos->setValue(position);
@@ -648,6 +653,7 @@ void PlayerWindowOwner::play(int position)
 
 void PlayerWindowOwner::playOn()
 {
+    m_app.dialogs().waits().refuseLineBeyondBound();
     PlayerWindow& w = form();
     w.cmdPlay->setText(kPause);
     w.PlayData();

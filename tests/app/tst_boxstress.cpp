@@ -137,7 +137,7 @@ private slots:
         connect(&user, &QTimer::timeout, [&] {
             // Now quick, now slow to answer: the boxes pile up at times.
             user.setInterval(10 + rng.bounded(rng.bounded(4) == 0 ? 1500 : 150));
-            mostUp = std::max(mostUp, t->dialogs().boxesUp());
+            mostUp = std::max(mostUp, t->dialogs().waits().depth());
             QWidget* top = QApplication::activeModalWidget();
             const int choice = rng.bounded(8);
             if (choice == 0)
@@ -207,7 +207,7 @@ private slots:
         int refused = 0;
         for (const QString& l : t.logLines())
             refused += l.contains(QLatin1String("Out of stack space")) ? 1 : 0;
-        qInfo("%d lines of the board's own, %d numbered lines, %d acts of the user, at most %d boxes up, "
+        qInfo("%d lines of the board's own, %d numbered lines, %d acts of the user, at most %d nested waits, "
               "%d refused beyond the bound",
               n, board.sent(), acts, mostUp, refused);
 

@@ -3,6 +3,7 @@
 // comes round, and a box that one of those lines asks for opens over the box up at once, its
 // answer acting when it is given.
 
+#include "BoardUnderBoxes.h"
 #include "LinkFixture.h"
 #include "TestApp.h"
 #include "app/MainWindow.h"
@@ -163,234 +164,6 @@ bool openWhen(TestApp& t, Board& board, bool inPass, const std::function<void()>
     poll.start(1);
     static_cast<void>(QTest::qWaitFor([&] { return opened; }, 30000));
     return opened;
-}
-
-// The program's boxes are real windows here: no answerer stands in.
-void realBoxes(TestApp& t)
-{
-    Dialogs& d = t->dialogs();
-    d.setRecorder({});
-    d.setYesNoAnswerer({});
-    d.setAnswerer({});
-    d.setFileAnswerer({});
-}
-
-// A board on a TCP link, with the queue size a new user has, that sends a numbered line
-// "!ZZNL n" every millisecond (those that fell due at once when its timer comes late, as a burst)
-// and lines of its own among them. The program takes each numbered line through the test
-// keyword "ZZNL". The board counts its turns (as Board does: a turn is a millisecond of an event
-// loop that runs) and keeps the longest wait of a numbered line from its sending to its taking,
-// and the turn at which each text it watches for came back from the program.
-class StreamingBoard : public QObject {
-public:
-    explicit StreamingBoard(TestApp& t) : m_t(t)
-    {
-        t->options().txtBuffer->setText(u"3000"_qs);
-        t->interpreter().keywordChain().add(u"ZZNL"_qs, [this](Instruction& ins) {
-            const int n = ins.param.trimmed().toInt();
-            m_taken.push_back(n);
-            if (n >= 1 && n <= int(m_sentAt.size()))
-                m_longest = std::max(m_longest, m_turns - m_sentAt[size_t(n - 1)]);
-        });
-        m_tick.setTimerType(Qt::PreciseTimer);
-        connect(&m_tick, &QTimer::timeout, this, [this] { turn(); });
-    }
-    // Linked and streaming.
-    bool start()
-    {
-        if (!useGateway(m_t, m_gw, true) || !QTest::qWaitFor([&] { return m_gw.peer != nullptr; }))
-            return false;
-        m_clock.start();
-        m_tick.start(1);
-        return true;
-    }
-    void stop() { m_tick.stop(); }
-    void send(const QByteArray& line)
-    {
-        m_gw.peer->write(line + '\r');
-        m_gw.peer->flush();
-    }
-    void watchFor(const QByteArray& text) { m_watched.push_back({text, -1}); }
-    // The turn at which the program sent `text` to the board; -1: not yet.
-    qint64 cameAt(const QByteArray& text) const
-    {
-        for (const auto& [w, at] : m_watched)
-            if (w == text)
-                return at;
-        return -1;
-    }
-    qint64 turns() const { return m_turns; }
-    qint64 longestWaitTurns() const { return m_longest; }
-    int sent() const { return int(m_sentAt.size()); }
-    const QByteArray& received() const { return m_gw.received; }
-    // Every numbered line sent has been taken, once each, in order.
-    bool allTaken() const { return int(m_taken.size()) == sent(); }
-    QByteArray takenInOrder() const
-    {
-        for (size_t i = 0; i < m_taken.size(); ++i)
-            if (m_taken[i] != int(i) + 1)
-                return QByteArray("line ") + QByteArray::number(qsizetype(i) + 1) + " taken as " +
-                       QByteArray::number(m_taken[i]) + " of " + QByteArray::number(sent()) + " sent";
-        if (!allTaken())
-            return QByteArray::number(qsizetype(m_taken.size())) + " of " + QByteArray::number(sent()) + " taken";
-        return {};
-    }
-
-private:
-    void turn()
-    {
-        ++m_turns;
-        for (auto& [w, at] : m_watched)
-            if (at < 0 && m_gw.received.contains(w))
-                at = m_turns;
-        if (!m_gw.peer)
-            return;
-        QByteArray lines;
-        while (qint64(m_sentAt.size()) < m_clock.elapsed()) {
-            m_sentAt.push_back(m_turns);
-            lines += "!ZZNL " + QByteArray::number(qsizetype(m_sentAt.size())) + '\r';
-        }
-        if (!lines.isEmpty())
-            m_gw.peer->write(lines);
-    }
-
-    TestApp& m_t;
-    Gateway m_gw{Gateway::Reply::Nothing};
-    QElapsedTimer m_clock;
-    QTimer m_tick;
-    qint64 m_turns = 0;
-    std::vector<qint64> m_sentAt;  // the turn each numbered line was sent at
-    std::vector<int> m_taken;
-    qint64 m_longest = 0;
-    std::vector<std::pair<QByteArray, qint64>> m_watched;
-};
-
-// The user at the screen as a script: each step waits until its condition holds, then acts. A
-// timer looks every millisecond, so that the steps run in whatever event loop waits (a box holds
-// the test's own code in its loop until it is answered). A check that fails ends the script
-// with what failed, as does a step that waited 15 s; every box up then, and every one that
-// comes later, is closed, so that the test's code goes on and reports it.
-class Script : public QObject {
-public:
-    Script()
-    {
-        m_look.setTimerType(Qt::PreciseTimer);
-        connect(&m_look, &QTimer::timeout, this, [this] { look(); });
-    }
-    // Waits until `when` holds, then runs `act`.
-    Script& step(const QString& what, std::function<bool()> when, std::function<void()> act = {})
-    {
-        m_steps.push_back({what, std::move(when), std::move(act)});
-        return *this;
-    }
-    // Waits `ms` from the end of the step before, then runs `act`.
-    Script& pause(int ms, std::function<void()> act = {})
-    {
-        return step(QStringLiteral("a pause"), [this, ms] { return m_sinceStep.elapsed() >= ms; }, std::move(act));
-    }
-    void check(bool ok, const QString& what)
-    {
-        if (!ok && m_failure.isEmpty())
-            m_failure = what;
-    }
-    void run()
-    {
-        m_sinceStep.start();
-        m_look.start(1);
-    }
-    bool finished() const { return m_next >= m_steps.size() || !m_failure.isEmpty(); }
-    QByteArray failure() const { return m_failure.toUtf8(); }
-
-private:
-    struct Step {
-        QString what;
-        std::function<bool()> when;
-        std::function<void()> act;
-    };
-    void look()
-    {
-        if (finished()) {
-            // After a failure every box is closed as it comes, for as long as the script lasts.
-            if (m_failure.isEmpty())
-                m_look.stop();
-            else
-                StopSignals::closeBoxes();
-            return;
-        }
-        if (m_acting)
-            return;
-        Step& s = m_steps[m_next];
-        if (!s.when()) {
-            if (m_sinceStep.elapsed() > 15000)
-                m_failure = QStringLiteral("waited 15 s for ") + s.what;
-            return;
-        }
-        ++m_next;
-        m_sinceStep.start();
-        if (!s.act)
-            return;
-        // Run from an event of its own: an act that opens a box waits in it, and the looks go
-        // on meanwhile (a timer's slot is not run again while it runs).
-        m_acting = true;
-        QTimer::singleShot(0, this, [this, act = s.act] {
-            m_acting = false;
-            act();
-        });
-    }
-
-    std::vector<Step> m_steps;
-    size_t m_next = 0;
-    QElapsedTimer m_sinceStep;
-    QTimer m_look;
-    QString m_failure;
-    bool m_acting = false;
-};
-
-// The visible box whose text (a message box's) or window title (a dialog's) holds `text`.
-QDialog* boxWith(const QString& text)
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* d = qobject_cast<QDialog*>(w);
-        if (!d || !d->isVisible())
-            continue;
-        const auto* m = qobject_cast<QMessageBox*>(d);
-        if ((m && m->text().contains(text)) || d->windowTitle().contains(text))
-            return d;
-    }
-    return nullptr;
-}
-
-int boxesUp()
-{
-    int up = 0;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        up += w->isVisible() && w->isModal() ? 1 : 0;
-    return up;
-}
-
-// Presses a question's Yes as the user does.
-void yes(QDialog* box)
-{
-    if (auto* m = qobject_cast<QMessageBox*>(box))
-        m->button(QMessageBox::Yes)->click();
-}
-
-// The streaming board's closing checks: still linked (no queue cut), every numbered line taken
-// once and in order, none waiting longer than a tenth of a second of the board's turns. Empty
-// when they hold, else what failed.
-QByteArray streamKept(TestApp& t, StreamingBoard& board)
-{
-    board.stop();
-    static_cast<void>(QTest::qWaitFor([&] { return board.allTaken() || !connected(t); }, 10000));
-    if (!connected(t))
-        return "the board was cut off: " + t.errorLogEntries(u"frmmain.ProcessData"_qs).join(u'|').toUtf8();
-    if (const QByteArray order = board.takenInOrder(); !order.isEmpty())
-        return order;
-    if (board.sent() < 500)
-        return "only " + QByteArray::number(board.sent()) + " lines sent";
-    if (board.longestWaitTurns() >= 100)
-        return "a line waited " + QByteArray::number(board.longestWaitTurns()) + " turns of the board";
-    return {};
 }
 
 }  // namespace
@@ -752,7 +525,7 @@ private slots:
         user.step(u"the lines beyond the bound refused"_qs, [&] { return refused() >= asked - most; })
             .pause(500, [&] {
                 user.check(refused() == asked - most, u"%1 refused"_qs.arg(refused()));
-                user.check(t->dialogs().boxesUp() == most, u"%1 boxes up"_qs.arg(t->dialogs().boxesUp()));
+                user.check(t->dialogs().waits().depth() == most, u"%1 boxes up"_qs.arg(t->dialogs().waits().depth()));
                 user.check(boxesUp() == (question ? most : 1), u"%1 windows up"_qs.arg(boxesUp()));
             });
         // The user answers from the top, each answer reaching the board before the next; the
@@ -774,7 +547,7 @@ private slots:
             if (question)
                 user.step(u"answer "_qs + QString::number(i), [&, want] { return board.received().contains(want); });
         }
-        user.step(u"every box down"_qs, [&] { return !QApplication::activeModalWidget() && t->dialogs().boxesUp() == 0; });
+        user.step(u"every box down"_qs, [&] { return !QApplication::activeModalWidget() && t->dialogs().waits().depth() == 0; });
         user.run();
         QVERIFY(QTest::qWaitFor([&] { return user.finished() && !QApplication::activeModalWidget(); }, 60000));
         QVERIFY2(user.failure().isEmpty(), user.failure().constData());

@@ -21,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
@@ -30,12 +31,16 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
+#include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -147,6 +152,9 @@ struct Start {
     QByteArray startupMacro;  // the start-up macro's text; empty: no start-up macro runs
     QByteArray moreSettings;  // sections after the link's settings
     rlim_t fileSizeLimit = RLIM_INFINITY;  // the largest file it may write (`ulimit -f`)
+    QList<QByteArray> pipes;  // names in its home folder made named pipes before it starts
+    // More variables of its environment; "<home>" in a value stands for its home folder.
+    QList<std::pair<QString, QString>> environment;
 };
 
 // The program started in a home folder of its own, connecting at its start to the board. The
@@ -166,6 +174,11 @@ public:
         QFile file(iniPath());
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(ini) == ini.size() && file.flush());
         file.close();
+        for (const QByteArray& pipe : start.pipes) {
+            const QString path = m_home.path() + u'/' + QString::fromLatin1(pipe);
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        }
         if (!start.startupMacro.isEmpty()) {
             QFile macro(m_home.path() + QStringLiteral("/prog/Macro/startup.twm"));
             QVERIFY(macro.open(QIODevice::WriteOnly) && macro.write(start.startupMacro) == start.startupMacro.size() &&
@@ -175,6 +188,8 @@ public:
         env.insert(QStringLiteral("HOME"), m_home.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path() + QStringLiteral("/.config"));
         env.insert(QStringLiteral("TRACEWELL_HOME"), m_home.path() + QStringLiteral("/prog"));
+        for (const auto& [name, value] : start.environment)
+            env.insert(name, QString(value).replace(u"<home>"_qs, m_home.path()));
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::MergedChannels);
         const rlim_t limit = start.fileSizeLimit;
@@ -232,11 +247,13 @@ public:
     bool ignores(int sig) const { return statusBit("SigIgn", sig); }
     // The main thread sleeps, as it does through the splash pause (nothing else of the start
     // sleeps).
-    bool sleeping() const
+    bool sleeping() const { return mainThreadIn({SYS_clock_nanosleep, SYS_nanosleep}); }
+    // The main thread waits in an open.
+    bool opening() const { return mainThreadIn({SYS_openat, SYS_open}); }
+    bool mainThreadIn(std::initializer_list<int> calls) const
     {
         const QByteArray call = read(QStringLiteral("/proc/%1/syscall").arg(process.processId()));
-        const int number = call.left(call.indexOf(' ')).toInt();
-        return number == SYS_clock_nanosleep || number == SYS_nanosleep;
+        return std::find(calls.begin(), calls.end(), call.left(call.indexOf(' ')).toInt()) != calls.end();
     }
 
     QProcess process;
@@ -988,6 +1005,120 @@ private slots:
         QCOMPARE(code, 0);
         QVERIFY(run.ini().contains("MainState="));
         QCOMPARE(run.settingsFiles(), QStringList{u"Tracewell.ini"_qs});
+    }
+
+    // "!WAIT" holds the program with nothing running, but a stop signal ends it as it ends every
+    // other wait: the program closes then as File > Exit does, the lines after the wait not run,
+    // long before the wait would be over. Ended by the close's watch instead, it would end by the
+    // signal, its settings not written.
+    void signalEndsAWaitWithoutEvents()
+    {
+        const int lines = 50;
+        QByteArray body;
+        QList<QByteArray> expected;
+        for (int i = 0; i < lines; ++i) {
+            body += dataLine(i) + "\r!SEND " + QByteArray::number(i) + "\r";
+            expected << dataLine(i);
+        }
+        Board board(kLogging + body + "!WAIT 600\r!SEND after\r  ", 0);
+        Program program(board.port());
+        // The lines before it are in the log (the wait writes them through) and the program sleeps.
+        QTRY_VERIFY_WITH_TIMEOUT((board.answers.size() >= lines && records(program.dataLog()) == expected &&
+                                  program.sleeping()) ||
+                                     program.process.state() == QProcess::NotRunning,
+                                 60000);
+        QVERIFY2(program.process.state() == QProcess::Running, program.process.readAll().constData());
+        program.signal(SIGTERM);
+        QVERIFY2(program.process.waitForFinished(60000), "still running a minute after SIGTERM in a wait of 600 s");
+        QVERIFY2(program.process.exitStatus() == QProcess::NormalExit, program.process.readAll().constData());
+        QCOMPARE(program.process.exitCode(), 0);
+        QVERIFY(program.ini().contains("MainState="));
+        QCOMPARE(program.settingsFiles(), QStringList{u"Tracewell.ini"_qs});
+        QCoreApplication::processEvents();
+        QVERIFY2(!board.other.contains("after"), board.other.constData());
+        QCOMPARE(records(program.dataLog()), expected);
+    }
+
+    // A call inside the toolkit that restarts itself after the signal and never returns holds
+    // the close for good: here the toolkit's open of the logging rules its environment names, at
+    // the program's first moment, a named pipe nobody writes. The close's watch ends the program
+    // once the close has had its time, by the signal's default action, and says why.
+    void signalEndsAProgramHeldInsideTheToolkit()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        Start start;
+        start.pipes = {"rules.fifo"};
+        start.environment = {{u"QT_LOGGING_CONF"_qs, u"<home>/rules.fifo"_qs}};
+        Program program(server.serverPort(), {}, start);
+        QTRY_VERIFY_WITH_TIMEOUT(program.opening() || program.process.state() == QProcess::NotRunning, 60000);
+        QVERIFY2(program.process.state() == QProcess::Running, program.process.readAll().constData());
+        QElapsedTimer took;
+        took.start();
+        program.signal(SIGTERM);
+        QVERIFY2(program.process.waitForFinished(60000), "still running a minute after SIGTERM");
+        const qint64 ms = took.elapsed();
+        const QByteArray said = program.process.readAll();
+        QCOMPARE(program.process.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(program.process.exitCode(), SIGTERM);
+        QVERIFY2(ms >= (tw::StopSignals::kCloseBoundSeconds - 1) * 1000, QByteArray::number(ms).constData());
+        QVERIFY2(said.contains("Tracewell stopped: Stop signal SIGTERM: the close did not finish within 10 seconds; "
+                               "the program ends without it\n"),
+                 said.constData());
+    }
+
+    // The watch tells why it ends the program in the error log too, as the program writes its
+    // lines, from its own thread while the GUI thread waits in a call that does not return (an
+    // open of a named pipe that restarts after the signal). The test stands in for the end, so
+    // that the call returns once the watch has spoken, and the close then runs.
+    void watchTellsTheEndInTheErrorLog()
+    {
+        TestApp t;
+        t.startAndTick();
+        const tw::StopSignals stops(t.app());
+        static QByteArray pipe;
+        static std::atomic<qint64> endedAt{0};
+        pipe = QFile::encodeName(t.root() + u"/held.fifo"_qs);
+        endedAt = 0;
+        QCOMPARE(::mkfifo(pipe.constData(), 0644), 0);
+        tw::StopSignals::setEndForTest([] {
+            endedAt = QDateTime::currentMSecsSinceEpoch();
+            // A writer lets the held open return.
+            const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+        });
+        const auto unset = qScopeGuard([] { tw::StopSignals::setEndForTest(nullptr); });
+        const pid_t gui = ::gettid();
+        std::atomic<qint64> signalledAt{0};
+        std::thread sender([gui, &signalledAt] {
+            const QString call = QStringLiteral("/proc/self/task/%1/syscall").arg(gui);
+            for (int tries = 0; tries < 30000; ++tries) {
+                QFile f(call);
+                const QByteArray now = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+                const long number = now.left(now.indexOf(' ')).toLong();
+                if (number == SYS_openat || number == SYS_open)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            signalledAt = QDateTime::currentMSecsSinceEpoch();
+            ::kill(::getpid(), SIGTERM);
+        });
+        bool opened = false;
+        {
+            const tw::test::Watchdog watch("an open held after a stop signal", 120);
+            QFile held(QFile::decodeName(pipe));
+            opened = held.open(QIODevice::ReadOnly);
+        }
+        sender.join();
+        QVERIFY(opened);
+        QVERIFY(endedAt > 0);
+        const qint64 waited = endedAt - signalledAt;
+        QVERIFY2(waited >= (tw::StopSignals::kCloseBoundSeconds - 1) * 1000, QByteArray::number(waited).constData());
+        QCOMPARE(t.errorLogEntries(u"Main"_qs),
+                 QStringList{u"Stop signal SIGTERM: the close did not finish within 10 seconds; the program ends without it"_qs});
+        // The call returned: the close runs.
+        QTRY_VERIFY(t->state().programEnding);
     }
 
     // A kill -9 while a box waits: every line the pass took before the box is in the data log.

@@ -2,6 +2,8 @@
 // aside before the program first writes it, and a save that cannot be written whole leaves the
 // old file byte for byte. Both are said in the error log. The failures are real: a file-size
 // limit makes every write past it fail with EFBIG, as a full disk fails it, for root as for anyone.
+// Programs that share the file keep each other's keys, and none needs the temporary folder or
+// leaves anything of the settings behind when it is killed.
 
 #include "DiskSyncWatch.h"
 #include "FileSizeLimit.h"
@@ -13,17 +15,33 @@
 #include "core/RegularFileSeam.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <functional>
+#include <grp.h>
+#include <memory>
 #include <optional>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace tw;
@@ -91,6 +109,169 @@ QByteArray storeWritten()
         s.set(QStringLiteral("[Odd]"), QStringLiteral("Key"), QStringLiteral("\"open"));
     }
     return TestApp::readFile(dir.path() + QStringLiteral("/Tracewell.ini"));
+}
+
+// What a folder holds, hidden entries too, by name.
+QStringList entries(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+// Where the test runs as root, the programs it starts run as an ordinary user (root may write
+// any folder): the folders a program uses are handed over to that user first.
+constexpr uid_t kOrdinaryUser = 65534;
+bool testAsRoot() { return ::geteuid() == 0; }
+void handOver(const QString& folder)
+{
+    if (!testAsRoot())
+        return;
+    QVERIFY(::chown(QFile::encodeName(folder).constData(), kOrdinaryUser, kOrdinaryUser) == 0);
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        QVERIFY(::lchown(QFile::encodeName(it.next()).constData(), kOrdinaryUser, kOrdinaryUser) == 0);
+}
+
+// The settings a program started below begins with: it connects at its start to the board on
+// `port`.
+QByteArray boardSettings(quint16 port)
+{
+    return "[Settings]\nAutoConnect=True\nStartup=False\nSER_TCP=TCP\nIP=127.0.0.1\nPortnum=" + QByteArray::number(port) +
+           "\n";
+}
+
+// The program started as a user starts it, from a home folder of its own (its error log, "c:\log.txt",
+// is the log.txt there), with the settings folder "<config>/Tracewell" (programs started with
+// the same `config` share it) and `temp` as its temporary folder (TMPDIR). Stop signals have
+// their default action.
+class Program {
+public:
+    Program(const QString& home, const QString& config, const QString& temp) : m_home(home)
+    {
+        for (const char* folder : {"prog/Macro", "prog/Data", "runtime"})
+            QVERIFY(QDir(home).mkpath(QLatin1String(folder)));
+        QVERIFY(QFile::setPermissions(home + QStringLiteral("/runtime"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        handOver(home);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+        env.insert(QStringLiteral("TRACEWELL_HOME"), home + QStringLiteral("/prog"));
+        env.insert(QStringLiteral("TMPDIR"), temp);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.setChildProcessModifier([] {
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            for (int s : {SIGTERM, SIGHUP, SIGINT})
+                ::signal(s, SIG_DFL);
+            if (testAsRoot() && (::setgroups(0, nullptr) != 0 || ::setgid(kOrdinaryUser) != 0 || ::setuid(kOrdinaryUser) != 0))
+                ::_exit(127);
+        });
+        process.start(QStringLiteral(TW_PROGRAM), {});
+        QVERIFY(process.waitForStarted());
+    }
+    ~Program()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+    void signal(int sig) { QCOMPARE(::kill(pid_t(process.processId()), sig), 0); }
+    bool ended() { return process.state() == QProcess::NotRunning || process.waitForFinished(60000); }
+    QByteArray errorLog() const { return TestApp::readFile(m_home + QStringLiteral("/log.txt")); }
+
+    QProcess process;
+
+private:
+    QString m_home;
+};
+
+// A board on 127.0.0.1. The n-th program to connect (from 0) is sent the lines `lines(n)`, one
+// every few milliseconds, all programs at once, then "!SEND done"; `done(n)` once that program
+// has answered it.
+class Board : public QObject {
+public:
+    Board(std::function<QList<QByteArray>(int)> lines, int everyMs) : m_lines(std::move(lines))
+    {
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                auto peer = std::make_unique<Peer>();
+                peer->socket = socket;
+                peer->lines = m_lines(int(m_peers.size()));
+                peer->lines << "!SEND done";
+                Peer* p = peer.get();
+                connect(socket, &QTcpSocket::readyRead, this, [p] {
+                    p->got += p->socket->readAll();
+                    p->done = p->done || p->got.contains("done");
+                });
+                m_peers.push_back(std::move(peer));
+            }
+        });
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            for (auto& p : m_peers)
+                if (p->next < p->lines.size() && p->socket->state() == QAbstractSocket::ConnectedState)
+                    p->socket->write(p->lines[p->next++] + '\r');
+        });
+        m_timer.start(everyMs);
+    }
+    quint16 port() const { return server.serverPort(); }
+    bool done(int n) const { return n < int(m_peers.size()) && m_peers[size_t(n)]->done; }
+    // What the n-th program sent so far.
+    QByteArray received(int n) const { return n < int(m_peers.size()) ? m_peers[size_t(n)]->got : QByteArray(); }
+
+    QTcpServer server;
+
+private:
+    struct Peer {
+        QTcpSocket* socket = nullptr;
+        QList<QByteArray> lines;
+        qsizetype next = 0;
+        QByteArray got;
+        bool done = false;
+    };
+    std::function<QList<QByteArray>(int)> m_lines;
+    std::vector<std::unique_ptr<Peer>> m_peers;
+    QTimer m_timer;
+};
+
+// Lets events run until `done` holds, at most a minute (far past what a program takes here):
+// whether it came to hold.
+bool waitFor(const std::function<bool()>& done)
+{
+    QDeadlineTimer deadline(60000);
+    while (!done() && !deadline.hasExpired())
+        QTest::qWait(10);
+    return done();
+}
+
+// The "!SREG" lines of `count` keys "<prefix>001", ..., valued "<prefix>v1", ...
+QList<QByteArray> keyLines(const QByteArray& prefix, int count)
+{
+    QList<QByteArray> lines;
+    for (int i = 1; i <= count; ++i)
+        lines << "!SREG " + prefix + QByteArray::number(i).rightJustified(3, '0') + ',' + prefix + 'v' + QByteArray::number(i);
+    return lines;
+}
+
+// Those of them missing from the settings `values` (by "section/key") or holding another value.
+QStringList missingKeys(const QMap<QString, QString>& values, const QByteArray& prefix, int count)
+{
+    QStringList missing;
+    for (int i = 1; i <= count; ++i) {
+        const QString key = QString::fromLatin1(prefix + QByteArray::number(i).rightJustified(3, '0'));
+        if (values.value(QStringLiteral("User/") + key) != QString::fromLatin1(prefix + 'v' + QByteArray::number(i)))
+            missing << key;
+    }
+    return missing;
 }
 
 }  // namespace
@@ -759,8 +940,12 @@ private slots:
         QVERIFY(!QFileInfo(path).isFile());
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                  QStringList{"Tracewell.ini"});
-        if (pipe)
-            QCOMPARE(pipe->readers(), 0);
+        // Put there after the look, the pipe is opened a moment by the look again; never kept.
+        if (pipe) {
+            const int seen = pipe->readers();
+            QTest::qWait(60);
+            QCOMPARE(pipe->readers(), seen);
+        }
     }
 
     // A damaged file whose copy cannot be written either is left as it stands, for the user to
@@ -791,6 +976,350 @@ private slots:
         QVERIFY2(reports[0].startsWith(QStringLiteral("SettingsStore.read ")) &&
                      reports[0].contains(QStringLiteral("no copy could be kept")),
                  qPrintable(reports[0]));
+    }
+
+    // Programs that share the settings file (two boards, one user) keep each other's keys: each
+    // save takes the file as the others left it and adds what its program set since its last
+    // save. A key both set keeps the value of the last to save, also where one wrote its section
+    // or its name in another case (one key, not two); a key a program did not set again keeps
+    // the other's value.
+    void sharedFileKeepsEveryKey_data()
+    {
+        QTest::addColumn<QString>("section");  // as the second program writes "User" and "Shared"
+        QTest::addColumn<QString>("key");
+        QTest::newRow("the same names") << "User"
+                                        << "Shared";
+        QTest::newRow("the key in another case") << "User"
+                                                 << "SHARED";
+        QTest::newRow("the section in another case") << "USER"
+                                                     << "shared";
+    }
+    void sharedFileKeepsEveryKey()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/Tracewell.ini");
+        writeFile(path, "[Settings]\nPortnum=3\n");
+        QStringList reports;
+        SettingsStore one(dir.path());
+        SettingsStore two(dir.path());
+        for (SettingsStore* s : {&one, &two}) {
+            s->hooks.report = [&](const QString& proc, const QString& said) { reports << proc + u' ' + said; };
+            QCOMPARE(s->get(QStringLiteral("Settings"), QStringLiteral("Portnum")), u"3"_qs);
+        }
+        one.set(kUser, QStringLiteral("A"), QStringLiteral("1"));
+        one.set(kUser, QStringLiteral("Shared"), QStringLiteral("one"));
+        two.set(section, QStringLiteral("B"), QStringLiteral("2"));
+        two.set(section, key, QStringLiteral("two"));
+        one.sync();
+        two.sync();
+        using Values = QMap<QString, QString>;
+        QCOMPARE(iniValues(TestApp::readFile(path)),
+                 (Values{{"Settings/Portnum", "3"}, {"User/A", "1"}, {"User/B", "2"}, {"User/Shared", "two"}}));
+        one.set(kUser, QStringLiteral("A"), QStringLiteral("3"));
+        one.sync();
+        QCOMPARE(iniValues(TestApp::readFile(path)),
+                 (Values{{"Settings/Portnum", "3"}, {"User/A", "3"}, {"User/B", "2"}, {"User/Shared", "two"}}));
+        // Each save brings the other's keys in.
+        QCOMPARE(one.get(kUser, QStringLiteral("b")), u"2"_qs);
+        QCOMPARE(one.get(kUser, QStringLiteral("shared")), u"two"_qs);
+        QCOMPARE(reports, QStringList());
+        QCOMPARE(entries(dir.path()), QStringList{"Tracewell.ini"});
+    }
+
+    // Two programs that share one settings file, each sent a few hundred "!SREG" lines by its
+    // board at the same time and ended by a stop signal: every key of both is in the file with
+    // its value, nothing is said in the error logs, and nothing is left beside the file or in the
+    // temporary folder.
+    void twoProgramsKeepEachOthersKeys()
+    {
+        const int count = 200;
+        QTemporaryDir root;
+        const QString config = root.path() + QStringLiteral("/config");
+        const QString settings = config + QStringLiteral("/Tracewell");
+        const QString temp = root.path() + QStringLiteral("/tmp");
+        QVERIFY(QDir().mkpath(settings) && QDir().mkpath(temp));
+        Board board([&](int n) { return keyLines(n == 0 ? "a" : "b", count); }, 20);
+        writeFile(settings + QStringLiteral("/Tracewell.ini"), boardSettings(board.port()));
+        handOver(root.path());
+        Program one(root.path() + QStringLiteral("/one"), config, temp);
+        Program two(root.path() + QStringLiteral("/two"), config, temp);
+        QVERIFY(waitFor([&] { return board.done(0) && board.done(1); }));
+        one.signal(SIGTERM);
+        two.signal(SIGTERM);
+        QVERIFY(one.ended() && two.ended());
+        const QMap<QString, QString> saved = iniValues(TestApp::readFile(settings + QStringLiteral("/Tracewell.ini")));
+        QCOMPARE(missingKeys(saved, "a", count), QStringList());
+        QCOMPARE(missingKeys(saved, "b", count), QStringList());
+        for (const Program* p : {&one, &two})
+            QVERIFY2(!p->errorLog().contains("SettingsStore"), p->errorLog().constData());
+        QCOMPARE(entries(settings).filter(QStringLiteral("Tracewell.ini.")), QStringList());
+        QCOMPARE(entries(temp), QStringList());
+    }
+
+    // The settings are kept whatever the temporary folder is (missing, read-only): the store
+    // makes its copy beside the settings file. Where the settings folder may not be written, the
+    // file is read through a copy in the temporary folder, and the save that cannot be made is
+    // said in the error log; without either, that the file could not be read. Nothing is left
+    // in the temporary folder. (The program runs as an ordinary user, for whom a folder without
+    // write permission is read-only.)
+    void temporaryFolder_data()
+    {
+        QTest::addColumn<QString>("temp");  // "missing", "read-only", "usable"
+        QTest::addColumn<bool>("settingsReadOnly");
+        QTest::addColumn<QString>("said");  // what the error log says of the settings
+        const QString notRead = QStringLiteral(
+            "SettingsStore.read >>> Settings file %1 could not be read: no folder could be made for its copy, beside "
+            "it or in the temporary folder; it is not written in this run");
+        const QString notSaved = QStringLiteral(
+            "SettingsStore.sync >>> Settings file %1 could not be saved: its lock file %1.lock could not be taken; the "
+            "file is kept as it was");
+        QTest::newRow("missing") << "missing" << false << QString();
+        QTest::newRow("read-only") << "read-only" << false << QString();
+        QTest::newRow("settings folder read-only") << "usable" << true << notSaved;
+        QTest::newRow("settings folder read-only, temporary folder missing") << "missing" << true << notRead;
+    }
+    void temporaryFolder()
+    {
+        QFETCH(QString, temp);
+        QFETCH(bool, settingsReadOnly);
+        QFETCH(QString, said);
+        QTemporaryDir root;
+        const QString config = root.path() + QStringLiteral("/config");
+        const QString settings = config + QStringLiteral("/Tracewell");
+        const QString path = settings + QStringLiteral("/Tracewell.ini");
+        const QString tempFolder = root.path() + QStringLiteral("/tmp");
+        QVERIFY(QDir().mkpath(settings));
+        if (temp != u"missing"_qs)
+            QVERIFY(QDir().mkpath(tempFolder));
+        Board board([](int) { return QList<QByteArray>{"!SREG Name,lab"}; }, 20);
+        const QByteArray before = boardSettings(board.port());
+        writeFile(path, before);
+        handOver(root.path());
+        const auto writable = qScopeGuard([&] {
+            QFile::setPermissions(settings, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QFile::setPermissions(tempFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        if (temp == u"read-only"_qs)
+            QVERIFY(QFile::setPermissions(tempFolder, QFile::ReadOwner | QFile::ExeOwner));
+        if (settingsReadOnly)
+            QVERIFY(QFile::setPermissions(settings, QFile::ReadOwner | QFile::ExeOwner));
+        Program program(root.path() + QStringLiteral("/home"), config, tempFolder);
+        const QString line = said.isEmpty() ? said : said.arg(path);
+        // Read, it connects to the board and takes its line; else it only says so.
+        if (line.contains(u"could not be read"_qs))
+            QVERIFY(waitFor([&] { return program.errorLog().contains(line.toUtf8()); }));
+        else
+            QVERIFY(waitFor([&] { return board.done(0); }));
+        program.signal(SIGTERM);
+        QVERIFY(program.ended());
+        QStringList told;
+        for (const QByteArray& l : program.errorLog().split('\n'))
+            if (l.contains("SettingsStore"))
+                told << QString::fromUtf8(l.mid(l.indexOf("SettingsStore")).trimmed());
+        QCOMPARE(told, line.isEmpty() ? QStringList() : QStringList{line});
+        const QByteArray after = TestApp::readFile(path);
+        if (settingsReadOnly) {
+            QCOMPARE(after, before);
+        } else {
+            const QMap<QString, QString> saved = iniValues(after);
+            QCOMPARE(saved.value(QStringLiteral("User/Name")), u"lab"_qs);
+            QCOMPARE(saved.value(QStringLiteral("Settings/Portnum")), QString::number(board.port()));
+        }
+        QCOMPARE(entries(settings).filter(QStringLiteral("Tracewell.ini")), QStringList{"Tracewell.ini"});
+        QCOMPARE(QFileInfo::exists(tempFolder), temp != u"missing"_qs);
+        QCOMPARE(entries(tempFolder), QStringList());
+    }
+
+    // A program killed (SIGKILL) while a board's "!SREG" lines come in and are saved leaves
+    // nothing in the temporary folder; the next start clears whatever it left beside the file
+    // (the lock, the file as it was before a save, the copy), reads the file whole and saves to it.
+    void killedMidRun()
+    {
+        QTemporaryDir root;
+        const QString config = root.path() + QStringLiteral("/config");
+        const QString settings = config + QStringLiteral("/Tracewell");
+        const QString path = settings + QStringLiteral("/Tracewell.ini");
+        const QString temp = root.path() + QStringLiteral("/tmp");
+        QVERIFY(QDir().mkpath(settings) && QDir().mkpath(temp));
+        // The first program is told "!SEND mark" after its 300th key.
+        Board board(
+            [](int n) {
+                return n == 0 ? keyLines("k", 300) + QList<QByteArray>{"!SEND mark"} + keyLines("m", 600)
+                              : QList<QByteArray>{"!SREG after,1"};
+            },
+            5);
+        writeFile(path, boardSettings(board.port()));
+        handOver(root.path());
+        {
+            Program killed(root.path() + QStringLiteral("/one"), config, temp);
+            QVERIFY(waitFor([&] { return board.received(0).contains("mark"); }));
+            killed.signal(SIGKILL);
+            QVERIFY(killed.ended());
+        }
+        QCOMPARE(entries(temp), QStringList());
+        Program next(root.path() + QStringLiteral("/two"), config, temp);
+        QVERIFY(waitFor([&] { return board.done(1); }));
+        next.signal(SIGTERM);
+        QVERIFY(next.ended());
+        QVERIFY2(!next.errorLog().contains("SettingsStore.sync"), next.errorLog().constData());
+        QCOMPARE(entries(settings).filter(QStringLiteral("Tracewell.ini")), QStringList{"Tracewell.ini"});
+        QCOMPARE(entries(temp), QStringList());
+        // Whole: every key line read as written, the first keys of the killed program's among them.
+        const QByteArray text = TestApp::readFile(path);
+        const QMap<QString, QString> saved = iniValues(text);
+        int keyLinesInText = 0;
+        for (const QByteArray& l : text.split('\n'))
+            keyLinesInText += l.contains('=') ? 1 : 0;
+        QCOMPARE(saved.size(), keyLinesInText);
+        QCOMPARE(saved.value(QStringLiteral("User/after")), u"1"_qs);
+        QCOMPARE(missingKeys(saved, "k", 10), QStringList());
+    }
+
+    // A program killed in the middle of a save (here with the new file in place, before the old
+    // one kept beside it is let go) leaves the lock, the old file and its copy of the settings.
+    // The next start takes the lock over at once (its program is gone), clears the rest away,
+    // reads the whole file and saves to it. Nothing is put in the temporary folder; a copy's
+    // folder left there (by a program that read through it and was killed) is cleared too, one a
+    // running program holds is left to it.
+    void killedInASave()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir temp;
+        const QByteArray oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        const auto restore = qScopeGuard([&] {
+            if (oldTemp.isNull())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", oldTemp);
+        });
+        const QString path = dir.path() + QStringLiteral("/Tracewell.ini");
+        writeFile(path, "[Settings]\nPortnum=3\n");
+        {
+            SettingsStore store(dir.path());
+            QCOMPARE(store.get(QStringLiteral("Settings"), QStringLiteral("Portnum")), u"3"_qs);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                // The save reads the file, then reads back the new file it put in place.
+                int opens = 0;
+                setBetweenLookAndOpen([&](const QString& opened) {
+                    if (opened == path && ++opens == 2)
+                        ::kill(::getpid(), SIGKILL);
+                });
+                store.set(kUser, QStringLiteral("Name"), QStringLiteral("lab"));
+                store.sync();
+                ::_exit(1);
+            }
+            QVERIFY(child > 0);
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        }
+        QStringList left = entries(dir.path());
+        const QStringList copies = left.filter(QRegularExpression(QStringLiteral("^\\.Tracewell\\.ini\\.copy-")));
+        QCOMPARE(copies.size(), 1);
+        QVERIFY(!entries(dir.path() + u'/' + copies[0]).isEmpty());
+        for (const QString& c : copies)
+            left.removeAll(c);
+        QCOMPARE(left, (QStringList{"Tracewell.ini", "Tracewell.ini.lock", "Tracewell.ini.saving"}));
+        QVERIFY(TestApp::readFile(path).contains("Name=lab\n"));
+        const QString held = temp.path() + QStringLiteral("/.Tracewell.ini.copy-1-held");
+        const QString leftThere = temp.path() + QStringLiteral("/.Tracewell.ini.copy-2-left");
+        QVERIFY(QDir().mkpath(leftThere) && QDir().mkpath(held));
+        writeFile(leftThere + QStringLiteral("/Tracewell.ini"), "[Settings]\nPortnum=3\n");
+        const int holder = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(holder >= 0);
+        const auto letGo = qScopeGuard([&] { ::close(holder); });
+        QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
+
+        QStringList reports;
+        SettingsStore next(dir.path());
+        next.hooks.report = [&](const QString& proc, const QString& said) { reports << proc + u' ' + said; };
+        QCOMPARE(next.get(kUser, QStringLiteral("Name")), u"lab"_qs);
+        QCOMPARE(entries(dir.path()), QStringList{"Tracewell.ini"});
+        next.set(kUser, QStringLiteral("Place"), QStringLiteral("bench"));
+        next.sync();
+        QCOMPARE(iniValues(TestApp::readFile(path)),
+                 (QMap<QString, QString>{{"Settings/Portnum", "3"}, {"User/Name", "lab"}, {"User/Place", "bench"}}));
+        QCOMPARE(reports, QStringList());
+        QCOMPARE(entries(dir.path()), QStringList{"Tracewell.ini"});
+        QCOMPARE(entries(temp.path()), QStringList{".Tracewell.ini.copy-1-held"});
+    }
+
+    // A program that starts while another one saves the shared file reads it once that save is
+    // through: the old file the save keeps beside the file meanwhile is left to it.
+    void firstReadWaitsForAnotherSave()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/Tracewell.ini");
+        const QByteArray kept = QFile::encodeName(path + QStringLiteral(".saving"));
+        writeFile(path, "[Settings]\nPortnum=3\n");
+        std::atomic<int> otherTurn = 0;  // 1: the other holds the lock, 2: it could not take it
+        std::atomic<bool> released = false;
+        bool keptToTheEnd = false;
+        std::thread other([&] {
+            QLockFile lock(path + QStringLiteral(".lock"));
+            if (!lock.lock()) {
+                otherTurn = 2;
+                return;
+            }
+            ::link(QFile::encodeName(path).constData(), kept.constData());
+            otherTurn = 1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            keptToTheEnd = QFileInfo::exists(QFile::decodeName(kept));
+            ::unlink(kept.constData());
+            released = true;
+        });
+        while (otherTurn == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        bool readAfter = false;
+        setBetweenLookAndOpen([&](const QString& opened) { readAfter = readAfter || (opened == path && released); });
+        const auto unset = qScopeGuard([] { setBetweenLookAndOpen(nullptr); });
+        QStringList reports;
+        SettingsStore store(dir.path());
+        store.hooks.report = [&](const QString& proc, const QString& said) { reports << proc + u' ' + said; };
+        QCOMPARE(store.get(QStringLiteral("Settings"), QStringLiteral("Portnum")), u"3"_qs);
+        other.join();
+        QCOMPARE(int(otherTurn), 1);
+        QVERIFY(keptToTheEnd);
+        QVERIFY(readAfter);
+        QCOMPARE(reports, QStringList());
+    }
+
+    // The old file a save that did not finish left beside the settings file is let go only once
+    // it has been read: where it cannot be (no room to put it where it is read), it stays as it
+    // is, the file is not written in this run, and the error log says so. The next start that
+    // can read it puts it back.
+    void keptFileNotLetGoUnread()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/Tracewell.ini");
+        const QString kept = path + QStringLiteral(".saving");
+        const QByteArray whole = labKeys(30, "old");
+        const QByteArray cut = labKeys(30, "new").left(100);
+        writeFile(path, cut);
+        writeFile(kept, whole);
+        QStringList reports;
+        {
+            SettingsStore store(dir.path());
+            store.hooks.report = [&](const QString& proc, const QString& said) { reports << proc + u' ' + said; };
+            {
+                const FileSizeLimit limit(200);
+                QVERIFY(limit.ok());
+                store.get(QStringLiteral("Lab"), QStringLiteral("k01"));
+            }
+            store.set(QStringLiteral("Lab"), QStringLiteral("k01"), QStringLiteral("mine"));
+        }
+        QCOMPARE(TestApp::readFile(kept), whole);
+        QCOMPARE(TestApp::readFile(path), cut);
+        QCOMPARE(reports, QStringList{QStringLiteral("SettingsStore.read Settings file ") + path +
+                                      QStringLiteral(": the file as it was before a save that did not finish, ") + kept +
+                                      QStringLiteral(", could not be compared with it; it is not written in this run")});
+        SettingsStore next(dir.path());
+        QCOMPARE(next.get(QStringLiteral("Lab"), QStringLiteral("k30")), u"old30"_qs);
+        QVERIFY(!QFileInfo::exists(kept));
     }
 };
 

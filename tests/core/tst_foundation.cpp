@@ -1,4 +1,5 @@
 #include "FileSizeLimit.h"
+#include "NotAFile.h"
 #include "TestApp.h"
 #include "link/BinaryRecords.h"
 #include "link/FieldSplit.h"
@@ -17,7 +18,9 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <optional>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -503,6 +506,91 @@ private slots:
         while (tail.size() < before.size() && k > 0)
             tail.prepend(written[--k]);
         QCOMPARE(before, tail);
+    }
+
+    // Something other than a regular file the user may write under the older name (a folder, a
+    // named pipe, a socket's name, a read-only file): the log is not turned over it and loses
+    // nothing; it is written on past its size, the error log says so once, and what stands
+    // under the older name stays as it was. Once it is gone the log turns again.
+    void logNotTurnedOverWhatIsNoFileOfItsOwn_data()
+    {
+        QTest::addColumn<bool>("trace");
+        QTest::addColumn<QString>("older");
+        for (const bool trace : {false, true})
+            for (const char* older : {"folder", "named pipe", "socket", "read-only file", "link to a folder"})
+                QTest::addRow("%s, %s", trace ? "trace log" : "error log", older) << trace << older;
+    }
+    void logNotTurnedOverWhatIsNoFileOfItsOwn()
+    {
+        QFETCH(bool, trace);
+        QFETCH(QString, older);
+        TestApp t;
+        t->start();
+        t.setClockSeconds(36000);
+        ErrorLog& e = t->errors();
+        const qint64 size = 1000;
+        e.lowerSizeLimitForTest(size);
+        const QString path = trace ? e.traceLogPath() : e.errorLogPath();
+        const QString olderPath = LogFile::olderPath(path);
+        std::optional<tw::test::WatchedPipe> pipe;
+        if (older == u"folder") {
+            QVERIFY(QDir().mkpath(olderPath));
+        } else if (older == u"link to a folder") {
+            QVERIFY(QDir().mkpath(olderPath + u".dir"_qs));
+            QVERIFY(QFile::link(olderPath + u".dir"_qs, olderPath));
+        } else if (older == u"named pipe") {
+            QVERIFY(pipe.emplace(olderPath).made());
+        } else if (older == u"socket") {
+            QVERIFY(tw::test::makeSocketName(olderPath));
+        } else {
+            QFile f(olderPath);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("the user's\r\n");
+            f.close();
+            QVERIFY(QFile::setPermissions(olderPath, QFile::ReadOwner | QFile::ReadGroup));
+        }
+        const tw::test::NodeKind before = tw::test::nodeKind(olderPath, false);
+        QByteArray written;
+        const int entries = 100;
+        for (int i = 0; i < entries; ++i) {
+            const QByteArray name = "frmmain.entry" + QByteArray::number(i);
+            writeLogEntry(e, trace, QString::fromLatin1(name));
+            written += logEntry(trace, name);
+        }
+        // Every entry is in the file at the path, in order, well past the size (the error log
+        // holds the notice among them).
+        const QByteArray now = TestApp::readFile(path);
+        QVERIFY(now.size() > 3 * size);
+        QByteArray entriesThere;
+        for (const QByteArray& l : now.split('\n'))
+            if (!l.isEmpty() && !l.contains(" WriteErrorLog >>> "))
+                entriesThere += l + '\n';
+        QCOMPARE(entriesThere, written);
+        const QString told = u"File "_qs + path + u" could not become "_qs + olderPath +
+                             u" (it is not a regular file the program may replace): it is written on past 1000 bytes"_qs;
+        QCOMPARE(t.errorLogEntries(trace ? u"DebugTrace"_qs : u"WriteErrorLog"_qs), QStringList{told});
+        QVERIFY(!t->mainWindow().statusText().contains(u"error"_qs, Qt::CaseInsensitive));
+        QCOMPARE(tw::test::nodeKind(olderPath, false), before);
+        if (older == u"read-only file")
+            QCOMPARE(TestApp::readFile(olderPath), QByteArray("the user's\r\n"));
+
+        // What stood there gone, the next entry turns the log and a new one is begun.
+        pipe.reset();
+        if (older == u"folder")
+            QVERIFY(QDir().rmdir(olderPath));
+        else
+            QVERIFY(QFile::remove(olderPath));
+        writeLogEntry(e, trace, u"frmmain.last"_qs);
+        QCOMPARE(TestApp::readFile(path), logEntry(trace, "frmmain.last"));
+        QCOMPARE(tw::test::nodeKind(olderPath, false).type, mode_t(S_IFREG));
+        // Barred again, the next turn that cannot be made is told again.
+        QVERIFY(QFile::remove(olderPath));
+        QVERIFY(QDir().mkpath(olderPath));
+        for (int i = 0; i < 50; ++i)
+            writeLogEntry(e, trace, u"frmmain.again"_qs);
+        // (The error log's first notice went with the file turned away.)
+        const QStringList toldNow = trace ? QStringList{told, told} : QStringList{told};
+        QCOMPARE(t.errorLogEntries(trace ? u"DebugTrace"_qs : u"WriteErrorLog"_qs), toldNow);
     }
 
     // Two programs writing the same log (two writers of their own over the same files), by

@@ -137,6 +137,8 @@ private slots:
         QTest::newRow("pipe that is read") << "pipe that is read" << FileFault::NotAFile;
         QTest::newRow("link to a pipe") << "link to a pipe" << FileFault::NotAFile;
         QTest::newRow("device") << "device" << FileFault::NotAFile;
+        QTest::newRow("terminal") << "terminal" << FileFault::NotAFile;
+        QTest::newRow("link to a terminal") << "link to a terminal" << FileFault::NotAFile;
         QTest::newRow("link to /dev/full") << "link to /dev/full" << FileFault::NotAFile;
         QTest::newRow("folder") << "folder" << FileFault::NotAFile;
         QTest::newRow("socket") << "socket" << FileFault::NotAFile;
@@ -149,6 +151,7 @@ private slots:
         const QString name = u"append_"_qs + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_').replace(u'/', u'_').replace(u':', u'_');
         QString p = path(name);
         std::optional<WatchedPipe> pipe;
+        tw::test::Terminal terminal;
         int reader = -1;
         if (kind == u"pipe that is read") {
             // The test reads it (a writer's open would not wait here).
@@ -158,6 +161,12 @@ private slots:
         } else if (kind == u"device") {
             if (!tw::test::makeNullDevice(p))
                 QSKIP("device nodes are made only where the process may");
+        } else if (kind == u"terminal") {
+            QVERIFY(terminal.made());
+            p = terminal.path();
+        } else if (kind == u"link to a terminal") {
+            QVERIFY(terminal.made());
+            QVERIFY(QFile::link(terminal.path(), p));
         } else if (kind == u"link to /dev/full") {
             QVERIFY(QFile::link(u"/dev/full"_qs, p));
         } else if (kind == u"missing folder") {
@@ -167,6 +176,11 @@ private slots:
         }
         const QByteArray before = kind.endsWith(u"file") ? readBytes(p) : QByteArray();
         const tw::test::NodeKind node = tw::test::nodeKind(p, false);
+        // A device or a pipe that would open at once is never opened at all: it is looked at
+        // first (what was opened is looked at again too, but the open itself may have done harm).
+        std::optional<tw::test::OpenWatch> opens;
+        if (kind == u"pipe that is read" || kind == u"device" || kind.contains(u"terminal"))
+            QVERIFY(opens.emplace(p).watching());
         QCOMPARE(isRegularFileOrNone(p), fault != FileFault::NotAFile);
         {
             const tw::test::Watchdog watch(QByteArray("adding to a ") + kind.toUtf8(), 30);
@@ -181,6 +195,10 @@ private slots:
             QCOMPARE(openFileToAppend(p, f), fault);
             if (f.isOpen())
                 QCOMPARE(f.write("!", 1), qint64(1));
+        }
+        if (opens) {
+            QCOMPARE(opens->opens(), 0);
+            QVERIFY(opens->seesAnOpen());
         }
         if (fault == FileFault::None) {
             QCOMPARE(readBytes(p), before + "yz!");
@@ -232,8 +250,12 @@ private slots:
         QCOMPARE(swaps, 1);
         QCOMPARE(read.fault, fault);
         QCOMPARE(read.bytes.size(), fault == FileFault::None ? int(kBound) : 0);
-        if (pipe)
-            QCOMPARE(pipe->readers(), 0);
+        // The pipe came after the look, so the open takes it for a moment; it must not be kept.
+        if (pipe) {
+            const int seen = pipe->readers();
+            QTest::qWait(60);
+            QCOMPARE(pipe->readers(), seen);
+        }
     }
 
     // Line shapes at the edges of the bound and of the pieces a line is read in. A refused line

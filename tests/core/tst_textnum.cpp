@@ -518,7 +518,9 @@ private slots:
         const QDate day(2026, 12, 17);
         QTest::newRow("en_US") << "en_US" << day << "12/17/26";
         QTest::newRow("en_US, one digit") << "en_US" << QDate(2024, 3, 7) << "3/7/24";
-        QTest::newRow("C") << "C" << day << "17 Dec 2026";
+        // With no locale set the form is the system's, not Qt's own "17 Dec 2026".
+        QTest::newRow("C") << "C" << day << "12/17/26";
+        QTest::newRow("C, one digit") << "C" << QDate(2024, 3, 7) << "03/07/24";
         QTest::newRow("de_DE") << "de_DE" << day << "17.12.26";
         QTest::newRow("de_DE, one digit") << "de_DE" << QDate(2024, 3, 7) << "07.03.24";
         QTest::newRow("en_GB") << "en_GB" << day << "17/12/2026";
@@ -533,6 +535,166 @@ private slots:
         const auto restore = qScopeGuard([&saved] { QLocale::setDefault(saved); });
         QLocale::setDefault(QLocale(locale));
         QCOMPARE(shortDate(day), shown);
+    }
+
+    // What the stamps show and what the date sums write is read back as the same day in every
+    // locale, a day below 13 (which could be taken for a month) and one above; the sums write
+    // "mm/dd/yy", or the locale's form where that has the same shape in another order.
+    void datesReadBackInTheLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QString>("shown");    // shortDate
+        QTest::addColumn<QString>("written");  // dateText
+        const QDate fifth(2026, 12, 5), seventeenth(2026, 12, 17);
+        QTest::newRow("C 5th") << "C" << fifth << "12/05/26" << "12/05/26";
+        QTest::newRow("C 17th") << "C" << seventeenth << "12/17/26" << "12/17/26";
+        QTest::newRow("en_US 5th") << "en_US" << fifth << "12/5/26" << "12/05/26";
+        QTest::newRow("en_US 17th") << "en_US" << seventeenth << "12/17/26" << "12/17/26";
+        QTest::newRow("en_GB 5th") << "en_GB" << fifth << "05/12/2026" << "12/05/26";
+        QTest::newRow("en_GB 17th") << "en_GB" << seventeenth << "17/12/2026" << "12/17/26";
+        QTest::newRow("de_DE 5th") << "de_DE" << fifth << "05.12.26" << "12/05/26";
+        QTest::newRow("de_DE 17th") << "de_DE" << seventeenth << "17.12.26" << "12/17/26";
+        QTest::newRow("ja_JP 5th") << "ja_JP" << fifth << "2026/12/05" << "12/05/26";
+        QTest::newRow("ja_JP 17th") << "ja_JP" << seventeenth << "2026/12/17" << "12/17/26";
+        QTest::newRow("ko_KR 5th") << "ko_KR" << fifth << "26. 12. 5." << "12/05/26";
+        // A short date of the fixed shape in another order is both what is shown and written.
+        QTest::newRow("it_IT 5th") << "it_IT" << fifth << "05/12/26" << "05/12/26";
+        QTest::newRow("it_IT 17th") << "it_IT" << seventeenth << "17/12/26" << "17/12/26";
+    }
+    void datesReadBackInTheLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QDate, day);
+        QFETCH(QString, shown);
+        QFETCH(QString, written);
+        const QLocale saved;
+        const auto restore = qScopeGuard([&saved] { QLocale::setDefault(saved); });
+        QLocale::setDefault(QLocale(locale));
+        QCOMPARE(shortDate(day), shown);
+        QCOMPARE(dateText(day), written);
+        const double expected = dateSerial(QDateTime(day, QTime(21, 21, 5)));
+        for (const QString& date : {shown, written}) {
+            QCOMPARE(tw::dateValue(date + u" 21:21:05"_qs, 2000), expected);
+            // A replayed data log's "mm/dd/yy" is month first in every locale: a day-first
+            // date of that very shape ("it_IT") is no date of a log.
+            if (locale != u"it_IT")
+                QCOMPARE(tw::loggedDateValue(date + u" 21:21:05"_qs, 2000), expected);
+        }
+        QVERIFY(opensWithShortDate(shown + u" 21:21:05"_qs));
+    }
+
+    // Texts in the locale's form and in the fixed forms: the program's own "mm/dd/yy" is month
+    // first where the locale's form has another shape, the locale's form wins elsewhere where
+    // both could take a text, the fixed forms read what it leaves; the data log's "mm/dd/yy" is
+    // month first for the history reader whatever the locale.
+    void datesInTwoForms_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("read");    // dateValue, "yyyy-MM-dd HH:mm:ss"; empty: no date
+        QTest::addColumn<QString>("logged");  // loggedDateValue
+        auto row = [](const char* name, const char* locale, const char* text, const char* read,
+                      const char* logged) {
+            QTest::newRow(name) << QString::fromUtf8(locale) << QString::fromUtf8(text) << QString::fromUtf8(read)
+                                << QString::fromUtf8(logged);
+        };
+        row("en_GB the fixed form is month first", "en_GB", "05/12/26 10:00:00", "2026-05-12 10:00:00", "2026-05-12 10:00:00");
+        row("en_GB day first", "en_GB", "5/12/26 10:00:00", "2026-12-05 10:00:00", "2026-12-05 10:00:00");
+        row("it_IT the fixed shape is the locale's", "it_IT", "05/12/26", "2026-12-05 00:00:00", "2026-05-12 00:00:00");
+        row("en_GB four-digit year", "en_GB", "05/12/2026 10:00", "2026-12-05 10:00:00", "2026-12-05 10:00:00");
+        row("en_GB no such day first", "en_GB", "12/17/26 10:00:00", "2026-12-17 10:00:00", "2026-12-17 10:00:00");
+        row("en_GB no year", "en_GB", "05/12", "2000-12-05 00:00:00", "2000-12-05 00:00:00");
+        row("en_GB year first", "en_GB", "2026/12/05", "2026-12-05 00:00:00", "2026-12-05 00:00:00");
+        row("en_GB dashes are the fixed form", "en_GB", "05-12-26", "2026-05-12 00:00:00", "2026-05-12 00:00:00");
+        row("de_DE own form", "de_DE", "05.12.26 10:00:00", "2026-12-05 10:00:00", "2026-12-05 10:00:00");
+        row("de_DE four-digit year", "de_DE", "5.12.2026", "2026-12-05 00:00:00", "2026-12-05 00:00:00");
+        row("de_DE slashes are the fixed form", "de_DE", "12/05/26 10:00:00", "2026-12-05 10:00:00",
+            "2026-12-05 10:00:00");
+        row("de_DE day and month alone are a number", "de_DE", "05.12 10:00", "", "");
+        row("de_DE a number stays no date", "de_DE", "10.5", "", "");
+        row("de_DE no such day", "de_DE", "31.02.26", "", "");
+        row("de_DE bad time", "de_DE", "05.12.26 25:00", "", "");
+        row("de_DE word after the day", "de_DE", "05.12.26x", "", "");
+        row("ja_JP two-digit year is the fixed form", "ja_JP", "12/05/26", "2026-12-05 00:00:00",
+            "2026-12-05 00:00:00");
+        row("ja_JP own form", "ja_JP", "2026/12/05 1:02 PM", "2026-12-05 13:02:00", "2026-12-05 13:02:00");
+        row("en_US", "en_US", "12/5/26 10:00:00", "2026-12-05 10:00:00", "2026-12-05 10:00:00");
+        row("C", "C", "12/05/26 10:00:00", "2026-12-05 10:00:00", "2026-12-05 10:00:00");
+        row("C time alone", "C", "10:30", "1899-12-30 10:30:00", "1899-12-30 10:30:00");
+    }
+    void datesInTwoForms()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(QString, read);
+        QFETCH(QString, logged);
+        const QLocale saved;
+        const auto restore = qScopeGuard([&saved] { QLocale::setDefault(saved); });
+        QLocale::setDefault(QLocale(locale));
+        auto shown = [](std::optional<double> v) {
+            return v ? serialToDateTime(*v).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+        };
+        QCOMPARE(shown(tw::dateValue(text, 2000)), read);
+        QCOMPARE(shown(tw::loggedDateValue(text, 2000)), logged);
+    }
+
+    // Short date patterns of every shape the locales have: separators with blanks, closing
+    // marks, quoted words, direction marks, a month name, digits of another script.
+    void datePatterns_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("read");  // "yyyy-MM-dd HH:mm:ss"; empty: no date
+        auto row = [](const char* name, const char* pattern, const QString& text, const char* read) {
+            QTest::newRow(name) << QString::fromUtf8(pattern) << text << QString::fromUtf8(read);
+        };
+        row("month name", "d MMM yyyy", u"5 Dec 2026 10:00"_qs, "2026-12-05 10:00:00");
+        row("month name in capitals", "d MMM yyyy", u"5 DEC 2026"_qs, "2026-12-05 00:00:00");
+        row("long month name", "d MMM yyyy", u"5 december 2026"_qs, "2026-12-05 00:00:00");
+        row("month name as a number", "d MMM yyyy", u"5 12 2026"_qs, "2026-12-05 00:00:00");
+        row("no such month", "d MMM yyyy", u"5 Dex 2026"_qs, "");
+        row("closing mark", "dd. MM. yyyy.", u"05. 12. 2026. 10:00"_qs, "2026-12-05 10:00:00");
+        row("closing mark left out", "dd. MM. yyyy.", u"05. 12. 2026 10:00"_qs, "2026-12-05 10:00:00");
+        row("blanks left out", "dd. MM. yyyy.", u"05.12.2026."_qs, "2026-12-05 00:00:00");
+        row("quoted word", "d.MM.yy 'г'.", u"5.12.26 г. 10:00"_qs, "2026-12-05 10:00:00");
+        row("two-digit year first", "yy. M. d.", u"26. 12. 5."_qs, "2026-12-05 00:00:00");
+        row("two-digit year first, slashes", "yy/M/d", u"12/05/26"_qs, "2012-05-26 00:00:00");
+        row("four-digit year first takes no two", "yyyy/MM/dd", u"12/05/26"_qs, "2026-12-05 00:00:00");
+        row("direction marks", "d‏/M‏/yyyy", u"5‏/12‏/2026"_qs, "2026-12-05 00:00:00");
+        row("direction marks left out", "d‏/M‏/yyyy", u"5/12/2026"_qs, "2026-12-05 00:00:00");
+        row("digits of another script", "d‏/M‏/yyyy", u"٥‏/١٢‏/٢٠٢٦"_qs,
+            "2026-12-05 00:00:00");
+        row("three-digit year", "dd/MM/yyyy", u"05/12/202"_qs, "");
+    }
+    void datePatterns()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, text);
+        QFETCH(QString, read);
+        const QLocale saved;
+        const auto restore = qScopeGuard([&saved] { QLocale::setDefault(saved); });
+        QLocale::setDefault(QLocale::c());
+        const std::optional<double> v = textnum::dateValueInForm(text, pattern, 2000);
+        QCOMPARE(v ? serialToDateTime(*v).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(), read);
+    }
+    void datePatternsWritten()
+    {
+        const QLocale saved;
+        const auto restore = qScopeGuard([&saved] { QLocale::setDefault(saved); });
+        QLocale::setDefault(QLocale::c());
+        const QDate day(2026, 12, 5);
+        // The fixed "mm/dd/yy" wherever the locale's form has another shape, which the reader
+        // then takes month first; the locale's own where it has that shape in another order.
+        QCOMPARE(textnum::dateTextInForm(day, u"d MMM yyyy"_qs), u"12/05/26"_qs);
+        QCOMPARE(textnum::dateTextInForm(day, u"dd. MM. yyyy."_qs), u"12/05/26"_qs);
+        QCOMPARE(textnum::dateTextInForm(day, u"d.MM.yy 'г'."_qs), u"12/05/26"_qs);
+        QCOMPARE(textnum::dateTextInForm(day, u"dd/MM/yyyy"_qs), u"12/05/26"_qs);
+        QCOMPARE(textnum::dateTextInForm(day, u"d/M/yy"_qs), u"05/12/26"_qs);
+        QCOMPARE(textnum::dateTextInForm(day, u"yy/M/d"_qs), u"26/12/05"_qs);
+        for (const QString pattern : {u"dd/MM/yyyy"_qs, u"d/M/yy"_qs, u"yy/M/d"_qs, u"dd.MM.yy"_qs})
+            QCOMPARE(textnum::dateValueInForm(textnum::dateTextInForm(day, pattern), pattern, 2000),
+                     dateSerial(QDateTime(day, QTime(0, 0))));
     }
 
     void dateFormats()

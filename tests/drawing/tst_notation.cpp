@@ -4,6 +4,7 @@
 #include "interpreter/Interpreter.h"
 #include "plot/Plot.h"
 
+#include <QLocale>
 #include <QtTest>
 #include <cmath>
 
@@ -105,6 +106,32 @@ private slots:
         t->plot().time.realTimeBase = QDateTime(QDate(2024, 3, 7), QTime(23, 0, 0));
         t->plot().time.lineTime = 7200;  // 01:00 on 03/08
         QCOMPARE(t.d().TConvert(u"00:30:00,"_qs), u"5400,"_qs);
+    }
+
+    // A clock time with a date is read in the locale's short date form as the stamps show it;
+    // a time of day gets the date of the line's instant, whatever the locale's form.
+    void clockTimesInTheLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("en_GB date") << "en_GB" << "08/03/2024 11:30:00," << "86400,";
+        QTest::newRow("en_GB time of day") << "en_GB" << "12:30:00," << "3600,";
+        QTest::newRow("de_DE date") << "de_DE" << "08.03.24 11:30:00," << "86400,";
+        QTest::newRow("de_DE time of day") << "de_DE" << "12:30:00," << "3600,";
+        QTest::newRow("ja_JP date") << "ja_JP" << "2024/03/08 11:30:00," << "86400,";
+        QTest::newRow("ja_JP fixed date") << "ja_JP" << "03/08/24 11:30:00," << "86400,";
+    }
+    void clockTimesInTheLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, token);
+        QFETCH(QString, result);
+        const QLocale saved;
+        const auto restore = qScopeGuard([&saved] { QLocale::setDefault(saved); });
+        QLocale::setDefault(QLocale(locale));
+        Fixture t;
+        QCOMPARE(t.d().TConvert(token), result);
     }
 
     void clockTimeThatIsNoDateFails()

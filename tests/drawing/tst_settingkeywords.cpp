@@ -1,3 +1,4 @@
+#include "ShownText.h"
 #include "ShapeFixture.h"
 #include "app/MainWindow.h"
 #include "ui/options/OptionsDialog.h"
@@ -47,7 +48,7 @@ struct Fixture : ShapeFixture {
         if (name == u"Aunits")
             return st.Aunits;
         if (name == u"title")
-            return st.PlotTitle + u'|' + w.windowTitle();
+            return st.PlotTitle + u'|' + tw::test::shownTitle(w);
         if (name == u"userStatus")
             return w.txtUserStatus->text();
         if (name == u"font")
@@ -88,6 +89,7 @@ private slots:
         QTest::newRow("time label") << "~XLBL Minutes" << "XAxisLabel" << "Seconds" << "Minutes";
         QTest::newRow("analog label") << "~YLBL Bar, gauge" << "Aunits" << "" << "Bar, gauge";
         QTest::newRow("title and caption") << "^TITL Tank 3" << "title" << "" << "Tank 3|Tank 3 -Tracewell V3-Pro ";
+        QTest::newRow("title as written") << "^TITL Tank [*] 3" << "title" << "" << "Tank [*] 3|Tank [*] 3 -Tracewell V3-Pro ";
         QTest::newRow("user status") << "~USRS Filling" << "userStatus" << "" << "Filling";
         QTest::newRow("status, other name") << "~STAT Draining" << "userStatus" << "" << "Draining";
         QTest::newRow("font") << "~FONT Courier New" << "font" << "" << "Courier New";

@@ -1,6 +1,8 @@
 #include "BoxUser.h"
 #include "FileSizeLimit.h"
 #include "LargestBlock.h"
+#include "NotAFile.h"
+#include "Watchdog.h"
 #include "PlotFixture.h"
 #include "app/MainWindow.h"
 #include "app/StopSignals.h"
@@ -24,6 +26,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <csignal>
+#include <sys/stat.h>
 #include <optional>
 
 using namespace tw;
@@ -1055,6 +1058,10 @@ private slots:
         QTest::newRow("65 changes nothing") << 65.0 << lines << lines;
         QTest::newRow("no CR after the cut: all kept, one line end")
             << 1.0 << QByteArray("a\r\n") + QByteArray(2000, 'b') << QByteArray("a\r\n") + QByteArray(2000, 'b') + "\r\n";
+        // A log of many KB, its last line alone longer than the limit: every byte of it is read
+        // and kept, not only its first piece.
+        QTest::newRow("no CR after the cut in a log of many KB: all kept")
+            << 1.0 << lines + QByteArray(70000, 'b') << lines + QByteArray(70000, 'b') + "\r\n";
         QTest::newRow("extra line ends at the end become one")
             << 1.0 << QByteArray(2000, 'c') + "\rdd\r\n\r\n" << QByteArray("dd\r\n");
         QTest::newRow("nothing left: the file is empty") << 1.0 << QByteArray(2000, 'e') + "\r\n" << QByteArray();
@@ -1144,6 +1151,108 @@ private slots:
         t.menu(u"mnuDelMsgs"_qs);
         QCOMPARE(t.messageBoxes, QStringList{u"Are you sure you wish to delete the message file?"_qs});
         QVERIFY(!QFile::exists(t.doc(u"SMsg.txt"_qs)));
+    }
+
+    // "!DELD" and "!DELM" delete only a regular file the user may write (a link to one: the
+    // link goes, the file it names stays). Anything else under the log's name stays as it is,
+    // the error log says why, naming the file, and the program goes on. Named by a full path
+    // outside the program's folders, a file that is not deleted is not asked about either.
+    void deletingOnlyARegularFileTheUserMayWrite_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("fullPath");
+        QTest::addColumn<QString>("told");  // the error-log entry, "@" for the path; empty: deleted
+        const QString notAFile = u"Path/File access error -- @ is not a regular file: it is not deleted"_qs;
+        const QString readOnly = u"Permission denied -- @ may not be written: it is not deleted"_qs;
+        for (const char* line : {"!DELD", "!DELM"}) {
+            for (const bool full : {false, true}) {
+                const QByteArray at = QByteArray(line) + (full ? ", full path: " : ": ");
+                QTest::newRow(at + "a regular file") << line << "file" << full << QString();
+                QTest::newRow(at + "a link to a regular file") << line << "link" << full << QString();
+                QTest::newRow(at + "a named pipe") << line << "pipe" << full << notAFile;
+                QTest::newRow(at + "a read-only file") << line << "read-only" << full << readOnly;
+                QTest::newRow(at + "a folder") << line << "folder" << full << notAFile;
+                QTest::newRow(at + "a link to a named pipe") << line << "pipe link" << full << notAFile;
+            }
+        }
+    }
+    void deletingOnlyARegularFileTheUserMayWrite()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, kind);
+        QFETCH(bool, fullPath);
+        QFETCH(QString, told);
+        const tw::test::Watchdog dog(QTest::currentDataTag());
+        LogFixture t;
+        const bool data = line == u"!DELD";
+        const QString folder = fullPath ? t.driveRoot() + u"elsewhere/"_qs : t.doc(QString());
+        QDir().mkpath(folder);
+        const QString path = folder + u"the log.txt"_qs;
+        const QString target = folder + u"target"_qs;
+        std::optional<tw::test::WatchedPipe> pipe;
+        if (kind == u"file" || kind == u"read-only") {
+            LogFixture::write(path, "kept\r\n");
+            if (kind == u"read-only")
+                QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+        } else if (kind == u"link" || kind == u"pipe link") {
+            if (kind == u"link")
+                LogFixture::write(target, "kept\r\n");
+            else
+                QVERIFY(pipe.emplace(target).made());
+            QVERIFY(QFile::link(target, path));
+        } else if (kind == u"pipe") {
+            QVERIFY(pipe.emplace(path).made());
+        } else {
+            QVERIFY(QDir().mkpath(path));
+        }
+        const tw::test::NodeKind before = tw::test::nodeKind(path, false);
+        const QString name = fullPath ? path : u"the log.txt"_qs;
+        data ? t.setDataName(name) : t.setMsgName(name);
+        t.yesNoAnswer = true;
+        t.feed(line + u"\r' after\r"_qs);
+        const QStringList entries = t.errorLogEntries(data ? u"frmmain.DelDatFile"_qs : u"frmmain.DelMsgFile"_qs);
+        if (told.isEmpty()) {
+            QCOMPARE(tw::test::nodeKind(path, false), tw::test::NodeKind{});
+            QVERIFY(entries.isEmpty());
+            // A full path outside the program's folders is asked about, as before.
+            QCOMPARE(t.messageBoxes.size(), fullPath ? 1 : 0);
+        } else {
+            QCOMPARE(tw::test::nodeKind(path, false), before);
+            QCOMPARE(entries, QStringList{QString(told).replace(u'@', path)});
+            QVERIFY(t.messageBoxes.isEmpty());  // nothing asked about a file that stays
+        }
+        // The file a link names, and a read-only file, keep what they held.
+        if (kind == u"link" || kind == u"read-only")
+            QCOMPARE(t.readFile(kind == u"link" ? target : path), QByteArray("kept\r\n"));
+        QVERIFY(t.logLines().isEmpty());  // told in the error log only, as a missing file is
+        // The program goes on with the next line.
+        t.check(u"mnuErrT"_qs);
+        t.feed(u"!ZZZA\r"_qs);
+        QCOMPARE(t.logLines(), QStringList{u"ZZZA -- Invalid Command Code"_qs});
+    }
+
+    // The guard's question lets lines run: what stands under the name when it is answered is
+    // what is judged. A file swapped for a folder meanwhile stays, told.
+    void deletingJudgesTheNameAfterTheQuestion()
+    {
+        LogFixture t;
+        const QString folder = t.driveRoot() + u"elsewhere/"_qs;
+        const QString path = folder + u"run.txt"_qs;
+        LogFixture::write(path, "kept\r\n");
+        t.setDataName(path);
+        int asked = 0;
+        t->dialogs().setYesNoAnswerer([&](const QString&, const QString&) {
+            ++asked;
+            QFile::remove(path);
+            QDir().mkpath(path);
+            return true;
+        });
+        t.feed(u"!DELD\r"_qs);
+        QCOMPARE(asked, 1);
+        QCOMPARE(tw::test::nodeKind(path, false).type, mode_t(S_IFDIR));
+        QCOMPARE(t.errorLogEntries(u"frmmain.DelDatFile"_qs),
+                 QStringList{u"Path/File access error -- "_qs + path + u" is not a regular file: it is not deleted"_qs});
     }
 
     // The same file named by a full path in the name box is not the program's own: it asks.

@@ -7,9 +7,10 @@
 // Every writer of a file of the user's, those that add to one too (Build all, the four logs)
 // and the settings store, keeps a read-only file byte for byte and reports its own failure,
 // also where the system would let the process write it (root). And each leaves what is no
-// regular file at its name (a pipe, a link to one, a device, a link to /dev/full, a folder, a
-// socket) as it is, at once: nothing waits on a pipe that nobody reads, nothing goes to a
-// device, and the writer reports the failure it reports for a file it cannot open.
+// regular file at its name (a pipe, a link to one, a device, a link to a terminal or to
+// /dev/full, a folder, a socket) as it is, at once: nothing waits on a pipe that nobody reads,
+// no device and no pipe that is read is even opened, and the writer reports the failure it
+// reports for a file it cannot open.
 
 #include "FileSizeLimit.h"
 #include "NotAFile.h"
@@ -36,10 +37,13 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tw;
 using tw::test::FileSizeLimit;
@@ -491,7 +495,8 @@ private slots:
              u"Settings file <file> could not be saved: <target> is not a regular file, and is left as it is"_qs},
         };
         for (const Row& r : rows)
-            for (const char* kind : {"pipe", "link to a pipe", "device", "link to /dev/full", "folder", "socket"})
+            for (const char* kind : {"pipe", "link to a pipe", "pipe that is read", "device", "link to a terminal",
+                                     "link to /dev/full", "folder", "socket"})
                 QTest::newRow((QByteArray(r.name) + ", " + kind).constData())
                     << r.save << QString::fromLatin1(kind) << r.where << r.proc << r.failure;
     }
@@ -505,10 +510,29 @@ private slots:
         Fixture t;
         const QString target = t.prepare(save);
         QFile::remove(target);  // the settings file, the error log: there from the start
-        if (!makeNotAFile(kind, target, t.root() + u"/elsewhere"_qs)) {
+        tw::test::Terminal terminal;  // a board's serial port, say
+        int reader = -1;              // the test's end of a pipe that is read
+        const auto closeReader = qScopeGuard([&reader] {
+            if (reader >= 0)
+                ::close(reader);
+        });
+        if (kind == u"link to a terminal") {
+            QVERIFY(terminal.made());
+            QVERIFY(QFile::link(terminal.path(), target));
+        } else if (kind == u"pipe that is read") {
+            QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0644), 0);
+            reader = ::open(QFile::encodeName(target).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            QVERIFY(reader >= 0);
+        } else if (!makeNotAFile(kind, target, t.root() + u"/elsewhere"_qs)) {
             QVERIFY(kind == u"device");
             QSKIP("device nodes are made only where the process may");
         }
+        // A device, or a pipe that would open at once, is never opened at all: the name is looked
+        // at first. What was opened would be looked at again and refused, but the open itself may
+        // do harm (opening a board's serial port resets many boards).
+        std::optional<tw::test::OpenWatch> opens;
+        if (kind == u"pipe that is read" || kind == u"device" || kind == u"link to a terminal")
+            QVERIFY(opens.emplace(target).watching());
         failure.replace(u"<template>"_qs, t.programDir() + u"Macro/page.txt"_qs);
         failure.replace(u"<file>"_qs, target);
         failure.replace(u"<target>"_qs, QFileInfo(target).canonicalFilePath());
@@ -520,6 +544,10 @@ private slots:
         {
             const tw::test::Watchdog watch(QByteArray("a writer at ") + QTest::currentDataTag(), 30);
             t.act(save);
+        }
+        if (opens) {
+            QCOMPARE(opens->opens(), 0);
+            QVERIFY(opens->seesAnOpen());
         }
         QCOMPARE(t.report(where, proc), failure);
         QCOMPARE(tw::test::nodeKind(target, false), node);

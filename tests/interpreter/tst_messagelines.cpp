@@ -1,5 +1,6 @@
 #include "PlotFixture.h"
 #include "app/MainWindow.h"
+#include "core/TextNum.h"
 #include "files/Logs.h"
 #include "interpreter/Interpreter.h"
 #include "macro/MacroEngine.h"
@@ -45,7 +46,7 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("day");  // 03/07/2024 in that form
         QTest::newRow("en_US") << "en_US" << "3/7/24";
-        QTest::newRow("C") << "C" << "7 Mar 2024";
+        QTest::newRow("C") << "C" << "03/07/24";  // the system's with no locale set
         QTest::newRow("de_DE") << "de_DE" << "07.03.24";
     }
     void stampsShowTheShortDate()
@@ -144,7 +145,7 @@ private slots:
         t.plot().time.dayOffset = 86400;
         t.at(5.2);
         t.feed(u"hi\r"_qs);
-        const QString date = QLocale::system().toString(QDate(2024, 3, 7), QLocale::ShortFormat);
+        const QString date = shortDate(QDate(2024, 3, 7));
         QCOMPARE(t.listed().last(), date + u" 10:00:05, 86405.2,hi"_qs);
 
         t.plot().time.realTimeBase = QDateTime(QDate(2024, 12, 11), QTime(9, 0, 0));

@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QtTest>
 
 using namespace tw;
@@ -222,20 +223,33 @@ private slots:
     }
 
     // The history start: now, a date and time, or a time of day today; a new plot whose time
-    // counts from there.
+    // counts from there. The date is the data log's "mm/dd/yy" (month first in every locale)
+    // or the date as the stamps show it; a day below 13 is never taken for a month.
     void historyStart_data()
     {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("line");
         QTest::addColumn<QDateTime>("start");
-        QTest::newRow("now") << "!HISS" << QDateTime(QDate(2026, 3, 4), QTime(10, 0, 0));
-        QTest::newRow("blanks: now") << "!HISS    " << QDateTime(QDate(2026, 3, 4), QTime(10, 0, 0));
-        QTest::newRow("date and time") << "!HISS 12/11/24 09:30:05" << QDateTime(QDate(2024, 12, 11), QTime(9, 30, 5));
-        QTest::newRow("time of day today") << "!HISS 08:15:00" << QDateTime(QDate(2026, 3, 4), QTime(8, 15, 0));
+        const QDateTime logged(QDate(2024, 12, 11), QTime(9, 30, 5));
+        const QDateTime today(QDate(2026, 3, 4), QTime(8, 15, 0));
+        QTest::newRow("now") << "C" << "!HISS" << QDateTime(QDate(2026, 3, 4), QTime(10, 0, 0));
+        QTest::newRow("blanks: now") << "C" << "!HISS    " << QDateTime(QDate(2026, 3, 4), QTime(10, 0, 0));
+        QTest::newRow("date and time") << "C" << "!HISS 12/11/24 09:30:05" << logged;
+        QTest::newRow("time of day today") << "C" << "!HISS 08:15:00" << today;
+        QTest::newRow("en_GB, the log's date") << "en_GB" << "!HISS 12/11/24 09:30:05" << logged;
+        QTest::newRow("en_GB, a stamp's date") << "en_GB" << "!HISS 11/12/2024 09:30:05" << logged;
+        QTest::newRow("en_GB, time of day today") << "en_GB" << "!HISS 08:15:00" << today;
+        QTest::newRow("de_DE, the log's date") << "de_DE" << "!HISS 12/11/24 09:30:05" << logged;
+        QTest::newRow("de_DE, a stamp's date") << "de_DE" << "!HISS 11.12.24 09:30:05" << logged;
     }
     void historyStart()
     {
+        QFETCH(QString, locale);
         QFETCH(QString, line);
         QFETCH(QDateTime, start);
+        const QLocale saved;
+        const auto restore = qScopeGuard([&saved] { QLocale::setDefault(saved); });
+        QLocale::setDefault(QLocale(locale));
         Fixture t;
         t.setClock(QDateTime(QDate(2026, 3, 4), QTime(9, 59, 0)));
         t.threePoints();
@@ -252,16 +266,37 @@ private slots:
         QVERIFY(t.logLines().isEmpty());
     }
 
-    // The history lines after the start carry their times from it; the first lies at 0.
+    // The history lines after the start carry their times from it; the first lies at 0. A
+    // line's own date and time is the data log's or a stamp's, its hundredths after the seconds.
+    void historyLinesAfterTheStart_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<double>("time");
+        QTest::newRow("time of day") << "C" << "!HISD 09:30:09,7" << 4.0;
+        QTest::newRow("de_DE, time of day") << "de_DE" << "!HISD 09:30:09,7" << 4.0;
+        QTest::newRow("de_DE, a stamp's date") << "de_DE" << "!HISD 11.12.24 09:30:09.50,7" << 4.5;
+        QTest::newRow("en_GB, time of day") << "en_GB" << "!HISD 09:30:09,7" << 4.0;
+        QTest::newRow("en_GB, a stamp's date") << "en_GB" << "!HISD 11/12/2024 09:30:09,7" << 4.0;
+        QTest::newRow("en_GB, the log's date") << "en_GB" << "!HISD 12/11/24 09:30:09.50,7" << 4.5;
+    }
     void historyLinesAfterTheStart()
     {
+        QFETCH(QString, locale);
+        QFETCH(QString, line);
+        QFETCH(double, time);
+        const QLocale saved;
+        const auto restore = qScopeGuard([&saved] { QLocale::setDefault(saved); });
+        QLocale::setDefault(QLocale(locale));
         Fixture t;
         t.setClock(QDateTime(QDate(2026, 3, 4), QTime(15, 0, 0)));
-        t.feed(u"!HISS 12/11/24 09:30:05\r!HISD 0,5\r!HISD 1.5,6\r!HISD 09:30:09,7\r"_qs);
+        t.feed(u"!HISS 12/11/24 09:30:05\r!HISD 0,5\r!HISD 1.5,6\r"_qs + line + u"\r"_qs);
         QCOMPARE(t.data().DatPointer, 3);
         QCOMPARE(t.data().ptTime[0], 0.0);
         QCOMPARE(t.data().ptTime[1], 1.5);
-        QVERIFY(std::abs(t.data().ptTime[2].value().number() - 4) < 1e-3);
+        QVERIFY2(std::abs(t.data().ptTime[2].value().number() - time) < 1e-3,
+                 qPrintable(QString::number(t.data().ptTime[2].value().number())));
+        QVERIFY(t.logLines().isEmpty());
     }
 
     // A start that is no date and time is reported and changes nothing.

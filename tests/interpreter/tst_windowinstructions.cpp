@@ -1,6 +1,8 @@
 #include "LineFixture.h"
+#include "ShownText.h"
 #include "app/MainWindow.h"
 #include "link/ReceivePump.h"
+#include "macro/MacroEngine.h"
 #include "plot/PictureBox.h"
 #include "plot/Plot.h"
 #include "ui/MenuTree.h"
@@ -207,6 +209,11 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("title") << u"!TITL Pump Monitor\r"_qs << u"title"_qs << u" Pump Monitor| Pump Monitor"_qs;
         QTest::newRow("title, comma") << u"!TITL a,b \r"_qs << u"title"_qs << u" a,b | a,b "_qs;
+        // Shown as written: Qt would read "[*]" as the place of a modified mark. (Written in
+        // a line, "[*]" is bracket arithmetic; a value brings it.)
+        QTest::newRow("title, [*]") << u"!TITL %m1\r"_qs << u"title"_qs << u" a [*] b| a [*] b"_qs;
+        QTest::newRow("title, [*][*]") << u"!TITL %m2\r"_qs << u"title"_qs << u" [*][*]x[*]| [*][*]x[*]"_qs;
+        QTest::newRow("title, [[*]]") << u"!TITL [[*]] [*\r"_qs << u"title"_qs << u" [[*]] [*| [[*]] [*"_qs;
         QTest::newRow("font") << u"!FONT Courier New \r"_qs << u"font"_qs << u" Courier New |Courier New"_qs;
         QTest::newRow("exit text blank") << u"!EERR   \r"_qs << u"exit"_qs << QString();
         QTest::newRow("exit text") << u"!EERR  Stop the pump first \r"_qs << u"exit"_qs << u"Stop the pump first"_qs;
@@ -218,10 +225,14 @@ private slots:
         QFETCH(QString, line);
         QFETCH(QString, what);
         Fixture t;
+        t->macro().vars().MacVars[1] = u"a [*] b"_qs;
+        t->macro().vars().MacVars[2] = u"[*][*]x[*]"_qs;
         t.run(line);
         QString got;
-        if (what == u"title")
-            got = t->state().PlotTitle + u'|' + t.main().windowTitle();
+        if (what == u"title") {
+            got = t->state().PlotTitle + u'|' + tw::test::shownTitle(t.main());
+            QCOMPARE(t.main().title(), t->state().PlotTitle);  // as the printout heads it
+        }
         else if (what == u"font")
             got = t.page()->fontName() + u'|' + t.page()->drawFont().family();
         else if (what == u"exit")

@@ -307,6 +307,8 @@ private slots:
         QTest::addColumn<QByteArray>("sent");
         QTest::newRow("line") << false << false << "HI" << QByteArray("HI\r");
         QTest::newRow("binary: the CR follows too") << true << false << "65" << QByteArray("A\r");
+        // A text that is no number sends the digits of its first character's code, as text.
+        QTest::newRow("binary: a word sends its first code's digits") << true << false << "go" << QByteArray("103\r");
         QTest::newRow("raw: never a CR") << false << true << "AT" << QByteArray("AT");
     }
     void sendForms()
@@ -324,6 +326,45 @@ private slots:
         t.check(QStringLiteral("mnuUseBinary"), binary);
         raw ? t->link().sendataR(text) : t->link().sendata(text);
         QTRY_COMPARE(gw.received, sent);
+    }
+
+    // Long texts go whole: a lookup table's value (past 4,096 bytes with the echo marker and
+    // the CR too), and a board's line of 3,506 characters that comes in one write, though it is
+    // longer than a line still arriving may grow.
+    void longTextsAreSentWhole_data()
+    {
+        QTest::addColumn<QByteArray>("boardLine");
+        QTest::addColumn<int>("valueLength");  // of the table's value; 0: none
+        QTest::addColumn<QByteArray>("sent");
+        for (const int n : {3500, 4090, 4093, 5000, 20000})
+            QTest::addRow("a table value of %d characters", n) << QByteArray("!SEND p=(t::k)\r") << n << QByteArray();
+        QTest::newRow("a board's line of 3,506 characters")
+            << "!SEND " + QByteArray(3499, 'x') + '\r' << 0 << QByteArray(3499, 'x') + "|Q|\r";
+    }
+    void longTextsAreSentWhole()
+    {
+        QFETCH(QByteArray, boardLine);
+        QFETCH(int, valueLength);
+        QFETCH(QByteArray, sent);
+        Gateway gw(Gateway::Reply::Nothing);
+        TestApp t;
+        tcpOptions(t, gw.port(), QString());
+        OptionsDialog::setValue(t->options().chkMicroEcho, 1);
+        if (valueLength > 0) {
+            QByteArray value;
+            for (int i = 0; i < valueLength; ++i)
+                value += char('a' + i % 26);
+            t->state().StartUpMac = QStringLiteral("demo");
+            t.writeProgramFile(QStringLiteral("Macro/demo.twt"), "t:\r\nk\t" + value + "\r\nENDLIST\r\n");
+            sent = "p=" + value + "|Q|\r";
+        }
+        t->link().mnuConnect_Click();
+        QVERIFY(connected(t));
+        QTRY_VERIFY(gw.peer);
+        gw.peer->write(boardLine);
+        QTRY_COMPARE_WITH_TIMEOUT(gw.received.size(), sent.size(), 20000);
+        QCOMPARE(gw.received, sent);
+        QVERIFY(t.logLines().isEmpty());
     }
 
     // What is sent leaves at once: a line sent before a "!WAIT", which runs no event of the
@@ -661,7 +702,7 @@ private slots:
             QCoreApplication::exit(0);
             QElapsedTimer e;
             e.start();
-            TcpLink::SecPause(10);
+            t->link().tcp().SecPause(10);
             waited = e.elapsed();
         });
         QCoreApplication::exec();
@@ -676,7 +717,7 @@ private slots:
         QTimer::singleShot(10, [&] { fired = true; });
         QElapsedTimer e;
         e.start();
-        TcpLink::SecPause(0.2);
+        t->link().tcp().SecPause(0.2);
         QVERIFY(fired);
         QVERIFY(e.elapsed() >= 200);
     }

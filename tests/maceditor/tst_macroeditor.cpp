@@ -3,6 +3,7 @@
 // the boxes that mirror main-menu switches, and the ways the rest of the program reaches it.
 
 #include "app/FileHelpCommands.h"
+#include "ShownText.h"
 #include "TestApp.h"
 #include "app/MainWindow.h"
 #include "core/Twips.h"
@@ -199,6 +200,10 @@ private slots:
         e.cdlMacro.FileName = t.programDir().toUpper() + u"Macro/x.twm"_qs;
         e.Timer1_Timer();
         QCOMPARE(e.windowTitle(), e.cdlMacro.FileName);
+        // A file's name is shown as written, "[*]" too.
+        e.cdlMacro.FileName = t.macroPath(u"a[*]b.twm"_qs);
+        e.Timer1_Timer();
+        QCOMPARE(tw::test::shownTitle(e), u"/Macro/a[*]b.twm"_qs);
     }
 
     // Written, then read back; the boxes show line breaks and hold CR LF as text.

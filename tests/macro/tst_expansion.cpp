@@ -196,6 +196,33 @@ private slots:
         QCOMPARE(closed, line.startsWith(u"(#"_qs) ? 0 : 1);
     }
 
+    // A lone CR ends a line as CR LF does, also inside a record: line L is the L+1st line, not a
+    // line the same read brought in after it.
+    void dataLogLoneCr_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("expected");
+        const QByteArray first = "1,2\r3,4\r\n5,6\r\n";
+        QTest::newRow("line 0, its record split") << first << "(0#1)" << "2";
+        QTest::newRow("line 1, the record's rest") << first << "(1#0)" << "3";
+        QTest::newRow("line 2, the next record") << first << "(2#1)" << "6";
+        const QByteArray middle = "1,2\r\n3,4\r5,6\r7,8\r\n9,10\r\n";
+        QTest::newRow("a record of three lines, its first") << middle << "(1#1)" << "4";
+        QTest::newRow("a record of three lines, its second") << middle << "(2#0)" << "5";
+        QTest::newRow("after the record") << middle << "(4#1)" << "10";
+        QTest::newRow("lone CRs only") << QByteArray("a,b\rc,d\re,f") << "(1#1)" << "d";
+    }
+    void dataLogLoneCr()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, line);
+        QFETCH(QString, expected);
+        Fixture t;
+        t.writeDoc(u"SDat.txt"_qs, file);
+        QCOMPARE(t.expand(line), expected);
+    }
+
     // Until a table lookup, a failing data-log lookup fails the whole expansion; the interpreter
     // reports it and goes on with the line as it was, then with the next line.
     void dataLogFailures_data()

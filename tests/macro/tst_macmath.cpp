@@ -1,3 +1,4 @@
+#include "PlotFixture.h"
 #include "TestApp.h"
 #include "link/FieldSplit.h"
 #include "core/ErrorLog.h"
@@ -6,10 +7,12 @@
 #include "macro/Expansion.h"
 #include "macro/MacMath.h"
 #include "macro/MacroEngine.h"
+#include "platform/Sound.h"
 #include "ui/LogWindow.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QtTest>
 #include <clocale>
 
@@ -407,6 +410,65 @@ private slots:
         QCOMPARE(runTrapped([&] { macMathIn(t.app(), QStringLiteral("[5 * 2] [1 / 0]")); }),
                  int(RunError::DivisionByZero));
         QVERIFY(t->state().ErrContext.startsWith(QLatin1String("Math error occured-- !MATH ")));
+    }
+
+    // A channel's time, shown in the locale's short date form, is read back by "!MATH" and
+    // "!IFTH" as the day it was, and so is what "!MATH" writes from it: never with the day
+    // and month swapped, whether the day could be a month (the 5th) or not (the 17th).
+    void channelTimesReadBack_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QString>("sum");  // the time of the maximum plus three seconds
+        const QDate fifth(2026, 12, 5), seventeenth(2026, 12, 17);
+        QTest::newRow("C 5th") << "C" << fifth << "12/05/26 10:00:05";
+        QTest::newRow("C 17th") << "C" << seventeenth << "12/17/26 10:00:05";
+        QTest::newRow("en_US 5th") << "en_US" << fifth << "12/05/26 10:00:05";
+        QTest::newRow("en_US 17th") << "en_US" << seventeenth << "12/17/26 10:00:05";
+        QTest::newRow("en_GB 5th") << "en_GB" << fifth << "12/05/26 10:00:05";
+        QTest::newRow("en_GB 17th") << "en_GB" << seventeenth << "12/17/26 10:00:05";
+        QTest::newRow("de_DE 5th") << "de_DE" << fifth << "12/05/26 10:00:05";
+        QTest::newRow("de_DE 17th") << "de_DE" << seventeenth << "12/17/26 10:00:05";
+        QTest::newRow("ja_JP 5th") << "ja_JP" << fifth << "12/05/26 10:00:05";
+        QTest::newRow("ja_JP 17th") << "ja_JP" << seventeenth << "12/17/26 10:00:05";
+        QTest::newRow("it_IT 5th") << "it_IT" << fifth << "05/12/26 10:00:05";
+    }
+    void channelTimesReadBack()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QDate, day);
+        QFETCH(QString, sum);
+        const QLocale saved;
+        const auto restore = qScopeGuard([&saved] { QLocale::setDefault(saved); });
+        QLocale::setDefault(QLocale(locale));
+        tw::test::PlotFixture t;
+        auto at = [&](int second) { t.setClock(QDateTime(day, QTime(10, 0, second))); };
+        at(0);
+        t.feed(u"!RSET\r"_qs);
+        at(1);
+        t.feed(u"5\r"_qs);
+        at(2);
+        t.feed(u"9\r"_qs);  // channel 0: its minimum at 10:00:01, its maximum at 10:00:02
+        at(3);
+        QString name = u"AINTIMEMAX0"_qs;
+        QCOMPARE(t->macro().macValues(name), shortDate(day) + u" 10:00:02"_qs);
+        t.feed(u"!MATH %m1=(AINTIMEMAX0),+,00:00:03\r"
+               "!MATH %m2=(AINTIMEMIN0),DT,%m1\r"
+               "!MATH %m3=%m1,>,(AINTIMEMAX0)\r"
+               "!MATH %m4=%m1,-,00:00:03\r"
+               "!MATH %m5=%m4,DT,(AINTIMEMAX0)\r"
+               "!IFTH (AINTIMEMIN0),<,(AINTIMEMAX0),!BELL\r"
+               "!IFTH %m1,>,(AINTIMEMAX0),!BELL\r"
+               "!IFTH %m4,=,(AINTIMEMAX0),!BELL\r"
+               "!IFTH (AINTIMEMAX0),<,(AINTIMEMIN0),!BELL\r"_qs);
+        const auto& v = t->macro().vars().MacVars;
+        QCOMPARE(v[1], sum);
+        QCOMPARE(v[2], u"4"_qs);
+        QCOMPARE(v[3], u"1"_qs);
+        QCOMPARE(v[4], QString(sum).replace(u"10:00:05"_qs, u"10:00:02"_qs));  // as the sum writes it
+        QCOMPARE(v[5], u"0"_qs);
+        QCOMPARE(t->sound().beeps(), 3);
+        QCOMPARE(t.logLines(), QStringList{});
     }
 
     void newplotKeepsSlot100()

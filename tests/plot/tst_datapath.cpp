@@ -53,7 +53,7 @@ class TstDataPath : public QObject {
     Q_OBJECT
 private slots:
     // The stamps hold the day in the system's short date form: the digests are those of the C
-    // locale's, whatever the machine's.
+    // locale's ("03/07/24", the form with no locale set), whatever the machine's.
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
 
     void sameResult_data()
@@ -63,9 +63,9 @@ private slots:
         QTest::addColumn<QByteArray>("store");
         QTest::addColumn<QByteArray>("stats");
         QTest::addColumn<QByteArray>("canvas");
-        QTest::newRow("3 channels") << 3 << 3000 << QByteArray("d7da1fa909406763") << QByteArray("b405a9372a411a74")
+        QTest::newRow("3 channels") << 3 << 3000 << QByteArray("faff222348721f08") << QByteArray("624289ebf344fc57")
                                         << QByteArray("14fd1a88be1ae7e1");
-        QTest::newRow("9 channels") << 9 << 1200 << QByteArray("c27bda365714a55b") << QByteArray("01b4d307933ebe1a")
+        QTest::newRow("9 channels") << 9 << 1200 << QByteArray("cbff7f1fa76db5bc") << QByteArray("02757d4041ea6b33")
                                         << QByteArray("1317be5c442ac215");
     }
     void sameResult()

@@ -2,6 +2,7 @@
 #include "Pixels.h"
 #include "core/RunError.h"
 
+#include <QSet>
 #include <QtTest>
 #include <cmath>
 #include <numbers>
@@ -397,6 +398,67 @@ private slots:
         QCOMPARE(b.image().size(), QSize(40, 30));
         QCOMPARE(b.pixel(3, 3), qint64(0xFF));
         QCOMPARE(b.pixel(35, 25), qint64(0xFFFFFF));
+    }
+
+    // A canvas resized goes on in the memory it has where it can, its rows moved in place: what
+    // was drawn stays at the top left, pixel for pixel, and all that is new shows the background,
+    // through any run of sizes. An image handed out before (a snapshot's, a print's) keeps what
+    // it held: the canvas then takes memory of its own.
+    void resizedCanvasKeepsItsPixels_data()
+    {
+        QTest::addColumn<QList<QSize>>("sizes");  // after the first, where the drawing is made
+        QTest::addColumn<int>("handedOut");       // the image is taken before this size (-1: never)
+        const QSize first(120, 80);
+        QTest::newRow("narrower") << QList<QSize>{first, {50, 80}} << -1;
+        QTest::newRow("narrower and shorter") << QList<QSize>{first, {50, 30}} << -1;
+        QTest::newRow("wider again, within its memory") << QList<QSize>{first, {40, 80}, {100, 80}} << -1;
+        QTest::newRow("taller again, within its memory") << QList<QSize>{first, {120, 30}, {120, 70}} << -1;
+        QTest::newRow("wider and taller again") << QList<QSize>{first, {60, 40}, {110, 75}} << -1;
+        QTest::newRow("narrower, an image handed out") << QList<QSize>{first, {50, 80}} << 1;
+        QTest::newRow("larger again, an image handed out") << QList<QSize>{first, {60, 40}, {110, 75}} << 2;
+    }
+    void resizedCanvasKeepsItsPixels()
+    {
+        QFETCH(QList<QSize>, sizes);
+        QFETCH(int, handedOut);
+        const ColorRef white = 0xFFFFFF;
+        PictureBox b;
+        b.resize(sizes.first());
+        b.setBackColor(white);
+        // Cells of 3 by 2 pixels, each of its own colour, none the background.
+        const QSize first = sizes.first();
+        for (int y = 0; y < first.height(); y += 2)
+            for (int x = 0; x < first.width(); x += 3)
+                b.filledBox(x, y, x + 2, y + 1, ColorRef((x * 2 + 1) | (y * 3 + 1) << 8 | 0x40 << 16));
+        QList<qint64> drawn;
+        for (int y = 0; y < first.height(); ++y)
+            for (int x = 0; x < first.width(); ++x)
+                drawn << b.pixel(x, y);
+        QVERIFY(!drawn.contains(qint64(white)) && QSet<qint64>(drawn.begin(), drawn.end()).size() > 1000);
+        QSize kept = first;  // the part of the drawing every size so far has held
+        QImage held;
+        QImage heldCopy;
+        for (qsizetype i = 1; i < sizes.size(); ++i) {
+            if (i == handedOut) {
+                held = b.image();
+                heldCopy = held.copy();
+            }
+            b.resize(sizes[i]);
+            kept = kept.boundedTo(sizes[i]);
+            QCOMPARE(b.image().size(), sizes[i]);
+            int wrong = 0;
+            QPoint firstWrong;
+            for (int y = 0; y < sizes[i].height(); ++y)
+                for (int x = 0; x < sizes[i].width(); ++x) {
+                    const bool inKept = x < kept.width() && y < kept.height();
+                    if (b.pixel(x, y) != (inKept ? drawn[y * first.width() + x] : qint64(white)) && wrong++ == 0)
+                        firstWrong = QPoint(x, y);
+                }
+            QVERIFY2(wrong == 0, qPrintable(QStringLiteral("size %1: %2 pixels wrong, the first at %3,%4")
+                                                .arg(i).arg(wrong).arg(firstWrong.x()).arg(firstWrong.y())));
+        }
+        if (handedOut >= 0)
+            QVERIFY(held == heldCopy);
     }
 
     // Segments in one colour share their pen: whatever other painting comes between two of

@@ -2,9 +2,12 @@
 
 #include <QFile>
 
+#include <cstdlib>
+
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -38,6 +41,61 @@ WatchedPipe::~WatchedPipe()
     m_stop = true;
     if (m_watch.joinable())
         m_watch.join();
+}
+
+Terminal::Terminal()
+{
+    m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (m_master < 0)
+        return;
+    char name[128] = {};
+    if (::grantpt(m_master) == 0 && ::unlockpt(m_master) == 0 && ::ptsname_r(m_master, name, sizeof name) == 0)
+        m_path = QFile::decodeName(name);
+}
+
+Terminal::~Terminal()
+{
+    if (m_master >= 0)
+        ::close(m_master);
+}
+
+OpenWatch::OpenWatch(const QString& path) : m_path(QFile::encodeName(path))
+{
+    m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_fd >= 0)
+        m_watch = ::inotify_add_watch(m_fd, m_path.constData(), IN_OPEN);
+}
+
+OpenWatch::~OpenWatch()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+int OpenWatch::opens()
+{
+    int n = 0;
+    alignas(inotify_event) char events[4096];
+    for (;;) {
+        const ssize_t got = ::read(m_fd, events, sizeof events);
+        if (got <= 0)
+            return n;
+        for (ssize_t at = 0; at < got;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+            n += (e->mask & IN_OPEN) != 0;
+            at += ssize_t(sizeof(inotify_event) + e->len);
+        }
+    }
+}
+
+bool OpenWatch::seesAnOpen()
+{
+    opens();
+    const int fd = ::open(m_path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return opens() == 1;
 }
 
 bool makeNullDevice(const QString& path)

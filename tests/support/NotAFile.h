@@ -34,6 +34,45 @@ private:
     std::thread m_watch;
 };
 
+// A terminal of the test's own: the far end of a pseudo-terminal (as a board's serial port is
+// a terminal device), which nobody else opens. Closed with the object.
+class Terminal {
+public:
+    Terminal();
+    ~Terminal();
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    bool made() const { return m_master >= 0 && !m_path.isEmpty(); }
+    QString path() const { return m_path; }
+
+private:
+    int m_master = -1;
+    QString m_path;
+};
+
+// Counts the opens of what a name stands for (a pipe, a device; a link is followed) from the
+// moment the object is made: opening some devices has effects of its own (opening a board's
+// serial port resets many boards), so a writer must look at the name before it opens it.
+class OpenWatch {
+public:
+    explicit OpenWatch(const QString& path);
+    ~OpenWatch();
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+
+    bool watching() const { return m_watch >= 0; }
+    // The opens seen since the last call.
+    int opens();
+    // Opens the node once itself (without waiting) and sees exactly that open: the watch works.
+    bool seesAnOpen();
+
+private:
+    QByteArray m_path;
+    int m_fd = -1;
+    int m_watch = -1;
+};
+
 // A character device at `path` that acts as the system's null device, where the process may
 // make device nodes (as root); false where it may not.
 bool makeNullDevice(const QString& path);

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QString>
 #include <QToolTip>
+#include <QWindow>
 
 namespace tw::test {
 
@@ -43,6 +44,13 @@ inline QLabel* shownTip(QWidget& w)
         if (top->inherits("QTipLabel") && top->isVisible())
             return qobject_cast<QLabel*>(top);
     return nullptr;
+}
+
+// The title a window shows in its frame (the window made, not shown, when it has not been).
+inline QString shownTitle(QWidget& w)
+{
+    w.winId();
+    return w.windowHandle() ? w.windowHandle()->title() : QString();
 }
 
 }  // namespace tw::test

@@ -134,7 +134,7 @@ private slots:
         } else if (road == u"!TITL") {
             expected = u' ' + text;  // the separator's blank kept
             t.run(u"!TITL "_qs + text + u'\r');
-            seen = {w.windowTitle(), true, true};
+            seen = {tw::test::shownTitle(w), true, true};
         } else if (road == u"the status panel") {
             w.statusReport(text);
             expected = t.status();  // the time in front

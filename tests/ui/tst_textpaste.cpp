@@ -4,10 +4,12 @@
 // program goes on, and each box takes what its kind takes: a one-line box the plain text as it
 // stands, a multi-line box the text with its line breaks, an immediate line the text with each
 // break as "(CR)", a read-only box nothing; rich text comes as its plain text, a picture and an
-// empty clipboard bring nothing.
+// empty clipboard bring nothing. Nothing that pasted or dropped markup names is ever opened.
 
 #include "BoxUser.h"
+#include "NotAFile.h"
 #include "TestApp.h"
+#include "Watchdog.h"
 #include "app/FileHelpCommands.h"
 #include "app/MainWindow.h"
 #include "maceditor/MacroEditor.h"
@@ -237,6 +239,50 @@ bool pasteBy(const QString& gesture, QWidget* box)
     return true;
 }
 
+// Rich text alone, that counts the times its markup is read.
+class CountedMarkup : public QMimeData {
+public:
+    mutable int reads = 0;
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType as) const override
+    {
+        if (type == u"text/html"_qs)
+            ++reads;
+        return QMimeData::retrieveData(type, as);
+    }
+};
+
+// Markup that names a file in each way the markup reader knows ("%1" stands for the name); each
+// reads "12", a break, "34".
+const QList<QPair<const char*, const char*>>& namingMarkup()
+{
+    static const QList<QPair<const char*, const char*>> all{
+        {"a stylesheet link", R"(<link rel="stylesheet" type="text/css" href="%1"/><p>12</p><p>34</p>)"},
+        {"a stylesheet import", "<style>@import url(%1);</style><p>12</p><p>34</p>"},
+        {"a CSS background image", R"x(<p style="background-image: url(%1)">12</p><p>34</p>)x"},
+        {"a background attribute", R"(<body background="%1"><p>12</p><p>34</p></body>)"},
+        {"a picture", R"(<p>12<img src="%1"></p><p>34</p>)"},
+    };
+    return all;
+}
+
+// A drag of `data` from another program that enters `part` at its end and moves over it: whether
+// the part offered to take it at each step. The drag is left over the box.
+bool dragOver(QWidget* part, const QMimeData* data)
+{
+    const QPoint at(part->width() - 2, part->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, {});
+    QApplication::sendEvent(part, &enter);
+    bool offered = enter.isAccepted();
+    for (int i = 0; i < 20; ++i) {
+        QDragMoveEvent move(at - QPoint(i % 3, 0), Qt::CopyAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(part, &move);
+        offered = offered && move.isAccepted();
+    }
+    return offered;
+}
+
 struct Fixture : tw::test::TestApp {
     Fixture() { app().start(); }
     void run(const QString& line)
@@ -450,6 +496,108 @@ private slots:
             t.run(u"!REQD 5,10,Enter value"_qs);
             QVERIFY(shown);
         }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+    }
+
+    // Rich text alone whose markup names a file (a pipe, which an opening would wait on, or the
+    // zero device, which a read never ends) pasted or dropped by every gesture into each kind of
+    // box, or dragged over it without a drop: nothing the markup names is opened or read, the
+    // program answers and its memory stays as it was, and the box takes the markup's plain text.
+    // A drag that only passes over a box never reads the markup, and a drop reads it once.
+    void markupNamesNothing_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("gesture");
+        for (const char* box : {"option box", "drop-down", "immediate line", "multi-line box"})
+            for (const char* gesture :
+                 {"Ctrl+V", "Shift+Insert", "middle button", "menu Paste", "drop", "drag without a drop"})
+                QTest::newRow(QByteArray(box).append(", ").append(gesture).constData()) << box << gesture;
+    }
+    void markupNamesNothing()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, gesture);
+        const bool middle = gesture == u"middle button"_qs;
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (middle && !clipboard->supportsSelection())
+            QSKIP("this platform has no selection to paste");
+        Fixture t;
+        App& app = t.app();
+        QWidget* w = nullptr;
+        Kind kind = Kind::OneLine;
+        if (box == u"option box"_qs) {
+            w = app.options().txtMsgFileName;
+        } else if (box == u"drop-down"_qs) {
+            w = app.options().cboCom;
+        } else if (box == u"immediate line"_qs) {
+            w = app.logWindow().txtImmediate;
+            kind = Kind::Immediate;
+        } else {
+            w = app.macroEditor().txtInit;
+            kind = Kind::MultiLine;
+        }
+        for (QWidget* p = w; p; p = p->parentWidget())
+            p->setEnabled(true);
+        QWidget* part = w;
+        if (auto* list = qobject_cast<QComboBox*>(w))
+            part = list->lineEdit();
+        else if (auto* area = qobject_cast<QPlainTextEdit*>(w))
+            part = area->viewport();
+
+        const QString pipeName = t.documentsDir() + u"named.css"_qs;
+        const tw::test::WatchedPipe pipe(pipeName);
+        QVERIFY(pipe.made());
+        QStringList wrong;
+        for (const auto& [way, markup] : namingMarkup()) {
+            for (const QString& named : {pipeName, u"/dev/zero"_qs}) {
+                const QString step = QLatin1String(QTest::currentDataTag()) + u", "_qs + QLatin1String(way)
+                                     + u" naming "_qs + named;
+                const int openedBefore = pipe.readers();
+                {
+                    const tw::test::Watchdog dog(step.toUtf8(), 60, 64ll << 20);
+                    setBoxText(w, u"x"_qs);
+                    auto* data = new CountedMarkup;
+                    data->setHtml(QString::fromLatin1(markup).arg(named));
+                    if (gesture == u"drop"_qs || gesture == u"drag without a drop"_qs) {
+                        const bool drop = gesture == u"drop"_qs;
+                        // The drag comes from elsewhere: the clipboard only keeps the data.
+                        clipboard->setMimeData(data);
+                        const int readsBefore = data->reads;
+                        if (!dragOver(part, data))
+                            wrong << step + u": the drag was not offered to be taken"_qs;
+                        if (data->reads != readsBefore)
+                            wrong << step + u": a drag over the box read the markup %1 times"_qs.arg(
+                                                data->reads - readsBefore);
+                        if (drop) {
+                            QDropEvent dropped(QPoint(part->width() - 2, part->height() / 2), Qt::CopyAction,
+                                               data, Qt::LeftButton, {});
+                            QApplication::sendEvent(part, &dropped);
+                            if (!dropped.isAccepted())
+                                wrong << step + u": the drop was not taken"_qs;
+                            if (data->reads - readsBefore != 1)
+                                wrong << step + u": the drop read the markup %1 times"_qs.arg(
+                                                    data->reads - readsBefore);
+                        } else {
+                            QDragLeaveEvent leave;
+                            QApplication::sendEvent(part, &leave);
+                        }
+                    } else {
+                        clipboard->setMimeData(data, middle ? QClipboard::Selection : QClipboard::Clipboard);
+                        if (!pasteBy(gesture, w))
+                            wrong << step + u": no Paste to choose"_qs;
+                    }
+                }
+                const bool takes = gesture != u"drag without a drop"_qs;
+                // Where a picture stood, Qt's plain text has an object character.
+                const QString got = boxText(w).remove(QChar::ObjectReplacementCharacter);
+                const QString want = takes ? expected(kind, u"12\n34"_qs) : u"x"_qs;
+                if (got != want)
+                    wrong << step + u": \"%1\", expected \"%2\""_qs.arg(shown(got), shown(want));
+                if (pipe.readers() != openedBefore)
+                    wrong << step + u": the pipe was opened"_qs;
+            }
+        }
+        setBoxText(w, QString());
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     }
 

@@ -21,9 +21,7 @@
 #include "plot/Plot.h"
 #include "core/Dialogs.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
-#include <QThread>
 #include <QTimer>
 #include <chrono>
 #include <climits>
@@ -114,10 +112,12 @@ void registerFlowInstructions(EngineContext& app, KeywordTable& table)
 {
     // Waits while every window event runs (timers, receive events and user input included). The
     // wait is measured by a monotonic timer, so that the clock passing midnight cannot stretch it.
+    // It is a wait of the bound on nested waits: beyond it, the line is refused.
     table.add(QStringLiteral("DLAY"), [&app](Instruction& ins) {
         const qint64 ms = waitMs(ins.param);
         if (ms <= 0)
             return;
+        const NestedWaits::Wait wait(app.dialogs().waits());
         app.dialogs().writeThrough();
         QEventLoop loop;
         QTimer::singleShot(std::chrono::milliseconds(ms), Qt::PreciseTimer, &loop, &QEventLoop::quit);
@@ -125,13 +125,15 @@ void registerFlowInstructions(EngineContext& app, KeywordTable& table)
     });
 
     // Waits with nothing running: no event, no timer; the program does not respond meanwhile.
-    // What the pass has logged is written through first: the program may be ended during it.
+    // A stop signal ends the wait, so that the program closes then, as it does in every other
+    // wait. What the pass has logged is written through first: the program may be ended during
+    // it.
     table.add(QStringLiteral("WAIT"), [&app](Instruction& ins) {
         const qint64 ms = waitMs(ins.param);
         if (ms <= 0)
             return;
         app.dialogs().writeThrough();
-        QThread::msleep(static_cast<unsigned long>(ms));
+        sleepWithoutEvents(app.clock(), ms);
     });
 
     // A Yes/No box with field 0 (its separator kept); the chosen field (1 Yes, 2 No) runs next,
@@ -229,7 +231,7 @@ void registerFlowInstructions(EngineContext& app, KeywordTable& table)
     // Ends the pass with the pump left off: the watchdog restarts it while lines are waiting.
     table.add(QStringLiteral("EXIT"), [](Instruction& ins) { ins.after = AfterHandler::EndPass; });
 
-    table.add(QStringLiteral("DOEV"), [](Instruction&) { QCoreApplication::processEvents(); });
+    table.add(QStringLiteral("DOEV"), [&app](Instruction&) { app.dialogs().waits().letEventsRun(); });
 
     // "ASCII Error Trap" follows the switch (its mark only), then the status panel shows it.
     table.add(QStringLiteral("ERRT"), [&app](Instruction& ins) {

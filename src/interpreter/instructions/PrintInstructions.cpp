@@ -1,6 +1,7 @@
 // The print and snapshot family of the "!" instructions: SNAP JPGQ APRN PRNT PSIZ MPRN DPRN,
 // and WAVS / PSND, the two names of the switch that lets drawing lines play sound files.
 
+#include "core/Dialogs.h"
 #include "core/EngineContext.h"
 #include "core/Shell.h"
 #include "files/Printing.h"
@@ -10,7 +11,6 @@
 #include "interpreter/instructions/Families.h"
 #include "link/Options.h"
 
-#include <QCoreApplication>
 
 namespace tw {
 
@@ -34,7 +34,7 @@ void registerPrintInstructions(EngineContext& app, KeywordTable& table)
         if (name.isEmpty())
             name = QStringLiteral("Untitled");
         app.snapshots().snapshot(name, Snapshots::Road::Instruction);
-        QCoreApplication::processEvents();
+        app.dialogs().waits().letEventsRun();
     });
     table.add(QStringLiteral("JPGQ"), [&app](Instruction& ins) { app.optionValues().setText(Options::Text::JpegQuality, trim(ins.param)); });
     table.add(QStringLiteral("APRN"), [&app](Instruction& ins) {

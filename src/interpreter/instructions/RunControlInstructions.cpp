@@ -37,15 +37,18 @@ void setAmountCaption(Shell& w, const char* item, const char* prefix, double val
     w.setCaption(QLatin1String(item), QLatin1String(prefix) + numText(value) + QStringLiteral("%)"));
 }
 
-// The start of a history replay: now, a date and time ("mm/dd/yy hh:mm:ss"), or a time of day
-// today. A text that is neither fails before anything changes.
+// The start of a history replay: now, a date and time as the data log writes it ("mm/dd/yy
+// hh:mm:ss") or as the stamps show it, or a time of day today. A text that is neither fails
+// before anything changes.
 QDateTime historyStart(EngineContext& app, const QString& param)
 {
     const QDateTime now = app.clock().now();
     if (trim(param).isEmpty())
         return now;
-    const QString text = param.contains(u'/') ? param : formatDateTime(now, u"mm/dd/yyyy") + u' ' + param;
-    const std::optional<double> when = dateValue(text, now.date().year());
+    const QString text = param.contains(u'/') || opensWithShortDate(param)
+                             ? param
+                             : formatDateTime(now, u"yyyy/mm/dd") + u' ' + param;
+    const std::optional<double> when = loggedDateValue(text, now.date().year());
     if (!when)
         throw RunError(RunError::TypeMismatch);
     return dateTimeOf(*when);

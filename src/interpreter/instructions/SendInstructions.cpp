@@ -38,9 +38,10 @@ double quotient(double num, double den)
 
 // After the click value went out, pending window events run once; a click still pending then
 // (also one stored meanwhile) counts as read.
-void markRead(Shell& shell, int panel, const QString& pending)
+void markRead(EngineContext& app, int panel, const QString& pending)
 {
-    QCoreApplication::processEvents();
+    app.dialogs().waits().letEventsRun();
+    Shell& shell = app.shell();
     if (shell.statusPanelText(panel) == pending)
         shell.setStatusPanelText(panel, QStringLiteral("R"));
 }
@@ -62,7 +63,7 @@ void getx(EngineContext& app, Instruction& ins)
         text = areaText(pending ? plot.areaUnitsX(x) : 255);
     }
     send(app, text);
-    markRead(app.shell(), 8, QStringLiteral("X"));
+    markRead(app, 8, QStringLiteral("X"));
 }
 
 void gety(EngineContext& app, Instruction& ins)
@@ -85,7 +86,7 @@ void gety(EngineContext& app, Instruction& ins)
         text = areaText(pending ? plot.areaUnitsY(y) : 255);
     }
     send(app, text);
-    markRead(app.shell(), 9, QStringLiteral("Y"));
+    markRead(app, 9, QStringLiteral("Y"));
 }
 
 void bsnd(EngineContext& app, Instruction& ins)
@@ -130,6 +131,8 @@ void read(EngineContext& app, Instruction& ins)
 // while waiting for the first.
 void grab(EngineContext& app, Instruction& ins)
 {
+    // A wait of the bound on nested waits: beyond it, the line is refused before it reads.
+    const NestedWaits::Wait wait(app.dialogs().waits());
     ProgramState& st = app.state();
     DeviceComm& comm = app.deviceComm();
     st.GrabText = QStringLiteral("?");
@@ -151,7 +154,7 @@ void grab(EngineContext& app, Instruction& ins)
     waited.start();
     comm.pollInput(0);
     while (waited.elapsed() < limitMs && comm.InBufferCount() == 0) {
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();  // no line's: the wait above holds
         comm.pollInput(1);
     }
     if (comm.InBufferCount() == 0)

@@ -72,7 +72,9 @@ void OptionsDialog::cmdMacButton_MouseUp(int index, Qt::MouseButton button)
     // Created for each opening, so that it shows the button as it is now.
     ButtonEditor editor(m_app, this);
     m_app.dialogs().writeThrough();
-    editor.exec();
+    const Dialogs::BoxUp up(m_app.dialogs());
+    if (up.mayShow())
+        editor.exec();
 }
 
 void OptionsDialog::openBTN()

@@ -871,9 +871,9 @@ void OptionsDialog::Form_Load()
     setPlotSettings();
     readLinkSettings();
     QCoreApplication::processEvents();
-    // The splash stays on screen meanwhile; no event is handled. A stop signal ends the pause:
-    // the program closes once its main window is loaded.
-    pauseWithoutEvents(m_app.clock(), m_app.splashPauseMs(), &App::stopSignalWaiting);
+    // The splash stays on screen meanwhile; no event is handled. A stop signal ends the pause
+    // (as it ends every wait without events): the program closes once its main window is loaded.
+    pauseWithoutEvents(m_app.clock(), m_app.splashPauseMs());
     m_app.loadMainWindow();
 }
 
