@@ -6,6 +6,7 @@
 #include "app/App.h"
 #include "core/Shell.h"
 #include "files/Logs.h"
+#include "link/Options.h"
 #include "platform/Sound.h"
 #include "ui/Dialogs.h"
 
@@ -64,6 +65,9 @@ void LoggingCommands::mnuSaveMsgs_Click()
 
 void LoggingCommands::mnuDelDat_Click()
 {
+    // The log named as the user is asked: the lines taken while the question is up may name
+    // another one, which was not asked about.
+    const QString named = m_app.optionValues().text(Options::Text::DataFileName);
     if (!m_app.dialogs().msgBoxYesNo(QStringLiteral("Are you sure you wish to delete the date file?")))
         return;
     Logs& logs = m_app.logs();
@@ -72,14 +76,15 @@ void LoggingCommands::mnuDelDat_Click()
     // the log again and goes into the file about to be deleted, as the lines logged while the
     // question was open do; the log then begins a new file at its next line.
     QCoreApplication::processEvents();
-    logs.DelDatFile();
+    logs.DelDatFile(named);
 }
 
 void LoggingCommands::mnuDelMsgs_Click()
 {
+    const QString named = m_app.optionValues().text(Options::Text::MessageFileName);
     if (!m_app.dialogs().msgBoxYesNo(QStringLiteral("Are you sure you wish to delete the message file?")))
         return;
-    m_app.logs().DelMsgFile();
+    m_app.logs().DelMsgFile(named);
 }
 
 void LoggingCommands::loggingSwitch_Click(const QString& item)

@@ -47,6 +47,7 @@ void App::newplot(Defaults why)
     // through would put them into the plot that the last step clears. They run after the
     // restore, in the new plot (after the default macro's call, when it is queued).
     const ReceivePump::PassHold linesWait(pump());
+    ++st.defaultsRestored;
 
     // The data log the restore closes, if one is open: the file it writes.
     const QString savDat = QStringLiteral("mnuSavDat");

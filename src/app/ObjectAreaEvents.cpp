@@ -12,15 +12,20 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 
 namespace tw {
 
 ObjectAreaEvents::ObjectAreaEvents(App& app, PictureBox* area) : QObject(area), m_app(app), m_area(area)
 {
     startDrag = [](QWidget* source, std::unique_ptr<QMimeData> data) {
-        QDrag drag(source);
-        drag.setMimeData(data.release());
-        drag.exec(Qt::MoveAction);
+        // The drag's loop lets the board's lines run: one may delete the object dragged, and the
+        // drag with it, which its source owns.
+        const QPointer<QDrag> drag = new QDrag(source);
+        drag->setMimeData(data.release());
+        drag->exec(Qt::MoveAction);
+        if (drag)
+            drag->deleteLater();
     };
     area->setAcceptDrops(true);
     // The application's filter sees an event before the widget it is for and that widget's own

@@ -64,6 +64,9 @@ struct ProgramState {
     // guarded is refused and counted here, and told once the box up is answered.
     bool guardBoxUp = false;
     int guardUnasked = 0;
+    // The restores of the defaults (New Plot) so far: code that waits can tell that the names
+    // and settings it was to set were put back meanwhile.
+    unsigned defaultsRestored = 0;
     // The ten user data values 0..9 (the values window shows them).
     std::array<QString, 10> UserFields{"0", "0", "0", "0", "0", "0", "0", "0", "0", "0"};
     // The text read by the last "!GRAB", "?" when nothing arrived; empty before the first.

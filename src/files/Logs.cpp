@@ -366,11 +366,13 @@ void Logs::deleteLog(const QString& boxText, const char* procName)
     });
 }
 
-void Logs::DelDatFile() { deleteLog(m_app.optionValues().text(Options::Text::DataFileName), "frmmain.DelDatFile"); }
-void Logs::DelMsgFile()
+void Logs::DelDatFile() { DelDatFile(m_app.optionValues().text(Options::Text::DataFileName)); }
+void Logs::DelDatFile(const QString& boxText) { deleteLog(boxText, "frmmain.DelDatFile"); }
+void Logs::DelMsgFile() { DelMsgFile(m_app.optionValues().text(Options::Text::MessageFileName)); }
+void Logs::DelMsgFile(const QString& boxText)
 {
     closeMessageLog();  // the next message opens the file at the path, if any
-    deleteLog(m_app.optionValues().text(Options::Text::MessageFileName), "frmmain.DelMsgFile");
+    deleteLog(boxText, "frmmain.DelMsgFile");
 }
 
 void Logs::trim(const QString& name, double kb)

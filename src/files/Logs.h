@@ -70,6 +70,10 @@ public:
     // --- Deleting and trimming --------------------------------------------------------------
     void DelDatFile();
     void DelMsgFile();
+    // The same for the log the box named when the user was asked (`boxText`): a line taken
+    // while the question was up may have named the log anew.
+    void DelDatFile(const QString& boxText);
+    void DelMsgFile(const QString& boxText);
     // Keeps only the whole lines at the end of the log that fit in kb kilobytes (0 < kb < 65).
     void LimData(double kb);
     void LimMsg(double kb);

@@ -174,6 +174,7 @@ void TcpLink::sendOnce(const QString& strSend)
         m_connecting = true;
         // The connect waits for the peer with events running.
         m_app.dialogs().writeThrough();
+        ++m_connections;
         if (port >= 0 && port <= 65535)
             sckclient->connectToHost(trim(opt.tcpHost()), quint16(port));
         waitWhile(waits, [this] { return State() == 6; }, waitSeconds);
@@ -181,9 +182,13 @@ void TcpLink::sendOnce(const QString& strSend)
         if (State() != 7) {
             Close();
             Stat(QStringLiteral("Err-Closed"));
+            const quint64 failed = m_connections;
             m_app.dialogs().msgBox(QStringLiteral("The TCP Connection failed.\r\n"
                                                   "The IP/Port setting may be incorrect,\r\n"
                                                   "or the Gateway may not be listening or is currently busy"));
+            // A connection the lines under the box began is not the one that failed.
+            if (m_connections != failed)
+                return;
             m_link.setConnectedLamp(Link::Red);
             if (m_app.shell().isChecked(QStringLiteral("mnuConnect")))
                 m_link.mnuConnect_Click();
@@ -233,22 +238,33 @@ void TcpLink::sckclient_DataArrival()
 
 void TcpLink::socketError(QAbstractSocket::SocketError error)
 {
-    if (error == QAbstractSocket::RemoteHostClosedError)
-        sckclient_Close();
-    else if (!m_connecting)
-        sckclient_Error();
+    // Told and done once the socket has left its signal, as it was when it gave it: the box lets
+    // lines run, and one that connects anew uses this socket, which the socket's own steps after
+    // the signal would close again.
+    const bool open = State() != 0;
+    const bool connecting = m_connecting;
+    QMetaObject::invokeMethod(
+        this,
+        [this, error, open, connecting] {
+            guardEntry(m_app, QStringLiteral("frmOptions sckClient_Error"), [&] {
+                if (error == QAbstractSocket::RemoteHostClosedError)
+                    sckclient_Close(open);
+                else if (!connecting)
+                    sckclient_Error();
+            });
+        },
+        Qt::QueuedConnection);
 }
 
-void TcpLink::sckclient_Close()
+void TcpLink::sckclient_Close(bool open)
 {
     // The link's own event: what it changes happens first, whether or not its box can open
     // (the box waits for the user, and sends in the meantime must not find the link in use).
+    // A link the lines under the box make anew is left up: the close was done before it.
     const QString proc = QStringLiteral("frmOptions sckClient_Close");
     const NestedWaits::NoLine event(m_app.dialogs().waits());
-    bool open = false;
     trapped(m_app, proc, [&] {
         Stat(QStringLiteral("TCP Connection Closed"));
-        open = State() != 0;
         m_link.closedByFarEnd([this] { Close(); });
     });
     if (open)
@@ -262,8 +278,10 @@ void TcpLink::sckclient_Error()
         Close();
         Stat(QStringLiteral("Error- TCP Closed"));
         m_link.setConnectedLamp(Link::Red);
+        const quint64 closed = m_connections;
         m_app.dialogs().msgBox(QStringLiteral("The TCP Connection closed on an errror."));
-        m_link.setConnectedLamp(Link::Red);
+        if (m_connections == closed)
+            m_link.setConnectedLamp(Link::Red);
     });
 }
 

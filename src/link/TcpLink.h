@@ -42,7 +42,8 @@ public:
 
     // Socket events.
     void sckclient_DataArrival();
-    void sckclient_Close();
+    // `open`: the socket was not closed yet when the far end's close came.
+    void sckclient_Close(bool open);
     void sckclient_Error();
 
     QTcpSocket* sckclient = nullptr;
@@ -72,6 +73,8 @@ private:
     Link& m_link;
     QByteArray m_lastReply;
     bool m_connecting = false;  // TCPSend is waiting for the connection: it reports a failure itself
+    // The connections begun: a close told in a box acts only on the one it tells of.
+    quint64 m_connections = 0;
     bool m_holding = false;     // a send or connect is under way: other sends wait in m_held
     QStringList m_held;
 };

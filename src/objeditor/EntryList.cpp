@@ -250,17 +250,33 @@ void ObjectEditor::showObject()
     step([&] {
         // Pending window events run, but keys and clicks wait until the object shows: typed
         // ahead, they belong to the box the user chose, which gets its focus back only then.
-        listFilling = true;
-        refillList();
+        // The lines they let run may make, remove or rename objects: the list is filled again
+        // then, so that its entries stand for the table's records as they are.
+        auto fill = [&] {
+            listFilling = true;
+            const unsigned filled = t.generation();
+            refillList();
+            return filled;
+        };
+        auto choose = [&] {
+            if (drpObjects->count() > 5) {
+                const int index = t.ObjCurrent + 4;
+                if (index < 0 || index >= drpObjects->count())
+                    throw RunError(RunError::InvalidArgument);
+                selectEntry(index);
+            }
+            listFilling = false;
+        };
+        unsigned filled = fill();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (drpObjects->count() > 5) {
-            const int index = t.ObjCurrent + 4;
-            if (index < 0 || index >= drpObjects->count())
-                throw RunError(RunError::InvalidArgument);
-            selectEntry(index);
+        if (t.generation() != filled)
+            filled = fill();
+        choose();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (t.generation() != filled) {
+            fill();
+            choose();
         }
-        listFilling = false;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     step([&] {
         Objects& objects = m_app.objects();

@@ -34,6 +34,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -245,12 +246,14 @@ ObjectEditor::ObjectEditor(App& app) : QWidget(nullptr, Qt::Window), m_app(app)
     buildFrames();
 
     startDrag = [](QWidget* source, std::unique_ptr<QMimeData> data, const QPixmap& icon) {
-        auto* drag = new QDrag(source);
+        // Its source owns it: the lines that run while it waits may take the source with them.
+        const QPointer<QDrag> drag = new QDrag(source);
         drag->setMimeData(data.release());
         if (!icon.isNull())
             drag->setPixmap(icon);
         drag->exec(Qt::CopyAction | Qt::MoveAction);
-        drag->deleteLater();
+        if (drag)
+            drag->deleteLater();
     };
     for (QWidget* s : m_samples) {
         s->installEventFilter(this);

@@ -433,7 +433,11 @@ void PlayerWindow::File1_DblClick()
         if (kind == QLatin1String("PLT")) {
             showPlotView();
             mw.CommonDialog1.FileName = fullName(name);
+            // The opening lets events run: the window may be closed meanwhile.
+            const QPointer<PlayerWindow> self(this);
             m_app.plotFiles().OpenPlot();
+            if (!self)
+                return;
             setUpPositionSlider();
             hscspeed->setValue(Timer1->interval());
             hscdatapos->setValue(hscdatapos->maximum());
@@ -455,14 +459,18 @@ void PlayerWindow::cmdOpen_Click()
 {
     Shell& mw = m_app.shell();
     const QString start = m_app.plotFiles().dialogStart(mw.CommonDialog1.FileName);
+    // The board's lines run while the dialog is up: one may close the player ("!CPLR"), and
+    // what was chosen for it then goes with it.
+    const QPointer<PlayerWindow> self(this);
     const QString name = m_app.dialogs().getOpenFileName(start, QStringLiteral("Plots (*.plt);;All Files (*)"),
                                                          QStringLiteral("plt"));
-    if (name.isEmpty())
-        return;  // cancelled
+    if (name.isEmpty() || !self)
+        return;  // cancelled, or closed meanwhile
     try {
         mw.CommonDialog1.FileName = name;
         m_app.plotFiles().OpenPlot();
-        showPlotView();
+        if (self)
+            showPlotView();
     } catch (...) {
         m_app.dialogs().msgBox(QStringLiteral("An unspecified error occured."));
     }

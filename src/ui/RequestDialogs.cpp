@@ -188,7 +188,11 @@ void RequestDialog::Form_Load()
     if (m_kind == Kind::MGetVal)
         m_varIndex = r.RequestVarIndex;
     if (message) {
+        // The events let a pass run, and a message it takes replaces this box before it shows.
+        const QPointer<RequestDialog> self(this);
         QCoreApplication::processEvents();
+        if (!self)
+            return;
         show();
         cmdSend->setFocus();
     }
@@ -210,7 +214,13 @@ void RequestDialog::cmdSend_Click()
             QString answer = txtReqVal->text();
             m_app.link().sendata(answer);
         });
-        QCoreApplication::processEvents();
+        {
+            // The events may close and delete this dialog (a line's unload, the program's end).
+            const QPointer<RequestDialog> self(this);
+            QCoreApplication::processEvents();
+            if (!self)
+                return;
+        }
         break;
     case Kind::MGetVal:
         step(QStringLiteral("frmMgetVal cmdSend  "), [this] {
@@ -307,9 +317,11 @@ void RequestDialogs::showDeviceMsg()
         m_deviceMsg->close();
         delete m_deviceMsg.data();
     }
-    RequestDialog* d = load(RequestDialog::Kind::DeviceMsg);
+    // The load lets events run: a message taken meanwhile replaces this one before it is shown.
+    const QPointer<RequestDialog> d = load(RequestDialog::Kind::DeviceMsg);
     d->Form_Load();
-    m_app.dialogs().requestShown(*d);
+    if (d)
+        m_app.dialogs().requestShown(*d);
 }
 
 }  // namespace tw

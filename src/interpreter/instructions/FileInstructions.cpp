@@ -38,6 +38,27 @@ void loggingSwitch(EngineContext& app, KeywordTable& table, const char* keyword,
     });
 }
 
+// Whether a name box still holds what it held: the guard may ask, and the lines run under its
+// box may name the file anew or have a new plot put the default back. Theirs came later and
+// stands.
+class NameSet {
+public:
+    NameSet(EngineContext& app, Options::Text box)
+        : m_app(app), m_box(box), m_text(app.optionValues().text(box)), m_restores(app.state().defaultsRestored)
+    {
+    }
+    bool operator()() const
+    {
+        return m_app.optionValues().text(m_box) == m_text && m_app.state().defaultsRestored == m_restores;
+    }
+
+private:
+    EngineContext& m_app;
+    Options::Text m_box;
+    QString m_text;
+    unsigned m_restores;
+};
+
 // An options box takes the trimmed argument when the file-access guard allows the file that
 // the name will stand for: `fileOf` is the name function of the box's writer.
 void guardedName(EngineContext& app, KeywordTable& table, const char* keyword, Options::Text box,
@@ -45,7 +66,8 @@ void guardedName(EngineContext& app, KeywordTable& table, const char* keyword, O
 {
     table.add(QLatin1String(keyword), [&app, box, fileOf = std::move(fileOf)](Instruction& ins) {
         const QString name = trim(ins.param);
-        if (CheckKill(app, fileOf(name)))
+        const NameSet unchanged(app, box);
+        if (CheckKill(app, fileOf(name)) && unchanged())
             app.optionValues().setText(box, name);
     });
 }
@@ -125,7 +147,8 @@ void registerFileInstructions(EngineContext& app, KeywordTable& table)
     // page shown when it is taken: it judges again when that makes another file.
     table.add(QStringLiteral("NAMS"), [&app](Instruction& ins) {
         const QString name = trim(ins.param);
-        if (app.snapshots().allowsBoxName(name))
+        const NameSet unchanged(app, Options::Text::AutoSnapName);
+        if (app.snapshots().allowsBoxName(name) && unchanged())
             app.optionValues().setText(Options::Text::AutoSnapName, name);
     });
     guardedName(app, table, "NAMA", Options::Text::AutoSaveTitle, [&app](const QString& name) {

@@ -68,8 +68,10 @@ void ButtonEditor::cmdOK_Click()
     const int i = o.MacButtonEditIndex;
     o.cmdMacButton[size_t(i)]->setText(txtCaption->text());
     o.MacButtonCode[size_t(i)] = txtCode->text();
-    QCoreApplication::processEvents();
+    // The menu's caption with the button's, before events run: a line they let run may set the
+    // button anew, and its caption is the one both then keep.
     m_app.shell().setMacButtonCaption(i, txtCaption->text());
+    QCoreApplication::processEvents();
     accept();
 }
 
