@@ -8,6 +8,7 @@
 #include "core/Dialogs.h"
 #include "core/NestedWaits.h"
 #include "core/RunError.h"
+#include "interpreter/Interpreter.h"
 #include "link/ReceivePump.h"
 #include "objeditor/ObjectEditor.h"
 #include "objects/ObjectControl.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QFontDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QtTest>
 
@@ -81,6 +83,8 @@ private slots:
                                                << "C";
         QTest::newRow("itself removed") << 2 << "!POBJ B.DELETE" << QStringList{"A--OBUTTON", "C--OBUTTON"} << "";
         QTest::newRow("one after it removed") << 1 << "!POBJ C.DELETE" << QStringList{"A--OBUTTON", "B--OBUTTON"} << "A";
+        QTest::newRow("one made, the list reloaded") << 2 << "!POBJ oButton.N=5,30"
+                                                    << QStringList{"A--OBUTTON", "B--OBUTTON", "C--OBUTTON", "N--OBUTTON"} << "";
         QTest::newRow("cleared and one made") << 2 << "!POBJ Clear\r!POBJ oButton.N=5,30" << QStringList{"N--OBUTTON"}
                                               << "";
     }
@@ -209,13 +213,27 @@ private slots:
         QVERIFY2(kept.isEmpty(), kept.constData());
     }
 
-    // A board's message box lets events run as it loads, in the message's line. What runs there
-    // is no line's: a timer that waits in it is counted, never refused as the line's, also with
-    // the bound reached.
-    void aTimersWaitWhileAMessageLoads()
+    // A board's message box lets events run as it loads, in the message's line; the object
+    // editor does as it shows an object, also when a line's step is what shows it. What runs
+    // there is no line's: a timer that waits in it is counted, never refused as the line's,
+    // also with the bound reached.
+    void aTimersWaitInTheEventsOfALine_data()
     {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("a message's load") << "!UMSG 0,the board's message";
+        QTest::newRow("the object editor's showing") << "!ZZSO";
+    }
+    void aTimersWaitInTheEventsOfALine()
+    {
+        QFETCH(QString, line);
         TestApp t;
         t.startAndTick();
+        t.run(u"!POBJ oButton.A=5,90\r"_qs);
+        ObjectEditor& e = t->objectEditor();
+        t->interpreter().keywordChain().add(u"ZZSO"_qs, [&](Instruction&) {
+            t->objects().table().ObjCurrent = 1;
+            e.Load_object(0);
+        });
         NestedWaits& waits = t->dialogs().waits();
         std::vector<std::unique_ptr<NestedWaits::Wait>> standing;
         for (int i = 0; i < NestedWaits::kMost; ++i)
@@ -230,15 +248,18 @@ private slots:
                 refused = true;
             }
         });
-        t.run(u"!UMSG 0,the board's message\r"_qs);
+        t.run(line + u"\r"_qs);
         QCOMPARE(ran, 1);
         QVERIFY(!refused);
-        const RequestDialog* shown =
-            t->requests().dialog(RequestDialog::Kind::DeviceMsg);
-        QVERIFY(shown && shown->isVisible());
-        QCOMPARE(shown->lblDeviceReqDat->toPlainText(), u"the board's message"_qs);
         standing.clear();
         QCOMPARE(waits.depth(), 0);
+        if (line.startsWith(u"!UMSG"_qs)) {
+            const RequestDialog* shown = t->requests().dialog(RequestDialog::Kind::DeviceMsg);
+            QVERIFY(shown && shown->isVisible());
+            QCOMPARE(shown->lblDeviceReqDat->toPlainText(), u"the board's message"_qs);
+        } else {
+            QCOMPARE(e.txtObjName->text(), u"A"_qs);
+        }
     }
 };
 
