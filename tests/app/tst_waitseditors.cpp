@@ -219,41 +219,48 @@ private slots:
     // also with the bound reached.
     void aTimersWaitInTheEventsOfALine_data()
     {
-        QTest::addColumn<QString>("line");
-        QTest::newRow("a message's load") << "!UMSG 0,the board's message";
-        QTest::newRow("the object editor's showing") << "!ZZSO";
+        QTest::addColumn<bool>("message");
+        QTest::newRow("a message's load") << true;
+        QTest::newRow("the object editor's showing") << false;
     }
     void aTimersWaitInTheEventsOfALine()
     {
-        QFETCH(QString, line);
+        QFETCH(bool, message);
         TestApp t;
         t.startAndTick();
         t.run(u"!POBJ oButton.A=5,90\r"_qs);
         ObjectEditor& e = t->objectEditor();
-        t->interpreter().keywordChain().add(u"ZZSO"_qs, [&](Instruction&) {
-            t->objects().table().ObjCurrent = 1;
-            e.Load_object(0);
-        });
         NestedWaits& waits = t->dialogs().waits();
+        int ran = 0;
+        bool refused = false;
+        // The line's step: the timer falls due in the first events the step lets run.
+        t->interpreter().keywordChain().add(u"ZZST"_qs, [&](Instruction&) {
+            QTimer::singleShot(0, [&] {
+                ++ran;
+                try {
+                    const NestedWaits::Wait wait(waits);
+                } catch (const RunError&) {
+                    refused = true;
+                }
+            });
+            if (message) {
+                t->dialogs().request.MessageTimeout = 0;
+                t->dialogs().request.MessageText = u"the board's message"_qs;
+                t->requests().showDeviceMsg();
+            } else {
+                t->objects().table().ObjCurrent = 1;
+                e.Load_object(0);
+            }
+        });
         std::vector<std::unique_ptr<NestedWaits::Wait>> standing;
         for (int i = 0; i < NestedWaits::kMost; ++i)
             standing.push_back(std::make_unique<NestedWaits::Wait>(waits));
-        int ran = 0;
-        bool refused = false;
-        QTimer::singleShot(0, [&] {
-            ++ran;
-            try {
-                const NestedWaits::Wait wait(waits);
-            } catch (const RunError&) {
-                refused = true;
-            }
-        });
-        t.run(line + u"\r"_qs);
+        t.run(u"!ZZST\r"_qs);
         QCOMPARE(ran, 1);
         QVERIFY(!refused);
         standing.clear();
         QCOMPARE(waits.depth(), 0);
-        if (line.startsWith(u"!UMSG"_qs)) {
+        if (message) {
             const RequestDialog* shown = t->requests().dialog(RequestDialog::Kind::DeviceMsg);
             QVERIFY(shown && shown->isVisible());
             QCOMPARE(shown->lblDeviceReqDat->toPlainText(), u"the board's message"_qs);
