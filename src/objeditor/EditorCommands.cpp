@@ -109,8 +109,22 @@ void ObjectEditor::cmdClrList_Click()
 
 void ObjectEditor::cmdFont_Click()
 {
+    // The font is picked for the object the list shows. Lines run while the picker waits: they
+    // may remove it, or clear the objects and make others. The choice then belongs to nothing
+    // shown and is dropped: applied, it would land on another object or fail on none.
+    const ObjectTable& t = m_app.objects().table();
+    const auto listed = [&]() -> std::shared_ptr<ObjectControl> {
+        const int i = drpObjects->currentIndex() - 4;
+        return i >= 1 && i <= t.ObjCount ? t.record(i).control : nullptr;
+    };
+    const int entry = drpObjects->currentIndex();
+    const std::weak_ptr<ObjectControl> askedFor = listed();
+    const bool wasListed = !askedFor.expired();
     QFont font = txtFont->font();
-    if (m_app.dialogs().chooseFont(font))
+    const bool chosen = m_app.dialogs().chooseFont(font);
+    if (wasListed && (drpObjects->currentIndex() != entry || askedFor.expired() || listed() != askedFor.lock()))
+        return;
+    if (chosen)
         txtFont->setFont(font);
     if (chkAutoSet->isChecked())
         OK_Click(0);

@@ -5,7 +5,9 @@
 #include "objeditor/ObjectEditor.h"
 
 #include "app/App.h"
+#include "core/Dialogs.h"
 #include "core/ErrorLog.h"
+#include "core/NestedWaits.h"
 #include "core/Palette.h"
 #include "core/Paths.h"
 #include "core/ProgramState.h"
@@ -247,16 +249,42 @@ void ObjectEditor::showObject()
         picImgU->clear();
         picImgD->clear();
     });
+    bool gone = false;
     step([&] {
         // Pending window events run, but keys and clicks wait until the object shows: typed
         // ahead, they belong to the box the user chose, which gets its focus back only then.
         // The lines they let run may make, remove or rename objects: the list is filled again
-        // then, so that its entries stand for the table's records as they are.
+        // then, so that its entries stand for the table's records as they are, and the object
+        // asked for is found again by its control (its place in the table may have moved). One
+        // removed meanwhile is not shown: the list is shown as a line's reload leaves it.
+        int asked = 0;
+        std::weak_ptr<ObjectControl> askedFor;
+        auto note = [&] {
+            asked = t.ObjCurrent;
+            askedFor = asked >= 1 && asked <= t.ObjCount ? t.record(asked).control : nullptr;
+        };
+        note();
         auto fill = [&] {
             listFilling = true;
             const unsigned filled = t.generation();
             refillList();
             return filled;
+        };
+        auto refind = [&] {
+            // A line that chose an entry meanwhile (its object made, the list reloaded) has
+            // the last word, as long as its entry stands.
+            if (t.ObjCurrent != asked) {
+                gone = t.ObjCurrent > t.ObjCount;
+            } else if (asked >= 1) {
+                const std::shared_ptr<ObjectControl> control = askedFor.lock();
+                int found = 0;
+                for (int i = 1; control && i <= t.ObjCount && found == 0; ++i)
+                    if (t.record(i).control == control)
+                        found = i;
+                gone = found == 0;
+                t.ObjCurrent = qint16(found ? found : asked);
+            }
+            note();
         };
         auto choose = [&] {
             if (drpObjects->count() > 5) {
@@ -267,17 +295,34 @@ void ObjectEditor::showObject()
             }
             listFilling = false;
         };
+        // The events are no line's, though a line's step may be what shows the object.
+        auto letEventsRun = [&] {
+            const NestedWaits::NoLine events(m_app.dialogs().waits());
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        };
         unsigned filled = fill();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (t.generation() != filled)
+        letEventsRun();
+        if (t.generation() != filled) {
             filled = fill();
+            refind();
+            if (gone)
+                return;
+        }
         choose();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        letEventsRun();
         if (t.generation() != filled) {
             fill();
+            refind();
+            if (gone)
+                return;
             choose();
         }
     });
+    if (gone) {
+        listFilling = false;
+        step([&] { load_names(); });
+        return;
+    }
     step([&] {
         Objects& objects = m_app.objects();
         MacroEditor::setBoxText(txtBackCode, codeShown(objects.oBackCode));

@@ -189,8 +189,9 @@ void RequestDialog::Form_Load()
         m_varIndex = r.RequestVarIndex;
     if (message) {
         // The events let a pass run, and a message it takes replaces this box before it shows.
+        // They are no line's, though the message's line is what loads the box.
         const QPointer<RequestDialog> self(this);
-        QCoreApplication::processEvents();
+        m_app.dialogs().waits().letEventsRun();
         if (!self)
             return;
         show();
