@@ -9,11 +9,13 @@
 #include "TestApp.h"
 #include "core/Dialogs.h"
 #include "core/NestedWaits.h"
+#include "files/Player.h"
 #include "files/Printing.h"
 #include "link/DeviceComm.h"
 #include "link/Link.h"
 #include "plot/PictureBox.h"
 #include "plot/Plot.h"
+#include "plot/PlotState.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -187,6 +189,44 @@ private slots:
         pty.write("!SEND alive\r");
         QByteArray got;
         QVERIFY(QTest::qWaitFor([&] { return (got += pty.readAll(100)).contains("alive"); }, 10000));
+    }
+
+    // The stored points are replayed (the player's step) and the replay lets events run every
+    // hundred points: a new plot among them empties the store. The replay ends there: the live
+    // trace does not go on from a point of the plot that went, nor does the next play go on from
+    // a place in it, and no point is read from the empty store.
+    void aReplayUnderANewPlot()
+    {
+        TestApp t;
+        t.startAndTick();
+        t.settleLayout();
+        t.check(QStringLiteral("mnuPlotData"));
+        Plot& plot = t->plot();
+        PlotDataBuffer& data = plot.data;
+        for (int k = 0; k < 400; ++k) {
+            const size_t i = size_t(data.DatPointer);
+            data.ptText[i] = QStringLiteral("100");
+            data.ptTime[i] = k;
+            data.ptFlag[i] = QStringLiteral("A0");
+            ++data.DatPointer;
+        }
+        const quint64 before = data.changes();
+        // A line comes in at the replay's second look at events, after a hundred points.
+        int looks = 0;
+        QTimer lines;
+        connect(&lines, &QTimer::timeout, [&] {
+            if (++looks == 2) {
+                lines.stop();
+                t.run(u"!NEWP\r"_qs);
+            }
+        });
+        lines.start(0);
+        Player& player = t->player();
+        player.PlayData(399, 0);
+        QVERIFY(data.changes() != before);  // the new plot came under the replay
+        QVERIFY(!plot.live.handoverPending);
+        QVERIFY(!player.playback.lastPos.has_value());
+        QCOMPARE(t.errorLogLines(u"frmmain.PlayData"_qs), 0);
     }
 };
 
