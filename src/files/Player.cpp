@@ -102,9 +102,26 @@ void Player::PlayData(int Datapos, int noPlot)
         m_points.begin();
         const ShellSwitch& showRedrawing = m_app.shell().menuSwitch(QStringLiteral("mnuShowRedrawing"));
         const PlotDataBuffer& data = p.data;
+        // The replay lets events run, and the board's lines with them: a new plot among them
+        // empties the store, and the positions replayed no longer name the points they named.
+        const quint64 store = data.changes();
+        const auto storeChanged = [&] {
+            if (data.changes() == store)
+                return false;
+            // Nothing replayed is left to go on from: the live trace starts afresh, and the next
+            // play from the first point.
+            p.live.handoverPending = false;
+            ps.lastPos.reset();
+            if (!p.redrawer().waiting())
+                p.live.redrawDepth = 0;
+            return true;
+        };
         for (int i = *ps.lastPos; i <= Datapos; ++i) {
-            if (i % 100 == 0)
+            if (i % 100 == 0) {
                 m_app.dialogs().waits().letEventsRun();
+                if (storeChanged())
+                    return;
+            }
             QString txt;
             step([&] {
                 if (!data.holds(i))
@@ -130,9 +147,14 @@ void Player::PlayData(int Datapos, int noPlot)
                     p.hooks.DrawData(QStringLiteral("^"), txt, i, 0);
                 });
                 playPause(pauseMs);
+                if (storeChanged())
+                    return;
             }
-            if (showRedrawing.isChecked() && !m_app.deviceComm().PortOpen())
+            if (showRedrawing.isChecked() && !m_app.deviceComm().PortOpen()) {
                 m_app.dialogs().waits().letEventsRun();
+                if (storeChanged())
+                    return;
+            }
             step([&] {
                 if (!data.holds(i))
                     throw RunError(RunError::SubscriptOutOfRange);

@@ -174,6 +174,7 @@ void Printing::killPrint()
 
 void Printing::printOne(int& keptOrientation)
 {
+    ++m_prints;
     Shell& mw = m_app.shell();
     Plot& plot = m_app.plot();
     mw.statusReport(QStringLiteral("Printing plot"), false);
@@ -238,7 +239,12 @@ void Printing::mnuFilePrint_Click()
     try {
         printOne(kept);
     } catch (...) {
+        const unsigned failed = m_prints;
         m_app.dialogs().msgBox(QStringLiteral("An error occurred printing the plot"));
+        // A print run under the box (a line's, the maximum's) has the printer now: abandoning
+        // the job would drop its page, and the orientation put back would turn it.
+        if (m_prints != failed)
+            return;
         trapped(m_app, kCleanUpProc, [this] { killDoc(); });
         trapped(m_app, kCleanUpProc, [this] { resetJob(); });
         if (kept != 0)

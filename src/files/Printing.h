@@ -42,7 +42,8 @@ public:
     QPrinter& printer();
 
     // One print ("&Print...", "Print Plot", PRNT, the automatic print at the maximum). Never
-    // throws: a failure shows "An error occurred printing the plot" and abandons the job.
+    // throws: a failure shows "An error occurred printing the plot" and abandons the job, unless
+    // a print begun while that box was up has taken the job over.
     void mnuFilePrint_Click();
     // "Print now": the open page is sent.
     void printNow();
@@ -83,6 +84,9 @@ private:
     std::unique_ptr<QPainter> m_painter;
     double m_currentX = 0, m_currentY = 0;
     Recorder m_recorder;
+    // Prints begun so far: the failure box lets the board's lines run, and a print among them
+    // makes the job its own.
+    unsigned m_prints = 0;
 };
 
 }  // namespace tw

@@ -1,5 +1,6 @@
 #include "files/Snapshots.h"
 
+#include "core/Dialogs.h"
 #include "core/EngineContext.h"
 #include "core/Shell.h"
 #include "core/RunError.h"
@@ -11,7 +12,6 @@
 #include "core/LogList.h"
 
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPixmap>
@@ -158,8 +158,9 @@ void Snapshots::snapshot(QString& snapname, Road road)
         SnapDib().ClearUp();
         mw.statusReport(QStringLiteral("Snapshot Taken"), false);
         snapname = fileNamePart(path);
+        // What the pending events do is no line's, though a line may have asked for the picture.
         if (wholeWindow)
-            QCoreApplication::processEvents();
+            m_app.dialogs().waits().letEventsRun();
     } catch (...) {
         reportFailure();
     }
@@ -169,7 +170,7 @@ void Snapshots::mnuClipboard_Click()
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    QCoreApplication::processEvents();
+    m_app.dialogs().waits().letEventsRun();
     Shell& mw = m_app.shell();
     try {
         QString done;

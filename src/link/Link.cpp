@@ -79,6 +79,7 @@ void Link::mnuConnect_Click()
     if (m_app.state().programEnding && !w.isChecked(QStringLiteral("mnuConnect")))
         return;
     const bool on = !w.isChecked(QStringLiteral("mnuConnect"));
+    ++m_toggles;
     // Connecting opens the chosen kind; disconnecting closes the kind that was opened.
     const bool serial = on || !m_openedSerial ? serialChosen() : *m_openedSerial;
     // A TCP connect waits for the peer: a line beyond the bound on nested waits is refused
@@ -157,7 +158,11 @@ void Link::connectFailed(bool connecting)
         // The link's own failure path: its box is never refused as a line's, so that the
         // disconnect after it happens (beyond the bound the box is told in the log list).
         const NestedWaits::NoLine link(m_app.dialogs().waits());
+        const unsigned failed = m_toggles;
         m_app.dialogs().msgBoxCritical(m_app.state().ConnectErrorText);
+        // The link was connected or closed anew under the box: that link stands as it is.
+        if (m_toggles != failed)
+            return;
     }
     setConnectedLamp(Red);
     addRaw(m_app, QStringLiteral("\r!O objComm=1\r!O objComm=0\r"));

@@ -166,6 +166,9 @@ private:
     std::unique_ptr<SerialLink> m_serial;
     std::unique_ptr<TcpLink> m_tcp;
     bool m_inFailurePath = false;
+    // Toggles of the link begun so far: the failure box lets events run, and a toggle among
+    // them (a line's "!CONN", the user's click) makes the link its own.
+    unsigned m_toggles = 0;
     QString* m_deliveryCopy = nullptr;
     // The kind of link the last connect opened (true: serial), until it is disconnected: the
     // disconnect closes that link even when the other kind has been chosen meanwhile.
