@@ -941,11 +941,8 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                  QStringList{"Tracewell.ini"});
         // Put there after the look, the pipe is opened a moment by the look again; never kept.
-        if (pipe) {
-            const int seen = pipe->readers();
-            QTest::qWait(60);
-            QCOMPARE(pipe->readers(), seen);
-        }
+        if (pipe)
+            QVERIFY(!pipe->keptOpen());
     }
 
     // A damaged file whose copy cannot be written either is left as it stands, for the user to

@@ -251,11 +251,8 @@ private slots:
         QCOMPARE(read.fault, fault);
         QCOMPARE(read.bytes.size(), fault == FileFault::None ? int(kBound) : 0);
         // The pipe came after the look, so the open takes it for a moment; it must not be kept.
-        if (pipe) {
-            const int seen = pipe->readers();
-            QTest::qWait(60);
-            QCOMPARE(pipe->readers(), seen);
-        }
+        if (pipe)
+            QVERIFY(!pipe->keptOpen());
     }
 
     // Line shapes at the edges of the bound and of the pieces a line is read in. A refused line

@@ -36,6 +36,17 @@ WatchedPipe::WatchedPipe(const QString& path) : m_path(QFile::encodeName(path))
     });
 }
 
+bool WatchedPipe::keptOpen() const
+{
+    for (int spell = 0; spell < 10; ++spell) {
+        const int before = m_readers;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (m_readers == before)
+            return false;
+    }
+    return true;
+}
+
 WatchedPipe::~WatchedPipe()
 {
     m_stop = true;

@@ -25,6 +25,10 @@ public:
     bool made() const { return m_made; }
     // The times a reader was found waiting on the pipe.
     int readers() const { return m_readers; }
+    // Whether a reader keeps the pipe open: no quiet spell of 100 ms in a second. A reader that
+    // had it open a moment may still be counted late by the watch; one that keeps it is seen on
+    // every turn.
+    bool keptOpen() const;
 
 private:
     QByteArray m_path;
