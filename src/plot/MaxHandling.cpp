@@ -1,14 +1,16 @@
 // What happens when the plot is full (`CheckMax`): the automatic snapshot, save and print,
 // then stop, shift, flush and reset, each by its own options and in this order.
 
+#include "core/Dialogs.h"
 #include "core/EngineContext.h"
+#include "core/NestedWaits.h"
 #include "core/Paths.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
 #include "link/Options.h"
+#include "link/ReceivePump.h"
 #include "plot/Plot.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 
@@ -44,6 +46,16 @@ bool Plot::maxRulesMayAct(double t)
     return plotData && plotData->isChecked() && (data.full(axis.MaxDataPoints) || t >= scale.TimeMax);
 }
 
+void Plot::letEventsRunHoldingLines()
+{
+    // The line that reached the maximum is still being handled: a pass run in these events
+    // would put the lines behind it into the plot first (and reset it at their own maximum, so
+    // that the automatic save that follows writes their plot, not the full one). Its window
+    // events and timers run; what they do is no line's.
+    const ReceivePump::PassHold linesWait(m_app.pump());
+    m_app.dialogs().waits().letEventsRun();
+}
+
 void Plot::CheckMax(double& t)
 {
     Shell& shell = m_app.shell();
@@ -76,7 +88,7 @@ void Plot::CheckMax(double& t)
         Options& opt = m_app.optionValues();
         if (on(sw.autoSnap) && hooks.snapshot) {
             hooks.snapshot(opt.autoSnapName(), true);
-            QCoreApplication::processEvents();
+            letEventsRunHoldingLines();
         }
         if (on(sw.autoSave)) {
             shell.CommonDialog1.FileName =
@@ -86,7 +98,7 @@ void Plot::CheckMax(double& t)
         }
         if (on(sw.autoPrint) && hooks.mnuFilePrint_Click) {
             hooks.mnuFilePrint_Click();
-            QCoreApplication::processEvents();
+            letEventsRunHoldingLines();
         }
     }
 
