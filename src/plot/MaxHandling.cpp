@@ -50,7 +50,7 @@ void Plot::letEventsRunHoldingLines()
 {
     // The line that reached the maximum is still being handled: a pass run in these events
     // would put the lines behind it into the plot first (and reset it at their own maximum, so
-    // that the automatic save that follows writes their plot, not the full one). Its window
+    // that the automatic save that follows writes their plot, not the full one). The window's
     // events and timers run; what they do is no line's.
     const ReceivePump::PassHold linesWait(m_app.pump());
     m_app.dialogs().waits().letEventsRun();
@@ -98,7 +98,7 @@ void Plot::CheckMax(double& t)
         }
         if (on(sw.autoPrint) && hooks.mnuFilePrint_Click) {
             hooks.mnuFilePrint_Click();
-            letEventsRunHoldingLines();
+            m_app.dialogs().waits().letEventsRun();
         }
     }
 

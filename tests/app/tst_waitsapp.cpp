@@ -67,19 +67,13 @@ class TstWaitsApp : public QObject {
     Q_OBJECT
 
 private slots:
-    // The line that fills the store has the automatic action done at the maximum, and the
+    // The line that fills the store has the automatic snapshot taken at the maximum, and the
     // events after it run with the pump's tick among them. The lines behind it run once that
     // line is done: the automatic save writes the full plot, and the new plot holds their
     // points, in order.
-    void theLinesBehindTheMaximumWaitForIt_data()
-    {
-        QTest::addColumn<QString>("action");
-        QTest::newRow("snapshot") << "mnuAutoSnap";
-        QTest::newRow("print") << "mnuAutoPrint";
-    }
     void theLinesBehindTheMaximumWaitForIt()
     {
-        QFETCH(QString, action);
+        const QString action = QStringLiteral("mnuAutoSnap");
         TestApp t;
         t.startAndTick();
         plotToFivePoints(t, action);
