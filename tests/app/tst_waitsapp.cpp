@@ -92,15 +92,15 @@ private slots:
     }
 
     // The nested waits stand at their bound when a line lets events run in the middle of its
-    // steps (at the maximum, after its automatic action; "!NEWP", while it restores the
+    // steps (at the maximum of time, after its automatic action; "!NEWP", while it restores the
     // defaults) and a timer opens a box in them. The box is the timer's: it is not shown and its
     // text goes to the log list; the line is not reported refused.
     void aTimersBoxInTheEventsALineLetsRun_data()
     {
         QTest::addColumn<QString>("lines");
         QTest::addColumn<QString>("after");  // the step after which the timer falls due
-        QTest::newRow("at the maximum, after the snapshot") << "5\r6\r" << "mnuAutoSnap";
-        QTest::newRow("at the maximum, after the print") << "5\r6\r" << "mnuAutoPrint";
+        QTest::newRow("at the maximum, after the snapshot") << "3\r" << "mnuAutoSnap";
+        QTest::newRow("at the maximum, after the print") << "3\r" << "mnuAutoPrint";
         QTest::newRow("!NEWP, the reset's events") << "!NEWP\r" << "clearFixedTimeMin";
         QTest::newRow("!NEWP, the options' events") << "!NEWP\r" << "cmdClearMM_Click";
     }
@@ -110,8 +110,18 @@ private slots:
         QFETCH(QString, after);
         TestApp t;
         t.startAndTick();
-        plotToFivePoints(t, after.startsWith(u"mnu") ? after : u"mnuAutoSnap"_qs);
-        t.run(QStringLiteral("1\r2\r3\r4\r"));
+        // A maximum by time: the line whose own time reaches it has the rules act before its
+        // point, while it is handled.
+        t.check(QStringLiteral("mnuPlotData"));
+        t->mainWindow().tbToolBar->setValue(QStringLiteral("Plot"), 1);
+        t.check(after.startsWith(u"mnu") ? after : u"mnuAutoSnap"_qs);
+        t.check(QStringLiteral("mnuAutoTime"));
+        t.check(QStringLiteral("mnuAutoPoints"), false);
+        t->plot().scale.TimeMax = 10;
+        t.setClockSeconds(1000);
+        t->plot().ResetPlot();
+        t.run(QStringLiteral("1\r2\r"));
+        t.setClockSeconds(1030);
         realBoxes(t);
         bool refused = false;
         bool boxRan = false;
