@@ -46,16 +46,6 @@ bool Plot::maxRulesMayAct(double t)
     return plotData && plotData->isChecked() && (data.full(axis.MaxDataPoints) || t >= scale.TimeMax);
 }
 
-void Plot::letEventsRunHoldingLines()
-{
-    // The line that reached the maximum is still being handled: a pass run in these events
-    // would put the lines behind it into the plot first (and reset it at their own maximum, so
-    // that the automatic save that follows writes their plot, not the full one). The window's
-    // events and timers run; what they do is no line's.
-    const ReceivePump::PassHold linesWait(m_app.pump());
-    m_app.dialogs().waits().letEventsRun();
-}
-
 void Plot::CheckMax(double& t)
 {
     Shell& shell = m_app.shell();
@@ -88,7 +78,12 @@ void Plot::CheckMax(double& t)
         Options& opt = m_app.optionValues();
         if (on(sw.autoSnap) && hooks.snapshot) {
             hooks.snapshot(opt.autoSnapName(), true);
-            letEventsRunHoldingLines();
+            // The line that reached the maximum is still being handled: a pass run in these
+            // events would put the lines behind it into the plot first (and reset it at their
+            // own maximum, so that the save below writes their plot, not the full one). The
+            // window's events and timers run; what they do is no line's.
+            const ReceivePump::PassHold linesWait(m_app.pump());
+            m_app.dialogs().waits().letEventsRun();
         }
         if (on(sw.autoSave)) {
             shell.CommonDialog1.FileName =

@@ -292,8 +292,6 @@ public:
     Redraw& redrawer() { return *m_redraw; }
 
 private:
-    // One round of events after the automatic snapshot at the maximum, the board's lines held.
-    void letEventsRunHoldingLines();
     // Moves the store's pointer on after a point; the first time the memory gives the store no
     // more room, one error-log line.
     void advancePoint();
