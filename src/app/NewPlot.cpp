@@ -8,7 +8,9 @@
 #include "app/App.h"
 #include "app/LoggingCommands.h"
 #include "app/MainWindow.h"
+#include "core/Dialogs.h"
 #include "core/ErrorLog.h"
+#include "core/NestedWaits.h"
 #include "files/Logs.h"
 #include "files/PlotFiles.h"
 #include "core/TextNum.h"
@@ -21,7 +23,6 @@
 #include "ui/Toolbar.h"
 
 #include <QAction>
-#include <QCoreApplication>
 
 namespace tw {
 
@@ -68,7 +69,9 @@ void App::newplot(Defaults why)
     // 5: reset, constant drawings cleared, events.
     step([&] { main.ResetPlot(); });
     step([&] { m_drawing->mnuClrDraw_Click(); });
-    QCoreApplication::processEvents();
+    // What runs in these events (a timer's box, the user's windows) is no line's, also when
+    // "!NEWP" asked for the restore.
+    m_dialogs->waits().letEventsRun();
 
     // 6: main window values.
     step([&] {
@@ -97,7 +100,7 @@ void App::newplot(Defaults why)
     opt.restorePortSettings(step);
     opt.restoreColors(step);
     opt.restoreAxis(step);
-    QCoreApplication::processEvents();
+    m_dialogs->waits().letEventsRun();
 
     // 16: plot pages.
     step([&] {

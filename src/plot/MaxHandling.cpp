@@ -1,14 +1,16 @@
 // What happens when the plot is full (`CheckMax`): the automatic snapshot, save and print,
 // then stop, shift, flush and reset, each by its own options and in this order.
 
+#include "core/Dialogs.h"
 #include "core/EngineContext.h"
+#include "core/NestedWaits.h"
 #include "core/Paths.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
 #include "link/Options.h"
+#include "link/ReceivePump.h"
 #include "plot/Plot.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 
@@ -76,7 +78,12 @@ void Plot::CheckMax(double& t)
         Options& opt = m_app.optionValues();
         if (on(sw.autoSnap) && hooks.snapshot) {
             hooks.snapshot(opt.autoSnapName(), true);
-            QCoreApplication::processEvents();
+            // The line that reached the maximum is still being handled: a pass run in these
+            // events would put the lines behind it into the plot first (and reset it at their
+            // own maximum, so that the save below writes their plot, not the full one). The
+            // window's events and timers run; what they do is no line's.
+            const ReceivePump::PassHold linesWait(m_app.pump());
+            m_app.dialogs().waits().letEventsRun();
         }
         if (on(sw.autoSave)) {
             shell.CommonDialog1.FileName =
@@ -86,7 +93,7 @@ void Plot::CheckMax(double& t)
         }
         if (on(sw.autoPrint) && hooks.mnuFilePrint_Click) {
             hooks.mnuFilePrint_Click();
-            QCoreApplication::processEvents();
+            m_app.dialogs().waits().letEventsRun();
         }
     }
 
