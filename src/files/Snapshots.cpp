@@ -8,6 +8,7 @@
 #include "files/FileGuard.h"
 #include "files/JpegWriter.h"
 #include "link/Options.h"
+#include "link/ReceivePump.h"
 #include "plot/Plot.h"
 #include "core/LogList.h"
 
@@ -16,6 +17,7 @@
 #include <QMimeData>
 #include <QPixmap>
 #include <QScreen>
+#include <optional>
 
 namespace tw {
 
@@ -159,8 +161,14 @@ void Snapshots::snapshot(QString& snapname, Road road)
         mw.statusReport(QStringLiteral("Snapshot Taken"), false);
         snapname = fileNamePart(path);
         // What the pending events do is no line's, though a line may have asked for the picture.
-        if (wholeWindow)
+        // At the maximum the line that filled the plot is still being handled: the lines behind
+        // it wait for the save that follows (it is to write the full plot).
+        if (wholeWindow) {
+            std::optional<ReceivePump::PassHold> linesWait;
+            if (road == Road::Maximum)
+                linesWait.emplace(m_app.pump());
             m_app.dialogs().waits().letEventsRun();
+        }
     } catch (...) {
         reportFailure();
     }

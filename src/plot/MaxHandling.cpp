@@ -81,7 +81,8 @@ void Plot::CheckMax(double& t)
             // The line that reached the maximum is still being handled: a pass run in these
             // events would put the lines behind it into the plot first (and reset it at their
             // own maximum, so that the save below writes their plot, not the full one). The
-            // window's events and timers run; what they do is no line's.
+            // window's events and timers run; what they do is no line's. (The whole window's
+            // snapshot holds the lines in its own events alike.)
             const ReceivePump::PassHold linesWait(m_app.pump());
             m_app.dialogs().waits().letEventsRun();
         }

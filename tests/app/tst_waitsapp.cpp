@@ -71,16 +71,28 @@ private slots:
     // events after it run with the pump's tick among them. The lines behind it run once that
     // line is done: the automatic save writes the full plot, and the new plot holds their
     // points, in order.
+    void theLinesBehindTheMaximumWaitForIt_data()
+    {
+        QTest::addColumn<bool>("wholeWindow");  // the snapshot lets events run itself
+        QTest::newRow("a snapshot of the plot") << false;
+        QTest::newRow("a snapshot of the whole window") << true;
+    }
     void theLinesBehindTheMaximumWaitForIt()
     {
+        QFETCH(bool, wholeWindow);
         const QString action = QStringLiteral("mnuAutoSnap");
         TestApp t;
         t.startAndTick();
         plotToFivePoints(t, action);
+        t.check(QStringLiteral("mnuForm"), wholeWindow);
         Plot& p = t->plot();
-        afterTheAction(t, action, [&t] {
+        // The pump's tick falls due in the first events the step lets run: the whole window's
+        // snapshot's own, or those after the plot's snapshot.
+        PlotHooks& h = p.hooks;
+        h.snapshot = [&t, snapshot = h.snapshot](const QString& name, bool atMaximum) {
             QTimer::singleShot(0, &t.app().mainWindow(), [&t] { t->pump().Timer3_Timer(); });
-        });
+            snapshot(name, atMaximum);
+        };
         QStringList saved;
         p.hooks.SavePlot = [&, save = p.hooks.SavePlot] {
             saved = storedValues(p);
