@@ -3,9 +3,9 @@
 // numbered lines on a TCP link, the user at the screen as a script, and the boxes as the user
 // sees them.
 
+#include "BusyBoard.h"
 #include "LinkFixture.h"
 #include "TestApp.h"
-#include "app/StopSignals.h"
 #include "core/Dialogs.h"
 #include "interpreter/Interpreter.h"
 #include "link/Link.h"
@@ -22,16 +22,6 @@
 #include <vector>
 
 namespace tw::test {
-
-// The program's boxes are real windows here: no answerer stands in.
-inline void realBoxes(TestApp& t)
-{
-    Dialogs& d = t->dialogs();
-    d.setRecorder({});
-    d.setYesNoAnswerer({});
-    d.setAnswerer({});
-    d.setFileAnswerer({});
-}
 
 // A board on a TCP link, with the queue size a new user has, that sends a numbered line
 // "!ZZNL n" every millisecond (those that fell due at once when its timer comes late, as a burst)
@@ -125,114 +115,12 @@ private:
     std::vector<std::pair<QByteArray, qint64>> m_watched;
 };
 
-// The user at the screen as a script: each step waits until its condition holds, then acts. A
-// timer looks every millisecond, so that the steps run in whatever event loop waits (a box holds
-// the test's own code in its loop until it is answered). A check that fails ends the script
-// with what failed, as does a step that waited 15 s; every box up then, and every one that
-// comes later, is closed, so that the test's code goes on and reports it.
-class Script : public QObject {
-public:
-    Script()
-    {
-        m_look.setTimerType(Qt::PreciseTimer);
-        connect(&m_look, &QTimer::timeout, this, [this] { look(); });
-    }
-    // Waits until `when` holds, then runs `act`.
-    Script& step(const QString& what, std::function<bool()> when, std::function<void()> act = {})
-    {
-        m_steps.push_back({what, std::move(when), std::move(act)});
-        return *this;
-    }
-    // Waits `ms` from the end of the step before, then runs `act`.
-    Script& pause(int ms, std::function<void()> act = {})
-    {
-        return step(QStringLiteral("a pause"), [this, ms] { return m_sinceStep.elapsed() >= ms; }, std::move(act));
-    }
-    void check(bool ok, const QString& what)
-    {
-        if (!ok && m_failure.isEmpty())
-            m_failure = what;
-    }
-    void run()
-    {
-        m_sinceStep.start();
-        m_look.start(1);
-    }
-    bool finished() const { return m_next >= m_steps.size() || !m_failure.isEmpty(); }
-    QByteArray failure() const { return m_failure.toUtf8(); }
-
-private:
-    struct Step {
-        QString what;
-        std::function<bool()> when;
-        std::function<void()> act;
-    };
-    void look()
-    {
-        if (finished()) {
-            // After a failure every box is closed as it comes, for as long as the script lasts.
-            if (m_failure.isEmpty())
-                m_look.stop();
-            else
-                StopSignals::closeBoxes();
-            return;
-        }
-        if (m_acting)
-            return;
-        Step& s = m_steps[m_next];
-        if (!s.when()) {
-            if (m_sinceStep.elapsed() > 15000)
-                m_failure = QStringLiteral("waited 15 s for ") + s.what;
-            return;
-        }
-        ++m_next;
-        m_sinceStep.start();
-        if (!s.act)
-            return;
-        // Run from an event of its own: an act that opens a box waits in it, and the looks go
-        // on meanwhile (a timer's slot is not run again while it runs).
-        m_acting = true;
-        QTimer::singleShot(0, this, [this, act = s.act] {
-            m_acting = false;
-            act();
-        });
-    }
-
-    std::vector<Step> m_steps;
-    size_t m_next = 0;
-    QElapsedTimer m_sinceStep;
-    QTimer m_look;
-    QString m_failure;
-    bool m_acting = false;
-};
-
-// The visible box whose text (a message box's) or window title (a dialog's) holds `text`.
-inline QDialog* boxWith(const QString& text)
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* d = qobject_cast<QDialog*>(w);
-        if (!d || !d->isVisible())
-            continue;
-        const auto* m = qobject_cast<QMessageBox*>(d);
-        if ((m && m->text().contains(text)) || d->windowTitle().contains(text))
-            return d;
-    }
-    return nullptr;
-}
-
 inline int boxesUp()
 {
     int up = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
         up += w->isVisible() && w->isModal() ? 1 : 0;
     return up;
-}
-
-// Presses a question's Yes as the user does.
-inline void yes(QDialog* box)
-{
-    if (auto* m = qobject_cast<QMessageBox*>(box))
-        m->button(QMessageBox::Yes)->click();
 }
 
 // The streaming board's closing checks: still linked (no queue cut), every numbered line taken

@@ -334,20 +334,20 @@ private slots:
         const QByteArray secondAnswer = topFirst ? "yesA" : "yesB";
         QPointer<QDialog> a, b;
         qint64 askedB = 0, answered1 = 0, answered2 = 0;
-        Script user;
+        UserSteps user;
         user.pause(200, [&] { board.send("!YNRQ First box?,!SEND yesA,!SEND noA"); })
-            .step(u"the first box"_qs, [&] { return (a = boxWith(u"First box?"_qs)) != nullptr; })
+            .step(u"the first box"_qs, [&] { return (a = visibleBox(u"First box?"_qs)) != nullptr; })
             .pause(700, [&] {
                 askedB = board.turns();
                 board.send("!YNRQ Second box?,!SEND yesB,!SEND noB");
             })
-            .step(u"the second box"_qs, [&] { return (b = boxWith(u"Second box?"_qs)) != nullptr; }, [&] {
+            .step(u"the second box"_qs, [&] { return (b = visibleBox(u"Second box?"_qs)) != nullptr; }, [&] {
                 user.check(board.turns() - askedB < 100, u"the second box came %1 turns after it was asked"_qs.arg(board.turns() - askedB));
                 user.check(a && a->isVisible(), u"the first box is not up under the second"_qs);
             })
             .pause(1500, [&] {
                 answered1 = board.turns();
-                yes(topFirst ? b : a);
+                pressYes(topFirst ? b : a);
             })
             .step(u"the first answer"_qs, [&] { return board.cameAt(firstAnswer) >= 0; }, [&] {
                 user.check(board.cameAt(firstAnswer) - answered1 < 100, u"the first answer came %1 turns after it was given"_qs.arg(board.cameAt(firstAnswer) - answered1));
@@ -355,7 +355,7 @@ private slots:
             .pause(1500, [&] {
                 user.check(board.cameAt(secondAnswer) < 0, u"the second answer came before it was given"_qs);
                 answered2 = board.turns();
-                yes(topFirst ? a : b);
+                pressYes(topFirst ? a : b);
             })
             .step(u"the second answer"_qs, [&] { return board.cameAt(secondAnswer) >= 0; }, [&] {
                 user.check(board.cameAt(secondAnswer) - answered2 < 100, u"the second answer came %1 turns after it was given"_qs.arg(board.cameAt(secondAnswer) - answered2));
@@ -400,14 +400,14 @@ private slots:
         QPointer<QFileDialog> files;
         QPointer<QDialog> up;
         qint64 asked = 0, answered = 0;
-        Script user;
+        UserSteps user;
         user.pause(200, [&] { t->mainWindow().menuItem(u"mnuOpenPlot"_qs)->trigger(); })
             .step(u"the file dialog"_qs, [&] { return (files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) != nullptr; })
             .pause(300, [&] {
                 asked = board.turns();
                 board.send(line);
             })
-            .step(u"the board's box"_qs, [&] { return (up = boxWith(box)) != nullptr; }, [&] {
+            .step(u"the board's box"_qs, [&] { return (up = visibleBox(box)) != nullptr; }, [&] {
                 user.check(board.turns() - asked < 100, u"the board's box came %1 turns after it was asked"_qs.arg(board.turns() - asked));
                 user.check(QApplication::activeModalWidget() == up, u"the board's box is not on top"_qs);
                 user.check(files && files->isVisible(), u"the file dialog is not up under the board's box"_qs);
@@ -415,7 +415,7 @@ private slots:
             .pause(1000, [&] {
                 answered = board.turns();
                 if (qobject_cast<QMessageBox*>(up.data()))
-                    yes(up);
+                    pressYes(up);
                 else
                     up->findChild<QPushButton*>(u"cmdSend"_qs)->click();
             })
@@ -454,18 +454,18 @@ private slots:
         QPointer<ButtonEditor> editor;
         QPointer<QDialog> question, refusal;
         qint64 clicked = 0, answered = 0;
-        Script user;
+        UserSteps user;
         user.pause(200, [&] { QTest::mouseClick(o.cmdMacButton[7], Qt::RightButton); })
             .step(u"the button editor"_qs, [&] { return (editor = qobject_cast<ButtonEditor*>(QApplication::activeModalWidget())) != nullptr; })
             .pause(300, [&] { board.send("!YNRQ Board's question?,!SEND yesD,!SEND noD"); })
-            .step(u"the board's question"_qs, [&] { return (question = boxWith(u"Board's question?"_qs)) != nullptr; })
+            .step(u"the board's question"_qs, [&] { return (question = visibleBox(u"Board's question?"_qs)) != nullptr; })
             .pause(300, [&] {
                 // The user's OK on a caption with a comma.
                 editor->txtCaption->setText(u"a,b"_qs);
                 clicked = board.turns();
                 editor->cmdOK->click();
             })
-            .step(u"the editor's refusal"_qs, [&] { return (refusal = boxWith(u"A button caption cannot contain a comma."_qs)) != nullptr; }, [&] {
+            .step(u"the editor's refusal"_qs, [&] { return (refusal = visibleBox(u"A button caption cannot contain a comma."_qs)) != nullptr; }, [&] {
                 user.check(board.turns() - clicked < 100, u"the refusal came %1 turns after the click"_qs.arg(board.turns() - clicked));
                 user.check(editor && editor->isVisible(), u"the editor is not up under its refusal"_qs);
             })
@@ -473,7 +473,7 @@ private slots:
             .step(u"the refusal down"_qs, [&] { return !refusal || !refusal->isVisible(); }, [&] {
                 user.check(editor && editor->isVisible() && editor->txtCaption->text() == u"a,b", u"the editor lost the caption typed"_qs);
                 answered = board.turns();
-                yes(question);
+                pressYes(question);
             })
             .step(u"the board's answer"_qs, [&] { return board.cameAt("yesD") >= 0; }, [&] {
                 user.check(board.cameAt("yesD") - answered < 100, u"the answer came %1 turns after it was given"_qs.arg(board.cameAt("yesD") - answered));
@@ -516,7 +516,7 @@ private slots:
             return n;
         };
         QStringList answered;
-        Script user;
+        UserSteps user;
         user.pause(200, [&] {
             for (int i = 1; i <= asked; ++i)
                 board.send(question ? QStringLiteral("!YNRQ Q%1?,!SEND yes%1.,!SEND no%1.").arg(i).toLatin1()
@@ -542,7 +542,7 @@ private slots:
                     return;
                 }
                 user.check(qobject_cast<QMessageBox*>(box)->text().contains(u"Q%1?"_qs.arg(i)), u"the box on top is not %1's"_qs.arg(i));
-                yes(box);
+                pressYes(box);
             });
             if (question)
                 user.step(u"answer "_qs + QString::number(i), [&, want] { return board.received().contains(want); });

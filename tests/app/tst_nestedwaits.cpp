@@ -101,7 +101,7 @@ private slots:
         connect(&sample, &QTimer::timeout, [&] { deepest = std::max(deepest, waits.depth()); });
         sample.start(1);
         constexpr int pairs = NestedWaits::kMost / 2;
-        Script user;
+        UserSteps user;
         user.pause(200, [&] {
             QByteArray lines;
             for (int i = 1; i <= pairs + 1; ++i)
@@ -120,7 +120,7 @@ private slots:
         for (int i = pairs; i >= 1; --i) {
             const QByteArray answer = "yes" + QByteArray::number(i) + '.';
             user.step(u"question %1 on top"_qs.arg(i), [&, i] { return questionOnTop(i) && waits.depth() == 2 * i - 1; },
-                      [&, i] { yes(questionOnTop(i)); })
+                      [&, i] { pressYes(questionOnTop(i)); })
                 .step(u"answer %1"_qs.arg(i), [&, answer] { return board.received().contains(answer); });
         }
         user.step(u"every wait ended"_qs, [&] { return waits.depth() == 0; });
@@ -213,7 +213,7 @@ private slots:
         connect(&board.gateway().server, &QTcpServer::newConnection, [&] { ++connections; });
         NestedWaits& waits = t->dialogs().waits();
         const QString closed = u"TCP Connection Closed"_qs;
-        Script user;
+        UserSteps user;
         user.pause(200, [&] {
                 for (int i = 1; i <= asked; ++i)
                     board.send(question(i));
@@ -234,12 +234,12 @@ private slots:
                 user.check(boxesUp() == asked, u"%1 boxes up"_qs.arg(boxesUp()));
             });
         else
-            user.step(u"the close's box"_qs, [&] { return boxWith(closed) != nullptr; }, [&] {
+            user.step(u"the close's box"_qs, [&] { return visibleBox(closed) != nullptr; }, [&] {
                 user.check(!t.logLines().contains(closed), u"the box shown is also told"_qs);
-                boxWith(closed)->accept();
+                visibleBox(closed)->accept();
             });
         for (int i = asked; i >= 1; --i)
-            user.step(u"question %1 on top"_qs.arg(i), [i] { return questionOnTop(i) != nullptr; }, [i] { yes(questionOnTop(i)); });
+            user.step(u"question %1 on top"_qs.arg(i), [i] { return questionOnTop(i) != nullptr; }, [i] { pressYes(questionOnTop(i)); });
         user.step(u"every box down"_qs, [&] { return waits.depth() == 0; }).pause(500);
         user.run();
         QVERIFY(QTest::qWaitFor([&] { return user.finished() && !QApplication::activeModalWidget(); }, 60000));
@@ -265,7 +265,7 @@ private slots:
         QVERIFY(board.start());
         NestedWaits& waits = t->dialogs().waits();
         const QString told = u"The TCP Connection closed on an errror."_qs;
-        Script user;
+        UserSteps user;
         user.pause(200, [&] {
                 for (int i = 1; i <= NestedWaits::kMost; ++i)
                     board.send(question(i));
@@ -286,7 +286,7 @@ private slots:
             });
         for (int i = NestedWaits::kMost; i >= 1; --i) {
             const QByteArray answer = "yes" + QByteArray::number(i) + '.';
-            user.step(u"question %1 on top"_qs.arg(i), [i] { return questionOnTop(i) != nullptr; }, [i] { yes(questionOnTop(i)); })
+            user.step(u"question %1 on top"_qs.arg(i), [i] { return questionOnTop(i) != nullptr; }, [i] { pressYes(questionOnTop(i)); })
                 .step(u"answer %1"_qs.arg(i), [&, answer] { return board.received().contains(answer); });
         }
         user.run();
@@ -329,7 +329,7 @@ private slots:
         roomyQueue(t);
         QVERIFY(board.start());
         NestedWaits& waits = t->dialogs().waits();
-        Script user;
+        UserSteps user;
         user.pause(200, [&] {
                 for (int i = 1; i <= asked; ++i)
                     board.send(question(i));
@@ -339,17 +339,17 @@ private slots:
         if (atBound)
             user.step(u"the prompt told in the log list"_qs, [&] { return t.logLines().contains(prompt); }, [&] {
                 user.check(waits.depth() == asked, u"%1 waits"_qs.arg(waits.depth()));
-                user.check(boxWith(prompt) == nullptr, u"the prompt is shown beyond the bound"_qs);
+                user.check(visibleBox(prompt) == nullptr, u"the prompt is shown beyond the bound"_qs);
             });
         else
-            user.step(u"the prompt's box"_qs, [&] { return boxWith(prompt) != nullptr; }, [&] {
+            user.step(u"the prompt's box"_qs, [&] { return visibleBox(prompt) != nullptr; }, [&] {
                 user.check(!t.logLines().contains(prompt), u"the box shown is also told"_qs);
-                boxWith(prompt)->accept();
+                visibleBox(prompt)->accept();
             });
         user.pause(200, [&] { t.setClock(start.addSecs(42)); })
             .step(u"the edition's start done"_qs, [&] { return t->state().StartupFormDone; });
         for (int i = asked; i >= 1; --i)
-            user.step(u"question %1 on top"_qs.arg(i), [i] { return questionOnTop(i) != nullptr; }, [i] { yes(questionOnTop(i)); });
+            user.step(u"question %1 on top"_qs.arg(i), [i] { return questionOnTop(i) != nullptr; }, [i] { pressYes(questionOnTop(i)); });
         user.run();
         QVERIFY(QTest::qWaitFor([&] { return user.finished() && !QApplication::activeModalWidget(); }, 60000));
         QVERIFY2(user.failure().isEmpty(), user.failure().constData());
@@ -375,7 +375,7 @@ private slots:
         for (int i = 1; i <= NestedWaits::kMost; ++i)
             lines += u"!YNRQ Q%1?,!ZZY%1,!ZZN%1\r"_qs.arg(i);
         lines += u"!ZZAF\r"_qs;
-        Script user;
+        UserSteps user;
         user.pause(100, [&] {
                 t.queue(lines);
                 t->pump().Timer3->start();
@@ -385,7 +385,7 @@ private slots:
                 user.check(refusalsListed(t) == 1, u"%1 refused"_qs.arg(refusalsListed(t)));
                 user.check(waits.depth() == NestedWaits::kMost, u"%1 waits"_qs.arg(waits.depth()));
                 user.check(boxesUp() == NestedWaits::kMost, u"%1 boxes up"_qs.arg(boxesUp()));
-                user.check(boxWith(errorBox) != nullptr, u"the first error's box is not up"_qs);
+                user.check(visibleBox(errorBox) != nullptr, u"the first error's box is not up"_qs);
                 user.check(!t.unknownKeywordsRun().contains(u"ZZAF"_qs), u"the plot went on after the refusal"_qs);
                 user.check(t->rawdatain().isEmpty(), u"the lines behind the refusal are still there"_qs);
                 // The refusal, told once, with the line refused.
@@ -395,8 +395,8 @@ private slots:
         for (int i = NestedWaits::kMost - 1; i >= 1; --i)
             user.step(u"question %1 on top"_qs.arg(i), [i] { return questionOnTop(i) != nullptr; },
                       [i] { questionOnTop(i)->reject(); });
-        user.step(u"the error box on top"_qs, [&] { return QApplication::activeModalWidget() == boxWith(errorBox); },
-                  [&] { boxWith(errorBox)->accept(); })
+        user.step(u"the error box on top"_qs, [&] { return QApplication::activeModalWidget() == visibleBox(errorBox); },
+                  [&] { visibleBox(errorBox)->accept(); })
             .step(u"every box down"_qs, [&] { return waits.depth() == 0; });
         user.run();
         QVERIFY(QTest::qWaitFor([&] { return user.finished() && !QApplication::activeModalWidget(); }, 60000));
