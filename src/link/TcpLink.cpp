@@ -40,8 +40,6 @@ TcpLink::TcpLink(EngineContext& app, Link& link) : m_app(app), m_link(link)
         guardEntry(m_app, QStringLiteral("frmOptions sckClient_DataArrival  "), [this] { sckclient_DataArrival(); });
     });
     connect(sckclient, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
-        // The link's own event, also when a line's wait lets it run: never a line's.
-        const NestedWaits::NoLine event(m_app.dialogs().waits());
         guardEntry(m_app, QStringLiteral("frmOptions sckClient_Error"), [&] { socketError(e); });
     });
 }
