@@ -70,6 +70,8 @@ public:
     }
     qint64 turns() const { return m_turns; }
     qint64 longestWaitTurns() const { return m_longest; }
+    // The longest wait is kept from here on, of the lines taken from now.
+    void restartLongest() { m_longest = 0; }
     int sent() const { return int(m_sentAt.size()); }
     const QByteArray& received() const { return m_gw.received; }
     Gateway& gateway() { return m_gw; }

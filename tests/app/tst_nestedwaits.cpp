@@ -110,7 +110,10 @@ private slots:
             board.send(lines);
         });
         user.step(u"the waits beyond the bound refused"_qs, [&] { return refusalsListed(t) >= 2; })
-            .pause(300, [&] {
+            // The lines behind the asking ones wait their turn while the waits open (one a
+            // pump's tick), and are taken a tick after the last: from here on no line waits.
+            .pause(100, [&] { board.restartLongest(); })
+            .pause(200, [&] {
                 user.check(refusalsListed(t) == 2, u"%1 refused in the log list"_qs.arg(refusalsListed(t)));
                 user.check(refusalsLogged(t) == 2, u"%1 refused in the error log"_qs.arg(refusalsLogged(t)));
                 user.check(waits.depth() == NestedWaits::kMost, u"%1 waits"_qs.arg(waits.depth()));
@@ -335,7 +338,9 @@ private slots:
                     board.send(question(i));
             })
             .step(u"the questions up"_qs, [&] { return waits.depth() == asked; })
-            .pause(200, [&] { t.setClock(start.addSecs(31)); });
+            // The lines held up while the questions opened are taken a tick after the last.
+            .pause(100, [&] { board.restartLongest(); })
+            .pause(100, [&] { t.setClock(start.addSecs(31)); });
         if (atBound)
             user.step(u"the prompt told in the log list"_qs, [&] { return t.logLines().contains(prompt); }, [&] {
                 user.check(waits.depth() == asked, u"%1 waits"_qs.arg(waits.depth()));
