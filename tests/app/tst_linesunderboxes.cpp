@@ -491,8 +491,8 @@ private slots:
     // A board that asks faster than the user answers: its boxes open over each other up to a
     // bound; one more is the line's failure ("Out of stack space", in the log list), the lines
     // behind it go on, and every box up is still answered, each answer as it is given. While the
-    // boxes open, the lines behind the asking ones wait their turn (one box a pump's tick): no
-    // line taken from the boxes up on may wait, and the queue must not overflow meanwhile.
+    // boxes open, the lines behind the asking ones wait their turn (one box a pump's tick); no
+    // line taken once the boxes are up waits.
     void boxesALineOpensAreBounded_data()
     {
         QTest::addColumn<QString>("keyword");

@@ -66,10 +66,6 @@ QMessageBox* questionOnTop(int i)
     return m && m->text().contains(u"Q%1?"_qs.arg(i)) ? m : nullptr;
 }
 
-// A queue that a loaded machine's pause does not overflow: what these tests watch is the bound,
-// not the queue's own rule, which would cut the board off and lose what it asks.
-void roomyQueue(TestApp& t) { t->options().txtBuffer->setText(u"100000"_qs); }
-
 // The program as a user runs it: real boxes, the pump's watchdog held (its second is not what
 // keeps the lines going).
 void realProgram(TestApp& t)
@@ -93,7 +89,6 @@ private slots:
         TestApp t;
         realProgram(t);
         StreamingBoard board(t);
-        roomyQueue(t);
         QVERIFY(board.start());
         NestedWaits& waits = t->dialogs().waits();
         int deepest = 0;
@@ -210,7 +205,6 @@ private slots:
         TestApp t;
         realProgram(t);
         StreamingBoard board(t);
-        roomyQueue(t);
         QVERIFY(board.start());
         int connections = 1;
         connect(&board.gateway().server, &QTcpServer::newConnection, [&] { ++connections; });
@@ -264,7 +258,6 @@ private slots:
         TestApp t;
         realProgram(t);
         StreamingBoard board(t);
-        roomyQueue(t);
         QVERIFY(board.start());
         NestedWaits& waits = t->dialogs().waits();
         const QString told = u"The TCP Connection closed on an errror."_qs;
@@ -329,7 +322,6 @@ private slots:
         QTRY_COMPARE(launched.size(), 1);
         QVERIFY(form->tmrWait->isActive());
         StreamingBoard board(t);
-        roomyQueue(t);
         QVERIFY(board.start());
         NestedWaits& waits = t->dialogs().waits();
         UserSteps user;
