@@ -23,9 +23,8 @@
 
 namespace tw::test {
 
-// A board on a TCP link, with the queue size a new user has, that sends a numbered line
-// "!ZZNL n" every millisecond (those that fell due at once when its timer comes late, as a burst)
-// and lines of its own among them. The program takes each numbered line through the test
+// A board on a TCP link that sends a numbered line "!ZZNL n" every millisecond (those that fell
+// due at once when its timer comes late, as a burst) and lines of its own among them. The program takes each numbered line through the test
 // keyword "ZZNL". The board counts its turns (a turn is a millisecond of an event loop that
 // runs, so that a machine too busy to run the test process for a while is not counted as the
 // program's pause) and keeps the longest wait of a numbered line from its sending to its taking,
@@ -34,7 +33,10 @@ class StreamingBoard : public QObject {
 public:
     explicit StreamingBoard(TestApp& t) : m_t(t)
     {
-        t->options().txtBuffer->setText(u"3000"_qs);
+        // A queue that a loaded machine's pause does not overflow (a dialog built slowly holds
+        // the board's timer too, whose lines then come as one burst): what these tests watch is
+        // the boxes and the bound, not the queue's own rule, which would drop what the board sent.
+        t->options().txtBuffer->setText(u"100000"_qs);
         t->interpreter().keywordChain().add(u"ZZNL"_qs, [this](Instruction& ins) {
             const int n = ins.param.trimmed().toInt();
             m_taken.push_back(n);
@@ -70,6 +72,8 @@ public:
     }
     qint64 turns() const { return m_turns; }
     qint64 longestWaitTurns() const { return m_longest; }
+    // The longest wait is kept from here on, of the lines taken from now.
+    void restartLongest() { m_longest = 0; }
     int sent() const { return int(m_sentAt.size()); }
     const QByteArray& received() const { return m_gw.received; }
     Gateway& gateway() { return m_gw; }

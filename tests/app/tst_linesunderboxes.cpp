@@ -490,7 +490,9 @@ private slots:
 
     // A board that asks faster than the user answers: its boxes open over each other up to a
     // bound; one more is the line's failure ("Out of stack space", in the log list), the lines
-    // behind it go on, and every box up is still answered, each answer as it is given.
+    // behind it go on, and every box up is still answered, each answer as it is given. While the
+    // boxes open, the lines behind the asking ones wait their turn (one box a pump's tick); no
+    // line taken once the boxes are up waits.
     void boxesALineOpensAreBounded_data()
     {
         QTest::addColumn<QString>("keyword");
@@ -523,7 +525,10 @@ private slots:
                                     : QStringLiteral("!MREQ %1,0,Gain %1?,7").arg(i).toLatin1());
         });
         user.step(u"the lines beyond the bound refused"_qs, [&] { return refused() >= asked - most; })
-            .pause(500, [&] {
+            // The lines the boxes held up are taken a tick after the last box; from here on
+            // every box is up.
+            .pause(100, [&] { board.restartLongest(); })
+            .pause(400, [&] {
                 user.check(refused() == asked - most, u"%1 refused"_qs.arg(refused()));
                 user.check(t->dialogs().waits().depth() == most, u"%1 boxes up"_qs.arg(t->dialogs().waits().depth()));
                 user.check(boxesUp() == (question ? most : 1), u"%1 windows up"_qs.arg(boxesUp()));

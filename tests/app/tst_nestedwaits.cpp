@@ -66,10 +66,6 @@ QMessageBox* questionOnTop(int i)
     return m && m->text().contains(u"Q%1?"_qs.arg(i)) ? m : nullptr;
 }
 
-// A queue that a loaded machine's pause does not overflow: what these tests watch is the bound,
-// not the queue's own rule, which would cut the board off and lose what it asks.
-void roomyQueue(TestApp& t) { t->options().txtBuffer->setText(u"100000"_qs); }
-
 // The program as a user runs it: real boxes, the pump's watchdog held (its second is not what
 // keeps the lines going).
 void realProgram(TestApp& t)
@@ -93,7 +89,6 @@ private slots:
         TestApp t;
         realProgram(t);
         StreamingBoard board(t);
-        roomyQueue(t);
         QVERIFY(board.start());
         NestedWaits& waits = t->dialogs().waits();
         int deepest = 0;
@@ -110,7 +105,10 @@ private slots:
             board.send(lines);
         });
         user.step(u"the waits beyond the bound refused"_qs, [&] { return refusalsListed(t) >= 2; })
-            .pause(300, [&] {
+            // The lines behind the asking ones wait their turn while the waits open (one a
+            // pump's tick), and are taken a tick after the last: from here on no line waits.
+            .pause(100, [&] { board.restartLongest(); })
+            .pause(200, [&] {
                 user.check(refusalsListed(t) == 2, u"%1 refused in the log list"_qs.arg(refusalsListed(t)));
                 user.check(refusalsLogged(t) == 2, u"%1 refused in the error log"_qs.arg(refusalsLogged(t)));
                 user.check(waits.depth() == NestedWaits::kMost, u"%1 waits"_qs.arg(waits.depth()));
@@ -207,7 +205,6 @@ private slots:
         TestApp t;
         realProgram(t);
         StreamingBoard board(t);
-        roomyQueue(t);
         QVERIFY(board.start());
         int connections = 1;
         connect(&board.gateway().server, &QTcpServer::newConnection, [&] { ++connections; });
@@ -261,7 +258,6 @@ private slots:
         TestApp t;
         realProgram(t);
         StreamingBoard board(t);
-        roomyQueue(t);
         QVERIFY(board.start());
         NestedWaits& waits = t->dialogs().waits();
         const QString told = u"The TCP Connection closed on an errror."_qs;
@@ -326,7 +322,6 @@ private slots:
         QTRY_COMPARE(launched.size(), 1);
         QVERIFY(form->tmrWait->isActive());
         StreamingBoard board(t);
-        roomyQueue(t);
         QVERIFY(board.start());
         NestedWaits& waits = t->dialogs().waits();
         UserSteps user;
@@ -335,7 +330,9 @@ private slots:
                     board.send(question(i));
             })
             .step(u"the questions up"_qs, [&] { return waits.depth() == asked; })
-            .pause(200, [&] { t.setClock(start.addSecs(31)); });
+            // The lines held up while the questions opened are taken a tick after the last.
+            .pause(100, [&] { board.restartLongest(); })
+            .pause(100, [&] { t.setClock(start.addSecs(31)); });
         if (atBound)
             user.step(u"the prompt told in the log list"_qs, [&] { return t.logLines().contains(prompt); }, [&] {
                 user.check(waits.depth() == asked, u"%1 waits"_qs.arg(waits.depth()));
