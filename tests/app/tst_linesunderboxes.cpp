@@ -310,9 +310,9 @@ private slots:
         QVERIFY2(ran.indexOf(u"ZZNF"_qs) > ran.indexOf(u"ZZBH"_qs), qPrintable(ran.join(u' ')));
     }
 
-    // The board asks two questions 0.7 s apart while it streams 1,000 lines a second on the
-    // default queue: the second opens over the first at once, no line is lost or held, and each
-    // answer reaches the board as it is given, whichever box is answered first.
+    // The board asks two questions 0.7 s apart while it streams 1,000 lines a second: the second
+    // opens over the first at once, no line is lost or held, and each answer reaches the board
+    // as it is given, whichever box is answered first.
     void twoBoxesFromTheBoard_data()
     {
         QTest::addColumn<bool>("topFirst");
@@ -326,7 +326,7 @@ private slots:
         t.startAndTick();
         realBoxes(t);
         t->pump().Timer4->stop();
-        StreamingBoard board(t);
+        BusyBoard board(t);
         for (const char* answer : {"yesA", "yesB", "noA", "noB"})
             board.watchFor(answer);
         QVERIFY(board.start());
@@ -364,7 +364,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return user.finished() && !QApplication::activeModalWidget(); }, 60000));
         QVERIFY2(user.failure().isEmpty(), user.failure().constData());
         QTest::qWait(200);
-        const QByteArray kept = streamKept(t, board);
+        const QByteArray kept = streamKept(board);
         QVERIFY2(kept.isEmpty(), kept.constData());
         QCOMPARE(board.cameAt("noA"), -1);
         QCOMPARE(board.cameAt("noB"), -1);
@@ -372,7 +372,7 @@ private slots:
 
     // The user's own dialog (File > Open Plot's file dialog) is up when the board asks: the
     // board's box opens over it at once and is answered there, the file dialog still up, while
-    // the board streams on the default queue.
+    // the board streams.
     void aBoardsBoxOverAUsersDialog_data()
     {
         QTest::addColumn<QByteArray>("line");
@@ -394,7 +394,7 @@ private slots:
         t.startAndTick();
         realBoxes(t);
         t->pump().Timer4->stop();
-        StreamingBoard board(t);
+        BusyBoard board(t);
         board.watchFor(answer);
         QVERIFY(board.start());
         QPointer<QFileDialog> files;
@@ -431,7 +431,7 @@ private slots:
         user.run();
         QVERIFY(QTest::qWaitFor([&] { return user.finished() && !QApplication::activeModalWidget(); }, 60000));
         QVERIFY2(user.failure().isEmpty(), user.failure().constData());
-        const QByteArray kept = streamKept(t, board);
+        const QByteArray kept = streamKept(board);
         QVERIFY2(kept.isEmpty(), kept.constData());
     }
 
@@ -444,7 +444,7 @@ private slots:
         t.startAndTick();
         realBoxes(t);
         t->pump().Timer4->stop();
-        StreamingBoard board(t);
+        BusyBoard board(t);
         board.watchFor("yesD");
         QVERIFY(board.start());
         OptionsDialog& o = t->options();
@@ -484,7 +484,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return user.finished() && !QApplication::activeModalWidget(); }, 60000));
         QVERIFY2(user.failure().isEmpty(), user.failure().constData());
         o.hide();
-        const QByteArray kept = streamKept(t, board);
+        const QByteArray kept = streamKept(board);
         QVERIFY2(kept.isEmpty(), kept.constData());
     }
 
@@ -507,7 +507,7 @@ private slots:
         t.startAndTick();
         realBoxes(t);
         t->pump().Timer4->stop();
-        StreamingBoard board(t);
+        BusyBoard board(t);
         QVERIFY(board.start());
         constexpr int asked = 18;
         constexpr int most = 16;
@@ -558,7 +558,7 @@ private slots:
         QVERIFY2(user.failure().isEmpty(), user.failure().constData());
         QVERIFY(!board.received().contains("yes17."));
         QVERIFY(!board.received().contains("yes18."));
-        const QByteArray kept = streamKept(t, board);
+        const QByteArray kept = streamKept(board);
         QVERIFY2(kept.isEmpty(), kept.constData());
     }
 

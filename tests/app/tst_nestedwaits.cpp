@@ -88,7 +88,7 @@ private slots:
     {
         TestApp t;
         realProgram(t);
-        StreamingBoard board(t);
+        BusyBoard board(t);
         QVERIFY(board.start());
         NestedWaits& waits = t->dialogs().waits();
         int deepest = 0;
@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(deepest, NestedWaits::kMost);
         QVERIFY(!board.received().contains("yes9."));
         QVERIFY(!board.received().contains("no"));
-        const QByteArray kept = streamKept(t, board);
+        const QByteArray kept = streamKept(board);
         QVERIFY2(kept.isEmpty(), kept.constData());
     }
 
@@ -204,7 +204,7 @@ private slots:
         const bool atBound = asked == NestedWaits::kMost;
         TestApp t;
         realProgram(t);
-        StreamingBoard board(t);
+        BusyBoard board(t);
         QVERIFY(board.start());
         int connections = 1;
         connect(&board.gateway().server, &QTcpServer::newConnection, [&] { ++connections; });
@@ -257,7 +257,7 @@ private slots:
     {
         TestApp t;
         realProgram(t);
-        StreamingBoard board(t);
+        BusyBoard board(t);
         QVERIFY(board.start());
         NestedWaits& waits = t->dialogs().waits();
         const QString told = u"The TCP Connection closed on an errror."_qs;
@@ -321,7 +321,7 @@ private slots:
         // Its first tick starts the installer and the wait for the prompt.
         QTRY_COMPARE(launched.size(), 1);
         QVERIFY(form->tmrWait->isActive());
-        StreamingBoard board(t);
+        BusyBoard board(t);
         QVERIFY(board.start());
         NestedWaits& waits = t->dialogs().waits();
         UserSteps user;
@@ -352,7 +352,7 @@ private slots:
         QVERIFY2(user.failure().isEmpty(), user.failure().constData());
         QCOMPARE(t.errorLogLines(u"frmR7T.Timer1_Timer"_qs), 0);
         QCOMPARE(refusalsLogged(t), 0);
-        const QByteArray kept = streamKept(t, board);
+        const QByteArray kept = streamKept(board);
         QVERIFY2(kept.isEmpty(), kept.constData());
     }
 

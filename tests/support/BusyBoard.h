@@ -30,10 +30,16 @@ class BusyBoard : public QObject {
 public:
     explicit BusyBoard(TestApp& t) : m_t(t)
     {
-        // A queue that a machine busy for a while (or slowed by the sanitizers) does not fill.
+        // A queue that a machine busy for a while (or slowed by the sanitizers) does not fill: a
+        // dialog built slowly holds the board's timer too, whose lines then come as one burst.
+        // What the tests watch is the boxes and the waits, not the queue's own rule, which would
+        // drop what the board sent.
         t->options().txtBuffer->setText(QStringLiteral("1000000"));
         t->interpreter().keywordChain().add(QStringLiteral("ZZNL"), [this](Instruction& ins) {
-            m_taken.push_back(ins.param.trimmed().toInt());
+            const int n = ins.param.trimmed().toInt();
+            m_taken.push_back(n);
+            if (n >= 1 && n <= sent())
+                m_longest = std::max(m_longest, m_turns - m_sentAt[size_t(n - 1)]);
         });
         m_tick.setTimerType(Qt::PreciseTimer);
         connect(&m_tick, &QTimer::timeout, this, [this] { turn(); });
@@ -51,22 +57,38 @@ public:
     // A line of its own, after the numbered lines sent so far.
     void send(const QByteArray& line)
     {
-        turn();
+        sendDue();
         m_gw.peer->write(line + '\r');
         m_gw.peer->flush();
     }
+    // The board's turns: a turn is a millisecond of an event loop that runs, so that a machine
+    // too busy to run the test process for a while is not counted as the program's pause.
+    qint64 turns() const { return m_turns; }
+    // The longest wait of a numbered line from its sending to its taking, in turns; counted
+    // again from now on by `restartLongest`, of the lines taken from then.
+    qint64 longestWaitTurns() const { return m_longest; }
+    void restartLongest() { m_longest = 0; }
+    // The turn at which the program sent `text` (watched for from now) to the board; -1: not yet.
+    void watchFor(const QByteArray& text) { m_watched.push_back({text, -1}); }
+    qint64 cameAt(const QByteArray& text) const
+    {
+        for (const auto& [w, at] : m_watched)
+            if (w == text)
+                return at;
+        return -1;
+    }
     const QByteArray& received() const { return m_gw.received; }
-    bool linked() const { return m_gw.peer && m_gw.peer->state() == QAbstractSocket::ConnectedState; }
-    int sent() const { return m_sent; }
+    Gateway& gateway() { return m_gw; }
+    int sent() const { return int(m_sentAt.size()); }
     // Empty when every numbered line sent was taken once, in order; else what is wrong.
     QByteArray takenInOrder() const
     {
         for (size_t i = 0; i < m_taken.size(); ++i)
             if (m_taken[i] != int(i) + 1)
                 return "line " + QByteArray::number(qsizetype(i) + 1) + " taken as " +
-                       QByteArray::number(m_taken[i]) + " of " + QByteArray::number(m_sent) + " sent";
-        if (int(m_taken.size()) != m_sent)
-            return QByteArray::number(qsizetype(m_taken.size())) + " of " + QByteArray::number(m_sent) + " taken";
+                       QByteArray::number(m_taken[i]) + " of " + QByteArray::number(sent()) + " sent";
+        if (int(m_taken.size()) != sent())
+            return QByteArray::number(qsizetype(m_taken.size())) + " of " + QByteArray::number(sent()) + " taken";
         return {};
     }
     // Stops streaming and waits for the program to take what was sent: empty when it did, still
@@ -74,20 +96,31 @@ public:
     QByteArray kept(int ms = 20000)
     {
         stop();
-        static_cast<void>(QTest::qWaitFor([&] { return int(m_taken.size()) >= m_sent || !connected(m_t); }, ms));
+        static_cast<void>(QTest::qWaitFor([&] { return int(m_taken.size()) >= sent() || !connected(m_t); }, ms));
         if (!connected(m_t))
-            return "the board was cut off";
+            return "the board was cut off: " + m_t.errorLogEntries(QStringLiteral("frmmain.ProcessData")).join(u'|').toUtf8();
         return takenInOrder();
     }
 
 private:
     void turn()
     {
+        ++m_turns;
+        for (auto& [w, at] : m_watched)
+            if (at < 0 && m_gw.received.contains(w))
+                at = m_turns;
+        sendDue();
+    }
+    // The numbered lines that fell due since the last were sent.
+    void sendDue()
+    {
         if (!m_gw.peer || !m_clock.isValid())
             return;
         QByteArray lines;
-        while (m_sent < m_clock.elapsed())
-            lines += "!ZZNL " + QByteArray::number(++m_sent) + '\r';
+        while (sent() < m_clock.elapsed()) {
+            m_sentAt.push_back(m_turns);
+            lines += "!ZZNL " + QByteArray::number(sent()) + '\r';
+        }
         if (!lines.isEmpty())
             m_gw.peer->write(lines);
     }
@@ -96,8 +129,11 @@ private:
     Gateway m_gw{Gateway::Reply::Nothing};
     QElapsedTimer m_clock;
     QTimer m_tick;
-    int m_sent = 0;
+    qint64 m_turns = 0;
+    std::vector<qint64> m_sentAt;  // the turn each numbered line was sent at
     std::vector<int> m_taken;
+    qint64 m_longest = 0;
+    std::vector<std::pair<QByteArray, qint64>> m_watched;
 };
 
 // The program's boxes are real windows: no answerer stands in.
