@@ -4,7 +4,6 @@
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -21,37 +20,35 @@ constexpr qint64 kStepNs = 10'000'000;
 
 bool stopAsked(const Clock& clock) { return clock.stopAsked && clock.stopAsked(); }
 
-// Waits `ms` milliseconds on the clock's date and time, one `step` of about 10 ms at a time.
-void pauseFor(const Clock& clock, int ms, const std::function<bool()>& cutShort, void (*step)())
+// Waits `ms` milliseconds, in steps of at most about 10 ms, measured on a monotonic timer: the
+// time of day may be set back or forward meanwhile (or stand still, as a test's clock does)
+// without stretching or cutting the wait. `step` is given the time left, in milliseconds.
+template <typename Step>
+void pauseFor(qint64 ms, const std::function<bool()>& cutShort, Step step)
 {
     if (ms <= 0)
         return;
-    const QDateTime start = clock.now();
-    while (start.msecsTo(clock.now()) <= ms) {
-        if (cutShort && cutShort())
+    const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
+    for (;;) {
+        const qint64 left = deadline.remainingTimeNSecs();
+        if (left <= 0 || (cutShort && cutShort()))
             return;
-        step();
+        step(std::min(left, kStepNs));
     }
 }
+
+void sleepStep(qint64 ns) { std::this_thread::sleep_for(std::chrono::nanoseconds(ns)); }
 
 }  // namespace
 
 void pauseWithoutEvents(const Clock& clock, int ms, const std::function<bool()>& cutShort)
 {
-    pauseFor(clock, ms, [&] { return stopAsked(clock) || (cutShort && cutShort()); }, [] { QThread::msleep(10); });
+    pauseFor(ms, [&] { return stopAsked(clock) || (cutShort && cutShort()); }, sleepStep);
 }
 
 void sleepWithoutEvents(const Clock& clock, qint64 ms)
 {
-    if (ms <= 0)
-        return;
-    const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
-    while (!stopAsked(clock)) {
-        const qint64 left = deadline.remainingTimeNSecs();
-        if (left <= 0)
-            return;
-        std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(left, kStepNs)));
-    }
+    pauseFor(ms, [&] { return stopAsked(clock); }, sleepStep);
 }
 
 void pauseWithEvents(const Clock& clock, NestedWaits& waits, int ms, const std::function<bool()>& cutShort)
@@ -59,9 +56,9 @@ void pauseWithEvents(const Clock& clock, NestedWaits& waits, int ms, const std::
     if (ms <= 0)
         return;
     const NestedWaits::Wait wait(waits);
-    pauseFor(clock, ms, cutShort, [] {
+    pauseFor(ms, [&] { return stopAsked(clock) || (cutShort && cutShort()); }, [](qint64 ns) {
         QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        QTimer::singleShot(int((ns + 999'999) / 1'000'000), &loop, &QEventLoop::quit);
         loop.exec();
     });
 }

@@ -20,9 +20,8 @@ public:
 
     void setSource(std::function<QDateTime()> source) { m_source = std::move(source); }
 
-    // Set by the program: whether a stop signal has come that it has not taken yet. The waits
-    // that handle no events end as soon as it answers true, so that none of them holds the
-    // close back.
+    // Set by the program: whether a stop signal has come that it has not taken yet. The pauses
+    // below end as soon as it answers true, so that none of them holds the close back.
     std::function<bool()> stopAsked;
 
     // The local date and the milliseconds since midnight, for callers that read the clock for
@@ -55,17 +54,19 @@ private:
     mutable qint64 m_offsetMs = 0;
 };
 
-// Waits `ms` milliseconds without handling window events; measured on the program's clock by
-// date and time, so that midnight within the wait neither prolongs nor shortens it. `cutShort`,
-// where given, ends the wait early once it answers true, as the clock's `stopAsked` does.
+// Waits `ms` milliseconds without handling window events, measured on a monotonic timer, so
+// that no change of the time of day (midnight, the clock set back, a test's clock held still)
+// stretches or cuts it. `cutShort`, where given, ends the wait early once it answers true, as
+// the clock's `stopAsked` does.
 void pauseWithoutEvents(const Clock& clock, int ms, const std::function<bool()>& cutShort = {});
 // Waits `ms` milliseconds without handling window events, measured on a monotonic timer (a
 // change of the clock's time cannot stretch it); the clock's `stopAsked` ends it early.
 void sleepWithoutEvents(const Clock& clock, qint64 ms);
 // Waits `ms` milliseconds measured as pauseWithoutEvents measures them, handling the program's
 // events meanwhile (a click, a timer, the link's data); `cutShort`, where given, ends the wait
-// early once it answers true (it is asked again after every few milliseconds of events). It is a
-// wait of the bound on nested waits: a line beyond it is refused.
+// early once it answers true (it is asked again after every few milliseconds of events), and so
+// does the clock's `stopAsked`. It is a wait of the bound on nested waits: a line beyond it is
+// refused.
 void pauseWithEvents(const Clock& clock, NestedWaits& waits, int ms, const std::function<bool()>& cutShort = {});
 
 }  // namespace tw

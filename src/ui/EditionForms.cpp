@@ -132,7 +132,15 @@ void R7TForm::startWait(int ms, std::function<void()> then)
 
 void R7TForm::tmrWait_Timer()
 {
-    if (!m_afterWait || m_waitStart.msecsTo(m_app.clock().now()) < m_waitMs)
+    if (!m_afterWait)
+        return;
+    // A clock set back meanwhile starts the wait again from there, rather than stretching it by
+    // the time it went back.
+    const QDateTime now = m_app.clock().now();
+    const qint64 passed = m_waitStart.msecsTo(now);
+    if (passed < 0)
+        m_waitStart = now;
+    if (passed < m_waitMs)
         return;
     tmrWait->stop();
     const auto next = std::exchange(m_afterWait, {});

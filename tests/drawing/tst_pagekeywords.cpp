@@ -6,6 +6,7 @@
 #include "ui/StatusPanels.h"
 
 #include <QLabel>
+#include <QElapsedTimer>
 #include <QtTest>
 #include <memory>
 
@@ -262,24 +263,24 @@ private slots:
                                                         QString::number(drawPage)));
     }
 
-    // The pause holds only while the player is open, measured across midnight.
+    // The pause holds only while the player is open, for the time it asks, measured on a
+    // monotonic timer: the clock held still (or set back) neither holds it nor cuts it.
     void pause()
     {
         Fixture t;
+        QElapsedTimer real;
+        real.start();
         QCOMPARE(t.run(u"~PAUS 5"_qs), u"~PAUS 5"_qs);  // player closed: at once
+        QVERIFY2(real.elapsed() < 1000, qPrintable(QString::number(real.elapsed())));
 
         t->state().playerOpen = true;
-        const QDateTime start(QDate(2024, 3, 7), QTime(23, 59, 58));
-        QDateTime now = start;
-        t->clock().setSource([&now] {
-            const QDateTime r = now;
-            now = now.addMSecs(250);
-            return r;
-        });
-        QCOMPARE(t.run(u"^PAUS 5"_qs), u"^PAUS 5"_qs);
-        const qint64 waited = start.msecsTo(now);
-        QVERIFY2(waited >= 5000 && waited <= 5750, qPrintable(QString::number(waited)));
-        t.setClockSeconds(Fixture::kStart);  // the test's clock again, before `now` goes
+        const QDateTime still(QDate(2024, 3, 7), QTime(23, 59, 58));
+        t->clock().setSource([still] { return still; });
+        real.restart();
+        QCOMPARE(t.run(u"^PAUS 0.5"_qs), u"^PAUS 0.5"_qs);
+        const qint64 waited = real.elapsed();
+        QVERIFY2(waited >= 500 && waited < 3500, qPrintable(QString::number(waited)));
+        t.setClockSeconds(Fixture::kStart);  // the test's clock again
     }
 };
 

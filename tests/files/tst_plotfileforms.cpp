@@ -94,8 +94,13 @@ struct Fixture : tw::test::StartedApp {
         prepareProgram(*this);
         // With the player loaded a pause holds the program.
         run(u"!SPLR\r"_qs);
-        // The clock moves on 100 ms at every reading: a pause held reads it through its length.
+        // The clock moves on 100 ms at every reading.
         app().clock().setSource([this] { return m_now = m_now.addMSecs(100); });
+        // A pause asks whether to stop before it waits: told here, and ended at once.
+        app().clock().stopAsked = [this] {
+            m_paused = true;
+            return true;
+        };
         // The link's request-to-send line: the program sets it only at a board's asking (the
         // data-terminal-ready line it sets itself as the queue empties).
         m_rts = app().deviceComm().RTSEnable();
@@ -114,7 +119,7 @@ struct Fixture : tw::test::StartedApp {
             f.write(content);
         }
         const qsizetype before = logLines().size();
-        m_openedAt = app().clock().now();
+        m_paused = false;
         app().mainWindow().CommonDialog1.FileName = path;
         app().fileHelpCommands().OpenPlot();
         drain();
@@ -138,7 +143,7 @@ struct Fixture : tw::test::StartedApp {
         drain();
         if (trim(app().state().PlotTitle) == u"ran")
             done << u"code or a macro ran"_qs;
-        if (m_openedAt.msecsTo(app().clock().now()) >= kPauseSeconds * 1000)
+        if (std::exchange(m_paused, false))
             done << u"paused"_qs;
         if (!messageBoxes.isEmpty())
             done << u"a box: "_qs + messageBoxes.join(u'|');
@@ -157,7 +162,7 @@ struct Fixture : tw::test::StartedApp {
     QStringList lastDone;
 
     QDateTime m_now{QDate(2026, 12, 11), QTime(2, 15, 37)};
-    QDateTime m_openedAt;
+    bool m_paused = false;
     bool m_rts = false;
 };
 
@@ -340,7 +345,7 @@ private slots:
             Fixture t;
             t.open(u"setup.plt"_qs, currentLayoutWith(kSetUp, {}));
             const qsizetype before = t.logLines().size();
-            t.m_openedAt = t->clock().now();
+            t.m_paused = false;
             LineState& lines = t->lineState();
             lines.lineSource = source;
             const QString line = QString(text).replace(u"%1"_qs, outsideMacro(t));

@@ -3,6 +3,7 @@
 #include "TestApp.h"
 #include "core/ErrorLog.h"
 #include "interpreter/KeywordTable.h"
+#include "files/Player.h"
 #include "files/PlotFiles.h"
 #include "core/LineState.h"
 #include "app/MainWindow.h"
@@ -100,6 +101,19 @@ struct Instance : test::TestApp {
         KeywordTable& chain = app().interpreter().keywordChain();
         for (const char* kw : {"DLAY", "WAIT", "CONN"})
             chain.add(QLatin1String(kw), [](Instruction&) {});
+        // "!PLAY" plays on in a loop until the device stops it ("!SPLR"): here it moves to its
+        // position and plays through once, as "!MPLR" then "!PPLR" do, so that an input ends.
+        const KeywordHandler* move = chain.find(QStringLiteral("MPLR"));
+        const KeywordHandler* playOn = chain.find(QStringLiteral("PPLR"));
+        require(move && playOn, "the player's keywords are in the table");
+        chain.add(QStringLiteral("PLAY"), [move = *move, playOn = *playOn](Instruction& ins) {
+            move(ins);
+            playOn(ins);
+        });
+        // The pauses the other steps take (the player's steps, a drawn point's "PAUS") end at
+        // once, as they do when the program is asked to stop: a pause is time an input asks for,
+        // not a fault, and the fuzzer counts any time as one.
+        app().clock().stopAsked = [] { return true; };
         // Started as the program starts (the options read, the main window loaded): the restore
         // then finds the option lists filled, as a user's program has them, and puts a plot back
         // without a failing step.
@@ -341,6 +355,9 @@ private:
         for (QObject* owner : std::initializer_list<QObject*>{&app.pump(), &app.link(), &app.plot().redrawer()})
             for (QTimer* timer : owner->findChildren<QTimer*>())
                 timer->stop();
+        // The player an input loaded goes, as a new instance has none: its window, once
+        // loaded, keeps its own state (its load's steps run only once).
+        guardEntry(app, QStringLiteral("fuzz.reset"), [&app] { app.player().unload(); });
         // What the window system still has to say about windows the input showed or resized
         // (their places and sizes) arrives now, not during the restore; no timer runs.
         QCoreApplication::processEvents();

@@ -135,6 +135,23 @@ private slots:
         QCOMPARE(t.runFirst(), launchWorks ? u"1"_qs : QString());
     }
 
+    // The clock set back an hour during the wait (a time server's correction): the wait goes on
+    // from there for what it had left at most, not for the hour as well.
+    void aClockSetBackDoesNotStretchTheWait()
+    {
+        Fixture t;
+        R7TForm* form = t.showR7T();
+        QVERIFY(form);
+        QTRY_COMPARE(t.launches.size(), 1);
+        t.advance(10000);
+        form->tmrWait_Timer();
+        t.advance(-3600 * 1000);
+        form->tmrWait_Timer();
+        QVERIFY(t.messageBoxes.isEmpty());
+        t.advance(30000);
+        QTRY_COMPARE(t.messageBoxes, QStringList{kConnect});
+    }
+
     // Once installed: labels hidden, no installer, the flag at the first tick.
     void laterRun()
     {

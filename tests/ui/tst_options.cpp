@@ -3,7 +3,6 @@
 
 #include "TestApp.h"
 #include "plot/Plot.h"
-#include "core/Clock.h"
 #include "app/MainWindow.h"
 #include "core/TextNum.h"
 #include "ui/options/OptionsDialog.h"
@@ -586,22 +585,6 @@ private slots:
         o.txtSUParams->setText(QStringLiteral("3,4"));
         o.SSTab1_LostFocus();
         QCOMPARE(t->state().startUpParams, QStringLiteral("3,4"));
-    }
-
-    void pauseSpansMidnight()
-    {
-        Clock clock;
-        QDateTime now(QDate(2026, 3, 1), QTime(23, 59, 58));
-        const QDateTime begin = now;
-        clock.setSource([&] {
-            now = now.addMSecs(250);
-            return now;
-        });
-        pauseWithoutEvents(clock, 5000);
-        QVERIFY(begin.msecsTo(now) > 5000);
-        QVERIFY(begin.msecsTo(now) <= 5500);
-        QCOMPARE(now.date(), QDate(2026, 3, 2));
-        QCOMPARE(now.time().second(), 3);
     }
 };
 
