@@ -46,8 +46,10 @@ std::atomic<long long> g_since{0};
 // There is no program to close any more: a signal does not start the watch.
 std::atomic<bool> g_closed{false};
 // The runs whose end after the close is watched too (StopSignals::EndWatch): while there is one,
-// the close's end is a step, not the end of the watch.
+// the close's end is a step, not the end of the watch; the watch ends with the last of them
+// where the close has run.
 std::atomic<int> g_endsWatched{0};
+std::atomic<bool> g_closeDoneInRun{false};
 std::atomic<int> g_signal{0};  // the first signal of the close asked for
 sem_t g_wake;  // posted by the handler for the watching thread
 // The error log's path in the system's encoding, for the watching thread: each char an atomic,
@@ -250,10 +252,12 @@ void stopWatching()
 // close's end is a step then. Else nothing is watched any more.
 void closeDone()
 {
-    if (g_endsWatched.load() > 0)
+    if (g_endsWatched.load() > 0) {
+        g_closeDoneInRun.store(true);
         closeStep();
-    else
+    } else {
         stopWatching();
+    }
 }
 
 extern "C" void onStopSignal(int sig)
@@ -314,7 +318,9 @@ StopSignals::EndWatch::EndWatch() { g_endsWatched.fetch_add(1); }
 
 StopSignals::EndWatch::~EndWatch()
 {
-    if (g_endsWatched.fetch_sub(1) == 1)
+    // A run whose start failed has had no close: a signal while its failure is shown is
+    // watched as before.
+    if (g_endsWatched.fetch_sub(1) == 1 && g_closeDoneInRun.exchange(false))
         stopWatching();
 }
 
