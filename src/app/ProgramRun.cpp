@@ -24,6 +24,8 @@ int runProgram(const AppConfig& cfg, const Dialogs::Recorder& boxes)
     QCoreApplication::setQuitLockEnabled(false);
     QString failure;
     try {
+        // A hang in the program's end after a stop signal's close is ended as one in the close.
+        const StopSignals::EndWatch endWatch;
         App app(cfg);
         app.start();
         const StopSignals stopSignals(app);

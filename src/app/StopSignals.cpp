@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/MainWindow.h"
 #include "core/ErrorLog.h"
+#include "core/Progress.h"
 #include "core/RegularFile.h"
 #include "link/Link.h"
 
@@ -42,9 +43,13 @@ constexpr long long kBoundNs = StopSignals::kCloseBoundSeconds * 1'000'000'000ll
 // When the close last made a step (the first signal it has not run for, or a step since), on
 // the monotonic clock in ns; 0 while no close is asked for.
 std::atomic<long long> g_since{0};
-// The program's close has run (or there is no program to close any more): a signal does not
-// start the watch.
+// There is no program to close any more: a signal does not start the watch.
 std::atomic<bool> g_closed{false};
+// The runs whose end after the close is watched too (StopSignals::EndWatch): while there is one,
+// the close's end is a step, not the end of the watch; the watch ends with the last of them
+// where the close has run.
+std::atomic<int> g_endsWatched{0};
+std::atomic<bool> g_closeDoneInRun{false};
 std::atomic<int> g_signal{0};  // the first signal of the close asked for
 sem_t g_wake;  // posted by the handler for the watching thread
 // The error log's path in the system's encoding, for the watching thread: each char an atomic,
@@ -225,19 +230,34 @@ void* watchTheClose(void*)
     return nullptr;
 }
 
-// A step of the close (GUI thread): the bound runs from here.
-void closeStep()
+// A step of the close (any thread: the program's marks of progress come here): the bound runs
+// from here. Only a close that is watched is stamped; one the watch let go stays let go.
+void closeStep() noexcept
 {
-    if (g_since.load() != 0)
-        g_since.store(monotonicNs());
+    long long since = g_since.load();
+    if (since != 0)
+        g_since.compare_exchange_strong(since, monotonicNs());
 }
 
-// The program's close has run, or no program is left to close: nothing is watched.
-void closeDone()
+// No program is left to close: nothing is watched.
+void stopWatching()
 {
     g_closed.store(true);
     g_since.store(0);
     g_signal.store(0);
+}
+
+// The program's close has run. What comes after it (the program taken down, the settings' last
+// save, the windows destroyed) is watched by the same bound where the run watches its end: the
+// close's end is a step then. Else nothing is watched any more.
+void closeDone()
+{
+    if (g_endsWatched.load() > 0) {
+        g_closeDoneInRun.store(true);
+        closeStep();
+    } else {
+        stopWatching();
+    }
 }
 
 extern "C" void onStopSignal(int sig)
@@ -294,6 +314,16 @@ int startWatch()
 
 void StopSignals::setEndForTest(void (*end)()) { g_endForTest.store(end); }
 
+StopSignals::EndWatch::EndWatch() { g_endsWatched.fetch_add(1); }
+
+StopSignals::EndWatch::~EndWatch()
+{
+    // A run whose start failed has had no close: a signal while its failure is shown is
+    // watched as before.
+    if (g_endsWatched.fetch_sub(1) == 1 && g_closeDoneInRun.exchange(false))
+        stopWatching();
+}
+
 void StopSignals::catchSignals()
 {
     if (g_caught)
@@ -305,6 +335,9 @@ void StopSignals::catchSignals()
     }
     g_guiThread = ::pthread_self();
     g_watchError = startWatch();
+    // Every step the program's writers make (a log written out, a sync, a save tried) is a
+    // step of a close that is watched.
+    setProgressHook(closeStep);
     // Not restarted: a call the GUI thread waits in when the signal comes (an open, a write, a
     // sleep) ends with EINTR, its caller reports its failure, and the event loop runs the close.
     struct sigaction sa {};

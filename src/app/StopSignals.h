@@ -9,12 +9,19 @@
 // A wait that handles no events ("!WAIT", the splash's pause) ends at once on the signal, as
 // the other waits do; but a call inside the toolkit that restarts itself after the signal (an
 // open of a pipe that never gets a writer) would hold the close for good. So a thread of its
-// own watches the close: where it has made no step for kCloseBoundSeconds since the signal (it
-// has not come to run, or it waits in a call that does not return), the process is ended
-// without it, by the signal's own default action. That thread touches no state of the GUI
-// thread and allocates nothing (what the logs hold is written through before every wait
-// already): it says why on the standard error and in the error log, under an alarm that ends
-// the process too should anything there hold it, then ends the process.
+// own watches the close: where it has made no step for kCloseBoundSeconds (it has not come to
+// run, or it waits in a call that does not return), the process is ended without it, by the
+// signal's own default action. That thread touches no state of the GUI thread and allocates
+// nothing (what the logs hold is written through before every wait already): it says why on
+// the standard error and in the error log, under an alarm that ends the process too should
+// anything there hold it, then ends the process.
+//
+// Every step that moves the close on counts, not only its first: the program's writers mark
+// each log written out, each sync to the disk and each save of the settings tried
+// (core/Progress.h), so that a close on a slow disk, longer than the bound in all, goes on to
+// its end. A wait that cannot move (a lock another program holds) is no step. The end after the
+// close (the program taken down, the settings' last save, the windows destroyed) is watched the
+// same way while the run holds an EndWatch.
 //
 // The signals are caught from the process's first moment: one that comes while the program
 // starts waits in the pipe (it cuts the splash's pause short), and the close runs once the
@@ -35,11 +42,11 @@ class StopSignals : public QObject {
 public:
     // How long the close may go without a step before the process is ended without it. The
     // close itself (the link closed, the logs and the settings written and synced to the disk)
-    // takes well under a second, a slow disk's sync a few; the start before it, where the signal
-    // came early, about as long. A wait for the start-up tick's end (its connect waits up to
-    // twice 10 seconds for a board) counts as a step each time the close looks again. Short
-    // enough that Ctrl+C or a logout (which kills what is left only later) sees the end within
-    // seconds.
+    // takes well under a second, a slow disk's sync a few (each one a step); the start before
+    // it, where the signal came early, about as long. A wait for the start-up tick's end (its
+    // connect waits up to twice 10 seconds for a board) counts as a step each time the close
+    // looks again. Short enough that Ctrl+C or a logout (which kills what is left only later)
+    // sees the end within seconds.
     static constexpr int kCloseBoundSeconds = 10;
     // Catches the stop signals for the rest of the process; the first call installs, later
     // ones do nothing. main() calls it first of all, on the GUI thread.
@@ -51,6 +58,17 @@ public:
     // said why (called on the watch's thread; the watch then rests until the next signal).
     // Unset in the program.
     static void setEndForTest(void (*end)());
+    // Held by the program's run from before the program is made to after it is gone: the end
+    // after the close (the program's teardown) is watched by the same bound as the close, so
+    // that a hang there ends the process too. Without one (a program made in a test) the
+    // watch ends with the close.
+    class EndWatch {
+    public:
+        EndWatch();
+        ~EndWatch();
+        EndWatch(const EndWatch&) = delete;
+        EndWatch& operator=(const EndWatch&) = delete;
+    };
     // Closes the modal boxes that are up, the last one first, as Cancel or Escape closes them;
     // a box that will not close is hidden.
     static void closeBoxes();
@@ -58,7 +76,8 @@ public:
     // instance at a time.
     explicit StopSignals(App& app);
     // The signals stay caught: the program is ending, and a late one must not cut its end short.
-    // What is left in the pipe is thrown away, and the close is no longer watched.
+    // What is left in the pipe is thrown away; the close is no longer watched, unless the run
+    // watches its end (EndWatch).
     ~StopSignals() override;
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;

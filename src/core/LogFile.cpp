@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Paths.h"
+#include "core/Progress.h"
 #include "core/RegularFile.h"
 #include "core/ReplacingFile.h"
 
@@ -142,6 +143,15 @@ LogFile::Result LogFile::flush()
 {
     if (m_ends.empty())
         return {};
+    // Written or lost, the entries are done with: the writer moved on (the lock's wait below
+    // is no step of its own).
+    const Result r = flushWaiting();
+    markProgress();
+    return r;
+}
+
+LogFile::Result LogFile::flushWaiting()
+{
     const qint64 now = clockMs(m_clock);
     checkPath(now);
     // A file removed since the last look would take the entries with it: that much is asked of

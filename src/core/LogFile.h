@@ -83,6 +83,7 @@ public:
     QString takeNotTurned() { return std::exchange(m_notTurned, QString()); }
 
 private:
+    Result flushWaiting();
     bool openNow(qint64 now);
     void checkPath(qint64 now);
     // A log kept below a size may have other writers (the error log: other programs). Under

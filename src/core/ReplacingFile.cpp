@@ -1,5 +1,7 @@
 #include "core/ReplacingFile.h"
 
+#include "core/Progress.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -150,10 +152,12 @@ bool ReplacingFile::commit()
 bool syncData(int fd)
 {
     for (;;) {
-        if (::fdatasync(fd) == 0)
-            return true;
-        if (errno != EINTR)
-            return false;
+        const bool synced = ::fdatasync(fd) == 0;
+        if (!synced && errno == EINTR)
+            continue;
+        // A slow disk's sync may take seconds: each one is a step of its own.
+        markProgress();
+        return synced;
     }
 }
 

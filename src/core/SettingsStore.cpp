@@ -2,6 +2,7 @@
 
 #include "core/EngineContext.h"
 #include "core/ErrorLog.h"
+#include "core/Progress.h"
 #include "core/RegularFile.h"
 #include "core/ReplacingFile.h"
 #include "core/RunError.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
@@ -662,6 +664,8 @@ void SettingsStore::checkRead(File& f, const QByteArray& found, const QString& w
 
 void SettingsStore::save(File& f) const
 {
+    // Saved or not, the file's save was tried: a step of its own (a wait for the lock is none).
+    const auto tried = qScopeGuard([] { markProgress(); });
     if (f.held || f.unsaved.isEmpty())
         return;
     QSettings& s = *f.settings;
@@ -761,6 +765,8 @@ void SettingsStore::save(File& f) const
         s.setValue(key, it.value());
     }
     s.sync();
+    // Qt's copy written and synced: a step (a slow disk's syncs take seconds each).
+    markProgress();
     // What Qt wrote into its copy (a new file in its place) takes the file's place whole, where
     // the name still stands for a regular file (or nothing).
     const FileId copyAfter = fileId(QFile::encodeName(copy));

@@ -28,6 +28,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLockFile>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
@@ -1119,6 +1120,153 @@ private slots:
                  QStringList{u"Stop signal SIGTERM: the close did not finish within 10 seconds; the program ends without it"_qs});
         // The call returned: the close runs.
         QTRY_VERIFY(t->state().programEnding);
+    }
+
+    // The close's watch ends only a close that has stopped moving: every step counts (each log
+    // written out, each sync to the disk, each save of the settings tried), not only the first,
+    // so that a close that takes longer than the bound in all goes on to its end and saves the
+    // settings; one held for good is still ended within the bound, and says why. The programs
+    // are the real ones, side by side, each with the window's place to save at its close: on a
+    // disk whose syncs (the settings' lock file, Qt's copy, the file put in place, ...) take
+    // 2.5 s each, or never return, from the signal on (a library loaded ahead of the C
+    // library's stands for the disk); or with the settings' lock held by another program all
+    // through the close (the test), so that each save waits for it and fails.
+    void closeWatchCountsEveryStep()
+    {
+        enum class Disk { Slow, Held, Locked };
+        struct Row {
+            Disk disk;
+            const char* name;
+        };
+        const Row rows[] = {{Disk::Slow, "syncs of 2.5 s each"},
+                            {Disk::Held, "a sync that never returns"},
+                            {Disk::Locked, "the settings' lock held by another program"}};
+        const qint64 boundMs = tw::StopSignals::kCloseBoundSeconds * 1000;
+        std::vector<QElapsedTimer> sinceSignal(std::size(rows));
+        std::vector<qint64> took(std::size(rows), -1);  // from the signal to the end, in ms
+        std::vector<std::unique_ptr<Board>> boards;
+        std::vector<std::unique_ptr<Program>> programs;
+        for (const Row& row : rows) {
+            boards.push_back(std::make_unique<Board>("!SEND 1\r", 0));
+            Start start;
+            if (row.disk != Disk::Locked)
+                start.environment = {{u"LD_PRELOAD"_qs, QStringLiteral(TW_SLOW_DISK)},
+                                     {u"TW_SLOW_DISK_WHILE"_qs, u"<home>/slow disk"_qs},
+                                     {u"TW_SLOW_DISK_MS"_qs, row.disk == Disk::Slow ? u"2500"_qs : u"never"_qs}};
+            programs.push_back(std::make_unique<Program>(boards.back()->port(), QList<int>{}, start));
+        }
+        std::vector<std::unique_ptr<QLockFile>> locks;
+        for (size_t i = 0; i < std::size(rows); ++i) {
+            Program& program = *programs[i];
+            QObject::connect(&program.process, &QProcess::finished, [&took, &sinceSignal, i] {
+                took[i] = sinceSignal[i].isValid() ? sinceSignal[i].elapsed() : 0;
+            });
+            // Started: its passes answer the board.
+            QTRY_VERIFY_WITH_TIMEOUT(!boards[i]->answers.isEmpty() || program.process.state() == QProcess::NotRunning,
+                                     60000);
+            QVERIFY2(program.process.state() == QProcess::Running, rows[i].name);
+            QVERIFY2(!program.ini().contains("MainState="), rows[i].name);
+            if (rows[i].disk == Disk::Locked) {
+                locks.push_back(std::make_unique<QLockFile>(program.iniPath() + u".lock"_qs));
+                QVERIFY(locks.back()->tryLock(10000));  // the program's own saves hold it a moment
+            } else {
+                QFile disk(program.home() + u"/slow disk"_qs);
+                QVERIFY(disk.open(QIODevice::WriteOnly));
+            }
+            sinceSignal[i].start();
+            program.signal(SIGTERM);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(std::find(took.begin(), took.end(), -1) == took.end(), 120000);
+        for (size_t i = 0; i < std::size(rows); ++i) {
+            Program& program = *programs[i];
+            const char* name = rows[i].name;
+            const QByteArray said = program.process.readAll();
+            const QByteArray why = "Stop signal SIGTERM: the close did not finish within 10 seconds; the program ends "
+                                   "without it";
+            const QByteArray what = QByteArray(name) + ", " + QByteArray::number(took[i]) + " ms: " + said;
+            if (rows[i].disk == Disk::Held) {
+                QVERIFY2(program.process.exitStatus() == QProcess::CrashExit, what.constData());
+                QCOMPARE(program.process.exitCode(), SIGTERM);
+                QVERIFY2(took[i] >= boundMs - 1000 && took[i] < 3 * boundMs, what.constData());
+                QVERIFY2(said.contains("Tracewell stopped: " + why + "\n"), what.constData());
+                QVERIFY2(program.errorLog().contains("  Main >>> " + why + "\r\n"), program.errorLog().constData());
+                continue;
+            }
+            QVERIFY2(program.process.exitStatus() == QProcess::NormalExit, what.constData());
+            QCOMPARE(program.process.exitCode(), 0);
+            QVERIFY2(!said.contains("Tracewell stopped") && !program.errorLog().contains("Stop signal"), what.constData());
+            if (rows[i].disk == Disk::Slow) {
+                // Longer in all than the bound: the close was not judged by its first step.
+                QVERIFY2(took[i] > boundMs + 1000, what.constData());
+                QVERIFY2(program.ini().contains("MainState="), what.constData());
+                QCOMPARE(program.settingsFiles(), QStringList{u"Tracewell.ini"_qs});
+            } else {
+                // Not saved, and told; the file as it was.
+                QVERIFY2(program.errorLog().contains("could not be saved"), program.errorLog().constData());
+                QVERIFY2(!program.ini().contains("MainState="), what.constData());
+            }
+        }
+    }
+
+    // The end after the close is watched by the same bound: a call in the program's teardown
+    // that never returns (here, as the main window is destroyed, an open of a named pipe nobody
+    // writes) is ended once the bound has passed since the last step, and the watch says so in
+    // the error log. The run is the program's whole run and the signal its own; the test stands
+    // in for the end, so that the call returns once the watch has spoken.
+    void watchEndsAHangAfterTheClose()
+    {
+        tw::test::WholeRun run;
+        run.writeSettings("[Settings]\nStartup=False\n");
+        tw::StopSignals::catchSignals();
+        static QByteArray pipe;
+        static std::atomic<qint64> endedAt{0};
+        pipe = QFile::encodeName(run.cfg.paths.driveRoot + u"teardown.fifo"_qs);
+        endedAt = 0;
+        QCOMPARE(::mkfifo(pipe.constData(), 0644), 0);
+        tw::StopSignals::setEndForTest([] {
+            endedAt = QDateTime::currentMSecsSinceEpoch();
+            // A writer lets the held open return.
+            const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+        });
+        const auto unset = qScopeGuard([] { tw::StopSignals::setEndForTest(nullptr); });
+        bool signalled = false;
+        qint64 heldAt = 0;
+        bool opened = false;
+        tw::test::RunUser user(60000, [&](tw::test::RunUser& u) {
+            QWidget* main = tw::test::WholeRun::mainWindow();
+            if (signalled || !main || !main->isVisible())
+                return;
+            signalled = true;
+            QObject::connect(main, &QObject::destroyed, [&] {
+                heldAt = QDateTime::currentMSecsSinceEpoch();
+                QFile held(QFile::decodeName(pipe));
+                opened = held.open(QIODevice::ReadOnly);
+            });
+            u.waitingFor = QStringLiteral("the program's end after SIGTERM");
+            QCOMPARE(::raise(SIGTERM), 0);
+        });
+        user.waitingFor = QStringLiteral("the main window");
+        int code = -1;
+        {
+            const tw::test::Watchdog watch("a hang in the program's end after its close", 90);
+            code = run.run();
+        }
+        QVERIFY2(!user.gaveUp(), user.failure().constData());
+        QCOMPARE(code, 0);
+        // The close had run: the window's place is saved.
+        QVERIFY(run.ini().contains("MainState="));
+        QVERIFY(heldAt > 0);
+        QVERIFY(opened);
+        QVERIFY(endedAt > 0);
+        const qint64 waited = endedAt - heldAt;
+        const qint64 boundMs = tw::StopSignals::kCloseBoundSeconds * 1000;
+        QVERIFY2(waited >= boundMs - 1000 && waited < 3 * boundMs, QByteArray::number(waited).constData());
+        const QString log = QString::fromUtf8(TestApp::readFile(run.cfg.paths.driveRoot + u"log.txt"_qs));
+        QVERIFY2(log.contains(u"  Main >>> Stop signal SIGTERM: the close did not finish within 10 seconds; the program "
+                              "ends without it\r\n"_qs),
+                 qPrintable(log));
     }
 
     // A kill -9 while a box waits: every line the pass took before the box is in the data log.

@@ -7,15 +7,20 @@
 #include "ui/options/OptionsDialog.h"
 #include "app/MainWindow.h"
 #include "core/Palette.h"
+#include "core/Progress.h"
+#include "core/ReplacingFile.h"
 #include "core/RunError.h"
 #include "ui/LogWindow.h"
 #include "ui/StatusPanels.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QtTest>
 
+#include <atomic>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <optional>
@@ -696,6 +701,68 @@ private slots:
         ::close(ready[1]);
         QCOMPARE(TestApp::readFile(QFile::decodeName(older)), logEntry(false, "frmmain.before"));
         QCOMPARE(TestApp::readFile(path), logEntry(false, "frmmain.after"));
+    }
+
+    // A watch of the program's end judges it by the marks of the steps that move it on: a log's
+    // entries written out, a file written whole (its sync to the disk), each its mark; a wait for
+    // a lock another writer holds is no step, only the entry written after it.
+    void writersMarkTheirSteps_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("an error-log entry") << "error log";
+        QTest::newRow("an error-log entry after a wait for its lock") << "error log, locked";
+        QTest::newRow("a file replaced whole") << "replaced";
+        QTest::newRow("a sync the disk refuses") << "sync refused";
+    }
+    void writersMarkTheirSteps()
+    {
+        QFETCH(QString, step);
+        static std::atomic<int> marks{0};
+        static std::atomic<qint64> firstMarkNs{-1};
+        static QElapsedTimer since;
+        TestApp t;
+        t->start();
+        t.setClockSeconds(36000);
+        ErrorLog& e = t->errors();
+        writeLogEntry(e, false, u"frmmain.before"_qs);
+        // Another writer of the error log holds its lock a while.
+        int other = -1;
+        const auto release = qScopeGuard([&other] {
+            if (other >= 0)
+                ::close(other);
+        });
+        if (step == u"error log, locked") {
+            other = ::open(QFile::encodeName(e.errorLogPath()).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            QVERIFY(other >= 0);
+            QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
+        }
+        marks = 0;
+        firstMarkNs = -1;
+        since.start();
+        setProgressHook([]() noexcept {
+            if (marks++ == 0)
+                firstMarkNs = since.nsecsElapsed();
+            errno = EAGAIN;  // as a hook's own call may leave it
+        });
+        const auto unhook = qScopeGuard([] { setProgressHook(nullptr); });
+        if (step.startsWith(u"error log")) {
+            writeLogEntry(e, false, u"frmmain.after"_qs);
+        } else if (step == u"replaced") {
+            QVERIFY(ReplacingFile::replace(t.root() + u"/whole.txt"_qs, "whole\n"));
+        } else {
+            errno = 0;
+            QVERIFY(!syncData(-1));
+            QCOMPARE(errno, EBADF);  // still there for the caller
+        }
+        setProgressHook(nullptr);
+        if (step == u"error log, locked") {
+            // The wait, about a second, marked nothing; the entry written after it did, once.
+            QCOMPARE(marks.load(), 1);
+            QVERIFY2(firstMarkNs >= 900'000'000, QByteArray::number(firstMarkNs.load()).constData());
+            QVERIFY(TestApp::readFile(e.errorLogPath()).endsWith(logEntry(false, "frmmain.after")));
+        } else {
+            QVERIFY(marks >= 1);
+        }
     }
 
     void errLogReports()
