@@ -63,6 +63,8 @@ void Player::playPause(int ms)
                     [this] { return !m_view || !m_view->playing(); });
 }
 
+void Player::rewind() { playback.lastPos = 0; }
+
 void Player::PlayData(int Datapos, int noPlot)
 {
     ProgramState& st = m_app.state();

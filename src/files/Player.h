@@ -13,7 +13,8 @@ namespace tw {
 class EngineContext;
 class PictureBox;
 
-// Kept from one call of PlayData to the next; a new plot does not reset it.
+// Kept from one call of PlayData to the next; a new plot does not reset it, the window's Reset
+// does (rewind).
 struct PlaybackState {
     std::optional<int> lastPos;  // the position the previous call reached; empty before the first
     ReplayCursor cursor;         // prevX, prevY, analogStarted, prevDigitalTime
@@ -56,6 +57,10 @@ public:
     // fresh start jump to Datapos). Going back clears the plot and starts from point 0. Every
     // statement is trapped as "frmmain.PlayData".
     void PlayData(int Datapos, int noPlot);
+    // The window's Reset: the replay's position back to 0. Nothing is drawn or cleared now; the
+    // next call starts afresh from the first point (cleared, the grid drawn, no segment from
+    // the point reached before), whatever plot that point belonged to.
+    void rewind();
 
     // The player window, set by the program; without one the window's operations do nothing.
     void setView(PlayerView* view) { m_view = view; }

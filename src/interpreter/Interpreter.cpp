@@ -75,6 +75,21 @@ bool startsNumber(QChar c)
     return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.';
 }
 
+// Tells how much of the board's text a queue rule threw away, "<what>: n lines (c characters)
+// discarded", in the error log and, where no box tells it, in the log list too. Nothing when no
+// line of the board's went.
+void tellQueueLoss(EngineContext& app, const QString& what, const ReceiveBuffer::Delivered& lost, bool inLogList)
+{
+    if (lost.lines <= 0)
+        return;
+    const QString text = what + QStringLiteral(": ") + QString::number(lost.lines)
+                         + (lost.lines == 1 ? QStringLiteral(" line (") : QStringLiteral(" lines ("))
+                         + QString::number(lost.characters) + QStringLiteral(" characters) discarded");
+    logFailure(app, QStringLiteral("frmmain.ProcessData"), text);
+    if (inLogList)
+        app.logList().addLog(text);
+}
+
 // Whether the character check passes a line. `own` is the program's own line as it was queued
 // (empty for any other line): of the line as expanded it passes the characters the program
 // put there, each as often as it stands in `own`.
@@ -318,11 +333,18 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw, LineS
     // measure the board's text alone. The program's own lines waiting beside it (a button file,
     // a configuration set, a macro's routine) never count as the board's.
     const qsizetype boardText = buf.deliveredLength();
-    // Flow control holds back a board: with plotting off, what it sent beyond the queue size is
-    // thrown away. Local text (the start-up macro, a button's code) is not, whatever the queue
-    // size: it would be lost, "!SHOW" and all.
+    // Flow control holds back a board: with plotting off, once its text waiting is beyond the
+    // queue size, all of it is thrown away, and the loss is told (the error log and the log
+    // list count it). Local text (the start-up macro, a button's code) is not, whatever the
+    // queue size: it would be lost, "!SHOW" and all.
     if (boardText > queueSize && dtrControl && !sw.plotData->isChecked() && buf.deviceTextWaits()) {
+        // Counted before the drop: what the stretch leaves of the board's (an LF at its edge)
+        // goes with the after-line work's line feeds.
+        const ReceiveBuffer::Delivered lost = buf.delivered();
         buf.dropDeviceText();
+        tellQueueLoss(m_app, QStringLiteral("The Queue had more than the specified data while Plot Data was off "
+                                            "and DTR Enabled"),
+                      lost, true);
         return Next::AfterLine;
     }
     if (boardText > queueSize && dtrControl)
@@ -684,12 +706,7 @@ Interpreter::Next Interpreter::afterLine(const QString& line, const Switches& sw
         // The box tells that data was lost; the error log keeps how much of the board's input
         // (the program's own lines waiting go too, untold; the board's unfinished line, which the
         // disconnect dropped, has an entry of its own).
-        const ReceiveBuffer::Delivered lost = buf.delivered();
-        if (lost.lines > 0)
-            logFailure(m_app, QStringLiteral("frmmain.ProcessData"),
-                       QStringLiteral("The Queue had twice the specified data: ") + QString::number(lost.lines)
-                           + (lost.lines == 1 ? QStringLiteral(" line (") : QStringLiteral(" lines ("))
-                           + QString::number(lost.characters) + QStringLiteral(" characters) discarded"));
+        tellQueueLoss(m_app, QStringLiteral("The Queue had twice the specified data"), buf.delivered(), false);
         buf.clear();
         flushBars();
         // The pass's own rule, not what the line asked for: its box is never refused.

@@ -589,7 +589,13 @@ void PlayerWindow::hscdatapos_Click()
     trapped(m_app, QStringLiteral("frmplayer hscDataPos  "), [&] { m_player.PlayData(hscdatapos->value(), -1); });
 }
 
-void PlayerWindow::cmdReset_Click() { hscdatapos->setValue(0); }
+void PlayerWindow::cmdReset_Click()
+{
+    hscdatapos->setValue(0);
+    // The replay itself goes back too: a plot opened since keeps the position the last one
+    // reached, and the first step would go on from that plot's last point.
+    m_player.rewind();
+}
 
 void PlayerWindow::hscspeed_Change() { Timer1->setInterval(hscspeed->value()); }
 

@@ -731,7 +731,7 @@ private slots:
         t->mainWindow().PlayData(30, 0);
         w.cmdReset_Click();
         QCOMPARE(w.hscdatapos->value(), 0);
-        QCOMPARE(t.player().playback.lastPos, std::optional<int>(30));
+        QCOMPARE(t.player().playback.lastPos, std::optional<int>(0));
         QCOMPARE(t.atValue(20, 100), qint64(0));  // nothing cleared yet
         w.hscdatapos->setValue(12);
         w.hscdatapos_Click();
@@ -740,6 +740,67 @@ private slots:
         w.hscspeed->setValue(70);
         QCOMPARE(w.Timer1->interval(), 70);
         QVERIFY(!w.Timer1->isActive());
+    }
+
+    // Reset starts the replay from the first point whatever plot was replayed before: a plot of
+    // 8 points replayed to its end, another opened from the file list (its own scales), Reset,
+    // Play: the steps go 8, 16, 20 and the picture is the one a fresh replay of that plot draws,
+    // with no segment from the first plot's last point and on the second plot's own grid.
+    void resetStartsFromTheFirstPoint()
+    {
+        // The first plot's points lie near the top of an 80-s time axis, its last at 70 s; the
+        // second plot's go between 100 and 60 over a 60-s axis.
+        const auto savePlots = [](Fixture& t) {
+            Plot& p = t.plot();
+            p.scale.TimeMax = 80;
+            for (int k = 0; k < 8; ++k)
+                t.store(10 * k, u"240"_qs);
+            t->plotFiles().SavePlot(t.programDir() + u"Data/first.plt"_qs);
+            t.data().reset(100);
+            p.scale.TimeMax = 60;
+            for (int k = 0; k < 20; ++k)
+                t.store(3 * k, k % 2 ? u"60"_qs : u"100"_qs);
+            t->plotFiles().SavePlot(t.programDir() + u"Data/second.plt"_qs);
+            t.data().reset(100);
+        };
+        // A plot opened from the file list, Reset, Play; `steps`: the positions the Play took.
+        const auto openAndPlay = [](Fixture& t, const QString& name, QList<int>& steps) {
+            PlayerWindow& w = t.form();
+            w.Command3_Click();
+            if (!w.selectFile(name))
+                return false;
+            w.File1_DblClick();
+            w.cmdReset_Click();
+            steps.clear();
+            const QMetaObject::Connection seen =
+                QObject::connect(w.hscdatapos, &QSlider::valueChanged, [&steps](int v) { steps << v; });
+            w.cmdPlay_Click();
+            QObject::disconnect(seen);
+            return w.cmdPlay->text() == u"Play"_qs;
+        };
+        QList<int> steps;
+        QImage fresh;
+        {
+            Fixture t;
+            t.app().start();
+            savePlots(t);
+            QVERIFY(openAndPlay(t, u"second.plt"_qs, steps));
+            QCOMPARE(steps, (QList<int>{8, 16, 20}));
+            QCOMPARE(t.data().DatPointer, 20);
+            QCOMPARE(t.plot().scale.TimeMax, 60.0);
+            fresh = t.page().image();
+        }
+        Fixture t;
+        t.app().start();
+        savePlots(t);
+        QVERIFY(openAndPlay(t, u"first.plt"_qs, steps));
+        QCOMPARE(steps, QList<int>{8});
+        QCOMPARE(t.player().playback.lastPos, std::optional<int>(8));
+        QVERIFY(openAndPlay(t, u"second.plt"_qs, steps));
+        QCOMPARE(steps, (QList<int>{8, 16, 20}));
+        QCOMPARE(t.player().playback.lastPos, std::optional<int>(20));
+        QCOMPARE(t.atValue(1.5, 80), qint64(0));  // the second plot's first segment
+        QVERIFY(t.page().image() == fresh);
     }
 
     // Only a click moves the replay position: a mouse click on the slider does, a move in code

@@ -766,14 +766,18 @@ private slots:
         t.runPass();
         QVERIFY(!t->deviceComm().DTREnable());
         QCOMPARE(t.logLines().size(), 2);
-        // Plotting off: a buffer over the queue size is emptied without a report.
+        // Plotting off: a buffer over the queue size is emptied, and the log list and the error
+        // log say how much went.
         t.check(u"mnuPlotData"_qs, false);
         t.log().clearLog();
         t.buf().clear();
         t.queue(u"!ZZZA\r!ZZZB\r!ZZZC\r"_qs);
         t.runPass();
         QVERIFY(t.buf().isEmpty());
-        QVERIFY(t.logLines().isEmpty());
+        const QString told = u"The Queue had more than the specified data while Plot Data was off and DTR Enabled: "
+                             "3 lines (18 characters) discarded"_qs;
+        QCOMPARE(t.logLines(), QStringList{told});
+        QCOMPARE(t.errorLogEntries(u"frmmain.ProcessData"_qs), QStringList{told});
     }
 
     // With flow control on and plotting off, a buffer beyond the queue size loses what the board

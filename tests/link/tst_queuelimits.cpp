@@ -17,6 +17,7 @@
 #include "ui/Toolbar.h"
 #include "ui/options/OptionsDialog.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -199,6 +200,78 @@ private slots:
                                                  "Decrease the rate the data is sent"_qs});
             QCOMPARE(errors, QStringList{u"The Queue had twice the specified data: "_qs + discarded + u" discarded"_qs});
         }
+    }
+
+    // With Plot Data off and "DTR Enabled" ticked (as at first), the board's text waiting beyond
+    // the queue size is all thrown away, and the loss is told: the error log and the log list
+    // count the board's lines and characters, its unfinished line too. The program's own lines
+    // waiting in front of it stay, run and are not counted; at the size nothing goes. The lines
+    // are read once all have arrived; what ran shows in the answers the board gets.
+    void flowControlDropIsTold_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<bool>("ownLine");  // a line of the program's waits in front
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<QString>("discarded");  // empty: every line is answered
+        QByteArray numbered;  // "!SEND 1" to "!SEND 300", CR LF after each: 3,192 characters
+        for (int k = 1; k <= 300; ++k)
+            numbered += "!SEND " + QByteArray::number(k) + "\r\n";
+        QByteArray ten;  // ten lines of 11 characters
+        for (int k = 0; k < 10; ++k)
+            ten += "!SEND 100" + QByteArray::number(k) + '\r';
+        QTest::newRow("300 lines in one write") << kQueueSize << false << numbered << u"300 lines (3192 characters)"_qs;
+        QTest::newRow("300 lines behind the program's own") << kQueueSize << true << numbered
+                                                           << u"300 lines (3192 characters)"_qs;
+        QTest::newRow("at the size") << u"110"_qs << false << ten << QString();
+        QTest::newRow("one over the size") << u"110"_qs << false << ten.left(99) + "!SEND 10009\r"
+                                           << u"10 lines (111 characters)"_qs;
+        QTest::newRow("an unfinished line goes too") << u"110"_qs << false << ten + "!SEND 7"
+                                                     << u"11 lines (117 characters)"_qs;
+    }
+    void flowControlDropIsTold()
+    {
+        QFETCH(QString, size);
+        QFETCH(bool, ownLine);
+        QFETCH(QByteArray, sent);
+        QFETCH(QString, discarded);
+        Fixture t;
+        t->options().txtBuffer->setText(size);
+        t->options().chkDTR->setChecked(true);
+        t.check(u"mnuPlotData"_qs, false);
+        QVERIFY(t.link());
+        t->pump().Timer3->stop();
+        t->pump().Timer4->stop();
+        if (ownLine)
+            t->rawdatain().prepend(u"!SEND own\r"_qs);
+        t.send(sent);
+        QTRY_COMPARE(t->rawdatain().deliveredLength(), sent.size());
+        t.drain();
+        // The answers so far are in once the answer to a line run after them is.
+        t->rawdatain().prepend(u"!SEND end\r"_qs);
+        t.drain();
+        QTRY_VERIFY(t.board.received.contains("end"));
+        QStringList answers = QString::fromLatin1(t.board.received).remove(u"|Q|"_qs).split(u'\r', Qt::SkipEmptyParts);
+        QCOMPARE(answers.takeLast(), u"end"_qs);
+        if (ownLine)
+            QCOMPARE(answers.takeFirst(), u"own"_qs);
+        QStringList expected;
+        if (discarded.isEmpty())
+            for (const QByteArray& line : sent.split('\r'))
+                if (!line.trimmed().isEmpty())
+                    expected << QString::fromLatin1(line.trimmed().mid(6));
+        QCOMPARE(answers, expected);
+        QVERIFY(connected(t));
+        QCOMPARE(t.messageBoxes, QStringList());
+        const QString told = u"The Queue had more than the specified data while Plot Data was off and DTR Enabled: "_qs
+                             + discarded + u" discarded"_qs;
+        const QStringList errors = t.errorLogEntries(u"frmmain.ProcessData"_qs);
+        if (discarded.isEmpty()) {
+            QCOMPARE(errors, QStringList());
+        } else {
+            QCOMPARE(errors, QStringList{told});
+            QCOMPARE(t.logLines().count(told), 1);
+        }
+        QVERIFY(t->rawdatain().isEmpty());
     }
 
     // A road that restores the defaults while a board streams keeps the queue size the run set:
