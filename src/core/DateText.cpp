@@ -73,8 +73,9 @@ std::optional<QDate> parseDatePart(QStringView s, int defaultYear)
     return date;
 }
 
-// Seconds of the day of a time text, or -1.
-int parseTimePart(QStringView s)
+// Milliseconds of the day of a time text, or -1. The seconds may carry a fraction: the
+// hundredths the stamps and the data log write after them ("10:00:12.50").
+qint64 parseTimePart(QStringView s)
 {
     int ampm = 0;  // 1 AM, 2 PM
     QStringView t = s;
@@ -87,9 +88,19 @@ int parseTimePart(QStringView s)
     const QList<QStringView> parts = t.split(u':');
     if (parts.size() < 2 || parts.size() > 3)
         return -1;
+    QStringView secs = parts.size() == 3 ? parts[2] : QStringView(u"0");
+    int ms = 0;
+    if (const qsizetype dot = secs.indexOf(u'.'); dot >= 0 && parts.size() == 3) {
+        const QStringView fraction = secs.mid(dot + 1);
+        const int f = digitsValue(fraction, 3);
+        if (f < 0)
+            return -1;
+        ms = f * (fraction.size() == 1 ? 100 : fraction.size() == 2 ? 10 : 1);
+        secs = secs.left(dot);
+    }
     const int h = digitsValue(parts[0], 2);
     const int mi = digitsValue(parts[1], 2);
-    const int se = parts.size() == 3 ? digitsValue(parts[2], 2) : 0;
+    const int se = digitsValue(secs, 2);
     if (h < 0 || mi < 0 || se < 0 || mi > 59 || se > 59)
         return -1;
     int hour = h;
@@ -100,8 +111,11 @@ int parseTimePart(QStringView s)
     } else if (h > 23) {
         return -1;
     }
-    return hour * 3600 + mi * 60 + se;
+    return (hour * 3600 + mi * 60 + se) * qint64(1000) + ms;
 }
+
+// The days of a date value plus the time of day (after 12/30/1899 as before it).
+double plusTime(double days, qint64 ms) { return days + (days < 0 ? -ms : ms) / 86400000.0; }
 
 }  // namespace
 
@@ -149,10 +163,10 @@ std::optional<double> fixedDateValue(const QString& t, int defaultYear)
         days = double(QDate(1899, 12, 30).daysTo(*date));
     }
     if (!timePart.isEmpty()) {
-        const int secs = parseTimePart(timePart);
-        if (secs < 0)
+        const qint64 ms = parseTimePart(timePart);
+        if (ms < 0)
             return std::nullopt;
-        days += (days < 0 ? -secs : secs) / 86400.0;
+        days = plusTime(days, ms);
     }
     return days;
 }
@@ -394,14 +408,13 @@ std::optional<DateReading> readShortDate(const ShortForm& form, QStringView t, i
 // The date value of a day and the time text after it (none, or a time of day).
 std::optional<double> withTime(const QDate& date, QStringView timeText)
 {
-    double days = double(QDate(1899, 12, 30).daysTo(date));
-    if (!timeText.isEmpty()) {
-        const int secs = parseTimePart(timeText);
-        if (secs < 0)
-            return std::nullopt;
-        days += (days < 0 ? -secs : secs) / 86400.0;
-    }
-    return days;
+    const double days = double(QDate(1899, 12, 30).daysTo(date));
+    if (timeText.isEmpty())
+        return days;
+    const qint64 ms = parseTimePart(timeText);
+    if (ms < 0)
+        return std::nullopt;
+    return plusTime(days, ms);
 }
 
 // The data log's date: "mm/dd/yy", two digits each.

@@ -179,8 +179,8 @@ std::optional<qint32> leadingHex32(QStringView s);
 // Date value of a date or time text: days since 12/30/1899, the time of day as the fraction
 // (before 12/30/1899 the whole part is negative and the fraction still adds the time of day
 // to it, so 12/29/1899 06:00 is -1.25).
-// Accepted, blanks around allowed: a date, a time "h:mm" or "h:mm:ss" with an optional AM/PM,
-// or a date, blanks and a time. A date is read in the locale's short date form (shortDate: its
+// Accepted, blanks around allowed: a date, a time "h:mm" or "h:mm:ss" (the seconds may carry
+// a fraction: "10:00:12.50") with an optional AM/PM, or a date, blanks and a time. A date is read in the locale's short date form (shortDate: its
 // order and separators, the year in two or four digits, or left out for `defaultYear`; a month
 // name where the form has one), so that every stamp is read back as it was meant; a text that
 // form does not take as a valid day is read in the fixed forms "m/d/y", "m/d" or "yyyy/m/d"

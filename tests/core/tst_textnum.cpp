@@ -1002,6 +1002,17 @@ private slots:
         QTest::newRow("word") << "soon" << false << 0.0;
         QTest::newRow("empty") << "" << false << 0.0;
         QTest::newRow("trailing word") << "10:00 x" << false << 0.0;
+        // The hundredths the stamps and the data log write after the seconds.
+        QTest::newRow("hundredths") << "12/05/26 10:00:12.50" << true
+                                    << dateSerial(QDateTime(QDate(2026, 12, 5), QTime(10, 0, 12, 500)));
+        QTest::newRow("hundredths, time alone") << "10:00:04.07" << true << 36004.07 / 86400;
+        QTest::newRow("tenths") << "10:00:12.5" << true << 36012.5 / 86400;
+        QTest::newRow("hundredths before the base day") << "12/29/1899 06:00:00.50" << true << -(1 + 21600.5 / 86400);
+        QTest::newRow("hundredths and pm") << "6:00:01.25 PM" << true << 64801.25 / 86400;
+        QTest::newRow("a fraction without seconds") << "10:00.50" << false << 0.0;
+        QTest::newRow("a fraction of four digits") << "10:00:12.5000" << false << 0.0;
+        QTest::newRow("a point without digits") << "10:00:12." << false << 0.0;
+        QTest::newRow("a fraction with a letter") << "10:00:12.5x" << false << 0.0;
     }
     void dateValues()
     {

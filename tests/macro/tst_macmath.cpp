@@ -471,6 +471,40 @@ private slots:
         QCOMPARE(t.logLines(), QStringList{});
     }
 
+    // A text read for a date and time that is none is told: the log list reports the line as
+    // any failing line, the error log keeps the text; nothing runs and no result is stored.
+    void unreadDatesAreTold_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("procName");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("!IFTH, first operand") << "!IFTH 12/05/26 10:00:1x,<,5,!BELL" << "frmmain.TConvert"
+                                              << "Type mismatch: 12/05/26 10:00:1x";
+        QTest::newRow("!IFTH, second operand") << "!IFTH 5,<,13/45/26 10:00:00,!BELL" << "frmmain.TConvert"
+                                               << "Type mismatch: 13/45/26 10:00:00";
+        QTest::newRow("!MATH DT") << "!MATH %m1=12/05/26 10:00:1x,DT,12/05/26 10:00:00" << "frmmain.MacMath"
+                                  << "Wrong type: 12/05/26 10:00:1x";
+        QTest::newRow("!MATH DT, second operand") << "!MATH %m1=12/05/26 10:00:00,DT,12/05/26 25:00:00"
+                                                  << "frmmain.MacMath" << "Wrong type: 12/05/26 25:00:00";
+        QTest::newRow("!MATH +, hundredths") << "!MATH %m1=12/05/26 10:00:12.5x,+,00:00:01" << "frmmain.MacMath"
+                                             << "Wrong type: 12/05/26 10:00:12.5x";
+        QTest::newRow("!MATH comparison") << "!MATH %m1=12/05/26 10:00:00,>,soon" << "frmmain.MacMath"
+                                          << "Wrong type: soon";
+    }
+    void unreadDatesAreTold()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, procName);
+        QFETCH(QString, entry);
+        tw::test::PlotFixture t;
+        t->macro().vars().MacVars[1] = u"kept"_qs;
+        t.feed(line + u"\r"_qs);
+        QCOMPARE(t->sound().beeps(), 0);
+        QCOMPARE(t->macro().vars().MacVars[1], u"kept"_qs);
+        QCOMPARE(t.logLines().size(), 1);
+        QCOMPARE(t.errorLogEntries(procName), QStringList{entry});
+    }
+
     void newplotKeepsSlot100()
     {
         TestApp t;
