@@ -476,8 +476,9 @@ private slots:
     }
 
     // Every date text the program writes is read back by every date reader as the instant it
-    // stands for, in every locale, on a day that could be a month (the 5th) and on one that
-    // could not (the 18th): the program's own "mm/dd/yy" ("(DATE)", "(PRDT)", a data log's
+    // stands for, in every locale, on days that could be a month (the 5th; the 10th, which a
+    // "d/M/yy" stamp writes with two digits too) and on one that could not (the 18th): the
+    // program's own "mm/dd/yy" ("(DATE)", "(PRDT)", a data log's
     // record, a "!MATH" sum, a channel's time in history mode) and the stamps in the locale's
     // short form (a channel's time, a point's, a message's), each through "!MATH" DT, + and -
     // and through "!IFTH".
@@ -486,7 +487,7 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QDate>("day");
         for (const char* locale : {"it_IT", "es_ES", "en_AU", "en_IN", "en_US", "C", "en_GB", "de_DE"})
-            for (int d : {5, 18})
+            for (int d : {5, 10, 18})
                 QTest::addRow("%s %d", locale, d) << QString::fromLatin1(locale) << QDate(2026, 12, d);
     }
     void ownDatesReadBack()
