@@ -1,5 +1,5 @@
 // Dates and times: the date value of a text and its inverse, day serials, date/time patterns
-// ("mm/dd/yy hh:mm:ss"), the locale's short date form (shown, written and read back), the
+// ("mm/dd/yy hh:mm:ss"), the locale's short date form (shown in the stamps and read back), the
 // long-time form of the logs and the hundredths of a time stamp.
 #include "core/TextNum.h"
 #include "core/RunError.h"
@@ -73,8 +73,9 @@ std::optional<QDate> parseDatePart(QStringView s, int defaultYear)
     return date;
 }
 
-// Seconds of the day of a time text, or -1.
-int parseTimePart(QStringView s)
+// Milliseconds of the day of a time text, or -1. The seconds may carry a fraction: the
+// hundredths the stamps and the data log write after them ("10:00:12.50").
+qint64 parseTimePart(QStringView s)
 {
     int ampm = 0;  // 1 AM, 2 PM
     QStringView t = s;
@@ -87,9 +88,19 @@ int parseTimePart(QStringView s)
     const QList<QStringView> parts = t.split(u':');
     if (parts.size() < 2 || parts.size() > 3)
         return -1;
+    QStringView secs = parts.size() == 3 ? parts[2] : QStringView(u"0");
+    int ms = 0;
+    if (const qsizetype dot = secs.indexOf(u'.'); dot >= 0 && parts.size() == 3) {
+        const QStringView fraction = secs.mid(dot + 1);
+        const int f = digitsValue(fraction, 3);
+        if (f < 0)
+            return -1;
+        ms = f * (fraction.size() == 1 ? 100 : fraction.size() == 2 ? 10 : 1);
+        secs = secs.left(dot);
+    }
     const int h = digitsValue(parts[0], 2);
     const int mi = digitsValue(parts[1], 2);
-    const int se = parts.size() == 3 ? digitsValue(parts[2], 2) : 0;
+    const int se = digitsValue(secs, 2);
     if (h < 0 || mi < 0 || se < 0 || mi > 59 || se > 59)
         return -1;
     int hour = h;
@@ -100,8 +111,11 @@ int parseTimePart(QStringView s)
     } else if (h > 23) {
         return -1;
     }
-    return hour * 3600 + mi * 60 + se;
+    return (hour * 3600 + mi * 60 + se) * qint64(1000) + ms;
 }
+
+// The days of a date value plus the time of day (after 12/30/1899 as before it).
+double plusTime(double days, qint64 ms) { return days + (days < 0 ? -ms : ms) / 86400000.0; }
 
 }  // namespace
 
@@ -149,20 +163,21 @@ std::optional<double> fixedDateValue(const QString& t, int defaultYear)
         days = double(QDate(1899, 12, 30).daysTo(*date));
     }
     if (!timePart.isEmpty()) {
-        const int secs = parseTimePart(timePart);
-        if (secs < 0)
+        const qint64 ms = parseTimePart(timePart);
+        if (ms < 0)
             return std::nullopt;
-        days += (days < 0 ? -secs : secs) / 86400.0;
+        days = plusTime(days, ms);
     }
     return days;
 }
 
 // ---- The locale's short date form ---------------------------------------------------------
 // The stamps show the day in it, so every reader takes it back: its order of day, month and
-// year, its separators, a two- or four-digit year, a month name where the form has one. A text
-// the form does not take (or takes as no valid day) is read in the fixed forms, so that the
-// fixed "mm/dd/yy" texts keep reading as before wherever they cannot be taken for the
-// locale's form.
+// year, its separators, a two- or four-digit year, a month name where the form has one. The
+// program's own "mm/dd/yy" is read month first before the form is tried, and a text the form
+// does not take (or takes as no valid day) is read in the fixed forms. So that the two never
+// meet, a form that would write a stamp of the shape "dd/dd/yy" in another order writes its
+// year in four digits ("05/12/2026" where the form is "dd/MM/yy").
 
 struct FormPiece {
     enum Kind { Day, Weekday, Month, MonthName, Year, Text };
@@ -176,6 +191,7 @@ struct ShortForm {
     QString pattern;
     QList<FormPiece> full;
     QList<FormPiece> yearless;  // the year and its separator left out: "05/12" for "05/12/26"
+    QString stampPattern;       // the stamps' pattern where it is not the form's own (a full year)
 };
 
 // Blanks and the invisible direction marks some locales put around their separators.
@@ -263,7 +279,82 @@ QList<FormPiece> yearlessOf(const QList<FormPiece>& full)
     return out;
 }
 
-ShortForm formOf(const QString& pattern) { return {pattern, piecesOf(pattern), yearlessOf(piecesOf(pattern))}; }
+// The program's own date, as "(DATE)" and the data log write it: "mm/dd/yy", two digits each.
+bool isLogDate(QStringView s)
+{
+    if (s.size() < 8 || (s.size() > 8 && s[8] != u' ') || s[2] != u'/' || s[5] != u'/')
+        return false;
+    for (int i : {0, 1, 3, 4, 6, 7})
+        if (!isDigit(s[i]))
+            return false;
+    return true;
+}
+
+// The form's numbers with two digits each and its words as a letter: "17/12/26" for "d/M/yy".
+QString paddedShape(const QList<FormPiece>& pieces, const QDate& d)
+{
+    QString out;
+    for (const FormPiece& p : pieces) {
+        switch (p.kind) {
+        case FormPiece::Day:
+            out += QString::number(d.day()).rightJustified(2, u'0');
+            break;
+        case FormPiece::Month:
+            out += QString::number(d.month()).rightJustified(2, u'0');
+            break;
+        case FormPiece::Year:
+            out += p.letters >= 3 ? QString::number(d.year()).rightJustified(4, u'0')
+                                  : QString::number(d.year() % 100).rightJustified(2, u'0');
+            break;
+        case FormPiece::MonthName:
+        case FormPiece::Weekday:
+            out += u'x';
+            break;
+        case FormPiece::Text:
+            out += p.text;
+            break;
+        }
+    }
+    return out;
+}
+
+// The pattern with every year of one or two letters written with four ("dd/MM/yyyy").
+QString fullYearPattern(const QString& p)
+{
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < p.size();) {
+        if (p[i] == u'\'') {
+            quoted = !quoted;
+            out += p[i++];
+            continue;
+        }
+        qsizetype j = i;
+        while (!quoted && j < p.size() && p[j] == u'y')
+            ++j;
+        if (j == i) {
+            out += p[i++];
+            continue;
+        }
+        out += j - i < 3 ? QStringLiteral("yyyy") : p.mid(i, j - i);
+        i = j;
+    }
+    return out;
+}
+
+ShortForm formOf(const QString& pattern)
+{
+    ShortForm form{pattern, piecesOf(pattern), {}, {}};
+    form.yearless = yearlessOf(form.full);
+    // A form that, with two-digit day and month, has the shape of the program's own "mm/dd/yy"
+    // in another order ("dd/MM/yy", "d/M/yy", "yy/MM/dd") would write stamps that read as
+    // another day, or as none, month first: its stamps take the year in four digits.
+    const QDate probe(2026, 12, 17);
+    const QString shape = paddedShape(form.full, probe);
+    if (isLogDate(shape) && fixedDateValue(shape, probe.year()) != double(QDate(1899, 12, 30).daysTo(probe)))
+        form.stampPattern = fullYearPattern(pattern);
+    return form;
+}
 
 // The locale's form, taken apart again only when the locale's pattern changes.
 const ShortForm& shortForm()
@@ -394,81 +485,39 @@ std::optional<DateReading> readShortDate(const ShortForm& form, QStringView t, i
 // The date value of a day and the time text after it (none, or a time of day).
 std::optional<double> withTime(const QDate& date, QStringView timeText)
 {
-    double days = double(QDate(1899, 12, 30).daysTo(date));
-    if (!timeText.isEmpty()) {
-        const int secs = parseTimePart(timeText);
-        if (secs < 0)
-            return std::nullopt;
-        days += (days < 0 ? -secs : secs) / 86400.0;
-    }
-    return days;
+    const double days = double(QDate(1899, 12, 30).daysTo(date));
+    if (timeText.isEmpty())
+        return days;
+    const qint64 ms = parseTimePart(timeText);
+    if (ms < 0)
+        return std::nullopt;
+    return plusTime(days, ms);
 }
-
-// The data log's date: "mm/dd/yy", two digits each.
-bool isLogDate(QStringView s)
-{
-    if (s.size() < 8 || (s.size() > 8 && s[8] != u' ') || s[2] != u'/' || s[5] != u'/')
-        return false;
-    for (int i : {0, 1, 3, 4, 6, 7})
-        if (!isDigit(s[i]))
-            return false;
-    return true;
-}
-
-QString dateTextIn(const ShortForm& form, const QDate& d);
 
 std::optional<double> dateValueIn(const ShortForm& form, QStringView s, int defaultYear)
 {
     const QString t = trim(s);
     if (t.isEmpty())
         return std::nullopt;
-    // The program's own fixed date ("mm/dd/yy": "(PRDT)", the data log, "!MATH") is read month
-    // first wherever the locale's short date has another shape, so that it never comes back with
-    // day and month swapped; where the locale's form has that very shape, its order holds.
-    if (isLogDate(t) && !isLogDate(dateTextIn(form, QDate(2026, 12, 17))))
-        return fixedDateValue(t, defaultYear);
+    // The program's own date, "mm/dd/yy" two digits each ("(DATE)", "(PRDT)", a data log's
+    // records, "!MATH"), is month first in every locale: no stamp is written in that shape with
+    // another order (see formOf). Only a text of that shape that is no such day is read in the
+    // locale's form ("18/12/26" as an older stamp showed it).
+    if (isLogDate(t)) {
+        if (const auto v = fixedDateValue(t, defaultYear))
+            return v;
+    }
     if (const auto r = readShortDate(form, t, defaultYear))
         return withTime(r->date, QStringView(t).mid(r->end).trimmed());
     return fixedDateValue(t, defaultYear);
 }
 
-QString dateTextIn(const ShortForm& form, const QDate& d)
+// The stamp's date in the form: the locale's own writing, with the year in four digits where
+// the form needs them.
+QString stampDateIn(const ShortForm& form, const QDate& d)
 {
     const QLocale here;
-    QString out;
-    for (const FormPiece& p : form.full) {
-        switch (p.kind) {
-        case FormPiece::Day:
-            out += QString::number(d.day()).rightJustified(2, u'0');
-            break;
-        case FormPiece::Month:
-            out += QString::number(d.month()).rightJustified(2, u'0');
-            break;
-        case FormPiece::MonthName:
-            out += here.monthName(d.month(), p.letters == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
-            break;
-        case FormPiece::Weekday:
-            out += here.dayName(d.dayOfWeek(), p.letters == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
-            break;
-        case FormPiece::Year:
-            out += p.letters >= 3 ? QString::number(d.year()).rightJustified(4, u'0')
-                                  : QString::number(d.year() % 100).rightJustified(2, u'0');
-            break;
-        case FormPiece::Text:
-            out += p.text;
-            break;
-        }
-    }
-    return out;
-}
-
-// The fixed "mm/dd/yy", which the reader takes month first, unless the locale's own short date
-// has that shape in another order ("dd/MM/yy"), which the reader takes in its order: then the
-// locale's.
-QString writtenDateIn(const ShortForm& form, const QDate& d)
-{
-    const QString local = dateTextIn(form, d);
-    return isLogDate(local) ? local : formatDateTime(QDateTime(d, QTime(0, 0)), u"mm/dd/yy");
+    return form.stampPattern.isEmpty() ? here.toString(d, form.pattern) : here.toString(d, form.stampPattern);
 }
 
 }  // namespace
@@ -480,7 +529,7 @@ std::optional<double> dateValueInForm(QStringView s, const QString& pattern, int
     return dateValueIn(formOf(pattern), s, defaultYear);
 }
 
-QString dateTextInForm(const QDate& d, const QString& pattern) { return writtenDateIn(formOf(pattern), d); }
+QString stampDateInForm(const QDate& d, const QString& pattern) { return stampDateIn(formOf(pattern), d); }
 
 }  // namespace textnum
 
@@ -508,7 +557,7 @@ QString shortDatePattern()
     return p == QLocale::c().dateFormat(QLocale::ShortFormat) ? QStringLiteral("MM/dd/yy") : p;
 }
 
-QString dateText(const QDate& d) { return writtenDateIn(shortForm(), d); }
+QString dateText(const QDate& d) { return formatDateTime(QDateTime(d, QTime(0, 0)), u"mm/dd/yy"); }
 
 QString formatDateTime(const QDateTime& t, QStringView pattern)
 {
@@ -587,7 +636,8 @@ QString shortDate(const QDate& d)
     const QLocale here;
     if (here.dateFormat(QLocale::ShortFormat) == QLocale::c().dateFormat(QLocale::ShortFormat))
         return formatDateTime(QDateTime(d, QTime(0, 0)), u"mm/dd/yy");
-    return here.toString(d, QLocale::ShortFormat);
+    const ShortForm& form = shortForm();
+    return form.stampPattern.isEmpty() ? here.toString(d, QLocale::ShortFormat) : stampDateIn(form, d);
 }
 
 QString longTime(const QTime& t)

@@ -179,15 +179,15 @@ std::optional<qint32> leadingHex32(QStringView s);
 // Date value of a date or time text: days since 12/30/1899, the time of day as the fraction
 // (before 12/30/1899 the whole part is negative and the fraction still adds the time of day
 // to it, so 12/29/1899 06:00 is -1.25).
-// Accepted, blanks around allowed: a date, a time "h:mm" or "h:mm:ss" with an optional AM/PM,
-// or a date, blanks and a time. A date is read in the locale's short date form (shortDate: its
-// order and separators, the year in two or four digits, or left out for `defaultYear`; a month
-// name where the form has one), so that every stamp is read back as it was meant; a text that
-// form does not take as a valid day is read in the fixed forms "m/d/y", "m/d" or "yyyy/m/d"
-// ("-" also separates). The program's own "mm/dd/yy" (two digits each: "(PRDT)", a data log,
-// "!MATH") is read month first wherever the locale's form has another shape ("12/05/26" in
-// Britain, whose form is "dd/MM/yyyy", is the 5th of December); where the locale's form has
-// that very shape ("dd/MM/yy"), and wherever else the two disagree, the locale's form wins. Two-digit years 00-29 are 2000-2029, 30-99 are 1930-1999. nullopt otherwise.
+// Accepted, blanks around allowed: a date, a time "h:mm" or "h:mm:ss" (the seconds may carry
+// a fraction: "10:00:12.50") with an optional AM/PM, or a date, blanks and a time. The
+// program's own "mm/dd/yy" (two digits each: "(DATE)", "(PRDT)", a data log, "!MATH") is read
+// month first in every locale. Any other date is read in the locale's short date form
+// (shortDate: its order and separators, the year in two or four digits, or left out for
+// `defaultYear`; a month name where the form has one), so that every stamp is read back as it
+// was meant; a text that form does not take as a valid day is read in the fixed forms "m/d/y",
+// "m/d" or "yyyy/m/d" ("-" also separates). Two-digit years 00-29 are 2000-2029, 30-99 are
+// 1930-1999. nullopt otherwise.
 std::optional<double> dateValue(QStringView s, int defaultYear);
 // The date value of a date as the data log writes it: "mm/dd/yy" (two digits each) is month,
 // day and year whatever the locale; any other text is read as dateValue reads it.
@@ -220,14 +220,14 @@ QString longTime(const QTime& t);
 // Germany), as every stamp of the current date shows it: the line's stamp, a point's, a
 // channel's minimum and maximum, a message's. The locale is the program's default, the
 // system's unless something sets another; with no locale set (C, POSIX) the form is
-// "12/17/26".
+// "12/17/26". Where the form, with two-digit day and month, would have the shape of the
+// program's own "mm/dd/yy" in another order ("dd/MM/yy", "d/M/yy"), the year is written in
+// four digits ("05/12/2026"), so that dateValue never takes a stamp for the program's own date.
 QString shortDate(const QDate& d);
 // The pattern (Qt's letters) of that form: "M/d/yy", "dd.MM.yy"; "MM/dd/yy" with no locale set.
 QString shortDatePattern();
 // A day as the program writes a date it reads back ("!MATH"'s date sums): "mm/dd/yy"
-// ("12/17/26"), which dateValue reads month first in every locale whose short date has another
-// shape; where the locale's short date is itself two digits each, "/" and a two-digit year in
-// another order ("17/12/26"), that form, which dateValue reads in its order.
+// ("12/17/26") in every locale, which dateValue reads month first.
 QString dateText(const QDate& d);
 
 // The hundredths of a seconds count as a time stamp shows them after the seconds: the fraction

@@ -28,9 +28,10 @@ Digits significantDigits(double v, int count);
 double generalValue(QStringView s);
 std::optional<double> generalNumber(QStringView s);
 
-// The date reader and writer with a short date pattern of the caller's (Qt's letters) in
-// place of the locale's: dateValue and dateText as they are where the locale has that form.
+// The date reader and the stamps' date with a short date pattern of the caller's (Qt's
+// letters) in place of the locale's: dateValue and shortDate as they are where the locale has
+// that form.
 std::optional<double> dateValueInForm(QStringView s, const QString& pattern, int defaultYear);
-QString dateTextInForm(const QDate& d, const QString& pattern);
+QString stampDateInForm(const QDate& d, const QString& pattern);
 
 }  // namespace tw::textnum

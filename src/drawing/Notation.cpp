@@ -4,6 +4,7 @@
 // every call; nothing is cached, so a stored token follows later changes of the scales.
 
 #include "core/EngineContext.h"
+#include "core/ErrorLog.h"
 #include "core/RunError.h"
 #include "core/Shell.h"
 #include "core/TextNum.h"
@@ -121,8 +122,14 @@ QString Drawing::TConvert(const QString& token)
             work = formatDateTime(day, u"yyyy/mm/dd") + u' ' + work;
         }
         const std::optional<double> when = dateValue(work);
-        if (!when)
+        if (!when) {
+            // The caller reports the fault as its own; the error log keeps the text that was
+            // read for a date and time and is none.
+            m_app.errors().writeFailureLine(QStringLiteral("frmmain.TConvert"),
+                                            QString::fromLatin1(RunError::describe(RunError::TypeMismatch))
+                                                + QStringLiteral(": ") + quotedInput(trim(token)));
             throw RunError(RunError::TypeMismatch);
+        }
         const qint64 ms = calendarMs(dateTimeOf(*when)) - calendarMs(ts.realTimeBase);
         return numText(double(ms) / 1000.0) + u',';
     }

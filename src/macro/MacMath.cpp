@@ -155,6 +155,12 @@ MathOutcome evaluate(EngineContext& app, const MathOperands& m, const QString& s
     // Every step of a chain and every bracket of a line reads the year: the reading that looks
     // the time zone up at most once a second.
     args.defaultYear = app.clock().reading().date.year();
+    // The log list reports the step; the error log keeps the text that was no date.
+    args.unreadDate = [&app](const QString& s) {
+        app.errors().writeFailureLine(QStringLiteral("frmmain.MacMath"),
+                                      QString::fromLatin1(RunError::describe(RunError::WrongType)) + QStringLiteral(": ")
+                                          + quotedInput(s));
+    };
     const MathOutcome out = mathOperate(m.Op, args);
     if (out.matched) {
         v.MacVars[t] = out.value;

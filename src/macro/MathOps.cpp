@@ -38,8 +38,11 @@ QString number(double v)
 double dateOf(const MathArgs& m, const QString& s)
 {
     const auto d = dateValue(s, m.defaultYear);
-    if (!d)
+    if (!d) {
+        if (m.unreadDate)
+            m.unreadDate(s);
         fail(RunError::WrongType);
+    }
     return *d;
 }
 double dateA(const MathArgs& m) { return dateOf(m, m.A); }

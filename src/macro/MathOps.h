@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace tw {
@@ -21,6 +22,8 @@ struct MathArgs {
     QString midStart;          // "MID": the start field
     QString midLength;         // "MID": the length field
     int defaultYear = 2000;    // year of a date text written without one
+    // Told of an operand read for a date that is none, before the operation fails.
+    std::function<void(const QString&)> unreadDate;
 };
 
 struct MathOutcome {

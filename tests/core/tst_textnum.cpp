@@ -525,6 +525,11 @@ private slots:
         QTest::newRow("de_DE, one digit") << "de_DE" << QDate(2024, 3, 7) << "07.03.24";
         QTest::newRow("en_GB") << "en_GB" << day << "17/12/2026";
         QTest::newRow("ja_JP") << "ja_JP" << day << "2026/12/17";
+        // A form of the program's own shape "dd/dd/yy" in another order: the year in full.
+        QTest::newRow("it_IT") << "it_IT" << day << "17/12/2026";
+        QTest::newRow("es_ES, one digit") << "es_ES" << QDate(2024, 3, 7) << "7/3/2024";
+        QTest::newRow("en_AU") << "en_AU" << day << "17/12/2026";
+        QTest::newRow("en_IN, one digit") << "en_IN" << QDate(2024, 3, 7) << "07/03/2024";
     }
     void shortDateFollowsTheLocale()
     {
@@ -539,7 +544,7 @@ private slots:
 
     // What the stamps show and what the date sums write is read back as the same day in every
     // locale, a day below 13 (which could be taken for a month) and one above; the sums write
-    // "mm/dd/yy", or the locale's form where that has the same shape in another order.
+    // "mm/dd/yy" everywhere.
     void datesReadBackInTheLocale_data()
     {
         QTest::addColumn<QString>("locale");
@@ -558,9 +563,9 @@ private slots:
         QTest::newRow("ja_JP 5th") << "ja_JP" << fifth << "2026/12/05" << "12/05/26";
         QTest::newRow("ja_JP 17th") << "ja_JP" << seventeenth << "2026/12/17" << "12/17/26";
         QTest::newRow("ko_KR 5th") << "ko_KR" << fifth << "26. 12. 5." << "12/05/26";
-        // A short date of the fixed shape in another order is both what is shown and written.
-        QTest::newRow("it_IT 5th") << "it_IT" << fifth << "05/12/26" << "05/12/26";
-        QTest::newRow("it_IT 17th") << "it_IT" << seventeenth << "17/12/26" << "17/12/26";
+        // A short date of the fixed shape in another order shows the year in full.
+        QTest::newRow("it_IT 5th") << "it_IT" << fifth << "05/12/2026" << "12/05/26";
+        QTest::newRow("it_IT 17th") << "it_IT" << seventeenth << "17/12/2026" << "12/17/26";
     }
     void datesReadBackInTheLocale()
     {
@@ -576,18 +581,15 @@ private slots:
         const double expected = dateSerial(QDateTime(day, QTime(21, 21, 5)));
         for (const QString& date : {shown, written}) {
             QCOMPARE(tw::dateValue(date + u" 21:21:05"_qs, 2000), expected);
-            // A replayed data log's "mm/dd/yy" is month first in every locale: a day-first
-            // date of that very shape ("it_IT") is no date of a log.
-            if (locale != u"it_IT")
-                QCOMPARE(tw::loggedDateValue(date + u" 21:21:05"_qs, 2000), expected);
+            QCOMPARE(tw::loggedDateValue(date + u" 21:21:05"_qs, 2000), expected);
         }
         QVERIFY(opensWithShortDate(shown + u" 21:21:05"_qs));
     }
 
     // Texts in the locale's form and in the fixed forms: the program's own "mm/dd/yy" is month
-    // first where the locale's form has another shape, the locale's form wins elsewhere where
-    // both could take a text, the fixed forms read what it leaves; the data log's "mm/dd/yy" is
-    // month first for the history reader whatever the locale.
+    // first in every locale, the locale's form wins elsewhere where both could take a text, the
+    // fixed forms read what it leaves; the data log's "mm/dd/yy" is month first for the history
+    // reader whatever the locale.
     void datesInTwoForms_data()
     {
         QTest::addColumn<QString>("locale");
@@ -601,7 +603,12 @@ private slots:
         };
         row("en_GB the fixed form is month first", "en_GB", "05/12/26 10:00:00", "2026-05-12 10:00:00", "2026-05-12 10:00:00");
         row("en_GB day first", "en_GB", "5/12/26 10:00:00", "2026-12-05 10:00:00", "2026-12-05 10:00:00");
-        row("it_IT the fixed shape is the locale's", "it_IT", "05/12/26", "2026-12-05 00:00:00", "2026-05-12 00:00:00");
+        row("it_IT the fixed shape is month first", "it_IT", "05/12/26", "2026-05-12 00:00:00", "2026-05-12 00:00:00");
+        row("it_IT a stamp's full year", "it_IT", "05/12/2026 10:00:00.50", "2026-12-05 10:00:00", "2026-12-05 10:00:00");
+        row("es_ES the fixed shape is month first", "es_ES", "10/12/26 10:00", "2026-10-12 10:00:00", "2026-10-12 10:00:00");
+        row("es_ES a stamp's day and month of one digit", "es_ES", "5/1/2026", "2026-01-05 00:00:00", "2026-01-05 00:00:00");
+        // An older stamp of that shape is read in the form where it is no month-first day.
+        row("es_ES no such month first", "es_ES", "18/12/26", "2026-12-18 00:00:00", "");
         row("en_GB four-digit year", "en_GB", "05/12/2026 10:00", "2026-12-05 10:00:00", "2026-12-05 10:00:00");
         row("en_GB no such day first", "en_GB", "12/17/26 10:00:00", "2026-12-17 10:00:00", "2026-12-17 10:00:00");
         row("en_GB no year", "en_GB", "05/12", "2000-12-05 00:00:00", "2000-12-05 00:00:00");
@@ -659,7 +666,8 @@ private slots:
         row("blanks left out", "dd. MM. yyyy.", u"05.12.2026."_qs, "2026-12-05 00:00:00");
         row("quoted word", "d.MM.yy 'г'.", u"5.12.26 г. 10:00"_qs, "2026-12-05 10:00:00");
         row("two-digit year first", "yy. M. d.", u"26. 12. 5."_qs, "2026-12-05 00:00:00");
-        row("two-digit year first, slashes", "yy/M/d", u"12/05/26"_qs, "2012-05-26 00:00:00");
+        row("two-digit year first, slashes", "yy/M/d", u"12/5/26"_qs, "2012-05-26 00:00:00");
+        row("the program's own shape is month first", "yy/M/d", u"12/05/26"_qs, "2026-12-05 00:00:00");
         row("four-digit year first takes no two", "yyyy/MM/dd", u"12/05/26"_qs, "2026-12-05 00:00:00");
         row("direction marks", "d‏/M‏/yyyy", u"5‏/12‏/2026"_qs, "2026-12-05 00:00:00");
         row("direction marks left out", "d‏/M‏/yyyy", u"5/12/2026"_qs, "2026-12-05 00:00:00");
@@ -678,23 +686,45 @@ private slots:
         const std::optional<double> v = textnum::dateValueInForm(text, pattern, 2000);
         QCOMPARE(v ? serialToDateTime(*v).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(), read);
     }
+    // The stamps' date in forms of every shape: the form's own, or with the year in full where
+    // the form has the program's shape "dd/dd/yy" in another order. On a day that could be a
+    // month (the 5th) and one that could not (the 18th), the stamp and the program's own
+    // "mm/dd/yy" both read back as that day in the form.
+    void datePatternsWritten_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("fifth");  // the stamp's date on 12/05/2026
+        auto row = [](const char* pattern, const QString& fifth) {
+            QTest::newRow(pattern) << QString::fromUtf8(pattern) << fifth;
+        };
+        row("d MMM yyyy", u"5 Dec 2026"_qs);
+        row("dd. MM. yyyy.", u"05. 12. 2026."_qs);
+        row("d.MM.yy 'г'.", u"5.12.26 г."_qs);
+        row("dd/MM/yyyy", u"05/12/2026"_qs);
+        row("M/d/yy", u"12/5/26"_qs);
+        row("MM/dd/yy", u"12/05/26"_qs);
+        row("dd/MM/yy", u"05/12/2026"_qs);
+        row("d/M/yy", u"5/12/2026"_qs);
+        row("d/MM/yy", u"5/12/2026"_qs);
+        row("yy/M/d", u"2026/12/5"_qs);
+        row("yy/MM/dd", u"2026/12/05"_qs);
+        row("MM/yy/dd", u"12/2026/05"_qs);
+        row("dd/MM/yy 'y'", u"05/12/2026 y"_qs);
+        row("dd-MM-yy", u"05-12-26"_qs);
+    }
     void datePatternsWritten()
     {
+        QFETCH(QString, pattern);
+        QFETCH(QString, fifth);
         const QLocale saved;
         const auto restore = qScopeGuard([&saved] { QLocale::setDefault(saved); });
         QLocale::setDefault(QLocale::c());
-        const QDate day(2026, 12, 5);
-        // The fixed "mm/dd/yy" wherever the locale's form has another shape, which the reader
-        // then takes month first; the locale's own where it has that shape in another order.
-        QCOMPARE(textnum::dateTextInForm(day, u"d MMM yyyy"_qs), u"12/05/26"_qs);
-        QCOMPARE(textnum::dateTextInForm(day, u"dd. MM. yyyy."_qs), u"12/05/26"_qs);
-        QCOMPARE(textnum::dateTextInForm(day, u"d.MM.yy 'г'."_qs), u"12/05/26"_qs);
-        QCOMPARE(textnum::dateTextInForm(day, u"dd/MM/yyyy"_qs), u"12/05/26"_qs);
-        QCOMPARE(textnum::dateTextInForm(day, u"d/M/yy"_qs), u"05/12/26"_qs);
-        QCOMPARE(textnum::dateTextInForm(day, u"yy/M/d"_qs), u"26/12/05"_qs);
-        for (const QString pattern : {u"dd/MM/yyyy"_qs, u"d/M/yy"_qs, u"yy/M/d"_qs, u"dd.MM.yy"_qs})
-            QCOMPARE(textnum::dateValueInForm(textnum::dateTextInForm(day, pattern), pattern, 2000),
-                     dateSerial(QDateTime(day, QTime(0, 0))));
+        QCOMPARE(textnum::stampDateInForm(QDate(2026, 12, 5), pattern), fifth);
+        for (const QDate day : {QDate(2026, 12, 5), QDate(2026, 12, 18)}) {
+            const double expected = dateSerial(QDateTime(day, QTime(0, 0)));
+            QCOMPARE(textnum::dateValueInForm(textnum::stampDateInForm(day, pattern), pattern, 2000), expected);
+            QCOMPARE(textnum::dateValueInForm(dateText(day), pattern, 2000), expected);
+        }
     }
 
     void dateFormats()
@@ -1002,6 +1032,17 @@ private slots:
         QTest::newRow("word") << "soon" << false << 0.0;
         QTest::newRow("empty") << "" << false << 0.0;
         QTest::newRow("trailing word") << "10:00 x" << false << 0.0;
+        // The hundredths the stamps and the data log write after the seconds.
+        QTest::newRow("hundredths") << "12/05/26 10:00:12.50" << true
+                                    << dateSerial(QDateTime(QDate(2026, 12, 5), QTime(10, 0, 12, 500)));
+        QTest::newRow("hundredths, time alone") << "10:00:04.07" << true << 36004.07 / 86400;
+        QTest::newRow("tenths") << "10:00:12.5" << true << 36012.5 / 86400;
+        QTest::newRow("hundredths before the base day") << "12/29/1899 06:00:00.50" << true << -(1 + 21600.5 / 86400);
+        QTest::newRow("hundredths and pm") << "6:00:01.25 PM" << true << 64801.25 / 86400;
+        QTest::newRow("a fraction without seconds") << "10:00.50" << false << 0.0;
+        QTest::newRow("a fraction of four digits") << "10:00:12.5000" << false << 0.0;
+        QTest::newRow("a point without digits") << "10:00:12." << false << 0.0;
+        QTest::newRow("a fraction with a letter") << "10:00:12.5x" << false << 0.0;
     }
     void dateValues()
     {

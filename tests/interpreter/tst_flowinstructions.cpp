@@ -1,4 +1,5 @@
 #include "LineFixture.h"
+#include "PlotFixture.h"
 #include "app/MainWindow.h"
 #include "interpreter/Interpreter.h"
 #include "link/FieldSplit.h"
@@ -147,6 +148,68 @@ private slots:
         t.drain();
         QCOMPARE(t.beeps(), holds ? 1 : 0);
         QCOMPARE(t.logLines(), QStringList{});  // nothing reported, an unknown operator included
+    }
+
+    // A time token that TConvert converted is compared by its number, against another time or
+    // a plain number, never as a text: a channel's minimum at 4 s and maximum at 14 s (seconds of
+    // one and two digits), live and in history mode (its times carry hundredths).
+    void ifthTimeTokens_data()
+    {
+        QTest::addColumn<bool>("history");
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<bool>("holds");
+        for (const bool history : {false, true}) {
+            auto row = [history](const char* condition, bool holds) {
+                QTest::addRow("%s%s", history ? "history, " : "", condition) << history << QString::fromUtf8(condition)
+                                                                              << holds;
+            };
+            row("(AINTIMEMIN0),<,(AINTIMEMAX0)", true);
+            row("(AINTIMEMAX0),<,(AINTIMEMIN0)", false);
+            row("(AINTIMEMAX0),>,(AINTIMEMIN0)", true);
+            row("(AINTIMEMIN0),>,(AINTIMEMAX0)", false);
+            row("(AINTIMEMAX0),=,(AINTIMEMAX0)", true);
+            row("(AINTIMEMIN0),=,(AINTIMEMAX0)", false);
+            row("(AINTIMEMAX0),<=,(AINTIMEMIN0)", false);
+            row("(AINTIMEMAX0),<>,(AINTIMEMIN0)", true);
+            row("(AINTIMEMAX0),<,9", false);
+            row("(AINTIMEMAX0),>,9", true);
+            row("(AINTIMEMIN0),<,9", true);
+            row("9,<,(AINTIMEMAX0)", true);
+            row("9,>,(AINTIMEMAX0)", false);
+            row("30,>,(AINTIMEMAX0)", true);
+            row(history ? "(AINTIMEMAX0),=,14.5" : "(AINTIMEMAX0),=,14", true);
+            row(history ? "(AINTIMEMIN0),=,4.5" : "(AINTIMEMIN0),=,4", true);
+            // A time mark is such a token too.
+            row("L1,<,L2", true);
+            row("L2,<,L1", false);
+            row("L2,>,9", true);
+            // Texts stay texts.
+            row("(AINTIMEMAX0),=,abc", false);
+        }
+    }
+    void ifthTimeTokens()
+    {
+        QFETCH(bool, history);
+        QFETCH(QString, condition);
+        QFETCH(bool, holds);
+        tw::test::PlotFixture t;
+        t.check(u"mnuErrT"_qs);
+        if (history) {
+            t.feed(u"!HISS 12/05/26 10:00:00\r!HISD 4.5,5\r!HISD 10,9\r"_qs);
+            QCOMPARE(t->plot().stats.ChanTimeMax[0], u"12/05/26 10:00:14.50"_qs);
+        } else {
+            t.setClock(QDateTime(QDate(2026, 12, 5), QTime(10, 0, 0)));
+            t.feed(u"!RSET\r"_qs);
+            t.setClock(QDateTime(QDate(2026, 12, 5), QTime(10, 0, 4)));
+            t.feed(u"5\r"_qs);
+            t.setClock(QDateTime(QDate(2026, 12, 5), QTime(10, 0, 14)));
+            t.feed(u"9\r"_qs);
+        }
+        t->plot().live.TimeMarks[1] = 4;
+        t->plot().live.TimeMarks[2] = 14;
+        t.feed(u"!IFTH "_qs + condition + u",!BELL\r"_qs);
+        QCOMPARE(t->sound().beeps(), holds ? 1 : 0);
+        QCOMPARE(t.logLines(), QStringList{});
     }
 
     // The instruction is the text after the third comma, commas and all, and runs next.

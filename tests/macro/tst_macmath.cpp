@@ -7,8 +7,12 @@
 #include "macro/Expansion.h"
 #include "macro/MacMath.h"
 #include "macro/MacroEngine.h"
+#include "core/ProgramState.h"
+#include "core/TextNum.h"
 #include "platform/Sound.h"
 #include "ui/LogWindow.h"
+#include "ui/MessagesWindow.h"
+#include "ui/Toolbar.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -431,7 +435,7 @@ private slots:
         QTest::newRow("de_DE 17th") << "de_DE" << seventeenth << "12/17/26 10:00:05";
         QTest::newRow("ja_JP 5th") << "ja_JP" << fifth << "12/05/26 10:00:05";
         QTest::newRow("ja_JP 17th") << "ja_JP" << seventeenth << "12/17/26 10:00:05";
-        QTest::newRow("it_IT 5th") << "it_IT" << fifth << "05/12/26 10:00:05";
+        QTest::newRow("it_IT 5th") << "it_IT" << fifth << "12/05/26 10:00:05";
     }
     void channelTimesReadBack()
     {
@@ -469,6 +473,149 @@ private slots:
         QCOMPARE(v[5], u"0"_qs);
         QCOMPARE(t->sound().beeps(), 3);
         QCOMPARE(t.logLines(), QStringList{});
+    }
+
+    // Every date text the program writes is read back by every date reader as the instant it
+    // stands for, in every locale, on days that could be a month (the 5th; the 10th, which a
+    // "d/M/yy" stamp writes with two digits too) and on one that could not (the 18th): the
+    // program's own "mm/dd/yy" ("(DATE)", "(PRDT)", a data log's
+    // record, a "!MATH" sum, a channel's time in history mode) and the stamps in the locale's
+    // short form (a channel's time, a point's, a message's), each through "!MATH" DT, + and -
+    // and through "!IFTH".
+    void ownDatesReadBack_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QDate>("day");
+        for (const char* locale : {"it_IT", "es_ES", "en_AU", "en_IN", "en_US", "C", "en_GB", "de_DE"})
+            for (int d : {5, 10, 18})
+                QTest::addRow("%s %d", locale, d) << QString::fromLatin1(locale) << QDate(2026, 12, d);
+    }
+    void ownDatesReadBack()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QDate, day);
+        const QLocale saved;
+        const auto restore = qScopeGuard([&saved] { QLocale::setDefault(saved); });
+        QLocale::setDefault(QLocale(locale));
+        tw::test::PlotFixture t;
+        SetupDocFolder(t->state(), t->paths());
+        t->mainWindow().tbToolBar->setValue(u"TimeStamp"_qs, 1);
+        // Instants in milliseconds of the day.
+        const auto at = [&](qint64 ms) { t.setClock(QDateTime(day, QTime::fromMSecsSinceStartOfDay(int(ms)))); };
+        const auto text = [&](qint64 ms) {
+            return formatDateTime(QDateTime(day, QTime(0, 0), Qt::UTC).addMSecs(ms), u"mm/dd/yy hh:mm:ss");
+        };
+        const qint64 ten = 36000000;
+        at(ten);
+        t.feed(u"!RSET\r"_qs);
+        t.check(u"mnuSavDat"_qs);
+        at(ten + 2500);
+        t.feed(u"9\r"_qs);  // channel 0's maximum, an analog point and the data log's first record
+        at(ten + 3250);
+        t.feed(u"%01\rhi\r"_qs);  // a digital point and a message
+        at(ten + 4000);
+        t.feed(u"!MATH %m10=(AINTIMEMAX0),+,00:00:01\r"_qs);
+        const PlotDataBuffer& data = t.data();
+        QCOMPARE(data.DatPointer, 2);
+        QCOMPARE(data.ptFlag.at(1), u"D"_qs);
+        const QString message = t->messages().entry(t->messages().count() - 1);
+        at(ten + 5000);
+
+        struct Writer {
+            const char* name;
+            QString text;
+            qint64 ms;              // the instant it stands for
+            qint64 plotStart = ten;  // "!IFTH" compares plot seconds
+        };
+        QList<Writer> writers = {
+            {"(DATE)", u"(DATE)"_qs, 0},
+            {"(DATE) and a time", u"(DATE) 10:00:04"_qs, ten + 4000},
+            {"(PRDT)", u"(PRDT)"_qs, ten + 5000},
+            {"a data log's record", u"(0#0)"_qs, ten + 2500},
+            {"a \"!MATH\" sum", t->macro().vars().MacVars[10], ten + 3000},
+            {"a channel's time", u"(AINTIMEMAX0)"_qs, ten + 2000},
+            {"an analog point's stamp", data.ptStamp.at(0), ten + 2000},
+            {"a digital point's stamp", data.ptStamp.at(1), ten + 3250},
+            {"a message's stamp", message.left(message.indexOf(u',')), ten + 3000},
+        };
+        // The program's own texts are "mm/dd/yy" whatever the locale.
+        QCOMPARE(writers[4].text, text(ten + 3000));
+
+        QStringList wrong;
+        auto check = [&](const Writer& w, const char* reader, const QString& line, const QString& got,
+                         const QString& expected) {
+            if (got != expected)
+                wrong << QStringLiteral("%1, %2: %3 gave \"%4\", not \"%5\"")
+                             .arg(QString::fromUtf8(w.name), QString::fromUtf8(reader), line, got, expected);
+        };
+        auto readAll = [&] {
+            for (const Writer& w : std::as_const(writers)) {
+                MacroVars& v = t->macro().vars();
+                const QString reference = formatDateTime(QDateTime(day, QTime(10, 0, 10)), u"yyyy/mm/dd hh:mm:ss");
+                const QString lines[3] = {u"!MATH %m1="_qs + w.text + u",DT,"_qs + reference,
+                                          u"!MATH %m2="_qs + w.text + u",+,00:00:30"_qs,
+                                          u"!MATH %m3="_qs + w.text + u",-,00:00:30"_qs};
+                for (int i = 1; i <= 3; ++i)
+                    v.MacVars[size_t(i)].clear();
+                t.feed(lines[0] + u'\r' + lines[1] + u'\r' + lines[2] + u'\r');
+                check(w, "DT", lines[0], v.MacVars[1], QString::number(36010 - w.ms / 1000));
+                check(w, "+", lines[1], v.MacVars[2], text(w.ms + 30000));
+                check(w, "-", lines[2], v.MacVars[3], text(w.ms - 30000));
+                // "!IFTH" takes a date with a time of day.
+                if (!w.text.startsWith(u"(DATE)"_qs) || w.text.contains(u':')) {
+                    const QString seconds = QString::number(double(w.ms - w.plotStart) / 1000.0, 'g', 12);
+                    const QString line = u"!IFTH "_qs + w.text + u",=,"_qs + seconds + u",!BELL"_qs;
+                    const int before = t->sound().beeps();
+                    t.feed(line + u'\r');
+                    check(w, "IFTH", line, QString::number(t->sound().beeps() - before), u"1"_qs);
+                }
+            }
+        };
+        readAll();
+
+        // History mode: a channel's time with its hundredths, from a start in the program's
+        // own form.
+        t.feed(u"!HISS "_qs + text(ten + 20000) + u"\r!HISD 2.5,20\r"_qs);
+        writers = {{"a channel's time in history mode", u"(AINTIMEMAX0)"_qs, ten + 22500, ten + 20000}};
+        QCOMPARE(t->plot().stats.ChanTimeMax[0], text(ten + 22500) + u".50"_qs);
+        readAll();
+
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+        QCOMPARE(t.logLines(), QStringList{});
+    }
+
+    // A text read for a date and time that is none is told: the log list reports the line as
+    // any failing line, the error log keeps the text; nothing runs and no result is stored.
+    void unreadDatesAreTold_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("procName");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("!IFTH, first operand") << "!IFTH 12/05/26 10:00:1x,<,5,!BELL" << "frmmain.TConvert"
+                                              << "Type mismatch: 12/05/26 10:00:1x";
+        QTest::newRow("!IFTH, second operand") << "!IFTH 5,<,13/45/26 10:00:00,!BELL" << "frmmain.TConvert"
+                                               << "Type mismatch: 13/45/26 10:00:00";
+        QTest::newRow("!MATH DT") << "!MATH %m1=12/05/26 10:00:1x,DT,12/05/26 10:00:00" << "frmmain.MacMath"
+                                  << "Wrong type: 12/05/26 10:00:1x";
+        QTest::newRow("!MATH DT, second operand") << "!MATH %m1=12/05/26 10:00:00,DT,12/05/26 25:00:00"
+                                                  << "frmmain.MacMath" << "Wrong type: 12/05/26 25:00:00";
+        QTest::newRow("!MATH +, hundredths") << "!MATH %m1=12/05/26 10:00:12.5x,+,00:00:01" << "frmmain.MacMath"
+                                             << "Wrong type: 12/05/26 10:00:12.5x";
+        QTest::newRow("!MATH comparison") << "!MATH %m1=12/05/26 10:00:00,>,soon" << "frmmain.MacMath"
+                                          << "Wrong type: soon";
+    }
+    void unreadDatesAreTold()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, procName);
+        QFETCH(QString, entry);
+        tw::test::PlotFixture t;
+        t->macro().vars().MacVars[1] = u"kept"_qs;
+        t.feed(line + u"\r"_qs);
+        QCOMPARE(t->sound().beeps(), 0);
+        QCOMPARE(t->macro().vars().MacVars[1], u"kept"_qs);
+        QCOMPARE(t.logLines().size(), 1);
+        QCOMPARE(t.errorLogEntries(procName), QStringList{entry});
     }
 
     void newplotKeepsSlot100()

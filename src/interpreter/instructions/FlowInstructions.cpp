@@ -81,9 +81,11 @@ qint64 waitMs(const QString& param)
 }
 
 // IFTH's comparison, a always on the left: date-times when a is longer than 3 characters and
-// holds ":", numbers when both read as numbers, else texts ("~" and "@" only there). "=" means
-// "==". An operator the group lacks never holds.
-bool conditionHolds(EngineContext& app, const QString& a, QString op, const QString& b)
+// holds ":", numbers when both read as numbers, else texts ("~" and "@" only there). A time
+// token that TConvert converted reads as its leading number (" 14," is 14 seconds), so that
+// it is compared as "!MATH" compares it, with another time or a plain number, never as a text
+// ("14," before "4,"). "=" means "==". An operator the group lacks never holds.
+bool conditionHolds(EngineContext& app, const QString& a, QString op, const QString& b, bool aTime, bool bTime)
 {
     if (op == u"=")
         op = QStringLiteral("==");
@@ -98,7 +100,7 @@ bool conditionHolds(EngineContext& app, const QString& a, QString op, const QStr
             throw RunError(RunError::TypeMismatch);
         return *orderingHolds(op, sign(*da, *db));
     }
-    if (isNumeric(a) && isNumeric(b)) {
+    if ((aTime || isNumeric(a)) && (bTime || isNumeric(b))) {
         const auto r = orderingHolds(op, sign(val(a), val(b)));
         return r && *r;
     }
@@ -199,9 +201,11 @@ void registerFlowInstructions(EngineContext& app, KeywordTable& table)
         const QString p = replacedata(app, ins.param, -1);
         const QStringList f = fieldsOf(app, p);
         Drawing& drawing = app.drawing();
+        // TConvert hands back any operand that is no time token as it was; a converted one
+        // ends in "," and can never be the token it came from.
         const QString a = drawing.TConvert(f.at(0));
         const QString b = drawing.TConvert(f.at(2));
-        if (conditionHolds(app, a, f.at(1), b))
+        if (conditionHolds(app, a, f.at(1), b, a != f.at(0), b != f.at(2)))
             queueFront(app, braced(app, afterComma(p, 3)), ins.param);
     });
 
