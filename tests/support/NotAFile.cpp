@@ -1,6 +1,8 @@
 #include "NotAFile.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 
 #include <cstdlib>
 
@@ -116,9 +118,23 @@ bool makeNullDevice(const QString& path)
 
 bool makeSocketName(const QString& path)
 {
-    const QByteArray native = QFile::encodeName(path);
+    QByteArray native = QFile::encodeName(path);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
+    // A path longer than an address holds (a test's folder deep in the build tree) is reached
+    // through its folder, held open: "/proc/self/fd/<folder>/<name>".
+    int folder = -1;
+    if (size_t(native.size()) >= sizeof address.sun_path) {
+        const QFileInfo info(path);
+        folder = ::open(QFile::encodeName(info.absolutePath()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0)
+            return false;
+        native = "/proc/self/fd/" + QByteArray::number(folder) + '/' + QFile::encodeName(info.fileName());
+    }
+    const auto closeFolder = qScopeGuard([folder] {
+        if (folder >= 0)
+            ::close(folder);
+    });
     if (size_t(native.size()) >= sizeof address.sun_path)
         return false;
     std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
