@@ -568,8 +568,12 @@ void PlayerWindow::PlayData()
         if (m_unloaded)
             break;
         if (chkLoop->isChecked()) {
-            if (cmdPlay->text() == kPause)
+            // The replay starts again from the first point too (a plot of no more points than a
+            // step would otherwise be gone on from its last point).
+            if (cmdPlay->text() == kPause) {
                 hscdatapos->setValue(0);
+                m_player.rewind();
+            }
             if (cmdPlay->text() == kPlay)
                 break;
             continue;

@@ -803,6 +803,48 @@ private slots:
         QVERIFY(t.page().image() == fresh);
     }
 
+    // Loop starts the replay again from the first point at the end of the data, however few
+    // points there are: the step after the position went back to 0 clears the plot and replays
+    // (a plot of up to 8 points reaches its end in one step, so that step is no step back).
+    void loopStartsAgainFromTheFirstPoint_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::newRow("one step's worth") << 6;
+        QTest::newRow("several steps") << 20;
+    }
+    void loopStartsAgainFromTheFirstPoint()
+    {
+        QFETCH(int, points);
+        Fixture t;
+        t.fill(points);
+        PlayerWindow& w = t.form();
+        w.setLoop(true);
+        QList<int> steps;
+        bool marked = false;
+        bool clearedAgain = false;
+        QObject::connect(w.hscdatapos, &QSlider::valueChanged, &w, [&](int v) {
+            steps << v;
+            if (v == 0) {
+                // Back at the start: a mark that only a clear removes.
+                t.page().pset(5, 5, 0x00FF00);
+                marked = true;
+            } else if (marked) {
+                // Once this step has drawn (the loop lets events run after it): the mark is gone,
+                // and the play is stopped.
+                QTimer::singleShot(0, &w, [&] {
+                    clearedAgain = t.page().point(5, 5) != 0x00FF00;
+                    if (w.cmdPlay->text() == u"Pause"_qs)
+                        w.cmdPlay_Click();
+                });
+                marked = false;
+            }
+        });
+        w.cmdPlay_Click();
+        QVERIFY2(steps.count(0) == 1, qPrintable(QString::number(steps.size())));
+        QVERIFY(clearedAgain);
+        QCOMPARE(t.player().playback.lastPos, std::optional<int>(std::min(8, points)));
+    }
+
     // Only a click moves the replay position: a mouse click on the slider does, a move in code
     // or by a key does not.
     void sliderClickMovesThePosition()
