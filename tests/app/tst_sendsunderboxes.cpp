@@ -9,6 +9,7 @@
 #include "app/MainWindow.h"
 #include "core/Dialogs.h"
 #include "core/NestedWaits.h"
+#include "files/LogReplay.h"
 #include "interpreter/Interpreter.h"
 #include "link/Link.h"
 #include "link/ReceivePump.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFont>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -167,6 +169,117 @@ private slots:
         QVERIFY2(answers.longestTurns() <= 500, answers.report().constData());
         const QByteArray kept = streamKept(board);
         QVERIFY2(kept.isEmpty(), kept.constData());
+    }
+
+    // Every kind of box, once closed, runs no pass in its own event loop: a pass that runs there
+    // right after the close (as one does that the user's click came in) leaves the lines waiting,
+    // and they run once the box's wait has returned, at the level it was opened from.
+    void aClosedBoxRunsNoPassInItsLoop_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"message box", "question", "input box", "open dialog", "save dialog", "font dialog",
+                                 "request dialog", "button editor"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void aClosedBoxRunsNoPassInItsLoop()
+    {
+        QFETCH(QString, kind);
+        TestApp t;
+        realProgram(t);
+        const int base = QThread::currentThread()->loopLevel();
+        std::optional<int> ranAt;
+        t->interpreter().keywordChain().add(u"ZZAF"_qs, [&](Instruction&) {
+            ranAt = QThread::currentThread()->loopLevel() - base;
+        });
+        Dialogs& d = t->dialogs();
+        const QString start = t.root() + u"/x.plt"_qs;
+        const auto open = [&] {
+            if (kind == u"message box") {
+                d.msgBox(u"x"_qs);
+            } else if (kind == u"question") {
+                d.yesNo(u"x"_qs);
+            } else if (kind == u"input box") {
+                d.inputBox(u"x"_qs);
+            } else if (kind == u"open dialog") {
+                d.getOpenFileName(start, u"All Files (*)"_qs, u"plt"_qs);
+            } else if (kind == u"save dialog") {
+                d.getSaveFileName(start, u"All Files (*)"_qs, u"plt"_qs);
+            } else if (kind == u"font dialog") {
+                QFont font;
+                d.chooseFont(font);
+            } else if (kind == u"request dialog") {
+                t.queue(u"!MREQ 5,0,Gain?,7\r"_qs);
+                t->pump().Timer3->start();
+            } else {
+                t->options().cmdMacButton_MouseUp(7, Qt::RightButton);
+            }
+        };
+        UserSteps user;
+        user.pause(100, open)
+            .step(u"the box up"_qs, [] { return qobject_cast<QDialog*>(QApplication::activeModalWidget()) != nullptr; },
+                  [&] {
+                      qobject_cast<QDialog*>(QApplication::activeModalWidget())->reject();
+                      t.queue(u"!ZZAF\r"_qs);
+                      t.runPass();
+                  })
+            .step(u"the line queued at the close"_qs, [&] { return ranAt.has_value(); });
+        QVERIFY(user.runToEnd());
+        QVERIFY2(user.failure().isEmpty(), user.failure().constData());
+        QCOMPARE(*ranAt, 0);
+    }
+
+    // A box answered while a line's own pass runs in its loop (a replay's, taken under the box):
+    // that pass runs the replay's lines whole, as it would anywhere; only the passes of the box's
+    // loop itself wait for it to end. The answer's line runs once it is queued.
+    void aLinesOwnPassRunsWholeUnderAnAnsweredBox()
+    {
+        TestApp t;
+        realProgram(t);
+        t.check(u"mnuPlotData"_qs);
+        constexpr int records = 50;
+        QByteArray log;
+        for (int i = 1; i <= records; ++i)
+            log += QByteArray::number(i) + ".000, ,5,6\r\n";
+        const QString path = t.root() + u"/replay.txt"_qs;
+        t.writeProgramFile(u"../replay.txt"_qs, log);
+        // The user answers the question as the replay's tenth record is taken.
+        const QString asked = u"q?"_qs;
+        int arrivals = 0;
+        bool answeredInTheReplay = false;
+        const std::function<void()> arrival = t->interpreter().dataHooks.analogArrival;
+        t->interpreter().dataHooks.analogArrival = [&] {
+            if (arrival)
+                arrival();
+            if (++arrivals != 10)
+                return;
+            if (QMessageBox* q = askingOnTop(asked)) {
+                answeredInTheReplay = true;
+                q->button(QMessageBox::Yes)->click();
+            }
+        };
+        std::optional<int> takenByTheReplay;
+        t->interpreter().keywordChain().add(u"ZZPL"_qs, [&](Instruction&) {
+            logPlotRaw(t.app(), path);
+            takenByTheReplay = arrivals;
+        });
+        UserSteps user;
+        user.pause(100, [&] {
+                t.queue(u"!YNRQ q?,!ZZYS,!ZZNO\r"_qs);
+                t->pump().Timer3->start();
+            })
+            .step(u"the question"_qs, [&] { return askingOnTop(asked) != nullptr; },
+                  [&] {
+                      t.queue(u"!ZZPL\r"_qs);
+                      t->pump().Timer3->start();
+                  })
+            .step(u"the replay and the answer"_qs,
+                  [&] { return takenByTheReplay && t.unknownKeywordsRun().contains(u"ZZYS"_qs); });
+        QVERIFY(user.runToEnd());
+        QVERIFY2(user.failure().isEmpty(), user.failure().constData());
+        QVERIFY(answeredInTheReplay);
+        QCOMPARE(*takenByTheReplay, records);
+        QCOMPARE(arrivals, records);
+        QVERIFY(!askingOnTop(asked));
     }
 
     // The board streams with an answer asked after every line, the queue at 30,000; the user
