@@ -142,8 +142,18 @@ private slots:
         int pinged = 0;
         QTimer pings;
         connect(&pings, &QTimer::timeout, [&] { answers.ask("p" + QByteArray::number(++pinged)); });
-        constexpr int yes = 300;
+        // The user's click comes in where a pass lets the window's events run, as it does under a
+        // busy stream: that pass goes on after it.
         const QString again = u"again"_qs;
+        std::optional<QMessageBox::StandardButton> click;
+        const std::function<void()> showReadouts = t->interpreter().dataHooks.showReadouts;
+        t->interpreter().dataHooks.showReadouts = [&] {
+            if (showReadouts)
+                showReadouts();
+            if (QMessageBox* q = click ? askingOnTop(again) : nullptr)
+                q->button(*std::exchange(click, std::nullopt))->click();
+        };
+        constexpr int yes = 300;
         UserSteps user;
         user.pause(200, [&] {
             pings.start(50);
@@ -151,10 +161,11 @@ private slots:
         });
         for (int i = 1; i <= yes; ++i)
             user.step(u"question %1"_qs.arg(i), [&] { return askingOnTop(again) != nullptr; },
-                      [&] { askingOnTop(again)->button(QMessageBox::Yes)->click(); })
+                      [&] { click = QMessageBox::Yes; })
+                .step(u"answer %1"_qs.arg(i), [&] { return !click; })
                 .pause(20);
         user.step(u"the last question"_qs, [&] { return askingOnTop(again) != nullptr; },
-                  [&] { askingOnTop(again)->button(QMessageBox::No)->click(); })
+                  [&] { click = QMessageBox::No; })
             .step(u"the loop's end"_qs, [&] { return board.received().contains("over."); }, [&] {
                 pings.stop();
                 answers.ask("done");
@@ -324,7 +335,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return opened == openings && !up; }, 120000));
         user.stop();
         asks.stop();
-        QVERIFY(QTest::qWaitFor([&] { return answers.allAnswered(); }, 20000));
+        QVERIFY2(QTest::qWaitFor([&] { return answers.allAnswered(); }, 20000), answers.report().constData());
         qInfo("%d answers asked", asked);
         QVERIFY2(answers.longestTurns() <= 500, answers.report().constData());
         QVERIFY(connected(t));
@@ -368,6 +379,34 @@ private slots:
         QVERIFY(connected(t));
         QCOMPARE(lampColour(t, Shell::Lamp::Connected), Link::Green);
         QCOMPARE(t->options().lblStatus->text(), u"Passed... Connected"_qs);
+    }
+
+    // A timer that falls due as a send lets the pending events run waits for the next round of
+    // events: the box it opens comes after the send's text has gone to the board.
+    void aTimersBoxComesAfterTheSend()
+    {
+        TestApp t;
+        realProgram(t);
+        Gateway gw(Gateway::Reply::Nothing);
+        QVERIFY(useGateway(t, gw, true));
+        QTRY_VERIFY(gw.peer);
+        OptionsDialog::setValue(t->options().chkMicroEcho, 0);
+        const QString timers = u"the timer's box"_qs;
+        QTimer due;
+        due.setSingleShot(true);
+        connect(&due, &QTimer::timeout, [&] { t->dialogs().msgBox(timers); });
+        t->interpreter().keywordChain().add(u"ZZTS"_qs, [&](Instruction& ins) {
+            due.start(0);
+            QString text = ins.param;
+            t->link().sendata(text);
+        });
+        UserSteps user(5000);
+        user.pause(100, [&] { gw.peer->write("!ZZTS sent.\r"); })
+            .step(u"the text at the board, the timer's box up"_qs,
+                  [&] { return gw.received.contains("sent.\r") && visibleBox(timers); },
+                  [&] { visibleBox(timers)->accept(); });
+        QVERIFY(user.runToEnd());
+        QVERIFY2(user.failure().isEmpty(), (user.failure() + " / the board got: " + gw.received).constData());
     }
 
     // A send whose round of pending events meets a box (one the program posted itself, as the
