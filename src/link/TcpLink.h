@@ -4,7 +4,7 @@
 // `TCPSend`, which connects first when the socket is not connected. Received text goes to the
 // link's one road into the receive buffer, like serial bytes.
 //
-// A send first lets the pending events run once, but none that a line or the user asks for, so
+// A send first lets the pending events run once, but no pass, user input or timer among them, so
 // that nothing opens a box there and the text goes at once. The connect's wait for the peer lets
 // passes run, and they may send: such a send waits until the socket connects, and goes the
 // moment it does, after the connect's own text (the password at the connect is the first bytes

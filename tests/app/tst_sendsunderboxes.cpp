@@ -1,7 +1,9 @@
 // The board's sends and questions while boxes come and go: a question asked again on every answer
 // stays one level deep however long the user answers, and the board's "!SEND" lines are answered
-// at once under it; a dialog the user opens holds no answer; a send held behind a box does not
-// open the link again after a disconnect under that box, nor leaves a link it opens half made.
+// at once under it; no box, once closed, runs a pass in its own loop, though a line's own pass
+// runs whole there; a dialog the user opens holds no answer, nor does a box a timer opens or one
+// that opens while the link connects; a send held behind a box does not open the link again after
+// a disconnect under that box, nor leaves a link it opens half made.
 
 #include "BoardUnderBoxes.h"
 #include "LinkFixture.h"
