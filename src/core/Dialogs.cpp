@@ -30,18 +30,14 @@ bool Dialogs::msgBoxYesNo(const QString& text, const QString& title, Icon icon, 
             answered(yes);
         return yes;
     }
-    BoxUp up(*this);
+    const BoxUp up(*this);
     if (!up.mayShow()) {
         notShown(text);
         return false;
     }
-    // Once answered the box holds no level: what its answer queues may be taken at once, in a
-    // pass that runs before the box's own wait has ended.
-    return askYesNo(text, t, icon, [&up, &answered](bool yes) {
-        up.answered();
-        if (answered)
-            answered(yes);
-    });
+    // What the answer queues is taken once the box's wait has returned (see BoxUp::answered),
+    // or at once by the passes under a box opened over this one since.
+    return askYesNo(text, t, icon, answered);
 }
 
 QString Dialogs::inputBox(const QString& prompt, const QString& defaultAnswer, const QString& title)

@@ -55,16 +55,22 @@ public:
     // beyond it that is no line's (the link's, a timer's) is not shown: its text goes to
     // `notShown`, and it answers as if cancelled. Made right before every window of these
     // dialogs and every request dialog waited for is shown (an answerer that stands in shows
-    // none), and kept while it is up.
+    // none), and kept while it is up. A box counts until its wait has returned, answered or not.
     class BoxUp {
     public:
-        explicit BoxUp(Dialogs& d) : m_wait(d.m_waits) {}
+        explicit BoxUp(Dialogs& d) : m_dialogs(d), m_outer(d.m_boxUp), m_wait(d.m_waits) { d.m_boxUp = this; }
+        ~BoxUp() { m_dialogs.m_boxUp = m_outer; }
+        BoxUp(const BoxUp&) = delete;
+        BoxUp& operator=(const BoxUp&) = delete;
         // False beyond the bound: the box is not shown.
         bool mayShow() const { return !m_wait.beyondBound(); }
-        // Answered: the box no longer counts (see NestedWaits::Wait::release).
-        void answered() { m_wait.release(); }
+        // Answered (its window closed): no pass takes a line in its event loop until it has
+        // ended, so that the answer's lines run after it (see NestedWaits::Wait::answered).
+        void answered() { m_wait.answered(); }
 
     private:
+        Dialogs& m_dialogs;
+        BoxUp* const m_outer;
         NestedWaits::Wait m_wait;
     };
     // The one bound on nested waits, boxes and every other wait alike.
@@ -202,7 +208,12 @@ protected:
     Dialogs(const Dialogs&) = delete;
     Dialogs& operator=(const Dialogs&) = delete;
 
-    // The windows themselves, shown when no answerer stands in. `title` is never empty.
+    // The box being shown: the innermost BoxUp, made by the call that shows the window. Its
+    // window tells it when it is answered.
+    BoxUp* shownBox() const { return m_boxUp; }
+
+    // The windows themselves, shown when no answerer stands in. `title` is never empty. Each
+    // window tells the box shown (shownBox) when it is answered.
     virtual void showMessage(const QString& text, const QString& title, Icon icon) = 0;
     // `answered` (may be empty) gets the answer as it is given.
     virtual bool askYesNo(const QString& text, const QString& title, Icon icon, const Answered& answered) = 0;
@@ -232,6 +243,7 @@ private:
     YesNoAnswerer m_yesNo;
     FileAnswerer m_fileAnswerer;
     NestedWaits m_waits;
+    BoxUp* m_boxUp = nullptr;
 
     // A box beyond the bound, not shown: its text is told.
     void notShown(const QString& text)

@@ -3,7 +3,9 @@
 #include "core/RunError.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QThread>
+#include <algorithm>
 #include <utility>
 
 namespace tw {
@@ -57,23 +59,53 @@ NestedWaits::NoLine::NoLine(NestedWaits& w) : m_w(w), m_outerOn(w.m_lineOn) { m_
 NestedWaits::NoLine::~NoLine() { m_w.m_lineOn = m_outerOn; }
 
 NestedWaits::Wait::Wait(NestedWaits& w)
-    : m_w(refusedBeyondBound(w)), m_noLine(w), m_beyond(w.m_depth >= kMost)
+    : m_w(refusedBeyondBound(w)), m_noLine(w), m_beyond(w.m_depth >= kMost), m_callerLevel(loopLevel())
 {
     ++m_w.m_depth;
 }
 
-NestedWaits::Wait::~Wait() { release(); }
-
-void NestedWaits::Wait::release()
+NestedWaits::Wait::~Wait()
 {
-    if (!std::exchange(m_released, true))
-        --m_w.m_depth;
+    if (m_answered)
+        m_w.passesGoOnAt(m_callerLevel + 1);
+    --m_w.m_depth;
+}
+
+void NestedWaits::Wait::answered()
+{
+    if (!std::exchange(m_answered, true))
+        m_w.holdPassesAt(m_callerLevel + 1);
+}
+
+void NestedWaits::passesGoOnAt(int level)
+{
+    const auto at = std::find(m_heldLevels.begin(), m_heldLevels.end(), level);
+    if (at != m_heldLevels.end())
+        m_heldLevels.erase(at);
+}
+
+bool NestedWaits::passMayTakeLines() const
+{
+    return m_heldLevels.empty() || std::find(m_heldLevels.begin(), m_heldLevels.end(), loopLevel()) == m_heldLevels.end();
 }
 
 void NestedWaits::letEventsRun()
 {
     const NoLine events(*this);
     QCoreApplication::processEvents();
+}
+
+void NestedWaits::letOwnEventsRun()
+{
+    const NoLine events(*this);
+    const int level = loopLevel();
+    holdPassesAt(level);
+    const struct GoOn {
+        NestedWaits& w;
+        int level;
+        ~GoOn() { w.passesGoOnAt(level); }
+    } goOn{*this, level};
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
 }
 
 }  // namespace tw

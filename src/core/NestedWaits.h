@@ -15,9 +15,16 @@
 // "A line is asking" holds while the interpreter dispatches a line and the step runs directly
 // in it: every wait, and every place that lets events run, clears it for its own time, and an
 // event loop entered since the line began (a Qt wait of its own) is no line's either.
+//
+// A wait counts for as long as its caller has not returned. A box that is answered still has its
+// event loop on the stack until that loop ends, so no pass takes a line in that loop: what the
+// answer queues runs after the box's wait has returned, at its own level, and not in a box
+// opened one level deeper. Passes in event loops above it (under a newer box) go on. The same
+// holds for the one round of events a send lets run before it writes.
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace tw {
 
@@ -80,23 +87,37 @@ public:
         Wait& operator=(const Wait&) = delete;
         // Taken beyond the bound (by what is no line's).
         bool beyondBound() const { return m_beyond; }
-        // The wait is over though its caller has not returned yet (a box answered, its loop
-        // still to end): it no longer counts, so that what the answer queues is not held at its
-        // level. What runs until the caller returns is still no line's.
-        void release();
+        // A box's wait whose box was answered (closed, by the user or its time-out): it counts
+        // still, and no pass takes a line in the box's own event loop, one level above the
+        // caller's, until that loop has ended.
+        void answered();
 
     private:
         NestedWaits& m_w;
         const NoLine m_noLine;
         const bool m_beyond;
-        bool m_released = false;
+        const int m_callerLevel;
+        bool m_answered = false;
     };
 
     // One round of pending events (QCoreApplication::processEvents) that are no line's.
     void letEventsRun();
+    // One round of pending events in which nothing a line or the user asks for runs: no pass
+    // takes a line, and user input and timers wait for the next round. So no box can open in it
+    // from a line, the user or a timer, and the step that waits for it goes on at once (a send
+    // writes).
+    void letOwnEventsRun();
+    // Whether a pass may take a line here: not in the event loop of an answered box that has
+    // not returned yet, nor in a round of letOwnEventsRun.
+    bool passMayTakeLines() const;
 
 private:
+    // The event-loop levels where no pass takes a line, one entry for each holder.
+    void holdPassesAt(int level) { m_heldLevels.push_back(level); }
+    void passesGoOnAt(int level);
+
     int m_depth = 0;
+    std::vector<int> m_heldLevels;
     bool m_lineOn = false;
     int m_lineLevel = 0;  // the thread's event-loop level when the line began
     const QString* m_lineText = nullptr;

@@ -226,6 +226,12 @@ void Interpreter::ProcessData()
         explicit Depth(int& count) : n(count) { ++n; }
         ~Depth() { --n; }
     } depth(m_passDepth);
+    const struct LinesOwn {
+        bool& own;
+        const bool outer;
+        LinesOwn(bool& o, bool now) : own(o), outer(o) { own = now; }
+        ~LinesOwn() { own = outer; }
+    } linesOwn(m_linesOwnPass, m_app.dialogs().waits().lineAsking());
     ReceiveBuffer& buf = m_app.rawdatain();
     // Entry.
     trimLog();
@@ -277,6 +283,11 @@ void Interpreter::ProcessData()
             return;
         if (ok && next == Next::EndPass)
             return;  // the pump stays off until the watchdog finds text waiting
+        if (ok && next == Next::Yield) {
+            endPassPumpOn();
+            m_app.deviceComm().setRThreshold(1);
+            return;
+        }
         if (!ok && buf.length() == before) {
             // It failed before the line was taken: drop the line, or the next turn fails again.
             const qsizetype end = buf.indexOf(kCR);
@@ -326,6 +337,10 @@ Interpreter::Next Interpreter::lineTurn(QString& line, const Switches& sw, LineS
     // the line stays untaken.
     if (m_app.state().programEnding)
         return Next::EndPass;
+    // An answered box's loop, or a send's own round of events, is to end before the next line
+    // (an answer's lines run after the box's wait, at its own level, not in a box opened in it).
+    if (!m_linesOwnPass && !m_app.dialogs().waits().passMayTakeLines())
+        return Next::Yield;
     m_app.state().ErrContext.clear();
     const double queueSize = opts.queueSize();
     const bool dtrControl = opts.dtrControl();

@@ -103,7 +103,9 @@ public:
     std::function<qint64()> pumpPace;
 
 private:
-    enum class Next { AfterLine, NextLine, EndPass, Stopped };
+    // Yield: the pass ends with the line untaken and the pump on, for the event loop it runs in
+    // to end first (see NestedWaits::passMayTakeLines).
+    enum class Next { AfterLine, NextLine, EndPass, Stopped, Yield };
 
     // The menu items and boxes that steer a pass, looked up once per pass.
     struct Switches {
@@ -174,6 +176,9 @@ private:
     LineState& m_lines;
     KeywordTable m_chain;
     int m_passDepth = 0;  // passes begun and not returned (they may nest)
+    // The pass running is a line's own step (an opening's, a replay's lines): it runs them whole
+    // wherever the line was taken.
+    bool m_linesOwnPass = false;
     DataSwitches m_dataSwitches;
     bool m_dataSwitchesFound = false;
     QElapsedTimer m_monotonic;    // started at the first event pass

@@ -118,6 +118,8 @@ void Link::mnuConnect_Click()
     }
 }
 
+bool Link::stillWanted(unsigned toggles) const { return m_toggles == toggles && m_connected->isChecked(); }
+
 void Link::closedByFarEnd(const std::function<void()>& close)
 {
     close();

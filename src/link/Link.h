@@ -80,6 +80,12 @@ public:
     // Toggles the link: connects the chosen kind when "Connected" was not ticked, else
     // disconnects the kind that was connected.
     void mnuConnect_Click();
+    // Whether the link is still the one a step that began under `toggles` (the count of toggles
+    // then) acts for: "Connected" ticked and not toggled since. A send or connect that lets
+    // events run asks it after each wait, so that one held from before a disconnect does not
+    // open the link again.
+    unsigned toggles() const { return m_toggles; }
+    bool stillWanted(unsigned toggles) const;
     // The far end closed the link (a TCP peer, a serial device that went away): `close` closes
     // the transport and drops the unfinished line or record, the lamp turns red, and a link in
     // use ends as the toggle ends it ("Connected" unticked, the toolbar button raised), so that

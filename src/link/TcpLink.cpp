@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QTcpSocket>
 #include <QTimer>
+#include <utility>
 
 namespace tw {
 
@@ -41,6 +42,14 @@ TcpLink::TcpLink(EngineContext& app, Link& link) : m_app(app), m_link(link)
     });
     connect(sckclient, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
         guardEntry(m_app, QStringLiteral("frmOptions sckClient_Error"), [&] { socketError(e); });
+    });
+    // The connect's own text and the sends that waited for the connection go the moment it is
+    // made, whatever the connect's wait is held behind (a box opened in it).
+    connect(sckclient, &QTcpSocket::connected, this, [this] {
+        guardEntry(m_app, QStringLiteral("frmOptions TCPSend"), [this] {
+            if (m_holding)
+                writeWaiting();
+        });
     });
 }
 
@@ -78,39 +87,20 @@ void TcpLink::SecPause(double secondsToPause)
     waitWhile(m_app.dialogs().waits(), [] { return true; }, secondsToPause);
 }
 
-// Held while a send or the connect is under way: the sends that its waits let run come here and
-// go once its own text is written, in their order. Only the outermost one holds; what it holds
-// is dropped when the link did not come up (nothing is sent then, as for any send that fails).
-class TcpLink::HeldSends {
-public:
-    explicit HeldSends(TcpLink& link) : m_link(link), m_owner(!link.m_holding) { m_link.m_holding = true; }
-    ~HeldSends() { end(); }
-    HeldSends(const HeldSends&) = delete;
-    HeldSends& operator=(const HeldSends&) = delete;
+void TcpLink::writeWaiting()
+{
+    // One written can close the link (a peer that stopped reading): the rest go with it.
+    while (!m_waiting.isEmpty() && State() == 7)
+        writeNow(m_waiting.takeFirst());
+    dropWaiting();
+}
 
-    void release()
-    {
-        if (!m_owner)
-            return;
-        // One written can close the link (a peer that stopped reading): the rest go with it.
-        while (!m_link.m_held.isEmpty() && m_link.State() == 7)
-            m_link.writeNow(m_link.m_held.takeFirst());
-        end();
-    }
-
-private:
-    void end()
-    {
-        if (!m_owner)
-            return;
-        m_owner = false;
-        m_link.m_held.clear();
-        m_link.m_holding = false;
-    }
-
-    TcpLink& m_link;
-    bool m_owner;
-};
+void TcpLink::dropWaiting()
+{
+    m_waiting.clear();
+    m_holding = false;
+    ++m_waitingEnded;
+}
 
 void TcpLink::TCPConnect()
 {
@@ -118,8 +108,10 @@ void TcpLink::TCPConnect()
     // before anything changes.
     NestedWaits& waits = m_app.dialogs().waits();
     waits.refuseLineBeyondBound();
-    // The password is the first bytes on the socket: a gateway reads them as the login.
-    HeldSends held(*this);
+    const unsigned toggles = m_link.toggles();
+    // The password is the first bytes on the socket: a gateway reads them as the login. The
+    // sends made before it is written wait for it.
+    const bool holds = !std::exchange(m_holding, true);
     Stat(QStringLiteral("Connecting via TCP"));
     m_link.setConnectedLamp(Link::Yellow);
     if (State() != 0) {
@@ -130,10 +122,14 @@ void TcpLink::TCPConnect()
     if (pw.isEmpty())
         pw = m_link.passwords().defaultPassword();
     m_lastReply.clear();
-    sendOnce(pw);
-    held.release();
+    sendOnce(pw, toggles);
+    // Not connected (failed, or the link toggled meanwhile): nothing of what waited is sent.
+    if (holds && m_holding)
+        dropWaiting();
+    if (!m_link.stillWanted(toggles))
+        return;
     waitWhile(waits, [this] { return State() == 7 && m_lastReply.isEmpty(); }, waitSeconds);
-    if (State() == 7) {
+    if (State() == 7 && m_link.stillWanted(toggles)) {
         Stat(QStringLiteral("Passed... Connected"));
         m_link.setConnectedLamp(Link::Green);
     }
@@ -142,12 +138,12 @@ void TcpLink::TCPConnect()
 void TcpLink::TCPSend(const QString& strSend)
 {
     if (m_holding) {
-        m_held.append(strSend);
+        m_waiting.append(strSend);
         return;
     }
-    HeldSends held(*this);
-    sendOnce(strSend);
-    held.release();
+    // A send that connected anew (after a socket error) leaves the link up in every respect.
+    if (sendOnce(strSend, m_link.toggles()))
+        m_link.setConnectedLamp(Link::Green);
 }
 
 bool TcpLink::usablePort(QStringView stored)
@@ -156,44 +152,68 @@ bool TcpLink::usablePort(QStringView stored)
     return n >= 1 && n <= 65535 && n == vbInt(n);  // false for NaN
 }
 
-void TcpLink::sendOnce(const QString& strSend)
+bool TcpLink::sendOnce(const QString& strSend, unsigned toggles)
 {
     NestedWaits& waits = m_app.dialogs().waits();
-    waits.letEventsRun();
-    if (State() != 7) {
-        // The program was closed meanwhile, or is ending: no link opens.
-        if (m_app.state().programEnding)
-            return;
-        // The connect waits for the peer: a line beyond the bound is refused before it closes.
-        waits.refuseLineBeyondBound();
-        Close();
-        const Options& opt = m_app.optionValues();
-        const double port = val(opt.tcpPortText());
-        m_connecting = true;
-        // The connect waits for the peer with events running.
-        m_app.dialogs().writeThrough();
-        ++m_connections;
-        if (port >= 0 && port <= 65535)
-            sckclient->connectToHost(trim(opt.tcpHost()), quint16(port));
-        waitWhile(waits, [this] { return State() == 6; }, waitSeconds);
-        m_connecting = false;
-        if (State() != 7) {
-            Close();
-            Stat(QStringLiteral("Err-Closed"));
-            const quint64 failed = m_connections;
-            m_app.dialogs().msgBox(QStringLiteral("The TCP Connection failed.\r\n"
-                                                  "The IP/Port setting may be incorrect,\r\n"
-                                                  "or the Gateway may not be listening or is currently busy"));
-            // A connection the lines under the box began is not the one that failed.
-            if (m_connections != failed)
-                return;
-            m_link.setConnectedLamp(Link::Red);
-            if (m_app.shell().isChecked(QStringLiteral("mnuConnect")))
-                m_link.mnuConnect_Click();
-            return;
-        }
+    // The pending events once, none of them a line's, the user's or a timer's: nothing opens a
+    // box here, and the text goes on at once.
+    waits.letOwnEventsRun();
+    // Disconnected meanwhile (the board's close): the send was for the link that went.
+    if (!m_link.stillWanted(toggles))
+        return false;
+    if (State() == 7) {
+        m_waiting.prepend(strSend);
+        writeWaiting();
+        return false;
     }
-    writeNow(strSend);
+    // The program was closed meanwhile, or is ending: no link opens.
+    if (m_app.state().programEnding)
+        return false;
+    // The connect waits for the peer: a line beyond the bound is refused before it closes.
+    waits.refuseLineBeyondBound();
+    Close();
+    // This text first, then the sends made while the connect waits: they go the moment the
+    // socket connects (see the socket's connected signal), not once this wait has returned.
+    m_waiting.prepend(strSend);
+    m_holding = true;
+    const quint64 waiting = m_waitingEnded;
+    const Options& opt = m_app.optionValues();
+    const double port = val(opt.tcpPortText());
+    m_connecting = true;
+    // The connect waits for the peer with events running.
+    m_app.dialogs().writeThrough();
+    ++m_connections;
+    if (port >= 0 && port <= 65535)
+        sckclient->connectToHost(trim(opt.tcpHost()), quint16(port));
+    waitWhile(waits, [this] { return State() == 6; }, waitSeconds);
+    m_connecting = false;
+    const bool sentOrDropped = m_waitingEnded != waiting;
+    // Disconnected while it waited: nothing is sent, and the failure is no failure of the link.
+    if (!m_link.stillWanted(toggles)) {
+        if (!sentOrDropped)
+            dropWaiting();
+        return false;
+    }
+    if (State() == 7) {
+        if (!sentOrDropped)
+            writeWaiting();
+        return true;
+    }
+    if (!sentOrDropped)
+        dropWaiting();
+    Close();
+    Stat(QStringLiteral("Err-Closed"));
+    const quint64 failed = m_connections;
+    m_app.dialogs().msgBox(QStringLiteral("The TCP Connection failed.\r\n"
+                                          "The IP/Port setting may be incorrect,\r\n"
+                                          "or the Gateway may not be listening or is currently busy"));
+    // A connection the lines under the box began is not the one that failed.
+    if (m_connections != failed)
+        return false;
+    m_link.setConnectedLamp(Link::Red);
+    if (m_app.shell().isChecked(QStringLiteral("mnuConnect")))
+        m_link.mnuConnect_Click();
+    return false;
 }
 
 void TcpLink::writeNow(const QString& strSend)
@@ -215,6 +235,9 @@ void TcpLink::writeNow(const QString& strSend)
 
 void TcpLink::tcpClosed()
 {
+    // What waited for a connection being made goes with the link.
+    if (m_holding)
+        dropWaiting();
     Stat(QStringLiteral("TCP Connection Closed"));
     Close();
     m_link.setConnectedLamp(Link::Red);

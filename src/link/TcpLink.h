@@ -4,9 +4,13 @@
 // `TCPSend`, which connects first when the socket is not connected. Received text goes to the
 // link's one road into the receive buffer, like serial bytes.
 //
-// The waits for the peer let passes run, and they may send: such a send is held until the send
-// or connect that waits has written its own text (the password at the connect is the first
-// bytes on the socket), then goes in order. What is written is handed to the system at once.
+// A send first lets the pending events run once, but no pass, user input or timer among them, so
+// that nothing opens a box there and the text goes at once. The connect's wait for the peer lets
+// passes run, and they may send: such a send waits until the socket connects, and goes the
+// moment it does, after the connect's own text (the password at the connect is the first bytes
+// on the socket), in order. A send or connect that finds the link disconnected after it let
+// events run (the queue's rule, the user, the board's close) sends nothing and opens no link.
+// What is written is handed to the system at once.
 
 #include <QAbstractSocket>
 #include <QByteArray>
@@ -33,6 +37,7 @@ public:
     int State() const;
 
     void TCPConnect();
+    // Sends only while "Connected" is ticked (its callers' test), for as long as it stays so.
     void TCPSend(const QString& strSend);
     void tcpClosed();
     // Waits `secondsToPause` seconds, handling window events meanwhile.
@@ -59,10 +64,14 @@ public:
     static bool usablePort(QStringView stored);
 
 private:
-    class HeldSends;
-
-    // The send steps: connect when the socket is not connected, then write.
-    void sendOnce(const QString& strSend);
+    // The send steps for the link as `toggles` (Link::toggles) found it: the pending events, then,
+    // while that link is still wanted, connect when the socket is not connected, and write. True
+    // when it connected anew.
+    bool sendOnce(const QString& strSend, unsigned toggles);
+    // The texts waiting for the connection go, in order, for as long as it stands; then nothing
+    // waits any more (what is left is dropped).
+    void writeWaiting();
+    void dropWaiting();
     // The send lamp, then the bytes to the system; a peer that leaves too many unread fails the
     // link.
     void writeNow(const QString& strSend);
@@ -75,8 +84,10 @@ private:
     bool m_connecting = false;  // TCPSend is waiting for the connection: it reports a failure itself
     // The connections begun: a close told in a box acts only on the one it tells of.
     quint64 m_connections = 0;
-    bool m_holding = false;     // a send or connect is under way: other sends wait in m_held
-    QStringList m_held;
+    // A connection is being made: sends wait in m_waiting, after the connect's own first text.
+    bool m_holding = false;
+    QStringList m_waiting;
+    quint64 m_waitingEnded = 0;  // the times the waiting texts were written or dropped
 };
 
 // Waits, handling window events, while `cond` holds and less than `seconds` have passed: a wait

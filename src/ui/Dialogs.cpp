@@ -25,12 +25,20 @@ QMessageBox::Icon boxIcon(Dialogs::Icon icon, QMessageBox::Icon none)
 }
 }  // namespace
 
+int WidgetDialogs::waitFor(QDialog& box)
+{
+    // Closed is answered, whatever closed it: its loop ends next, and runs no pass until then.
+    if (BoxUp* up = shownBox())
+        QObject::connect(&box, &QDialog::finished, &box, [up] { up->answered(); });
+    return box.exec();
+}
+
 // The texts of these boxes are often the board's or a macro's: each box's label shows them as
 // plain text, as every label of the program does (ui/PlainText.h), so no tag in them is read.
 void WidgetDialogs::showMessage(const QString& text, const QString& title, Icon icon)
 {
     QMessageBox box(boxIcon(icon, QMessageBox::NoIcon), title, text, QMessageBox::Ok);
-    box.exec();
+    waitFor(box);
 }
 
 bool WidgetDialogs::askYesNo(const QString& text, const QString& title, Icon icon, const Answered& answered)
@@ -44,14 +52,17 @@ bool WidgetDialogs::askYesNo(const QString& text, const QString& title, Icon ico
             if (!std::exchange(given, true))
                 answered(result == QMessageBox::Yes);
         });
-    return box.exec() == QMessageBox::Yes;
+    return waitFor(box) == QMessageBox::Yes;
 }
 
 QString WidgetDialogs::askText(const QString& prompt, const QString& defaultAnswer, const QString& title)
 {
-    bool ok = false;
-    const QString answer = QInputDialog::getText(nullptr, title, prompt, QLineEdit::Normal, defaultAnswer, &ok);
-    return ok ? answer : QString();
+    QInputDialog box;
+    box.setWindowTitle(title);
+    box.setLabelText(prompt);
+    box.setTextEchoMode(QLineEdit::Normal);
+    box.setTextValue(defaultAnswer);
+    return waitFor(box) == QDialog::Accepted ? box.textValue() : QString();
 }
 
 QString WidgetDialogs::chooseOpenFile(const QString& startName, const QString& filter, const QString& suffix,
@@ -65,7 +76,7 @@ QString WidgetDialogs::chooseOpenFile(const QString& startName, const QString& f
     const QFileInfo start(startName);
     dlg.setDirectory(start.absolutePath());
     dlg.selectFile(start.fileName());
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    if (waitFor(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return {};
     return dlg.selectedFiles().constFirst();
 }
@@ -76,7 +87,7 @@ QString WidgetDialogs::chooseSaveFile(const QString& startName, const QString& f
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setDefaultSuffix(suffix);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    if (waitFor(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return {};
     return dlg.selectedFiles().constFirst();
 }
@@ -87,17 +98,19 @@ bool WidgetDialogs::openOnDesktop(const QUrl& url) { return UrlOpener().open(url
 
 bool WidgetDialogs::pickFont(QFont& font)
 {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font, nullptr, QString(), QFontDialog::ScalableFonts);
-    if (ok)
-        font = chosen;
-    return ok;
+    QFontDialog box;
+    box.setOptions(QFontDialog::ScalableFonts);
+    box.setCurrentFont(font);
+    if (waitFor(box) != QDialog::Accepted)
+        return false;
+    font = box.selectedFont();
+    return true;
 }
 
 bool WidgetDialogs::pageSetup(QPrinter& printer)
 {
     QPageSetupDialog dlg(&printer);
-    return dlg.exec() == QDialog::Accepted;
+    return waitFor(dlg) == QDialog::Accepted;
 }
 
 }  // namespace tw

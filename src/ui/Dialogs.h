@@ -18,6 +18,10 @@ protected:
     bool openOnDesktop(const QUrl& url) override;
     bool pageSetup(QPrinter& printer) override;
     bool pickFont(QFont& font) override;
+
+private:
+    // The box's wait: its exec, the box shown told when it is answered.
+    int waitFor(QDialog& box);
 };
 
 }  // namespace tw

@@ -290,7 +290,7 @@ void RequestDialogs::showMGetVal()
     // The instruction waits for the answer with events running: a box up for the time it waits,
     // also when it waits for the dialog that an earlier one showed.
     m_app.dialogs().writeThrough();
-    const Dialogs::BoxUp up(m_app.dialogs());
+    Dialogs::BoxUp up(m_app.dialogs());
     QPointer<RequestDialog> d = dialog(RequestDialog::Kind::MGetVal);
     if (d) {
         d->raise();
@@ -304,10 +304,15 @@ void RequestDialogs::showMGetVal()
     }
     if (!d || !d->isVisible())
         return;
-    // The instruction holds until the dialog has closed; events run meanwhile.
+    // The instruction holds until the dialog has closed; events run meanwhile. Closed is
+    // answered: the wait's loop ends next, and runs no pass until then.
     QEventLoop wait;
-    QObject::connect(d, &QDialog::finished, &wait, &QEventLoop::quit);
-    QObject::connect(d, &QObject::destroyed, &wait, &QEventLoop::quit);
+    const auto answered = [&wait, &up] {
+        up.answered();
+        wait.quit();
+    };
+    QObject::connect(d, &QDialog::finished, &wait, answered);
+    QObject::connect(d, &QObject::destroyed, &wait, answered);
     wait.exec();
 }
 

@@ -147,11 +147,15 @@ void TstSendWriteThrough::recordsInTheFileBeforeAByteGoes()
     };
 
     if (password) {
-        // The record is taken as the connection is made, after the connect's own wait wrote the
-        // log through: only the password's send can put it in the file before the password goes.
+        // The record is taken as the connection is made (the password goes the moment it is),
+        // after the connect's own wait wrote the log through: only the password's send can put
+        // it in the file before the password goes.
         o.txtPassword->setText(u"secret"_qs);
         board.armed = true;
-        QObject::connect(t->link().tcp().sckclient, &QTcpSocket::connected, [&] { record(); });
+        QObject::connect(t->link().tcp().sckclient, &QTcpSocket::stateChanged, [&](QAbstractSocket::SocketState s) {
+            if (s == QAbstractSocket::ConnectedState)
+                record();
+        });
         t->link().mnuConnect_Click();
         QVERIFY(connected(t));
     } else {

@@ -290,7 +290,10 @@ private slots:
         t->link().tcp().waitSeconds = 1;
         OptionsDialog::setValue(t->options().chkMicroEcho, 1);
         // The pump's pass as the connect's wait runs it: the routine's next lines.
-        QObject::connect(t->link().tcp().sckclient, &QTcpSocket::connected, [&t] { t.runPass(); });
+        QObject::connect(t->link().tcp().sckclient, &QTcpSocket::stateChanged, [&t](QAbstractSocket::SocketState s) {
+            if (s == QAbstractSocket::ConnectedState)
+                t.runPass();
+        });
         t.run(u"!PORT TCP,127.0.0.1,"_qs + QString::number(gw.port()) + u",pw\r!CONN ON\r"_qs + after);
         QVERIFY(connected(t));
         QTRY_COMPARE(gw.received, QList<QByteArray>{sent});

@@ -72,9 +72,12 @@ void OptionsDialog::cmdMacButton_MouseUp(int index, Qt::MouseButton button)
     // Created for each opening, so that it shows the button as it is now.
     ButtonEditor editor(m_app, this);
     m_app.dialogs().writeThrough();
-    const Dialogs::BoxUp up(m_app.dialogs());
-    if (up.mayShow())
-        editor.exec();
+    Dialogs::BoxUp up(m_app.dialogs());
+    if (!up.mayShow())
+        return;
+    // Closed is answered: its loop ends next, and runs no pass until then.
+    connect(&editor, &QDialog::finished, &editor, [&up] { up.answered(); });
+    editor.exec();
 }
 
 void OptionsDialog::openBTN()
