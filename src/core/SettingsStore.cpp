@@ -518,18 +518,8 @@ QString flat(const QString& name)
     return QString(name).replace(u'/', QLatin1String("%2F")).replace(u'\\', QLatin1String("%5C"));
 }
 
-// The sections of the values (by Qt's full key, "section/key"), and the keys of one of them, each
-// in Qt's order, as Qt lists a group's children.
-QStringList groupsOf(const QVariantMap& values)
-{
-    QStringList groups;
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        if (const qsizetype slash = it.key().indexOf(u'/'); slash >= 0)
-            groups << it.key().left(slash);
-    std::sort(groups.begin(), groups.end());
-    groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
-    return groups;
-}
+// The keys of the section `group` of the values (by Qt's full key, "section/key"), in Qt's order,
+// as Qt lists a group's children.
 QStringList keysOf(const QVariantMap& values, const QString& group)
 {
     QStringList keys;
@@ -980,10 +970,14 @@ void SettingsStore::save(File& f, bool explicitSave) const
 
 QString SettingsStore::findGroup(const File& f, const QString& name) const
 {
+    // The first in Qt's order of the sections, as Qt lists them: the keys of a section follow
+    // each other, and sections that differ only in case come in the order of their names.
     const QString section = flat(name);
-    for (const QString& g : groupsOf(f.values))
-        if (equalsCI(g, section))
-            return g;
+    for (auto it = f.values.cbegin(); it != f.values.cend(); ++it) {
+        const QStringView group = QStringView(it.key()).left(it.key().indexOf(u'/'));
+        if (group.size() == section.size() && it.key().size() > group.size() && equalsCI(group, section))
+            return group.toString();
+    }
     return {};
 }
 

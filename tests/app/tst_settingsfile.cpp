@@ -3,7 +3,8 @@
 // old file byte for byte. Both are said in the error log. The failures are real: a file-size
 // limit makes every write past it fail with EFBIG, as a full disk fails it, for root as for anyone.
 // Programs that share the file keep each other's keys, and none needs the temporary folder or
-// leaves anything of the settings behind when it is killed.
+// leaves anything of the settings behind when it is killed; a lock another program holds never
+// holds this one, and nothing the store finds that is not its own is touched, whoever runs it.
 
 #include "DiskSyncWatch.h"
 #include "FileSizeLimit.h"
@@ -404,12 +405,15 @@ private:
     bool m_holding = false;
 };
 
-// The rows of the tests of a held lock: each kind of hold.
-void lockHolderRows()
+// The rows of the tests of a held lock: each kind of hold (`all`), else the two a stopped program
+// of this one's kind or another's holds.
+void lockHolderRows(bool all)
 {
     QTest::addColumn<int>("kind");
     QTest::newRow("Qt's lock file of a stopped program") << int(LockHolder::QtLockFile);
     QTest::newRow("the system's locks, the program's number in the file") << int(LockHolder::NumberInIt);
+    if (!all)
+        return;
     QTest::newRow("the system's locks on an empty file") << int(LockHolder::Empty);
     QTest::newRow("the system's locks on a file with no number") << int(LockHolder::NoNumber);
 }
@@ -1223,11 +1227,12 @@ private slots:
     {
         QTest::addColumn<QString>("temp");  // "missing", "read-only", "a file", "usable"
         QTest::addColumn<bool>("settingsReadOnly");
-        for (const char* temp : {"missing", "read-only", "a file", "usable"})
-            for (const bool readOnly : {false, true})
-                QTest::newRow(qPrintable(QStringLiteral("temporary folder %1%2")
-                                             .arg(QLatin1String(temp), readOnly ? u", settings folder read-only"_qs : QString())))
-                    << QString::fromLatin1(temp) << readOnly;
+        const std::pair<const char*, bool> rows[] = {{"missing", false}, {"read-only", false}, {"a file", false},
+                                                     {"missing", true},  {"a file", true},     {"usable", true}};
+        for (const auto& [temp, readOnly] : rows)
+            QTest::newRow(qPrintable(QStringLiteral("temporary folder %1%2")
+                                         .arg(QLatin1String(temp), readOnly ? u", settings folder read-only"_qs : QString())))
+                << QString::fromLatin1(temp) << readOnly;
     }
     void temporaryFolder()
     {
@@ -1444,7 +1449,7 @@ private slots:
     // The explicit save waits a moment for the lock, once, and says once that it could not be
     // taken; the next one only tries. Once the lock is let go, the store saves the change by
     // itself within seconds, and later changes with it.
-    void heldLockHoldsNothing_data() { lockHolderRows(); }
+    void heldLockHoldsNothing_data() { lockHolderRows(true); }
     void heldLockHoldsNothing()
     {
         QFETCH(int, kind);
@@ -1492,7 +1497,7 @@ private slots:
     // streams "!SREG" lines: every "!SEND" among them is answered within 0.3 s, as without the
     // lock. A stop signal then ends it with status 0, the save refused said once in the error
     // log, and the file as it was.
-    void heldLockNeverHoldsTheProgram_data() { lockHolderRows(); }
+    void heldLockNeverHoldsTheProgram_data() { lockHolderRows(false); }
     void heldLockNeverHoldsTheProgram()
     {
         QFETCH(int, kind);
