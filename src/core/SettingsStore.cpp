@@ -16,18 +16,21 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
 #include <optional>
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,33 +40,6 @@ namespace {
 const QString kReadProc = QStringLiteral("SettingsStore.read");
 const QString kSaveProc = QStringLiteral("SettingsStore.sync");
 
-// The store's QSettings: the save Qt starts by itself once events run after a change goes through
-// the store's checked save instead.
-class StoreSettings final : public QSettings {
-public:
-    StoreSettings(const QString& path, std::function<void()> save)
-        : QSettings(path, QSettings::IniFormat), m_save(std::move(save))
-    {
-    }
-    // Left to the end of the process with changes it must not write: no save from it any more.
-    void forget()
-    {
-        m_save = [] {};
-        QCoreApplication::removePostedEvents(this, QEvent::UpdateRequest);
-    }
-
-protected:
-    bool event(QEvent* e) override
-    {
-        if (e->type() != QEvent::UpdateRequest)
-            return QSettings::event(e);
-        m_save();
-        return true;
-    }
-
-private:
-    std::function<void()> m_save;
-};
 
 // Qt's INI reader passes over a UTF-8 byte-order mark at the start of the text.
 const QByteArray kByteOrderMark("\xEF\xBB\xBF");
@@ -187,6 +163,148 @@ bool keepCopy(const QString& path, const QByteArray& kept)
     return old && ReplacingFile::replace(QFile::decodeName(kept), old.bytes);
 }
 
+// The settings folder of the file `settingsName`, opened as itself: the folder's own name is
+// followed where it is a link (the user's own), and what is made or taken away in it goes through
+// its descriptor, never through a name that could lead elsewhere. `fd` -1 where it cannot be opened.
+struct Folder {
+    int fd = -1;
+    QString path;  // its path, without links
+};
+Folder openFolderOf(const QString& settingsName)
+{
+    Folder folder;
+    folder.path = QFileInfo(QFileInfo(settingsName).absolutePath()).canonicalFilePath();
+    if (!folder.path.isEmpty())
+        folder.fd = ::open(QFile::encodeName(folder.path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    return folder;
+}
+
+// The names of the store's text files beside the settings file `settingsName` (TextFile): a dot,
+// the settings file's name, ".text-", the process's number and a random part; with what Qt's own
+// save of such a file makes beside it: its lock (".lock") and its new file (six letters or digits).
+QString textPrefix(const QString& settingsName) { return u'.' + QFileInfo(settingsName).fileName() + QStringLiteral(".text-"); }
+QRegularExpression textNames(const QString& settingsName)
+{
+    return QRegularExpression(u'^' + QRegularExpression::escape(textPrefix(settingsName)) +
+                              QStringLiteral("[0-9]+-[0-9a-z]+(\\.lock|\\.[A-Za-z0-9]{6})?$"));
+}
+
+// Qt reads and writes INI texts only by a file's name, and writes files of its own beside the
+// file it saves (its lock, its new file). Where a text must have a name for it (Qt's save, and a
+// text read where the system gives no file in memory), the store makes a file of its own for it
+// in the settings folder: new (never one that is there), a regular file that only this user may
+// read or write, under a name of the store's own shape, and taken away at its end. One that a
+// program ended in the middle left is taken away at a later start (clearLeftTexts).
+class TextFile {
+public:
+    explicit TextFile(const QString& settingsName)
+    {
+        const Folder folder = openFolderOf(settingsName);
+        m_dir = folder.fd;
+        if (m_dir < 0)
+            return;
+        static std::atomic<quint64> made = 0;
+        for (int attempt = 0; attempt < 16 && m_fd < 0; ++attempt) {
+            const QString name = textPrefix(settingsName) + QString::number(QCoreApplication::applicationPid()) + u'-' +
+                                 QString::number(++made, 36) + QString::number(QRandomGenerator::global()->generate64(), 36);
+            m_name = QFile::encodeName(name);
+            m_fd = ::openat(m_dir, m_name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (m_fd < 0 && errno != EEXIST)
+                break;
+            m_path = folder.path + u'/' + name;
+        }
+    }
+    ~TextFile()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            ::unlinkat(m_dir, m_name.constData(), 0);
+        }
+        if (m_dir >= 0)
+            ::close(m_dir);
+    }
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+
+    bool made() const { return m_fd >= 0; }
+    QString path() const { return m_path; }
+    int handle() const { return m_fd; }
+    bool write(const QByteArray& bytes) const
+    {
+        const char* data = bytes.constData();
+        for (qsizetype left = bytes.size(); left > 0;) {
+            const ssize_t n = ::write(m_fd, data, size_t(left));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            data += n;
+            left -= n;
+        }
+        return true;
+    }
+    // What is under the name now (Qt's save puts a new file there), opened as a regular file
+    // without following a link: its descriptor, -1 where there is none such.
+    int openAgain() const
+    {
+        const int fd = ::openat(m_dir, m_name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        struct stat st {};
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+    FileId idNow() const
+    {
+        struct stat st {};
+        if (::fstatat(m_dir, m_name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return {};
+        return {true, st.st_dev, st.st_ino};
+    }
+
+private:
+    int m_dir = -1;
+    int m_fd = -1;
+    QByteArray m_name;
+    QString m_path;
+};
+
+// Takes away what a program that ended in the middle of a save left of the store's text files
+// beside the settings file `settingsName`: only regular files of this user's whose whole name has
+// the shape of the store's (textNames), each through the folder itself, never following a link.
+// Anything else under such a name (a folder, a link, another user's file) is left as it is.
+// Called only by the holder of the settings file's lock, so that no running save's file goes.
+void clearLeftTexts(const QString& settingsName)
+{
+    const int dir = openFolderOf(settingsName).fd;
+    if (dir < 0)
+        return;
+    const int listed = ::dup(dir);
+    DIR* entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!entries) {
+        if (listed >= 0)
+            ::close(listed);
+        ::close(dir);
+        return;
+    }
+    const QRegularExpression shape = textNames(settingsName);
+    QList<QByteArray> left;
+    while (const dirent* e = ::readdir(entries)) {
+        const QByteArray name(e->d_name);
+        if (shape.match(QFile::decodeName(name)).hasMatch())
+            left << name;
+    }
+    ::closedir(entries);
+    for (const QByteArray& name : left) {
+        struct stat st {};
+        if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid())
+            ::unlinkat(dir, name.constData(), 0);
+    }
+    ::close(dir);
+}
+
 // How Qt reads an INI text: its keys, and whether it met a line it could not read.
 struct Parsed {
     QVariantMap values;
@@ -201,51 +319,110 @@ Parsed parsedBy(QSettings& s)
     p.error = s.status() != QSettings::NoError;
     return p;
 }
-// None where the text cannot be put in a file of its own to be read, in the work folder `work`
-// (WorkFolder).
-std::optional<Parsed> parsed(const QByteArray& text, const QString& work)
+
+// Whether a file open in the process can be named through the process's own list of them.
+bool descriptorsNamed()
 {
-    static std::atomic<int> texts = 0;
-    if (work.isEmpty())
+    static const bool named = ::access("/proc/self/fd", X_OK) == 0;
+    return named;
+}
+QString descriptorName(int fd) { return QStringLiteral("/proc/self/fd/") + QString::number(fd); }
+
+// A file in memory, no name in any folder; -1 where the system gives none.
+int fileInMemory() { return ::memfd_create("tracewell-settings", MFD_CLOEXEC); }
+
+// Qt's reading of the file open as `fd`, through the process's list of open files: nothing is
+// written for it. Qt keeps what it read of a file by the file's name, and reads it again only
+// where its size or time of change differ: a number of that list an earlier text had could give
+// that text back. So Qt first reads an empty file under the number it is given here, and keeps
+// nothing of that (it keeps no empty file), before the text takes the number. None where the
+// list cannot be reached.
+std::optional<Parsed> parsedOpen(int fd)
+{
+    if (!descriptorsNamed())
         return std::nullopt;
-    // A name of its own each time: Qt keeps what it read of a file by the file's name.
-    const QString path = work + QStringLiteral("/read-") + QString::number(++texts) + QStringLiteral(".ini");
+    int number = fileInMemory();
+    if (number < 0)
+        number = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (number < 0)
+        return std::nullopt;
     std::optional<Parsed> p;
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(text) == text.size() && file.flush()) {
-        file.close();
-        QSettings s(path, QSettings::IniFormat);
+    {
+        QSettings empty(descriptorName(number), QSettings::IniFormat);
+        empty.allKeys();
+    }
+    if (::dup3(fd, number, O_CLOEXEC) == number) {
+        QSettings s(descriptorName(number), QSettings::IniFormat);
         p = parsedBy(s);
     }
-    QFile::remove(path);
+    ::close(number);
     return p;
+}
+
+// Qt's reading of `text`: put in a file in memory, else in a text file beside the settings file
+// `settingsName` (TextFile). None where it cannot be put in either.
+std::optional<Parsed> parsed(const QByteArray& text, const QString& settingsName)
+{
+    auto put = [&](int fd) {
+        for (qsizetype done = 0; done < text.size();) {
+            const ssize_t n = ::write(fd, text.constData() + done, size_t(text.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            done += n;
+        }
+        return true;
+    };
+    if (descriptorsNamed()) {
+        const int fd = fileInMemory();
+        if (fd >= 0) {
+            std::optional<Parsed> p;
+            if (put(fd))
+                p = parsedOpen(fd);
+            ::close(fd);
+            return p;
+        }
+    }
+    const TextFile file(settingsName);
+    if (!file.made() || !file.write(text))
+        return std::nullopt;
+    QSettings s(file.path(), QSettings::IniFormat);
+    return parsedBy(s);
+}
+
+// The same for a text read from the file open as `fd`: through the open file where the process's
+// list of them can be reached (nothing is written then), else as `text`.
+std::optional<Parsed> parsedOpen(int fd, const QByteArray& text, const QString& settingsName)
+{
+    return descriptorsNamed() ? parsedOpen(fd) : parsed(text, settingsName);
 }
 
 // A settings text as the store reads it, its comment lines begun with "#" taken as comments and
 // without the byte-order mark that Qt reads past (though it reports the line after it): its keys,
 // and whether it reads as written, with no line Qt could not read and a key for every key line (a
 // value that ran on over the lines after it, through a quote left open or a line-end backslash,
-// leaves fewer). `own`: Qt's reading of the text as it stands, where there is one.
+// leaves fewer). `ownText`, `own`: a text Qt has read already, and its reading.
 struct Reading {
     QStringList keys;
     bool asWritten = false;
-    bool known = false;  // it could be read (put in a file to be read)
+    bool known = false;  // it could be read (put where Qt reads it)
 };
-Reading readingOf(const QByteArray& text, const QString& work, QSettings* own = nullptr)
+Reading readingOf(const QByteArray& text, const QString& settingsName, const QByteArray& ownText = {},
+                  const std::optional<Parsed>& own = std::nullopt)
 {
     const QByteArray plain = withoutMark(hashCommentsAsSemicolons(text));
-    const std::optional<Parsed> p = own && plain == text ? parsedBy(*own) : parsed(plain, work);
+    const std::optional<Parsed> p = own && plain == ownText ? own : parsed(plain, settingsName);
     if (!p)
         return {};
     return {p->values.keys(), !p->error && p->values.size() >= keyLines(plain), true};
 }
 
-// The names of the sections and keys a settings text holds, by their upper case ("SECTION" and
+// The names of the sections and keys of a reading, by their upper case ("SECTION" and
 // "SECTION/KEY"): the first of each where one is there under several.
-QHash<QString, QString> heldNames(const QByteArray& text, const QString& work)
+QHash<QString, QString> heldNames(const std::optional<Parsed>& p)
 {
     QHash<QString, QString> names;
-    const std::optional<Parsed> p = parsed(text, work);
     if (!p)
         return names;
     for (auto it = p->values.cbegin(); it != p->values.cend(); ++it) {
@@ -273,20 +450,29 @@ QString heldName(const QHash<QString, QString>& held, const QString& key)
     return section + key.mid(slash);
 }
 
-// How long a read or a save waits for the turn of another program with the file: far past the
-// few milliseconds a save takes.
-constexpr qint64 kTurnWaitMs = 5000;
+// How long the explicit save (sync, the program's close) waits for the turn of another program
+// with the file, once: far past the few milliseconds another program's save takes, and well within
+// what the close may take. Every other save only tries.
+constexpr int kSyncTurnMs = 1000;
+// A lock another program holds for longer than this is told, as a save it held up.
+constexpr qint64 kTellHeldMs = 5000;
+// How often a change that could not be saved is tried again.
+constexpr int kRetryMs = 1000;
 
 // The lock every program that shares a settings file holds while it reads, merges and replaces
 // it, beside the file's name: Qt's lock file, so that one left by a program that ended without
 // letting it go (killed, crashed) is taken over at once, its process being gone.
 class FileLock {
 public:
-    enum Result { Taken, NotAFile, NotTaken };
+    enum Result {
+        Taken,
+        NotAFile,
+        Held,      // another program holds it
+        NotTaken,  // it cannot be made (a folder that may not be written)
+    };
     explicit FileLock(const QString& name) : m_name(name), m_lock(name) {}
-    // Waits for it a while; NotTaken where it cannot be made at all, or another program holds it
-    // all that time.
-    Result take()
+    // Tries for it; where another program holds it, again for up to `waitMs` (0: once).
+    Result take(int waitMs)
     {
         QElapsedTimer waited;
         waited.start();
@@ -297,9 +483,12 @@ public:
                 return NotAFile;
             if (m_lock.tryLock(0))
                 return Taken;
-            if (m_lock.error() != QLockFile::LockFailedError || waited.elapsed() >= kTurnWaitMs)
+            if (m_lock.error() != QLockFile::LockFailedError)
                 return NotTaken;
-            ::usleep(useconds_t(500) << std::min(turn, 5));
+            const qint64 left = waitMs - waited.elapsed();
+            if (left <= 0)
+                return Held;
+            ::usleep(useconds_t(std::min<qint64>(qint64(500) << std::min(turn, 5), left * 1000)));
         }
     }
 
@@ -307,99 +496,6 @@ private:
     QString m_name;
     QLockFile m_lock;
 };
-
-// Removes the work folder `native` (WorkFolder) where nobody holds it; false where somebody does
-// or it is no folder.
-bool removeIfLeft(const QByteArray& native)
-{
-    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT;
-    const bool left = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    if (left)
-        QDir(QFile::decodeName(native)).removeRecursively();
-    ::close(fd);
-    return left;
-}
-
-// Qt reads and writes its settings file by name, with a plain open that a pipe put at the name
-// would hold for good, and writes files of its own beside it. It is given a copy of the file of
-// the store's own instead (the settings file itself is read only by the rule, readRegularFile,
-// and written only whole, ReplacingFile, each time its name is met), in a folder made for one
-// read or save and removed with all it holds at its end: nothing of the settings stays there
-// between saves. Its maker holds a lock on it while it is there: a work folder found without one
-// was left by a program that ended in the middle, and is removed (clearLeftWork).
-class WorkFolder {
-public:
-    explicit WorkFolder(const QString& path) : m_native(QFile::encodeName(path))
-    {
-        for (int turn = 0; turn < 100 && m_fd < 0; ++turn) {
-            if (::mkdir(m_native.constData(), 0700) != 0) {
-                if (errno != EEXIST)
-                    return;
-                // One of this process's that could not be removed, or one another program is
-                // clearing away.
-                if (!removeIfLeft(m_native))
-                    ::usleep(1000);
-                continue;
-            }
-            const int fd = ::open(m_native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (fd < 0)
-                continue;
-            // Held, and still the folder under the name: another program clearing leftovers
-            // may have taken it first.
-            struct stat held {}, named {};
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
-                ::lstat(m_native.constData(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
-                m_fd = fd;
-            else
-                ::close(fd);
-        }
-    }
-    ~WorkFolder()
-    {
-        if (m_fd < 0)
-            return;
-        QDir(QFile::decodeName(m_native)).removeRecursively();
-        ::close(m_fd);
-    }
-    WorkFolder(const WorkFolder&) = delete;
-    WorkFolder& operator=(const WorkFolder&) = delete;
-    bool made() const { return m_fd >= 0; }
-
-private:
-    QByteArray m_native;
-    int m_fd = -1;
-};
-
-// The start of the names of the work folders of the settings file of `app`.
-QString workPrefix(const QString& app) { return u'.' + app + QStringLiteral(".ini.copy-"); }
-
-// Removes the work folders in `base` whose program ended in the middle of a read or save.
-void clearLeftWork(const QString& base, const QString& prefix)
-{
-    if (base.isEmpty())
-        return;
-    const QDir dir(base);
-    for (const QString& name : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks))
-        if (name.startsWith(prefix))
-            removeIfLeft(QFile::encodeName(dir.filePath(name)));
-}
-
-// Puts `bytes` in the copy Qt reads (none: no file, as there is none), with a time of change of
-// its own, so that Qt takes it again at its next save whatever its size.
-bool putCopy(const QString& copy, const std::optional<QByteArray>& bytes)
-{
-    static std::atomic<qint64> stamp = 0;
-    if (!bytes)
-        return !QFileInfo::exists(copy) || QFile::remove(copy);
-    QFile f(copy);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(*bytes) != bytes->size() || !f.flush())
-        return false;
-    const qint64 seconds = ++stamp;
-    const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
-    return ::futimens(f.handle(), times) == 0;
-}
 
 // Where a file kept aside goes: "<name><suffix>", else the first of "<name><suffix>.2", ".3", ...
 // that is free, so that a file kept at an earlier start, one that may hold the user's values, is
@@ -412,7 +508,68 @@ QString freeName(const QString& path, const QString& suffix)
         name = first + u'.' + QString::number(n);
     return name;
 }
+
+// Section and key names are names, not paths: a "/" or "\" in one would otherwise open a
+// nested group that no later read finds.
+QString flat(const QString& name)
+{
+    if (!name.contains(u'/') && !name.contains(u'\\'))
+        return name;
+    return QString(name).replace(u'/', QLatin1String("%2F")).replace(u'\\', QLatin1String("%5C"));
+}
+
+// The keys of the section `group` of the values (by Qt's full key, "section/key"), in Qt's order,
+// as Qt lists a group's children.
+QStringList keysOf(const QVariantMap& values, const QString& group)
+{
+    QStringList keys;
+    const QString prefix = group + u'/';
+    for (auto it = values.lowerBound(prefix); it != values.cend() && it.key().startsWith(prefix); ++it)
+        if (!QStringView(it.key()).mid(prefix.size()).contains(u'/'))
+            keys << it.key().mid(prefix.size());
+    return keys;
+}
 }  // namespace
+
+// The saves the store makes by itself: one once events run after a change, as Qt's own settings
+// make it, and another every second while a change could not be saved.
+class SettingsStore::Saves final : public QObject {
+public:
+    explicit Saves(std::function<void()> save) : m_save(std::move(save))
+    {
+        m_retry.setInterval(kRetryMs);
+        m_retry.callOnTimeout(this, [this] { m_save(); });
+    }
+    void soon()
+    {
+        if (m_posted)
+            return;
+        m_posted = true;
+        QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
+    }
+    void retry(bool pending)
+    {
+        if (!pending)
+            m_retry.stop();
+        else if (!m_retry.isActive())
+            m_retry.start();
+    }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::UpdateRequest)
+            return QObject::event(e);
+        m_posted = false;
+        m_save();
+        return true;
+    }
+
+private:
+    std::function<void()> m_save;
+    QTimer m_retry;
+    bool m_posted = false;
+};
 
 SettingsStore::SettingsStore(const QString& folder, const QString& programFile) : m_folder(folder)
 {
@@ -431,12 +588,7 @@ SettingsStore::SettingsStore(const QString& folder, const QString& programFile) 
 SettingsStore::~SettingsStore()
 {
     sync();
-    // Qt writes what it still holds unsaved when its settings object goes, unguarded: a file
-    // whose save was refused keeps its object to the end of the process instead.
-    // The same where a save failed: Qt would make the work folder again for it, and leave it.
-    for (auto& f : m_files)
-        if (f->refused || !f->unsaved.isEmpty())
-            static_cast<StoreSettings*>(f->settings.release())->forget();
+    m_saves.reset();
 }
 
 void SettingsStore::report(const QString& procName, const QString& description) const
@@ -460,35 +612,18 @@ SettingsStore::File& SettingsStore::entry(const QString& app) const
     const FileFault look = lookAtFile(name, FileBound::kSettings);
     if (look == FileFault::NotAFile || look == FileFault::TooLarge)
         return standIn(std::move(f), look == FileFault::TooLarge);
-    // Read under the lock the programs that share the file take to save it: the save of another
-    // one is not met halfway (the old file it keeps beside the file is no leftover of a save cut
-    // short). Where the lock cannot be had, the file is read all the same.
+    // Read under the lock the programs that share the file take to save it, where it is free at
+    // once: what a program that ended in the middle of a save left beside the file is cleared
+    // then (under the lock it is no running save's). Where another program holds it, the file is
+    // read as it stands without waiting (a save replaces it in one step: it is read whole, before
+    // or after), and what lies beside it is left to that program.
     FileLock turn(name + QStringLiteral(".lock"));
-    turn.take();
-    // Qt's copy is made beside the file, else in the temporary folder (a settings folder that may
-    // not be written is read all the same).
-    const QString prefix = workPrefix(app);
-    const QString own = prefix + QString::number(QCoreApplication::applicationPid()) + u'-' +
-                        QString::number(QRandomGenerator::global()->generate64(), 36);
-    QStringList bases{m_folder};
-    if (const QString temp = QDir::tempPath(); !temp.isEmpty())
-        bases << temp;
-    for (const QString& base : bases)
-        clearLeftWork(base, prefix);
-    std::optional<WorkFolder> work;
-    for (const QString& base : bases) {
-        f->work = base + u'/' + own;
-        if (work.emplace(f->work).made())
-            break;
-        work.reset();
-    }
-    if (!work)
-        f->work = bases.first() + u'/' + own;
-    const QString workDir = work ? f->work : QString();
     QByteArray found;  // the file as the store found it, before its comments were marked
-    // (Without a work folder neither can be told: the file is not written in this run.)
-    if (work)
-        f->held = !recoverKept(name, workDir) || !markComments(name, found, workDir);
+    const bool ours = turn.take(0) == FileLock::Taken;
+    if (ours) {
+        clearLeftTexts(name);
+        f->held = !recoverKept(name) || !markComments(name, found);
+    }
     // What Qt reads: the file as it stands now, opened by the rule. Something else put at the
     // name since the look above is refused as it would have been there.
     QFile now;
@@ -498,50 +633,46 @@ SettingsStore::File& SettingsStore::entry(const QString& app) const
     // A file that is there but cannot be read is not written over in this run.
     if (opened == FileFault::Unreadable)
         f->held = true;
-    // Qt reads its file as its settings object is made: the very file looked at, whatever is put
-    // at the name meanwhile, through a link to what was opened, else through a copy of it.
-    const QString copy = f->work + u'/' + app + QStringLiteral(".ini");
+    QByteArray text;  // as read now
+    std::optional<Parsed> read;
     if (opened == FileFault::None) {
-        const bool linked = work && ::access("/proc/self/fd", X_OK) == 0 &&
-                            QFile::link(QStringLiteral("/proc/self/fd/") + QString::number(now.handle()), copy);
-        const bool copied = linked || (work && putCopy(copy, readRest(now, FileBound::kSettings)) &&
-                                       now.error() == QFileDevice::NoError);
-        if (!copied) {
-            f->held = true;
-            report(kReadProc, QStringLiteral("Settings file ") + name + QStringLiteral(" could not be read: ") +
-                                  (work ? QStringLiteral("its copy could not be written in ") + f->work
-                                        : QStringLiteral("no folder could be made for its copy, beside it or in the "
-                                                         "temporary folder")) +
-                                  QStringLiteral("; it is not written in this run"));
+        text = readRest(now, FileBound::kSettings);
+        if (now.error() == QFileDevice::NoError) {
+            // Its comment lines begun with "#" are comments also where they could not be marked
+            // in the file (another program holds it): the marked text is what Qt reads then.
+            const QByteArray marked = hashCommentsAsSemicolons(text);
+            read = marked == text ? parsedOpen(now.handle(), text, name) : parsed(marked, name);
         }
+        if (!read) {
+            f->held = true;
+            report(kReadProc, QStringLiteral("Settings file ") + name +
+                                  QStringLiteral(" could not be read; it is not written in this run"));
+        }
+        if (!ours)
+            found = text;
     }
-    f->settings = std::make_unique<StoreSettings>(copy, [this, file] { save(*file); });
+    if (read)
+        f->values = read->values;
     now.close();
     m_files.push_back(std::move(f));
-    if (!file->held)
-        checkRead(*file, found, workDir);
+    if (!file->held && !readingOf(found, name, text, read).asWritten)
+        keepDamaged(*file, found);
     return *file;
 }
 
 SettingsStore::File& SettingsStore::standIn(std::unique_ptr<File> f, bool tooLarge) const
 {
-    // Nothing of the name is read: Qt gets a name where nothing is and nothing can be written
-    // instead (a resource path, read-only and never on the disk), one of its own, as Qt shares
-    // its files' values by name.
-    static std::atomic<int> standIns = 0;
+    // Nothing of the name is read: its values are those set in the run, held in memory.
     File* file = f.get();
     f->notAFile = true;
     f->tooLarge = tooLarge;
     if (tooLarge)
         report(kReadProc, tooLargeText(f->name, FileBound::kSettings));
-    f->settings = std::make_unique<StoreSettings>(QStringLiteral(":/tracewell/settings held in memory/") +
-                                                      QString::number(++standIns) + u'/' + f->app + QStringLiteral(".ini"),
-                                                  [this, file] { save(*file); });
     m_files.push_back(std::move(f));
     return *file;
 }
 
-bool SettingsStore::recoverKept(const QString& fileName, const QString& work) const
+bool SettingsStore::recoverKept(const QString& fileName) const
 {
     const QString path = savedPath(fileName);
     const QByteArray native = QFile::encodeName(path);
@@ -567,8 +698,8 @@ bool SettingsStore::recoverKept(const QString& fileName, const QString& work) co
     bool putBack = false;
     bool holdsMore = false;  // the old file holds a key the file in its place lacks
     if (!(fileId(native) == fileId(kept)) && keptText != liveText) {
-        const Reading old = readingOf(keptText, work);
-        const Reading now = readingOf(liveText, work);
+        const Reading old = readingOf(keptText, fileName);
+        const Reading now = readingOf(liveText, fileName);
         // Neither is let go on a guess.
         if (!old.known || !now.known) {
             report(kReadProc, QStringLiteral("Settings file ") + fileName +
@@ -623,7 +754,7 @@ bool SettingsStore::recoverKept(const QString& fileName, const QString& work) co
     return false;
 }
 
-bool SettingsStore::markComments(const QString& fileName, QByteArray& found, const QString& work) const
+bool SettingsStore::markComments(const QString& fileName, QByteArray& found) const
 {
     const QString path = savedPath(fileName);
     found = readAll(path);
@@ -632,8 +763,8 @@ bool SettingsStore::markComments(const QString& fileName, QByteArray& found, con
         return true;
     // Where Qt reads the "#" lines as comments anyway (they hold no "=", no quote and no line-end
     // backslash), the file is left as it stands.
-    const std::optional<Parsed> asItStands = parsed(found, work);
-    const std::optional<Parsed> asComments = parsed(marked, work);
+    const std::optional<Parsed> asItStands = parsed(found, fileName);
+    const std::optional<Parsed> asComments = parsed(marked, fileName);
     if (asItStands && asComments && asItStands->values == asComments->values)
         return true;
     if (ReplacingFile::replace(path, marked))
@@ -644,13 +775,9 @@ bool SettingsStore::markComments(const QString& fileName, QByteArray& found, con
     return false;
 }
 
-QSettings& SettingsStore::file(const QString& app) const { return *entry(app).settings; }
-
-void SettingsStore::checkRead(File& f, const QByteArray& found, const QString& work) const
+void SettingsStore::keepDamaged(File& f, const QByteArray& found) const
 {
     const QString& path = f.name;
-    if (readingOf(found, work, f.settings.get()).asWritten)
-        return;
     const QString copy = freeName(path, QStringLiteral(".damaged"));
     const QString said = QStringLiteral("Settings file ") + path + QStringLiteral(" could not be read as written");
     if (ReplacingFile::replace(copy, found)) {
@@ -662,19 +789,46 @@ void SettingsStore::checkRead(File& f, const QByteArray& found, const QString& w
     report(kReadProc, said + QStringLiteral(" and no copy could be kept; it is not written in this run"));
 }
 
-void SettingsStore::save(File& f) const
+bool SettingsStore::pending(const File& f)
 {
-    // Saved or not, the file's save was tried: a step of its own (a wait for the lock is none).
-    const auto tried = qScopeGuard([] { markProgress(); });
+    return !f.held && !f.notAFile && !f.unsaved.isEmpty();
+}
+
+void SettingsStore::saveAll(bool explicitSave)
+{
+    for (auto& f : m_files) {
+        // A failure the hook reports must not keep the other files from their save.
+        try {
+            save(*f, explicitSave);
+        } catch (...) {
+            report(kSaveProc, QStringLiteral("Settings file ") + f->name + QStringLiteral(" could not be saved: ") +
+                                  currentFailureText());
+        }
+    }
+    if (m_saves)
+        m_saves->retry(std::any_of(m_files.cbegin(), m_files.cend(), [](const auto& f) { return pending(*f); }));
+}
+
+void SettingsStore::save(File& f, bool explicitSave) const
+{
+    // Saved or not, an explicit save (the close's) was tried: a step of its own (a wait for the
+    // lock is none). The store's own tries are none until they write: one every second while a
+    // lock is held for good would otherwise count as the program moving on.
+    const auto tried = qScopeGuard([explicitSave] {
+        if (explicitSave)
+            markProgress();
+    });
     if (f.held || f.unsaved.isEmpty())
         return;
-    QSettings& s = *f.settings;
     QDir().mkpath(m_folder);  // a folder removed meanwhile is made again, as at the start
-    // Said once until a save goes through again: a full disk fails every save after a change.
+    // Each cause said once until a save goes through again: a full disk fails every save after a
+    // change, and the store tries again every second.
     auto failed = [&](const QString& how) {
-        if (!f.failing)
-            report(kSaveProc, QStringLiteral("Settings file ") + f.name + QStringLiteral(" could not be saved") + how);
-        f.failing = true;
+        const QString said = QStringLiteral("Settings file ") + f.name + QStringLiteral(" could not be saved") + how;
+        if (!f.told.contains(said)) {
+            f.told.insert(said);
+            report(kSaveProc, said);
+        }
     };
     const QString keptAsItWas = QStringLiteral("; the file is kept as it was");
     const QString path = savedPath(f.name);
@@ -687,40 +841,45 @@ void SettingsStore::save(File& f) const
                              : otherThanAFile(lock, false)            ? lock
                                                                       : QString();
     if (f.tooLarge) {
-        f.refused = true;
         failed(QStringLiteral(": ") + path + QStringLiteral(" is larger than ") +
                QString::number(FileBound::kSettings) + QStringLiteral(" bytes, and is left as it is"));
         return;
     }
     if (!notAFile.isEmpty()) {
-        f.refused = true;
         failed(QStringLiteral(": ") + notAFile + QStringLiteral(" is not a regular file, and is left as it is"));
         return;
     }
     // A read-only file is kept as it is, also where the system would let Qt replace it.
     if (ReplacingFile::isReadOnly(path)) {
-        f.refused = true;
         failed(keptAsItWas);
         return;
     }
     // Every program that shares the file reads it, adds its changes and replaces it in turn,
-    // under the lock beside it: none loses a key another one saved meanwhile.
+    // under the lock beside it: none loses a key another one saved meanwhile. The window's
+    // thread never waits for it: where another program holds it, the save only tries (the
+    // program's close waits a moment, once), the changes stay unsaved and are tried again; a
+    // lock held for longer than another program's save takes is told.
     FileLock turn(lock);
-    const FileLock::Result taken = turn.take();
+    const FileLock::Result taken = turn.take(explicitSave && !f.waitedInVain ? kSyncTurnMs : 0);
+    const QString notTaken = QStringLiteral(": its lock file ") + lock + QStringLiteral(" could not be taken") + keptAsItWas;
     if (taken == FileLock::NotAFile) {
-        f.refused = true;
         failed(QStringLiteral(": ") + lock + QStringLiteral(" is not a regular file, and is left as it is"));
         return;
     }
+    if (taken == FileLock::Held) {
+        f.waitedInVain = f.waitedInVain || explicitSave;
+        if (!f.lockHeld.isValid())
+            f.lockHeld.start();
+        if (explicitSave || f.lockHeld.elapsed() >= kTellHeldMs)
+            failed(notTaken);
+        return;
+    }
     if (taken != FileLock::Taken) {
-        failed(QStringLiteral(": its lock file ") + lock + QStringLiteral(" could not be taken") + keptAsItWas);
+        failed(notTaken);
         return;
     }
-    const WorkFolder work(f.work);
-    if (!work.made()) {
-        failed(QStringLiteral(": no folder could be made for its copy, ") + f.work + keptAsItWas);
-        return;
-    }
+    f.lockHeld.invalidate();
+    f.waitedInVain = false;
     // A save replaces the file by renaming a new one over it (over the file a link names, where
     // the settings file is a link), which the program or the power may cut short. The old file
     // stays reachable under a second name meanwhile, so that a new
@@ -730,59 +889,73 @@ void SettingsStore::save(File& f) const
     const QByteArray kept = native + ".saving";
     const FileId before = fileId(native);
     ::unlink(kept.constData());
-    f.refused = before.exists && ::link(native.constData(), kept.constData()) != 0 && !keepCopy(path, kept);
-    if (f.refused) {
+    if (before.exists && ::link(native.constData(), kept.constData()) != 0 && !keepCopy(path, kept)) {
         // A new file cut short could not be undone: Qt is not asked to write one.
         failed(QStringLiteral(": no copy of it could be kept to undo a save cut short") + keptAsItWas);
         return;
     }
     // Qt takes the file again as it stands now (another program may have changed it), read by
-    // the rule into its copy, and adds the changes to it.
+    // the rule, in a text file of the store's own, and adds the changes to it.
     const FileBytes now = readRegularFile(path, FileBound::kSettings);
     if (now.fault == FileFault::NotAFile || now.fault == FileFault::TooLarge) {
         ::unlink(kept.constData());
-        f.refused = true;
         failed(QStringLiteral(": ") + path +
                (now.fault == FileFault::TooLarge ? QStringLiteral(" is larger than ") + QString::number(FileBound::kSettings) +
                                                         QStringLiteral(" bytes, and is left as it is")
                                                   : QStringLiteral(" is not a regular file, and is left as it is")));
         return;
     }
-    const QString copy = s.fileName();
-    if (now.fault == FileFault::Unreadable || !putCopy(copy, now ? std::optional<QByteArray>(now.bytes) : std::nullopt)) {
+    // Its comment lines begun with "#" taken as comments, whatever another program put there.
+    const QByteArray merged = now ? hashCommentsAsSemicolons(now.bytes) : QByteArray();
+    const TextFile text(f.name);
+    if (now.fault == FileFault::Unreadable || !text.made() || !text.write(merged)) {
         ::unlink(kept.constData());
         failed(keptAsItWas);
         return;
     }
-    const FileId copyBefore = fileId(QFile::encodeName(copy));
+    const FileId textBefore = text.idNow();
     // A section or key the file holds already under another case (another program saved it
     // meanwhile) is the same one: its value goes there, and no second one is made.
-    const QHash<QString, QString> held = now ? heldNames(now.bytes, f.work) : QHash<QString, QString>();
-    for (auto it = f.unsaved.cbegin(); it != f.unsaved.cend(); ++it) {
-        const QString key = heldName(held, it.key());
-        if (key != it.key())
-            s.remove(it.key());
-        s.setValue(key, it.value());
+    const QHash<QString, QString> held = heldNames(parsedOpen(text.handle(), merged, f.name));
+    {
+        QSettings s(text.path(), QSettings::IniFormat);
+        for (auto it = f.unsaved.cbegin(); it != f.unsaved.cend(); ++it) {
+            const QString key = heldName(held, it.key());
+            if (key != it.key())
+                s.remove(it.key());
+            s.setValue(key, it.value());
+        }
+        s.sync();
     }
-    s.sync();
-    // Qt's copy written and synced: a step (a slow disk's syncs take seconds each).
+    // Qt's new file written and synced: a step (a slow disk's syncs take seconds each).
     markProgress();
-    // What Qt wrote into its copy (a new file in its place) takes the file's place whole, where
-    // the name still stands for a regular file (or nothing).
-    const FileId copyAfter = fileId(QFile::encodeName(copy));
-    if (copyAfter.exists && !(copyAfter == copyBefore)) {
-        QFile written(copy);
-        if (written.open(QIODevice::ReadOnly))
-            ReplacingFile::replace(path, written.readAll());
+    // What Qt wrote (a new file in the place of the text file) takes the file's place whole,
+    // where the name still stands for a regular file (or nothing).
+    std::optional<Parsed> written;
+    if (!(text.idNow() == textBefore)) {
+        const int fd = text.openAgain();
+        if (fd >= 0) {
+            QFile newText;
+            if (newText.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+                const QByteArray bytes = readRest(newText, FileBound::kSettings);
+                if (newText.error() == QFileDevice::NoError && (written = parsedOpen(fd, bytes, f.name)) &&
+                    !ReplacingFile::replace(path, bytes))
+                    written.reset();
+            } else {
+                ::close(fd);
+            }
+        }
     }
-    // Whole: a new file, ended by its line end, with a line for every key the store holds, and
-    // on the disk before the old one is let go.
+    // Whole: a new file, ended by its line end, with a line for every key Qt wrote, and on the
+    // disk before the old one is let go.
     const FileId after = fileId(native);
     const bool replaced = after.exists && !(after == before);
-    if (replaced && writtenWhole(readAll(path), s.allKeys().size()) && dataOnDisk(native)) {
+    if (written && replaced && writtenWhole(readAll(path), written->values.size()) && dataOnDisk(native)) {
         ::unlink(kept.constData());
+        // What the store holds from now on: the file as saved, other programs' keys with it.
+        f.values = written->values;
         f.unsaved.clear();
-        f.failing = false;
+        f.told.clear();
         return;
     }
     bool asItWas = true;
@@ -795,34 +968,23 @@ void SettingsStore::save(File& f) const
     failed(asItWas ? keptAsItWas : QString());
 }
 
-namespace {
-// Section and key names are names, not paths: a "/" or "\" in one would otherwise open a
-// nested group that no later read finds.
-QString flat(const QString& name)
+QString SettingsStore::findGroup(const File& f, const QString& name) const
 {
-    if (!name.contains(u'/') && !name.contains(u'\\'))
-        return name;
-    return QString(name).replace(u'/', QLatin1String("%2F")).replace(u'\\', QLatin1String("%5C"));
-}
-}  // namespace
-
-QString SettingsStore::findGroup(QSettings& s, const QString& name) const
-{
+    // The first in Qt's order of the sections, as Qt lists them: the keys of a section follow
+    // each other, and sections that differ only in case come in the order of their names.
     const QString section = flat(name);
-    const QStringList groups = s.childGroups();
-    for (const QString& g : groups)
-        if (equalsCI(g, section))
-            return g;
+    for (auto it = f.values.cbegin(); it != f.values.cend(); ++it) {
+        const QStringView group = QStringView(it.key()).left(it.key().indexOf(u'/'));
+        if (group.size() == section.size() && it.key().size() > group.size() && equalsCI(group, section))
+            return group.toString();
+    }
     return {};
 }
 
-QString SettingsStore::findKey(QSettings& s, const QString& group, const QString& name) const
+QString SettingsStore::findKey(const File& f, const QString& group, const QString& name) const
 {
     const QString key = flat(name);
-    s.beginGroup(group);
-    const QStringList ks = s.childKeys();
-    s.endGroup();
-    for (const QString& k : ks)
+    for (const QString& k : keysOf(f.values, group))
         if (equalsCI(k, key))
             return k;
     return {};
@@ -836,14 +998,14 @@ QString SettingsStore::read(const QString& app, const QString& section, const QS
         if (std::find(m_asked.begin(), m_asked.end(), a) == m_asked.end())
             m_asked.push_back(std::move(a));
     }
-    QSettings& s = file(app);
-    const QString g = findGroup(s, section);
+    const File& f = entry(app);
+    const QString g = findGroup(f, section);
     if (g.isEmpty())
         return def;
-    const QString k = findKey(s, g, key);
+    const QString k = findKey(f, g, key);
     if (k.isEmpty())
         return def;
-    const QVariant v = s.value(g + u'/' + k);
+    const QVariant v = f.values.value(g + u'/' + k);
     // An INI value with unquoted commas comes back as a list; the store holds plain text.
     if (v.typeId() == QMetaType::QStringList)
         return v.toStringList().join(u',');
@@ -852,9 +1014,9 @@ QString SettingsStore::read(const QString& app, const QString& section, const QS
 
 bool SettingsStore::contains(const QString& app, const QString& section, const QString& key) const
 {
-    QSettings& s = file(app);
-    const QString g = findGroup(s, section);
-    return !g.isEmpty() && !findKey(s, g, key).isEmpty();
+    const File& f = entry(app);
+    const QString g = findGroup(f, section);
+    return !g.isEmpty() && !findKey(f, g, key).isEmpty();
 }
 
 void SettingsStore::write(const QString& app, const QString& section, const QString& key,
@@ -863,36 +1025,34 @@ void SettingsStore::write(const QString& app, const QString& section, const QStr
     File& f = entry(app);
     if (f.held)
         return;
-    QSettings& s = *f.settings;
-    QString g = findGroup(s, section);
+    QString g = findGroup(f, section);
     if (g.isEmpty())
         g = flat(section);
-    QString k = findKey(s, g, key);
+    QString k = findKey(f, g, key);
     if (k.isEmpty())
         k = flat(key);
-    s.setValue(g + u'/' + k, value);
+    f.values.insert(g + u'/' + k, value);
     f.unsaved.insert(g + u'/' + k, value);
+    // Saved once events run, as Qt's own settings save.
+    if (!m_saves && QCoreApplication::instance())
+        m_saves = std::make_unique<Saves>([this] { saveAll(false); });
+    if (m_saves)
+        m_saves->soon();
 }
 
 QStringList SettingsStore::keys(const QString& app, const QString& section) const
 {
-    QSettings& s = file(app);
-    const QString g = findGroup(s, section);
+    const File& f = entry(app);
+    const QString g = findGroup(f, section);
     if (g.isEmpty())
         return {};
-    s.beginGroup(g);
-    QStringList ks = s.childKeys();
-    s.endGroup();
+    QStringList ks = keysOf(f.values, g);
     for (QString& k : ks)
         k.replace(QLatin1String("%2F"), QLatin1String("/")).replace(QLatin1String("%5C"), QLatin1String("\\"));
     return ks;
 }
 
-void SettingsStore::sync()
-{
-    for (auto& f : m_files)
-        save(*f);
-}
+void SettingsStore::sync() { saveAll(true); }
 
 bool SettingsStore::boolValue(const QString& stored)
 {

@@ -14,29 +14,38 @@
 //
 // Only a regular file is ever read or replaced, also where the name is a link (the file it
 // names is replaced in place), at the first read and at every save: the file is read by the rule
-// of files from outside (RegularFile.h) into a copy of the store's own, which is all Qt reads and
-// writes, and what Qt wrote there replaces the file whole (ReplacingFile). The copy is in a
-// folder made beside the file for one read or save and removed at its end (one left by a program
-// that ended in the middle is removed at the next start); where none can be made there, in the
-// temporary folder. A name that stands for anything else (a device such as /dev/null,
-// a pipe, a folder, a socket) is neither read nor written: its values last for the run, and a
-// save is refused and reported, as is one whose lock file beside the name is not a regular file,
-// and one of a read-only file (ReplacingFile::isReadOnly), which stays as it was.
+// of files from outside (RegularFile.h), Qt's INI reader is given it through the open file itself
+// (or a file in memory, where the text must differ from it), and a save replaces it whole
+// (ReplacingFile) by what Qt's INI writer made of it and the changes, in a text file of the
+// store's own beside it, made for that save and taken away at its end. The store looks in no
+// other folder, and writes, removes or changes nothing there but its own files: one a program
+// that ended in the middle of a save left is taken away at a later start, a regular file of this
+// user's under a name of the store's own shape, through the folder itself (never through a link).
+// A name that stands for anything else (a device such as /dev/null, a pipe, a folder, a socket)
+// is neither read nor written: its values last for the run, and a save is refused and reported,
+// as is one whose lock file beside the name is not a regular file, and one of a read-only file
+// (ReplacingFile::isReadOnly), which stays as it was. A file that can be read is read whatever
+// can be written (a settings folder that may not be written); its saves are then refused.
 //
 // Several programs may share a settings file. Each reads it, adds the keys it set since its last
 // save (Qt's merge: the file as another program left it, with this one's changes over it) and
 // replaces it under one lock beside the file ("<name>.ini.lock", Qt's lock file, taken over where
 // the program that held it is gone), so that none loses a key another one saved; a key both set
-// keeps the value of the last to save. The first read takes the same lock.
+// keeps the value of the last to save. The window's thread never waits for that lock: the first
+// read takes it where it is free at once, else reads the file as it stands (a save replaces it
+// in one step); a save only tries for it, and the changes it could not save stay unsaved, are
+// saved by the next change or tried again every second, and a failure is told once for each
+// cause. sync() alone (the program's close) waits for it a moment, once.
 
+#include <QElapsedTimer>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 #include <vector>
-
-class QSettings;
 
 namespace tw {
 
@@ -60,7 +69,9 @@ public:
     void write(const QString& app, const QString& section, const QString& key, const QString& value);
     QStringList keys(const QString& app, const QString& section) const;
     // Saves what was written since the last save, file by file: a file is replaced only by a
-    // whole new one. A save that fails is reported and tried again at the next.
+    // whole new one. A save that fails is reported and tried again at the next. Where another
+    // program holds a file's lock, waits for it at most a second, once for each file until the
+    // lock is had again. (Without it, the store saves by itself once events run after a change.)
     void sync();
 
     // Set by the program: where the store says what went wrong with a file (a damaged file kept
@@ -101,54 +112,59 @@ private:
     struct File {
         QString app;
         QString name;  // the settings file's name, a link's own where it is a link
-        // The folder Qt's copy of the file is in while the file is read or saved, made for each
-        // and removed after it; beside the file, or in the temporary folder where none could be
-        // made there at the first read.
-        QString work;
-        std::unique_ptr<QSettings> settings;
+        // What the store holds, by Qt's full key ("section/key"): the file as read or last saved,
+        // with what was written since.
+        QVariantMap values;
         // What was written since the last whole save, by its full key: put again before each
         // save, so that a save that failed is made whole by the next one.
         QMap<QString, QString> unsaved;
         // A damaged file whose copy could not be kept, or one whose old version could not be
         // put back: it is read, never written in this run.
         bool held = false;
-        bool failing = false;  // the last save failed
-        // The last save was not made: the old file could be kept under no second name, or a
-        // name the save writes does not stand for a regular file.
-        bool refused = false;
         // The name stood for no regular file at the first open: nothing of it is read, and the
         // values written are held in memory only, never saved in this run.
         bool notAFile = false;
         // The same for a file larger than any settings file (FileBound::kSettings).
         bool tooLarge = false;
+        // The failures of saves told since the last save that went through.
+        QSet<QString> told;
+        // Since when another program holds the lock, as the saves since found it.
+        QElapsedTimer lockHeld;
+        // An explicit save waited for that lock in vain: the next ones only try.
+        bool waitedInVain = false;
     };
-    QSettings& file(const QString& app) const;
+    class Saves;
+    File& entry(const QString& app) const;
     // A file whose name stands for no regular file, or one too large: its values are held in
     // memory only.
     File& standIn(std::unique_ptr<File> f, bool tooLarge) const;
-    File& entry(const QString& app) const;
     // Before the first open of a file: the old file a save that did not finish kept beside it
     // ("<name>.ini.saving") is put back where the file is not whole and holds no more keys, the
     // file in its place kept aside ("<name>.ini.replaced", ".2", ...); else it is removed, or kept
     // aside as "<name>.ini.kept" (".2", ...) where it holds a key the file lacks. False when it
     // should go back or aside and cannot, or the two could not be read to be compared: the file
-    // is then not written in this run. (`work`, here and below: the work folder, where a text is
-    // put to be read as Qt reads it.)
-    bool recoverKept(const QString& fileName, const QString& work) const;
+    // is then not written in this run.
+    bool recoverKept(const QString& fileName) const;
     // Then: where comment lines begun with "#" change how Qt reads the file, they are begun with
     // ";" in it. `found`: the file as it was. False when it could not be written so: the file is
     // then not written in this run.
-    bool markComments(const QString& fileName, QByteArray& found, const QString& work) const;
-    // The first open of a file: a file Qt could not read whole (`found`, as it was) is copied aside.
-    void checkRead(File& f, const QByteArray& found, const QString& work) const;
-    void save(File& f) const;
+    bool markComments(const QString& fileName, QByteArray& found) const;
+    // The first open of a file: a file Qt could not read whole (`found`, as it was) is copied
+    // aside.
+    void keepDamaged(File& f, const QByteArray& found) const;
+    // `explicitSave`: sync's, which may wait for the lock.
+    void save(File& f, bool explicitSave) const;
+    void saveAll(bool explicitSave);
+    // Changes that a save by itself is to take.
+    static bool pending(const File& f);
     void report(const QString& procName, const QString& description) const;
-    QString findGroup(QSettings& s, const QString& section) const;
-    QString findKey(QSettings& s, const QString& group, const QString& key) const;
+    QString findGroup(const File& f, const QString& section) const;
+    QString findKey(const File& f, const QString& group, const QString& key) const;
 
     QString m_folder;
     QString m_fileApp;
     mutable std::vector<std::unique_ptr<File>> m_files;
+    std::unique_ptr<Saves> m_saves;
     bool m_keepAsked = false;
     mutable std::vector<Asked> m_asked;
 };

@@ -3,7 +3,8 @@
 // old file byte for byte. Both are said in the error log. The failures are real: a file-size
 // limit makes every write past it fail with EFBIG, as a full disk fails it, for root as for anyone.
 // Programs that share the file keep each other's keys, and none needs the temporary folder or
-// leaves anything of the settings behind when it is killed.
+// leaves anything of the settings behind when it is killed; a lock another program holds never
+// holds this one, and nothing the store finds that is not its own is touched, whoever runs it.
 
 #include "DiskSyncWatch.h"
 #include "FileSizeLimit.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QDeadlineTimer>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -123,15 +125,19 @@ QStringList entries(const QString& folder)
 // any folder): the folders a program uses are handed over to that user first.
 constexpr uid_t kOrdinaryUser = 65534;
 bool testAsRoot() { return ::geteuid() == 0; }
-void handOver(const QString& folder)
+// The folder and all it holds made the account `uid`'s (the test runs as root).
+void handOverTo(const QString& folder, uid_t uid)
 {
-    if (!testAsRoot())
-        return;
-    QVERIFY(::chown(QFile::encodeName(folder).constData(), kOrdinaryUser, kOrdinaryUser) == 0);
+    QVERIFY(::lchown(QFile::encodeName(folder).constData(), uid, uid) == 0);
     QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext())
-        QVERIFY(::lchown(QFile::encodeName(it.next()).constData(), kOrdinaryUser, kOrdinaryUser) == 0);
+        QVERIFY(::lchown(QFile::encodeName(it.next()).constData(), uid, uid) == 0);
+}
+void handOver(const QString& folder)
+{
+    if (testAsRoot())
+        handOverTo(folder, kOrdinaryUser);
 }
 
 // The settings a program started below begins with: it connects at its start to the board on
@@ -196,12 +202,13 @@ private:
 
 // A board on 127.0.0.1. The n-th program to connect (from 0) is sent the lines `lines(n)`, one
 // every few milliseconds, all programs at once, then "!SEND done"; `done(n)` once that program
-// has answered it.
+// has answered it. The lines from `holdAt` on wait until `goOn`.
 class Board : public QObject {
 public:
     Board(std::function<QList<QByteArray>(int)> lines, int everyMs) : m_lines(std::move(lines))
     {
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        m_clock.start();
         connect(&server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = server.nextPendingConnection()) {
                 auto peer = std::make_unique<Peer>();
@@ -209,17 +216,26 @@ public:
                 peer->lines = m_lines(int(m_peers.size()));
                 peer->lines << "!SEND done";
                 Peer* p = peer.get();
-                connect(socket, &QTcpSocket::readyRead, this, [p] {
+                connect(socket, &QTcpSocket::readyRead, this, [this, p] {
                     p->got += p->socket->readAll();
                     p->done = p->done || p->got.contains("done");
+                    for (auto& [text, sentMs, answerMs] : p->asked)
+                        if (answerMs < 0 && p->got.contains(text))
+                            answerMs = m_clock.elapsed() - sentMs;
                 });
                 m_peers.push_back(std::move(peer));
             }
         });
         connect(&m_timer, &QTimer::timeout, this, [this] {
-            for (auto& p : m_peers)
-                if (p->next < p->lines.size() && p->socket->state() == QAbstractSocket::ConnectedState)
-                    p->socket->write(p->lines[p->next++] + '\r');
+            for (auto& p : m_peers) {
+                if (p->next >= p->lines.size() || p->next == m_holdAt ||
+                    p->socket->state() != QAbstractSocket::ConnectedState)
+                    continue;
+                const QByteArray& line = p->lines[p->next++];
+                p->socket->write(line + '\r');
+                if (line.startsWith("!SEND "))
+                    p->asked.push_back({line.mid(6), m_clock.elapsed(), -1});
+            }
         });
         m_timer.start(everyMs);
     }
@@ -227,27 +243,48 @@ public:
     bool done(int n) const { return n < int(m_peers.size()) && m_peers[size_t(n)]->done; }
     // What the n-th program sent so far.
     QByteArray received(int n) const { return n < int(m_peers.size()) ? m_peers[size_t(n)]->got : QByteArray(); }
+    void holdAt(qsizetype line) { m_holdAt = line; }
+    void goOn() { m_holdAt = -1; }
+    // The longest time, in milliseconds, the n-th program took to answer a "!SEND" sent to it
+    // (its text, which no other text the program sends holds), from its sending on; one not
+    // answered yet counts until now.
+    qint64 longestAnswerMs(int n) const
+    {
+        qint64 longest = 0;
+        if (n < int(m_peers.size()))
+            for (const auto& [text, sentMs, answerMs] : m_peers[size_t(n)]->asked)
+                longest = std::max(longest, answerMs >= 0 ? answerMs : m_clock.elapsed() - sentMs);
+        return longest;
+    }
 
     QTcpServer server;
 
 private:
+    struct Asked {
+        QByteArray text;
+        qint64 sentMs;
+        qint64 answerMs;
+    };
     struct Peer {
         QTcpSocket* socket = nullptr;
         QList<QByteArray> lines;
         qsizetype next = 0;
         QByteArray got;
         bool done = false;
+        std::vector<Asked> asked;
     };
     std::function<QList<QByteArray>(int)> m_lines;
     std::vector<std::unique_ptr<Peer>> m_peers;
     QTimer m_timer;
+    QElapsedTimer m_clock;
+    qsizetype m_holdAt = -1;
 };
 
-// Lets events run until `done` holds, at most a minute (far past what a program takes here):
-// whether it came to hold.
-bool waitFor(const std::function<bool()>& done)
+// Lets events run until `done` holds, at most a minute (far past what a program takes here) or
+// `ms`: whether it came to hold.
+bool waitFor(const std::function<bool()>& done, int ms = 60000)
 {
-    QDeadlineTimer deadline(60000);
+    QDeadlineTimer deadline(ms);
     while (!done() && !deadline.hasExpired())
         QTest::qWait(10);
     return done();
@@ -272,6 +309,131 @@ QStringList missingKeys(const QMap<QString, QString>& values, const QByteArray& 
             missing << key;
     }
     return missing;
+}
+
+// The account the programs and stores a test starts run as: an ordinary one where the test runs
+// as root (handOver), else the test's own.
+uid_t programUser() { return testAsRoot() ? kOrdinaryUser : ::geteuid(); }
+
+// Becomes the account `uid`, in a process of the test's own (where it is not the test's, the test
+// runs as root).
+bool becomeUser(uid_t uid)
+{
+    return uid == ::geteuid() || (::setgroups(0, nullptr) == 0 && ::setgid(uid) == 0 && ::setuid(uid) == 0);
+}
+
+// Runs `work` in a process of its own as the account `uid`, with `home` as its HOME and `temp`
+// as its TMPDIR: whether it returned true.
+bool inProcessAs(uid_t uid, const QString& home, const QString& temp, const std::function<bool()>& work)
+{
+    const QByteArray homeName = QFile::encodeName(home);
+    const QByteArray tempName = QFile::encodeName(temp);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setenv("HOME", homeName.constData(), 1);
+        ::setenv("TMPDIR", tempName.constData(), 1);
+        ::_exit(becomeUser(uid) && work() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Another program's hold on a settings file's lock ("<name>.lock"), as a second program stopped or
+// hung in its save holds it: a process of the test's own, running as `uid`, that stops once it
+// holds it. It holds Qt's lock file (its number, name and machine in it, with the system's locks
+// on it), or the system's locks alone (flock and fcntl) on a file that holds its number, nothing,
+// or no number at all (a lock file a program without its number wrote).
+class LockHolder {
+public:
+    enum Kind { QtLockFile, NumberInIt, Empty, NoNumber };
+    LockHolder(const QString& lock, Kind kind, uid_t uid) : m_lock(lock), m_kind(kind)
+    {
+        int ready[2];
+        QVERIFY(::pipe2(ready, O_CLOEXEC) == 0);
+        const QByteArray native = QFile::encodeName(lock);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(ready[0]);
+            std::optional<QLockFile> qtLock;
+            bool held = becomeUser(uid);
+            if (held && kind == QtLockFile) {
+                held = qtLock.emplace(lock).tryLock(0);
+            } else if (held) {
+                const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                const QByteArray text = kind == NumberInIt ? QByteArray::number(::getpid()) + '\n'
+                                        : kind == NoNumber ? QByteArray("\x01\xfe no number\n")
+                                                           : QByteArray();
+                struct flock range {};
+                range.l_type = F_WRLCK;
+                range.l_whence = SEEK_SET;
+                held = fd >= 0 && ::write(fd, text.constData(), size_t(text.size())) == text.size() &&
+                       ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fcntl(fd, F_SETLK, &range) == 0;
+            }
+            if (!held)
+                ::_exit(1);
+            const char one = 1;
+            if (::write(ready[1], &one, 1) != 1)
+                ::_exit(1);
+            for (;;)
+                ::raise(SIGSTOP);
+        }
+        ::close(ready[1]);
+        char got = 0;
+        m_holding = m_pid > 0 && ::read(ready[0], &got, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~LockHolder() { letGo(); }
+    bool holding() const { return m_holding; }
+    // The program ends: the system's locks go with it. Qt's lock file stays, as a program killed in
+    // its save leaves it (the next to take the lock takes it over, its program being gone); the
+    // others are removed, as the program that made one removes it when it lets go.
+    void letGo()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+        if (m_kind != QtLockFile)
+            QFile::remove(m_lock);
+    }
+
+private:
+    QString m_lock;
+    Kind m_kind;
+    pid_t m_pid = -1;
+    bool m_holding = false;
+};
+
+// The rows of the tests of a held lock: each kind of hold (`all`), else the two a stopped program
+// of this one's kind or another's holds.
+void lockHolderRows(bool all)
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("Qt's lock file of a stopped program") << int(LockHolder::QtLockFile);
+    QTest::newRow("the system's locks, the program's number in the file") << int(LockHolder::NumberInIt);
+    if (!all)
+        return;
+    QTest::newRow("the system's locks on an empty file") << int(LockHolder::Empty);
+    QTest::newRow("the system's locks on a file with no number") << int(LockHolder::NoNumber);
+}
+
+// What the error log says of a save the held lock of the settings file `path` refused.
+QString lockNotTaken(const QString& path)
+{
+    return QStringLiteral("Settings file %1 could not be saved: its lock file %1.lock could not be taken; the file is "
+                          "kept as it was")
+        .arg(path);
+}
+
+// The error log's lines that name the settings store, from its name on.
+QStringList storeLines(const QByteArray& errorLog)
+{
+    QStringList told;
+    for (const QByteArray& l : errorLog.split('\n'))
+        if (l.contains("SettingsStore"))
+            told << QString::fromUtf8(l.mid(l.indexOf("SettingsStore")).trimmed());
+    return told;
 }
 
 }  // namespace
@@ -1055,40 +1217,37 @@ private slots:
         QCOMPARE(entries(temp), QStringList());
     }
 
-    // The settings are kept whatever the temporary folder is (missing, read-only): the store
-    // makes its copy beside the settings file. Where the settings folder may not be written, the
-    // file is read through a copy in the temporary folder, and the save that cannot be made is
-    // said in the error log; without either, that the file could not be read. Nothing is left
+    // The settings file is read whatever can be written: the temporary folder (missing,
+    // read-only, a file) is none of the store's, and a settings folder that may not be written is
+    // read all the same, so that the program connects to the board the file names. There the
+    // save is refused, said once in the error log, and the file stays as it was. Nothing is put
     // in the temporary folder. (The program runs as an ordinary user, for whom a folder without
     // write permission is read-only.)
     void temporaryFolder_data()
     {
-        QTest::addColumn<QString>("temp");  // "missing", "read-only", "usable"
+        QTest::addColumn<QString>("temp");  // "missing", "read-only", "a file", "usable"
         QTest::addColumn<bool>("settingsReadOnly");
-        QTest::addColumn<QString>("said");  // what the error log says of the settings
-        const QString notRead = QStringLiteral(
-            "SettingsStore.read >>> Settings file %1 could not be read: no folder could be made for its copy, beside "
-            "it or in the temporary folder; it is not written in this run");
-        const QString notSaved = QStringLiteral(
-            "SettingsStore.sync >>> Settings file %1 could not be saved: its lock file %1.lock could not be taken; the "
-            "file is kept as it was");
-        QTest::newRow("missing") << "missing" << false << QString();
-        QTest::newRow("read-only") << "read-only" << false << QString();
-        QTest::newRow("settings folder read-only") << "usable" << true << notSaved;
-        QTest::newRow("settings folder read-only, temporary folder missing") << "missing" << true << notRead;
+        const std::pair<const char*, bool> rows[] = {{"missing", false}, {"read-only", false}, {"a file", false},
+                                                     {"missing", true},  {"a file", true},     {"usable", true}};
+        for (const auto& [temp, readOnly] : rows)
+            QTest::newRow(qPrintable(QStringLiteral("temporary folder %1%2")
+                                         .arg(QLatin1String(temp), readOnly ? u", settings folder read-only"_qs : QString())))
+                << QString::fromLatin1(temp) << readOnly;
     }
     void temporaryFolder()
     {
         QFETCH(QString, temp);
         QFETCH(bool, settingsReadOnly);
-        QFETCH(QString, said);
         QTemporaryDir root;
         const QString config = root.path() + QStringLiteral("/config");
         const QString settings = config + QStringLiteral("/Tracewell");
         const QString path = settings + QStringLiteral("/Tracewell.ini");
         const QString tempFolder = root.path() + QStringLiteral("/tmp");
+        const QByteArray notAFolder = "not a folder\n";
         QVERIFY(QDir().mkpath(settings));
-        if (temp != u"missing"_qs)
+        if (temp == u"a file"_qs)
+            writeFile(tempFolder, notAFolder);
+        else if (temp != u"missing"_qs)
             QVERIFY(QDir().mkpath(tempFolder));
         Board board([](int) { return QList<QByteArray>{"!SREG Name,lab"}; }, 20);
         const QByteArray before = boardSettings(board.port());
@@ -1103,19 +1262,14 @@ private slots:
         if (settingsReadOnly)
             QVERIFY(QFile::setPermissions(settings, QFile::ReadOwner | QFile::ExeOwner));
         Program program(root.path() + QStringLiteral("/home"), config, tempFolder);
-        const QString line = said.isEmpty() ? said : said.arg(path);
-        // Read, it connects to the board and takes its line; else it only says so.
-        if (line.contains(u"could not be read"_qs))
-            QVERIFY(waitFor([&] { return program.errorLog().contains(line.toUtf8()); }));
-        else
-            QVERIFY(waitFor([&] { return board.done(0); }));
+        // Read: it connects to the board and takes its line.
+        QVERIFY(waitFor([&] { return board.done(0); }));
         program.signal(SIGTERM);
         QVERIFY(program.ended());
-        QStringList told;
-        for (const QByteArray& l : program.errorLog().split('\n'))
-            if (l.contains("SettingsStore"))
-                told << QString::fromUtf8(l.mid(l.indexOf("SettingsStore")).trimmed());
-        QCOMPARE(told, line.isEmpty() ? QStringList() : QStringList{line});
+        QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.process.exitCode(), 0);
+        QCOMPARE(storeLines(program.errorLog()), settingsReadOnly ? QStringList{u"SettingsStore.sync >>> "_qs + lockNotTaken(path)}
+                                                                  : QStringList());
         const QByteArray after = TestApp::readFile(path);
         if (settingsReadOnly) {
             QCOMPARE(after, before);
@@ -1126,7 +1280,10 @@ private slots:
         }
         QCOMPARE(entries(settings).filter(QStringLiteral("Tracewell.ini")), QStringList{"Tracewell.ini"});
         QCOMPARE(QFileInfo::exists(tempFolder), temp != u"missing"_qs);
-        QCOMPARE(entries(tempFolder), QStringList());
+        if (temp == u"a file"_qs)
+            QCOMPARE(TestApp::readFile(tempFolder), notAFolder);
+        else
+            QCOMPARE(entries(tempFolder), QStringList());
     }
 
     // A program killed (SIGKILL) while a board's "!SREG" lines come in and are saved leaves
@@ -1175,11 +1332,10 @@ private slots:
     }
 
     // A program killed in the middle of a save (here with the new file in place, before the old
-    // one kept beside it is let go) leaves the lock, the old file and its copy of the settings.
-    // The next start takes the lock over at once (its program is gone), clears the rest away,
-    // reads the whole file and saves to it. Nothing is put in the temporary folder; a copy's
-    // folder left there (by a program that read through it and was killed) is cleared too, one a
-    // running program holds is left to it.
+    // one kept beside it is let go) leaves the lock, the old file and the text file the save had
+    // Qt write. The next start takes the lock over at once (its program is gone), clears the rest
+    // away, reads the whole file and saves to it. Nothing of the temporary folder is touched: a
+    // folder there of the shape the store's copies once had stays with what it holds.
     void killedInASave()
     {
         QTemporaryDir dir;
@@ -1194,6 +1350,9 @@ private slots:
         });
         const QString path = dir.path() + QStringLiteral("/Tracewell.ini");
         writeFile(path, "[Settings]\nPortnum=3\n");
+        const QString leftThere = temp.path() + QStringLiteral("/.Tracewell.ini.copy-2-left");
+        QVERIFY(QDir().mkpath(leftThere));
+        writeFile(leftThere + QStringLiteral("/Tracewell.ini"), "[Settings]\nPortnum=3\n");
         {
             SettingsStore store(dir.path());
             QCOMPARE(store.get(QStringLiteral("Settings"), QStringLiteral("Portnum")), u"3"_qs);
@@ -1215,21 +1374,12 @@ private slots:
             QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
         }
         QStringList left = entries(dir.path());
-        const QStringList copies = left.filter(QRegularExpression(QStringLiteral("^\\.Tracewell\\.ini\\.copy-")));
-        QCOMPARE(copies.size(), 1);
-        QVERIFY(!entries(dir.path() + u'/' + copies[0]).isEmpty());
-        for (const QString& c : copies)
-            left.removeAll(c);
+        const QStringList texts = left.filter(QRegularExpression(QStringLiteral("^\\.Tracewell\\.ini\\.text-[0-9]+-[0-9a-z]+$")));
+        QCOMPARE(texts.size(), 1);
+        QVERIFY(TestApp::readFile(dir.path() + u'/' + texts[0]).contains("Name=lab\n"));
+        left.removeAll(texts[0]);
         QCOMPARE(left, (QStringList{"Tracewell.ini", "Tracewell.ini.lock", "Tracewell.ini.saving"}));
         QVERIFY(TestApp::readFile(path).contains("Name=lab\n"));
-        const QString held = temp.path() + QStringLiteral("/.Tracewell.ini.copy-1-held");
-        const QString leftThere = temp.path() + QStringLiteral("/.Tracewell.ini.copy-2-left");
-        QVERIFY(QDir().mkpath(leftThere) && QDir().mkpath(held));
-        writeFile(leftThere + QStringLiteral("/Tracewell.ini"), "[Settings]\nPortnum=3\n");
-        const int holder = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        QVERIFY(holder >= 0);
-        const auto letGo = qScopeGuard([&] { ::close(holder); });
-        QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
 
         QStringList reports;
         SettingsStore next(dir.path());
@@ -1242,12 +1392,14 @@ private slots:
                  (QMap<QString, QString>{{"Settings/Portnum", "3"}, {"User/Name", "lab"}, {"User/Place", "bench"}}));
         QCOMPARE(reports, QStringList());
         QCOMPARE(entries(dir.path()), QStringList{"Tracewell.ini"});
-        QCOMPARE(entries(temp.path()), QStringList{".Tracewell.ini.copy-1-held"});
+        QCOMPARE(entries(temp.path()), QStringList{".Tracewell.ini.copy-2-left"});
+        QCOMPARE(entries(leftThere), QStringList{"Tracewell.ini"});
     }
 
-    // A program that starts while another one saves the shared file reads it once that save is
-    // through: the old file the save keeps beside the file meanwhile is left to it.
-    void firstReadWaitsForAnotherSave()
+    // A program that starts while another one saves the shared file (or holds its lock for good)
+    // reads the file as it stands at once, without waiting for the lock: the old file that save
+    // keeps beside the file meanwhile is left to it.
+    void firstReadDoesNotWaitForAnotherSave()
     {
         QTemporaryDir dir;
         const QString path = dir.path() + QStringLiteral("/Tracewell.ini");
@@ -1255,34 +1407,394 @@ private slots:
         writeFile(path, "[Settings]\nPortnum=3\n");
         std::atomic<int> otherTurn = 0;  // 1: the other holds the lock, 2: it could not take it
         std::atomic<bool> released = false;
-        bool keptToTheEnd = false;
+        std::atomic<bool> keptToTheEnd = false;
         std::thread other([&] {
             QLockFile lock(path + QStringLiteral(".lock"));
-            if (!lock.lock()) {
+            if (!lock.tryLock(0)) {
                 otherTurn = 2;
                 return;
             }
             ::link(QFile::encodeName(path).constData(), kept.constData());
             otherTurn = 1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2000));
             keptToTheEnd = QFileInfo::exists(QFile::decodeName(kept));
             ::unlink(kept.constData());
             released = true;
         });
         while (otherTurn == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        bool readAfter = false;
-        setBetweenLookAndOpen([&](const QString& opened) { readAfter = readAfter || (opened == path && released); });
+        bool readBefore = false;
+        setBetweenLookAndOpen([&](const QString& opened) { readBefore = readBefore || (opened == path && !released); });
         const auto unset = qScopeGuard([] { setBetweenLookAndOpen(nullptr); });
+        QStringList reports;
+        QElapsedTimer took;
+        took.start();
+        {
+            SettingsStore store(dir.path());
+            store.hooks.report = [&](const QString& proc, const QString& said) { reports << proc + u' ' + said; };
+            QCOMPARE(store.get(QStringLiteral("Settings"), QStringLiteral("Portnum")), u"3"_qs);
+        }
+        const qint64 readMs = took.elapsed();
+        other.join();
+        QCOMPARE(int(otherTurn), 1);
+        QVERIFY(readBefore);
+        QVERIFY2(readMs < 1000, QByteArray::number(readMs).constData());
+        QVERIFY(keptToTheEnd);
+        QCOMPARE(reports, QStringList());
+    }
+
+    // Another program that holds the settings file's lock (stopped in its save, or a lock file
+    // with no number in it) never holds this one: the first read takes the file as it stands at
+    // once, and the save that follows a change only tries for the lock; the change stays unsaved.
+    // The explicit save waits a moment for the lock, once, and says once that it could not be
+    // taken; the next one only tries. Once the lock is let go, the store saves the change by
+    // itself within seconds, and later changes with it.
+    void heldLockHoldsNothing_data() { lockHolderRows(true); }
+    void heldLockHoldsNothing()
+    {
+        QFETCH(int, kind);
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/Tracewell.ini");
+        const QByteArray before = "[Settings]\nPortnum=3\n";
+        writeFile(path, before);
+        LockHolder holder(path + QStringLiteral(".lock"), LockHolder::Kind(kind), ::geteuid());
+        QVERIFY(holder.holding());
         QStringList reports;
         SettingsStore store(dir.path());
         store.hooks.report = [&](const QString& proc, const QString& said) { reports << proc + u' ' + said; };
+        QElapsedTimer took;
+        took.start();
         QCOMPARE(store.get(QStringLiteral("Settings"), QStringLiteral("Portnum")), u"3"_qs);
-        other.join();
-        QCOMPARE(int(otherTurn), 1);
-        QVERIFY(keptToTheEnd);
-        QVERIFY(readAfter);
+        store.set(kUser, QStringLiteral("Name"), QStringLiteral("lab"));
+        QCoreApplication::processEvents();
+        // Far below the second the explicit save may wait.
+        QVERIFY2(took.elapsed() < 500, QByteArray::number(took.elapsed()).constData());
         QCOMPARE(reports, QStringList());
+        QCOMPARE(TestApp::readFile(path), before);
+        const QStringList told{QStringLiteral("SettingsStore.sync ") + lockNotTaken(path)};
+        took.restart();
+        store.sync();
+        QVERIFY2(took.elapsed() < 3000, QByteArray::number(took.elapsed()).constData());
+        QCOMPARE(reports, told);
+        took.restart();
+        store.sync();
+        QVERIFY2(took.elapsed() < 500, QByteArray::number(took.elapsed()).constData());
+        QCOMPARE(reports, told);
+        QCOMPARE(TestApp::readFile(path), before);
+        QCOMPARE(store.get(kUser, QStringLiteral("Name")), u"lab"_qs);
+
+        holder.letGo();
+        QVERIFY(waitFor([&] { return TestApp::readFile(path).contains("Name=lab\n"); }, 10000));
+        store.set(kUser, QStringLiteral("Place"), QStringLiteral("bench"));
+        QVERIFY(waitFor([&] { return TestApp::readFile(path).contains("Place=bench\n"); }, 10000));
+        QCOMPARE(iniValues(TestApp::readFile(path)),
+                 (QMap<QString, QString>{{"Settings/Portnum", "3"}, {"User/Name", "lab"}, {"User/Place", "bench"}}));
+        QCOMPARE(reports, told);
+        QCOMPARE(entries(dir.path()), QStringList{"Tracewell.ini"});
+    }
+
+    // The program whose settings file's lock another program holds for good, while its board
+    // streams "!SREG" lines: every "!SEND" among them is answered within 0.3 s, as without the
+    // lock. A stop signal then ends it with status 0, the save refused said once in the error
+    // log, and the file as it was.
+    void heldLockNeverHoldsTheProgram_data() { lockHolderRows(false); }
+    void heldLockNeverHoldsTheProgram()
+    {
+        QFETCH(int, kind);
+        QTemporaryDir root;
+        const QString config = root.path() + QStringLiteral("/config");
+        const QString settings = config + QStringLiteral("/Tracewell");
+        const QString path = settings + QStringLiteral("/Tracewell.ini");
+        const QString temp = root.path() + QStringLiteral("/tmp");
+        QVERIFY(QDir().mkpath(settings) && QDir().mkpath(temp));
+        // A key and a question every 10 ms, for three seconds.
+        Board board(
+            [](int) {
+                QList<QByteArray> lines;
+                for (int i = 1; i <= 150; ++i) {
+                    const QByteArray n = QByteArray::number(i).rightJustified(3, '0');
+                    lines << "!SREG s" + n + ",v" + n << "!SEND p" + n;
+                }
+                return lines;
+            },
+            10);
+        const QByteArray before = boardSettings(board.port());
+        writeFile(path, before);
+        handOver(root.path());
+        LockHolder holder(path + QStringLiteral(".lock"), LockHolder::Kind(kind), programUser());
+        QVERIFY(holder.holding());
+        Program program(root.path() + QStringLiteral("/home"), config, temp);
+        QVERIFY(waitFor([&] { return board.done(0); }));
+        QVERIFY2(board.longestAnswerMs(0) < 300, QByteArray::number(board.longestAnswerMs(0)).constData());
+        program.signal(SIGTERM);
+        QVERIFY(program.ended());
+        QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.process.exitCode(), 0);
+        QCOMPARE(storeLines(program.errorLog()), QStringList{u"SettingsStore.sync >>> "_qs + lockNotTaken(path)});
+        QCOMPARE(TestApp::readFile(path), before);
+    }
+
+    // Keys set while another program held the settings file's lock, and more once it let go, all
+    // reach the file soon after: a program then killed (SIGKILL, no save at its end) has lost
+    // none of them.
+    void savesAfterTheLockIsLetGo()
+    {
+        QTemporaryDir root;
+        const QString config = root.path() + QStringLiteral("/config");
+        const QString settings = config + QStringLiteral("/Tracewell");
+        const QString path = settings + QStringLiteral("/Tracewell.ini");
+        const QString temp = root.path() + QStringLiteral("/tmp");
+        QVERIFY(QDir().mkpath(settings) && QDir().mkpath(temp));
+        const QList<QByteArray> held = keyLines("a", 20) << "!SEND held";
+        Board board([&](int) { return held + keyLines("b", 20) << "!SEND sent"; }, 10);
+        board.holdAt(held.size());
+        writeFile(path, boardSettings(board.port()));
+        handOver(root.path());
+        LockHolder holder(path + QStringLiteral(".lock"), LockHolder::QtLockFile, programUser());
+        QVERIFY(holder.holding());
+        Program program(root.path() + QStringLiteral("/home"), config, temp);
+        QVERIFY(waitFor([&] { return board.received(0).contains("held"); }));
+        QCOMPARE(missingKeys(iniValues(TestApp::readFile(path)), "a", 20).size(), 20);
+        holder.letGo();
+        board.goOn();
+        QVERIFY(waitFor([&] { return board.received(0).contains("sent"); }));
+        auto missing = [&] {
+            const QMap<QString, QString> saved = iniValues(TestApp::readFile(path));
+            return missingKeys(saved, "a", 20) + missingKeys(saved, "b", 20);
+        };
+        // Within seconds (the store tries again every second); far less than that is needed.
+        waitFor([&] { return missing().isEmpty(); }, 10000);
+        program.signal(SIGKILL);
+        QVERIFY(program.ended());
+        QCOMPARE(missing(), QStringList());
+    }
+
+    // Files alike in size and time of change, in two settings folders, read in turn by stores in
+    // one process: each store reads its own (Qt keeps what it read by the name it read it under,
+    // and reads again only a file whose size or time differ).
+    void filesAlikeAreEachReadAsTheyAre()
+    {
+        QTemporaryDir one;
+        QTemporaryDir two;
+        const std::pair<QString, QString> files[] = {{one.path(), u"3"_qs}, {two.path(), u"4"_qs}};
+        const struct timespec times[2] = {{1700000000, 0}, {1700000000, 0}};
+        for (const auto& [folder, port] : files) {
+            const QString path = folder + QStringLiteral("/Tracewell.ini");
+            writeFile(path, "[Settings]\nPortnum=" + port.toLatin1() + '\n');
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        }
+        for (int turn = 0; turn < 3; ++turn)
+            for (const auto& [folder, port] : files) {
+                SettingsStore store(folder);
+                QCOMPARE(store.get(QStringLiteral("Settings"), QStringLiteral("Portnum")), port);
+            }
+    }
+
+    // What the store finds in the settings folder and the temporary folder that is not its own is
+    // left as it is, whoever runs it (root too): another account's folder of the shape the store's
+    // copies once had, the user's own folder of such a name with files, a folder the user may not
+    // write holding links to the user's read-only file and folder (their modes unchanged), and
+    // names of the shape of the store's own text files that are no regular file of the user's (a
+    // link to a document, a folder, another account's file) or only begin like one. The store's
+    // own text files a save cut short left in the settings folder are taken away; the temporary
+    // folder is never looked at.
+    void leavesWhatIsNotItsOwn_data()
+    {
+        QTest::addColumn<bool>("asRoot");  // the store runs as root; else as an ordinary account
+        QTest::newRow("as root") << true;
+        QTest::newRow("as an ordinary account") << false;
+    }
+    void leavesWhatIsNotItsOwn()
+    {
+        QFETCH(bool, asRoot);
+        if (asRoot && !testAsRoot())
+            QSKIP("the test runs as an ordinary account");
+        const uid_t user = asRoot ? 0 : programUser();
+        // Another account: none where the test runs as an ordinary one.
+        const std::optional<uid_t> other =
+            !testAsRoot() ? std::nullopt : std::optional<uid_t>(asRoot ? kOrdinaryUser : 0);
+        const uid_t otherUser = other.value_or(user);
+        QTemporaryDir root;
+        QVERIFY(QFile::setPermissions(root.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                       QFile::ReadOther | QFile::ExeOther));
+        const QString home = root.path() + QStringLiteral("/home");
+        const QString temp = root.path() + QStringLiteral("/tmp");
+        const QString settings = home + QStringLiteral("/.config/Tracewell");
+        const QString docs = home + QStringLiteral("/Documents");
+        for (const QString& folder : {temp, settings, docs + QStringLiteral("/read-only")})
+            QVERIFY(QDir().mkpath(folder));
+        QVERIFY(::chmod(QFile::encodeName(temp).constData(), 01777) == 0);
+        writeFile(settings + QStringLiteral("/Tracewell.ini"), "[Settings]\nPortnum=3\n");
+        writeFile(docs + QStringLiteral("/read-only.txt"), "a document\n");
+        writeFile(docs + QStringLiteral("/linked.txt"), "a document\n");
+        writeFile(docs + QStringLiteral("/read-only/inside.txt"), "a document\n");
+        // Each planted entry: where, what, whose (true: another account's), and whether it stays.
+        enum What { Folder, ReadOnlyFolderOfLinks, File, LinkToADocument };
+        struct Planted {
+            QString path;
+            What what;
+            bool others;
+            bool stays;
+        };
+        QList<Planted> planted;
+        for (const QString& base : {settings, temp}) {
+            planted << Planted{base + QStringLiteral("/.Tracewell.ini.copy-1-other"), Folder, true, true}
+                    << Planted{base + QStringLiteral("/.Tracewell.ini.copy-2-links"), ReadOnlyFolderOfLinks, other.has_value(), true};
+        }
+        planted << Planted{settings + QStringLiteral("/.Tracewell.ini.copy-mine"), Folder, false, true}
+                << Planted{settings + QStringLiteral("/.Tracewell.ini.text-1-abc"), LinkToADocument, false, true}
+                << Planted{settings + QStringLiteral("/.Tracewell.ini.text-2-abc"), Folder, false, true}
+                << Planted{settings + QStringLiteral("/.Tracewell.ini.text-3-abc"), File, true, true}
+                << Planted{settings + QStringLiteral("/.Tracewell.ini.text-4-abc.more"), File, false, true}
+                << Planted{settings + QStringLiteral("/.Tracewell.ini.text-abc"), File, false, true}
+                << Planted{settings + QStringLiteral("/Tracewell.ini.text-5-abc"), File, false, true}
+                << Planted{settings + QStringLiteral("/.Tracewell.ini.text-6-abc"), File, false, false}
+                << Planted{settings + QStringLiteral("/.Tracewell.ini.text-6-abc.lock"), File, false, false}
+                << Planted{settings + QStringLiteral("/.Tracewell.ini.text-6-abc.Xy12Zq"), File, false, false}
+                << Planted{temp + QStringLiteral("/.Tracewell.ini.text-7-abc"), File, false, true};
+        planted.removeIf([&](const Planted& p) { return p.others && !other; });
+        if (testAsRoot()) {
+            handOverTo(home, user);
+            handOverTo(temp, user);
+        }
+        for (const Planted& p : planted) {
+            const QByteArray native = QFile::encodeName(p.path);
+            if (p.what == LinkToADocument) {
+                QVERIFY(QFile::link(docs + QStringLiteral("/linked.txt"), p.path));
+            } else if (p.what == File) {
+                writeFile(p.path, "kept\n");
+            } else {
+                QVERIFY(QDir().mkpath(p.path));
+                writeFile(p.path + QStringLiteral("/keep.txt"), "kept\n");
+                if (p.what == ReadOnlyFolderOfLinks) {
+                    QVERIFY(QFile::link(docs + QStringLiteral("/read-only.txt"), p.path + QStringLiteral("/file")));
+                    QVERIFY(QFile::link(docs + QStringLiteral("/read-only"), p.path + QStringLiteral("/folder")));
+                }
+            }
+            if (testAsRoot())
+                handOverTo(p.path, p.others ? otherUser : user);
+            if (p.what == Folder && p.others)
+                QVERIFY(::chmod(native.constData(), 0700) == 0);
+            if (p.what == ReadOnlyFolderOfLinks)
+                QVERIFY(::chmod(native.constData(), 0555) == 0);
+        }
+        QVERIFY(::chmod(QFile::encodeName(docs + QStringLiteral("/read-only.txt")).constData(), 0444) == 0);
+        QVERIFY(::chmod(QFile::encodeName(docs + QStringLiteral("/read-only")).constData(), 0555) == 0);
+        const auto writable = qScopeGuard([&] {
+            for (const Planted& p : planted)
+                if (p.what != LinkToADocument && p.what != File)
+                    ::chmod(QFile::encodeName(p.path).constData(), 0700);
+            ::chmod(QFile::encodeName(docs + QStringLiteral("/read-only")).constData(), 0700);
+        });
+
+        QVERIFY(inProcessAs(user, home, temp, [&] {
+            SettingsStore store(settings);
+            const bool read = store.get(QStringLiteral("Settings"), QStringLiteral("Portnum")) == u"3"_qs;
+            store.set(kUser, QStringLiteral("Name"), QStringLiteral("lab"));
+            store.sync();
+            return read && TestApp::readFile(settings + QStringLiteral("/Tracewell.ini")).contains("Name=lab\n");
+        }));
+
+        for (const Planted& p : planted) {
+            const QFileInfo info(p.path);
+            QVERIFY2(info.exists() || info.isSymLink() || !p.stays, qPrintable(p.path + u" is gone"_qs));
+            QVERIFY2(!(info.exists() || info.isSymLink()) || p.stays, qPrintable(p.path + u" is left"_qs));
+            if (!p.stays)
+                continue;
+            if (p.what == LinkToADocument)
+                QCOMPARE(info.symLinkTarget(), docs + QStringLiteral("/linked.txt"));
+            else if (p.what == File)
+                QCOMPARE(TestApp::readFile(p.path), QByteArray("kept\n"));
+            if (p.what == Folder || p.what == ReadOnlyFolderOfLinks) {
+                QVERIFY(::chmod(QFile::encodeName(p.path).constData(), 0700) == 0);
+                QCOMPARE(TestApp::readFile(p.path + QStringLiteral("/keep.txt")), QByteArray("kept\n"));
+            }
+            if (p.what == ReadOnlyFolderOfLinks) {
+                QVERIFY(QFileInfo(p.path + QStringLiteral("/file")).isSymLink());
+                QVERIFY(QFileInfo(p.path + QStringLiteral("/folder")).isSymLink());
+            }
+        }
+        auto mode = [](const QString& path) {
+            struct stat st {};
+            return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+        };
+        QCOMPARE(mode(docs + QStringLiteral("/read-only.txt")), 0444);
+        QCOMPARE(mode(docs + QStringLiteral("/read-only")), 0555);
+        QCOMPARE(TestApp::readFile(docs + QStringLiteral("/linked.txt")), QByteArray("a document\n"));
+        QCOMPARE(TestApp::readFile(docs + QStringLiteral("/read-only/inside.txt")), QByteArray("a document\n"));
+    }
+
+    // A folder of the shape the store's copies once had, in the settings folder and in the
+    // temporary folder, whose subfolder another account swaps for a link to the user's documents
+    // and back, again and again, while the store starts, reads and saves, start after start: no
+    // document goes, whoever runs the store.
+    void swappedFolderKeepsTheDocuments_data()
+    {
+        QTest::addColumn<bool>("asRoot");
+        QTest::newRow("as root") << true;
+        QTest::newRow("as an ordinary account") << false;
+    }
+    void swappedFolderKeepsTheDocuments()
+    {
+        QFETCH(bool, asRoot);
+        if (asRoot && !testAsRoot())
+            QSKIP("the test runs as an ordinary account");
+        const uid_t user = asRoot ? 0 : programUser();
+        const int documents = 40;
+        QTemporaryDir root;
+        QVERIFY(QFile::setPermissions(root.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                       QFile::ReadOther | QFile::ExeOther));
+        const QString home = root.path() + QStringLiteral("/home");
+        const QString temp = root.path() + QStringLiteral("/tmp");
+        const QString settings = home + QStringLiteral("/.config/Tracewell");
+        const QString docs = home + QStringLiteral("/Documents");
+        for (const QString& folder : {temp, settings, docs})
+            QVERIFY(QDir().mkpath(folder));
+        QVERIFY(::chmod(QFile::encodeName(temp).constData(), 01777) == 0);
+        writeFile(settings + QStringLiteral("/Tracewell.ini"), "[Settings]\nPortnum=3\n");
+        for (int i = 0; i < documents; ++i)
+            writeFile(docs + QStringLiteral("/doc%1.txt").arg(i), "a document\n");
+        if (testAsRoot())
+            handOverTo(home, user);
+        QStringList swapped;
+        for (const QString& base : {settings, temp}) {
+            const QString folder = base + QStringLiteral("/.Tracewell.ini.copy-1-swap");
+            QVERIFY(QDir().mkpath(folder + QStringLiteral("/sub")));
+            writeFile(folder + QStringLiteral("/sub/keep.txt"), "kept\n");
+            swapped << folder + QStringLiteral("/sub");
+        }
+        std::atomic<bool> stop = false;
+        std::thread other([&] {
+            while (!stop)
+                for (const QString& sub : swapped) {
+                    const QByteArray name = QFile::encodeName(sub);
+                    const QByteArray aside = name + "-aside";
+                    if (::rename(name.constData(), aside.constData()) != 0)
+                        continue;
+                    static_cast<void>(::symlink(QFile::encodeName(docs).constData(), name.constData()));
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                    ::unlink(name.constData());
+                    ::rename(aside.constData(), name.constData());
+                }
+        });
+        int started = 0;
+        for (int start = 0; start < 60; ++start)
+            started += inProcessAs(user, home, temp, [&] {
+                SettingsStore store(settings);
+                const bool read = store.get(QStringLiteral("Settings"), QStringLiteral("Portnum")) == u"3"_qs;
+                store.set(kUser, QStringLiteral("Start"), QString::number(start));
+                store.sync();
+                return read;
+            }) ? 1 : 0;
+        stop = true;
+        other.join();
+        QCOMPARE(started, 60);
+        QStringList kept = entries(docs);
+        QCOMPARE(kept.size(), documents);
+        for (const QString& sub : swapped)
+            QCOMPARE(TestApp::readFile(sub + QStringLiteral("/keep.txt")), QByteArray("kept\n"));
+        QCOMPARE(iniValues(TestApp::readFile(settings + QStringLiteral("/Tracewell.ini"))).value(QStringLiteral("User/Start")),
+                 u"59"_qs);
     }
 
     // The old file a save that did not finish left beside the settings file is let go only once
