@@ -337,6 +337,42 @@ private:
     bool m_watched = false;
 };
 
+// A call that never returns by itself, an open of a named pipe nobody writes, which the close's
+// watch is to end: the test stands in for the end (StopSignals::setEndForTest), noting when it
+// came and opening the pipe's other end, so that the held open returns.
+class HeldOpen {
+public:
+    explicit HeldOpen(const QString& path) : m_path(path)
+    {
+        s_pipe = QFile::encodeName(path);
+        endedAt = 0;
+        m_made = ::mkfifo(s_pipe.constData(), 0644) == 0;
+        tw::StopSignals::setEndForTest([] {
+            endedAt = QDateTime::currentMSecsSinceEpoch();
+            const int fd = ::open(s_pipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+        });
+    }
+    ~HeldOpen() { tw::StopSignals::setEndForTest(nullptr); }
+    HeldOpen(const HeldOpen&) = delete;
+    HeldOpen& operator=(const HeldOpen&) = delete;
+    bool made() const { return m_made; }
+    // Holds the caller until the watch has ended the program; true once it returned opened.
+    bool open() const
+    {
+        QFile held(m_path);
+        return held.open(QIODevice::ReadOnly);
+    }
+    // When the watch ended the program, in ms since the epoch; 0 before.
+    static inline std::atomic<qint64> endedAt{0};
+
+private:
+    static inline QByteArray s_pipe;
+    QString m_path;
+    bool m_made = false;
+};
+
 }  // namespace
 
 using tw::test::TestApp;
@@ -1077,19 +1113,8 @@ private slots:
         TestApp t;
         t.startAndTick();
         const tw::StopSignals stops(t.app());
-        static QByteArray pipe;
-        static std::atomic<qint64> endedAt{0};
-        pipe = QFile::encodeName(t.root() + u"/held.fifo"_qs);
-        endedAt = 0;
-        QCOMPARE(::mkfifo(pipe.constData(), 0644), 0);
-        tw::StopSignals::setEndForTest([] {
-            endedAt = QDateTime::currentMSecsSinceEpoch();
-            // A writer lets the held open return.
-            const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0)
-                ::close(fd);
-        });
-        const auto unset = qScopeGuard([] { tw::StopSignals::setEndForTest(nullptr); });
+        const HeldOpen hold(t.root() + u"/held.fifo"_qs);
+        QVERIFY(hold.made());
         const pid_t gui = ::gettid();
         std::atomic<qint64> signalledAt{0};
         std::thread sender([gui, &signalledAt] {
@@ -1108,13 +1133,12 @@ private slots:
         bool opened = false;
         {
             const tw::test::Watchdog watch("an open held after a stop signal", 120);
-            QFile held(QFile::decodeName(pipe));
-            opened = held.open(QIODevice::ReadOnly);
+            opened = hold.open();
         }
         sender.join();
         QVERIFY(opened);
-        QVERIFY(endedAt > 0);
-        const qint64 waited = endedAt - signalledAt;
+        QVERIFY(HeldOpen::endedAt > 0);
+        const qint64 waited = HeldOpen::endedAt - signalledAt;
         QVERIFY2(waited >= (tw::StopSignals::kCloseBoundSeconds - 1) * 1000, QByteArray::number(waited).constData());
         QCOMPARE(t.errorLogEntries(u"Main"_qs),
                  QStringList{u"Stop signal SIGTERM: the close did not finish within 10 seconds; the program ends without it"_qs});
@@ -1218,19 +1242,8 @@ private slots:
         tw::test::WholeRun run;
         run.writeSettings("[Settings]\nStartup=False\n");
         tw::StopSignals::catchSignals();
-        static QByteArray pipe;
-        static std::atomic<qint64> endedAt{0};
-        pipe = QFile::encodeName(run.cfg.paths.driveRoot + u"teardown.fifo"_qs);
-        endedAt = 0;
-        QCOMPARE(::mkfifo(pipe.constData(), 0644), 0);
-        tw::StopSignals::setEndForTest([] {
-            endedAt = QDateTime::currentMSecsSinceEpoch();
-            // A writer lets the held open return.
-            const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0)
-                ::close(fd);
-        });
-        const auto unset = qScopeGuard([] { tw::StopSignals::setEndForTest(nullptr); });
+        const HeldOpen hold(run.cfg.paths.driveRoot + u"teardown.fifo"_qs);
+        QVERIFY(hold.made());
         bool signalled = false;
         qint64 heldAt = 0;
         bool opened = false;
@@ -1241,8 +1254,7 @@ private slots:
             signalled = true;
             QObject::connect(main, &QObject::destroyed, [&] {
                 heldAt = QDateTime::currentMSecsSinceEpoch();
-                QFile held(QFile::decodeName(pipe));
-                opened = held.open(QIODevice::ReadOnly);
+                opened = hold.open();
             });
             u.waitingFor = QStringLiteral("the program's end after SIGTERM");
             QCOMPARE(::raise(SIGTERM), 0);
@@ -1259,8 +1271,8 @@ private slots:
         QVERIFY(run.ini().contains("MainState="));
         QVERIFY(heldAt > 0);
         QVERIFY(opened);
-        QVERIFY(endedAt > 0);
-        const qint64 waited = endedAt - heldAt;
+        QVERIFY(HeldOpen::endedAt > 0);
+        const qint64 waited = HeldOpen::endedAt - heldAt;
         const qint64 boundMs = tw::StopSignals::kCloseBoundSeconds * 1000;
         QVERIFY2(waited >= boundMs - 1000 && waited < 3 * boundMs, QByteArray::number(waited).constData());
         const QString log = QString::fromUtf8(TestApp::readFile(run.cfg.paths.driveRoot + u"log.txt"_qs));
