@@ -315,6 +315,51 @@ QStringList missingKeys(const QMap<QString, QString>& values, const QByteArray& 
 // as root (handOver), else the test's own.
 uid_t programUser() { return testAsRoot() ? kOrdinaryUser : ::geteuid(); }
 
+// The folders of the programs a test starts: under a temporary root, the settings folder
+// "<config>/Tracewell" they share, with its settings file `path`, and their temporary folder.
+struct ProgramFolders {
+    QTemporaryDir root;
+    QString config = root.path() + QStringLiteral("/config");
+    QString settings = config + QStringLiteral("/Tracewell");
+    QString path = settings + QStringLiteral("/Tracewell.ini");
+    QString temp = root.path() + QStringLiteral("/tmp");
+
+    bool make() const { return root.isValid() && QDir().mkpath(settings) && QDir().mkpath(temp); }
+};
+
+// A user's machine that other accounts share: under a folder every account may enter, the user's
+// home (its settings folder holding a settings file, and its documents) and a temporary folder
+// every account may write. The store's tests of what it leaves run on it as root and as an
+// ordinary account (`asRoot` rows).
+struct SharedMachine {
+    QTemporaryDir root;
+    QString home = root.path() + QStringLiteral("/home");
+    QString temp = root.path() + QStringLiteral("/tmp");
+    QString settings = home + QStringLiteral("/.config/Tracewell");
+    QString docs = home + QStringLiteral("/Documents");
+
+    // Makes the folders and the settings file (the port 3): whether it could.
+    bool make() const
+    {
+        const QFile::Permissions enter =
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+        if (!root.isValid() || !QFile::setPermissions(root.path(), enter))
+            return false;
+        for (const QString& folder : {temp, settings, docs})
+            if (!QDir().mkpath(folder))
+                return false;
+        QFile ini(settings + QStringLiteral("/Tracewell.ini"));
+        return ::chmod(QFile::encodeName(temp).constData(), 01777) == 0 && ini.open(QIODevice::WriteOnly) &&
+               ini.write("[Settings]\nPortnum=3\n") == 21 && ini.flush();
+    }
+    static void asRootRows()
+    {
+        QTest::addColumn<bool>("asRoot");  // the store runs as root; else as an ordinary account
+        QTest::newRow("as root") << true;
+        QTest::newRow("as an ordinary account") << false;
+    }
+};
+
 // Becomes the account `uid`, in a process of the test's own (where it is not the test's, the test
 // runs as root).
 bool becomeUser(uid_t uid)
@@ -1194,11 +1239,10 @@ private slots:
     void twoProgramsKeepEachOthersKeys()
     {
         const int count = 200;
-        QTemporaryDir root;
-        const QString config = root.path() + QStringLiteral("/config");
-        const QString settings = config + QStringLiteral("/Tracewell");
-        const QString temp = root.path() + QStringLiteral("/tmp");
-        QVERIFY(QDir().mkpath(settings) && QDir().mkpath(temp));
+        const ProgramFolders folders;
+        QVERIFY(folders.make());
+        const QTemporaryDir& root = folders.root;
+        const QString &config = folders.config, &settings = folders.settings, &temp = folders.temp;
         Board board([&](int n) { return keyLines(n == 0 ? "a" : "b", count); }, 20);
         writeFile(settings + QStringLiteral("/Tracewell.ini"), boardSettings(board.port()));
         handOver(root.path());
@@ -1291,12 +1335,10 @@ private slots:
     // (the lock, the file as it was before a save, the copy), reads the file whole and saves to it.
     void killedMidRun()
     {
-        QTemporaryDir root;
-        const QString config = root.path() + QStringLiteral("/config");
-        const QString settings = config + QStringLiteral("/Tracewell");
-        const QString path = settings + QStringLiteral("/Tracewell.ini");
-        const QString temp = root.path() + QStringLiteral("/tmp");
-        QVERIFY(QDir().mkpath(settings) && QDir().mkpath(temp));
+        const ProgramFolders folders;
+        QVERIFY(folders.make());
+        const QTemporaryDir& root = folders.root;
+        const QString &config = folders.config, &settings = folders.settings, &path = folders.path, &temp = folders.temp;
         // The first program is told "!SEND mark" after its 300th key.
         Board board(
             [](int n) {
@@ -1501,12 +1543,10 @@ private slots:
     void heldLockNeverHoldsTheProgram()
     {
         QFETCH(int, kind);
-        QTemporaryDir root;
-        const QString config = root.path() + QStringLiteral("/config");
-        const QString settings = config + QStringLiteral("/Tracewell");
-        const QString path = settings + QStringLiteral("/Tracewell.ini");
-        const QString temp = root.path() + QStringLiteral("/tmp");
-        QVERIFY(QDir().mkpath(settings) && QDir().mkpath(temp));
+        const ProgramFolders folders;
+        QVERIFY(folders.make());
+        const QTemporaryDir& root = folders.root;
+        const QString &config = folders.config, &path = folders.path, &temp = folders.temp;
         // A key and a question every 10 ms, for three seconds.
         Board board(
             [](int) {
@@ -1539,12 +1579,10 @@ private slots:
     // none of them.
     void savesAfterTheLockIsLetGo()
     {
-        QTemporaryDir root;
-        const QString config = root.path() + QStringLiteral("/config");
-        const QString settings = config + QStringLiteral("/Tracewell");
-        const QString path = settings + QStringLiteral("/Tracewell.ini");
-        const QString temp = root.path() + QStringLiteral("/tmp");
-        QVERIFY(QDir().mkpath(settings) && QDir().mkpath(temp));
+        const ProgramFolders folders;
+        QVERIFY(folders.make());
+        const QTemporaryDir& root = folders.root;
+        const QString &config = folders.config, &path = folders.path, &temp = folders.temp;
         const QList<QByteArray> held = keyLines("a", 20) << "!SEND held";
         Board board([&](int) { return held + keyLines("b", 20) << "!SEND sent"; }, 10);
         board.holdAt(held.size());
@@ -1598,12 +1636,7 @@ private slots:
     // link to a document, a folder, another account's file) or only begin like one. The store's
     // own text files a save cut short left in the settings folder are taken away; the temporary
     // folder is never looked at.
-    void leavesWhatIsNotItsOwn_data()
-    {
-        QTest::addColumn<bool>("asRoot");  // the store runs as root; else as an ordinary account
-        QTest::newRow("as root") << true;
-        QTest::newRow("as an ordinary account") << false;
-    }
+    void leavesWhatIsNotItsOwn_data() { SharedMachine::asRootRows(); }
     void leavesWhatIsNotItsOwn()
     {
         QFETCH(bool, asRoot);
@@ -1614,17 +1647,10 @@ private slots:
         const std::optional<uid_t> other =
             !testAsRoot() ? std::nullopt : std::optional<uid_t>(asRoot ? kOrdinaryUser : 0);
         const uid_t otherUser = other.value_or(user);
-        QTemporaryDir root;
-        QVERIFY(QFile::setPermissions(root.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                       QFile::ReadOther | QFile::ExeOther));
-        const QString home = root.path() + QStringLiteral("/home");
-        const QString temp = root.path() + QStringLiteral("/tmp");
-        const QString settings = home + QStringLiteral("/.config/Tracewell");
-        const QString docs = home + QStringLiteral("/Documents");
-        for (const QString& folder : {temp, settings, docs + QStringLiteral("/read-only")})
-            QVERIFY(QDir().mkpath(folder));
-        QVERIFY(::chmod(QFile::encodeName(temp).constData(), 01777) == 0);
-        writeFile(settings + QStringLiteral("/Tracewell.ini"), "[Settings]\nPortnum=3\n");
+        const SharedMachine machine;
+        QVERIFY(machine.make());
+        const QString &home = machine.home, &temp = machine.temp, &settings = machine.settings, &docs = machine.docs;
+        QVERIFY(QDir().mkpath(docs + QStringLiteral("/read-only")));
         writeFile(docs + QStringLiteral("/read-only.txt"), "a document\n");
         writeFile(docs + QStringLiteral("/linked.txt"), "a document\n");
         writeFile(docs + QStringLiteral("/read-only/inside.txt"), "a document\n");
@@ -1728,12 +1754,7 @@ private slots:
     // temporary folder, whose subfolder another account swaps for a link to the user's documents
     // and back, again and again, while the store starts, reads and saves, start after start: no
     // document goes, whoever runs the store.
-    void swappedFolderKeepsTheDocuments_data()
-    {
-        QTest::addColumn<bool>("asRoot");
-        QTest::newRow("as root") << true;
-        QTest::newRow("as an ordinary account") << false;
-    }
+    void swappedFolderKeepsTheDocuments_data() { SharedMachine::asRootRows(); }
     void swappedFolderKeepsTheDocuments()
     {
         QFETCH(bool, asRoot);
@@ -1741,17 +1762,9 @@ private slots:
             QSKIP("the test runs as an ordinary account");
         const uid_t user = asRoot ? 0 : programUser();
         const int documents = 40;
-        QTemporaryDir root;
-        QVERIFY(QFile::setPermissions(root.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                       QFile::ReadOther | QFile::ExeOther));
-        const QString home = root.path() + QStringLiteral("/home");
-        const QString temp = root.path() + QStringLiteral("/tmp");
-        const QString settings = home + QStringLiteral("/.config/Tracewell");
-        const QString docs = home + QStringLiteral("/Documents");
-        for (const QString& folder : {temp, settings, docs})
-            QVERIFY(QDir().mkpath(folder));
-        QVERIFY(::chmod(QFile::encodeName(temp).constData(), 01777) == 0);
-        writeFile(settings + QStringLiteral("/Tracewell.ini"), "[Settings]\nPortnum=3\n");
+        const SharedMachine machine;
+        QVERIFY(machine.make());
+        const QString &home = machine.home, &temp = machine.temp, &settings = machine.settings, &docs = machine.docs;
         for (int i = 0; i < documents; ++i)
             writeFile(docs + QStringLiteral("/doc%1.txt").arg(i), "a document\n");
         if (testAsRoot())
