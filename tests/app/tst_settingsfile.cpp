@@ -1574,9 +1574,9 @@ private slots:
         QCOMPARE(TestApp::readFile(path), before);
     }
 
-    // Keys set while another program held the settings file's lock, and more once it let go, all
-    // reach the file soon after: a program then killed (SIGKILL, no save at its end) has lost
-    // none of them.
+    // Keys set while another program held the settings file's lock reach the file soon after it
+    // lets go, with no change after them; more keys then too: a program then killed (SIGKILL, no
+    // save at its end) has lost none of them.
     void savesAfterTheLockIsLetGo()
     {
         const ProgramFolders folders;
@@ -1594,6 +1594,8 @@ private slots:
         QVERIFY(waitFor([&] { return board.received(0).contains("held"); }));
         QCOMPARE(missingKeys(iniValues(TestApp::readFile(path)), "a", 20).size(), 20);
         holder.letGo();
+        // No change comes after them until the board goes on: the store's own try saves them.
+        QVERIFY(waitFor([&] { return missingKeys(iniValues(TestApp::readFile(path)), "a", 20).isEmpty(); }, 10000));
         board.goOn();
         QVERIFY(waitFor([&] { return board.received(0).contains("sent"); }));
         auto missing = [&] {
