@@ -125,6 +125,7 @@ void R7TForm::Timer1_Timer()
 void R7TForm::startWait(int ms, std::function<void()> then)
 {
     m_waitStart = m_app.clock().now();
+    m_lastLook = m_waitStart;
     m_waitMs = ms;
     m_afterWait = std::move(then);
     tmrWait->start();
@@ -134,13 +135,14 @@ void R7TForm::tmrWait_Timer()
 {
     if (!m_afterWait)
         return;
-    // A clock set back meanwhile starts the wait again from there, rather than stretching it by
-    // the time it went back.
+    // A clock set back since the last look takes the start back with it: the wait keeps the time
+    // it has waited and goes on for what it had left, rather than for the time the clock went back
+    // as well.
     const QDateTime now = m_app.clock().now();
-    const qint64 passed = m_waitStart.msecsTo(now);
-    if (passed < 0)
-        m_waitStart = now;
-    if (passed < m_waitMs)
+    if (const qint64 back = m_lastLook.msecsTo(now); back < 0)
+        m_waitStart = m_waitStart.addMSecs(back);
+    m_lastLook = now;
+    if (m_waitStart.msecsTo(now) < m_waitMs)
         return;
     tmrWait->stop();
     const auto next = std::exchange(m_afterWait, {});

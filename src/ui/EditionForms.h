@@ -62,6 +62,7 @@ private:
     App& m_app;
     Launcher m_launcher;
     QDateTime m_waitStart;
+    QDateTime m_lastLook;  // the clock at the wait's last look
     int m_waitMs = 0;
     std::function<void()> m_afterWait;
 };

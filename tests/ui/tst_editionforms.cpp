@@ -148,7 +148,10 @@ private slots:
         t.advance(-3600 * 1000);
         form->tmrWait_Timer();
         QVERIFY(t.messageBoxes.isEmpty());
-        t.advance(30000);
+        t.advance(19999);
+        form->tmrWait_Timer();
+        QVERIFY(t.messageBoxes.isEmpty());
+        t.advance(1);
         QTRY_COMPARE(t.messageBoxes, QStringList{kConnect});
     }
 
